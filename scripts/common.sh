@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Shared by run.sh and test.sh: install what is missing on Debian 12, then configure and build.
+set -euo pipefail
+
+KORVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+KORVANE_BUILD_DIR="${KORVANE_BUILD_DIR:-$KORVANE_ROOT/build}"
+
+KORVANE_PACKAGES=(
+    cmake ninja-build g++ pkg-config ccache
+    libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev zlib1g-dev libplist-dev libicu-dev
+    libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
+
+)
+
+korvane_missing_packages() {
+    local missing=()
+    for package in "${KORVANE_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    echo "${missing[@]:-}"
+}
+
+korvane_install_dependencies() {
+    local missing
+    missing="$(korvane_missing_packages)"
+    if [ -z "$missing" ]; then
+        return 0
+    fi
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    echo "Installing: $missing"
+    $sudo apt-get update -qq
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+}
+
+korvane_build() {
+    local werror=OFF
+    if [ "${CI:-}" = "true" ]; then
+        werror=ON
+    fi
+    cmake -S "$KORVANE_ROOT" -B "$KORVANE_BUILD_DIR" -G Ninja \
+        -DCMAKE_BUILD_TYPE="${KORVANE_BUILD_TYPE:-RelWithDebInfo}" \
+        -DKORVANE_WERROR="$werror" "$@" >/dev/null
+    cmake --build "$KORVANE_BUILD_DIR" --parallel "$(nproc)"
+}

@@ -1,0 +1,229 @@
+#include "models/Date.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace korvane {
+
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
+constexpr long long daysFromCivil(long long y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+struct CivilDate
+{
+    long long year;
+    unsigned month;
+    unsigned day;
+};
+
+constexpr CivilDate civilFromDays(long long z)
+{
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long y = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {y + (m <= 2), m, d};
+}
+
+constexpr bool isLeapYear(long long y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+constexpr unsigned daysInMonth(long long y, unsigned m)
+{
+    constexpr unsigned lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeapYear(y) ? 29 : lengths[m - 1];
+}
+
+// Reads exactly `count` ASCII digits at `pos`, advancing it.
+std::optional<int> readDigits(std::string_view text, size_t& pos, size_t count)
+{
+    if (pos + count > text.size()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const char c = text[pos + i];
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    pos += count;
+    return value;
+}
+
+bool expect(std::string_view text, size_t& pos, char c)
+{
+    if (pos < text.size() && text[pos] == c) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+std::optional<long long> readDay(std::string_view text, size_t& pos)
+{
+    const auto year = readDigits(text, pos, 4);
+    if (!year || !expect(text, pos, '-')) {
+        return std::nullopt;
+    }
+    const auto month = readDigits(text, pos, 2);
+    if (!month || *month < 1 || *month > 12 || !expect(text, pos, '-')) {
+        return std::nullopt;
+    }
+    const auto day = readDigits(text, pos, 2);
+    if (!day || *day < 1 || static_cast<unsigned>(*day) > daysInMonth(*year, static_cast<unsigned>(*month))) {
+        return std::nullopt;
+    }
+    return daysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
+}
+
+std::optional<double> readZone(std::string_view text, size_t& pos)
+{
+    if (expect(text, pos, 'Z') || expect(text, pos, 'z')) {
+        return 0.0;
+    }
+    if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) {
+        return std::nullopt;
+    }
+    const int sign = text[pos] == '-' ? -1 : 1;
+    ++pos;
+    const auto hours = readDigits(text, pos, 2);
+    if (!hours) {
+        return std::nullopt;
+    }
+    expect(text, pos, ':');
+    const auto minutes = readDigits(text, pos, 2);
+    if (!minutes || *hours > 23 || *minutes > 59) {
+        return std::nullopt;
+    }
+    return sign * (*hours * 3600.0 + *minutes * 60.0);
+}
+
+std::tm localTime(double unixTime)
+{
+    const auto seconds = static_cast<std::time_t>(std::floor(unixTime));
+    std::tm parts{};
+    ::localtime_r(&seconds, &parts);
+    return parts;
+}
+
+} // namespace
+
+Date Date::now()
+{
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return Date(std::chrono::duration<double>(since).count());
+}
+
+std::optional<Date> parseIso8601(std::string_view text, bool allowFractionalSeconds)
+{
+    size_t pos = 0;
+    const auto days = readDay(text, pos);
+    if (!days || !(expect(text, pos, 'T') || expect(text, pos, 't'))) {
+        return std::nullopt;
+    }
+    const auto hour = readDigits(text, pos, 2);
+    if (!hour || *hour > 23 || !expect(text, pos, ':')) {
+        return std::nullopt;
+    }
+    const auto minute = readDigits(text, pos, 2);
+    if (!minute || *minute > 59 || !expect(text, pos, ':')) {
+        return std::nullopt;
+    }
+    const auto second = readDigits(text, pos, 2);
+    if (!second || *second > 60) {
+        return std::nullopt;
+    }
+    double fraction = 0;
+    if (expect(text, pos, '.')) {
+        if (!allowFractionalSeconds) {
+            return std::nullopt;
+        }
+        double scale = 0.1;
+        const size_t start = pos;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+            fraction += (text[pos] - '0') * scale;
+            scale /= 10;
+            ++pos;
+        }
+        if (pos == start) {
+            return std::nullopt;
+        }
+    }
+    const auto offset = readZone(text, pos);
+    if (!offset || pos != text.size()) {
+        return std::nullopt;
+    }
+    const double seconds = static_cast<double>(*days) * kSecondsPerDay + *hour * 3600.0 + *minute * 60.0 + *second +
+                           fraction - *offset;
+    return Date::fromUnixTime(seconds);
+}
+
+std::string formatIso8601(Date date)
+{
+    const auto total = static_cast<long long>(std::floor(date.unixTime()));
+    long long days = total / 86400;
+    long long rest = total % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    const auto civil = civilFromDays(days);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", civil.year, civil.month, civil.day,
+                  rest / 3600, rest % 3600 / 60, rest % 60);
+    return buffer;
+}
+
+std::string utcDayText(Date date)
+{
+    return formatIso8601(date).substr(0, 10);
+}
+
+std::optional<Date> parseUtcDay(std::string_view text)
+{
+    size_t pos = 0;
+    const auto days = readDay(text, pos);
+    if (!days || pos != text.size()) {
+        return std::nullopt;
+    }
+    return Date::fromUnixTime(static_cast<double>(*days) * kSecondsPerDay);
+}
+
+Date startOfLocalDay(Date date)
+{
+    std::tm parts = localTime(date.unixTime());
+    parts.tm_hour = 0;
+    parts.tm_min = 0;
+    parts.tm_sec = 0;
+    parts.tm_isdst = -1;
+    return Date::fromUnixTime(static_cast<double>(std::mktime(&parts)));
+}
+
+bool isSameLocalDay(Date a, Date b)
+{
+    const std::tm first = localTime(a.unixTime());
+    const std::tm second = localTime(b.unixTime());
+    return first.tm_year == second.tm_year && first.tm_yday == second.tm_yday;
+}
+
+} // namespace korvane

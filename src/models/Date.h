@@ -1,0 +1,67 @@
+#pragma once
+
+#include <compare>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+/// A point in time in seconds, as a double. The database keeps dates as seconds since
+/// 2001-01-01 00:00:00 UTC (the reference date); everything else uses Unix time.
+class Date
+{
+public:
+    static constexpr double kReferenceDateUnixTime = 978307200.0;
+
+    constexpr Date() = default;
+
+    static constexpr Date fromUnixTime(double seconds) { return Date(seconds); }
+
+    static constexpr Date fromReferenceTime(double seconds) { return Date(seconds + kReferenceDateUnixTime); }
+
+    static Date now();
+
+    constexpr double unixTime() const { return m_unixTime; }
+
+    constexpr double referenceTime() const { return m_unixTime - kReferenceDateUnixTime; }
+
+    constexpr Date addingSeconds(double seconds) const { return Date(m_unixTime + seconds); }
+
+    constexpr double secondsSince(Date other) const { return m_unixTime - other.m_unixTime; }
+
+    constexpr auto operator<=>(const Date&) const = default;
+
+private:
+    constexpr explicit Date(double unixTime)
+        : m_unixTime(unixTime)
+    {
+    }
+
+    double m_unixTime = 0;
+};
+
+/// A month in age rules: 30.44 days.
+inline constexpr double kSecondsPerMonth = 2630016.0;
+inline constexpr double kSecondsPerDay = 86400.0;
+
+/// Reads an ISO 8601 / RFC 3339 date-time: "2024-03-01T12:00:00Z" or with an offset "+02:00" / "+0200".
+/// Fractional seconds are accepted only when asked for; anything else gives nothing.
+std::optional<Date> parseIso8601(std::string_view text, bool allowFractionalSeconds = false);
+
+/// "2024-03-01T12:00:00Z": whole seconds in UTC.
+std::string formatIso8601(Date date);
+
+/// The UTC day of a date as "yyyy-MM-dd".
+std::string utcDayText(Date date);
+
+/// The start (00:00 UTC) of a "yyyy-MM-dd" day; nothing for any other text or an impossible date.
+std::optional<Date> parseUtcDay(std::string_view text);
+
+/// The start of the day that holds the date, in the user's current time zone (TZ).
+Date startOfLocalDay(Date date);
+
+/// True when both dates fall on the same day of the user's current time zone.
+bool isSameLocalDay(Date a, Date b);
+
+} // namespace korvane
