@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+/// One app's rating as the catalog reports it.
+struct AppRating
+{
+    double value = 0;
+    int count = 0;
+    std::optional<std::vector<int>> histogram;
+
+    bool operator==(const AppRating&) const = default;
+};
+
+/// An app's place in a top chart as the catalog reports it.
+struct ChartPosition
+{
+    std::string chart;
+    std::optional<std::string> genreName;
+    int position = 0;
+    std::optional<std::string> chartURL;
+
+    bool operator==(const ChartPosition&) const = default;
+};
+
+/// The catalog's facts about one app; an absent field means the catalog said nothing about it.
+struct AppFlags
+{
+    std::optional<AppRating> rating;
+    std::optional<bool> hasInAppPurchases;
+    std::optional<bool> hasSubscription;
+    std::optional<bool> hasUnlockPurchase;
+    std::optional<std::string> editorialBadge;
+    std::optional<std::string> tagline;
+    std::optional<ChartPosition> chartPosition;
+    std::optional<bool> needsRosetta;
+    std::optional<bool> hasMacBuild;
+    /// When true, the app's rating, rating count and histogram are to be dropped.
+    bool clearsRating = false;
+
+    bool operator==(const AppFlags&) const = default;
+};
+
+} // namespace korvane

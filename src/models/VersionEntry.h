@@ -1,0 +1,20 @@
+#pragma once
+
+#include "models/Date.h"
+
+#include <optional>
+#include <string>
+
+namespace korvane {
+
+/// One release of an app from the catalog's version history.
+struct VersionEntry
+{
+    std::string version;
+    Date releaseDate;
+    std::optional<std::string> releaseNotes;
+
+    bool operator==(const VersionEntry&) const = default;
+};
+
+} // namespace korvane
