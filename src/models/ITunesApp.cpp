@@ -117,7 +117,7 @@ std::vector<std::string> firstOf(std::vector<std::string> list, int limit)
 ITunesApp decodeITunesApp(const nlohmann::json& object, DateCoding dates)
 {
     using namespace StrictJson;
-    expectObject(object, "app record");
+    StrictJson::object(object, "app record");
     ITunesApp app;
     app.trackId = required(int64(object, "trackId"), "trackId");
     app.trackName = required(text(object, "trackName"), "trackName");

@@ -30,7 +30,7 @@ SearchResponse decodeSearchResponse(std::string_view body)
 
 SearchResponse decodeSearchResponseJson(const nlohmann::json& reply)
 {
-    StrictJson::expectObject(reply, "search reply");
+    StrictJson::object(reply, "search reply");
     SearchResponse response;
     response.resultCount = StrictJson::int64(reply, "resultCount").value_or(0);
     const auto results = reply.find("results");

@@ -9,15 +9,6 @@ namespace korvane::StrictJson {
 
 namespace {
 
-const nlohmann::json* member(const nlohmann::json& object, std::string_view key)
-{
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) {
-        return nullptr;
-    }
-    return &*found;
-}
-
 std::optional<int> toInt32(const nlohmann::json& value)
 {
     const auto whole = wholeNumber(value);
@@ -28,10 +19,10 @@ std::optional<int> toInt32(const nlohmann::json& value)
 }
 
 template <typename T, typename Convert>
-std::optional<std::vector<T>> array(const nlohmann::json& object, std::string_view key, Convert convert,
-                                    std::string_view expected)
+std::optional<std::vector<T>> arrayOf(const nlohmann::json& object, std::string_view key, Convert convert,
+                                      std::string_view expected)
 {
-    const nlohmann::json* value = member(object, key);
+    const nlohmann::json* value = optionalMember(object, key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -50,18 +41,57 @@ std::optional<std::vector<T>> array(const nlohmann::json& object, std::string_vi
     return out;
 }
 
+std::optional<double> priceValue(const nlohmann::json* value, std::string_view key)
+{
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (!value->is_number() || !std::isfinite(value->get<double>()) || value->get<double>() < 0) {
+        fail(key, "a price that is a finite number, not negative");
+    }
+    return value->get<double>();
+}
+
 } // namespace
+
+nlohmann::json parse(std::string_view text)
+{
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& error) {
+        throw DecodingError(std::string("malformed JSON: ") + error.what());
+    }
+}
 
 void fail(std::string_view key, std::string_view expected)
 {
     throw DecodingError("\"" + std::string(key) + "\": expected " + std::string(expected));
 }
 
-void expectObject(const nlohmann::json& value, std::string_view what)
+const nlohmann::json& object(const nlohmann::json& value, std::string_view what)
 {
     if (!value.is_object()) {
-        throw DecodingError(std::string(what) + ": expected an object");
+        fail(what, "an object");
     }
+    return value;
+}
+
+const nlohmann::json* optionalMember(const nlohmann::json& object, std::string_view key)
+{
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null()) {
+        return nullptr;
+    }
+    return &*found;
+}
+
+const nlohmann::json& member(const nlohmann::json& object, std::string_view key)
+{
+    const nlohmann::json* found = optionalMember(object, key);
+    if (found == nullptr) {
+        fail(key, "a value");
+    }
+    return *found;
 }
 
 std::optional<std::int64_t> wholeNumber(const nlohmann::json& value)
@@ -90,7 +120,7 @@ std::optional<std::int64_t> wholeNumber(const nlohmann::json& value)
 
 std::optional<std::int64_t> int64(const nlohmann::json& object, std::string_view key)
 {
-    const nlohmann::json* value = member(object, key);
+    const nlohmann::json* value = optionalMember(object, key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -103,7 +133,7 @@ std::optional<std::int64_t> int64(const nlohmann::json& object, std::string_view
 
 std::optional<int> int32(const nlohmann::json& object, std::string_view key)
 {
-    const nlohmann::json* value = member(object, key);
+    const nlohmann::json* value = optionalMember(object, key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -116,7 +146,7 @@ std::optional<int> int32(const nlohmann::json& object, std::string_view key)
 
 std::optional<double> number(const nlohmann::json& object, std::string_view key)
 {
-    const nlohmann::json* value = member(object, key);
+    const nlohmann::json* value = optionalMember(object, key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -128,7 +158,7 @@ std::optional<double> number(const nlohmann::json& object, std::string_view key)
 
 std::optional<bool> boolean(const nlohmann::json& object, std::string_view key)
 {
-    const nlohmann::json* value = member(object, key);
+    const nlohmann::json* value = optionalMember(object, key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -140,7 +170,7 @@ std::optional<bool> boolean(const nlohmann::json& object, std::string_view key)
 
 std::optional<std::string> text(const nlohmann::json& object, std::string_view key)
 {
-    const nlohmann::json* value = member(object, key);
+    const nlohmann::json* value = optionalMember(object, key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -152,7 +182,7 @@ std::optional<std::string> text(const nlohmann::json& object, std::string_view k
 
 std::optional<std::vector<std::string>> texts(const nlohmann::json& object, std::string_view key)
 {
-    return array<std::string>(
+    return arrayOf<std::string>(
         object, key,
         [](const nlohmann::json& element) {
             return element.is_string() ? std::optional<std::string>(element.get<std::string>()) : std::nullopt;
@@ -162,7 +192,68 @@ std::optional<std::vector<std::string>> texts(const nlohmann::json& object, std:
 
 std::optional<std::vector<int>> int32s(const nlohmann::json& object, std::string_view key)
 {
-    return array<int>(object, key, toInt32, "an array of whole numbers");
+    return arrayOf<int>(object, key, toInt32, "an array of whole numbers");
+}
+
+std::string string(const nlohmann::json& object, std::string_view key)
+{
+    return required(text(object, key), key);
+}
+
+std::int64_t integer(const nlohmann::json& object, std::string_view key)
+{
+    return required(int64(object, key), key);
+}
+
+bool requiredBoolean(const nlohmann::json& object, std::string_view key)
+{
+    return required(boolean(object, key), key);
+}
+
+double price(const nlohmann::json& object, std::string_view key)
+{
+    return required(priceValue(optionalMember(object, key), key), key);
+}
+
+std::optional<double> optionalPrice(const nlohmann::json& object, std::string_view key)
+{
+    return priceValue(optionalMember(object, key), key);
+}
+
+const nlohmann::json& array(const nlohmann::json& object, std::string_view key)
+{
+    const auto& value = member(object, key);
+    if (!value.is_array()) {
+        fail(key, "an array");
+    }
+    return value;
+}
+
+const nlohmann::json* optionalArray(const nlohmann::json& object, std::string_view key)
+{
+    if (optionalMember(object, key) == nullptr) {
+        return nullptr;
+    }
+    return &array(object, key);
+}
+
+std::string storefrontCode(const nlohmann::json& object, std::string_view key)
+{
+    auto code = string(object, key);
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (code.size() != 2 || !isLetter(code[0]) || !isLetter(code[1])) {
+        fail(key, "a storefront code of two letters");
+    }
+    return code;
+}
+
+Date date(const nlohmann::json& object, std::string_view key)
+{
+    const auto parsed = parseIso8601(string(object, key));
+    if (!parsed) {
+        fail(key, "an ISO 8601 date-time in whole seconds");
+    }
+    return *parsed;
 }
 
 } // namespace korvane::StrictJson

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/Date.h"
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -7,11 +9,26 @@
 #include <string_view>
 #include <vector>
 
+/// Member readers with exact types, shared by every strictly decoded record and document. They throw
+/// DecodingError naming the key. A missing or null member reads as absent in the optional readers and
+/// fails in the required ones. An integer must be a whole JSON number in range (4 and 4.0 read, 4.5
+/// does not); a double must be finite.
 namespace korvane::StrictJson {
 
-// Readers of one member of a JSON object with exact types: a missing or null member gives
-// nothing, a member of another type throws DecodingError naming the key. An integer must be a
-// whole JSON number within range (4 and 4.0 read, 4.5 does not); a double must be finite.
+/// Parses JSON text; malformed text (invalid UTF-8 included) throws.
+nlohmann::json parse(std::string_view text);
+
+[[noreturn]] void fail(std::string_view key, std::string_view expected);
+
+/// The value itself must be an object.
+const nlohmann::json& object(const nlohmann::json& value, std::string_view what);
+
+/// The member, or nothing when it is missing or null.
+const nlohmann::json* optionalMember(const nlohmann::json& object, std::string_view key);
+const nlohmann::json& member(const nlohmann::json& object, std::string_view key);
+
+/// The value as an Int64 when it is a whole JSON number in range.
+std::optional<std::int64_t> wholeNumber(const nlohmann::json& value);
 
 std::optional<std::int64_t> int64(const nlohmann::json& object, std::string_view key);
 std::optional<int> int32(const nlohmann::json& object, std::string_view key);
@@ -20,14 +37,6 @@ std::optional<bool> boolean(const nlohmann::json& object, std::string_view key);
 std::optional<std::string> text(const nlohmann::json& object, std::string_view key);
 std::optional<std::vector<std::string>> texts(const nlohmann::json& object, std::string_view key);
 std::optional<std::vector<int>> int32s(const nlohmann::json& object, std::string_view key);
-
-/// The value as an Int64 when it is a whole JSON number in range.
-std::optional<std::int64_t> wholeNumber(const nlohmann::json& value);
-
-/// Throws unless the value is a JSON object.
-void expectObject(const nlohmann::json& value, std::string_view what);
-
-[[noreturn]] void fail(std::string_view key, std::string_view expected);
 
 /// The value of a member that must be there and not null.
 template <typename T>
@@ -38,5 +47,23 @@ T required(std::optional<T> value, std::string_view key)
     }
     return std::move(*value);
 }
+
+std::string string(const nlohmann::json& object, std::string_view key);
+std::int64_t integer(const nlohmann::json& object, std::string_view key);
+bool requiredBoolean(const nlohmann::json& object, std::string_view key);
+
+/// A finite number that is not negative.
+double price(const nlohmann::json& object, std::string_view key);
+std::optional<double> optionalPrice(const nlohmann::json& object, std::string_view key);
+
+const nlohmann::json& array(const nlohmann::json& object, std::string_view key);
+/// An array, or nothing when the member is missing or null.
+const nlohmann::json* optionalArray(const nlohmann::json& object, std::string_view key);
+
+/// Two ASCII letters, kept as written.
+std::string storefrontCode(const nlohmann::json& object, std::string_view key);
+
+/// ISO 8601 internet date-time text in whole seconds.
+Date date(const nlohmann::json& object, std::string_view key);
 
 } // namespace korvane::StrictJson
