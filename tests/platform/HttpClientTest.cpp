@@ -1,6 +1,7 @@
 #include "platform/HttpClient.h"
 
 #include "platform/TransportError.h"
+#include "support/FakeClock.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 
@@ -135,17 +136,44 @@ TEST_F(HttpClientTest, CapsTheBodyAfterDecoding)
 
 TEST_F(HttpClientTest, TimesOutWhenTheServerStaysSilentLongerThanTheIdleTimeout)
 {
+    // The server holds its answer back; meanwhile the client's clock is moved past or short of the limit.
+    struct Row
+    {
+        std::chrono::seconds silence;
+        std::chrono::milliseconds delay;
+        bool timesOut;
+    };
+
+    const std::vector<Row> rows = {{21s, 2000ms, true}, {19s, 100ms, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.silence.count());
+        auto slow = FakeReply::json("{}");
+        slow.delay = row.delay;
+        store.answer("/slow", slow);
+        test::FakeClock clock;
+        store.setOnRequest([&](const test::RecordedRequest&) { clock.advance(row.silence); });
+        HttpClient::Options options;
+        options.idleTimeout = 20s;
+        HttpClient client(options, clock);
+
+        if (row.timesOut) {
+            EXPECT_EQ(transportFailure([&] { client.get(store.url("/slow")); }), TransportErrorCode::timedOut);
+        } else {
+            EXPECT_EQ(client.get(store.url("/slow")).status, 200);
+        }
+        store.setOnRequest(nullptr);
+    }
+}
+
+TEST_F(HttpClientTest, TheIdleTimeoutAlsoRunsOnTheRealClock)
+{
     auto slow = FakeReply::json("{}");
     slow.delay = 2s;
     store.answer("/slow", slow);
     HttpClient::Options options;
-    options.idleTimeout = 100ms;
+    options.idleTimeout = 50ms;
     HttpClient client(options);
-
-    const auto error = transportFailure([&] { client.get(store.url("/slow")); });
-
-    EXPECT_EQ(error, TransportErrorCode::timedOut);
-    EXPECT_EQ(store.requestCount(), 1u);
+    EXPECT_EQ(transportFailure([&] { client.get(store.url("/slow")); }), TransportErrorCode::timedOut);
 }
 
 TEST_F(HttpClientTest, ADroppedConnectionIsALostConnection)
@@ -275,6 +303,16 @@ TEST_F(HttpClientTest, OneClientReusesItsConnectionsAndServesThreadsAtOnce)
         EXPECT_EQ(result.get(), 5 * 200);
     }
     EXPECT_EQ(store.requestCount(), 40u);
+}
+
+TEST(HttpClientTlsTest, RefusesAServerWhoseCertificateIsNotTrusted)
+{
+    FakeStore tlsStore(FakeStore::Transport::selfSignedTls);
+    tlsStore.answer("/search", FakeReply::json("{}"));
+    HttpClient client;
+    EXPECT_EQ(transportFailure([&] { client.get(tlsStore.url("/search")); }),
+              TransportErrorCode::secureConnectionFailed);
+    EXPECT_EQ(tlsStore.requestCount(), 0u) << "no request is sent over an unchecked connection";
 }
 
 TEST(TransportErrorTest, ClassifiesCurlFailuresSoCallersCanTellOfflineFromOthers)

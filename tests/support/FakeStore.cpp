@@ -8,6 +8,8 @@
 #include <httplib.h>
 #include <map>
 #include <mutex>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <stdexcept>
 #include <thread>
 #include <zlib.h>
@@ -148,13 +150,48 @@ void respond(const FakeReply& reply, httplib::Response& response)
     }
 }
 
+struct PkeyDeleter
+{
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+
+struct X509Deleter
+{
+    void operator()(X509* cert) const { X509_free(cert); }
+};
+
+/// A server whose certificate for "localhost" is signed by its own key, valid for an hour.
+std::unique_ptr<httplib::Server> selfSignedServer()
+{
+    std::unique_ptr<EVP_PKEY, PkeyDeleter> key(EVP_EC_gen("P-256"));
+    std::unique_ptr<X509, X509Deleter> cert(X509_new());
+    if (!key || !cert) {
+        throw std::runtime_error("cannot create a test certificate");
+    }
+    X509_set_version(cert.get(), 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600);
+    X509_set_pubkey(cert.get(), key.get());
+    X509_NAME* name = X509_get_subject_name(cert.get());
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1,
+                               0);
+    X509_set_issuer_name(cert.get(), name);
+    if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) {
+        throw std::runtime_error("cannot sign a test certificate");
+    }
+    // The server context takes its own references.
+    return std::make_unique<httplib::SSLServer>(cert.get(), key.get());
+}
+
 } // namespace
 
 struct FakeStore::Impl
 {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
     std::thread thread;
     int port = 0;
+    bool tls = false;
 
     mutable std::mutex mutex;
     std::condition_variable stopped;
@@ -257,15 +294,19 @@ std::optional<std::string> RecordedRequest::header(std::string_view name) const
     return std::nullopt;
 }
 
-FakeStore::FakeStore()
+FakeStore::FakeStore(Transport transport)
     : m_impl(std::make_unique<Impl>())
 {
-    auto& server = m_impl->server;
+    m_impl->tls = transport == Transport::selfSignedTls;
+    m_impl->server = m_impl->tls ? selfSignedServer() : std::make_unique<httplib::Server>();
+    auto& server = *m_impl->server;
     // Enough workers that idle kept-alive connections never starve new ones.
     server.new_task_queue = [] {
         return new httplib::ThreadPool(32);
     };
     server.set_keep_alive_timeout(1);
+    // Headers and body go out in separate writes; without this, delayed ACKs stall every reused connection.
+    server.set_tcp_nodelay(true);
     server.set_pre_routing_handler([impl = m_impl.get()](const httplib::Request& request, httplib::Response& response) {
         impl->handle(request, response);
         return httplib::Server::HandlerResponse::Handled;
@@ -289,7 +330,7 @@ FakeStore::~FakeStore()
         m_impl->stopping = true;
     }
     m_impl->stopped.notify_all();
-    m_impl->server.stop();
+    m_impl->server->stop();
     if (m_impl->thread.joinable()) {
         m_impl->thread.join();
     }
@@ -302,7 +343,7 @@ int FakeStore::port() const
 
 std::string FakeStore::baseUrl() const
 {
-    return "http://127.0.0.1:" + std::to_string(m_impl->port);
+    return (m_impl->tls ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(m_impl->port);
 }
 
 std::string FakeStore::url(std::string_view target) const

@@ -64,13 +64,20 @@ class FakeStore
 public:
     static constexpr std::chrono::milliseconds maxDelay{3000};
 
-    FakeStore();
+    /// selfSignedTls serves https with a certificate no one trusts, to show that clients check it.
+    enum class Transport
+    {
+        plainHttp,
+        selfSignedTls,
+    };
+
+    explicit FakeStore(Transport transport = Transport::plainHttp);
     ~FakeStore();
     FakeStore(const FakeStore&) = delete;
     FakeStore& operator=(const FakeStore&) = delete;
 
     int port() const;
-    /// "http://127.0.0.1:<port>", the value for the host overrides.
+    /// "http://127.0.0.1:<port>", the value for the host overrides ("https://localhost:<port>" with TLS).
     std::string baseUrl() const;
     /// baseUrl() followed by a path and query.
     std::string url(std::string_view target) const;
