@@ -23,10 +23,9 @@ std::string readFile(const std::filesystem::path& path);
 } // namespace korvane::test
 
 /// Skips the current test, naming the missing real fixture, when the recorded replies are absent.
-#define KORVANE_REAL_FIXTURE(var, name)                                                                     \
-    const auto var##_opt = ::korvane::test::readRealFixture(name);                                          \
-    if (!var##_opt) {                                                                                        \
-        GTEST_SKIP() << "real store reply " << (name) << " not found in "                                    \
-                     << ::korvane::test::realFixturesDir();                                                  \
-    }                                                                                                        \
+#define KORVANE_REAL_FIXTURE(var, name)                                                                                \
+    const auto var##_opt = ::korvane::test::readRealFixture(name);                                                     \
+    if (!var##_opt) {                                                                                                  \
+        GTEST_SKIP() << "real store reply " << (name) << " not found in " << ::korvane::test::realFixturesDir();       \
+    }                                                                                                                  \
     const std::string& var = *var##_opt

@@ -41,11 +41,8 @@ TempXdg::TempXdg()
     : m_root(makeTempRoot())
 {
     const std::map<std::string, std::filesystem::path> folders = {
-        {"XDG_DATA_HOME", dataHome()},
-        {"XDG_CONFIG_HOME", configHome()},
-        {"XDG_CACHE_HOME", cacheHome()},
-        {"XDG_RUNTIME_DIR", runtimeDir()},
-        {"HOME", m_root / "home"},
+        {"XDG_DATA_HOME", dataHome()},     {"XDG_CONFIG_HOME", configHome()}, {"XDG_CACHE_HOME", cacheHome()},
+        {"XDG_RUNTIME_DIR", runtimeDir()}, {"HOME", m_root / "home"},
     };
     for (const auto& [name, folder] : folders) {
         std::filesystem::create_directories(folder);

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace korvane::test {
 
@@ -20,9 +19,13 @@ public:
     TempXdg& operator=(const TempXdg&) = delete;
 
     const std::filesystem::path& root() const { return m_root; }
+
     std::filesystem::path dataHome() const { return m_root / "data"; }
+
     std::filesystem::path configHome() const { return m_root / "config"; }
+
     std::filesystem::path cacheHome() const { return m_root / "cache"; }
+
     std::filesystem::path runtimeDir() const { return m_root / "runtime"; }
 
 private:
