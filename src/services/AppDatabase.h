@@ -1,0 +1,46 @@
+#pragma once
+
+#include "models/AppFlags.h"
+#include "models/ChartType.h"
+#include "models/Date.h"
+#include "models/ITunesApp.h"
+#include "models/Platform.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+/// What the store clients ask of the local database. `DataStore` is the one real implementation;
+/// tests give an in-memory one. Every operation is serialised by the implementation and none reports
+/// an error to its caller: a failure is absorbed and the store keeps nothing half-written.
+class AppDatabase
+{
+public:
+    virtual ~AppDatabase() = default;
+
+    /// Records the fetched apps of a storefront: their cached records and their current prices.
+    virtual void recordApps(const std::vector<ITunesApp>& apps, const std::string& country) = 0;
+
+    /// Whether a chart snapshot with exactly this key and day exists; a failed count answers false.
+    virtual bool hasChartSnapshot(const std::string& chartKey, Date day) = 0;
+
+    /// Inserts or updates today's snapshot of a chart (the first 50 ids).
+    virtual void recordChartSnapshot(const std::string& chartKey, Platform platform, ChartType chart,
+                                     const std::string& country, const std::string& genreId,
+                                     const std::vector<std::int64_t>& trackIds) = 0;
+
+    /// Deletes every chart snapshot whose day is earlier than the cut-off.
+    virtual void pruneChartSnapshots(Date cutoff) = 0;
+
+    /// The stored, complete flags of cached apps of a storefront, fresher than the cut-off.
+    virtual std::map<std::int64_t, AppFlags> cachedFlags(const std::vector<std::int64_t>& trackIds,
+                                                         const std::string& country, Date cutoff) = 0;
+
+    /// Writes fresh flags onto the cached apps of a storefront (and a rank point for a chart position).
+    virtual void recordFlags(const std::map<std::int64_t, AppFlags>& flags, const std::string& country) = 0;
+};
+
+} // namespace korvane
