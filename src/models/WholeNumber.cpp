@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string>
+#include <limits>
 
 namespace korvane {
 
@@ -15,14 +15,15 @@ std::optional<std::int64_t> parseWholeNumber(std::string_view text)
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
-    // Reading the sign with the digits lets -9223372036854775808 through without overflow.
-    const std::string signedText = (negative ? "-" : "") + std::string(text);
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(signedText.data(), signedText.data() + signedText.size(), value);
-    if (error != std::errc() || end != signedText.data() + signedText.size()) {
+    std::uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    // The negative range reaches one further: -9223372036854775808 reads.
+    const std::uint64_t limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+    if (error != std::errc() || end != text.data() + text.size() || magnitude > limit) {
         return std::nullopt;
     }
-    return value;
+    return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
 } // namespace korvane
