@@ -4,9 +4,7 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 namespace korvane {
 
@@ -17,8 +15,8 @@ using nlohmann::ordered_json;
 
 constexpr const char* kInvalidKeyCount = "Invalid number of keys found, expected one.";
 
-// Whole amounts are written without a fraction ("5", not "5.0"), as other readers of saved searches expect.
-ordered_json number(double value)
+// Whole amounts are written as integers ("5", not "5.0"), the form saved searches keep.
+ordered_json jsonNumber(double value)
 {
     constexpr double kExactLimit = 9007199254740992.0; // 2^53
     if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= kExactLimit) {
@@ -138,9 +136,9 @@ ordered_json appFiltersJson(const AppFilters& filters)
     ordered_json object = ordered_json::object();
     object["price"] = rawValue(filters.price);
     if (filters.maxPrice) {
-        object["maxPrice"] = number(*filters.maxPrice);
+        object["maxPrice"] = jsonNumber(*filters.maxPrice);
     }
-    object["minRating"] = number(filters.minRating);
+    object["minRating"] = jsonNumber(filters.minRating);
     object["minRatingCount"] = filters.minRatingCount;
     object["updatedWithin"] = rawValue(filters.updatedWithin);
     object["maxSize"] = rawValue(filters.maxSize);
