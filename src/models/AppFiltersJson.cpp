@@ -66,7 +66,7 @@ std::optional<E> caseOf(const std::optional<std::string>& raw, std::optional<E> 
 template <std::size_t N>
 std::pair<std::string, const json&> caseEntry(const json& value, const std::array<const char*, N>& cases)
 {
-    StrictJson::expectObject(value, "case");
+    StrictJson::object(value, "case");
     const json* found = nullptr;
     std::string name;
     for (const char* key : cases) {
@@ -81,7 +81,7 @@ std::pair<std::string, const json&> caseEntry(const json& value, const std::arra
     if (!found) {
         throw DecodingError(kInvalidKeyCount);
     }
-    StrictJson::expectObject(*found, name);
+    StrictJson::object(*found, name);
     return {name, *found};
 }
 
