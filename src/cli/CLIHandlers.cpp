@@ -1,0 +1,31 @@
+#include "cli/CLICommands.h"
+#include "cli/CLIError.h"
+
+namespace korvane::CLICommands {
+
+namespace {
+
+// A command whose store client or database reader is not part of this build fails like any command
+// that cannot do its work: reported once, with its exit code, never with a made-up result.
+CLIHandler unavailable(std::string command)
+{
+    return [command = std::move(command)](CLIContext&, const std::vector<std::string>&) -> CLIResult {
+        throw CLIError(CLIError::Code::internalFailure,
+                       "The " + command + " command is not available in this build yet.");
+    };
+}
+
+} // namespace
+
+CLIHandlerTable builtInHandlers()
+{
+    CLIHandlerTable table;
+    for (const auto name : kCommandNames) {
+        if (name != "help") {
+            table.emplace(std::string(name), unavailable(std::string(name)));
+        }
+    }
+    return table;
+}
+
+} // namespace korvane::CLICommands
