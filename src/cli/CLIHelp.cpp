@@ -1,5 +1,6 @@
 #include "cli/CLIHelp.h"
 
+#include "cli/CLIFormat.h"
 #include "cli/CLIPriceFeed.h"
 #include "models/AppGenre.h"
 #include "models/BuildInfo.h"
@@ -280,18 +281,6 @@ EXAMPLES:
 
 // The category list of the charts help sits under its option's description column.
 constexpr std::string_view kChartsListIndent = "\n                                    ";
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            text += separator;
-        }
-        text += parts[i];
-    }
-    return text;
-}
 
 std::string chartsText()
 {
