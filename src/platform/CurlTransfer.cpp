@@ -1,0 +1,216 @@
+#include "platform/CurlTransfer.h"
+
+#include "platform/TransportError.h"
+#include "platform/UrlPolicy.h"
+
+#include <curl/curl.h>
+#include <memory>
+
+namespace korvane {
+namespace {
+
+// How often a waiting transfer looks at its cancel token and idle time.
+constexpr int kPollMilliseconds = 25;
+
+struct EasyDeleter
+{
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+
+struct MultiDeleter
+{
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+struct ListDeleter
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+struct Exchange
+{
+    const Clock& clock;
+    const CancelToken& cancel;
+    std::chrono::milliseconds idleTimeout;
+    std::size_t maxBodyBytes;
+    HttpResponse response;
+    MonotonicTime lastActivity;
+    std::optional<TransportErrorCode> abortReason;
+
+    bool shouldStop()
+    {
+        if (!abortReason && cancel.isCancelled()) {
+            abortReason = TransportErrorCode::cancelled;
+        } else if (!abortReason && clock.now() - lastActivity > idleTimeout) {
+            abortReason = TransportErrorCode::timedOut;
+        }
+        return abortReason.has_value();
+    }
+};
+
+size_t writeBody(char* data, size_t size, size_t count, void* user)
+{
+    auto& exchange = *static_cast<Exchange*>(user);
+    const size_t length = size * count;
+    if (length > exchange.maxBodyBytes - exchange.response.body.size()) {
+        exchange.abortReason = TransportErrorCode::tooLarge;
+        return 0;
+    }
+    exchange.response.body.append(data, length);
+    exchange.lastActivity = exchange.clock.now();
+    return length;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+size_t readHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto& exchange = *static_cast<Exchange*>(user);
+    const size_t length = size * count;
+    exchange.lastActivity = exchange.clock.now();
+    const std::string_view line(data, length);
+    if (line.starts_with("HTTP/")) {
+        // A new status line: headers of an interim response (100 Continue) are dropped.
+        exchange.response.headers.clear();
+        return length;
+    }
+    const auto colon = line.find(':');
+    if (colon != std::string_view::npos && colon > 0) {
+        exchange.response.headers.emplace_back(std::string(line.substr(0, colon)),
+                                               std::string(trimmed(line.substr(colon + 1))));
+    }
+    return length;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Exchange*>(user)->shouldStop() ? 1 : 0;
+}
+
+std::unique_ptr<curl_slist, ListDeleter> headerList(const HttpHeaders& headers)
+{
+    std::unique_ptr<curl_slist, ListDeleter> list;
+    for (const auto& [name, value] : headers) {
+        // "Name;" is how curl sends a header with an empty value.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+        if (grown == nullptr) {
+            throw TransportError(TransportErrorCode::other, "out of memory");
+        }
+        list.release();
+        list.reset(grown);
+    }
+    return list;
+}
+
+void configure(CURL* easy, const CurlTransfer::Settings& settings, const std::string& url, curl_slist* headers,
+               Exchange& exchange, char* errorBuffer)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_SHARE, settings.share);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.idleTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    if (UrlPolicy::isLoopback(url)) {
+        // A proxy from the environment must not see loopback traffic.
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    }
+}
+
+/// Drives the transfer until it ends or must stop; the result of a stopped transfer is
+/// CURLE_ABORTED_BY_CALLBACK with the reason in the exchange.
+CURLcode run(CURLM* multi, Exchange& exchange)
+{
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            return CURLE_OUT_OF_MEMORY;
+        }
+        if (running == 0) {
+            int queued = 0;
+            while (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+                if (message->msg == CURLMSG_DONE) {
+                    return message->data.result;
+                }
+            }
+            return CURLE_GOT_NOTHING;
+        }
+        if (exchange.shouldStop()) {
+            return CURLE_ABORTED_BY_CALLBACK;
+        }
+        curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+    }
+}
+
+bool isRedirect(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+} // namespace
+
+CurlTransfer::Result CurlTransfer::get(const Settings& settings, const std::string& url, const HttpHeaders& headers,
+                                       const CancelToken& cancel)
+{
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!easy || !multi) {
+        throw TransportError(TransportErrorCode::other, "out of memory");
+    }
+    const auto list = headerList(headers);
+    Exchange exchange{*settings.clock,       cancel,      settings.idleTimeout, settings.maxBodyBytes, {},
+                      settings.clock->now(), std::nullopt};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    configure(easy.get(), settings, url, list.get(), exchange, errorBuffer);
+
+    curl_multi_add_handle(multi.get(), easy.get());
+    const CURLcode code = run(multi.get(), exchange);
+    curl_multi_remove_handle(multi.get(), easy.get());
+
+    if (exchange.abortReason) {
+        throw TransportError(*exchange.abortReason);
+    }
+    if (code != CURLE_OK) {
+        long osErrno = 0;
+        curl_easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &osErrno);
+        throw TransportError(transportErrorCodeForCurl(code, osErrno),
+                             errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
+    }
+
+    Result result;
+    result.response = std::move(exchange.response);
+    result.response.url = url;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.response.status);
+    char* location = nullptr;
+    if (isRedirect(result.response.status) &&
+        curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
+        result.redirect = std::string(location);
+    }
+    return result;
+}
+
+} // namespace korvane

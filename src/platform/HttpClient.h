@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/CancelToken.h"
+#include "platform/Clock.h"
+#include "platform/HttpResponse.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace korvane {
+
+struct HttpRequest
+{
+    std::string url;
+    /// Sent after the client's own headers.
+    HttpHeaders headers;
+};
+
+/// GET requests over libcurl with one connection pool per client. Only https addresses are fetched,
+/// and plain http only to a loopback host; redirects are followed under the same rule. Certificates
+/// are always checked. Safe to call from several threads at once.
+class HttpClient
+{
+public:
+    struct Options
+    {
+        /// The longest wait for the next bytes of a response, connecting included.
+        std::chrono::milliseconds idleTimeout = std::chrono::seconds(60);
+        /// The largest body accepted, counted after content decoding.
+        std::size_t maxBodyBytes = std::size_t{64} * 1024 * 1024;
+        /// Sent with every request.
+        HttpHeaders headers;
+        int maxRedirects = 10;
+    };
+
+    HttpClient();
+    /// The clock measures idle time; it must outlive the client.
+    explicit HttpClient(Options options, const Clock& clock = SteadyClock::shared());
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    const Options& options() const;
+
+    /// Returns the response whatever its status; throws TransportError when there is none
+    /// (refused address, network failure, idle time-out, cancellation, body over the cap), and
+    /// std::invalid_argument for a header that would break the request.
+    HttpResponse get(const HttpRequest& request, const CancelToken& cancel = CancelToken()) const;
+    HttpResponse get(const std::string& url, const CancelToken& cancel = CancelToken()) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace korvane

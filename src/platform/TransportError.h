@@ -1,0 +1,43 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+/// Why a request got no HTTP response. Callers decide by the code what is retried and what is
+/// shown as "offline".
+enum class TransportErrorCode
+{
+    hostNotFound,
+    cannotConnect,
+    timedOut,
+    connectionLost,
+    notConnected,
+    secureConnectionFailed,
+    cancelled,
+    tooLarge,
+    unsupportedUrl,
+    tooManyRedirects,
+    other,
+};
+
+class TransportError : public std::runtime_error
+{
+public:
+    explicit TransportError(TransportErrorCode code, const std::string& detail = {});
+
+    TransportErrorCode code() const { return m_code; }
+
+    /// The plain description of a code, as shown after "Could not reach …: ".
+    static std::string_view description(TransportErrorCode code);
+
+private:
+    TransportErrorCode m_code;
+};
+
+/// Classifies a libcurl result code, with the socket's errno where curl reports one.
+TransportErrorCode transportErrorCodeForCurl(int curlCode, long osErrno);
+
+} // namespace korvane
