@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,12 @@ Platform platformFromStoredRaw(std::string_view raw);
 
 /// The "entity" query value of a search: "macSoftware", "software" or "iPadSoftware".
 std::string_view searchEntity(Platform platform);
+
+// JSON form: the raw value as a text. Reading accepts exactly the three raw values and throws
+// DecodingError on anything else.
+void to_json(nlohmann::json& json, Platform platform);
+void to_json(nlohmann::ordered_json& json, Platform platform);
+void from_json(const nlohmann::json& json, Platform& platform);
+void from_json(const nlohmann::ordered_json& json, Platform& platform);
 
 } // namespace korvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "models/Date.h"
+#include "models/ITunesApp.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+/// An app whose recorded price has fallen, built from the recorded price history.
+struct Deal
+{
+    ITunesApp app;
+    double previousPrice = 0;
+    double currentPrice = 0;
+    Date changedAt;
+
+    /// What a store link or a bare id typed by the user names.
+    struct AppLink
+    {
+        std::int64_t id = 0;
+        /// The two-letter storefront of the link, when it has one.
+        std::optional<std::string> storefrontCode;
+
+        bool operator==(const AppLink&) const = default;
+    };
+
+    std::int64_t id() const { return app.trackId; }
+
+    bool operator==(const Deal&) const = default;
+
+    /// The drop as a whole percentage of the previous price, halves away from zero; negative for a rise,
+    /// 0 when there was no previous price.
+    int discountPercent() const;
+    /// The previous price as an amount, even when it was 0.
+    std::string previousPriceText() const;
+    /// Whether the name, the seller (else the developer) or the genre contains the query, ignoring case.
+    bool matches(std::string_view query) const;
+
+    /// A bare id of at least eight digits, or a store link holding "/id" and digits; nothing otherwise.
+    static std::optional<AppLink> appId(std::string_view text);
+};
+
+} // namespace korvane

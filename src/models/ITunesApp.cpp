@@ -1,0 +1,346 @@
+#include "models/ITunesApp.h"
+
+#include "models/ByteCountFormatter.h"
+#include "models/DecodingError.h"
+#include "models/HashValues.h"
+#include "models/StrictJson.h"
+#include "models/Url.h"
+#include "models/UserLocale.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::string_view kMacSoftware = "mac-software";
+
+std::optional<Date> readDate(const nlohmann::json& object, std::string_view key, DateCoding dates)
+{
+    if (dates == DateCoding::referenceSeconds) {
+        const auto seconds = StrictJson::number(object, key);
+        return seconds ? std::optional<Date>(Date::fromReferenceTime(*seconds)) : std::nullopt;
+    }
+    const auto text = StrictJson::text(object, key);
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto date = parseIso8601(*text);
+    if (!date) {
+        StrictJson::fail(key, "an ISO 8601 date");
+    }
+    return date;
+}
+
+// Writes a present value under its key and leaves an absent one out.
+template <typename T>
+void put(nlohmann::ordered_json& out, const char* key, const std::optional<T>& value)
+{
+    if (value) {
+        out[key] = *value;
+    }
+}
+
+void putDate(nlohmann::ordered_json& out, const char* key, const std::optional<Date>& value, DateCoding dates)
+{
+    if (!value) {
+        return;
+    }
+    if (dates == DateCoding::referenceSeconds) {
+        out[key] = value->referenceTime();
+    } else {
+        out[key] = formatIso8601(*value);
+    }
+}
+
+// A base-10 Int64 with an optional sign and ASCII digits only.
+std::optional<std::int64_t> parseWholeNumber(std::string_view text)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '+' || negative)) {
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    // Reading the sign with the digits lets -9223372036854775808 through without overflow.
+    const std::string signedText = (negative ? "-" : "") + std::string(text);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(signedText.data(), signedText.data() + signedText.size(), value);
+    if (error != std::errc() || end != signedText.data() + signedText.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+const std::vector<std::string>& orEmpty(const std::optional<std::vector<std::string>>& list)
+{
+    static const std::vector<std::string> kEmpty;
+    return list ? *list : kEmpty;
+}
+
+// The Mac list when the record is a Mac app, else the platform's own list with the other as fall-back.
+const std::vector<std::string>& screenshotSource(const ITunesApp& app, Platform platform)
+{
+    switch (platform) {
+    case Platform::mac:
+        return app.kind == kMacSoftware ? orEmpty(app.screenshotUrls) : orEmpty(std::nullopt);
+    case Platform::iphone:
+        return app.screenshotUrls && !app.screenshotUrls->empty() ? *app.screenshotUrls
+                                                                  : orEmpty(app.ipadScreenshotUrls);
+    case Platform::ipad:
+        return app.ipadScreenshotUrls && !app.ipadScreenshotUrls->empty() ? *app.ipadScreenshotUrls
+                                                                          : orEmpty(app.screenshotUrls);
+    }
+    return orEmpty(std::nullopt);
+}
+
+std::vector<std::string> firstOf(std::vector<std::string> list, int limit)
+{
+    list.resize(std::min(list.size(), static_cast<size_t>(std::max(limit, 0))));
+    return list;
+}
+
+} // namespace
+
+ITunesApp decodeITunesApp(const nlohmann::json& object, DateCoding dates)
+{
+    using namespace StrictJson;
+    expectObject(object, "app record");
+    ITunesApp app;
+    app.trackId = required(int64(object, "trackId"), "trackId");
+    app.trackName = required(text(object, "trackName"), "trackName");
+    app.bundleId = text(object, "bundleId");
+    app.sellerName = text(object, "sellerName");
+    app.artistName = text(object, "artistName");
+    app.artistId = int64(object, "artistId");
+    app.kind = text(object, "kind");
+    app.price = number(object, "price");
+    app.formattedPrice = text(object, "formattedPrice");
+    app.currency = text(object, "currency");
+    app.averageUserRating = number(object, "averageUserRating");
+    app.userRatingCount = int32(object, "userRatingCount");
+    app.version = text(object, "version");
+    app.releaseDate = readDate(object, "releaseDate", dates);
+    app.currentVersionReleaseDate = readDate(object, "currentVersionReleaseDate", dates);
+    app.releaseNotes = text(object, "releaseNotes");
+    app.description = text(object, "description");
+    app.primaryGenreName = text(object, "primaryGenreName");
+    app.genres = texts(object, "genres");
+    app.screenshotUrls = texts(object, "screenshotUrls");
+    app.ipadScreenshotUrls = texts(object, "ipadScreenshotUrls");
+    app.artworkUrl60 = text(object, "artworkUrl60");
+    app.artworkUrl100 = text(object, "artworkUrl100");
+    app.artworkUrl512 = text(object, "artworkUrl512");
+    app.minimumOsVersion = text(object, "minimumOsVersion");
+    app.fileSizeBytes = text(object, "fileSizeBytes");
+    app.contentAdvisoryRating = text(object, "contentAdvisoryRating");
+    app.trackViewUrl = text(object, "trackViewUrl");
+    app.sellerUrl = text(object, "sellerUrl");
+    app.artistViewUrl = text(object, "artistViewUrl");
+    app.languageCodesISO2A = texts(object, "languageCodesISO2A");
+    app.supportedDevices = texts(object, "supportedDevices");
+    app.ratingHistogram = int32s(object, "ratingHistogram");
+    app.deviceFamilies = texts(object, "deviceFamilies");
+    app.hasInAppPurchases = boolean(object, "hasInAppPurchases");
+    app.hasSubscription = boolean(object, "hasSubscription");
+    app.hasUnlockPurchase = boolean(object, "hasUnlockPurchase");
+    app.editorialBadge = text(object, "editorialBadge");
+    app.tagline = text(object, "tagline");
+    app.needsRosetta = boolean(object, "needsRosetta");
+    return app;
+}
+
+nlohmann::ordered_json encodeITunesApp(const ITunesApp& app, DateCoding dates)
+{
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    out["trackId"] = app.trackId;
+    out["trackName"] = app.trackName;
+    put(out, "bundleId", app.bundleId);
+    put(out, "sellerName", app.sellerName);
+    put(out, "artistName", app.artistName);
+    put(out, "artistId", app.artistId);
+    put(out, "kind", app.kind);
+    put(out, "price", app.price);
+    put(out, "formattedPrice", app.formattedPrice);
+    put(out, "currency", app.currency);
+    put(out, "averageUserRating", app.averageUserRating);
+    put(out, "userRatingCount", app.userRatingCount);
+    put(out, "version", app.version);
+    putDate(out, "releaseDate", app.releaseDate, dates);
+    putDate(out, "currentVersionReleaseDate", app.currentVersionReleaseDate, dates);
+    put(out, "releaseNotes", app.releaseNotes);
+    put(out, "description", app.description);
+    put(out, "primaryGenreName", app.primaryGenreName);
+    put(out, "genres", app.genres);
+    put(out, "screenshotUrls", app.screenshotUrls);
+    put(out, "ipadScreenshotUrls", app.ipadScreenshotUrls);
+    put(out, "artworkUrl60", app.artworkUrl60);
+    put(out, "artworkUrl100", app.artworkUrl100);
+    put(out, "artworkUrl512", app.artworkUrl512);
+    put(out, "minimumOsVersion", app.minimumOsVersion);
+    put(out, "fileSizeBytes", app.fileSizeBytes);
+    put(out, "contentAdvisoryRating", app.contentAdvisoryRating);
+    put(out, "trackViewUrl", app.trackViewUrl);
+    put(out, "sellerUrl", app.sellerUrl);
+    put(out, "artistViewUrl", app.artistViewUrl);
+    put(out, "languageCodesISO2A", app.languageCodesISO2A);
+    put(out, "supportedDevices", app.supportedDevices);
+    put(out, "ratingHistogram", app.ratingHistogram);
+    put(out, "deviceFamilies", app.deviceFamilies);
+    put(out, "hasInAppPurchases", app.hasInAppPurchases);
+    put(out, "hasSubscription", app.hasSubscription);
+    put(out, "hasUnlockPurchase", app.hasUnlockPurchase);
+    put(out, "editorialBadge", app.editorialBadge);
+    put(out, "tagline", app.tagline);
+    put(out, "needsRosetta", app.needsRosetta);
+    return out;
+}
+
+std::string ITunesApp::priceText() const
+{
+    if (formattedPrice && !formattedPrice->empty()) {
+        return *formattedPrice;
+    }
+    if (!price || *price == 0) {
+        return "Free";
+    }
+    if (currency) {
+        return UserLocale::currencyText(*price, *currency);
+    }
+    return UserLocale::decimalText(*price);
+}
+
+std::optional<std::string> ITunesApp::sizeText() const
+{
+    if (!fileSizeBytes) {
+        return std::nullopt;
+    }
+    const auto bytes = parseWholeNumber(*fileSizeBytes);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return fileByteCountText(*bytes);
+}
+
+void ITunesApp::apply(const AppFlags& flags)
+{
+    if (flags.clearsRating) {
+        averageUserRating.reset();
+        userRatingCount.reset();
+        ratingHistogram.reset();
+    }
+    if (flags.rating) {
+        averageUserRating = flags.rating->value;
+        userRatingCount = flags.rating->count;
+        ratingHistogram = flags.rating->histogram;
+    }
+    const auto overwrite = [](auto& field, const auto& flag) {
+        if (flag) {
+            field = flag;
+        }
+    };
+    overwrite(hasInAppPurchases, flags.hasInAppPurchases);
+    overwrite(hasSubscription, flags.hasSubscription);
+    overwrite(hasUnlockPurchase, flags.hasUnlockPurchase);
+    overwrite(editorialBadge, flags.editorialBadge);
+    overwrite(tagline, flags.tagline);
+    overwrite(needsRosetta, flags.needsRosetta);
+}
+
+ITunesApp ITunesApp::updated(const ITunesApp& fresh) const
+{
+    ITunesApp result = fresh;
+    const bool freshHasNoRatings = !result.userRatingCount || *result.userRatingCount == 0;
+    if (freshHasNoRatings && userRatingCount && *userRatingCount > 0) {
+        result.averageUserRating = averageUserRating;
+        result.userRatingCount = userRatingCount;
+        if (ratingHistogram) {
+            result.ratingHistogram = ratingHistogram;
+        }
+    }
+    const auto keepOlder = [](auto& field, const auto& older) {
+        if (!field) {
+            field = older;
+        }
+    };
+    keepOlder(result.ratingHistogram, ratingHistogram);
+    keepOlder(result.hasInAppPurchases, hasInAppPurchases);
+    keepOlder(result.hasSubscription, hasSubscription);
+    keepOlder(result.hasUnlockPurchase, hasUnlockPurchase);
+    keepOlder(result.deviceFamilies, deviceFamilies);
+    keepOlder(result.editorialBadge, editorialBadge);
+    keepOlder(result.tagline, tagline);
+    keepOlder(result.needsRosetta, needsRosetta);
+    return result;
+}
+
+std::vector<std::string> ITunesApp::screenshotURLs(Platform platform) const
+{
+    std::vector<std::string> urls;
+    for (const auto& text : screenshotSource(*this, platform)) {
+        if (isValidUrl(text)) {
+            urls.push_back(text);
+        }
+    }
+    return urls;
+}
+
+std::vector<std::string> ITunesApp::previewScreenshots(Platform platform, int limit) const
+{
+    if (platform == Platform::mac) {
+        auto mac = screenshotURLs(Platform::mac);
+        if (!mac.empty()) {
+            return firstOf(std::move(mac), 1);
+        }
+        return firstOf(screenshotURLs(Platform::iphone), limit);
+    }
+    return firstOf(screenshotURLs(platform), limit);
+}
+
+bool ITunesApp::isNew(int withinMonths, Date now) const
+{
+    if (withinMonths < 1 || !releaseDate) {
+        return false;
+    }
+    const Date cutoff = now.addingSeconds(static_cast<double>(withinMonths) * -30.44 * kSecondsPerDay);
+    return *releaseDate >= cutoff;
+}
+
+bool ITunesApp::isMacApp() const
+{
+    if (kind == kMacSoftware) {
+        return true;
+    }
+    const auto& families = orEmpty(deviceFamilies);
+    if (std::any_of(families.begin(), families.end(), [](const auto& f) { return equalsIgnoringCase(f, "mac"); })) {
+        return true;
+    }
+    const auto& devices = orEmpty(supportedDevices);
+    return std::any_of(devices.begin(), devices.end(), [](const auto& d) { return d.starts_with("MacDesktop"); });
+}
+
+} // namespace korvane
+
+std::size_t std::hash<korvane::ITunesApp>::operator()(const korvane::ITunesApp& a) const noexcept
+{
+    return korvane::hashValues(
+        a.trackId, a.trackName, a.bundleId, a.sellerName, a.artistName, a.artistId, a.kind, a.price, a.formattedPrice,
+        a.currency, a.averageUserRating, a.userRatingCount, a.version, a.releaseDate, a.currentVersionReleaseDate,
+        a.releaseNotes, a.description, a.primaryGenreName, a.genres, a.screenshotUrls, a.ipadScreenshotUrls,
+        a.artworkUrl60, a.artworkUrl100, a.artworkUrl512, a.minimumOsVersion, a.fileSizeBytes, a.contentAdvisoryRating,
+        a.trackViewUrl, a.sellerUrl, a.artistViewUrl, a.languageCodesISO2A, a.supportedDevices, a.ratingHistogram,
+        a.deviceFamilies, a.hasInAppPurchases, a.hasSubscription, a.hasUnlockPurchase, a.editorialBadge, a.tagline,
+        a.needsRosetta);
+}

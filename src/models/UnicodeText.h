@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvane::UnicodeText {
+
+/// Lower case by Unicode's rules, independent of the user's locale. Invalid UTF-8 becomes U+FFFD.
+std::string lowercased(std::string_view text);
+
+/// The text without Unicode white space and line breaks at either end.
+std::string_view trimmed(std::string_view text);
+
+} // namespace korvane::UnicodeText
