@@ -92,8 +92,7 @@ std::optional<std::int32_t> run(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
     }
-    SystemSleeper sleeper;
-    CLIContext context{std::cout, std::cerr, sleeper, builtInHandlers()};
+    CLIContext context{std::cout, std::cerr, ThreadSleeper::shared(), builtInHandlers()};
     return run(arguments, context);
 }
 
@@ -145,7 +144,7 @@ std::int32_t runWithRetry(CLIContext& context, std::string_view command, const s
             writeText(context.err, "korvane: Apple is rate limiting; waiting " + std::to_string(wait.count()) +
                                        "s, then retrying (" + std::to_string(attempt + 2) + " of " +
                                        std::to_string(retryCount + 1) + ")\n");
-            context.sleeper.sleepFor(wait);
+            context.sleeper.sleepFor(wait, CancelToken());
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "cli/CLIError.h"
 
 #include "cli/CLIJson.h"
+#include "platform/TransportError.h"
 
 namespace korvane {
 
@@ -8,6 +9,21 @@ namespace {
 
 constexpr std::string_view kFallbackEnvelope =
     R"({"error":{"code":"INTERNAL","message":"Could not encode the error.","suggestions":[]}})";
+
+// The failures that mean the network is out of reach rather than that the server refused.
+bool reachedNoServer(TransportErrorCode code)
+{
+    switch (code) {
+    case TransportErrorCode::notConnected:
+    case TransportErrorCode::connectionLost:
+    case TransportErrorCode::hostNotFound:
+    case TransportErrorCode::timedOut:
+    case TransportErrorCode::cannotConnect:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -19,11 +35,16 @@ CLIError::CLIError(Code code, std::string message, std::vector<std::string> sugg
 
 CLIError CLIError::from(std::exception_ptr error)
 {
-    // The store clients' and the transport's errors get their own rules here once those layers exist.
+    // The search client's own error type gets its rules here once that client exists.
     try {
         std::rethrow_exception(error);
     } catch (const CLIError& cliError) {
         return cliError;
+    } catch (const TransportError& transport) {
+        if (reachedNoServer(transport.code())) {
+            return CLIError(Code::offline, std::string("Could not reach Apple: ") + transport.what());
+        }
+        return CLIError(Code::upstream, std::string("Request failed: ") + transport.what());
     } catch (const std::exception& other) {
         return CLIError(Code::internalFailure, other.what());
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "cli/CLIError.h"
 
+#include "platform/TransportError.h"
+
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -79,6 +81,31 @@ TEST(CLIErrorTest, MapsWhatIsThrownOnTheWay)
     EXPECT_TRUE(other.suggestions().empty());
 
     EXPECT_EQ(mapped(42).code(), CLIError::Code::internalFailure);
+
+    struct Case
+    {
+        TransportErrorCode transport;
+        CLIError::Code code;
+        std::string prefix;
+    };
+
+    const std::vector<Case> cases = {
+        {TransportErrorCode::timedOut, CLIError::Code::offline, "Could not reach Apple: "},
+        {TransportErrorCode::notConnected, CLIError::Code::offline, "Could not reach Apple: "},
+        {TransportErrorCode::connectionLost, CLIError::Code::offline, "Could not reach Apple: "},
+        {TransportErrorCode::hostNotFound, CLIError::Code::offline, "Could not reach Apple: "},
+        {TransportErrorCode::cannotConnect, CLIError::Code::offline, "Could not reach Apple: "},
+        {TransportErrorCode::cancelled, CLIError::Code::upstream, "Request failed: "},
+        {TransportErrorCode::unsupportedUrl, CLIError::Code::upstream, "Request failed: "},
+        {TransportErrorCode::secureConnectionFailed, CLIError::Code::upstream, "Request failed: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(TransportError::description(c.transport));
+        const CLIError error = mapped(TransportError(c.transport));
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_EQ(error.message(), c.prefix + std::string(TransportError::description(c.transport)));
+        EXPECT_TRUE(error.suggestions().empty());
+    }
 }
 
 } // namespace

@@ -14,7 +14,10 @@ namespace korvane::test {
 class RecordingSleeper : public Sleeper
 {
 public:
-    void sleepFor(std::chrono::milliseconds duration) override { waits.push_back(duration); }
+    void sleepFor(std::chrono::nanoseconds duration, const CancelToken&) override
+    {
+        waits.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(duration));
+    }
 
     std::vector<std::chrono::milliseconds> waits;
 };
