@@ -1,0 +1,177 @@
+#include "models/AppFilters.h"
+
+#include "models/ITunesApp.h"
+#include "models/MonetizationModel.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace korvane {
+
+namespace {
+
+// An optional sign and ASCII digits, nothing else, within 64 bits.
+std::optional<std::int64_t> wholeNumber(std::string_view text)
+{
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const std::string_view parsed = text.front() == '-' ? text : digits;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(parsed.data(), parsed.data() + parsed.size(), value);
+    if (error != std::errc() || end != parsed.data() + parsed.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool passesPrice(PriceFilter filter, const ITunesApp& app)
+{
+    const bool isFree = !app.price || *app.price == 0;
+    switch (filter) {
+    case PriceFilter::any:
+        return true;
+    case PriceFilter::free:
+        return isFree;
+    case PriceFilter::paid:
+        return !isFree;
+    }
+    return true;
+}
+
+bool passesUpdated(UpdatedFilter filter, const ITunesApp& app, Date now)
+{
+    const auto period = periodSeconds(filter);
+    if (!period) {
+        return true;
+    }
+    return app.currentVersionReleaseDate && now.secondsSince(*app.currentVersionReleaseDate) <= *period;
+}
+
+bool passesSize(SizeFilter filter, const ITunesApp& app)
+{
+    const auto limit = limitBytes(filter);
+    if (!limit) {
+        return true;
+    }
+    const auto size = app.fileSizeBytes ? wholeNumber(*app.fileSizeBytes) : std::nullopt;
+    return size && *size <= *limit;
+}
+
+bool passesGenre(const std::optional<std::string>& genre, const ITunesApp& app)
+{
+    if (!genre) {
+        return true;
+    }
+    if (app.primaryGenreName == genre) {
+        return true;
+    }
+    return app.genres && std::find(app.genres->begin(), app.genres->end(), *genre) != app.genres->end();
+}
+
+bool passesPurchases(PurchaseFilter filter, const ITunesApp& app)
+{
+    switch (filter) {
+    case PurchaseFilter::any:
+        return true;
+    case PurchaseFilter::hasSubscription:
+        return app.hasSubscription == true;
+    case PurchaseFilter::noSubscription:
+        return app.hasSubscription == false;
+    case PurchaseFilter::hasInAppPurchases:
+        return app.hasInAppPurchases == true;
+    case PurchaseFilter::noInAppPurchases:
+        return app.hasInAppPurchases == false;
+    case PurchaseFilter::buyOutright: {
+        const auto model = monetizationModel(app);
+        return model == MonetizationModel::paidOnce || model == MonetizationModel::oneTimeOnly ||
+               model == MonetizationModel::subscriptionOrOneTime;
+    }
+    case PurchaseFilter::subscriptionOnly:
+        return monetizationModel(app) == MonetizationModel::subscriptionOnly;
+    }
+    return true;
+}
+
+bool passesArchitecture(ArchitectureFilter filter, const ITunesApp& app)
+{
+    switch (filter) {
+    case ArchitectureFilter::any:
+        return true;
+    case ArchitectureFilter::appleSilicon:
+        return app.needsRosetta == false;
+    case ArchitectureFilter::needsRosetta:
+        return app.needsRosetta == true;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<ITunesApp> AppFilters::apply(const std::vector<ITunesApp>& apps,
+                                         const std::unordered_set<std::int64_t>& ownedIds) const
+{
+    const Date now = Date::now();
+    std::vector<ITunesApp> kept;
+    kept.reserve(apps.size());
+    std::copy_if(apps.begin(), apps.end(), std::back_inserter(kept),
+                 [&](const ITunesApp& app) { return matches(app, ownedIds, now); });
+    return kept;
+}
+
+bool AppFilters::matches(const ITunesApp& app, const std::unordered_set<std::int64_t>& ownedIds, Date now) const
+{
+    if (hideOwned && !ownedIds.empty() && ownedIds.contains(app.trackId)) {
+        return false;
+    }
+    if (!passesPrice(price, app)) {
+        return false;
+    }
+    if (maxPrice && !(app.price.value_or(0) <= *maxPrice)) {
+        return false;
+    }
+    if (minRating > 0 && !(app.averageUserRating && *app.averageUserRating >= minRating)) {
+        return false;
+    }
+    if (minRatingCount > 0 && !(app.userRatingCount && *app.userRatingCount >= minRatingCount)) {
+        return false;
+    }
+    if (!passesUpdated(updatedWithin, app, now) || !passesSize(maxSize, app) || !passesGenre(genre, app)) {
+        return false;
+    }
+    if (!passesPurchases(purchases, app) || !passesArchitecture(architecture, app)) {
+        return false;
+    }
+    // The release criterion reads the clock itself: its cutoff is a calendar date, not an age.
+    return runsOn.matches(app) && released.matches(app);
+}
+
+int AppFilters::activeCount() const
+{
+    const bool set[] = {
+        price != PriceFilter::any,
+        maxPrice.has_value(),
+        minRating > 0,
+        minRatingCount >= 1,
+        updatedWithin != UpdatedFilter::any,
+        maxSize != SizeFilter::any,
+        genre.has_value(),
+        purchases != PurchaseFilter::any,
+        runsOn.kind() != OSRequirement::Kind::any,
+        architecture != ArchitectureFilter::any,
+        released.kind() != ReleasedFilter::Kind::any,
+        hideOwned,
+    };
+    return static_cast<int>(std::count(std::begin(set), std::end(set), true));
+}
+
+bool AppFilters::needsCatalogFlags() const
+{
+    return purchases != PurchaseFilter::any || architecture != ArchitectureFilter::any;
+}
+
+} // namespace korvane

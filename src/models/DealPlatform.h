@@ -1,0 +1,47 @@
+#pragma once
+
+#include "models/EnumTable.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+/// Which platforms' deals the deals page shows; the page decides which app counts as a Mac app.
+enum class DealPlatform
+{
+    all,
+    mac,
+    phone,
+};
+
+inline constexpr std::array kAllDealPlatforms = {DealPlatform::all, DealPlatform::mac, DealPlatform::phone};
+
+/// The user-defaults key that holds the chosen platform's raw value.
+inline constexpr std::string_view kDealPlatformKey = "dealPlatform";
+
+std::string_view rawValue(DealPlatform platform);
+std::string_view label(DealPlatform platform);
+/// The name of the symbol shown beside the label.
+std::string_view symbolName(DealPlatform platform);
+std::optional<DealPlatform> dealPlatformFromRaw(std::string_view raw);
+
+/// An unset or unknown stored value reads as all.
+DealPlatform storedDealPlatform(const std::optional<std::string>& raw);
+
+template <typename BasicJson>
+void to_json(BasicJson& json, DealPlatform platform)
+{
+    json = std::string(rawValue(platform));
+}
+
+template <typename BasicJson>
+void from_json(const BasicJson& json, DealPlatform& platform)
+{
+    const auto& raw = json.template get_ref<const std::string&>();
+    platform = requireCase(dealPlatformFromRaw(raw), raw);
+}
+
+} // namespace korvane

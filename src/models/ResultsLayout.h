@@ -1,0 +1,47 @@
+#pragma once
+
+#include "models/EnumTable.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+/// How the result views lay apps out.
+enum class ResultsLayout
+{
+    grid,
+    list,
+    showcase,
+};
+
+inline constexpr std::array kAllResultsLayouts = {ResultsLayout::grid, ResultsLayout::list, ResultsLayout::showcase};
+
+/// The user-defaults key that holds the chosen layout's raw value.
+inline constexpr std::string_view kResultsLayoutKey = "resultsLayout";
+
+std::string_view rawValue(ResultsLayout layout);
+std::string_view label(ResultsLayout layout);
+/// The name of the symbol shown beside the label.
+std::string_view symbolName(ResultsLayout layout);
+std::optional<ResultsLayout> resultsLayoutFromRaw(std::string_view raw);
+
+/// An unset or unknown stored value reads as grid.
+ResultsLayout storedResultsLayout(const std::optional<std::string>& raw);
+
+template <typename BasicJson>
+void to_json(BasicJson& json, ResultsLayout layout)
+{
+    json = std::string(rawValue(layout));
+}
+
+template <typename BasicJson>
+void from_json(const BasicJson& json, ResultsLayout& layout)
+{
+    const auto& raw = json.template get_ref<const std::string&>();
+    layout = requireCase(resultsLayoutFromRaw(raw), raw);
+}
+
+} // namespace korvane
