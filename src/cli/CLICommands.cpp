@@ -2,7 +2,7 @@
 
 #include "cli/CLIError.h"
 #include "cli/CLIHelp.h"
-#include "models/DecimalParsing.h"
+#include "models/WholeNumber.h"
 
 #include <algorithm>
 #include <iostream>
@@ -103,7 +103,7 @@ RetrySetting retryCount(const std::vector<std::string>& words)
         if (words[i] == "--no-retry") {
             setting.count = 0;
         } else if (words[i] == "--retry") {
-            const auto value = i + 1 < words.size() ? parseDecimalInteger(words[i + 1]) : std::nullopt;
+            const auto value = i + 1 < words.size() ? parseWholeNumber(words[i + 1]) : std::nullopt;
             if (!value || *value < 0 || *value > 5) {
                 throw retryError();
             }

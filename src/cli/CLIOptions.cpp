@@ -2,9 +2,9 @@
 
 #include "cli/CLIError.h"
 #include "cli/CLIPriceFeed.h"
-#include "models/DecimalParsing.h"
 #include "models/Storefront.h"
 #include "models/UnicodeText.h"
+#include "models/WholeNumber.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -121,7 +121,7 @@ std::vector<std::string> parseCountries(const std::string& value)
 
 std::int64_t integerIn(const std::string& value, std::int64_t low, std::int64_t high, const CLIError& failure)
 {
-    const auto parsed = parseDecimalInteger(value);
+    const auto parsed = parseWholeNumber(value);
     if (!parsed || *parsed < low || *parsed > high) {
         throw failure;
     }
