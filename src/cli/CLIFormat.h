@@ -39,6 +39,9 @@ std::string truncated(std::string_view text, std::size_t maxCharacters, std::siz
 /// The parts joined with the separator ("\n" for the lines of a text, which never ends with one).
 std::string joined(const std::vector<std::string>& parts, std::string_view separator = "\n");
 
+/// A storefront code in capitals for headings ("us" becomes "US").
+std::string upperCasedCode(std::string code);
+
 /// Store text made safe for a terminal: control characters other than newline and tab removed.
 std::string terminalSafe(std::string_view text);
 
