@@ -1,3 +1,4 @@
+#include "cli/CLIAppDetail.h"
 #include "cli/CLIJson.h"
 #include "cli/CLISearchPayload.h"
 #include "support/LocaleGuard.h"
@@ -114,6 +115,33 @@ TEST(CLISearchPayloadTest, JsonCarriesTheQueryAndEveryResult)
     }
   ]
 })");
+}
+
+TEST(CLIAppDetailTest, WritesOnlyWhatIsKnownInSortedOrder)
+{
+    CLIAppDetail detail(CLIAppSummary(app(1, "One")), "us", "mac");
+    detail.architecture = "Apple silicon and Intel";
+    detail.recentVersions = std::vector{CLIVersionEntry(VersionEntry{"2.0", Date::fromUnixTime(1709647629), {}})};
+    const auto json = detail.toJson();
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json.items()) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"app", "architecture", "country", "platform", "recentVersions"}));
+    EXPECT_EQ(json["recentVersions"][0], (nlohmann::json{{"version", "2.0"}, {"releaseDate", "2024-03-05T14:07:09Z"}}));
+}
+
+TEST(CLIAppDetailTest, DatesFollowTheLocaleAndTimeZone)
+{
+    const Date late = Date::fromUnixTime(1709677800); // 2024-03-05 22:30 UTC
+    {
+        test::LocaleGuard guard("en_US.UTF-8", "UTC");
+        EXPECT_EQ(CLIAppDetail::dateText(late), "Mar 5, 2024");
+    }
+    {
+        test::LocaleGuard guard("en_GB.UTF-8", "Asia/Tokyo");
+        EXPECT_EQ(CLIAppDetail::dateText(late), "6 Mar 2024");
+    }
 }
 
 } // namespace
