@@ -1,10 +1,12 @@
-#include "models/BuildInfo.h"
+#include "cli/CLICommands.h"
 
 #include <iostream>
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
-    std::cerr << "korvane " << korvane::kAppVersion << " (" << korvane::kAppBuild
-              << "): the command line and the windowed application are not built yet.\n";
-    return 3;
+    if (const auto code = korvane::CLICommands::run(argc, argv)) {
+        return *code;
+    }
+    std::cerr << "korvane: the windowed application is not built yet.\n";
+    return 1;
 }

@@ -1,0 +1,152 @@
+#include "cli/CLICommands.h"
+
+#include "cli/CLIError.h"
+#include "cli/CLIHelp.h"
+#include "models/WholeNumber.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace korvane::CLICommands {
+
+namespace {
+
+void writeText(std::ostream& stream, const std::string& text)
+{
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    stream.flush();
+}
+
+bool contains(const std::vector<std::string>& words, std::initializer_list<std::string_view> wanted)
+{
+    return std::any_of(words.begin(), words.end(), [&](const std::string& word) {
+        return std::find(wanted.begin(), wanted.end(), word) != wanted.end();
+    });
+}
+
+CLIError retryError()
+{
+    return CLIError(CLIError::Code::validation, "--retry takes a number from 0 to 5.", {"--retry 3", "--no-retry"});
+}
+
+std::chrono::seconds retryWait(int attempt)
+{
+    return attempt == 0 ? kFirstRetryWait : kLaterRetryWait;
+}
+
+} // namespace
+
+bool isCommand(std::string_view word)
+{
+    return std::find(kCommandNames.begin(), kCommandNames.end(), word) != kCommandNames.end();
+}
+
+std::optional<std::int32_t> run(const std::vector<std::string>& arguments, CLIContext& context)
+{
+    if (arguments.empty()) {
+        return std::nullopt;
+    }
+    const std::string& first = arguments.front();
+    if (first.starts_with("-")) {
+        if (first == "-h" || first == "--help") {
+            usage(context.out, std::nullopt);
+            return 0;
+        }
+        if (first == "-v" || first == "--version") {
+            writeText(context.out, versionLine() + "\n");
+            return 0;
+        }
+        return std::nullopt;
+    }
+    if (!isCommand(first)) {
+        writeText(context.err,
+                  "korvane: unknown command '" + first + "'.\nRun 'korvane help' for the commands that exist.\n");
+        return 2;
+    }
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (first == "help") {
+        usage(context.out, rest.empty() ? std::nullopt : std::optional<std::string_view>(rest.front()));
+        return 0;
+    }
+    if (contains(rest, {"--help", "-h"})) {
+        usage(context.out, first);
+        return 0;
+    }
+    const bool json = contains(rest, {"--json", "--agent"});
+    RetrySetting retry;
+    try {
+        retry = retryCount(rest);
+    } catch (...) {
+        const CLIError error = CLIError::from(std::current_exception());
+        error.report(context.err, json);
+        return exitCode(error.code());
+    }
+    const std::int32_t code = runWithRetry(context, first, retry.words, retry.count, json);
+    context.out.flush();
+    return code;
+}
+
+std::optional<std::int32_t> run(int argc, char** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    CLIContext context{std::cout, std::cerr, ThreadSleeper::shared(), builtInHandlers()};
+    return run(arguments, context);
+}
+
+RetrySetting retryCount(const std::vector<std::string>& words)
+{
+    RetrySetting setting;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "--no-retry") {
+            setting.count = 0;
+        } else if (words[i] == "--retry") {
+            const auto value = i + 1 < words.size() ? parseWholeNumber(words[i + 1]) : std::nullopt;
+            if (!value || *value < 0 || *value > 5) {
+                throw retryError();
+            }
+            setting.count = static_cast<int>(*value);
+            ++i;
+        } else {
+            setting.words.push_back(words[i]);
+        }
+    }
+    return setting;
+}
+
+CLIResult dispatch(CLIContext& context, std::string_view command, const std::vector<std::string>& arguments)
+{
+    const auto handler = context.handlers.find(command);
+    if (handler == context.handlers.end() || !handler->second) {
+        throw CLIError(CLIError::Code::internalFailure, "The " + std::string(command) + " command is not available.");
+    }
+    return handler->second(context, arguments);
+}
+
+std::int32_t runWithRetry(CLIContext& context, std::string_view command, const std::vector<std::string>& arguments,
+                          int retryCount, bool json)
+{
+    const int limit = std::max(0, retryCount);
+    for (int attempt = 0;; ++attempt) {
+        try {
+            const CLIResult result = dispatch(context, command, arguments);
+            writeText(context.out, result.text + "\n");
+            return result.exitCode;
+        } catch (...) {
+            const CLIError error = CLIError::from(std::current_exception());
+            if (error.code() != CLIError::Code::rateLimited || attempt == limit) {
+                error.report(context.err, json);
+                return exitCode(error.code());
+            }
+            const auto wait = retryWait(attempt);
+            writeText(context.err, "korvane: Apple is rate limiting; waiting " + std::to_string(wait.count()) +
+                                       "s, then retrying (" + std::to_string(attempt + 2) + " of " +
+                                       std::to_string(retryCount + 1) + ")\n");
+            context.sleeper.sleepFor(wait, CancelToken());
+        }
+    }
+}
+
+} // namespace korvane::CLICommands

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/Sleeper.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+/// What a command hands back: its whole output text (no final line feed) and its exit code.
+struct CLIResult
+{
+    std::string text;
+    std::int32_t exitCode = 0;
+};
+
+struct CLIContext;
+
+/// One command: takes the words after its command word (retry options removed) and returns its
+/// result, or throws; whatever it throws is mapped to a `CLIError` by the frame.
+using CLIHandler = std::function<CLIResult(CLIContext& context, const std::vector<std::string>& arguments)>;
+
+/// Command word to handler.
+using CLIHandlerTable = std::map<std::string, CLIHandler, std::less<>>;
+
+/// Where one run of the command line writes, how it waits, and which handlers it knows.
+struct CLIContext
+{
+    std::ostream& out;
+    std::ostream& err;
+    Sleeper& sleeper;
+    CLIHandlerTable handlers;
+};
+
+} // namespace korvane

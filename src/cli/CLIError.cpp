@@ -1,0 +1,124 @@
+#include "cli/CLIError.h"
+
+#include "cli/CLIJson.h"
+#include "platform/TransportError.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::string_view kFallbackEnvelope =
+    R"({"error":{"code":"INTERNAL","message":"Could not encode the error.","suggestions":[]}})";
+
+// The failures that mean the network is out of reach rather than that the server refused.
+bool reachedNoServer(TransportErrorCode code)
+{
+    switch (code) {
+    case TransportErrorCode::notConnected:
+    case TransportErrorCode::connectionLost:
+    case TransportErrorCode::hostNotFound:
+    case TransportErrorCode::timedOut:
+    case TransportErrorCode::cannotConnect:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CLIError::CLIError(Code code, std::string message, std::vector<std::string> suggestions)
+    : m_code(code)
+    , m_message(std::move(message))
+    , m_suggestions(std::move(suggestions))
+{}
+
+CLIError CLIError::from(std::exception_ptr error)
+{
+    // The search client's own error type gets its rules here once that client exists.
+    try {
+        std::rethrow_exception(error);
+    } catch (const CLIError& cliError) {
+        return cliError;
+    } catch (const TransportError& transport) {
+        if (reachedNoServer(transport.code())) {
+            return CLIError(Code::offline, std::string("Could not reach Apple: ") + transport.what());
+        }
+        return CLIError(Code::upstream, std::string("Request failed: ") + transport.what());
+    } catch (const std::exception& other) {
+        return CLIError(Code::internalFailure, other.what());
+    } catch (...) {
+        return CLIError(Code::internalFailure, "An unexpected error occurred.");
+    }
+}
+
+std::string CLIError::reportText(bool json) const
+{
+    if (json) {
+        return envelopeText();
+    }
+    std::string text = "korvane: " + m_message;
+    for (const auto& suggestion : m_suggestions) {
+        text += "\n  try: " + suggestion;
+    }
+    return text;
+}
+
+void CLIError::report(std::ostream& err, bool json) const
+{
+    const std::string text = reportText(json) + "\n";
+    err.write(text.data(), static_cast<std::streamsize>(text.size()));
+    err.flush();
+}
+
+std::string CLIError::envelopeText() const
+{
+    const nlohmann::json envelope = {
+        {"error", {{"code", rawValue(m_code)}, {"message", m_message}, {"suggestions", m_suggestions}}}};
+    const auto text = CLICommands::jsonText(envelope);
+    if (!text || text->empty()) {
+        return std::string(kFallbackEnvelope);
+    }
+    return *text;
+}
+
+std::string_view rawValue(CLIError::Code code)
+{
+    switch (code) {
+    case CLIError::Code::validation:
+        return "VALIDATION";
+    case CLIError::Code::missingRequired:
+        return "MISSING_REQUIRED";
+    case CLIError::Code::notFound:
+        return "NOT_FOUND";
+    case CLIError::Code::rateLimited:
+        return "RATE_LIMITED";
+    case CLIError::Code::offline:
+        return "OFFLINE";
+    case CLIError::Code::upstream:
+        return "UPSTREAM";
+    case CLIError::Code::internalFailure:
+        break;
+    }
+    return "INTERNAL";
+}
+
+std::int32_t exitCode(CLIError::Code code)
+{
+    switch (code) {
+    case CLIError::Code::validation:
+    case CLIError::Code::missingRequired:
+        return 2;
+    case CLIError::Code::notFound:
+        return 1;
+    case CLIError::Code::rateLimited:
+        return 4;
+    case CLIError::Code::offline:
+    case CLIError::Code::upstream:
+    case CLIError::Code::internalFailure:
+        break;
+    }
+    return 3;
+}
+
+} // namespace korvane

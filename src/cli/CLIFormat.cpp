@@ -1,0 +1,150 @@
+#include "cli/CLIFormat.h"
+
+#include "models/TextMetrics.h"
+#include "models/UserLocale.h"
+
+#include <cmath>
+#include <map>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+
+namespace korvane::CLICommands {
+
+namespace {
+
+namespace number = icu::number;
+
+// Formatters are costly to build, so each is kept per thread and locale.
+std::string format(const std::string& key, const number::UnlocalizedNumberFormatter& spec, double value)
+{
+    thread_local std::map<std::string, number::LocalizedNumberFormatter> cache;
+    const std::string locale = UserLocale::identifier();
+    auto found = cache.find(locale + "|" + key);
+    if (found == cache.end()) {
+        found = cache.emplace(locale + "|" + key, spec.locale(icu::Locale::createFromName(locale.c_str()))).first;
+    }
+    if (!std::isfinite(value)) {
+        value = 0;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const auto formatted = found->second.formatDouble(value, status);
+    std::string out;
+    formatted.toString(status).toUTF8String(out);
+    return U_SUCCESS(status) ? out : std::to_string(value);
+}
+
+bool isRemovedControl(char32_t c)
+{
+    if (c == U'\n' || c == U'\t') {
+        return false;
+    }
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// The length of the UTF-8 sequence starting with `lead`, or 1 for a stray byte.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead < 0xF8) {
+        return 4;
+    }
+    if (lead >= 0xE0) {
+        return lead < 0xF0 ? 3 : 1;
+    }
+    return lead >= 0xC0 ? 2 : 1;
+}
+
+} // namespace
+
+std::string formatPrice(double price, const std::optional<std::string>& currency)
+{
+    if (currency && !currency->empty()) {
+        return UserLocale::currencyText(price, *currency);
+    }
+    return UserLocale::decimalText(price);
+}
+
+std::string wholePercentText(double percent)
+{
+    return format("percent0", number::NumberFormatter::with().precision(number::Precision::integer()), percent);
+}
+
+std::string oneDecimalText(double value)
+{
+    return format("fixed1", number::NumberFormatter::with().precision(number::Precision::fixedFraction(1)), value);
+}
+
+std::string groupedIntegerText(std::int64_t value)
+{
+    return format("integer", number::NumberFormatter::with().precision(number::Precision::integer()),
+                  static_cast<double>(value));
+}
+
+std::string compactCountText(std::int64_t value)
+{
+    return format("compact", number::NumberFormatter::with().notation(number::Notation::compactShort()),
+                  static_cast<double>(value));
+}
+
+std::string ratingText(double average, std::int64_t count)
+{
+    return oneDecimalText(average) + " (" + compactCountText(count) + ")";
+}
+
+std::string padCell(std::string_view cell, std::size_t width)
+{
+    const std::size_t length = graphemeCount(cell);
+    std::string out(cell);
+    out.append(length < width ? width - length : 1, ' ');
+    return out;
+}
+
+std::string truncated(std::string_view text, std::size_t maxCharacters, std::size_t keep)
+{
+    if (graphemeCount(text) <= maxCharacters) {
+        return std::string(text);
+    }
+    return graphemePrefix(text, keep) + "\xE2\x80\xA6";
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text += parts[i];
+    }
+    return text;
+}
+
+std::string upperCasedCode(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+std::string terminalSafe(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = std::min(sequenceLength(lead), text.size() - i);
+        char32_t c = lead;
+        if (length == 2) {
+            c = ((lead & 0x1FU) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3FU);
+        }
+        if (!isRemovedControl(c)) {
+            out.append(text.substr(i, length));
+        }
+        i += length;
+    }
+    return out;
+}
+
+} // namespace korvane::CLICommands

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "models/AppFilters.h"
+#include "models/ChartType.h"
+#include "models/Platform.h"
+#include "models/SortOrder.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvane::CLICommands {
+
+/// The options every command reads; the parser accepts all of them for every command.
+struct Options
+{
+    std::optional<Platform> platform;
+    /// The stored "storefrontCountry" when it is a storefront code, else the locale's storefront.
+    std::string country;
+    bool countryIsExplicit = false;
+    std::int64_t limit = 25;
+    bool json = false;
+    AppFilters filters;
+    SortOrder sort = SortOrder::relevance;
+    std::optional<double> minimumDrop;
+    bool outdatedOnly = false;
+    std::optional<int> stars;
+    std::optional<std::vector<std::string>> countries;
+    bool wantsVersions = false;
+    bool recentFirst = false;
+    std::optional<ChartType> chart;
+
+    /// Every option at its default; reads the user-defaults domain for the country.
+    Options();
+
+    struct Parsed;
+
+    /// Splits the words into positional words and options; throws `CLIError` at the first bad word.
+    static Parsed parse(const std::vector<std::string>& words);
+
+    /// A decimal number, finite and not below 0, else "<option> takes a number; got '<value>'.".
+    static double number(const std::string& option, const std::string& value);
+
+    /// A whole year from 1990 to 2100.
+    static int year(const std::string& option, const std::string& value);
+};
+
+struct Options::Parsed
+{
+    std::vector<std::string> positional;
+    Options options;
+};
+
+} // namespace korvane::CLICommands

@@ -1,0 +1,112 @@
+#include "cli/CLIError.h"
+
+#include "platform/TransportError.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace korvane {
+namespace {
+
+TEST(CLIErrorTest, EachCodeHasItsJsonNameAndExitCode)
+{
+    struct Case
+    {
+        CLIError::Code code;
+        std::string raw;
+        std::int32_t exit;
+    };
+
+    const std::vector<Case> cases = {
+        {CLIError::Code::validation, "VALIDATION", 2},    {CLIError::Code::missingRequired, "MISSING_REQUIRED", 2},
+        {CLIError::Code::notFound, "NOT_FOUND", 1},       {CLIError::Code::rateLimited, "RATE_LIMITED", 4},
+        {CLIError::Code::offline, "OFFLINE", 3},          {CLIError::Code::upstream, "UPSTREAM", 3},
+        {CLIError::Code::internalFailure, "INTERNAL", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        EXPECT_EQ(rawValue(c.code), c.raw);
+        EXPECT_EQ(exitCode(c.code), c.exit);
+    }
+}
+
+TEST(CLIErrorTest, ReportsAsTextLinesOrAsOneJsonEnvelope)
+{
+    const CLIError bare(CLIError::Code::notFound, "No app with ID 42 in the us storefront.");
+    const CLIError suggested(CLIError::Code::validation, "Unknown option '-x'.", {"korvane help", "korvane search -h"});
+
+    std::ostringstream err;
+    bare.report(err, false);
+    EXPECT_EQ(err.str(), "korvane: No app with ID 42 in the us storefront.\n");
+
+    err.str("");
+    suggested.report(err, false);
+    EXPECT_EQ(err.str(), "korvane: Unknown option '-x'.\n  try: korvane help\n  try: korvane search -h\n");
+
+    err.str("");
+    bare.report(err, true);
+    EXPECT_EQ(err.str(), "{\n"
+                         "  \"error\": {\n"
+                         "    \"code\": \"NOT_FOUND\",\n"
+                         "    \"message\": \"No app with ID 42 in the us storefront.\",\n"
+                         "    \"suggestions\": []\n"
+                         "  }\n"
+                         "}\n");
+}
+
+TEST(CLIErrorTest, EnvelopeKeepsSlashesAndEscapesQuotes)
+{
+    const CLIError error(CLIError::Code::upstream, "Request failed: https://example.com/a \"b\"");
+    EXPECT_NE(error.envelopeText().find(R"("message": "Request failed: https://example.com/a \"b\"")"),
+              std::string::npos)
+        << error.envelopeText();
+}
+
+TEST(CLIErrorTest, MapsWhatIsThrownOnTheWay)
+{
+    const auto mapped = [](auto thrown) {
+        return CLIError::from(std::make_exception_ptr(thrown));
+    };
+
+    const CLIError original(CLIError::Code::notFound, "gone", {"try this"});
+    const CLIError same = mapped(original);
+    EXPECT_EQ(same.code(), CLIError::Code::notFound);
+    EXPECT_EQ(same.message(), "gone");
+    EXPECT_EQ(same.suggestions(), std::vector<std::string>{"try this"});
+
+    const CLIError other =
+        mapped(std::runtime_error("The data couldn't be read because it isn't in the correct format."));
+    EXPECT_EQ(other.code(), CLIError::Code::internalFailure);
+    EXPECT_EQ(other.message(), "The data couldn't be read because it isn't in the correct format.");
+    EXPECT_TRUE(other.suggestions().empty());
+
+    EXPECT_EQ(mapped(42).code(), CLIError::Code::internalFailure);
+
+    struct Case
+    {
+        TransportErrorCode transport;
+        CLIError::Code code;
+        std::string prefix;
+    };
+
+    const std::vector<Case> cases = {
+        {TransportErrorCode::timedOut, CLIError::Code::offline, "Could not reach Apple: "},
+        {TransportErrorCode::notConnected, CLIError::Code::offline, "Could not reach Apple: "},
+        {TransportErrorCode::connectionLost, CLIError::Code::offline, "Could not reach Apple: "},
+        {TransportErrorCode::hostNotFound, CLIError::Code::offline, "Could not reach Apple: "},
+        {TransportErrorCode::cannotConnect, CLIError::Code::offline, "Could not reach Apple: "},
+        {TransportErrorCode::cancelled, CLIError::Code::upstream, "Request failed: "},
+        {TransportErrorCode::unsupportedUrl, CLIError::Code::upstream, "Request failed: "},
+        {TransportErrorCode::secureConnectionFailed, CLIError::Code::upstream, "Request failed: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(TransportError::description(c.transport));
+        const CLIError error = mapped(TransportError(c.transport));
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_EQ(error.message(), c.prefix + std::string(TransportError::description(c.transport)));
+        EXPECT_TRUE(error.suggestions().empty());
+    }
+}
+
+} // namespace
+} // namespace korvane

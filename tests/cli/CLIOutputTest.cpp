@@ -1,0 +1,102 @@
+#include "cli/CLIFormat.h"
+#include "cli/CLIJson.h"
+#include "support/LocaleGuard.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace korvane {
+namespace {
+
+using namespace CLICommands;
+
+TEST(CLIOutputTest, JsonIsPrettySortedAndKeepsSlashes)
+{
+    nlohmann::json filters = {{"releasedBefore", "2020"}, {"maxPrice", "5.0"}, {"genre", "Developer Tools"}};
+    nlohmann::json value = {{"trackId", 1},       {"storeURL", "https://apps.example.com/us/app/id1"},
+                            {"filters", filters}, {"results", nlohmann::json::array()},
+                            {"price", 4.99},      {"free", false}};
+    std::optional<std::string> seller;
+    setIfPresent(value, "seller", seller);
+    EXPECT_EQ(jsonText(value), R"({
+  "filters": {
+    "genre": "Developer Tools",
+    "maxPrice": "5.0",
+    "releasedBefore": "2020"
+  },
+  "free": false,
+  "price": 4.99,
+  "results": [],
+  "storeURL": "https://apps.example.com/us/app/id1",
+  "trackId": 1
+})");
+}
+
+TEST(CLIOutputTest, JsonHasNoTextForNumbersThatAreNotFinite)
+{
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        EXPECT_FALSE(jsonText({{"a", {{"b", nlohmann::json::array({1.0, bad})}}}}));
+    }
+    const nlohmann::json broken = {{"name", std::string("caf\xC3")}};
+    const auto text = jsonText(broken);
+    ASSERT_TRUE(text) << "invalid UTF-8 from the store is replaced, not fatal";
+    EXPECT_NE(text->find("caf\xEF\xBF\xBD"), std::string::npos);
+}
+
+TEST(CLIOutputTest, RendersInstantsInUtcAndDaysInTheLocalZone)
+{
+    const Date reference = Date::fromReferenceTime(0);
+    {
+        test::LocaleGuard guard("en_US.UTF-8", "America/New_York");
+        EXPECT_EQ(timestampText(reference), "2001-01-01T00:00:00Z");
+        EXPECT_EQ(dayText(reference), "2000-12-31");
+    }
+    {
+        test::LocaleGuard guard("en_US.UTF-8", "Asia/Tokyo");
+        EXPECT_EQ(timestampText(reference), "2001-01-01T00:00:00Z");
+        EXPECT_EQ(dayText(reference), "2001-01-01");
+        EXPECT_EQ(timestampText(Date::fromUnixTime(1709647629)), "2024-03-05T14:07:09Z");
+    }
+}
+
+TEST(CLIOutputTest, AlignsCellsByCharactersAsReadersSeeThem)
+{
+    EXPECT_EQ(padCell("1234567", 12), "1234567     ");
+    EXPECT_EQ(padCell("123456789012", 12), "123456789012 ");
+    EXPECT_EQ(padCell("123456789012345", 12), "123456789012345 ");
+    EXPECT_EQ(padCell("\xE2\x80\x94", 3), "\xE2\x80\x94  ");
+    EXPECT_EQ(padCell("Cafe\xCC\x81", 6), "Cafe\xCC\x81  ");
+
+    EXPECT_EQ(truncated("abcdef", 6, 5), "abcdef");
+    EXPECT_EQ(truncated("abcdefg", 6, 5), "abcde\xE2\x80\xA6");
+    EXPECT_EQ(truncated("\xC3\xA9\xC3\xA9\xC3\xA9", 2, 1), "\xC3\xA9\xE2\x80\xA6");
+}
+
+TEST(CLIOutputTest, StripsControlCharactersFromStoreText)
+{
+    EXPECT_EQ(terminalSafe("Line\none\tand\x1B[31mred\r\x07\x7F\xC2\x85"
+                           "caf\xC3\xA9 \xE2\x80\x94"),
+              "Line\none\tand[31mredcaf\xC3\xA9 \xE2\x80\x94");
+}
+
+TEST(CLIOutputTest, FormatsPricesAndNumbersInTheUserLocale)
+{
+    test::LocaleGuard guard("en_US.UTF-8");
+    EXPECT_EQ(formatPrice(4.99, std::string("USD")), "$4.99");
+    EXPECT_EQ(formatPrice(4.99, std::nullopt), "4.99");
+    EXPECT_EQ(formatPrice(1234.5, std::nullopt), "1,234.50");
+    EXPECT_EQ(wholePercentText(12.5), "12");
+    EXPECT_EQ(wholePercentText(13.5), "14");
+    EXPECT_EQ(wholePercentText(12.6), "13");
+    EXPECT_EQ(wholePercentText(1234.0), "1,234");
+    EXPECT_EQ(ratingText(4.0, 12345), "4.0 (12K)");
+    EXPECT_EQ(groupedIntegerText(12345), "12,345");
+
+    test::LocaleGuard german("de_DE.UTF-8");
+    EXPECT_EQ(formatPrice(4.99, std::string("EUR")), "4,99\xC2\xA0\xE2\x82\xAC");
+    EXPECT_EQ(oneDecimalText(4.56), "4,6");
+}
+
+} // namespace
+} // namespace korvane
