@@ -109,9 +109,10 @@ std::string render(const Predicate::Node& node, const EntityInfo& entity, std::v
     switch (node.op) {
     case Op::conjunction:
     case Op::disjunction: {
-        std::string joiner = node.op == Op::conjunction ? " AND " : " OR ";
-        return "(" + render(*node.children[0], entity, bindings) + joiner +
-               render(*node.children[1], entity, bindings) + ")";
+        // Rendered one after the other: the bindings must follow the placeholders' order.
+        std::string left = render(*node.children[0], entity, bindings);
+        std::string right = render(*node.children[1], entity, bindings);
+        return "(" + left + (node.op == Op::conjunction ? " AND " : " OR ") + right + ")";
     }
     case Op::negation:
         return "(NOT " + render(*node.children[0], entity, bindings) + ")";

@@ -20,8 +20,7 @@ constexpr std::uintmax_t kMaxFileSize = 8 * 1024 * 1024;
 
 UserDefaults::UserDefaults(std::filesystem::path file)
     : m_file(std::move(file))
-{
-}
+{}
 
 UserDefaults UserDefaults::standard()
 {

@@ -1,5 +1,6 @@
-#include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
+
+#include "platform/AppPaths.h"
 #include "support/TempXdg.h"
 
 #include <fstream>
