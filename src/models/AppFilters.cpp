@@ -2,32 +2,13 @@
 
 #include "models/ITunesApp.h"
 #include "models/MonetizationModel.h"
+#include "models/WholeNumber.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace korvane {
 
 namespace {
-
-// An optional sign and ASCII digits, nothing else, within 64 bits.
-std::optional<std::int64_t> wholeNumber(std::string_view text)
-{
-    std::string_view digits = text;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        digits.remove_prefix(1);
-    }
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    const std::string_view parsed = text.front() == '-' ? text : digits;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(parsed.data(), parsed.data() + parsed.size(), value);
-    if (error != std::errc() || end != parsed.data() + parsed.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 bool passesPrice(PriceFilter filter, const ITunesApp& app)
 {
@@ -58,7 +39,7 @@ bool passesSize(SizeFilter filter, const ITunesApp& app)
     if (!limit) {
         return true;
     }
-    const auto size = app.fileSizeBytes ? wholeNumber(*app.fileSizeBytes) : std::nullopt;
+    const auto size = app.fileSizeBytes ? parseWholeNumber(*app.fileSizeBytes) : std::nullopt;
     return size && *size <= *limit;
 }
 

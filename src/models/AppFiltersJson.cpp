@@ -1,10 +1,10 @@
 #include "models/AppFilters.h"
+#include "models/DecodingError.h"
+#include "models/StrictJson.h"
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 namespace korvane {
 
@@ -15,8 +15,8 @@ using nlohmann::ordered_json;
 
 constexpr const char* kInvalidKeyCount = "Invalid number of keys found, expected one.";
 
-// Whole amounts are written without a fraction ("5", not "5.0"), as other readers of saved searches expect.
-ordered_json number(double value)
+// Whole amounts are written as integers ("5", not "5.0"), the form saved searches keep.
+ordered_json jsonNumber(double value)
 {
     constexpr double kExactLimit = 9007199254740992.0; // 2^53
     if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= kExactLimit) {
@@ -55,115 +55,77 @@ ordered_json releasedJson(const ReleasedFilter& released)
     return caseObject("any");
 }
 
-// Readers of one member each: they throw on anything they cannot read, and the caller keeps the
-// neutral value for that member alone.
-
-double readDouble(const json& value)
-{
-    if (!value.is_number()) {
-        throw std::invalid_argument("expected a number");
-    }
-    return value.get<double>();
-}
-
-std::int64_t readInt64(const json& value)
-{
-    if (value.is_number_integer() && !value.is_number_unsigned()) {
-        return value.get<std::int64_t>();
-    }
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::numeric_limits<std::int64_t>::max()) {
-        return static_cast<std::int64_t>(value.get<std::uint64_t>());
-    }
-    if (value.is_number_float()) {
-        const double whole = value.get<double>();
-        if (std::trunc(whole) == whole && std::fabs(whole) < 9.2e18) {
-            return static_cast<std::int64_t>(whole);
-        }
-    }
-    throw std::invalid_argument("expected an integer");
-}
-
-int readInt(const json& value)
-{
-    const std::int64_t number = readInt64(value);
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-        throw std::out_of_range("integer out of range");
-    }
-    return static_cast<int>(number);
-}
-
+// The case named by a stored raw value; an unknown text reads as nothing.
 template <typename E>
-E readCase(const json& value, std::optional<E> (*fromRaw)(std::string_view))
+std::optional<E> caseOf(const std::optional<std::string>& raw, std::optional<E> (*fromRaw)(std::string_view))
 {
-    const auto found = fromRaw(value.get_ref<const std::string&>());
-    if (!found) {
-        throw std::invalid_argument("unknown raw value");
-    }
-    return *found;
+    return raw ? fromRaw(*raw) : std::nullopt;
 }
 
 // The one case key of an enum with carried values, and the object of its values.
 template <std::size_t N>
 std::pair<std::string, const json&> caseEntry(const json& value, const std::array<const char*, N>& cases)
 {
-    if (!value.is_object()) {
-        throw std::invalid_argument("expected an object");
-    }
+    StrictJson::expectObject(value, "case");
     const json* found = nullptr;
     std::string name;
     for (const char* key : cases) {
         if (const auto it = value.find(key); it != value.end()) {
             if (found) {
-                throw std::invalid_argument(kInvalidKeyCount);
+                throw DecodingError(kInvalidKeyCount);
             }
             found = &*it;
             name = key;
         }
     }
     if (!found) {
-        throw std::invalid_argument(kInvalidKeyCount);
+        throw DecodingError(kInvalidKeyCount);
     }
-    if (!found->is_object()) {
-        throw std::invalid_argument("expected an object");
-    }
+    StrictJson::expectObject(*found, name);
     return {name, *found};
 }
 
-OSRequirement readRunsOn(const json& value)
+std::optional<OSRequirement> readRunsOn(const json& object)
 {
-    const auto [name, values] = caseEntry(value, std::array{"any", "atMost"});
-    if (name == "any") {
-        return {};
+    const auto it = object.find("runsOn");
+    if (it == object.end() || it->is_null()) {
+        return std::nullopt;
     }
-    return OSRequirement::atMost(values.at("_0").get<std::string>());
+    const auto [name, values] = caseEntry(*it, std::array{"any", "atMost"});
+    if (name == "any") {
+        return OSRequirement();
+    }
+    return OSRequirement::atMost(StrictJson::required(StrictJson::text(values, "_0"), "_0"));
 }
 
-ReleasedFilter readReleased(const json& value)
+std::optional<ReleasedFilter> readReleased(const json& object)
 {
-    const auto [name, values] = caseEntry(value, std::array{"any", "within", "before", "from"});
+    const auto it = object.find("released");
+    if (it == object.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    const auto [name, values] = caseEntry(*it, std::array{"any", "within", "before", "from"});
     if (name == "within") {
-        return ReleasedFilter::within(readInt(values.at("months")));
+        return ReleasedFilter::within(StrictJson::required(StrictJson::int32(values, "months"), "months"));
     }
     if (name == "before") {
-        return ReleasedFilter::before(readInt(values.at("year")));
+        return ReleasedFilter::before(StrictJson::required(StrictJson::int32(values, "year"), "year"));
     }
     if (name == "from") {
-        return ReleasedFilter::from(readInt(values.at("year")));
+        return ReleasedFilter::from(StrictJson::required(StrictJson::int32(values, "year"), "year"));
     }
-    return {};
+    return ReleasedFilter();
 }
 
-template <typename T, typename Reader>
-void readMember(const json& object, const char* key, T& field, Reader reader)
+// One member on its own: when it does not read, the field keeps its neutral value.
+template <typename T, typename Read>
+void readLeniently(T& field, Read read)
 {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return;
-    }
     try {
-        field = reader(*it);
+        if (auto value = read()) {
+            field = std::move(*value);
+        }
     } catch (const std::exception&) {
-        // A member that does not read keeps its neutral value.
     }
 }
 
@@ -174,9 +136,9 @@ ordered_json appFiltersJson(const AppFilters& filters)
     ordered_json object = ordered_json::object();
     object["price"] = rawValue(filters.price);
     if (filters.maxPrice) {
-        object["maxPrice"] = number(*filters.maxPrice);
+        object["maxPrice"] = jsonNumber(*filters.maxPrice);
     }
-    object["minRating"] = number(filters.minRating);
+    object["minRating"] = jsonNumber(filters.minRating);
     object["minRatingCount"] = filters.minRatingCount;
     object["updatedWithin"] = rawValue(filters.updatedWithin);
     object["maxSize"] = rawValue(filters.maxSize);
@@ -201,22 +163,21 @@ std::optional<AppFilters> appFiltersFromJson(const json& object)
     if (!object.is_object()) {
         return std::nullopt;
     }
+    using namespace StrictJson;
     AppFilters filters;
-    readMember(object, "price", filters.price, [](const json& v) { return readCase(v, &priceFilterFromRaw); });
-    readMember(object, "maxPrice", filters.maxPrice, readDouble);
-    readMember(object, "minRating", filters.minRating, readDouble);
-    readMember(object, "minRatingCount", filters.minRatingCount, readInt64);
-    readMember(object, "updatedWithin", filters.updatedWithin,
-               [](const json& v) { return readCase(v, &updatedFilterFromRaw); });
-    readMember(object, "maxSize", filters.maxSize, [](const json& v) { return readCase(v, &sizeFilterFromRaw); });
-    readMember(object, "genre", filters.genre, [](const json& v) { return v.get<std::string>(); });
-    readMember(object, "purchases", filters.purchases,
-               [](const json& v) { return readCase(v, &purchaseFilterFromRaw); });
-    readMember(object, "architecture", filters.architecture,
-               [](const json& v) { return readCase(v, &architectureFilterFromRaw); });
-    readMember(object, "runsOn", filters.runsOn, readRunsOn);
-    readMember(object, "released", filters.released, readReleased);
-    readMember(object, "hideOwned", filters.hideOwned, [](const json& v) { return v.get<bool>(); });
+    readLeniently(filters.price, [&] { return caseOf(text(object, "price"), &priceFilterFromRaw); });
+    readLeniently(filters.maxPrice, [&] { return number(object, "maxPrice"); });
+    readLeniently(filters.minRating, [&] { return number(object, "minRating"); });
+    readLeniently(filters.minRatingCount, [&] { return int64(object, "minRatingCount"); });
+    readLeniently(filters.updatedWithin, [&] { return caseOf(text(object, "updatedWithin"), &updatedFilterFromRaw); });
+    readLeniently(filters.maxSize, [&] { return caseOf(text(object, "maxSize"), &sizeFilterFromRaw); });
+    readLeniently(filters.genre, [&] { return text(object, "genre"); });
+    readLeniently(filters.purchases, [&] { return caseOf(text(object, "purchases"), &purchaseFilterFromRaw); });
+    readLeniently(filters.architecture,
+                  [&] { return caseOf(text(object, "architecture"), &architectureFilterFromRaw); });
+    readLeniently(filters.runsOn, [&] { return readRunsOn(object); });
+    readLeniently(filters.released, [&] { return readReleased(object); });
+    readLeniently(filters.hideOwned, [&] { return boolean(object, "hideOwned"); });
     return filters;
 }
 

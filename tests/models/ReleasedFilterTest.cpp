@@ -3,6 +3,7 @@
 #include "models/ITunesApp.h"
 #include "support/LocaleGuard.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ TEST(ReleasedFilterTest, WithinCountsCalendarMonthsBack)
         {"2024-05-15T08:00:00Z", 6, "2023-11-15T08:00:00Z", true},
         {"2024-05-15T08:00:00Z", 6, "2023-11-15T07:59:59Z", false},
         {"2024-05-15T08:00:00Z", 1, "2030-01-01T00:00:00Z", true},
+        // Months far past any real calendar date: everything released counts, nothing overflows.
+        {"2024-05-15T08:00:00Z", INT_MAX, "1990-01-01T00:00:00Z", true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(std::string(row.now) + " within " + std::to_string(row.months) + " of " + row.released);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "models/EnumTable.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+struct Deal;
+
+/// How the deals page orders its deals.
+enum class DealSort
+{
+    newest,
+    biggestDiscount,
+    biggestSaving,
+    priceAscending,
+    name,
+};
+
+inline constexpr std::array kAllDealSorts = {DealSort::newest, DealSort::biggestDiscount, DealSort::biggestSaving,
+                                             DealSort::priceAscending, DealSort::name};
+
+/// The user-defaults key that holds the chosen sort's raw value.
+inline constexpr std::string_view kDealSortKey = "dealSort";
+
+std::string_view rawValue(DealSort sort);
+std::string_view label(DealSort sort);
+std::optional<DealSort> dealSortFromRaw(std::string_view raw);
+
+/// An unset or unknown stored value reads as newest.
+DealSort storedDealSort(const std::optional<std::string>& raw);
+
+/// The deals in the given order; a stable sort, so the incoming order breaks ties (after the
+/// discount that breaks ties of newest).
+std::vector<Deal> sortDeals(DealSort sort, std::vector<Deal> deals);
+
+template <typename BasicJson>
+void to_json(BasicJson& json, DealSort sort)
+{
+    json = std::string(rawValue(sort));
+}
+
+template <typename BasicJson>
+void from_json(const BasicJson& json, DealSort& sort)
+{
+    const auto& raw = json.template get_ref<const std::string&>();
+    sort = requireCase(dealSortFromRaw(raw), raw);
+}
+
+} // namespace korvane
