@@ -90,11 +90,15 @@ const AttributeInfo& attributeOf(const EntityInfo& entity, const std::string& na
 }
 
 /// The column as compared: a Bool column reads any non-zero value as true.
-std::string operand(const AttributeInfo& attribute)
+void appendOperand(std::string& sql, const AttributeInfo& attribute)
 {
-    if (attribute.kind == AttributeKind::boolean)
-        return "(" + attribute.column + " <> 0)";
-    return attribute.column;
+    if (attribute.kind == AttributeKind::boolean) {
+        sql += '(';
+        sql += attribute.column;
+        sql += " <> 0)";
+    } else {
+        sql += attribute.column;
+    }
 }
 
 void check(const EntityInfo& entity, const AttributeInfo& attribute, const PredicateValue& value)
@@ -104,41 +108,53 @@ void check(const EntityInfo& entity, const AttributeInfo& attribute, const Predi
                          " with a value of another type");
 }
 
-std::string render(const Predicate::Node& node, const EntityInfo& entity, std::vector<PredicateValue>& bindings)
+// Appends the condition; the bindings follow the placeholders' order.
+void render(const Predicate::Node& node, const EntityInfo& entity, std::vector<PredicateValue>& bindings,
+            std::string& sql)
 {
+    sql += '(';
     switch (node.op) {
     case Op::conjunction:
-    case Op::disjunction: {
-        // Rendered one after the other: the bindings must follow the placeholders' order.
-        std::string left = render(*node.children[0], entity, bindings);
-        std::string right = render(*node.children[1], entity, bindings);
-        return "(" + left + (node.op == Op::conjunction ? " AND " : " OR ") + right + ")";
-    }
+    case Op::disjunction:
+        render(*node.children[0], entity, bindings, sql);
+        sql += node.op == Op::conjunction ? " AND " : " OR ";
+        render(*node.children[1], entity, bindings, sql);
+        break;
     case Op::negation:
-        return "(NOT " + render(*node.children[0], entity, bindings) + ")";
+        sql += "NOT ";
+        render(*node.children[0], entity, bindings, sql);
+        break;
     case Op::isAbsent:
-        return "(" + attributeOf(entity, node.attribute).column + " IS NULL)";
     case Op::isPresent:
-        return "(" + attributeOf(entity, node.attribute).column + " IS NOT NULL)";
+        sql += attributeOf(entity, node.attribute).column;
+        sql += node.op == Op::isAbsent ? " IS NULL" : " IS NOT NULL";
+        break;
     case Op::in: {
         const AttributeInfo& attribute = attributeOf(entity, node.attribute);
-        if (node.values.empty())
-            return "(0)";
-        std::string sql = "(" + operand(attribute) + " IN (";
+        if (node.values.empty()) {
+            sql += '0';
+            break;
+        }
+        appendOperand(sql, attribute);
+        sql += " IN (";
         for (std::size_t i = 0; i < node.values.size(); ++i) {
             check(entity, attribute, node.values[i]);
             sql += i == 0 ? "?" : ", ?";
             bindings.push_back(node.values[i]);
         }
-        return sql + "))";
+        sql += ')';
+        break;
     }
     default: {
         const AttributeInfo& attribute = attributeOf(entity, node.attribute);
         check(entity, attribute, node.values[0]);
         bindings.push_back(node.values[0]);
-        return "(" + operand(attribute) + comparison(node.op) + ")";
+        appendOperand(sql, attribute);
+        sql += comparison(node.op);
+        break;
     }
     }
+    sql += ')';
 }
 
 } // namespace
@@ -214,7 +230,9 @@ Predicate operator!(Predicate a)
 
 std::string Predicate::sql(const EntityInfo& entity, std::vector<PredicateValue>& bindings) const
 {
-    return render(*m_node, entity, bindings);
+    std::string sql;
+    render(*m_node, entity, bindings, sql);
+    return sql;
 }
 
 } // namespace korvane
