@@ -167,27 +167,27 @@ std::string_view rawValue(OwnedFilters::SizeFilter value)
     return enumRow(kSize, value).raw;
 }
 
-std::optional<OwnedFilters::StatusFilter> statusFilterFromRaw(std::string_view raw)
+std::optional<OwnedFilters::StatusFilter> ownedStatusFilterFromRaw(std::string_view raw)
 {
     return enumFromRaw(kStatus, raw);
 }
 
-std::optional<OwnedFilters::SourceFilter> sourceFilterFromRaw(std::string_view raw)
+std::optional<OwnedFilters::SourceFilter> ownedSourceFilterFromRaw(std::string_view raw)
 {
     return enumFromRaw(kSource, raw);
 }
 
-std::optional<OwnedFilters::PlatformFilter> platformFilterFromRaw(std::string_view raw)
+std::optional<OwnedFilters::PlatformFilter> ownedPlatformFilterFromRaw(std::string_view raw)
 {
     return enumFromRaw(kPlatform, raw);
 }
 
-std::optional<OwnedFilters::PriceKind> priceKindFromRaw(std::string_view raw)
+std::optional<OwnedFilters::PriceKind> ownedPriceKindFromRaw(std::string_view raw)
 {
     return enumFromRaw(kPrice, raw);
 }
 
-std::optional<OwnedFilters::SizeFilter> sizeFilterFromRaw(std::string_view raw)
+std::optional<OwnedFilters::SizeFilter> ownedSizeFilterFromRaw(std::string_view raw)
 {
     return enumFromRaw(kSize, raw);
 }

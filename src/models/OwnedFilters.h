@@ -73,10 +73,10 @@ std::string_view rawValue(OwnedFilters::PriceKind value);
 std::string_view rawValue(OwnedFilters::SizeFilter value);
 
 /// Exact, case-sensitive matches of the case names; anything else gives nothing.
-std::optional<OwnedFilters::StatusFilter> statusFilterFromRaw(std::string_view raw);
-std::optional<OwnedFilters::SourceFilter> sourceFilterFromRaw(std::string_view raw);
-std::optional<OwnedFilters::PlatformFilter> platformFilterFromRaw(std::string_view raw);
-std::optional<OwnedFilters::PriceKind> priceKindFromRaw(std::string_view raw);
-std::optional<OwnedFilters::SizeFilter> sizeFilterFromRaw(std::string_view raw);
+std::optional<OwnedFilters::StatusFilter> ownedStatusFilterFromRaw(std::string_view raw);
+std::optional<OwnedFilters::SourceFilter> ownedSourceFilterFromRaw(std::string_view raw);
+std::optional<OwnedFilters::PlatformFilter> ownedPlatformFilterFromRaw(std::string_view raw);
+std::optional<OwnedFilters::PriceKind> ownedPriceKindFromRaw(std::string_view raw);
+std::optional<OwnedFilters::SizeFilter> ownedSizeFilterFromRaw(std::string_view raw);
 
 } // namespace korvane
