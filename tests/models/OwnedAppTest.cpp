@@ -1,4 +1,5 @@
 #include "models/OwnedApp.h"
+
 #include "models/ScanSummary.h"
 #include "support/LocaleGuard.h"
 
@@ -60,12 +61,18 @@ TEST(OwnedAppTest, UpdatesAndTheVersionLine)
         bool update;
         std::string text;
     };
+
     const std::vector<Row> rows = {
-        {"1.9", "1.10", true, "1.9 \u2192 1.10"},  {"2.0", "2.0.0", false, "2.0"},
-        {"1.9.9", "2.0", true, "1.9.9 \u2192 2.0"}, {"1.2", "1.2.0", false, "1.2"},
-        {"", "1.0", false, ""},                     {"1.0", std::nullopt, false, "1.0"},
-        {"1.0", "", false, "1.0"},                  {"1.1", "1.0", false, "1.1"},
-        {std::nullopt, "4.2", false, "4.2"},        {std::nullopt, std::nullopt, false, "\u2014"},
+        {"1.9", "1.10", true, "1.9 \u2192 1.10"},
+        {"2.0", "2.0.0", false, "2.0"},
+        {"1.9.9", "2.0", true, "1.9.9 \u2192 2.0"},
+        {"1.2", "1.2.0", false, "1.2"},
+        {"", "1.0", false, ""},
+        {"1.0", std::nullopt, false, "1.0"},
+        {"1.0", "", false, "1.0"},
+        {"1.1", "1.0", false, "1.1"},
+        {std::nullopt, "4.2", false, "4.2"},
+        {std::nullopt, std::nullopt, false, "\u2014"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.installed.value_or("(none)") + " / " + row.store.value_or("(none)"));
@@ -81,8 +88,8 @@ TEST(OwnedAppTest, SizeTextSourceAndPlatform)
 {
     test::LocaleGuard locale("en_US.UTF-8");
     OwnedApp app(appRecord(), Platform::ipad, "us", true, std::nullopt, kNow);
-    for (std::optional<std::int64_t> size : {std::optional<std::int64_t>(), std::optional<std::int64_t>(0),
-                                             std::optional<std::int64_t>(-5)}) {
+    for (std::optional<std::int64_t> size :
+         {std::optional<std::int64_t>(), std::optional<std::int64_t>(0), std::optional<std::int64_t>(-5)}) {
         app.installedSizeBytes = size;
         EXPECT_FALSE(app.sizeText());
     }
@@ -110,6 +117,7 @@ TEST(OwnedAppTest, ScanSummaryMessages)
         ScanSummary summary;
         std::string message;
     };
+
     const std::vector<Row> rows = {
         {{0, 4, 2, 1, {"X"}}, "No applications found in that folder."},
         {{3, 3, 0, 0, {}}, "Scanned 3 apps \u00B7 nothing new"},

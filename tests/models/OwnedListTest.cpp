@@ -88,6 +88,7 @@ TEST_F(OwnedListTest, EachFilterTestsItsField)
         OwnedFilters filters;
         std::vector<std::string> kept;
     };
+
     auto with = [](auto change) {
         OwnedFilters filters;
         change(filters);
@@ -97,7 +98,8 @@ TEST_F(OwnedListTest, EachFilterTestsItsField)
     const std::vector<Row> rows = {
         {"installed", with([](F& f) { f.status = F::StatusFilter::installed; }), {"EmptyPath", "Updatable"}},
         {"updates", with([](F& f) { f.status = F::StatusFilter::updates; }), {"Updatable"}},
-        {"not installed", with([](F& f) { f.status = F::StatusFilter::notInstalled; }),
+        {"not installed",
+         with([](F& f) { f.status = F::StatusFilter::notInstalled; }),
          {"Scanned", "OddSource", "Phone", "OddPlatform", "Free", "Paid", "ExactGB", "AlmostGB"}},
         {"scanned", with([](F& f) { f.source = F::SourceFilter::scanned; }), {"Scanned"}},
         {"iphone", with([](F& f) { f.platform = F::PlatformFilter::iphone; }), {"Phone"}},
@@ -118,8 +120,8 @@ TEST_F(OwnedListTest, EachFilterTestsItsField)
 
 TEST_F(OwnedListTest, SortsAreStableWithTheirOwnTieRules)
 {
-    EXPECT_EQ(names(sortOwnedApps(OwnedSort::name, {owned("beta"), owned("App 10"), owned("alpha"), owned("App 2"),
-                                                    owned("Alpha")})),
+    EXPECT_EQ(names(sortOwnedApps(OwnedSort::name,
+                                  {owned("beta"), owned("App 10"), owned("alpha"), owned("App 2"), owned("Alpha")})),
               (std::vector<std::string>{"alpha", "Alpha", "App 2", "App 10", "beta"}));
 
     EXPECT_EQ(names(sortOwnedApps(OwnedSort::developer, {owned("Zed", "Acme"), owned("Alone"), owned("Bee", "Acme")})),
@@ -131,7 +133,7 @@ TEST_F(OwnedListTest, SortsAreStableWithTheirOwnTieRules)
         return app;
     };
     EXPECT_EQ(names(sortOwnedApps(OwnedSort::largestFirst, {sized("none1", std::nullopt), sized("zero", 0),
-                                                             sized("none2", std::nullopt), sized("five", 5)})),
+                                                            sized("none2", std::nullopt), sized("five", 5)})),
               (std::vector<std::string>{"five", "zero", "none1", "none2"}));
 
     auto scanned = [](std::string name, std::optional<double> at) {
@@ -140,9 +142,8 @@ TEST_F(OwnedListTest, SortsAreStableWithTheirOwnTieRules)
             app.lastScannedAt = Date::fromReferenceTime(*at);
         return app;
     };
-    EXPECT_EQ(names(sortOwnedApps(OwnedSort::versionAge,
-                                  {scanned("never1", std::nullopt), scanned("old", 1), scanned("never2", std::nullopt),
-                                   scanned("new", 2)})),
+    EXPECT_EQ(names(sortOwnedApps(OwnedSort::versionAge, {scanned("never1", std::nullopt), scanned("old", 1),
+                                                          scanned("never2", std::nullopt), scanned("new", 2)})),
               (std::vector<std::string>{"new", "old", "never1", "never2"}));
 
     OwnedApp update = owned("Zulu");
