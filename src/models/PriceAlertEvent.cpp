@@ -1,5 +1,7 @@
 #include "models/PriceAlertEvent.h"
 
+#include "models/EnumTable.h"
+
 #include <array>
 
 namespace korvane {
@@ -8,13 +10,13 @@ namespace {
 
 using Kind = PriceAlertEvent::Kind;
 
-constexpr std::array<std::pair<Kind, std::string_view>, 6> kKinds = {{
-    {Kind::priceDrop, "priceDrop"},
-    {Kind::wentFree, "wentFree"},
-    {Kind::targetReached, "targetReached"},
-    {Kind::newVersion, "newVersion"},
-    {Kind::purchaseDrop, "purchaseDrop"},
-    {Kind::purchaseRise, "purchaseRise"},
+constexpr std::array<EnumRow<Kind>, 6> kKinds = {{
+    {Kind::priceDrop, "priceDrop", ""},
+    {Kind::wentFree, "wentFree", ""},
+    {Kind::targetReached, "targetReached", ""},
+    {Kind::newVersion, "newVersion", ""},
+    {Kind::purchaseDrop, "purchaseDrop", ""},
+    {Kind::purchaseRise, "purchaseRise", ""},
 }};
 
 const std::string kArrow = " \u2192 ";
@@ -24,20 +26,12 @@ const std::string kDash = " \u2014 ";
 
 std::string_view rawValue(PriceAlertEvent::Kind kind)
 {
-    for (const auto& [candidate, raw] : kKinds) {
-        if (candidate == kind)
-            return raw;
-    }
-    return kKinds[0].second;
+    return enumRow(kKinds, kind).raw;
 }
 
 std::optional<PriceAlertEvent::Kind> alertKindFromRaw(std::string_view raw)
 {
-    for (const auto& [kind, candidate] : kKinds) {
-        if (candidate == raw)
-            return kind;
-    }
-    return std::nullopt;
+    return enumFromRaw(kKinds, raw);
 }
 
 bool isPurchaseKind(PriceAlertEvent::Kind kind)
