@@ -19,6 +19,10 @@ struct InAppPurchase
     /// The ISO 8601 period of a subscription, such as "P1M".
     std::optional<std::string> recurringPeriod;
 
+    /// The key under which the price points of this purchase are grouped: the product id when it is
+    /// present and not empty, else the name, "|" and the period.
+    std::string historyKey() const;
+
     bool operator==(const InAppPurchase&) const = default;
 };
 
