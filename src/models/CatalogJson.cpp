@@ -1,0 +1,105 @@
+#include "models/CatalogJson.h"
+
+#include "models/UnicodeText.h"
+#include "models/Url.h"
+
+#include <charconv>
+
+namespace korvane::CatalogJson {
+
+const nlohmann::json* optionalObject(const nlohmann::json& object, std::string_view key)
+{
+    const nlohmann::json* value = StrictJson::optionalMember(object, key);
+    if (value != nullptr && !value->is_object()) {
+        StrictJson::fail(key, "an object");
+    }
+    return value;
+}
+
+std::optional<std::int64_t> decimalId(std::string_view text)
+{
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() == '+' || text.front() == '-') {
+        return std::nullopt;
+    }
+    // Parsed as unsigned so that the most negative value still fits before the sign is applied.
+    std::uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    constexpr std::uint64_t kMax = 9223372036854775807ULL;
+    if (negative) {
+        if (magnitude > kMax + 1) {
+            return std::nullopt;
+        }
+        return magnitude == kMax + 1 ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
+    }
+    if (magnitude > kMax) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(magnitude);
+}
+
+std::optional<std::string> httpsUrl(const std::optional<std::string>& text)
+{
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto url = Url::parse(*text);
+    if (!url || url->scheme != "https") {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<std::string> trimmedNonEmpty(const std::optional<std::string>& text)
+{
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::string_view trimmed = UnicodeText::trimmed(*text);
+    if (trimmed.empty()) {
+        return std::nullopt;
+    }
+    return std::string(trimmed);
+}
+
+UserRating UserRating::decode(const nlohmann::json& object)
+{
+    return {StrictJson::number(object, "value"), StrictJson::int32(object, "ratingCount"),
+            StrictJson::int32s(object, "ratingCountList")};
+}
+
+std::optional<AppRating> UserRating::rating() const
+{
+    if (!value || !ratingCount || *ratingCount <= 0) {
+        return std::nullopt;
+    }
+    return AppRating{*value, *ratingCount, ratingCountList};
+}
+
+std::optional<ChartEntry> ChartEntry::decodeIn(const nlohmann::json& attributes)
+{
+    const nlohmann::json* positions = optionalObject(attributes, "chartPositions");
+    const nlohmann::json* entry = positions ? optionalObject(*positions, "appStore") : nullptr;
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    return ChartEntry{StrictJson::text(*entry, "chart"), StrictJson::text(*entry, "genreName"),
+                      StrictJson::int32(*entry, "position"), StrictJson::text(*entry, "chartLink")};
+}
+
+std::optional<ChartPosition> ChartEntry::chartPosition() const
+{
+    if (!chart || !position || *position <= 0) {
+        return std::nullopt;
+    }
+    return ChartPosition{*chart, genreName, *position, httpsUrl(chartLink)};
+}
+
+} // namespace korvane::CatalogJson
