@@ -74,8 +74,8 @@ std::string ChartPosition::chartName() const
 std::string VersionEntry::id() const
 {
     // The shortest text that reads back as the same double; whole numbers keep a ".0".
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, releaseDate.unixTime());
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, releaseDate.unixTime(), std::chars_format::fixed);
     std::string seconds(buffer, result.ptr);
     if (seconds.find_first_of(".eEn") == std::string::npos) {
         seconds += ".0";
