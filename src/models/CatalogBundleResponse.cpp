@@ -1,6 +1,7 @@
 #include "models/CatalogBundleResponse.h"
 
 #include "models/CatalogJson.h"
+#include "models/WholeNumber.h"
 
 namespace korvane {
 
@@ -53,7 +54,7 @@ Response::Item readItem(const nlohmann::json& object)
 
 std::optional<AppBundleInfo> Response::Item::bundle() const
 {
-    const auto bundleId = CatalogJson::decimalId(id);
+    const auto bundleId = parseWholeNumber(id);
     if (!bundleId) {
         return std::nullopt;
     }
@@ -71,7 +72,7 @@ std::optional<AppBundleInfo> Response::Item::bundle() const
         bundle.currency = offers->front().currencyCode;
     }
     for (const auto& member : members.value_or(std::vector<Member>{})) {
-        if (const auto memberId = CatalogJson::decimalId(member.id)) {
+        if (const auto memberId = parseWholeNumber(member.id)) {
             bundle.members.push_back({*memberId, member.name.value_or("App " + std::to_string(*memberId))});
         }
     }

@@ -3,8 +3,6 @@
 #include "models/UnicodeText.h"
 #include "models/Url.h"
 
-#include <charconv>
-
 namespace korvane::CatalogJson {
 
 const nlohmann::json* optionalObject(const nlohmann::json& object, std::string_view key)
@@ -14,35 +12,6 @@ const nlohmann::json* optionalObject(const nlohmann::json& object, std::string_v
         StrictJson::fail(key, "an object");
     }
     return value;
-}
-
-std::optional<std::int64_t> decimalId(std::string_view text)
-{
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || text.front() == '+' || text.front() == '-') {
-        return std::nullopt;
-    }
-    // Parsed as unsigned so that the most negative value still fits before the sign is applied.
-    std::uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    constexpr std::uint64_t kMax = 9223372036854775807ULL;
-    if (negative) {
-        if (magnitude > kMax + 1) {
-            return std::nullopt;
-        }
-        return magnitude == kMax + 1 ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
-    }
-    if (magnitude > kMax) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(magnitude);
 }
 
 std::optional<std::string> httpsUrl(const std::optional<std::string>& text)

@@ -44,9 +44,6 @@ auto list(const nlohmann::json& object, std::string_view key, Read read) -> std:
     return std::move(*out);
 }
 
-/// A whole decimal text: an optional "+" or "-" and ASCII digits, within the signed 64-bit range.
-std::optional<std::int64_t> decimalId(std::string_view text);
-
 /// An address from store data, kept only when it is a valid https URL.
 std::optional<std::string> httpsUrl(const std::optional<std::string>& text);
 

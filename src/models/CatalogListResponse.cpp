@@ -1,6 +1,7 @@
 #include "models/CatalogListResponse.h"
 
 #include "models/PurchaseKind.h"
+#include "models/WholeNumber.h"
 
 namespace korvane {
 
@@ -150,7 +151,7 @@ std::map<std::int64_t, AppFlags> CatalogListResponse::appFlags() const
 {
     std::map<std::int64_t, AppFlags> out;
     for (const auto& entry : data) {
-        if (const auto trackId = CatalogJson::decimalId(entry.id)) {
+        if (const auto trackId = parseWholeNumber(entry.id)) {
             out[*trackId] = entry.flags();
         }
     }

@@ -1,6 +1,7 @@
 #include "models/CatalogPurchasesResponse.h"
 
 #include "models/CatalogJson.h"
+#include "models/WholeNumber.h"
 
 namespace korvane {
 
@@ -29,7 +30,7 @@ CatalogPurchasesResponse CatalogPurchasesResponse::decode(std::string_view json)
 void CatalogPurchasesResponse::addPurchases(std::map<std::int64_t, std::vector<InAppPurchase>>& result) const
 {
     for (const auto& entry : data.value_or(std::vector<Entry>{})) {
-        const auto trackId = CatalogJson::decimalId(entry.id);
+        const auto trackId = parseWholeNumber(entry.id);
         if (!trackId || !entry.purchases || entry.purchases->empty()) {
             continue;
         }

@@ -100,7 +100,7 @@ AppEnrichment CatalogClient::enrichment(std::int64_t id, Platform platform, cons
     }
     const HttpResponse response = send(m_http, *url, {3, false}, cancel);
     if (!response.isSuccess()) {
-        throw ITunesError::httpStatus(response.status);
+        throw ITunesError::httpStatus(static_cast<int>(response.status));
     }
     AppEnrichment result;
     try {
@@ -131,7 +131,7 @@ CatalogClient::ReviewsPage CatalogClient::reviews(std::int64_t id, Platform plat
     }
     const HttpResponse response = send(m_http, *url, {3, false}, cancel);
     if (!response.isSuccess()) {
-        throw ITunesError::httpStatus(response.status);
+        throw ITunesError::httpStatus(static_cast<int>(response.status));
     }
     try {
         const auto page = CatalogReviewsPage::decode(response.body);

@@ -3,6 +3,7 @@
 #include "models/CatalogListResponse.h"
 #include "models/CatalogPurchasesResponse.h"
 #include "models/DecodingError.h"
+#include "models/WholeNumber.h"
 #include "platform/TransportError.h"
 #include "services/CatalogAddress.h"
 #include "services/CatalogClient.h"
@@ -161,7 +162,7 @@ std::set<std::int64_t> CatalogClient::macQuery(const std::vector<std::int64_t>& 
             if (id == element.end() || !id->is_string() || attributes == element.end() || !attributes->is_object()) {
                 continue;
             }
-            const auto trackId = CatalogJson::decimalId(id->get<std::string>());
+            const auto trackId = parseWholeNumber(id->get<std::string>());
             if (trackId && matches(*attributes)) {
                 found.insert(*trackId);
             }
@@ -196,7 +197,7 @@ std::map<std::int64_t, std::vector<InAppPurchase>> CatalogClient::inAppPurchases
         }
         const HttpResponse response = send(m_purchasesHttp, *url, {4, false}, cancel);
         if (!response.isSuccess()) {
-            throw ITunesError::httpStatus(response.status);
+            throw ITunesError::httpStatus(static_cast<int>(response.status));
         }
         CatalogPurchasesResponse::decode(response.body).addPurchases(result);
     }
@@ -238,7 +239,7 @@ std::map<std::int64_t, AppFlags> CatalogClient::flags(const std::vector<std::int
         return result;
     }
     if (!response.isSuccess()) {
-        throw ITunesError::httpStatus(response.status);
+        throw ITunesError::httpStatus(static_cast<int>(response.status));
     }
     std::map<std::int64_t, AppFlags> fetched;
     try {

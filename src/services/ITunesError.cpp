@@ -2,16 +2,15 @@
 
 namespace korvane {
 
-ITunesError::ITunesError(Kind kind, std::optional<long> status, const std::string& text)
-    : std::runtime_error(text)
+ITunesError::ITunesError(Kind kind, std::optional<int> statusCode, const std::string& description)
+    : std::runtime_error(description)
     , m_kind(kind)
-    , m_status(status)
+    , m_statusCode(statusCode)
 {}
 
-ITunesError ITunesError::httpStatus(long status)
+ITunesError ITunesError::httpStatus(int code)
 {
-    return ITunesError(Kind::httpStatus, status,
-                       "Apple's server returned an error (HTTP " + std::to_string(status) + ").");
+    return ITunesError(Kind::httpStatus, code, "Apple's server returned an error (HTTP " + std::to_string(code) + ").");
 }
 
 ITunesError ITunesError::invalidURL()

@@ -6,7 +6,7 @@
 
 namespace korvane {
 
-/// The store clients' own failures, with the texts that views and the command line show as they are.
+/// The store clients' own failure; its message is the text that views and the command line show.
 class ITunesError : public std::runtime_error
 {
 public:
@@ -17,23 +17,22 @@ public:
         emptyFeed,
     };
 
-    static ITunesError httpStatus(long status);
+    static ITunesError httpStatus(int code);
     static ITunesError invalidURL();
     static ITunesError emptyFeed();
 
     Kind kind() const { return m_kind; }
 
     /// The HTTP status of an httpStatus error.
-    std::optional<long> status() const { return m_status; }
+    std::optional<int> statusCode() const { return m_statusCode; }
 
-    /// The same text as what().
     std::string errorDescription() const { return what(); }
 
 private:
-    ITunesError(Kind kind, std::optional<long> status, const std::string& text);
+    ITunesError(Kind kind, std::optional<int> statusCode, const std::string& description);
 
     Kind m_kind;
-    std::optional<long> m_status;
+    std::optional<int> m_statusCode;
 };
 
 } // namespace korvane

@@ -4,8 +4,10 @@
 #include "models/Storefront.h"
 #include "models/TextMetrics.h"
 #include "models/UnicodeText.h"
+#include "models/WholeNumber.h"
 #include "platform/StoreHosts.h"
 #include "platform/UrlPolicy.h"
+#include "services/EmbeddedPageData.h"
 #include "services/ITunesError.h"
 
 #include <algorithm>
@@ -15,7 +17,6 @@ namespace korvane {
 
 namespace {
 
-constexpr std::string_view kMarker = R"(id="serialized-server-data">)";
 constexpr std::size_t kProbeCharacters = 120;
 
 HttpClient::Options sessionOptions()
@@ -26,51 +27,10 @@ HttpClient::Options sessionOptions()
     return options;
 }
 
-bool isUtf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t point = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            point = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            point = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            point = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            point = (point << 6) | (next & 0x3F);
-        }
-        const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (point < smallest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 /// The page's shelves by name: data[0].data.shelfMapping of the embedded block.
 std::optional<nlohmann::json> shelfMapping(std::string_view page)
 {
-    const auto block = StoreScraper::serializedData(page);
+    const auto block = EmbeddedPageData::serializedData(page);
     if (!block) {
         return std::nullopt;
     }
@@ -175,7 +135,7 @@ std::vector<std::int64_t> bundleIdsIn(const nlohmann::json& shelves)
         if (adamId == item.end() || !adamId->is_string()) {
             continue;
         }
-        const auto id = CatalogJson::decimalId(adamId->get<std::string>());
+        const auto id = parseWholeNumber(adamId->get<std::string>());
         if (id && std::find(out.begin(), out.end(), *id) == out.end()) {
             out.push_back(*id);
         }
@@ -215,9 +175,9 @@ StoreScraper::ProductPage StoreScraper::productPage(std::int64_t id, const std::
     }
     const HttpResponse response = m_http.get(url, cancel);
     if (!response.isSuccess()) {
-        throw ITunesError::httpStatus(response.status);
+        throw ITunesError::httpStatus(static_cast<int>(response.status));
     }
-    if (!isUtf8(response.body) || !serializedData(response.body)) {
+    if (!UnicodeText::isValidUtf8(response.body) || !serializedData(response.body)) {
         throw UnreadablePage();
     }
     // The block is cut and parsed once for all three readers.
@@ -232,16 +192,8 @@ StoreScraper::ProductPage StoreScraper::productPage(std::int64_t id, const std::
 
 std::optional<std::string> StoreScraper::serializedData(std::string_view page)
 {
-    const std::size_t marker = page.find(kMarker);
-    if (marker == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::size_t start = marker + kMarker.size();
-    const std::size_t end = page.find("</script>", start);
-    if (end == std::string_view::npos) {
-        return std::nullopt;
-    }
-    return std::string(page.substr(start, end - start));
+    const auto block = EmbeddedPageData::serializedData(page);
+    return block ? std::optional<std::string>(*block) : std::nullopt;
 }
 
 std::vector<std::string> StoreScraper::screenshots(std::string_view page)

@@ -230,7 +230,7 @@ TEST_F(CatalogBatchesTest, InAppPurchasesFetchEveryChunkOrFail)
             EXPECT_EQ(local.inAppPurchases(ids, true, "us").size(), 1u);
             EXPECT_FALSE(row.status);
         } catch (const ITunesError& error) {
-            EXPECT_EQ(error.status(), row.status);
+            EXPECT_EQ(error.statusCode(), row.status);
         }
         EXPECT_EQ(fresh.requestCount(), row.requests);
         std::vector<double> seconds;
@@ -314,7 +314,7 @@ TEST_F(CatalogBatchesTest, FlagsFailuresKeepTheCachedPart)
             }
             EXPECT_FALSE(row.status);
         } catch (const ITunesError& error) {
-            EXPECT_EQ(error.status(), row.status);
+            EXPECT_EQ(error.statusCode(), row.status);
         }
         EXPECT_EQ(store.requestCount(), row.requests);
         EXPECT_EQ(sleeps.sleeps().size(), row.waits);

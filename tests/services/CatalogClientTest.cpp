@@ -82,7 +82,7 @@ TEST_F(CatalogClientTest, EnrichmentAndReviewsRetryOnlyBusyAndServerStatuses)
                 EXPECT_FALSE(row.error) << "expected a failure";
             } catch (const ITunesError& error) {
                 EXPECT_EQ(error.kind(), ITunesError::Kind::httpStatus);
-                EXPECT_EQ(error.status(), row.error);
+                EXPECT_EQ(error.statusCode(), row.error);
                 EXPECT_EQ(error.what(), "Apple's server returned an error (HTTP " + std::to_string(*row.error) + ").");
             }
             EXPECT_EQ(fresh.requestCount(), row.requests);

@@ -57,7 +57,7 @@ public:
 
     bool hasChartSnapshot(const std::string&, Date) override { return false; }
 
-    void recordChartSnapshot(const std::string&, Platform, ChartType, const std::string&, const std::string&,
+    void recordChartSnapshot(const std::string&, Platform, ChartType, const std::string&, std::int64_t,
                              const std::vector<std::int64_t>&) override
     {}
 

@@ -83,7 +83,7 @@ TEST_F(StoreScraperTest, BadPagesGiveTheirErrors)
         scraper.productPage(6, "us");
         ADD_FAILURE();
     } catch (const ITunesError& error) {
-        EXPECT_EQ(error.status(), 404);
+        EXPECT_EQ(error.statusCode(), 404);
     }
 }
 
