@@ -12,7 +12,7 @@ using Response = CatalogBundleResponse;
 
 Response::Offer readOffer(const nlohmann::json& object)
 {
-    return {number(object, "price"), text(object, "priceFormatted"), text(object, "currencyCode")};
+    return {optionalPrice(object, "price"), text(object, "priceFormatted"), text(object, "currencyCode")};
 }
 
 Response::Member readMember(const nlohmann::json& object)

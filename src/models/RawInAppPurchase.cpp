@@ -10,7 +10,7 @@ using namespace StrictJson;
 
 RawInAppPurchase::Offer readOffer(const nlohmann::json& object)
 {
-    return {text(object, "priceFormatted"), number(object, "price"), text(object, "currencyCode"),
+    return {text(object, "priceFormatted"), optionalPrice(object, "price"), text(object, "currencyCode"),
             text(object, "recurringSubscriptionPeriod")};
 }
 

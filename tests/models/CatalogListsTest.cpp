@@ -113,6 +113,11 @@ TEST(CatalogPurchasesTest, KeepsAppsWithPurchasesOnly)
         CatalogPurchasesResponse::decode(
             R"({"data":[{"id":"1","views":{"top-in-app-purchasables":{"data":[{"attributes":{"offers":[{"price":"1"}]}}]}}}]})"),
         DecodingError);
+    EXPECT_THROW(
+        CatalogPurchasesResponse::decode(
+            R"({"data":[{"id":"1","views":{"top-in-app-purchasables":{"data":[{"attributes":{"offers":[{"price":-1}]}}]}}}]})"),
+        DecodingError)
+        << "a negative price is no price";
     EXPECT_NO_THROW(CatalogPurchasesResponse::decode("{}"));
 }
 

@@ -3,6 +3,7 @@
 #include "services/CatalogClientFixture.h"
 #include "services/ITunesError.h"
 
+#include <cstdlib>
 #include <gmock/gmock.h>
 
 namespace korvane {
@@ -152,6 +153,18 @@ TEST_F(CatalogClientTest, StorefrontCodesAreCheckedBeforeAnyRequest)
     store.answerPrefix("/api/apps/v1/catalog/", fixture("enrichment.json"));
     client.enrichment(1, Platform::mac, "GB");
     EXPECT_EQ(store.requests().at(0).path, "/api/apps/v1/catalog/gb/apps/1") << "codes are sent in lower case";
+}
+
+TEST_F(CatalogClientTest, TheWebHostComesFromTheEnvironment)
+{
+    store.answerPrefix("/api/apps/v1/catalog/", fixture("enrichment.json"));
+    ::setenv("KORVANE_WEB_URL", store.baseUrl().c_str(), 1);
+    CatalogClient fromEnvironment;
+    ::setenv("KORVANE_WEB_URL", "http://example.com", 1);
+    EXPECT_THROW(CatalogClient(), std::invalid_argument) << "plain http only to a loopback host";
+    ::unsetenv("KORVANE_WEB_URL");
+    EXPECT_EQ(fromEnvironment.enrichment(1, Platform::mac, "us").versions.size(), 3u);
+    EXPECT_EQ(store.requestCount(), 1u);
 }
 
 TEST_F(CatalogClientTest, ReviewPagesAreNeverCached)
