@@ -6,10 +6,10 @@
 #include "models/StrictJson.h"
 #include "models/Url.h"
 #include "models/UserLocale.h"
+#include "models/WholeNumber.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -55,26 +55,6 @@ void putDate(nlohmann::ordered_json& out, const char* key, const std::optional<D
     } else {
         out[key] = formatIso8601(*value);
     }
-}
-
-// A base-10 Int64 with an optional sign and ASCII digits only.
-std::optional<std::int64_t> parseWholeNumber(std::string_view text)
-{
-    const bool negative = !text.empty() && text.front() == '-';
-    if (!text.empty() && (text.front() == '+' || negative)) {
-        text.remove_prefix(1);
-    }
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    // Reading the sign with the digits lets -9223372036854775808 through without overflow.
-    const std::string signedText = (negative ? "-" : "") + std::string(text);
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(signedText.data(), signedText.data() + signedText.size(), value);
-    if (error != std::errc() || end != signedText.data() + signedText.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)

@@ -178,11 +178,11 @@ TEST_F(StorefrontComparisonServiceTest, FailingStorefrontIsLeftOut)
 {
     std::vector<FakeReply> replies = {soldFor(1, "$1.00", "USD"), FakeReply::withStatus(503),
                                       FakeReply::withStatus(503), FakeReply::withStatus(503),
-                                      FakeReply::withStatus(404)};
+                                      FakeReply::withStatus(429)};
     replies.resize(14, soldFor(2, "2", "EUR"));
     store.answerInTurn("/lookup", replies);
     const auto comparison = service.compare(kTrackId, "us");
-    // gb failed after the client's three attempts, de at once.
+    // gb failed after the client's three attempts, de at once; a refusal is not "not sold there".
     EXPECT_THAT(codes(comparison), ElementsAre("us", "fr", "ca", "au", "jp", "in", "br", "tr", "ch", "kr"));
     EXPECT_EQ(store.requestCount(), 14u);
 }
