@@ -21,7 +21,8 @@ namespace korvane {
 class StorefrontComparisonService
 {
 public:
-    /// Called on the comparing thread, outside the service's lock, only when a value changes.
+    /// Called on the comparing thread, outside the service's lock, only when a value changes. Set it
+    /// before the first comparison.
     struct Observer
     {
         std::function<void(bool isComparing)> comparingChanged;
