@@ -1,5 +1,7 @@
 #include "services/ChartHistoryRecorder.h"
 
+#include "models/ChartSnapshot.h"
+
 #include <array>
 
 namespace korvane {
@@ -7,21 +9,6 @@ namespace korvane {
 namespace {
 
 constexpr std::array<ChartType, 2> kRecordedCharts = {ChartType::topFree, ChartType::topPaid};
-
-// "chart-" + platform + "-" + chart + "-" + storefront + "-" + genre id; the detail page and the
-// command line find snapshots by it.
-std::string chartKey(Platform platform, ChartType chart, std::string_view country, std::int64_t genreId)
-{
-    std::string key = "chart-";
-    key += rawValue(platform);
-    key += '-';
-    key += rawValue(chart);
-    key += '-';
-    key += country;
-    key += '-';
-    key += std::to_string(genreId);
-    return key;
-}
 
 } // namespace
 
