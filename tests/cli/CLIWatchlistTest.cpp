@@ -159,6 +159,18 @@ TEST_F(CLIWatchlistTest, NullCountryReadsAsUsForItsPurchaseCounts)
     EXPECT_EQ(item["purchasesChanged"], 1);
 }
 
+TEST_F(CLIWatchlistTest, StoreTextReachesTheTerminalWithoutControlCharacters)
+{
+    writeStore([](ModelContext& context) {
+        auto entry = watched(42, "Bad\x1B]0;owned\x07Name", 1, 1, 1);
+        context.insert(entry);
+    });
+    auto run = test::runCLI({"watchlist"});
+    EXPECT_NE(run.out.find("Bad]0;ownedName"), std::string::npos) << run.out;
+    run = test::runCLI({"watchlist", "--json"});
+    EXPECT_EQ(parsed(run)["items"][0]["name"], "Bad\x1B]0;owned\x07Name") << "JSON keeps the stored text, escaped";
+}
+
 class CLIMyAppsTest : public test::LocalStoreTest
 {
 protected:
