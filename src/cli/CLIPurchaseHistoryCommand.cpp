@@ -121,8 +121,16 @@ namespace CLIPurchaseHistoryCommand {
 
 std::vector<Point> readPoints(const CLILocalStore& store, const std::vector<std::int64_t>& trackIds)
 {
+    std::vector<Point> points;
+    forEachPoint(store, trackIds, [&](Point&& point) { points.push_back(std::move(point)); });
+    return points;
+}
+
+void forEachPoint(const CLILocalStore& store, const std::vector<std::int64_t>& trackIds,
+                  const std::function<void(Point&&)>& visit)
+{
     if (!store.hasTable("ZPURCHASEPRICEPOINT") || trackIds.empty()) {
-        return {};
+        return;
     }
     const std::set<std::int64_t> distinct(trackIds.begin(), trackIds.end());
     auto statement = store.prepare(pointsQuery(distinct.size()));
@@ -130,13 +138,11 @@ std::vector<Point> readPoints(const CLILocalStore& store, const std::vector<std:
     for (const auto trackId : distinct) {
         statement.bind(index++, trackId);
     }
-    std::vector<Point> points;
     while (statement.step()) {
         if (auto point = readPoint(statement)) {
-            points.push_back(std::move(*point));
+            visit(std::move(*point));
         }
     }
-    return points;
 }
 
 Purchase purchase(const std::vector<Point>& points)
@@ -249,9 +255,9 @@ std::map<std::string, PurchaseCounts> purchaseCounts(const CLILocalStore& store,
                                                      const std::vector<std::int64_t>& trackIds)
 {
     std::map<std::string, std::map<std::string, std::int64_t>> pointsPerKey;
-    for (const auto& point : CLIPurchaseHistoryCommand::readPoints(store, trackIds)) {
+    CLIPurchaseHistoryCommand::forEachPoint(store, trackIds, [&](CLIPurchaseHistoryCommand::Point&& point) {
         ++pointsPerKey[std::to_string(point.trackId) + "|" + point.country][point.key];
-    }
+    });
     std::map<std::string, PurchaseCounts> counts;
     for (const auto& [group, keys] : pointsPerKey) {
         auto& pair = counts[group];

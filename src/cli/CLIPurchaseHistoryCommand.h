@@ -4,6 +4,7 @@
 #include "cli/CLIPurchaseHistoryPayload.h"
 #include "models/Date.h"
 
+#include <functional>
 #include <map>
 
 namespace korvane {
@@ -32,6 +33,10 @@ CLIResult run(CLIContext& context, const std::vector<std::string>& arguments);
 /// The recorded prices of the apps, oldest first (undated ones first); none when the database has
 /// no table of purchase prices.
 std::vector<Point> readPoints(const CLILocalStore& store, const std::vector<std::int64_t>& trackIds);
+
+/// `readPoints` one point at a time, without keeping them.
+void forEachPoint(const CLILocalStore& store, const std::vector<std::int64_t>& trackIds,
+                  const std::function<void(Point&&)>& visit);
 
 /// One storefront's purchases, by name and then by period length.
 std::vector<CLIPurchaseHistoryPayload::Purchase> purchases(const std::vector<Point>& points);

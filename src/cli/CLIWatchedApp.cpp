@@ -51,16 +51,22 @@ std::optional<CLIWatchedApp> readEntry(const CLILocalStore::Statement& row)
     return entry;
 }
 
-std::vector<CLIWatchedApp> readEntries(const CLILocalStore& store)
+// Every row is counted for the total, but only the listed ones are kept: agents run this in loops
+// on long watchlists.
+CLIListPayload<CLIWatchedApp> readEntries(const CLILocalStore& store, std::int64_t limit)
 {
     auto statement = store.prepare(kWatchlistQuery);
-    std::vector<CLIWatchedApp> entries;
+    CLIListPayload<CLIWatchedApp> payload;
     while (statement.step()) {
-        if (auto entry = readEntry(statement)) {
-            entries.push_back(std::move(*entry));
+        if (payload.total >= limit) {
+            payload.total += statement.isNull(0) || statement.isNull(1) ? 0 : 1;
+        } else if (auto entry = readEntry(statement)) {
+            payload.items.push_back(std::move(*entry));
+            ++payload.total;
         }
     }
-    return entries;
+    payload.count = static_cast<std::int64_t>(payload.items.size());
+    return payload;
 }
 
 void addPurchaseCounts(const CLILocalStore& store, std::vector<CLIWatchedApp>& entries)
@@ -155,7 +161,7 @@ CLIResult watchlist(CLIContext&, const std::vector<std::string>& arguments)
     const auto parsed = Options::parse(arguments);
     rejectArguments(parsed.positional, "watchlist");
     CLILocalStore store = CLILocalStore::open();
-    auto payload = listPayload(readEntries(store), parsed.options.limit);
+    auto payload = readEntries(store, parsed.options.limit);
     addPurchaseCounts(store, payload.items);
     store.close();
     const std::string text = parsed.options.json ? jsonOutput(payload) : watchlistText(payload.items, payload.total);
