@@ -68,8 +68,8 @@ std::optional<SearchResponse> decodeSearchResponseSimd(std::string_view body)
     if (body.starts_with(kByteOrderMark)) {
         body.remove_prefix(kByteOrderMark.size());
     }
-    // One parser per thread keeps its buffers from reply to reply.
-    thread_local simdjson::dom::parser parser;
+    // A parser per reply: keeping one costs megabytes of buffers per thread and saves nothing measurable.
+    simdjson::dom::parser parser;
     simdjson::dom::element reply;
     if (parser.parse(body.data(), body.size()).get(reply) != simdjson::SUCCESS) {
         return std::nullopt;
