@@ -1,7 +1,6 @@
 #include "models/ITunesApp.h"
 
 #include "models/ByteCountFormatter.h"
-#include "models/DecodingError.h"
 #include "models/HashValues.h"
 #include "models/ITunesAppFields.h"
 #include "models/StrictJsonObject.h"
