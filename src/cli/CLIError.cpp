@@ -1,7 +1,10 @@
 #include "cli/CLIError.h"
 
 #include "cli/CLIJson.h"
+#include "models/DecodingError.h"
 #include "platform/TransportError.h"
+#include "services/ITunesError.h"
+#include "services/StoreScraper.h"
 
 namespace korvane {
 
@@ -35,11 +38,22 @@ CLIError::CLIError(Code code, std::string message, std::vector<std::string> sugg
 
 CLIError CLIError::from(std::exception_ptr error)
 {
-    // The search client's own error type gets its rules here once that client exists.
     try {
         std::rethrow_exception(error);
     } catch (const CLIError& cliError) {
         return cliError;
+    } catch (const ITunesError& store) {
+        if (const auto status = store.statusCode()) {
+            if (*status == 429) {
+                return CLIError(Code::rateLimited, "Apple is rate limiting this address (HTTP 429).");
+            }
+            return CLIError(Code::upstream, "Apple's server returned HTTP " + std::to_string(*status) + ".");
+        }
+        return CLIError(Code::upstream, store.what());
+    } catch (const DecodingError& decoding) {
+        return CLIError(Code::upstream, decoding.what());
+    } catch (const StoreScraper::UnreadablePage& page) {
+        return CLIError(Code::upstream, page.what());
     } catch (const TransportError& transport) {
         if (reachedNoServer(transport.code())) {
             return CLIError(Code::offline, std::string("Could not reach Apple: ") + transport.what());

@@ -1,3 +1,4 @@
+#include "cli/CLIChartCommands.h"
 #include "cli/CLICollection.h"
 #include "cli/CLICommands.h"
 #include "cli/CLIError.h"
@@ -5,6 +6,7 @@
 #include "cli/CLIOwnedApp.h"
 #include "cli/CLIPurchaseHistoryCommand.h"
 #include "cli/CLISavedSearch.h"
+#include "cli/CLIStoreCommands.h"
 #include "cli/CLIWatchedApp.h"
 
 namespace korvane::CLICommands {
@@ -38,6 +40,13 @@ CLIHandlerTable builtInHandlers()
     table["collections"] = collections;
     table["saved-searches"] = savedSearches;
     table["purchase-history"] = CLIPurchaseHistoryCommand::run;
+    table["search"] = search;
+    table["info"] = info;
+    table["reviews"] = reviews;
+    table["screenshots"] = screenshots;
+    table["charts"] = CLIChartCommands::charts;
+    table["rank-history"] = CLIChartCommands::rankHistory;
+    table["versions"] = CLIChartCommands::versions;
     return table;
 }
 

@@ -190,11 +190,6 @@ TEST(SearchResponseParsersTest, RepliesReadTheSameThroughBothParsers)
         {"trailing comma", R"({"results":[)" + app + ",]}", false, std::nullopt},
         {"number beyond double", R"({"results":[{"trackId":1,"trackName":"a","price":1e400}]})", false, std::nullopt},
         {"NaN", R"({"results":[{"trackId":1,"trackName":"a","price":NaN}]})", false, std::nullopt},
-        {"invalid UTF-8 in an unknown key",
-         R"({"results":[{"trackId":1,"trackName":"a","x":")"
-         "\xff\xfe"
-         R"("}]})",
-         false, std::nullopt},
         {"unescaped control character", "{\"results\":[{\"trackId\":1,\"trackName\":\"a\x01\"}]}", false, std::nullopt},
         {"lone surrogate", R"({"results":[{"trackId":1,"trackName":"\ud800"}]})", false, std::nullopt},
         {"leading zero", R"({"results":[{"trackId":01,"trackName":"a"}]})", false, std::nullopt},
@@ -209,6 +204,19 @@ TEST(SearchResponseParsersTest, RepliesReadTheSameThroughBothParsers)
             EXPECT_EQ(decoded->results.size(), *row.kept);
         }
     }
+}
+
+TEST(SearchResponseParsersTest, InvalidUtf8IsRepairedInsteadOfLosingTheReply)
+{
+    const std::string body = R"({"results":[{"trackId":1,"trackName":"a","x":")"
+                             "\xff\xfe"
+                             R"("},{"trackId":2,"trackName":"b)"
+                             "\xff"
+                             R"("}]})";
+    EXPECT_FALSE(simdjsonTakes(body));
+    const auto decoded = decodeSearchResponse(body);
+    ASSERT_EQ(decoded.results.size(), 2u);
+    EXPECT_EQ(decoded.results[1].trackName, "b\xEF\xBF\xBD");
 }
 
 TEST(SearchResponseParsersTest, RecordedRepliesReadTheSameThroughBothParsers)
