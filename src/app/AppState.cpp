@@ -33,7 +33,9 @@ AppState::AppState(AppDefaults& defaults, QObject* parent)
 {
     const auto& stored = m_defaults.defaults();
     m_platform = platformFromStoredRaw(stored.string(kPlatformKey).value_or(""));
-    m_country = stored.string(kCountryKey).value_or(Storefront::defaultCode());
+    // A code from the file is checked like any outside input; a code outside the table stays as stored.
+    const auto storedCountry = stored.string(kCountryKey);
+    m_country = checkedStorefrontCode(storedCountry.value_or("")).value_or(Storefront::defaultCode());
     m_resultsLayout = storedResultsLayout(stored.string(std::string(kResultsLayoutKey)));
     loadCompareSelection();
 }
