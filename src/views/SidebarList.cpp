@@ -1,6 +1,7 @@
 #include "views/SidebarList.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -87,8 +88,9 @@ SidebarList::SidebarList(QWidget* parent)
 
 void SidebarList::addSection(const QString& header, const SidebarItem* first, const SidebarItem* last)
 {
+    // Enabled, since a disabled item disables its children, but never current or selected.
     auto* section = new QTreeWidgetItem(QStringList{header});
-    section->setFlags(Qt::NoItemFlags);
+    section->setFlags(Qt::ItemIsEnabled);
     QFont font = section->font(0);
     font.setBold(true);
     section->setFont(0, font);
@@ -159,6 +161,26 @@ bool SidebarList::showsAlertsDot() const
 QString SidebarList::unreadAlertsHelp(int count)
 {
     return QString::number(count) + " new alert" + (count == 1 ? "" : "s");
+}
+
+void SidebarList::mousePressEvent(QMouseEvent* event)
+{
+    if (!itemOf(itemAt(event->position().toPoint()))) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+QModelIndex SidebarList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The keys step over the section headers, in the direction they move.
+    const bool upwards = action == MoveUp || action == MovePrevious || action == MovePageUp || action == MoveHome;
+    QModelIndex next = QTreeWidget::moveCursor(action, modifiers);
+    while (next.isValid() && !itemOf(itemFromIndex(next))) {
+        next = upwards ? indexAbove(next) : indexBelow(next);
+    }
+    return next.isValid() ? next : currentIndex();
 }
 
 QSize SidebarList::sizeHint() const

@@ -38,6 +38,10 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
 signals:
     /// The user selected a row (by mouse or keyboard).
     void itemChosen(SidebarItem item);
