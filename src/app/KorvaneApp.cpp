@@ -41,11 +41,13 @@ KorvaneApp::KorvaneApp(QObject* parent)
 KorvaneApp::~KorvaneApp()
 {
     // Windows hold references to the state and the services: they go first.
+    QList<QPointer<MainWindowScene>> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<MainWindowScene*>(widget) != nullptr) {
-            delete widget;
+        if (auto* window = qobject_cast<MainWindowScene*>(widget)) {
+            windows.append(window);
         }
     }
+    qDeleteAll(windows);
     delete m_settings;
 }
 

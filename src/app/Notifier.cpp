@@ -7,6 +7,7 @@
 #include <QCoroDBusPendingReply>
 #include <QDBusMessage>
 #include <QDBusPendingReply>
+#include <QPointer>
 #include <QtDebug>
 
 namespace korvane {
@@ -87,14 +88,21 @@ QCoro::Task<Notifier::ServiceAnswer> Notifier::readStatus()
 
 QCoro::Task<> Notifier::refreshAuthorizationStatus()
 {
+    const QPointer self(this);
     const auto answer = co_await readStatus();
-    setAuthorization(answer.status);
+    if (self) {
+        setAuthorization(answer.status);
+    }
 }
 
 QCoro::Task<bool> Notifier::requestPermission()
 {
+    const QPointer self(this);
     setLastPermissionError(std::nullopt);
     const auto answer = co_await readStatus();
+    if (!self) {
+        co_return false;
+    }
     if (answer.failure && !meansNoService(*answer.failure)) {
         setLastPermissionError(answer.failure->message());
         qWarning().noquote() << "Korvane: notification permission request failed — " + answer.failure->name() + ": " +
@@ -103,6 +111,9 @@ QCoro::Task<bool> Notifier::requestPermission()
         co_return false;
     }
     co_await refreshAuthorizationStatus();
+    if (!self) {
+        co_return false;
+    }
     const bool granted = m_authorizationStatus == NotificationAuthorization::authorized;
     if (!granted && m_authorizationStatus == NotificationAuthorization::notDetermined) {
         setLastPermissionError(QStringLiteral("The system didn't record a decision."));
@@ -115,8 +126,9 @@ QCoro::Task<> Notifier::post(std::vector<AlertNotification> notifications)
     if (notifications.empty()) {
         co_return;
     }
+    const QPointer self(this);
     const auto answer = co_await readStatus();
-    if (answer.status != NotificationAuthorization::authorized) {
+    if (!self || answer.status != NotificationAuthorization::authorized) {
         co_return;
     }
     for (const auto& notification : notifications) {
@@ -127,6 +139,9 @@ QCoro::Task<> Notifier::post(std::vector<AlertNotification> notifications)
                 << hints << -1;
         QDBusPendingReply<uint> reply = m_bus.asyncCall(message, kCallTimeoutMs);
         co_await reply;
+        if (!self) {
+            co_return;
+        }
         if (reply.isError()) {
             continue;
         }

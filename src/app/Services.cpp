@@ -4,6 +4,8 @@
 #include "app/TrayOnlyMode.h"
 #include "models/Storefront.h"
 
+#include <QPointer>
+
 namespace korvane {
 
 namespace {
@@ -19,8 +21,7 @@ Services::Services(AppDefaults& defaults, QDBusConnection bus, std::unique_ptr<L
     , m_notifier(new Notifier(std::move(bus), this))
 {}
 
-// The loops never end on their own; a suspended loop of a destroyed container is never resumed,
-// because its timer went with it.
+// The loops never end on their own; one that resumes after its container is gone ends there.
 Services::~Services() = default;
 
 void Services::setStartupWork(StartupWork work)
@@ -66,20 +67,28 @@ QCoro::Task<> Services::readPermission()
 
 QCoro::Task<> Services::seedStartupTask()
 {
+    const QPointer self(this);
     if (m_work.importBundledSeed) {
         co_await m_work.importBundledSeed();
     }
-    if (m_work.refreshPublishedSeed) {
+    if (self && m_work.refreshPublishedSeed) {
         co_await m_work.refreshPublishedSeed(storefront());
     }
 }
 
 QCoro::Task<> Services::recordChartsLoop()
 {
+    const QPointer self(this);
     for (;;) {
         // Read on every pass, so that a storefront chosen meanwhile is recorded next time.
         co_await m_work.recordCharts(storefront());
+        if (!self) {
+            co_return;
+        }
         co_await m_timer->sleepFor(kChartRecordingInterval);
+        if (!self) {
+            co_return;
+        }
     }
 }
 

@@ -61,7 +61,7 @@ SidebarList::SidebarList(QWidget* parent)
     setColumnCount(2);
     setHeaderHidden(true);
     setRootIsDecorated(false);
-    setIndentation(0);
+    setIndentation(10);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::NoFrame);
     setMinimumWidth(kMinimumWidth);
@@ -71,7 +71,9 @@ SidebarList::SidebarList(QWidget* parent)
 
     addSection(tr("Discover"), SidebarItems::discover.begin(), SidebarItems::discover.end());
     addSection(tr("Library"), SidebarItems::library.begin(), SidebarItems::library.end());
-    addTopLevelItem(makeRow(SidebarItem::alerts));
+    // Alerts stands alone in a section without a header: a blank line sets it apart.
+    const std::array<SidebarItem, 1> alerts = {SidebarItem::alerts};
+    addSection(QString(), alerts.begin(), alerts.end());
     showSelection(SidebarItem::charts);
 
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {

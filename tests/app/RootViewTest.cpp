@@ -122,7 +122,9 @@ private slots:
         QCOMPARE(sidebar.topLevelItemCount(), 3);
         QCOMPARE(sidebar.topLevelItem(0)->text(0), QString("Discover"));
         QCOMPARE(sidebar.topLevelItem(1)->text(0), QString("Library"));
-        QCOMPARE(sidebar.topLevelItem(2), sidebar.row(SidebarItem::alerts));
+        QCOMPARE(sidebar.topLevelItem(2)->text(0), QString());
+        QCOMPARE(sidebar.topLevelItem(2)->childCount(), 1);
+        QCOMPARE(sidebar.topLevelItem(2)->child(0), sidebar.row(SidebarItem::alerts));
         QStringList discover, library;
         for (int i = 0; i < sidebar.topLevelItem(0)->childCount(); ++i) {
             discover << sidebar.topLevelItem(0)->child(i)->text(0);
