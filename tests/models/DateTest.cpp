@@ -1,4 +1,5 @@
 #include "models/Date.h"
+
 #include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ TEST(DateTest, ReadsIso8601DateTimes)
         bool fractional;
         std::optional<double> unixTime;
     };
+
     const std::vector<Case> cases = {
         {"2001-01-01T00:00:00Z", false, 978307200.0},
         {"2024-03-01T12:30:15Z", false, 1709296215.0},

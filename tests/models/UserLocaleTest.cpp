@@ -1,5 +1,6 @@
-#include "models/ByteCountFormatter.h"
 #include "models/UserLocale.h"
+
+#include "models/ByteCountFormatter.h"
 #include "support/LocaleGuard.h"
 
 #include <algorithm>
@@ -42,8 +43,8 @@ TEST(UserLocaleTest, CurrencyAndDecimalTextsFollowTheLocale)
 TEST(UserLocaleTest, RegionComesFromTheLocaleAndCHasNone)
 {
     const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
-        {"en_US.UTF-8", "us"}, {"tr_TR.UTF-8", "tr"}, {"de", std::nullopt}, {"C", std::nullopt},
-        {"POSIX", std::nullopt}, {"fr_CA@euro", "ca"},
+        {"en_US.UTF-8", "us"}, {"tr_TR.UTF-8", "tr"},   {"de", std::nullopt},
+        {"C", std::nullopt},   {"POSIX", std::nullopt}, {"fr_CA@euro", "ca"},
     };
     for (const auto& [locale, region] : cases) {
         SCOPED_TRACE(locale);
@@ -56,9 +57,8 @@ TEST(UserLocaleTest, StandardComparisonIgnoresCaseAndOrdersDigitRunsByValue)
 {
     test::LocaleGuard guard("en_US.UTF-8");
     std::vector<std::string> names = {"item 10", "Item 2", "banana", "Apple", "apple"};
-    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
-        return UserLocale::localizedStandardCompare(a, b) < 0;
-    });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const auto& a, const auto& b) { return UserLocale::localizedStandardCompare(a, b) < 0; });
     EXPECT_EQ(names, (std::vector<std::string>{"Apple", "apple", "banana", "Item 2", "item 10"}));
     EXPECT_EQ(UserLocale::localizedStandardCompare("abc", "ABC"), 0);
 }
@@ -67,7 +67,7 @@ TEST(ByteCountFormatterTest, UsesDecimalUnitsInTheFileStyle)
 {
     test::LocaleGuard guard("en_US.UTF-8");
     const std::vector<std::pair<std::int64_t, const char*>> cases = {
-        {0, "Zero KB"}, {1, "1 byte"}, {999, "999 bytes"}, {1024, "1 KB"},
+        {0, "Zero KB"},          {1, "1 byte"},       {999, "999 bytes"},         {1024, "1 KB"},
         {12'500'000, "12.5 MB"}, {1'000'000, "1 MB"}, {2'345'678'901, "2.35 GB"},
     };
     for (const auto& [bytes, text] : cases) {

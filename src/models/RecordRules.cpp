@@ -1,0 +1,56 @@
+#include "models/RecordRules.h"
+
+namespace korvane::RecordRules {
+
+std::optional<std::string> sellerOf(const ITunesApp& app)
+{
+    return app.sellerName ? app.sellerName : app.artistName;
+}
+
+std::optional<std::string> artworkOf(const ITunesApp& app)
+{
+    return app.artworkUrl512 ? app.artworkUrl512 : app.artworkUrl100;
+}
+
+std::optional<Url> parsedURL(const std::optional<std::string>& text)
+{
+    return text ? Url::parse(*text) : std::nullopt;
+}
+
+const Storefront& storefrontOf(std::string_view country)
+{
+    const auto& all = Storefront::all();
+    for (const Storefront& storefront : all) {
+        if (storefront.code == country)
+            return storefront;
+    }
+    return all.front();
+}
+
+std::string kindOf(Platform platform)
+{
+    return platform == Platform::mac ? "mac-software" : "software";
+}
+
+std::string platformTitle(Platform platform)
+{
+    switch (platform) {
+    case Platform::mac:
+        return "Mac";
+    case Platform::iphone:
+        return "iPhone";
+    case Platform::ipad:
+        return "iPad";
+    }
+    return "Mac";
+}
+
+std::string joinSummary(const std::vector<std::string>& parts)
+{
+    std::string line;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        line += (i == 0 ? "" : " \u00B7 ") + parts[i];
+    return line;
+}
+
+} // namespace korvane::RecordRules

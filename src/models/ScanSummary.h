@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+/// The outcome of one My Apps scan.
+struct ScanSummary
+{
+    int scanned = 0;
+    int matched = 0;
+    int added = 0;
+    int updatedExisting = 0;
+    std::vector<std::string> unmatchedNames;
+
+    /// The one-line outcome shown after a scan.
+    std::string message() const;
+};
+
+} // namespace korvane

@@ -1,0 +1,118 @@
+#include "models/WatchedApp.h"
+
+#include "models/RecordRules.h"
+#include "models/UserLocale.h"
+
+#include <vector>
+
+namespace korvane {
+
+WatchedApp::WatchedApp(const ITunesApp& app, Platform platform, std::string country_, Date now)
+    : trackId(app.trackId)
+    , country(std::move(country_))
+    , platformRaw(rawValue(platform))
+    , name(app.trackName)
+    , sellerName(RecordRules::sellerOf(app))
+    , artworkUrl(RecordRules::artworkOf(app))
+    , trackViewUrl(app.trackViewUrl)
+    , currency(app.currency)
+    , priceWhenAdded(app.price.value_or(0))
+    , currentPrice(priceWhenAdded)
+    , formattedPrice(app.formattedPrice)
+    , lastKnownVersion(app.version)
+    , addedAt(now)
+{}
+
+std::string WatchedApp::formatPrice(double price) const
+{
+    if (price == 0)
+        return "Free";
+    if (currency)
+        return UserLocale::currencyText(price, *currency);
+    return UserLocale::decimalText(price);
+}
+
+std::string WatchedApp::currentPriceText() const
+{
+    if (formattedPrice && !formattedPrice->empty())
+        return *formattedPrice;
+    if (currentPrice == 0)
+        return "Free";
+    return UserLocale::decimalText(currentPrice);
+}
+
+std::optional<Url> WatchedApp::artworkURL() const
+{
+    return RecordRules::parsedURL(artworkUrl);
+}
+
+ITunesApp WatchedApp::asITunesApp() const
+{
+    ITunesApp app;
+    app.trackId = trackId;
+    app.trackName = name;
+    app.sellerName = sellerName;
+    app.artistName = sellerName;
+    app.kind = RecordRules::kindOf(platform());
+    app.price = currentPrice;
+    app.formattedPrice = formattedPrice;
+    app.currency = currency;
+    app.trackViewUrl = trackViewUrl;
+    app.version = lastKnownVersion;
+    app.artworkUrl512 = artworkUrl;
+    return app;
+}
+
+const Storefront& WatchedApp::storefront() const
+{
+    return RecordRules::storefrontOf(country);
+}
+
+std::string WatchedApp::alertSummary() const
+{
+    std::vector<std::string> phrases;
+    if (alertOnAnyDrop)
+        phrases.emplace_back("any drop");
+    if (targetPrice)
+        phrases.push_back("below " + formatPrice(*targetPrice));
+    if (alertOnFree)
+        phrases.emplace_back("goes free");
+    if (alertOnNewVersion)
+        phrases.emplace_back("new version");
+    if (alertOnPurchasePrices)
+        phrases.emplace_back("in-app prices");
+    return phrases.empty() ? "No alerts" : RecordRules::joinSummary(phrases);
+}
+
+const ModelSchema<WatchedApp>& WatchedApp::schema()
+{
+    using M = WatchedApp;
+    static const ModelSchema<M> schema("WatchedApp",
+                                       {
+                                           {"trackId", &M::trackId},
+                                           {"country", &M::country},
+                                           {"platformRaw", &M::platformRaw},
+                                           {"name", &M::name},
+                                           {"sellerName", &M::sellerName},
+                                           {"artworkUrl", &M::artworkUrl},
+                                           {"trackViewUrl", &M::trackViewUrl},
+                                           {"currency", &M::currency},
+                                           {"priceWhenAdded", &M::priceWhenAdded},
+                                           {"currentPrice", &M::currentPrice},
+                                           {"formattedPrice", &M::formattedPrice},
+                                           {"lastKnownVersion", &M::lastKnownVersion},
+                                           {"addedAt", &M::addedAt},
+                                           {"lastCheckedAt", &M::lastCheckedAt},
+                                           {"alertOnAnyDrop", &M::alertOnAnyDrop},
+                                           {"alertOnFree", &M::alertOnFree},
+                                           {"alertOnNewVersion", &M::alertOnNewVersion},
+                                           {"alertOnPurchasePrices", &M::alertOnPurchasePrices},
+                                           {"targetPrice", &M::targetPrice},
+                                           {"lastNotifiedPrice", &M::lastNotifiedPrice},
+                                           {"isUnavailable", &M::isUnavailable},
+                                       },
+                                       {{"trackId", "country"}});
+    return schema;
+}
+
+} // namespace korvane

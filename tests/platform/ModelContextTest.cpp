@@ -1,0 +1,286 @@
+#include "models/AppCollection.h"
+#include "models/ChartCache.h"
+#include "models/CollectionEntry.h"
+#include "models/PricePoint.h"
+#include "models/WatchedApp.h"
+#include "platform/AppPaths.h"
+#include "platform/ReadOnlyDatabase.h"
+#include "platform/Store.h"
+#include "support/TempXdg.h"
+
+#include <gtest/gtest.h>
+#include <unordered_set>
+
+namespace korvane {
+namespace {
+
+using Db = test::ReadOnlyDatabase;
+
+const Date kStart = Date::fromReferenceTime(700'000'000);
+
+ITunesApp app(std::int64_t trackId, std::string name)
+{
+    ITunesApp result;
+    result.trackId = trackId;
+    result.trackName = std::move(name);
+    return result;
+}
+
+std::int64_t rows(const std::string& sql)
+{
+    return std::get<std::int64_t>(Db(AppPaths::storeFile()).value(sql));
+}
+
+class ModelContextTest : public test::XdgTest
+{
+protected:
+    Store store = Store::open();
+    ModelContext& context = store.mainContext();
+
+    // Three entries of a fresh collection, added a minute apart.
+    AppCollection collectionWithThreeEntries()
+    {
+        AppCollection collection("Tools", "folder", kStart);
+        context.insert(collection);
+        for (int i = 0; i < 3; ++i) {
+            CollectionEntry entry(app(100 + i, "App " + std::to_string(i)), Platform::mac, "us", "",
+                                  kStart.addingSeconds(60 * i));
+            entry.collection = collection.id;
+            context.insert(entry);
+        }
+        context.save();
+        return collection;
+    }
+};
+
+TEST_F(ModelContextTest, DeletingACollectionDeletesItsEntriesAndNoOthers)
+{
+    AppCollection doomed = collectionWithThreeEntries();
+    AppCollection kept = collectionWithThreeEntries();
+    ASSERT_EQ(rows("SELECT count(*) FROM ZCOLLECTIONENTRY"), 6);
+
+    context.remove(doomed);
+    context.save();
+    EXPECT_EQ(rows("SELECT count(*) FROM ZCOLLECTIONENTRY WHERE ZCOLLECTION = " + std::to_string(doomed.id.value)), 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM ZCOLLECTIONENTRY"), 3);
+    EXPECT_EQ(rows("SELECT count(*) FROM ZAPPCOLLECTION"), 1);
+    EXPECT_EQ(context.fetchCount<CollectionEntry>(Predicate::equal("collection", kept.id)), 3);
+}
+
+TEST_F(ModelContextTest, DeletingOneEntryLeavesTheCollectionWithTheOthers)
+{
+    AppCollection collection = collectionWithThreeEntries();
+    auto entries = collection.sortedEntries(context.fetch<CollectionEntry>());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries.front().name, "App 2") << "newest first";
+
+    context.remove(entries[1]);
+    context.save();
+    auto left = collection.sortedEntries(context.fetch<CollectionEntry>());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].name, "App 2");
+    EXPECT_EQ(left[1].name, "App 0");
+    EXPECT_EQ(context.fetchCount<AppCollection>(), 1);
+}
+
+TEST_F(ModelContextTest, AnEntryAddedToACollectionDeletedInTheSameSaveGoesWithIt)
+{
+    AppCollection collection("Old", "folder", kStart);
+    context.insert(collection);
+    context.save();
+    CollectionEntry late(app(1, "Late"), Platform::mac, "us", "", kStart);
+    late.collection = collection.id;
+    context.insert(late);
+    context.remove(collection);
+    context.save();
+    EXPECT_EQ(rows("SELECT count(*) FROM ZCOLLECTIONENTRY"), 0);
+}
+
+TEST_F(ModelContextTest, TwoChartCachesWithOneKeyNeverStandTogether)
+{
+    ChartCache first("chart-mac-topFree-us-0", {1, 2}, kStart);
+    context.insert(first);
+    context.save();
+
+    ChartCache second("chart-mac-topFree-us-0", {3}, kStart);
+    context.insert(second);
+    PricePoint bystander(9, "us", 1.99, "USD", kStart, false);
+    context.insert(bystander);
+    EXPECT_THROW(context.save(), StoreError);
+    EXPECT_EQ(rows("SELECT count(*) FROM ZCHARTCACHE"), 1);
+    EXPECT_EQ(rows("SELECT count(*) FROM ZPRICEPOINT"), 0) << "a failed save writes nothing";
+    EXPECT_TRUE(context.hasChanges()) << "the changes stay pending after a failure";
+
+    // Replacing the cache in one save is fine: deletes are written before inserts.
+    context.rollback();
+    context.remove(first);
+    ChartCache replacement("chart-mac-topFree-us-0", {4}, kStart);
+    context.insert(replacement);
+    context.save();
+    auto caches = context.fetch<ChartCache>();
+    ASSERT_EQ(caches.size(), 1u);
+    EXPECT_EQ(caches[0].trackIds, (std::vector<std::int64_t>{4}));
+}
+
+TEST_F(ModelContextTest, FetchFiltersSortsAndLimitsWithBoundValues)
+{
+    const std::vector<std::tuple<std::int64_t, std::string, double, int>> points = {
+        {1, "us", 4.99, 3}, {1, "us", 2.99, 1}, {1, "gb", 3.49, 2}, {2, "us", 0.0, 0}, {1, "us", 1.99, 2},
+    };
+    for (const auto& [trackId, country, price, day] : points) {
+        PricePoint point(trackId, country, price, "USD", kStart.addingSeconds(86400.0 * day), false);
+        context.insert(point);
+    }
+    context.save();
+
+    FetchDescriptor latest;
+    latest.predicate = Predicate::equal("trackId", std::int64_t{1}) && Predicate::equal("country", std::string("us"));
+    latest.sortBy = {{"date", false}};
+    latest.limit = 1;
+    auto found = context.fetch<PricePoint>(latest);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].price, 4.99);
+
+    latest.limit.reset();
+    std::vector<double> prices;
+    for (const auto& point : context.fetch<PricePoint>(latest))
+        prices.push_back(point.price);
+    EXPECT_EQ(prices, (std::vector<double>{4.99, 1.99, 2.99})) << "equal dates keep the order of saving";
+
+    EXPECT_EQ(context.fetchCount<PricePoint>(Predicate::lessOrEqual("price", 2.99)), 3);
+    EXPECT_EQ(context.fetchCount<PricePoint>(!Predicate::equal("country", std::string("us"))), 1);
+    EXPECT_EQ(context.fetchCount<PricePoint>(Predicate::in("trackId", {std::int64_t{2}, std::int64_t{3}})), 1);
+    EXPECT_EQ(context.fetchCount<PricePoint>(Predicate::in("trackId", {})), 0);
+    EXPECT_EQ(context.fetchCount<PricePoint>(Predicate::equal("isBackfill", false)), 5);
+    EXPECT_EQ(context.fetchCount<PricePoint>(Predicate::greater("date", kStart.addingSeconds(86400.0))), 3);
+    EXPECT_EQ(context.fetchCount<PricePoint>(Predicate::isAbsent("currency")), 0);
+    EXPECT_EQ(context.fetchCount<PricePoint>(Predicate::equal("country", std::string("us' OR '1'='1"))), 0)
+        << "a value is data, never SQL";
+}
+
+TEST_F(ModelContextTest, AnUnknownAttributeOrAMismatchedValueIsRefused)
+{
+    EXPECT_THROW(context.fetchCount<PricePoint>(Predicate::equal("ZPRICE; DROP TABLE ZPRICEPOINT", 1.0)), StoreError);
+    EXPECT_THROW(context.fetchCount<PricePoint>(Predicate::equal("price", std::string("cheap"))), StoreError);
+    FetchDescriptor unknownSort;
+    unknownSort.sortBy = {{"cost", true}};
+    EXPECT_THROW(context.fetch<PricePoint>(unknownSort), StoreError);
+}
+
+TEST_F(ModelContextTest, ContextsSeeEachOthersSavedChangesOnlyAndRecordsCompareByIdentity)
+{
+    auto other = store.newContext();
+    WatchedApp watched(app(7, "Seven"), Platform::mac, "us", kStart);
+    context.insert(watched);
+    EXPECT_EQ(other->fetchCount<WatchedApp>(), 0) << "unsaved changes stay in their context";
+    context.save();
+
+    auto seen = other->fetch<WatchedApp>();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], watched) << "a fetch in another context gives an equal record";
+    EXPECT_EQ(std::hash<WatchedApp>{}(seen[0]), std::hash<WatchedApp>{}(watched));
+
+    seen[0].targetPrice = 0.99;
+    seen[0].name = "Renamed";
+    other->update(seen[0]);
+    other->save();
+    auto reread = context.record<WatchedApp>(watched.id);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->targetPrice, 0.99);
+    EXPECT_EQ(reread->name, "Renamed");
+
+    WatchedApp twin(app(7, "Seven"), Platform::mac, "us", kStart);
+    EXPECT_NE(twin, WatchedApp(app(7, "Seven"), Platform::mac, "us", kStart)) << "new records differ";
+    std::unordered_set<WatchedApp> set{watched, seen[0], *reread};
+    EXPECT_EQ(set.size(), 1u);
+}
+
+TEST_F(ModelContextTest, PendingChangesCoalesceUntilTheSave)
+{
+    PricePoint changed(1, "us", 1.0, std::nullopt, kStart, false);
+    context.insert(changed);
+    changed.price = 2.0;
+    context.update(changed);
+    PricePoint dropped(2, "us", 1.0, std::nullopt, kStart, false);
+    context.insert(dropped);
+    context.remove(dropped);
+    context.save();
+    auto points = context.fetch<PricePoint>();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].price, 2.0);
+    EXPECT_FALSE(context.hasChanges());
+
+    EXPECT_THROW(context.insert(points[0]), StoreError) << "a stored record cannot be inserted twice";
+    PricePoint never(3, "us", 1.0, std::nullopt, kStart, false);
+    EXPECT_THROW(context.update(never), StoreError);
+}
+
+TEST_F(ModelContextTest, IdentitiesStayUniqueAcrossContextsAndAreNeverReused)
+{
+    auto other = store.newContext();
+    std::unordered_set<std::int64_t> ids;
+    for (int i = 0; i < 40; ++i) {
+        PricePoint a(1, "us", i, std::nullopt, kStart, false);
+        PricePoint b(2, "us", i, std::nullopt, kStart, false);
+        context.insert(a);
+        other->insert(b);
+        ids.insert(a.id.value);
+        ids.insert(b.id.value);
+    }
+    context.save();
+    other->save();
+    EXPECT_EQ(ids.size(), 80u);
+    EXPECT_EQ(rows("SELECT count(*) FROM ZPRICEPOINT"), 80);
+
+    auto last = context.fetch<PricePoint>({std::nullopt, {{"price", false}}, 1})[0];
+    context.remove(last);
+    context.save();
+    Store reopened = Store::open();
+    PricePoint fresh(3, "us", 0, std::nullopt, kStart, false);
+    reopened.mainContext().insert(fresh);
+    EXPECT_FALSE(ids.contains(fresh.id.value));
+}
+
+TEST_F(ModelContextTest, ObserversLearnWhichModelsASaveChanged)
+{
+    std::vector<SaveNotice> notices;
+    int token = store.addSaveObserver([&](const SaveNotice& notice) { notices.push_back(notice); });
+    AppCollection collection = collectionWithThreeEntries();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].context, &context);
+    EXPECT_EQ(notices[0].models, (std::vector<std::string>{"AppCollection", "CollectionEntry"}));
+
+    context.save();
+    EXPECT_EQ(notices.size(), 1u) << "a save without changes announces nothing";
+
+    auto other = store.newContext();
+    other->remove(collection);
+    other->save();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1].models, (std::vector<std::string>{"AppCollection", "CollectionEntry"}))
+        << "the cascade changes the entries too";
+
+    store.removeSaveObserver(token);
+    PricePoint point(1, "us", 1, std::nullopt, kStart, false);
+    context.insert(point);
+    context.save();
+    EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST_F(ModelContextTest, AnUpdateOfARowAnotherContextDeletedChangesNothing)
+{
+    WatchedApp watched(app(7, "Seven"), Platform::mac, "us", kStart);
+    context.insert(watched);
+    context.save();
+    auto other = store.newContext();
+    other->remove(watched);
+    other->save();
+
+    watched.name = "Ghost";
+    context.update(watched);
+    EXPECT_NO_THROW(context.save());
+    EXPECT_EQ(context.fetchCount<WatchedApp>(), 0);
+}
+
+} // namespace
+} // namespace korvane
