@@ -10,6 +10,7 @@
 #include "app/SingleInstance.h"
 #include "app/TrayIcon.h"
 #include "app/TrayOnlyMode.h"
+#include "platform/Store.h"
 #include "views/PlaceholderPage.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ constexpr const char* kHideDockIconKey = "hideDockIcon";
 KorvaneApp::KorvaneApp(QObject* parent)
     : QObject(parent)
     , m_defaults(std::make_unique<AppDefaults>())
+    , m_store(std::make_unique<Store>(Store::open()))
     , m_appState(std::make_unique<AppState>(*m_defaults))
     , m_services(std::make_unique<Services>(*m_defaults))
     , m_commands(std::make_unique<AppCommands>(*m_appState, AppCommands::Actions{[this] { showSettings(); },
@@ -66,7 +68,15 @@ int KorvaneApp::run(int argc, char** argv)
         std::cerr << "korvane: another Korvane window is running but did not answer.\n";
         return 1;
     }
-    KorvaneApp app;
+    std::unique_ptr<KorvaneApp> opened;
+    try {
+        opened = std::make_unique<KorvaneApp>();
+    } catch (const std::exception& error) {
+        // Without its store the application cannot run: it stops before any window opens.
+        std::cerr << "Failed to create model container: " << error.what() << "\n";
+        return 1;
+    }
+    KorvaneApp& app = *opened;
     QObject::connect(&instance, &SingleInstance::showRequested, &app, [&app] { app.openMainWindow(); });
     app.openMainWindow();
     return QApplication::exec();
@@ -77,7 +87,8 @@ MainWindowScene& KorvaneApp::openMainWindow()
     auto* window = qobject_cast<MainWindowScene*>(MainWindow::find());
     if (window == nullptr) {
         window = new MainWindowScene(
-            *m_appState, *m_services, *m_commands, [this] { launchTask(); }, [this] { openMainWindow(); });
+            *m_appState, *m_services, m_store.get(), *m_commands, [this] { launchTask(); },
+            [this] { openMainWindow(); });
         window->resize(1100, 720);
     }
     if (window->isMinimized()) {

@@ -12,6 +12,7 @@ class AppDefaults;
 class AppState;
 class MainWindowScene;
 class Services;
+class Store;
 class TrayIcon;
 
 /// The windowed application: the shared state and services, built once, and its windows: main
@@ -21,7 +22,8 @@ class KorvaneApp : public QObject
     Q_OBJECT
 
 public:
-    /// Builds the state and the services; opens no window yet. Needs the QApplication.
+    /// Opens the store in the data folder and builds the state and the services; opens no window
+    /// yet. Needs the QApplication. Throws StoreError when the store cannot be opened.
     explicit KorvaneApp(QObject* parent = nullptr);
     ~KorvaneApp() override;
 
@@ -33,6 +35,8 @@ public:
     /// Shows the main window, opening one when none is open.
     MainWindowScene& openMainWindow();
     void showSettings();
+
+    Store& store() { return *m_store; }
 
     AppDefaults& defaults() { return *m_defaults; }
 
@@ -52,6 +56,7 @@ private:
     void quit();
 
     std::unique_ptr<AppDefaults> m_defaults;
+    std::unique_ptr<Store> m_store;
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<AppCommands> m_commands;

@@ -9,7 +9,7 @@
 
 namespace korvane {
 
-MainWindowScene::MainWindowScene(AppState& appState, Services& services, AppCommands& commands,
+MainWindowScene::MainWindowScene(AppState& appState, Services& services, const Store* store, AppCommands& commands,
                                  std::function<void()> launchTask, std::function<void()> openWindow, QWidget* parent)
     : QMainWindow(parent)
     , m_root(new RootView(appState, services, this))
@@ -22,6 +22,9 @@ MainWindowScene::MainWindowScene(AppState& appState, Services& services, AppComm
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     setCentralWidget(m_root);
     commands.install(*menuBar());
+    if (store != nullptr) {
+        m_root->followStore(*store);
+    }
 }
 
 void MainWindowScene::showEvent(QShowEvent* event)

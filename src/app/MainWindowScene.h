@@ -9,6 +9,7 @@ class AppCommands;
 class AppState;
 class RootView;
 class Services;
+class Store;
 
 /// A main window: `RootView` with the menus, at least 900 × 600. Each time its content is shown it
 /// runs the launch task. Closing it discards its content; a new one starts afresh.
@@ -20,9 +21,10 @@ public:
     static constexpr int kMinimumWidth = 900;
     static constexpr int kMinimumHeight = 600;
 
-    /// `launchTask` runs on every show of the content; `openWindow` opens a main window again.
-    MainWindowScene(AppState& appState, Services& services, AppCommands& commands, std::function<void()> launchTask,
-                    std::function<void()> openWindow, QWidget* parent = nullptr);
+    /// `launchTask` runs on every show of the content; `openWindow` opens a main window again. The
+    /// window follows the watchlist and the alerts of `store` when one is given.
+    MainWindowScene(AppState& appState, Services& services, const Store* store, AppCommands& commands,
+                    std::function<void()> launchTask, std::function<void()> openWindow, QWidget* parent = nullptr);
 
     RootView& rootView() { return *m_root; }
 

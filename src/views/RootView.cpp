@@ -4,6 +4,9 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/Services.h"
+#include "app/StoreObserver.h"
+#include "models/AlertRecord.h"
+#include "platform/Store.h"
 #include "views/DestinationPages.h"
 #include "views/NavigationStack.h"
 #include "views/SidebarList.h"
@@ -74,7 +77,7 @@ int RootView::badgeCount(SidebarItem item) const
 {
     switch (item) {
     case SidebarItem::watchlist:
-        return static_cast<int>(std::count_if(m_watched.begin(), m_watched.end(), [](const WatchedAppSummary& app) {
+        return static_cast<int>(std::count_if(m_watched.begin(), m_watched.end(), [](const WatchedApp& app) {
             return app.currentPrice - app.priceWhenAdded < -kBadgeTolerance;
         }));
     case SidebarItem::compare:
@@ -113,7 +116,7 @@ void RootView::showPendingNotification()
         return;
     }
     const auto found = std::find_if(m_watched.begin(), m_watched.end(),
-                                    [&](const WatchedAppSummary& app) { return app.trackId == *trackId; });
+                                    [&](const WatchedApp& app) { return app.trackId == *trackId; });
     if (found == m_watched.end()) {
         // An empty watchlist may not have been delivered yet: the request waits for it.
         if (!m_watched.empty()) {
@@ -122,11 +125,37 @@ void RootView::showPendingNotification()
         return;
     }
     m_appState.setSidebarSelection(SidebarItem::alerts);
-    m_stack->push(AppRef{found->trackId, found->country, platformFromStoredRaw(found->platformRaw), found->name});
+    m_stack->push(AppRef{found->trackId, found->country, found->platform(), found->name});
     notifier.setPendingTrackId(std::nullopt);
 }
 
-void RootView::setWatchedApps(std::vector<WatchedAppSummary> watched)
+void RootView::followStore(const Store& store)
+{
+    auto* observer = new StoreObserver(store, this);
+    connect(observer, &StoreObserver::saved, this, [this, &store](const QStringList& models) {
+        if (models.contains("WatchedApp") || models.contains("AlertRecord")) {
+            readStore(store);
+        }
+    });
+    readStore(store);
+}
+
+void RootView::readStore(const Store& store)
+{
+    // A read that fails shows what an empty store would: no badge, no dot, nothing to open.
+    std::vector<WatchedApp> watched;
+    std::int64_t unread = 0;
+    try {
+        watched = store.mainContext().fetch<WatchedApp>();
+        unread = store.mainContext().fetchCount<AlertRecord>(Predicate::equal("isRead", false));
+    } catch (const StoreError& error) {
+        qWarning("Korvane: the watchlist cannot be read: %s", error.what());
+    }
+    setWatchedApps(std::move(watched));
+    setUnreadAlertCount(static_cast<int>(std::min<std::int64_t>(unread, INT32_MAX)));
+}
+
+void RootView::setWatchedApps(std::vector<WatchedApp> watched)
 {
     const bool countChanged = watched.size() != m_watched.size();
     m_watched = std::move(watched);

@@ -2,6 +2,7 @@
 
 #include "app/SidebarItem.h"
 #include "models/ITunesApp.h"
+#include "models/WatchedApp.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -16,18 +17,7 @@ class AppState;
 class NavigationStack;
 class Services;
 class SidebarList;
-
-/// What the main window reads of one watched app: its identity for the road of a clicked
-/// notification, and its prices for the Watchlist badge.
-struct WatchedAppSummary
-{
-    std::int64_t trackId = 0;
-    std::string country;
-    std::string platformRaw;
-    std::string name;
-    double priceWhenAdded = 0;
-    double currentPrice = 0;
-};
+class Store;
 
 /// The content of the main window: the sidebar of destinations and the detail column with one
 /// navigation stack for all of them. Main thread.
@@ -56,8 +46,12 @@ public:
     void showPendingApp(const std::optional<ITunesApp>& app);
     void showPendingNotification();
 
+    /// Follows the watchlist and the unread alerts in the store: read now and after every save
+    /// that changes them.
+    void followStore(const Store& store);
+
     /// The rows of the watchlist and the number of unread alerts, as the store has them now.
-    void setWatchedApps(std::vector<WatchedAppSummary> watched);
+    void setWatchedApps(std::vector<WatchedApp> watched);
     void setUnreadAlertCount(int count);
 
     bool showQuickSearch() const { return m_showQuickSearch; }
@@ -80,12 +74,13 @@ private:
     void showRoot();
     void refreshBadges();
     void onNotificationPosted(const QString& name);
+    void readStore(const Store& store);
 
     AppState& m_appState;
     Services& m_services;
     SidebarList* m_sidebar;
     NavigationStack* m_stack;
-    std::vector<WatchedAppSummary> m_watched;
+    std::vector<WatchedApp> m_watched;
     int m_unreadAlerts = 0;
     bool m_showQuickSearch = false;
     bool m_showWhatsNew = false;

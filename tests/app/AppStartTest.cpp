@@ -6,6 +6,10 @@
 #include "app/Services.h"
 #include "app/SingleInstance.h"
 #include "app/TrayIcon.h"
+#include "models/AlertRecord.h"
+#include "models/WatchedApp.h"
+#include "platform/AppPaths.h"
+#include "platform/Store.h"
 #include "support/QtTestMain.h"
 #include "views/NavigationStack.h"
 #include "views/RootView.h"
@@ -13,6 +17,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <filesystem>
+#include <fstream>
 
 using namespace korvane;
 
@@ -113,12 +118,38 @@ private slots:
 
         if (const auto path = qEnvironmentVariable("KORVANE_SCREENSHOT"); !path.isEmpty()) {
             window.resize(1100, 700);
-            window.rootView().setWatchedApps({{1, "us", "mac", "One", 5.99, 4.99}, {2, "us", "mac", "Two", 1, 1}});
-            window.rootView().setUnreadAlertCount(2);
+            auto& context = korvane.store().mainContext();
+            WatchedApp dropped(app(1, "One"), Platform::mac, "us");
+            dropped.priceWhenAdded = 5.99;
+            dropped.currentPrice = 4.99;
+            AlertRecord unread;
+            context.insert(dropped);
+            context.insert(unread);
+            context.save();
             korvane.appState().toggleCompare(app(1, "One"), Platform::mac, "us");
             korvane.appState().toggleCompare(app(2, "Two"), Platform::mac, "us");
+            QTRY_COMPARE(window.rootView().badgeCount(SidebarItem::watchlist), 1);
             QVERIFY(window.grab().save(path));
         }
+    }
+
+    void aStoreThatCannotBeOpenedStopsTheStart()
+    {
+        const auto store = AppPaths::storeFile();
+        std::filesystem::create_directories(store.parent_path());
+        {
+            std::ofstream out(store, std::ios::binary);
+            out << std::string(4096, '\x5a');
+        }
+        QProcess process;
+        process.setProcessEnvironment(offscreen());
+        process.start(KORVANE_EXECUTABLE, {});
+        QVERIFY(process.waitForFinished(kProcessTimeoutMs));
+        std::filesystem::remove(store);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(process.readAllStandardError().contains("Failed to create model container: "),
+                 "the reason is printed");
+        QVERIFY(!SingleInstance::askRunningInstanceToShow(200));
     }
 
     void theTrayFollowsItsSettingAndOpensTheWindows()

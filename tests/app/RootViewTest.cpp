@@ -7,6 +7,9 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowScene.h"
 #include "app/Services.h"
+#include "models/AlertRecord.h"
+#include "platform/AppPaths.h"
+#include "platform/Store.h"
 #include "support/QtTestMain.h"
 #include "views/NavigationStack.h"
 #include "views/PlaceholderPage.h"
@@ -32,9 +35,16 @@ ITunesApp app(std::int64_t trackId, const std::string& name)
     return record;
 }
 
-WatchedAppSummary watched(std::int64_t trackId, double added, double current)
+WatchedApp watched(std::int64_t trackId, double added, double current)
 {
-    return {trackId, "us", "iphone", "App " + std::to_string(trackId), added, current};
+    WatchedApp row;
+    row.trackId = trackId;
+    row.country = "us";
+    row.platformRaw = "iphone";
+    row.name = "App " + std::to_string(trackId);
+    row.priceWhenAdded = added;
+    row.currentPrice = current;
+    return row;
 }
 
 QString qtitle(SidebarItem item)
@@ -93,7 +103,7 @@ private slots:
                                                                                   }});
         m_launches = 0;
         m_window = new MainWindowScene(
-            *m_state, *m_services, *m_commands, [this] { ++m_launches; }, [] {});
+            *m_state, *m_services, nullptr, *m_commands, [this] { ++m_launches; }, [] {});
         m_window->resize(1000, 700);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -360,6 +370,34 @@ private slots:
         QVERIFY(root().showQuickSearch());
         NotificationCenter::instance().post(AppNotifications::showWhatsNew);
         QVERIFY(root().showWhatsNew());
+    }
+
+    void theWindowFollowsTheStore()
+    {
+        const Store store = Store::open(AppPaths::dataDir() / "followed.store");
+        root().followStore(store);
+        QCOMPARE(root().badgeCount(SidebarItem::watchlist), 0);
+        QVERIFY(!root().sidebar().showsAlertsDot());
+
+        m_services->notifier().setPendingTrackId(42);
+        auto dropped = watched(42, 5.99, 4.99);
+        auto unread = AlertRecord();
+        unread.trackId = 42;
+        auto read = unread;
+        read.isRead = true;
+        // Saved on another context, as the background work saves.
+        auto background = store.newContext();
+        background->insert(dropped);
+        background->insert(unread);
+        background->insert(read);
+        background->save();
+        QTRY_COMPARE(root().badgeCount(SidebarItem::watchlist), 1);
+        QCOMPARE(root().sidebar().row(SidebarItem::alerts)->toolTip(1), QString("1 new alert"));
+        QCOMPARE(m_state->sidebarSelection(), SidebarItem::alerts);
+        QVERIFY(!m_services->notifier().pendingTrackId());
+        // The window goes before the store it follows.
+        delete m_window;
+        m_window = nullptr;
     }
 
     void startRemembersTheWindowOpeningAction()
