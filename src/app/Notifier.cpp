@@ -121,9 +121,15 @@ QCoro::Task<bool> Notifier::requestPermission()
     co_return granted;
 }
 
-QCoro::Task<> Notifier::post(std::vector<AlertNotification> notifications)
+AlertNotification AlertNotification::from(const PriceAlertEvent& event)
 {
-    if (notifications.empty()) {
+    return {QStringLiteral("alert-") + QString::fromStdString(event.id()), QString::fromStdString(event.title()),
+            QString::fromStdString(event.body()), event.trackId};
+}
+
+QCoro::Task<> Notifier::post(std::vector<PriceAlertEvent> events)
+{
+    if (events.empty()) {
         co_return;
     }
     const QPointer self(this);
@@ -131,7 +137,8 @@ QCoro::Task<> Notifier::post(std::vector<AlertNotification> notifications)
     if (!self || answer.status != NotificationAuthorization::authorized) {
         co_return;
     }
-    for (const auto& notification : notifications) {
+    for (const auto& event : events) {
+        const auto notification = AlertNotification::from(event);
         auto message = serviceCall(QStringLiteral("Notify"));
         const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
         message << QStringLiteral("Korvane") << m_shownIds.value(notification.identifier, 0u) << QString()

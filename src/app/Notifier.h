@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/PriceAlertEvent.h"
+
 #include <QCoroTask>
 #include <QDBusConnection>
 #include <QDBusError>
@@ -30,6 +32,9 @@ struct AlertNotification
     QString title;
     QString body;
     std::int64_t trackId = 0;
+
+    /// "alert-" and the event's id, its title and body, its app.
+    static AlertNotification from(const PriceAlertEvent& event);
 };
 
 /// The system's one contact with the desktop's notification service (freedesktop notifications on
@@ -61,9 +66,9 @@ public:
     /// Reads the current permission state; never asks the user.
     QCoro::Task<> refreshAuthorizationStatus();
 
-    /// Shows the notifications one after another when authorized, else nothing; a notification the
-    /// service refuses is skipped.
-    QCoro::Task<> post(std::vector<AlertNotification> notifications);
+    /// Shows one notification per event, one after another, when authorized, else nothing; a
+    /// notification the service refuses is skipped.
+    QCoro::Task<> post(std::vector<PriceAlertEvent> events);
 
     /// Starts following clicks on this process's notifications; once is enough, later calls do nothing.
     void listen();

@@ -21,9 +21,9 @@ T await(QCoro::Task<T> task)
     return QCoro::waitFor(std::move(task));
 }
 
-AlertNotification note(const QString& id, std::int64_t trackId)
+PriceAlertEvent note(const std::string& name, std::int64_t trackId)
 {
-    return AlertNotification{"alert-" + id, "App " + id + " dropped in price", "$4.99 → $2.99", trackId};
+    return PriceAlertEvent{trackId, "App " + name, PriceAlertEvent::Kind::priceDrop, "$4.99", "$2.99", {}, {}};
 }
 
 } // namespace
@@ -35,6 +35,16 @@ class NotifierTest : public QObject
 private slots:
 
     void init() { QVERIFY2(QDBusConnection::sessionBus().isConnected(), "the test runs on a private session bus"); }
+
+    void aNotificationCarriesTheEventsTexts()
+    {
+        const auto wentFree =
+            AlertNotification::from({42, "Focus", PriceAlertEvent::Kind::wentFree, "$4.99", "Free", {}, {}});
+        QCOMPARE(wentFree.identifier, QString("alert-42--Free-wentFree"));
+        QCOMPARE(wentFree.title, QString("Focus is now free"));
+        QCOMPARE(wentFree.body, QString("Was $4.99 — now free."));
+        QCOMPARE(wentFree.trackId, 42);
+    }
 
     void startsNotDetermined()
     {
