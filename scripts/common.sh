@@ -10,7 +10,7 @@ KORVANE_PACKAGES=(
     libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev zlib1g-dev libplist-dev libicu-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
     qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-image-formats-plugins qcoro-qt6-dev
-    dbus-daemon xvfb
+    dbus-daemon
 
 )
 

@@ -79,6 +79,7 @@ int KorvaneApp::run(int argc, char** argv)
     KorvaneApp& app = *opened;
     QObject::connect(&instance, &SingleInstance::showRequested, &app, [&app] { app.openMainWindow(); });
     app.openMainWindow();
+    instance.listen();
     return QApplication::exec();
 }
 

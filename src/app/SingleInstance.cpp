@@ -49,10 +49,14 @@ bool SingleInstance::claim()
         m_lock.reset();
         return false;
     }
+    return true;
+}
+
+void SingleInstance::listen()
+{
     // We hold the lock, so a socket file still there was left by a process that ended.
     QLocalServer::removeServer(socketPath());
     m_server.listen(socketPath());
-    return true;
 }
 
 void SingleInstance::answer()

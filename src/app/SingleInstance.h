@@ -26,6 +26,9 @@ public:
     /// True when this process is now the running instance; false when another one holds the lock.
     bool claim();
 
+    /// Starts answering later launches; after claim(), once the main window can be shown.
+    void listen();
+
     /// Asks the running instance to show its main window; true when it answered that it did.
     static bool askRunningInstanceToShow(int timeoutMs = 5000);
 
