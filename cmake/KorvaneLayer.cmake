@@ -30,3 +30,30 @@ function(korvane_test target folder)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "LANG=en_US.UTF-8;LC_ALL=;TZ=UTC;QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# korvane_qt_tests(<folder> [LINKS <targets>...])
+# One Qt Test executable per test file in tests/<folder> (one screen or feature each), run on the
+# offscreen platform with a fixed locale; each test makes its own temporary XDG folders. A private
+# session bus is started around each run when dbus-run-session is there, so no test talks to the
+# desktop's real notification service.
+function(korvane_qt_tests folder)
+    cmake_parse_arguments(TEST "" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*Test.cpp)
+    find_program(DBUS_RUN_SESSION dbus-run-session)
+    foreach(source ${sources})
+        get_filename_component(name ${source} NAME_WE)
+        set(target korvane_${folder}_${name})
+        add_executable(${target} ${source})
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        target_link_libraries(${target} PRIVATE ${TEST_LINKS} korvane_qt_test_support Qt6::Test korvane_warnings)
+        if(DBUS_RUN_SESSION)
+            set(command ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${target}>)
+        else()
+            set(command $<TARGET_FILE:${target}>)
+        endif()
+        add_test(NAME ${folder}.${name} COMMAND ${command})
+        set_tests_properties(${folder}.${name} PROPERTIES
+            TIMEOUT 120
+            ENVIRONMENT "LANG=en_US.UTF-8;LC_ALL=;TZ=UTC;QT_QPA_PLATFORM=offscreen")
+    endforeach()
+endfunction()

@@ -1,12 +1,10 @@
+#include "app/KorvaneApp.h"
 #include "cli/CLICommands.h"
-
-#include <iostream>
 
 int main(int argc, char** argv)
 {
     if (const auto code = korvane::CLICommands::run(argc, argv)) {
         return *code;
     }
-    std::cerr << "korvane: the windowed application is not built yet.\n";
-    return 1;
+    return korvane::KorvaneApp::run(argc, argv);
 }

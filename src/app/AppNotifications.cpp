@@ -1,0 +1,11 @@
+#include "app/AppNotifications.h"
+
+namespace korvane {
+
+NotificationCenter& NotificationCenter::instance()
+{
+    static NotificationCenter center;
+    return center;
+}
+
+} // namespace korvane

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "app/CompareEntry.h"
+#include "app/SavedSearchRequest.h"
+#include "app/SidebarItem.h"
+#include "models/ITunesApp.h"
+#include "models/Platform.h"
+#include "models/ResultsLayout.h"
+
+#include <QObject>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+class AppDefaults;
+
+/// The user-interface state that every window shares: the choices made once and expected everywhere
+/// (kept in the user defaults) and the hand-overs between views. A setter given the current value
+/// notifies nobody; the persisted fields are written on every assignment all the same. Main thread.
+class AppState : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t kMaxCompared = 4;
+
+    /// Reads the remembered platform, storefront, layout and comparison list.
+    explicit AppState(AppDefaults& defaults, QObject* parent = nullptr);
+
+    Platform platform() const { return m_platform; }
+
+    void setPlatform(Platform platform);
+
+    const std::string& country() const { return m_country; }
+
+    void setCountry(const std::string& country);
+
+    ResultsLayout resultsLayout() const { return m_resultsLayout; }
+
+    void setResultsLayout(ResultsLayout layout);
+
+    SidebarItem sidebarSelection() const { return m_sidebarSelection; }
+
+    void setSidebarSelection(SidebarItem item);
+
+    const std::vector<CompareEntry>& compareSelection() const { return m_compareSelection; }
+
+    void setCompareSelection(std::vector<CompareEntry> entries);
+
+    const std::optional<ITunesApp>& collectionPromptApp() const { return m_collectionPromptApp; }
+
+    void setCollectionPromptApp(std::optional<ITunesApp> app);
+
+    const std::optional<SavedSearchRequest>& pendingSavedSearch() const { return m_pendingSavedSearch; }
+
+    void setPendingSavedSearch(std::optional<SavedSearchRequest> request);
+
+    const std::optional<ITunesApp>& pendingApp() const { return m_pendingApp; }
+
+    void setPendingApp(std::optional<ITunesApp> app);
+
+    const std::optional<ITunesApp>& currentApp() const { return m_currentApp; }
+
+    void setCurrentApp(std::optional<ITunesApp> app);
+
+    int historyRevision() const { return m_historyRevision; }
+
+    void setHistoryRevision(int revision);
+
+    /// True when the list holds the app in that storefront, whatever the platform.
+    bool isComparing(const ITunesApp& app, const std::string& country) const;
+
+    /// Takes the app out of the list when it is there in that storefront; otherwise appends it,
+    /// dropping the oldest entry first when the list is full.
+    void toggleCompare(const ITunesApp& app, Platform platform, const std::string& country);
+
+signals:
+    void platformChanged();
+    void countryChanged();
+    void resultsLayoutChanged();
+    void sidebarSelectionChanged();
+    void compareSelectionChanged();
+    void collectionPromptAppChanged();
+    void pendingSavedSearchChanged();
+    void pendingAppChanged();
+    void currentAppChanged();
+    void historyRevisionChanged();
+
+private:
+    void loadCompareSelection();
+    void storeCompareSelection();
+
+    AppDefaults& m_defaults;
+    Platform m_platform = Platform::mac;
+    std::string m_country;
+    ResultsLayout m_resultsLayout = ResultsLayout::grid;
+    SidebarItem m_sidebarSelection = SidebarItem::charts;
+    std::vector<CompareEntry> m_compareSelection;
+    std::optional<ITunesApp> m_collectionPromptApp;
+    std::optional<SavedSearchRequest> m_pendingSavedSearch;
+    std::optional<ITunesApp> m_pendingApp;
+    std::optional<ITunesApp> m_currentApp;
+    int m_historyRevision = 0;
+};
+
+} // namespace korvane

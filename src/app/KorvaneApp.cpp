@@ -1,0 +1,147 @@
+#include "app/KorvaneApp.h"
+
+#include "app/AppCommands.h"
+#include "app/AppDefaults.h"
+#include "app/AppIcon.h"
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowScene.h"
+#include "app/Services.h"
+#include "app/SingleInstance.h"
+#include "app/TrayIcon.h"
+#include "app/TrayOnlyMode.h"
+#include "platform/Store.h"
+#include "views/PlaceholderPage.h"
+
+#include <QApplication>
+#include <iostream>
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* kShowMenuBarExtraKey = "showMenuBarExtra";
+constexpr const char* kHideDockIconKey = "hideDockIcon";
+
+} // namespace
+
+KorvaneApp::KorvaneApp(QObject* parent)
+    : QObject(parent)
+    , m_defaults(std::make_unique<AppDefaults>())
+    , m_store(std::make_unique<Store>(Store::open()))
+    , m_appState(std::make_unique<AppState>(*m_defaults))
+    , m_services(std::make_unique<Services>(*m_defaults))
+    , m_commands(std::make_unique<AppCommands>(*m_appState, AppCommands::Actions{[this] { showSettings(); },
+                                                                                 [this] {
+                                                                                     quit();
+                                                                                 }}))
+{
+    connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
+    followSettings();
+}
+
+KorvaneApp::~KorvaneApp()
+{
+    // Windows hold references to the state and the services: they go first.
+    QList<QPointer<MainWindowScene>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<MainWindowScene*>(widget)) {
+            windows.append(window);
+        }
+    }
+    qDeleteAll(windows);
+    delete m_settings;
+}
+
+int KorvaneApp::run(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Korvane");
+    QApplication::setApplicationDisplayName("Korvane");
+    QApplication::setWindowIcon(AppIcon::make());
+
+    SingleInstance instance;
+    if (!instance.claim()) {
+        if (SingleInstance::askRunningInstanceToShow()) {
+            return 0;
+        }
+        std::cerr << "korvane: another Korvane window is running but did not answer.\n";
+        return 1;
+    }
+    std::unique_ptr<KorvaneApp> opened;
+    try {
+        opened = std::make_unique<KorvaneApp>();
+    } catch (const std::exception& error) {
+        // Without its store the application cannot run: it stops before any window opens.
+        std::cerr << "Failed to create model container: " << error.what() << "\n";
+        return 1;
+    }
+    KorvaneApp& app = *opened;
+    QObject::connect(&instance, &SingleInstance::showRequested, &app, [&app] { app.openMainWindow(); });
+    app.openMainWindow();
+    instance.listen();
+    return QApplication::exec();
+}
+
+MainWindowScene& KorvaneApp::openMainWindow()
+{
+    auto* window = qobject_cast<MainWindowScene*>(MainWindow::find());
+    if (window == nullptr) {
+        window = new MainWindowScene(
+            *m_appState, *m_services, m_store.get(), *m_commands, [this] { launchTask(); },
+            [this] { openMainWindow(); });
+        window->resize(1100, 720);
+    }
+    if (window->isMinimized()) {
+        window->showNormal();
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return *window;
+}
+
+void KorvaneApp::launchTask()
+{
+    TrayOnlyMode::apply(m_defaults->boolean(kHideDockIconKey, false));
+    m_services->start();
+}
+
+void KorvaneApp::showSettings()
+{
+    if (m_settings == nullptr) {
+        // The settings screen takes this window's place when it is built.
+        m_settings = new PlaceholderPage(QStringLiteral("Settings"));
+        m_settings->setObjectName("Settings");
+        m_settings->setAttribute(Qt::WA_DeleteOnClose);
+        m_settings->setWindowTitle(QStringLiteral("Settings"));
+        m_settings->resize(520, 360);
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void KorvaneApp::followSettings()
+{
+    const bool showTray = m_defaults->boolean(kShowMenuBarExtraKey, true);
+    if (showTray && !m_tray) {
+        m_tray = std::make_unique<TrayIcon>(TrayIcon::Actions{[this] { openMainWindow(); }, [this] { showSettings(); },
+                                                              [this] {
+                                                                  quit();
+                                                              }});
+        // The tray's menu starts the services as well, whichever comes first.
+        m_services->start();
+    } else if (!showTray && m_tray) {
+        m_tray.reset();
+    }
+    // With a tray icon, or in tray-only mode, closing the last window keeps the application running.
+    QApplication::setQuitOnLastWindowClosed(!showTray && !m_defaults->boolean(kHideDockIconKey, false));
+}
+
+void KorvaneApp::quit()
+{
+    QApplication::quit();
+}
+
+} // namespace korvane

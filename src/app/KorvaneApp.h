@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+namespace korvane {
+
+class AppCommands;
+class AppDefaults;
+class AppState;
+class MainWindowScene;
+class Services;
+class Store;
+class TrayIcon;
+
+/// The windowed application: the shared state and services, built once, and its windows: main
+/// windows, the settings window and the tray icon (shown while "showMenuBarExtra" is true).
+class KorvaneApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Opens the store in the data folder and builds the state and the services; opens no window
+    /// yet. Needs the QApplication. Throws StoreError when the store cannot be opened.
+    explicit KorvaneApp(QObject* parent = nullptr);
+    ~KorvaneApp() override;
+
+    /// The windowed application's entry, after the command line declined the arguments: claims the
+    /// single instance (or asks the running one to show its main window and returns), then runs
+    /// until the application quits.
+    static int run(int argc, char** argv);
+
+    /// Shows the main window, opening one when none is open.
+    MainWindowScene& openMainWindow();
+    void showSettings();
+
+    Store& store() { return *m_store; }
+
+    AppDefaults& defaults() { return *m_defaults; }
+
+    AppState& appState() { return *m_appState; }
+
+    Services& services() { return *m_services; }
+
+    AppCommands& commands() { return *m_commands; }
+
+    TrayIcon* trayIcon() { return m_tray.get(); }
+
+    QWidget* settingsWindow() { return m_settings; }
+
+private:
+    void launchTask();
+    void followSettings();
+    void quit();
+
+    std::unique_ptr<AppDefaults> m_defaults;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<AppState> m_appState;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<AppCommands> m_commands;
+    std::unique_ptr<TrayIcon> m_tray;
+    QPointer<QWidget> m_settings;
+};
+
+} // namespace korvane

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "models/PriceAlertEvent.h"
+
+#include <QCoroTask>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace korvane {
+
+/// The permission states the settings and onboarding screens show. The desktop has no permission
+/// model: notifications count as authorized once the notification service answers.
+enum class NotificationAuthorization
+{
+    notDetermined = 0,
+    denied = 1,
+    authorized = 2,
+};
+
+/// One notification about a watched app: shown with its title and body, and a click on it asks
+/// the main window to show the app with `trackId`.
+struct AlertNotification
+{
+    /// Posting a second notification with the same identifier replaces the first one.
+    QString identifier;
+    QString title;
+    QString body;
+    std::int64_t trackId = 0;
+
+    /// "alert-" and the event's id, its title and body, its app.
+    static AlertNotification from(const PriceAlertEvent& event);
+};
+
+/// The system's one contact with the desktop's notification service (freedesktop notifications on
+/// the session bus). Main thread; its waits for the bus never block the user interface.
+class Notifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto kServiceName = "org.freedesktop.Notifications";
+    static constexpr auto kObjectPath = "/org/freedesktop/Notifications";
+    static constexpr auto kInterface = "org.freedesktop.Notifications";
+
+    explicit Notifier(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+
+    std::optional<std::int64_t> pendingTrackId() const { return m_pendingTrackId; }
+
+    void setPendingTrackId(std::optional<std::int64_t> trackId);
+
+    bool authorizationDenied() const { return m_authorizationDenied; }
+
+    NotificationAuthorization authorizationStatus() const { return m_authorizationStatus; }
+
+    const std::optional<QString>& lastPermissionError() const { return m_lastPermissionError; }
+
+    /// Asks for permission; true when notifications may be shown.
+    QCoro::Task<bool> requestPermission();
+
+    /// Reads the current permission state; never asks the user.
+    QCoro::Task<> refreshAuthorizationStatus();
+
+    /// Shows one notification per event, one after another, when authorized, else nothing; a
+    /// notification the service refuses is skipped.
+    QCoro::Task<> post(std::vector<PriceAlertEvent> events);
+
+    /// Starts following clicks on this process's notifications; once is enough, later calls do nothing.
+    void listen();
+
+    /// A click on a notification: the app becomes the main window's next app to show, and the main
+    /// window comes forward (opened when it was closed).
+    void handleResponse(std::optional<std::int64_t> trackId);
+
+signals:
+    void pendingTrackIdChanged();
+    void authorizationChanged();
+    void lastPermissionErrorChanged();
+
+private slots:
+    void onActionInvoked(uint id, const QString& actionKey);
+    void onNotificationClosed(uint id, uint reason);
+
+private:
+    struct ServiceAnswer
+    {
+        NotificationAuthorization status = NotificationAuthorization::notDetermined;
+        std::optional<QDBusError> failure;
+    };
+
+    QCoro::Task<ServiceAnswer> readStatus();
+    void setAuthorization(NotificationAuthorization status);
+    void setLastPermissionError(std::optional<QString> error);
+
+    QDBusConnection m_bus;
+    bool m_listening = false;
+    std::optional<std::int64_t> m_pendingTrackId;
+    bool m_authorizationDenied = false;
+    NotificationAuthorization m_authorizationStatus = NotificationAuthorization::notDetermined;
+    std::optional<QString> m_lastPermissionError;
+    /// The service's id of each shown notification, by identifier, and the app of each id.
+    QHash<QString, uint> m_shownIds;
+    QHash<uint, std::int64_t> m_trackIds;
+};
+
+} // namespace korvane

@@ -1,0 +1,100 @@
+#include "app/SingleInstance.h"
+
+#include "platform/AppPaths.h"
+
+#include <QLocalSocket>
+#include <QPointer>
+#include <unistd.h>
+
+namespace korvane {
+
+namespace {
+
+// The runtime folder is the user's own; the temporary folder that stands in without one is shared,
+// so there the names carry the user id.
+QString runtimeName(const char* stem)
+{
+    const bool shared = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
+    const auto name = shared ? QStringLiteral("%1-%2").arg(QLatin1String(stem)).arg(::getuid()) : QLatin1String(stem);
+    return QString::fromStdString((AppPaths::runtimeDir() / name.toStdString()).string());
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject* parent)
+    : QObject(parent)
+{
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::lockPath()
+{
+    return runtimeName("korvane.lock");
+}
+
+QString SingleInstance::socketPath()
+{
+    return runtimeName("korvane.socket");
+}
+
+bool SingleInstance::claim()
+{
+    m_lock = std::make_unique<QLockFile>(lockPath());
+    // A lock left by a process that no longer runs is taken over at once.
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        return false;
+    }
+    return true;
+}
+
+void SingleInstance::listen()
+{
+    // We hold the lock, so a socket file still there was left by a process that ended.
+    QLocalServer::removeServer(socketPath());
+    m_server.listen(socketPath());
+}
+
+void SingleInstance::answer()
+{
+    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine()) {
+                return;
+            }
+            const auto request = socket->readLine();
+            if (request == kShowRequest) {
+                emit showRequested();
+                socket->write(kShownAnswer);
+                socket->flush();
+            }
+            socket->disconnectFromServer();
+        });
+    }
+}
+
+bool SingleInstance::askRunningInstanceToShow(int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    if (!socket.waitForConnected(timeoutMs)) {
+        return false;
+    }
+    socket.write(kShowRequest);
+    if (!socket.waitForBytesWritten(timeoutMs)) {
+        return false;
+    }
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs)) {
+            return false;
+        }
+    }
+    return socket.readLine() == kShownAnswer;
+}
+
+} // namespace korvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+namespace korvane {
+
+/// A page whose screen is not built yet: it shows its title and says so, and nothing more.
+class PlaceholderPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PlaceholderPage(const QString& title, QWidget* parent = nullptr);
+
+    QString title() const { return m_title; }
+
+private:
+    QString m_title;
+};
+
+} // namespace korvane

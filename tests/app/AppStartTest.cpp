@@ -1,0 +1,194 @@
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/KorvaneApp.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowScene.h"
+#include "app/Services.h"
+#include "app/SingleInstance.h"
+#include "app/TrayIcon.h"
+#include "models/AlertRecord.h"
+#include "models/WatchedApp.h"
+#include "platform/AppPaths.h"
+#include "platform/Store.h"
+#include "support/QtTestMain.h"
+#include "views/NavigationStack.h"
+#include "views/RootView.h"
+
+#include <QMenu>
+#include <QProcess>
+#include <filesystem>
+#include <fstream>
+
+using namespace korvane;
+
+namespace {
+
+constexpr int kProcessTimeoutMs = 20000;
+
+QProcessEnvironment offscreen()
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
+// The running instance answers only after it has shown its main window.
+bool answersWithItsMainWindow()
+{
+    return SingleInstance::askRunningInstanceToShow(500);
+}
+
+ITunesApp app(std::int64_t trackId, const std::string& name)
+{
+    ITunesApp record;
+    record.trackId = trackId;
+    record.trackName = name;
+    return record;
+}
+
+} // namespace
+
+class AppStartTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+
+    void init() { std::filesystem::remove(UserDefaults::standard().file()); }
+
+    void argumentsThatAreNoCommandStartTheWindowedApplication_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no arguments") << QStringList{};
+        QTest::newRow("an unknown dash option") << QStringList{"--frobnicate"};
+    }
+
+    void argumentsThatAreNoCommandStartTheWindowedApplication()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess first;
+        first.setProcessEnvironment(offscreen());
+        first.start(KORVANE_EXECUTABLE, arguments);
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(answersWithItsMainWindow(), kProcessTimeoutMs);
+
+        // A second launch hands over to the first and leaves.
+        QProcess second;
+        second.setProcessEnvironment(offscreen());
+        second.start(KORVANE_EXECUTABLE, {});
+        QVERIFY(second.waitForFinished(kProcessTimeoutMs));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // Killed, it leaves its lock behind; the next start takes it over.
+        first.kill();
+        QVERIFY(first.waitForFinished(kProcessTimeoutMs));
+    }
+
+    void commandLineAnswersOpenNoWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("--version") << QStringList{"--version"} << 0;
+        QTest::newRow("a word that is no command") << QStringList{"frobnicate"} << 2;
+    }
+
+    void commandLineAnswersOpenNoWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QProcess process;
+        process.setProcessEnvironment(offscreen());
+        process.start(KORVANE_EXECUTABLE, arguments);
+        QVERIFY(process.waitForFinished(kProcessTimeoutMs));
+        QCOMPARE(process.exitCode(), exitCode);
+        QVERIFY2(!SingleInstance::askRunningInstanceToShow(200), "no windowed application runs");
+    }
+
+    void theApplicationOpensItsMainWindowAndStartsTheServices()
+    {
+        KorvaneApp korvane;
+        QVERIFY(korvane.trayIcon() != nullptr);
+        MainWindowScene& window = korvane.openMainWindow();
+        QCOMPARE(MainWindow::find(), &window);
+        QVERIFY(window.isVisible());
+        QVERIFY(korvane.services().isStarted());
+        QCOMPARE(&korvane.openMainWindow(), &window);
+
+        if (const auto path = qEnvironmentVariable("KORVANE_SCREENSHOT"); !path.isEmpty()) {
+            window.resize(1100, 700);
+            auto& context = korvane.store().mainContext();
+            WatchedApp dropped(app(1, "One"), Platform::mac, "us");
+            dropped.priceWhenAdded = 5.99;
+            dropped.currentPrice = 4.99;
+            AlertRecord unread;
+            context.insert(dropped);
+            context.insert(unread);
+            context.save();
+            korvane.appState().toggleCompare(app(1, "One"), Platform::mac, "us");
+            korvane.appState().toggleCompare(app(2, "Two"), Platform::mac, "us");
+            QTRY_COMPARE(window.rootView().badgeCount(SidebarItem::watchlist), 1);
+            QVERIFY(window.grab().save(path));
+        }
+    }
+
+    void aStoreThatCannotBeOpenedStopsTheStart()
+    {
+        const auto store = AppPaths::storeFile();
+        std::filesystem::create_directories(store.parent_path());
+        {
+            std::ofstream out(store, std::ios::binary);
+            out << std::string(4096, '\x5a');
+        }
+        QProcess process;
+        process.setProcessEnvironment(offscreen());
+        process.start(KORVANE_EXECUTABLE, {});
+        QVERIFY(process.waitForFinished(kProcessTimeoutMs));
+        std::filesystem::remove(store);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(process.readAllStandardError().contains("Failed to create model container: "),
+                 "the reason is printed");
+        QVERIFY(!SingleInstance::askRunningInstanceToShow(200));
+    }
+
+    void theTrayFollowsItsSettingAndOpensTheWindows()
+    {
+        AppDefaults(UserDefaults::standard().file()).setBoolean("showMenuBarExtra", false);
+        KorvaneApp korvane;
+        QVERIFY(korvane.trayIcon() == nullptr);
+        QVERIFY(!korvane.services().isStarted());
+        korvane.defaults().setBoolean("showMenuBarExtra", true);
+        QVERIFY(korvane.trayIcon() != nullptr);
+        QVERIFY2(korvane.services().isStarted(), "the tray's menu starts the services");
+
+        QStringList titles;
+        for (QAction* action : korvane.trayIcon()->menu().actions()) {
+            titles << action->text();
+        }
+        QCOMPARE(titles, (QStringList{"Open Korvane", "Settings…", "", "Quit Korvane"}));
+        korvane.trayIcon()->menu().actions()[1]->trigger();
+        QVERIFY(korvane.settingsWindow() != nullptr && korvane.settingsWindow()->isVisible());
+        QVERIFY2(MainWindow::find() == nullptr, "the settings window is no main window");
+        korvane.trayIcon()->menu().actions()[0]->trigger();
+        QVERIFY(qobject_cast<MainWindowScene*>(MainWindow::find()) != nullptr);
+    }
+
+    void aClickedNotificationReopensAClosedMainWindow()
+    {
+        KorvaneApp korvane;
+        QPointer<MainWindowScene> window = &korvane.openMainWindow();
+        window->close();
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(MainWindow::find() == nullptr);
+
+        korvane.services().notifier().handleResponse(42);
+        auto* reopened = qobject_cast<MainWindowScene*>(MainWindow::find());
+        QVERIFY(reopened != nullptr);
+        QVERIFY(reopened->rootView().stack().path().empty());
+        QCOMPARE(korvane.services().notifier().pendingTrackId().value_or(0), 42);
+    }
+};
+
+KORVANE_QTEST_MAIN(AppStartTest)
+#include "AppStartTest.moc"

@@ -1,0 +1,153 @@
+#include "app/Notifier.h"
+
+#include "app/MainWindow.h"
+#include "support/FakeNotificationServer.h"
+#include "support/QtTestMain.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QWidget>
+#include <memory>
+
+using namespace korvane;
+using korvane::test::FakeNotificationServer;
+
+namespace {
+
+// Runs a task to its end while the event loop serves the bus.
+template <typename T>
+T await(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+PriceAlertEvent note(const std::string& name, std::int64_t trackId)
+{
+    return PriceAlertEvent{trackId, "App " + name, PriceAlertEvent::Kind::priceDrop, "$4.99", "$2.99", {}, {}};
+}
+
+} // namespace
+
+class NotifierTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+
+    void init() { QVERIFY2(QDBusConnection::sessionBus().isConnected(), "the test runs on a private session bus"); }
+
+    void aNotificationCarriesTheEventsTexts()
+    {
+        const auto wentFree =
+            AlertNotification::from({42, "Focus", PriceAlertEvent::Kind::wentFree, "$4.99", "Free", {}, {}});
+        QCOMPARE(wentFree.identifier, QString("alert-42--Free-wentFree"));
+        QCOMPARE(wentFree.title, QString("Focus is now free"));
+        QCOMPARE(wentFree.body, QString("Was $4.99 — now free."));
+        QCOMPARE(wentFree.trackId, 42);
+    }
+
+    void startsNotDetermined()
+    {
+        Notifier notifier;
+        QCOMPARE(notifier.authorizationStatus(), NotificationAuthorization::notDetermined);
+        QVERIFY(!notifier.authorizationDenied());
+        QVERIFY(!notifier.pendingTrackId());
+        QVERIFY(!notifier.lastPermissionError());
+    }
+
+    void noServiceIsNotAnError()
+    {
+        Notifier notifier;
+        await(notifier.refreshAuthorizationStatus());
+        QCOMPARE(notifier.authorizationStatus(), NotificationAuthorization::notDetermined);
+        QVERIFY(!notifier.authorizationDenied());
+
+        QVERIFY(!await(notifier.requestPermission()));
+        QCOMPARE(notifier.lastPermissionError().value_or(""), QString("The system didn't record a decision."));
+        await(notifier.post({note("1", 1)}));
+    }
+
+    void anAnsweringServiceAuthorizes()
+    {
+        FakeNotificationServer server;
+        QVERIFY(server.registered());
+        Notifier notifier;
+        QSignalSpy changed(&notifier, &Notifier::authorizationChanged);
+        QVERIFY(await(notifier.requestPermission()));
+        QCOMPARE(notifier.authorizationStatus(), NotificationAuthorization::authorized);
+        QVERIFY(!notifier.lastPermissionError());
+        QCOMPARE(changed.count(), 1);
+        await(notifier.refreshAuthorizationStatus());
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void postsEachInOrderAndSkipsARefusedOne()
+    {
+        FakeNotificationServer server;
+        server.failRequests({1});
+        Notifier notifier;
+        await(notifier.post({}));
+        QCOMPARE(server.serverInformationCalls(), 0);
+
+        await(notifier.post({note("1", 11), note("2", 22), note("3", 33)}));
+        QCOMPARE(server.serverInformationCalls(), 1);
+        QCOMPARE(server.requests().size(), std::size_t(3));
+        QCOMPARE(server.requests()[0].summary, QString("App 1 dropped in price"));
+        QCOMPARE(server.requests()[0].body, QString("$4.99 → $2.99"));
+        QCOMPARE(server.requests()[0].appName, QString("Korvane"));
+        QVERIFY(server.requests()[0].actions.contains("default"));
+        QCOMPARE(server.requests()[2].summary, QString("App 3 dropped in price"));
+        // Posting before the permission was read does not change the state the screens show.
+        QCOMPARE(notifier.authorizationStatus(), NotificationAuthorization::notDetermined);
+    }
+
+    void theSameIdentifierReplacesTheShownNotification()
+    {
+        FakeNotificationServer server;
+        Notifier notifier;
+        await(notifier.post({note("1", 11)}));
+        await(notifier.post({note("2", 22)}));
+        await(notifier.post({note("1", 11)}));
+        QCOMPARE(server.requests().size(), std::size_t(3));
+        QCOMPARE(server.requests()[2].replacesId, server.requests()[0].answeredId);
+        QCOMPARE(server.requests()[1].replacesId, 0u);
+    }
+
+    void aClickOnOurNotificationShowsItsApp()
+    {
+        FakeNotificationServer server;
+        Notifier notifier;
+        notifier.listen();
+        notifier.listen();
+        await(notifier.post({note("1", 42), note("2", 43)}));
+        QWidget main;
+        main.setObjectName("main");
+        main.show();
+        main.showMinimized();
+
+        // Another application's notification first: the bus keeps the order, so it was ignored when
+        // ours has been answered.
+        QSignalSpy pending(&notifier, &Notifier::pendingTrackIdChanged);
+        server.click(server.requests()[0].answeredId + 100);
+        server.click(server.requests()[0].answeredId);
+        QTRY_COMPARE(notifier.pendingTrackId().value_or(0), 42);
+        QCOMPARE(pending.count(), 1);
+        QVERIFY(!main.isMinimized());
+        QVERIFY(main.isVisible());
+    }
+
+    void aClickWithoutAMainWindowOpensOneThroughTheRememberedAction()
+    {
+        int opened = 0;
+        MainWindow::rememberOpenWindow([&opened] { ++opened; });
+        Notifier notifier;
+        notifier.setPendingTrackId(7);
+        notifier.handleResponse(std::nullopt);
+        QCOMPARE(notifier.pendingTrackId().value_or(0), 7);
+        QCOMPARE(opened, 1);
+        MainWindow::rememberOpenWindow({});
+    }
+};
+
+KORVANE_QTEST_MAIN(NotifierTest)
+#include "NotifierTest.moc"

@@ -1,0 +1,177 @@
+#include "app/Services.h"
+
+#include "app/AppDefaults.h"
+#include "app/TrayOnlyMode.h"
+#include "models/Storefront.h"
+#include "support/FakeNotificationServer.h"
+#include "support/QtTestMain.h"
+
+#include <QCoroSignal>
+#include <QWidget>
+#include <filesystem>
+
+using namespace korvane;
+using namespace std::chrono_literals;
+using korvane::test::FakeNotificationServer;
+
+namespace {
+
+/// Hours pass when the test says so.
+class FakeLoopTimer : public QObject, public LoopTimer
+{
+    Q_OBJECT
+
+public:
+    std::vector<std::chrono::seconds> requested;
+
+    QCoro::Task<> sleepFor(std::chrono::seconds duration) override
+    {
+        requested.push_back(duration);
+        const auto deadline = m_elapsed + duration;
+        while (m_elapsed < deadline) {
+            co_await qCoro(this, &FakeLoopTimer::advanced);
+        }
+    }
+
+    void advance(std::chrono::seconds duration)
+    {
+        m_elapsed += duration;
+        emit advanced();
+    }
+
+signals:
+    void advanced();
+
+private:
+    std::chrono::seconds m_elapsed{0};
+};
+
+struct Counts
+{
+    int seedImports = 0;
+    std::vector<std::string> seedRefreshes;
+    int monitorRuns = 0;
+    std::vector<std::string> chartRecordings;
+};
+
+StartupWork countingWork(Counts& counts)
+{
+    StartupWork work;
+    work.importBundledSeed = [&counts]() -> QCoro::Task<> {
+        ++counts.seedImports;
+        co_return;
+    };
+    work.refreshPublishedSeed = [&counts](std::string country) -> QCoro::Task<> {
+        counts.seedRefreshes.push_back(country);
+        co_return;
+    };
+    work.runWatchlistMonitor = [&counts]() -> QCoro::Task<> {
+        ++counts.monitorRuns;
+        co_return;
+    };
+    work.recordCharts = [&counts](std::string country) -> QCoro::Task<> {
+        counts.chartRecordings.push_back(country);
+        co_return;
+    };
+    return work;
+}
+
+} // namespace
+
+class ServicesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+
+    void init()
+    {
+        std::filesystem::remove(UserDefaults::standard().file());
+        TrayOnlyMode::apply(false);
+    }
+
+    void startingTwiceStartsOneSetOfTasks()
+    {
+        FakeNotificationServer server;
+        QVERIFY(server.registered());
+        AppDefaults defaults;
+        Counts counts;
+        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        services.setStartupWork(countingWork(counts));
+        QVERIFY(!services.isStarted());
+
+        services.start();
+        services.start();
+        QVERIFY(services.isStarted());
+        QTRY_COMPARE(services.notifier().authorizationStatus(), NotificationAuthorization::authorized);
+        QCOMPARE(server.serverInformationCalls(), 1);
+        QCOMPARE(counts.seedImports, 1);
+        QCOMPARE(counts.seedRefreshes, std::vector<std::string>{Storefront::defaultCode()});
+        QCOMPARE(counts.monitorRuns, 1);
+        QCOMPARE(counts.chartRecordings, std::vector<std::string>{Storefront::defaultCode()});
+    }
+
+    void chartsAreRecordedAtOnceAndEveryFourHours()
+    {
+        AppDefaults defaults;
+        defaults.set("storefrontCountry", "GB");
+        auto timer = std::make_unique<FakeLoopTimer>();
+        auto& clock = *timer;
+        Counts counts;
+        Services services(defaults, QDBusConnection::sessionBus(), std::move(timer));
+        services.setStartupWork(countingWork(counts));
+        services.start();
+        QCOMPARE(counts.chartRecordings, std::vector<std::string>{"gb"});
+        QCOMPARE(clock.requested, std::vector<std::chrono::seconds>{14'400s});
+
+        clock.advance(14'399s);
+        QCoreApplication::processEvents();
+        QCOMPARE(counts.chartRecordings.size(), std::size_t(1));
+        // The storefront is read again on every pass.
+        defaults.set("storefrontCountry", "de");
+        clock.advance(1s);
+        QTRY_COMPARE(counts.chartRecordings, (std::vector<std::string>{"gb", "de"}));
+        QCOMPARE(clock.requested.size(), std::size_t(2));
+        QCOMPARE(counts.seedRefreshes, std::vector<std::string>{"gb"});
+    }
+
+    void aStoredStorefrontThatIsNoCodeIsNotUsed()
+    {
+        AppDefaults defaults;
+        defaults.set("storefrontCountry", "us/../x");
+        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        QCOMPARE(services.storefront(), Storefront::defaultCode());
+    }
+
+    void workThatIsNotPluggedInIsLeftOut()
+    {
+        AppDefaults defaults;
+        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        services.start();
+        QVERIFY(services.isStarted());
+        QTRY_VERIFY(services.notifier().authorizationStatus() == NotificationAuthorization::notDetermined);
+    }
+
+    void theTrayOnlyModeFollowsItsSettingOnceStarted()
+    {
+        AppDefaults defaults;
+        defaults.setBoolean("hideDockIcon", true);
+        QWidget window;
+        window.show();
+        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        QVERIFY(!TrayOnlyMode::isHidden());
+        services.start();
+        QVERIFY(TrayOnlyMode::isHidden());
+        QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(window.isVisible());
+
+        defaults.setBoolean("hideDockIcon", false);
+        QVERIFY(!TrayOnlyMode::isHidden());
+        QVERIFY(!window.windowFlags().testFlag(Qt::Tool));
+        defaults.set("resultsLayout", "list");
+        QVERIFY(!TrayOnlyMode::isHidden());
+    }
+};
+
+KORVANE_QTEST_MAIN(ServicesTest)
+#include "ServicesTest.moc"
