@@ -1,6 +1,147 @@
 #include "models/InAppPurchase.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace korvane {
+
+namespace {
+
+constexpr double kDaysPerYear = 365.25;
+constexpr double kDaysPerMonth = 30.44;
+
+/// Reads one run of ASCII digits as a signed 64-bit number.
+std::optional<std::int64_t> runValue(const std::string& digits)
+{
+    if (digits.empty() || digits.size() > 19) {
+        return std::nullopt;
+    }
+    const unsigned long long value = std::stoull(digits);
+    if (value > 9223372036854775807ULL) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+std::optional<InAppPurchase::Period> readPiece(const std::string& piece)
+{
+    InAppPurchase::Period period;
+    std::string digits;
+    for (const char c : piece) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            continue;
+        }
+        const auto value = runValue(digits);
+        if (!value) {
+            return std::nullopt;
+        }
+        switch (c) {
+        case 'Y':
+            period.years = *value;
+            break;
+        case 'M':
+            period.months = *value;
+            break;
+        case 'W':
+            period.weeks = *value;
+            break;
+        case 'D':
+            period.days = *value;
+            break;
+        default:
+            return std::nullopt;
+        }
+        digits.clear();
+    }
+    if (!digits.empty()) {
+        return std::nullopt;
+    }
+    return period;
+}
+
+std::string plural(std::int64_t count, const char* one, const char* unit)
+{
+    return count == 1 ? std::string(one) : "every " + std::to_string(count) + " " + unit;
+}
+
+std::string roundedText(double value)
+{
+    const double rounded = std::round(value);
+    if (std::isfinite(rounded) && std::fabs(rounded) < 9.0e18) {
+        return std::to_string(static_cast<long long>(rounded));
+    }
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
+    return buffer;
+}
+
+} // namespace
+
+double InAppPurchase::Period::totalDays() const
+{
+    return kDaysPerYear * static_cast<double>(years) + kDaysPerMonth * static_cast<double>(months) +
+           7.0 * static_cast<double>(weeks) + static_cast<double>(days);
+}
+
+std::optional<InAppPurchase::Period> InAppPurchase::parsePeriod(const std::string& text)
+{
+    std::string upper;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return std::nullopt; // no designator or ASCII digit is outside ASCII
+        }
+        upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (upper.empty() || upper.front() != 'P') {
+        return std::nullopt;
+    }
+    const std::string rest = upper.substr(1);
+    std::string piece;
+    for (const char c : rest) {
+        if (c == 'T') {
+            if (!piece.empty()) {
+                break;
+            }
+            continue;
+        }
+        piece += c;
+    }
+    if (piece.empty()) {
+        return std::nullopt;
+    }
+    const auto period = readPiece(piece);
+    if (!period || !(period->totalDays() > 0)) {
+        return std::nullopt;
+    }
+    return period;
+}
+
+std::string InAppPurchase::periodDescription(const Period& period)
+{
+    auto [y, m, w, d] = period;
+    if (d >= 1 && d % 7 == 0 && period.years == 0 && period.months == 0 && period.weeks == 0) {
+        w = d / 7;
+        d = 0;
+    }
+    if (period.months >= 1 && period.months % 12 == 0 && period.years == 0) {
+        y = period.months / 12;
+        m = 0;
+    }
+    if (y >= 1 && m == 0 && w == 0 && d == 0) {
+        return plural(y, "per year", "years");
+    }
+    if (m >= 1 && y == 0 && w == 0 && d == 0) {
+        return plural(m, "per month", "months");
+    }
+    if (w >= 1 && y == 0 && m == 0 && d == 0) {
+        return plural(w, "per week", "weeks");
+    }
+    if (d >= 1 && y == 0 && m == 0 && w == 0) {
+        return plural(d, "per day", "days");
+    }
+    return "every " + roundedText(period.totalDays()) + " days";
+}
 
 std::string InAppPurchase::historyKey() const
 {

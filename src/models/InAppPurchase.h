@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,26 @@ struct InAppPurchase
     std::string historyKey() const;
 
     bool operator==(const InAppPurchase&) const = default;
+
+    /// A billing period read from its ISO 8601 text; the time part is not read.
+    struct Period
+    {
+        std::int64_t years = 0;
+        std::int64_t months = 0;
+        std::int64_t weeks = 0;
+        std::int64_t days = 0;
+
+        /// The length in days, a month counted as 30.44 days and a year as 365.25.
+        double totalDays() const;
+
+        bool operator==(const Period&) const = default;
+    };
+
+    /// "P1M" and the like; nothing for any other text or a period of no length.
+    static std::optional<Period> parsePeriod(const std::string& text);
+
+    /// "per month", "every 3 months", "every 37 days".
+    static std::string periodDescription(const Period& period);
 };
 
 } // namespace korvane

@@ -29,7 +29,7 @@ public:
 
     /// Inserts or updates today's snapshot of a chart (the first 50 ids).
     virtual void recordChartSnapshot(const std::string& chartKey, Platform platform, ChartType chart,
-                                     const std::string& country, const std::string& genreId,
+                                     const std::string& country, std::int64_t genreId,
                                      const std::vector<std::int64_t>& trackIds) = 0;
 
     /// Deletes every chart snapshot whose day is earlier than the cut-off.

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/Predicate.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+/// Prices closer than this are the same price.
+inline constexpr double kPriceTolerance = 0.001;
+
+inline bool priceMoved(double from, double to)
+{
+    return std::fabs(to - from) > kPriceTolerance;
+}
+
+/// The fetches the database service makes again and again.
+namespace Queries {
+
+/// Apps per fetch when a fetch names many apps, well below SQLite's limit of bound values.
+inline constexpr std::size_t kIdsPerFetch = 10000;
+
+inline Predicate inCountry(const std::string& country)
+{
+    return Predicate::equal("country", country);
+}
+
+inline FetchDescriptor ofApp(std::int64_t trackId, const std::string& country, std::vector<SortKey> sortBy = {})
+{
+    return {Predicate::equal("trackId", trackId) && inCountry(country), std::move(sortBy), std::nullopt};
+}
+
+/// The rows of some apps of a storefront; the ids should be distinct and at most kIdsPerFetch.
+inline FetchDescriptor ofApps(const std::vector<std::int64_t>& trackIds, const std::string& country,
+                              std::vector<SortKey> sortBy = {})
+{
+    std::vector<PredicateValue> values(trackIds.begin(), trackIds.end());
+    return {Predicate::in("trackId", std::move(values)) && inCountry(country), std::move(sortBy), std::nullopt};
+}
+
+inline FetchDescriptor ofCountry(const std::string& country, std::vector<SortKey> sortBy = {})
+{
+    return {inCountry(country), std::move(sortBy), std::nullopt};
+}
+
+/// The ids once each, in first-seen order, cut into groups of at most kIdsPerFetch.
+std::vector<std::vector<std::int64_t>> idGroups(const std::vector<std::int64_t>& trackIds);
+
+} // namespace Queries
+
+} // namespace korvane
