@@ -66,7 +66,7 @@ std::vector<Deal> DataStore::deals(const std::string& country)
         std::vector<Deal> candidates;
         std::vector<std::int64_t> ids;
         for (const auto& [trackId, history] : histories) {
-            if (!history.previous || !(history.latest->price < history.previous->price - kPriceTolerance))
+            if (!history.previous || !priceDropped(history.previous->price, history.latest->price))
                 continue;
             Deal deal;
             deal.app.trackId = trackId;

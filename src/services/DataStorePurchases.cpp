@@ -4,6 +4,7 @@
 #include "models/WatchedApp.h"
 #include "services/DataStore.h"
 
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 

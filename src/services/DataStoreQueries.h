@@ -2,7 +2,6 @@
 
 #include "platform/Predicate.h"
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,9 +11,23 @@ namespace korvane {
 /// Prices closer than this are the same price.
 inline constexpr double kPriceTolerance = 0.001;
 
+/// Binary fractions blur the tolerance (1.0 - 0.999 is a little more than 0.001); amounts this close
+/// to it count as within it.
+inline constexpr double kToleranceSlack = 1e-9;
+
+inline bool priceDropped(double from, double to)
+{
+    return from - to > kPriceTolerance + kToleranceSlack;
+}
+
+inline bool priceRose(double from, double to)
+{
+    return priceDropped(to, from);
+}
+
 inline bool priceMoved(double from, double to)
 {
-    return std::fabs(to - from) > kPriceTolerance;
+    return priceDropped(from, to) || priceRose(from, to);
 }
 
 /// The fetches the database service makes again and again.

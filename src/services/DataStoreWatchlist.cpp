@@ -2,6 +2,7 @@
 #include "services/DataStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,9 +54,9 @@ std::vector<PriceAlertEvent> applyLookup(WatchedApp& row, const ITunesApp& app, 
             events.push_back(eventFor(row, PriceAlertEvent::Kind::newVersion, oldPrice, newPrice, app.version));
         row.lastKnownVersion = app.version;
     }
-    if (newPrice > oldPrice + kPriceTolerance)
+    if (priceRose(oldPrice, newPrice))
         row.lastNotifiedPrice.reset();
-    if (newPrice < oldPrice - kPriceTolerance) {
+    if (priceDropped(oldPrice, newPrice)) {
         const bool announced = row.lastNotifiedPrice && !priceMoved(*row.lastNotifiedPrice, newPrice);
         if (auto kind = announced ? std::nullopt : dropKind(row, newPrice)) {
             row.lastNotifiedPrice = newPrice;
