@@ -6,7 +6,6 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace korvane {
 
@@ -109,20 +108,6 @@ std::optional<ITunesApp> DataStore::cachedApp(std::int64_t trackId, const std::s
             return std::nullopt;
         return rows.front().asITunesApp();
     });
-}
-
-std::vector<std::vector<std::int64_t>> Queries::idGroups(const std::vector<std::int64_t>& trackIds)
-{
-    std::vector<std::vector<std::int64_t>> groups;
-    std::unordered_set<std::int64_t> seen;
-    for (std::int64_t id : trackIds) {
-        if (!seen.insert(id).second)
-            continue;
-        if (groups.empty() || groups.back().size() == kIdsPerFetch)
-            groups.emplace_back();
-        groups.back().push_back(id);
-    }
-    return groups;
 }
 
 std::vector<DataStore::DatedPrice> DataStore::priceHistory(std::int64_t trackId, const std::string& country)

@@ -169,6 +169,8 @@ private:
                                                const PricePoint* latest);
     void insertRankPointIfChanged(const ChartPosition& position, std::int64_t trackId, const std::string& country,
                                   Date date);
+    /// Adds the storefront's new day prices; returns the number of apps that received one.
+    int importStorefront(const PriceSeed::StorefrontSeed& storefront, int& pointsInserted);
     std::vector<ChartSnapshot> chartSnapshots(const std::string& chartKey, std::optional<Date> earliestDay) const;
 
     mutable std::mutex m_mutex;

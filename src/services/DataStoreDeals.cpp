@@ -1,9 +1,11 @@
 #include "models/CachedApp.h"
 #include "models/CollectionEntry.h"
 #include "models/WatchedApp.h"
+#include "platform/RecordCoding.h"
 #include "services/DataStore.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,12 +13,57 @@ namespace korvane {
 
 namespace {
 
-/// The last two points of one app, walking its history in date order.
+/// One stored price, ordered by date and then by the order of saving.
+struct StoredPrice
+{
+    double date = 0;
+    std::int64_t row = 0;
+    double price = 0;
+
+    bool isAfter(const StoredPrice& other) const
+    {
+        return date > other.date || (date == other.date && row > other.row);
+    }
+};
+
+/// The two latest points of one app.
 struct LastTwo
 {
-    const PricePoint* previous = nullptr;
-    const PricePoint* latest = nullptr;
+    std::optional<StoredPrice> previous;
+    std::optional<StoredPrice> latest;
+
+    void add(const StoredPrice& point)
+    {
+        if (!latest || point.isAfter(*latest)) {
+            previous = latest;
+            latest = point;
+        } else if (!previous || point.isAfter(*previous)) {
+            previous = point;
+        }
+    }
 };
+
+/// The last two points of each app of the storefront. The history can hold millions of rows, so it
+/// is read column by column and without a sort; the result is the same as walking it in date order.
+std::optional<std::unordered_map<std::int64_t, LastTwo>> lastTwoPoints(ModelContext& context,
+                                                                       const std::string& country)
+{
+    try {
+        SqliteStatement statement =
+            Queries::selectInCountry(context, PricePoint::schema().info(), {"trackId", "date", "price"}, country);
+        std::unordered_map<std::int64_t, LastTwo> histories;
+        while (statement.step()) {
+            auto trackId = RecordCoding::readInteger(statement, 1);
+            auto date = RecordCoding::readDate(statement, 2);
+            auto price = RecordCoding::readReal(statement, 3);
+            if (trackId && date && price)
+                histories[*trackId].add({date->unixTime(), statement.columnInteger(0), *price});
+        }
+        return histories;
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+}
 
 bool dealOrder(const Deal& a, const Deal& b)
 {
@@ -55,24 +102,20 @@ private:
 std::vector<Deal> DataStore::deals(const std::string& country)
 {
     return serial(std::vector<Deal>(), [&] {
-        // Ties of one date keep the order of saving, so the later saved point counts as the latest.
-        const auto points = fetchRows<PricePoint>(Queries::ofCountry(country, {{"date", true}}));
-        std::unordered_map<std::int64_t, LastTwo> histories;
-        for (const PricePoint& point : points) {
-            LastTwo& history = histories[point.trackId];
-            history.previous = history.latest;
-            history.latest = &point;
-        }
+        // Of two points with one date, the one saved later counts as the latest.
         std::vector<Deal> candidates;
+        const auto histories = lastTwoPoints(*m_context, country);
+        if (!histories)
+            return candidates;
         std::vector<std::int64_t> ids;
-        for (const auto& [trackId, history] : histories) {
+        for (const auto& [trackId, history] : *histories) {
             if (!history.previous || !priceDropped(history.previous->price, history.latest->price))
                 continue;
             Deal deal;
             deal.app.trackId = trackId;
             deal.previousPrice = history.previous->price;
             deal.currentPrice = history.latest->price;
-            deal.changedAt = history.latest->date;
+            deal.changedAt = Date::fromUnixTime(history.latest->date);
             candidates.push_back(std::move(deal));
             ids.push_back(trackId);
         }

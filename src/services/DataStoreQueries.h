@@ -1,12 +1,17 @@
 #pragma once
 
 #include "platform/Predicate.h"
+#include "platform/SqliteConnection.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvane {
+
+class ModelContext;
 
 /// Prices closer than this are the same price.
 inline constexpr double kPriceTolerance = 0.001;
@@ -58,6 +63,11 @@ inline FetchDescriptor ofCountry(const std::string& country, std::vector<SortKey
 {
     return {inCountry(country), std::move(sortBy), std::nullopt};
 }
+
+/// Z_PK and the named attributes of the model's rows in one storefront, in no order, for reads of
+/// millions of rows that need a few columns. Throws StoreError.
+SqliteStatement selectInCountry(ModelContext& context, const EntityInfo& entity,
+                                std::initializer_list<std::string_view> attributes, const std::string& country);
 
 /// The ids once each, in first-seen order, cut into groups of at most kIdsPerFetch.
 std::vector<std::vector<std::int64_t>> idGroups(const std::vector<std::int64_t>& trackIds);

@@ -3,7 +3,9 @@
 #include "platform/RecordCoding.h"
 #include "services/DataStore.h"
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 namespace korvane {
@@ -17,27 +19,95 @@ struct PointKey
     double day = 0;
     double cents = 0;
 
+    constexpr PointKey() = default;
+
     PointKey(std::int64_t id, Date date, double price)
         : trackId(id)
-        , day(std::floor(date.unixTime() / kSecondsPerDay))
-        , cents(std::round(price * 100))
+        // Adding 0 turns -0 into 0, so equal keys hash alike.
+        , day(std::floor(date.unixTime() / kSecondsPerDay) + 0.0)
+        , cents(std::round(price * 100) + 0.0)
     {}
 
     bool operator==(const PointKey&) const = default;
 };
 
-struct PointKeyHash
+/// A set of day prices: the keys in a list and an open-addressing table of their places in it. The
+/// table holds 4-byte places rather than keys, since a storefront can hold millions of day prices
+/// and the memory that a set touches is what costs most.
+class PointKeySet
 {
-    std::size_t operator()(const PointKey& key) const noexcept
+public:
+    explicit PointKeySet(std::vector<PointKey> keys = {})
+        : m_keys(std::move(keys))
     {
-        std::size_t hash = std::hash<std::int64_t>{}(key.trackId);
-        hash ^= std::hash<double>{}(key.day) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-        hash ^= std::hash<double>{}(key.cents) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-        return hash;
+        rebuild(m_keys.size());
     }
-};
 
-using PointKeys = std::unordered_set<PointKey, PointKeyHash>;
+    bool contains(const PointKey& key) const { return m_slots[find(key)] != kFree; }
+
+    /// Adds the key; false when it was there already.
+    bool insert(const PointKey& key)
+    {
+        if ((m_keys.size() + 1) * 10 > m_slots.size() * 7)
+            rebuild(m_keys.size() + 1);
+        std::uint32_t& slot = m_slots[find(key)];
+        if (slot != kFree)
+            return false;
+        slot = static_cast<std::uint32_t>(m_keys.size());
+        m_keys.push_back(key);
+        return true;
+    }
+
+private:
+    static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
+
+    // Whole-number doubles differ only in their high bits; every part is mixed so the low bits that
+    // pick a slot spread.
+    static std::uint64_t mixed(std::uint64_t value)
+    {
+        value ^= value >> 30;
+        value *= 0xbf58476d1ce4e5b9ULL;
+        value ^= value >> 27;
+        value *= 0x94d049bb133111ebULL;
+        return value ^ (value >> 31);
+    }
+
+    static std::size_t hashOf(const PointKey& key)
+    {
+        const std::uint64_t day = mixed(std::bit_cast<std::uint64_t>(key.day));
+        const std::uint64_t cents = mixed(std::bit_cast<std::uint64_t>(key.cents) ^ day);
+        return static_cast<std::size_t>(mixed(static_cast<std::uint64_t>(key.trackId) ^ cents));
+    }
+
+    /// The slot that holds the key, or the free slot where it belongs.
+    std::size_t find(const PointKey& key) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t index = hashOf(key) & mask;
+        while (m_slots[index] != kFree && !(m_keys[m_slots[index]] == key))
+            index = (index + 1) & mask;
+        return index;
+    }
+
+    /// A table for `count` keys holding the keys listed so far; a repeat in the list stays unused.
+    void rebuild(std::size_t count)
+    {
+        if (count >= kFree)
+            throw StoreError("Too many day prices in one storefront");
+        std::size_t size = 64;
+        while (size * 7 < count * 10)
+            size *= 2;
+        m_slots.assign(size, kFree);
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            std::uint32_t& slot = m_slots[find(m_keys[i])];
+            if (slot == kFree)
+                slot = static_cast<std::uint32_t>(i);
+        }
+    }
+
+    std::vector<PointKey> m_keys;
+    std::vector<std::uint32_t> m_slots;
+};
 
 FetchDescriptor recordsOf(const std::string& key)
 {
@@ -45,30 +115,25 @@ FetchDescriptor recordsOf(const std::string& key)
 }
 
 /// The day prices a storefront holds, read column by column rather than as whole records, since a
-/// storefront may hold millions of them. Nothing when the read fails.
-std::optional<PointKeys> storedPointKeys(ModelContext& context, const std::string& country)
+/// storefront may hold millions of them; gathered first so that the set is made at its final size.
+/// Nothing when the read fails.
+std::optional<PointKeySet> storedPointKeys(ModelContext& context, const std::string& country)
 {
-    const EntityInfo& entity = PricePoint::schema().info();
-    const auto column = [&](const char* name) {
-        return entity.attribute(name)->column;
-    };
+    std::vector<PointKey> keys;
     try {
-        SqliteStatement statement = context.connection().prepare("SELECT " + column("trackId") + ", " + column("date") +
-                                                                 ", " + column("price") + " FROM " + entity.table +
-                                                                 " WHERE " + column("country") + " = ?");
-        statement.bind(1, std::string_view(country));
-        PointKeys keys;
+        SqliteStatement statement =
+            Queries::selectInCountry(context, PricePoint::schema().info(), {"trackId", "date", "price"}, country);
         while (statement.step()) {
-            auto trackId = RecordCoding::readInteger(statement, 0);
-            auto date = RecordCoding::readDate(statement, 1);
-            auto price = RecordCoding::readReal(statement, 2);
+            auto trackId = RecordCoding::readInteger(statement, 1);
+            auto date = RecordCoding::readDate(statement, 2);
+            auto price = RecordCoding::readReal(statement, 3);
             if (trackId && date && price)
-                keys.emplace(*trackId, *date, *price);
+                keys.emplace_back(*trackId, *date, *price);
         }
-        return keys;
     } catch (const StoreError&) {
         return std::nullopt;
     }
+    return PointKeySet(std::move(keys));
 }
 
 } // namespace
@@ -123,55 +188,77 @@ SeedImportResult DataStore::importPriceSeed(const PriceSeed& seed)
     return serial(empty, [&] {
         SeedImportResult result = empty;
         for (const PriceSeed::StorefrontSeed& storefront : seed.storefronts) {
-            if (storefront.apps.empty())
-                continue;
-            const std::string& country = storefront.country;
-            // Without the stored points every day price would look new and be stored twice: skip.
-            auto keys = storedPointKeys(*m_context, country);
-            if (!keys)
-                continue;
-            // Without the cached apps a second record of an app could be written: write none.
-            std::unordered_set<std::int64_t> known;
-            auto cached = tryFetch<CachedApp>(Queries::ofCountry(country));
-            if (cached) {
-                for (const CachedApp& row : *cached)
-                    known.insert(row.trackId);
-            }
-            int seeded = 0;
-            for (const auto& [name, entry] : storefront.apps) {
-                auto trackId = PriceSeed::trackId(name);
-                if (!trackId || entry.p.empty())
-                    continue;
-                bool received = false;
-                for (const PriceSeed::Point& point : entry.p) {
-                    auto day = PriceSeed::dayFormatter().date(point.d);
-                    if (!day || !std::isfinite(point.v) || !keys->emplace(*trackId, *day, point.v).second)
-                        continue;
-                    PricePoint fresh(*trackId, country, point.v, entry.c, *day, true);
-                    m_context->insert(fresh);
-                    ++result.pointsInserted;
-                    received = true;
-                }
-                if (!received)
-                    continue;
-                // Entries whose names read as one id (a sign, a leading zero) share one record.
-                if (cached && known.insert(*trackId).second) {
-                    if (auto app = entry.asITunesApp(*trackId)) {
-                        CachedApp row(*app, country, Date::distantPast());
-                        m_context->insert(row);
-                    }
-                }
-                ++seeded;
-            }
+            const int seeded = importStorefront(storefront, result.pointsInserted);
             if (seeded > 0) {
                 result.appsSeeded += seeded;
-                result.storefronts.push_back(country);
+                result.storefronts.push_back(storefront.country);
             }
         }
         if (result.pointsInserted > 0)
             saveChanges();
         return result;
     });
+}
+
+int DataStore::importStorefront(const PriceSeed::StorefrontSeed& storefront, int& pointsInserted)
+{
+    if (storefront.apps.empty())
+        return 0;
+    const std::string& country = storefront.country;
+    // Repeats within the document are caught per entry, so the new points need no set of their own,
+    // except for apps named twice (a sign or a leading zero), whose points join the stored ones.
+    std::size_t points = 0;
+    std::unordered_set<std::int64_t> named;
+    std::unordered_set<std::int64_t> namedTwice;
+    for (const auto& [name, entry] : storefront.apps) {
+        points += entry.p.size();
+        if (auto trackId = PriceSeed::trackId(name); trackId && !named.insert(*trackId).second)
+            namedTwice.insert(*trackId);
+    }
+    // Without the stored points every day price would look new and be stored twice: skip.
+    auto stored = storedPointKeys(*m_context, country);
+    if (!stored)
+        return 0;
+    // Without the cached apps a second record of an app could be written: write none.
+    std::unordered_set<std::int64_t> known;
+    auto cached = tryFetch<CachedApp>(Queries::ofCountry(country));
+    if (cached) {
+        for (const CachedApp& row : *cached)
+            known.insert(row.trackId);
+    }
+    m_context->reserveInserts<PricePoint>(points);
+
+    int seeded = 0;
+    for (const auto& [name, entry] : storefront.apps) {
+        auto trackId = PriceSeed::trackId(name);
+        if (!trackId || entry.p.empty())
+            continue;
+        const bool shared = namedTwice.contains(*trackId);
+        PointKeySet fresh;
+        bool received = false;
+        for (const PriceSeed::Point& point : entry.p) {
+            auto day = PriceSeed::dayFormatter().date(point.d);
+            if (!day || !std::isfinite(point.v))
+                continue;
+            const PointKey key(*trackId, *day, point.v);
+            if (shared ? !stored->insert(key) : stored->contains(key) || !fresh.insert(key))
+                continue;
+            PricePoint row(*trackId, country, point.v, entry.c, *day, true);
+            m_context->insert(row);
+            ++pointsInserted;
+            received = true;
+        }
+        if (!received)
+            continue;
+        if (cached && known.insert(*trackId).second) {
+            if (auto app = entry.asITunesApp(*trackId)) {
+                CachedApp row(*app, country, Date::distantPast());
+                m_context->insert(row);
+            }
+        }
+        ++seeded;
+    }
+    return seeded;
 }
 
 } // namespace korvane

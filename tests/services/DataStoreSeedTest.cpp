@@ -72,7 +72,7 @@ TEST_F(DataStoreTest, ADayPriceIsTheUtcDayAndThePriceInCents)
         {{"us",
           {{"1", entry("Seed name",
                        {{"2026-03-01", 4.99}, {"2026-03-01", 3.99}, {"2026-03-02", 0.13}, {"2026-03-02", 0.12}})},
-           {"01", entry("Same app", {{"2026-03-03", 1.0}})}}}}));
+           {"01", entry("Same app", {{"2026-03-01", 3.99}, {"2026-03-03", 1.0}})}}}}));
     EXPECT_EQ(result.pointsInserted, 3); // 3.99, 0.12 and the 3 March point
     EXPECT_EQ(result.appsSeeded, 2);
     auto cached = saved<CachedApp>();
