@@ -14,23 +14,9 @@ namespace {
 
 namespace number = icu::number;
 
-// Formatters are costly to build, so each is kept per thread and locale.
-std::string format(const std::string& key, const number::UnlocalizedNumberFormatter& spec, double value)
+std::string format(const std::string& key, const number::UnlocalizedNumberFormatter& settings, double value)
 {
-    thread_local std::map<std::string, number::LocalizedNumberFormatter> cache;
-    const std::string locale = UserLocale::identifier();
-    auto found = cache.find(locale + "|" + key);
-    if (found == cache.end()) {
-        found = cache.emplace(locale + "|" + key, spec.locale(icu::Locale::createFromName(locale.c_str()))).first;
-    }
-    if (!std::isfinite(value)) {
-        value = 0;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    const auto formatted = found->second.formatDouble(value, status);
-    std::string out;
-    formatted.toString(status).toUTF8String(out);
-    return U_SUCCESS(status) ? out : std::to_string(value);
+    return UserLocale::formattedNumber("cli:" + key, settings, value);
 }
 
 bool isRemovedControl(char32_t c)

@@ -25,6 +25,11 @@ struct ChartPosition
     std::optional<std::string> chartURL;
 
     bool operator==(const ChartPosition&) const = default;
+
+    /// "#3 in Games", or "#12" without a genre.
+    std::string rankText() const;
+    /// "Top Free in Games — position 3".
+    std::string chartName() const;
 };
 
 /// The catalog's facts about one app; an absent field means the catalog said nothing about it.

@@ -1,7 +1,11 @@
 #include "models/InAppPurchase.h"
 
+#include "models/RawInAppPurchase.h"
+#include "models/UserLocale.h"
+
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 namespace korvane {
 
@@ -84,6 +88,40 @@ double InAppPurchase::Period::totalDays() const
            7.0 * static_cast<double>(weeks) + static_cast<double>(days);
 }
 
+std::string InAppPurchase::id() const
+{
+    return name + "|" + recurringPeriod.value_or("") + "|" + priceFormatted.value_or("");
+}
+
+std::vector<InAppPurchase> InAppPurchase::purchases(const std::vector<RawInAppPurchase>& raw)
+{
+    std::vector<InAppPurchase> out;
+    std::set<std::string> seen;
+    for (const auto& record : raw) {
+        if (!record.attributes || !record.attributes->name) {
+            continue;
+        }
+        const auto& attributes = *record.attributes;
+        InAppPurchase purchase;
+        purchase.name = *attributes.name;
+        purchase.details = attributes.description;
+        purchase.isSubscription = attributes.isSubscription.value_or(false);
+        purchase.isFamilyShareable = attributes.isFamilyShareable.value_or(false);
+        purchase.productId = attributes.offerName;
+        if (attributes.offers && !attributes.offers->empty()) {
+            const auto& offer = attributes.offers->front();
+            purchase.priceFormatted = offer.priceFormatted;
+            purchase.price = offer.price;
+            purchase.currencyCode = offer.currencyCode;
+            purchase.recurringPeriod = offer.recurringSubscriptionPeriod;
+        }
+        if (seen.insert(purchase.id()).second) {
+            out.push_back(std::move(purchase));
+        }
+    }
+    return out;
+}
+
 std::optional<InAppPurchase::Period> InAppPurchase::parsePeriod(const std::string& text)
 {
     std::string upper;
@@ -143,10 +181,34 @@ std::string InAppPurchase::periodDescription(const Period& period)
     return "every " + roundedText(period.totalDays()) + " days";
 }
 
+std::optional<double> InAppPurchase::yearlyPrice() const
+{
+    if (!isSubscription || !price || !recurringPeriod) {
+        return std::nullopt;
+    }
+    const auto period = parsePeriod(*recurringPeriod);
+    if (!period) {
+        return std::nullopt;
+    }
+    return *price * (kDaysPerYear / period->totalDays());
+}
+
+std::optional<std::string> InAppPurchase::yearlyPriceText() const
+{
+    const auto yearly = yearlyPrice();
+    if (!yearly || std::fabs(parsePeriod(*recurringPeriod)->totalDays() - kDaysPerYear) < 5) {
+        return std::nullopt;
+    }
+    const std::string amount =
+        currencyCode ? UserLocale::currencyText(*yearly, *currencyCode) : UserLocale::decimalText(*yearly);
+    return amount + "/year";
+}
+
 std::string InAppPurchase::historyKey() const
 {
-    if (productId && !productId->empty())
+    if (productId && !productId->empty()) {
         return *productId;
+    }
     return name + "|" + recurringPeriod.value_or("");
 }
 

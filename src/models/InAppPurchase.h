@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvane {
+
+struct RawInAppPurchase;
 
 /// One in-app purchase of an app as the catalog lists it.
 struct InAppPurchase
@@ -40,11 +43,23 @@ struct InAppPurchase
         bool operator==(const Period&) const = default;
     };
 
+    /// name|period|formatted price: lists of purchases are identified and de-duplicated by it.
+    std::string id() const;
+
+    /// The catalog's purchases in order, those without a name left out, the first of each identity kept.
+    static std::vector<InAppPurchase> purchases(const std::vector<RawInAppPurchase>& raw);
+
     /// "P1M" and the like; nothing for any other text or a period of no length.
     static std::optional<Period> parsePeriod(const std::string& text);
 
     /// "per month", "every 3 months", "every 37 days".
     static std::string periodDescription(const Period& period);
+
+    /// What a subscription costs over one year.
+    std::optional<double> yearlyPrice() const;
+
+    /// The yearly price in the user's locale followed by "/year"; nothing when the period already is a year.
+    std::optional<std::string> yearlyPriceText() const;
 };
 
 } // namespace korvane

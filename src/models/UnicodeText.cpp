@@ -1,5 +1,6 @@
 #include "models/UnicodeText.h"
 
+#include <cstdint>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -42,6 +43,23 @@ std::string_view trimmed(std::string_view text)
         end = previous;
     }
     return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+bool isValidUtf8(std::string_view bytes)
+{
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        return false;
+    }
+    const auto length = static_cast<int32_t>(bytes.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT(data, i, length, c);
+        if (c < 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace korvane::UnicodeText

@@ -11,4 +11,7 @@ std::string lowercased(std::string_view text);
 /// The text without Unicode white space and line breaks at either end.
 std::string_view trimmed(std::string_view text);
 
+/// True when the bytes are well-formed UTF-8 (no surrogates, no overlong forms).
+bool isValidUtf8(std::string_view bytes);
+
 } // namespace korvane::UnicodeText

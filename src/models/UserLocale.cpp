@@ -131,6 +131,15 @@ std::string currencyText(double amount, std::string_view currencyCode)
     return format(cachedFormatter("currency:" + code, icu::number::NumberFormatter::with().unit(unit)), amount);
 }
 
+std::string formattedNumber(const std::string& cacheKey, const icu::number::UnlocalizedNumberFormatter& settings,
+                            double amount)
+{
+    if (!std::isfinite(amount)) {
+        amount = 0;
+    }
+    return format(cachedFormatter(cacheKey, settings), amount);
+}
+
 std::string decimalText(double amount)
 {
     if (!std::isfinite(amount)) {

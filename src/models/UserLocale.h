@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <unicode/numberformatter.h>
+
 namespace korvane {
 
 /// The user's current locale, read from LC_ALL, else LANG, at every call so that texts follow a
@@ -25,6 +27,11 @@ std::string decimalText(double amount);
 
 /// A number with at most the given fraction digits and the locale's separators.
 std::string numberText(double amount, int maxFractionDigits);
+
+/// A number formatted by an ICU formatter in the user's locale; the localized formatter is kept per
+/// thread under `cacheKey`, which must name the formatter's settings. A value that is not finite reads 0.
+std::string formattedNumber(const std::string& cacheKey, const icu::number::UnlocalizedNumberFormatter& settings,
+                            double amount);
 
 /// The localized standard comparison used for names shown to people: case-insensitive, digit runs
 /// compared by numeric value, ordered by the user's locale. Negative, zero or positive like strcmp.

@@ -15,6 +15,9 @@ struct VersionEntry
     std::optional<std::string> releaseNotes;
 
     bool operator==(const VersionEntry&) const = default;
+
+    /// The version, "-" and the release time in Unix seconds, such as "2.1-1700000000.0".
+    std::string id() const;
 };
 
 } // namespace korvane

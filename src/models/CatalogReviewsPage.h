@@ -1,0 +1,22 @@
+#pragma once
+
+#include "models/CatalogEnrichmentResponse.h"
+
+#include <string_view>
+
+namespace korvane {
+
+/// One page of an app's reviews from the catalog, decoded strictly.
+struct CatalogReviewsPage
+{
+    std::optional<std::vector<CatalogEnrichmentResponse::ReviewEntry>> data;
+    /// Whether the page names a next one ("next" present, whatever it holds).
+    bool hasNext = false;
+
+    /// Throws DecodingError.
+    static CatalogReviewsPage decode(std::string_view json);
+
+    std::vector<AppReview> reviews() const;
+};
+
+} // namespace korvane

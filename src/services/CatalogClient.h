@@ -1,0 +1,116 @@
+#pragma once
+
+#include "models/AppBundleInfo.h"
+#include "models/AppEnrichment.h"
+#include "models/AppFlags.h"
+#include "models/AppReview.h"
+#include "models/EditorialStory.h"
+#include "models/InAppPurchase.h"
+#include "models/Platform.h"
+#include "platform/CancelToken.h"
+#include "platform/HttpClient.h"
+#include "platform/RandomSource.h"
+#include "platform/Sleeper.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <nlohmann/json_fwd.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+/// The client of the store's catalog interface: app details, reviews, editorial stories, bundles, Mac
+/// availability, in-app purchases and flags. Safe to call from several threads; requests run outside
+/// the lock, so overlapping calls for one key each send their own. The caches live as long as the
+/// client and never expire.
+class CatalogClient
+{
+public:
+    static constexpr const char* userAgent = "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15";
+
+    struct Options
+    {
+        /// The store's web host, without a trailing "/".
+        std::string webBase;
+        /// Waits between attempts; the shared thread sleeper when null.
+        Sleeper* sleeper = nullptr;
+        /// The random part of each wait; the shared system source when null.
+        RandomSource* random = nullptr;
+    };
+
+    struct ReviewsPage
+    {
+        std::vector<AppReview> reviews;
+        bool hasMore = false;
+    };
+
+    /// The web host from KORVANE_WEB_URL or the default; throws std::invalid_argument for a bad override.
+    CatalogClient();
+    explicit CatalogClient(Options options);
+
+    /// Throws ITunesError, TransportError and CancelledError; an answer of another shape gives the
+    /// empty enrichment, which is not cached.
+    AppEnrichment enrichment(std::int64_t id, Platform platform, const std::string& country,
+                             const CancelToken& cancel = CancelToken());
+
+    /// Never fails: bundles of failed chunks are missing. Cached also when chunks failed, but not when cancelled.
+    std::vector<AppBundleInfo> bundles(const std::vector<std::int64_t>& ids, const std::string& country,
+                                       const CancelToken& cancel = CancelToken());
+
+    /// Never fails: every failure gives an empty list.
+    std::vector<EditorialStory> editorialStories(const std::vector<std::string>& ids, Platform platform,
+                                                 const std::string& country, const CancelToken& cancel = CancelToken());
+
+    /// Never cached. Throws ITunesError, TransportError and CancelledError.
+    ReviewsPage reviews(std::int64_t id, Platform platform, const std::string& country, int offset, int limit,
+                        const CancelToken& cancel = CancelToken());
+
+    /// The asked ids whose iPhone or iPad build runs on a Mac. Never fails, never retries.
+    std::set<std::int64_t> macCompatibleIds(const std::vector<std::int64_t>& ids, const std::string& country,
+                                            const CancelToken& cancel = CancelToken());
+
+    /// The asked ids that have a Mac build. Never fails, never retries.
+    std::set<std::int64_t> idsWithMacBuild(const std::vector<std::int64_t>& ids, const std::string& country,
+                                           const CancelToken& cancel = CancelToken());
+
+    /// Purchases per app that lists any. Any failure fails the whole call, earlier chunks discarded.
+    std::map<std::int64_t, std::vector<InAppPurchase>> inAppPurchases(const std::vector<std::int64_t>& ids, bool isMac,
+                                                                      const std::string& country,
+                                                                      const CancelToken& cancel = CancelToken());
+
+    /// The cached flags of the asked ids plus those of at most 50 uncached ones from one request.
+    /// Retries used up or an unreadable answer give the cached part only; other failures throw.
+    std::map<std::int64_t, AppFlags> flags(const std::vector<std::int64_t>& ids, bool isMac, const std::string& country,
+                                           const CancelToken& cancel = CancelToken());
+
+private:
+    struct RetryRule
+    {
+        int attempts = 3;
+        bool retriesTransport = false;
+    };
+
+    HttpResponse send(const HttpClient& http, const std::string& url, RetryRule rule, const CancelToken& cancel) const;
+    std::set<std::int64_t> macQuery(const std::vector<std::int64_t>& ids, const std::string& country,
+                                    const CancelToken& cancel, bool (*matches)(const nlohmann::json&));
+    std::vector<AppBundleInfo> fetchBundleChunk(const std::vector<std::int64_t>& chunk, const std::string& country,
+                                                const CancelToken& cancel) const;
+
+    std::string m_webBase;
+    Sleeper& m_sleeper;
+    RandomSource& m_random;
+    HttpClient m_http;
+    /// In-app purchase checks wait longer for the store than the other requests.
+    HttpClient m_purchasesHttp;
+
+    mutable std::mutex m_mutex;
+    std::map<std::string, AppFlags> m_flagsCache;
+    std::map<std::string, AppEnrichment> m_enrichmentCache;
+    std::map<std::string, std::vector<EditorialStory>> m_storiesCache;
+    std::map<std::string, std::vector<AppBundleInfo>> m_bundlesCache;
+};
+
+} // namespace korvane

@@ -1,0 +1,258 @@
+#include "models/CatalogBundleResponse.h"
+#include "models/CatalogJson.h"
+#include "models/CatalogListResponse.h"
+#include "models/CatalogPurchasesResponse.h"
+#include "models/DecodingError.h"
+#include "models/WholeNumber.h"
+#include "platform/TransportError.h"
+#include "services/CatalogAddress.h"
+#include "services/CatalogClient.h"
+#include "services/Chunked.h"
+#include "services/ITunesError.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::ptrdiff_t kIdsPerRequest = 50;
+
+/// The app-list address of the catalog with a literal query; only ids and fixed words go into it.
+std::optional<std::string> appsAddress(const std::string& webBase, const std::string& country,
+                                       const std::vector<std::int64_t>& ids, std::string_view tail)
+{
+    const auto base = CatalogAddress::catalogBase(webBase, country);
+    if (!base) {
+        return std::nullopt;
+    }
+    return CatalogAddress::checked(*base + "/apps?ids=" + CatalogAddress::joined(ids) + std::string(tail));
+}
+
+bool isMacCompatible(const nlohmann::json& attributes)
+{
+    const auto found = attributes.find("isIOSBinaryMacOSCompatible");
+    return found != attributes.end() && found->is_boolean() && found->get<bool>();
+}
+
+bool hasMacBuild(const nlohmann::json& attributes)
+{
+    const auto found = attributes.find("platformAttributes");
+    return found != attributes.end() && found->is_object() && found->contains("osx");
+}
+
+/// The "data" objects of an untyped answer; nothing when the answer has another shape.
+std::optional<nlohmann::json> dataObjects(const std::string& body)
+{
+    nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        return std::nullopt;
+    }
+    const auto data = document.find("data");
+    if (data == document.end() || !data->is_array() ||
+        !std::all_of(data->begin(), data->end(), [](const nlohmann::json& e) { return e.is_object(); })) {
+        return std::nullopt;
+    }
+    return std::move(*data);
+}
+
+std::vector<AppBundleInfo> inCallerOrder(std::vector<AppBundleInfo> bundles, const std::vector<std::int64_t>& ids)
+{
+    const auto rank = [&ids](std::int64_t id) {
+        return static_cast<std::size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+    };
+    std::stable_sort(bundles.begin(), bundles.end(),
+                     [&rank](const AppBundleInfo& a, const AppBundleInfo& b) { return rank(a.id) < rank(b.id); });
+    return bundles;
+}
+
+} // namespace
+
+std::vector<AppBundleInfo> CatalogClient::fetchBundleChunk(const std::vector<std::int64_t>& chunk,
+                                                           const std::string& country, const CancelToken& cancel) const
+{
+    const auto base = CatalogAddress::catalogBase(m_webBase, country);
+    const auto url = base ? CatalogAddress::checked(*base + "/app-bundles" +
+                                                    CatalogAddress::query({
+                                                        {"ids", CatalogAddress::joined(chunk)},
+                                                        {"platform", "mac"},
+                                                        {"include", "apps"},
+                                                        {"l", "en-US"},
+                                                    }))
+                          : std::nullopt;
+    if (!url) {
+        return {};
+    }
+    HttpResponse response;
+    try {
+        response = send(m_http, *url, {3, true}, cancel);
+    } catch (const TransportError&) {
+        return {};
+    }
+    if (!response.isSuccess()) {
+        return {};
+    }
+    std::vector<AppBundleInfo> bundles;
+    try {
+        for (const auto& item : CatalogBundleResponse::decode(response.body).data) {
+            if (auto bundle = item.bundle()) {
+                bundles.push_back(std::move(*bundle));
+            }
+        }
+    } catch (const DecodingError&) {
+        return {};
+    }
+    return bundles;
+}
+
+std::vector<AppBundleInfo> CatalogClient::bundles(const std::vector<std::int64_t>& ids, const std::string& country,
+                                                  const CancelToken& cancel)
+{
+    if (ids.empty()) {
+        return {};
+    }
+    auto sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    const std::string cacheKey = country + "-" + CatalogAddress::joined(sorted);
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const auto found = m_bundlesCache.find(cacheKey); found != m_bundlesCache.end()) {
+            return found->second;
+        }
+    }
+    std::vector<AppBundleInfo> collected;
+    for (const auto& chunk : chunked(ids, kIdsPerRequest)) {
+        try {
+            auto bundles = fetchBundleChunk(chunk, country, cancel);
+            collected.insert(collected.end(), bundles.begin(), bundles.end());
+        } catch (const CancelledError&) {
+            return collected; // what came so far, in the order it came, and nothing cached
+        }
+    }
+    auto result = inCallerOrder(std::move(collected), ids);
+    const std::lock_guard lock(m_mutex);
+    m_bundlesCache[cacheKey] = result;
+    return result;
+}
+
+std::set<std::int64_t> CatalogClient::macQuery(const std::vector<std::int64_t>& ids, const std::string& country,
+                                               const CancelToken& cancel, bool (*matches)(const nlohmann::json&))
+{
+    std::set<std::int64_t> found;
+    for (const auto& chunk : chunked(ids, kIdsPerRequest)) {
+        if (cancel.isCancelled()) {
+            break;
+        }
+        const auto url = appsAddress(m_webBase, country, chunk, "&platform=mac&l=en-US");
+        if (!url) {
+            continue;
+        }
+        std::optional<nlohmann::json> data;
+        try {
+            const HttpResponse response = m_http.get(*url, cancel);
+            if (response.isSuccess()) {
+                data = dataObjects(response.body);
+            }
+        } catch (const TransportError&) {
+        }
+        for (const auto& element : data.value_or(nlohmann::json::array())) {
+            const auto id = element.find("id");
+            const auto attributes = element.find("attributes");
+            if (id == element.end() || !id->is_string() || attributes == element.end() || !attributes->is_object()) {
+                continue;
+            }
+            const auto trackId = parseWholeNumber(id->get<std::string>());
+            if (trackId && matches(*attributes)) {
+                found.insert(*trackId);
+            }
+        }
+    }
+    return found;
+}
+
+std::set<std::int64_t> CatalogClient::macCompatibleIds(const std::vector<std::int64_t>& ids, const std::string& country,
+                                                       const CancelToken& cancel)
+{
+    return macQuery(ids, country, cancel, isMacCompatible);
+}
+
+std::set<std::int64_t> CatalogClient::idsWithMacBuild(const std::vector<std::int64_t>& ids, const std::string& country,
+                                                      const CancelToken& cancel)
+{
+    return macQuery(ids, country, cancel, hasMacBuild);
+}
+
+std::map<std::int64_t, std::vector<InAppPurchase>> CatalogClient::inAppPurchases(const std::vector<std::int64_t>& ids,
+                                                                                 bool isMac, const std::string& country,
+                                                                                 const CancelToken& cancel)
+{
+    std::map<std::int64_t, std::vector<InAppPurchase>> result;
+    const std::string tail =
+        "&platform=" + std::string(CatalogAddress::catalogPlatform(isMac)) + "&views=top-in-app-purchasables&l=en-US";
+    for (const auto& chunk : chunked(ids, kIdsPerRequest)) {
+        const auto url = appsAddress(m_webBase, country, chunk, tail);
+        if (!url) {
+            throw ITunesError::invalidURL();
+        }
+        const HttpResponse response = send(m_purchasesHttp, *url, {4, false}, cancel);
+        if (!response.isSuccess()) {
+            throw ITunesError::httpStatus(static_cast<int>(response.status));
+        }
+        CatalogPurchasesResponse::decode(response.body).addPurchases(result);
+    }
+    return result;
+}
+
+std::map<std::int64_t, AppFlags> CatalogClient::flags(const std::vector<std::int64_t>& ids, bool isMac,
+                                                      const std::string& country, const CancelToken& cancel)
+{
+    std::map<std::int64_t, AppFlags> result;
+    const std::string platform(CatalogAddress::catalogPlatform(isMac));
+    const auto cacheKey = [&](std::int64_t id) {
+        return std::to_string(id) + "-" + country + "-" + platform;
+    };
+    std::vector<std::int64_t> missing;
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto id : ids) {
+            if (const auto found = m_flagsCache.find(cacheKey(id)); found != m_flagsCache.end()) {
+                result[id] = found->second;
+            } else {
+                missing.push_back(id);
+            }
+        }
+    }
+    if (missing.empty()) {
+        return result;
+    }
+    if (missing.size() > static_cast<std::size_t>(kIdsPerRequest)) {
+        missing.resize(kIdsPerRequest);
+    }
+    const auto url =
+        appsAddress(m_webBase, country, missing, "&platform=" + platform + "&views=top-in-app-purchasables&l=en-US");
+    if (!url) {
+        throw ITunesError::invalidURL();
+    }
+    const HttpResponse response = send(m_http, *url, {4, false}, cancel);
+    if (CatalogAddress::isRetryable(response.status)) {
+        return result;
+    }
+    if (!response.isSuccess()) {
+        throw ITunesError::httpStatus(static_cast<int>(response.status));
+    }
+    std::map<std::int64_t, AppFlags> fetched;
+    try {
+        fetched = CatalogListResponse::decode(response.body).appFlags();
+    } catch (const DecodingError&) {
+        return result;
+    }
+    const std::lock_guard lock(m_mutex);
+    for (const auto& [id, appFlags] : fetched) {
+        m_flagsCache[cacheKey(id)] = appFlags;
+        result[id] = appFlags;
+    }
+    return result;
+}
+
+} // namespace korvane

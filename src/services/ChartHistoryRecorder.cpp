@@ -1,0 +1,75 @@
+#include "services/ChartHistoryRecorder.h"
+
+#include "models/ChartSnapshot.h"
+
+#include <array>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::array<ChartType, 2> kRecordedCharts = {ChartType::topFree, ChartType::topPaid};
+
+} // namespace
+
+ChartHistoryRecorder::ChartHistoryRecorder(const ChartsPageScraper& scraper, AppDatabase& store,
+                                           std::function<Date()> now)
+    : m_scraper(&scraper)
+    , m_store(&store)
+    , m_now(std::move(now))
+{}
+
+std::optional<Date> ChartHistoryRecorder::lastRun() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_lastRun;
+}
+
+void ChartHistoryRecorder::finishRun()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lastRun = m_now();
+    }
+    m_isRecording.store(false);
+}
+
+void ChartHistoryRecorder::recordIfNeeded(const std::string& country, const CancelToken& cancel)
+{
+    bool idle = false;
+    if (!m_isRecording.compare_exchange_strong(idle, true)) {
+        return;
+    }
+    try {
+        if (recordCharts(country, cancel)) {
+            m_store->pruneChartSnapshots(m_now().addingSeconds(-retentionSeconds));
+        }
+    } catch (...) {
+        // Nothing here should throw; if it does, the next run must still be able to start.
+        finishRun();
+        throw;
+    }
+    finishRun();
+}
+
+bool ChartHistoryRecorder::recordCharts(const std::string& country, const CancelToken& cancel)
+{
+    for (const auto platform : kAllPlatforms) {
+        for (const auto chart : kRecordedCharts) {
+            if (cancel.isCancelled()) {
+                return false;
+            }
+            const std::string key = chartKey(platform, chart, country, recordedGenreId);
+            if (m_store->hasChartSnapshot(key, startOfLocalDay(m_now()))) {
+                continue;
+            }
+            const auto ids = m_scraper->chartIds(chart, platform, country, std::nullopt, cancel);
+            if (ids && !ids->empty()) {
+                m_store->recordChartSnapshot(key, platform, chart, country, recordedGenreId, *ids);
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace korvane

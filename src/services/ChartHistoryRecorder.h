@@ -1,0 +1,56 @@
+#pragma once
+
+#include "models/ChartType.h"
+#include "models/Date.h"
+#include "models/Platform.h"
+#include "platform/CancelToken.h"
+#include "services/AppDatabase.h"
+#include "services/ChartsPageScraper.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+/// Keeps a daily record of the top-free and top-paid charts of one storefront on the three platforms:
+/// at most one snapshot per chart and calendar day, and none older than 90 days. Safe to call from
+/// several threads; a call during a run returns at once.
+class ChartHistoryRecorder
+{
+public:
+    static constexpr double retentionSeconds = 7'776'000;
+    /// The recorder always reads the chart of all categories and records it under this id.
+    static constexpr std::int64_t recordedGenreId = 0;
+
+    /// The scraper and the store must outlive the recorder. `now` gives the wall-clock time.
+    ChartHistoryRecorder(
+        const ChartsPageScraper& scraper, AppDatabase& store, std::function<Date()> now = [] { return Date::now(); });
+
+    /// Reads and records each of the six charts that has no snapshot today, then prunes old snapshots.
+    /// Cancellation ends the run before the next chart, without pruning. Reports nothing.
+    void recordIfNeeded(const std::string& country, const CancelToken& cancel = {});
+
+    bool isRecording() const { return m_isRecording.load(); }
+
+    /// When the last run ended, completed or cancelled.
+    std::optional<Date> lastRun() const;
+
+private:
+    /// False when cancelled before the last chart.
+    bool recordCharts(const std::string& country, const CancelToken& cancel);
+    void finishRun();
+
+    const ChartsPageScraper* m_scraper;
+    AppDatabase* m_store;
+    std::function<Date()> m_now;
+    std::atomic<bool> m_isRecording{false};
+    mutable std::mutex m_mutex;
+    std::optional<Date> m_lastRun;
+};
+
+} // namespace korvane

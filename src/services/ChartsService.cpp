@@ -1,0 +1,101 @@
+#include "services/ChartsService.h"
+
+#include "models/Storefront.h"
+#include "models/StrictJson.h"
+#include "models/Url.h"
+#include "models/WholeNumber.h"
+#include "services/ITunesError.h"
+
+#include <unordered_map>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kMacFeedLength = 200;
+constexpr int kFeedLength = 100;
+
+} // namespace
+
+ChartsService::ChartsService(ITunesClient& client, const ChartsPageScraper& pageScraper)
+    : m_client(&client)
+    , m_pageScraper(&pageScraper)
+{}
+
+std::vector<ITunesApp> ChartsService::topChart(ChartType chart, Platform platform, const std::string& country,
+                                               std::optional<std::int64_t> genreId, const CancelToken& cancel) const
+{
+    if (chart != ChartType::topGrossing) {
+        const auto ids = m_pageScraper->chartIds(chart, platform, country, genreId, cancel);
+        if (ids && !ids->empty()) {
+            return lookUpInOrder(*ids, country, cancel);
+        }
+    }
+    return feedChart(chart, platform, country, genreId, cancel);
+}
+
+std::vector<ITunesApp> ChartsService::feedChart(ChartType chart, Platform platform, const std::string& country,
+                                                std::optional<std::int64_t> genreId, const CancelToken& cancel) const
+{
+    const auto feed = feedName(chart, platform);
+    if (!feed) {
+        throw ITunesError::emptyFeed();
+    }
+    // The code goes into the path, so it must be two letters and nothing else.
+    const auto code = checkedStorefrontCode(country);
+    if (!code) {
+        throw ITunesError::invalidURL();
+    }
+    std::string url = m_client->searchBase() + "/" + *code + "/rss/" + std::string(*feed);
+    if (genreId) {
+        url += "/genre=" + std::to_string(*genreId);
+    }
+    url += "/limit=" + std::to_string(platform == Platform::mac ? kMacFeedLength : kFeedLength) + "/json";
+    if (!isValidUrl(url)) {
+        throw ITunesError::invalidURL();
+    }
+    const auto ids = decodeFeedIds(m_client->fetch(url, cancel));
+    if (ids.empty()) {
+        throw ITunesError::emptyFeed();
+    }
+    return lookUpInOrder(ids, country, cancel);
+}
+
+std::vector<std::int64_t> ChartsService::decodeFeedIds(std::string_view body)
+{
+    const nlohmann::json reply = StrictJson::parse(body);
+    const auto& feed = StrictJson::object(StrictJson::member(StrictJson::object(reply, "reply"), "feed"), "feed");
+    const nlohmann::json* entries = StrictJson::optionalArray(feed, "entry");
+    std::vector<std::int64_t> ids;
+    if (!entries) {
+        return ids;
+    }
+    for (const auto& entry : *entries) {
+        const auto& id = StrictJson::object(StrictJson::member(StrictJson::object(entry, "entry"), "id"), "id");
+        const auto& attributes = StrictJson::object(StrictJson::member(id, "attributes"), "attributes");
+        if (const auto trackId = parseWholeNumber(StrictJson::string(attributes, "im:id"))) {
+            ids.push_back(*trackId);
+        }
+    }
+    return ids;
+}
+
+std::vector<ITunesApp> ChartsService::lookUpInOrder(const std::vector<std::int64_t>& ids, const std::string& country,
+                                                    const CancelToken& cancel) const
+{
+    const auto apps = m_client->lookup(ids, country, cancel);
+    std::unordered_map<std::int64_t, const ITunesApp*> byId;
+    for (const auto& app : apps) {
+        byId.emplace(app.trackId, &app);
+    }
+    std::vector<ITunesApp> ranked;
+    ranked.reserve(ids.size());
+    for (const auto id : ids) {
+        if (const auto found = byId.find(id); found != byId.end()) {
+            ranked.push_back(*found->second);
+        }
+    }
+    return ranked;
+}
+
+} // namespace korvane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "models/ChartType.h"
+#include "models/ITunesApp.h"
+#include "models/Platform.h"
+#include "platform/CancelToken.h"
+#include "services/ChartsPageScraper.h"
+#include "services/ITunesClient.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+/// The apps ranking in a top chart now, first place first: from the chart page when it gives ids, else
+/// from the store's chart feed, then one lookup. A value holding two references; it keeps nothing.
+class ChartsService
+{
+public:
+    /// Both must outlive the service.
+    ChartsService(ITunesClient& client, const ChartsPageScraper& pageScraper);
+
+    /// Throws ITunesError (emptyFeed where the chart has no feed or the feed no id, invalidURL), and the
+    /// client's errors and DecodingError unchanged.
+    std::vector<ITunesApp> topChart(ChartType chart, Platform platform, const std::string& country,
+                                    std::optional<std::int64_t> genreId = std::nullopt,
+                                    const CancelToken& cancel = {}) const;
+
+    /// The ids of a chart feed in feed order, entries whose id is not a number left out. The entry
+    /// list is strict: one malformed entry throws DecodingError.
+    static std::vector<std::int64_t> decodeFeedIds(std::string_view body);
+
+private:
+    std::vector<ITunesApp> feedChart(ChartType chart, Platform platform, const std::string& country,
+                                     std::optional<std::int64_t> genreId, const CancelToken& cancel) const;
+    std::vector<ITunesApp> lookUpInOrder(const std::vector<std::int64_t>& ids, const std::string& country,
+                                         const CancelToken& cancel) const;
+
+    ITunesClient* m_client;
+    const ChartsPageScraper* m_pageScraper;
+};
+
+} // namespace korvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/AppFlags.h"
+#include "models/Date.h"
+#include "models/ITunesApp.h"
+#include "models/Platform.h"
+#include "platform/CancelToken.h"
+#include "services/AppDatabase.h"
+#include "services/CatalogClient.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+/// Completes a list of apps already on screen with the catalog's facts, batch by batch: flags stored
+/// less than a day ago first, then the Mac-build check of iPhone and iPad apps in a Mac list, then the
+/// catalog in requests of 50, Mac apps first. Holds no state of its own.
+class RatingsService
+{
+public:
+    /// Flags per track id for the consumer to merge with ITunesApp::apply.
+    using Batch = std::map<std::int64_t, AppFlags>;
+    /// Gets each batch in order; returns false to stop the stream (no further request is sent).
+    using BatchHandler = std::function<bool(const Batch&)>;
+
+    static constexpr double kFreshness = 86400;
+    static constexpr std::ptrdiff_t kChunkSize = 50;
+
+    /// Both must outlive the service; `now` gives the wall-clock time the freshness is measured from.
+    RatingsService(CatalogClient& catalog, AppDatabase& store, std::function<Date()> now = Date::now);
+
+    /// Runs the stream on the calling thread and returns when it ends: after its last batch, when the
+    /// handler returns false, or when the token is cancelled. Never fails. A platform of none is the
+    /// developer page's mixed list.
+    void ratings(const std::vector<ITunesApp>& apps, const std::string& country, std::optional<Platform> platform,
+                 const BatchHandler& onBatch, const CancelToken& cancel = CancelToken()) const;
+
+    /// True when a fact the lists show is still unknown (Mac apps' rating and Rosetta need, purchases).
+    static bool hasIncompleteFlags(const ITunesApp& app);
+
+private:
+    CatalogClient& m_catalog;
+    AppDatabase& m_store;
+    std::function<Date()> m_now;
+};
+
+} // namespace korvane

@@ -1,0 +1,237 @@
+#include "services/StoreScraper.h"
+
+#include "models/CatalogJson.h"
+#include "models/Storefront.h"
+#include "models/TextMetrics.h"
+#include "models/UnicodeText.h"
+#include "models/WholeNumber.h"
+#include "platform/StoreHosts.h"
+#include "platform/UrlPolicy.h"
+#include "services/EmbeddedPageData.h"
+#include "services/ITunesError.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::size_t kProbeCharacters = 120;
+
+HttpClient::Options sessionOptions()
+{
+    HttpClient::Options options;
+    options.idleTimeout = std::chrono::seconds(25);
+    options.headers = {{"User-Agent", StoreScraper::userAgent}};
+    return options;
+}
+
+/// The page's shelves by name: data[0].data.shelfMapping of the embedded block.
+std::optional<nlohmann::json> shelfMapping(std::string_view page)
+{
+    const auto block = EmbeddedPageData::serializedData(page);
+    if (!block) {
+        return std::nullopt;
+    }
+    nlohmann::json document = nlohmann::json::parse(*block, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        return std::nullopt;
+    }
+    const auto data = document.find("data");
+    if (data == document.end() || !data->is_array() || data->empty() ||
+        !std::all_of(data->begin(), data->end(), [](const nlohmann::json& e) { return e.is_object(); })) {
+        return std::nullopt;
+    }
+    const auto inner = data->front().find("data");
+    if (inner == data->front().end() || !inner->is_object()) {
+        return std::nullopt;
+    }
+    const auto shelves = inner->find("shelfMapping");
+    if (shelves == inner->end() || !shelves->is_object()) {
+        return std::nullopt;
+    }
+    return std::move(*shelves);
+}
+
+/// The "items" of a shelf when they are an array of objects.
+const nlohmann::json* shelfItems(const nlohmann::json& shelf)
+{
+    if (!shelf.is_object()) {
+        return nullptr;
+    }
+    const auto items = shelf.find("items");
+    if (items == shelf.end() || !items->is_array() ||
+        !std::all_of(items->begin(), items->end(), [](const nlohmann::json& e) { return e.is_object(); })) {
+        return nullptr;
+    }
+    return &*items;
+}
+
+std::string replacedAll(std::string text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::vector<std::string> screenshotsIn(const nlohmann::json& shelves)
+{
+    std::vector<std::string> out;
+    for (const auto& [name, shelf] : shelves.items()) {
+        if (name.rfind("product_media_mac", 0) != 0) {
+            continue;
+        }
+        const nlohmann::json* items = shelfItems(shelf);
+        for (const auto& item : items ? *items : nlohmann::json::array()) {
+            const auto screenshot = item.find("screenshot");
+            if (screenshot == item.end() || !screenshot->is_object()) {
+                continue;
+            }
+            const auto found = screenshot->find("template");
+            if (found == screenshot->end() || !found->is_string()) {
+                continue;
+            }
+            std::string url = found->get<std::string>();
+            for (const auto& [placeholder, value] :
+                 {std::pair{"{w}", "1280"}, {"{h}", "800"}, {"{c}", "bb"}, {"{f}", "webp"}}) {
+                url = replacedAll(std::move(url), placeholder, value);
+            }
+            if (auto https = CatalogJson::httpsUrl(url)) {
+                out.push_back(std::move(*https));
+            }
+        }
+        break; // one media shelf is read
+    }
+    return out;
+}
+
+std::optional<std::string> descriptionIn(const nlohmann::json& shelves)
+{
+    const auto shelf = shelves.find("description");
+    const nlohmann::json* items = shelf == shelves.end() ? nullptr : shelfItems(*shelf);
+    if (items == nullptr || items->empty()) {
+        return std::nullopt;
+    }
+    const auto paragraph = items->front().find("paragraph");
+    if (paragraph == items->front().end() || !paragraph->is_object()) {
+        return std::nullopt;
+    }
+    const auto text = paragraph->find("text");
+    if (text == paragraph->end() || !text->is_string() || text->get<std::string>().empty()) {
+        return std::nullopt;
+    }
+    return text->get<std::string>();
+}
+
+std::vector<std::int64_t> bundleIdsIn(const nlohmann::json& shelves)
+{
+    std::vector<std::int64_t> out;
+    const auto shelf = shelves.find("bundleParents");
+    const nlohmann::json* items = shelf == shelves.end() ? nullptr : shelfItems(*shelf);
+    for (const auto& item : items ? *items : nlohmann::json::array()) {
+        const auto adamId = item.find("adamId");
+        if (adamId == item.end() || !adamId->is_string()) {
+            continue;
+        }
+        const auto id = parseWholeNumber(adamId->get<std::string>());
+        if (id && std::find(out.begin(), out.end(), *id) == out.end()) {
+            out.push_back(*id);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+StoreScraper::UnreadablePage::UnreadablePage()
+    : std::runtime_error("")
+{}
+
+StoreScraper::StoreScraper()
+    : StoreScraper(StoreHosts::fromEnvironment().webBase)
+{}
+
+StoreScraper::StoreScraper(std::string webBase)
+    : m_webBase(std::move(webBase))
+    , m_http(sessionOptions())
+{}
+
+StoreScraper::ProductPage StoreScraper::productPage(std::int64_t id, const std::string& country,
+                                                    const CancelToken& cancel)
+{
+    const std::string key = std::to_string(id) + "-" + country;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const auto found = m_cache.find(key); found != m_cache.end()) {
+            return found->second;
+        }
+    }
+    const auto code = checkedStorefrontCode(country);
+    const std::string url = code ? m_webBase + "/" + *code + "/app/id" + std::to_string(id) : std::string();
+    if (!code || !UrlPolicy::isFetchable(url)) {
+        throw ITunesError::invalidURL();
+    }
+    const HttpResponse response = m_http.get(url, cancel);
+    if (!response.isSuccess()) {
+        throw ITunesError::httpStatus(static_cast<int>(response.status));
+    }
+    if (!UnicodeText::isValidUtf8(response.body) || !serializedData(response.body)) {
+        throw UnreadablePage();
+    }
+    // The block is cut and parsed once for all three readers.
+    ProductPage page;
+    if (const auto shelves = shelfMapping(response.body)) {
+        page = {screenshotsIn(*shelves), descriptionIn(*shelves), bundleIdsIn(*shelves)};
+    }
+    const std::lock_guard lock(m_mutex);
+    m_cache[key] = page;
+    return page;
+}
+
+std::optional<std::string> StoreScraper::serializedData(std::string_view page)
+{
+    const auto block = EmbeddedPageData::serializedData(page);
+    return block ? std::optional<std::string>(*block) : std::nullopt;
+}
+
+std::vector<std::string> StoreScraper::screenshots(std::string_view page)
+{
+    const auto shelves = shelfMapping(page);
+    return shelves ? screenshotsIn(*shelves) : std::vector<std::string>{};
+}
+
+std::optional<std::string> StoreScraper::descriptionBlock(std::string_view page)
+{
+    const auto shelves = shelfMapping(page);
+    return shelves ? descriptionIn(*shelves) : std::nullopt;
+}
+
+std::vector<std::int64_t> StoreScraper::bundleIds(std::string_view page)
+{
+    const auto shelves = shelfMapping(page);
+    return shelves ? bundleIdsIn(*shelves) : std::vector<std::int64_t>{};
+}
+
+std::optional<std::string> StoreScraper::textBeforeDescription(const std::optional<std::string>& pageBlock,
+                                                               const std::optional<std::string>& description)
+{
+    if (!pageBlock || !description) {
+        return std::nullopt;
+    }
+    const std::string_view block = UnicodeText::trimmed(*pageBlock);
+    const std::string_view own = UnicodeText::trimmed(*description);
+    if (block.empty() || own.empty() || graphemeCount(own) >= graphemeCount(block)) {
+        return std::nullopt;
+    }
+    const std::string probe = graphemePrefix(own, kProbeCharacters);
+    const std::size_t at = block.find(probe);
+    if (at == std::string_view::npos || at == 0) {
+        return std::nullopt;
+    }
+    const std::string_view before = UnicodeText::trimmed(block.substr(0, at));
+    return before.empty() ? std::nullopt : std::optional<std::string>(before);
+}
+
+} // namespace korvane

@@ -1,0 +1,179 @@
+#include "services/StorefrontComparisonService.h"
+
+#include "platform/TransportError.h"
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+// U+1F3F3 U+FE0F, for a storefront the table does not know.
+constexpr const char* kWhiteFlag = "\xF0\x9F\x8F\xB3\xEF\xB8\x8F";
+
+std::string asciiUppercased(std::string text)
+{
+    for (auto& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+const std::vector<std::string>& StorefrontComparisonService::comparedStorefronts()
+{
+    static const std::vector<std::string> kCodes = {"us", "gb", "de", "fr", "ca", "au",
+                                                    "jp", "in", "br", "tr", "ch", "kr"};
+    return kCodes;
+}
+
+std::string StorefrontComparisonService::progressText(std::size_t n, std::size_t m)
+{
+    return "Checking " + std::to_string(n) + " of " + std::to_string(m) + "\u2026";
+}
+
+Storefront StorefrontComparisonService::storefront(const std::string& code)
+{
+    const auto& all = Storefront::all();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const Storefront& s) { return s.code == code; });
+    if (found != all.end()) {
+        return *found;
+    }
+    return Storefront{code, asciiUppercased(code), kWhiteFlag};
+}
+
+StorefrontComparisonService::StorefrontComparisonService(ITunesClient& client, AppDatabase* store)
+    : m_client(&client)
+    , m_store(store)
+{}
+
+void StorefrontComparisonService::setObserver(Observer observer)
+{
+    const std::lock_guard lock(m_mutex);
+    m_observer = std::move(observer);
+}
+
+bool StorefrontComparisonService::isComparing() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_isComparing;
+}
+
+std::optional<std::string> StorefrontComparisonService::progress() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_progress;
+}
+
+std::map<std::int64_t, StorefrontComparison> StorefrontComparisonService::cache() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_cache;
+}
+
+StorefrontComparison StorefrontComparisonService::compare(std::int64_t trackId, const std::string& country,
+                                                          const CancelToken& cancel)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const auto cached = m_cache.find(trackId); cached != m_cache.end()) {
+            return cached->second;
+        }
+        if (m_isComparing) {
+            return {};
+        }
+        m_isComparing = true;
+    }
+    if (m_observer.comparingChanged) {
+        m_observer.comparingChanged(true);
+    }
+
+    std::vector<std::string> codes = comparedStorefronts();
+    if (std::find(codes.begin(), codes.end(), country) == codes.end()) {
+        codes.insert(codes.begin(), country);
+    }
+    std::vector<StorefrontPrice> prices;
+    for (std::size_t n = 1; n <= codes.size(); ++n) {
+        if (cancel.isCancelled()) {
+            break;
+        }
+        setProgress(progressText(n, codes.size()));
+        if (!compareIn(codes[n - 1], trackId, cancel, prices)) {
+            break;
+        }
+    }
+
+    StorefrontComparison comparison{std::move(prices)};
+    {
+        const std::lock_guard lock(m_mutex);
+        m_cache[trackId] = comparison;
+    }
+    if (m_observer.cacheChanged) {
+        m_observer.cacheChanged(trackId);
+    }
+    setComparing(false);
+    setProgress(std::nullopt);
+    return comparison;
+}
+
+bool StorefrontComparisonService::compareIn(const std::string& code, std::int64_t trackId, const CancelToken& cancel,
+                                            std::vector<StorefrontPrice>& prices)
+{
+    std::vector<ITunesApp> apps;
+    try {
+        apps = m_client->lookup({trackId}, code, cancel);
+    } catch (const CancelledError&) {
+        return false;
+    } catch (const TransportError& error) {
+        return error.code() != TransportErrorCode::cancelled;
+    } catch (const std::exception&) {
+        return true;
+    }
+    StorefrontPrice price;
+    price.storefront = storefront(code);
+    if (!apps.empty()) {
+        const ITunesApp& app = apps.front();
+        if (m_store) {
+            m_store->recordApps({app}, code);
+        }
+        price.price = app.price;
+        price.formattedPrice = app.formattedPrice;
+        price.currency = app.currency;
+        price.isAvailable = true;
+    }
+    prices.push_back(std::move(price));
+    return true;
+}
+
+void StorefrontComparisonService::setComparing(bool comparing)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_isComparing == comparing) {
+            return;
+        }
+        m_isComparing = comparing;
+    }
+    if (m_observer.comparingChanged) {
+        m_observer.comparingChanged(comparing);
+    }
+}
+
+void StorefrontComparisonService::setProgress(std::optional<std::string> progress)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_progress == progress) {
+            return;
+        }
+        m_progress = progress;
+    }
+    if (m_observer.progressChanged) {
+        m_observer.progressChanged(progress);
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,207 @@
+#include "services/ChartHistoryRecorder.h"
+
+#include "services/ChartPages.h"
+#include "services/InMemoryAppDatabase.h"
+#include "services/StoreReplies.h"
+#include "support/FakeStore.h"
+#include "support/LocaleGuard.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+using test::FakeReply;
+using test::FakeStore;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Ids = std::vector<std::int64_t>;
+
+const std::vector<std::string> kSixKeys = {"chart-mac-topFree-us-0",    "chart-mac-topPaid-us-0",
+                                           "chart-iphone-topFree-us-0", "chart-iphone-topPaid-us-0",
+                                           "chart-ipad-topFree-us-0",   "chart-ipad-topPaid-us-0"};
+
+std::string bothCharts(const Ids& free, const Ids& paid)
+{
+    const auto segment = [](const std::string& chart, const Ids& ids) {
+        std::string items;
+        for (const auto id : ids) {
+            items += (items.empty() ? "" : ",") + std::string(R"({"adamId":")") + std::to_string(id) + "\"}";
+        }
+        return R"({"chart":")" + chart + R"(","shelves":[{"items":[)" + items + "]}]}";
+    };
+    return test::chartPageWithSegments(segment("top-free", free) + "," + segment("top-paid", paid));
+}
+
+class ChartHistoryRecorderTest : public ::testing::Test
+{
+protected:
+    ChartHistoryRecorderTest()
+    {
+        store.answer("/us/mac/charts/36", FakeReply::html(bothCharts({1, 2}, {3})));
+        store.answer("/us/iphone/charts/36", FakeReply::html(bothCharts(test::idRange(100, 180), {4})));
+        store.answer("/us/ipad/charts/36", FakeReply::html(bothCharts({5}, {6, 7})));
+    }
+
+    StoreHosts hosts() const
+    {
+        StoreHosts hosts;
+        hosts.webBase = store.baseUrl();
+        return hosts;
+    }
+
+    std::vector<std::string> keys() const
+    {
+        std::vector<std::string> result;
+        for (const auto& snapshot : database.snapshots) {
+            result.push_back(snapshot.chartKey);
+        }
+        return result;
+    }
+
+    std::vector<std::string> paths() const
+    {
+        std::vector<std::string> result;
+        for (const auto& request : store.requests()) {
+            result.push_back(request.path);
+        }
+        return result;
+    }
+
+    test::LocaleGuard locale{"en_US.UTF-8", "Europe/Berlin"};
+    Date now = *parseIso8601("2024-03-01T10:00:00Z");
+    FakeStore store;
+    ChartsPageScraper scraper{hosts()};
+    test::InMemoryAppDatabase database{[this] {
+        return now;
+    }};
+    ChartHistoryRecorder recorder{scraper, database, [this] {
+                                      return now;
+                                  }};
+};
+
+TEST_F(ChartHistoryRecorderTest, FirstRunOfTheDayRecordsSixChartsThenPrunes)
+{
+    recorder.recordIfNeeded("us");
+
+    EXPECT_THAT(paths(), ElementsAre("/us/mac/charts/36", "/us/mac/charts/36", "/us/iphone/charts/36",
+                                     "/us/iphone/charts/36", "/us/ipad/charts/36", "/us/ipad/charts/36"));
+    EXPECT_EQ(keys(), kSixKeys);
+    const auto& iphoneFree = database.snapshots[2];
+    EXPECT_EQ(iphoneFree.platform, Platform::iphone);
+    EXPECT_EQ(iphoneFree.chart, ChartType::topFree);
+    EXPECT_EQ(iphoneFree.country, "us");
+    EXPECT_EQ(iphoneFree.genreId, 0);
+    // The whole ranking goes to the database, which keeps the first 50.
+    EXPECT_EQ(iphoneFree.trackIds, test::idRange(100, 180));
+    EXPECT_EQ(database.snapshots[5].trackIds, (Ids{6, 7}));
+    EXPECT_THAT(database.prunes, ElementsAre(now.addingSeconds(-7'776'000)));
+    EXPECT_EQ(recorder.lastRun(), now);
+    EXPECT_FALSE(recorder.isRecording());
+}
+
+TEST_F(ChartHistoryRecorderTest, LaterRunsOfTheDayOnlyFillInWhatWasMissed)
+{
+    store.answer("/us/ipad/charts/36", FakeReply::html(test::chartPage("top-free", {5})));
+    recorder.recordIfNeeded("us");
+    EXPECT_EQ(keys(), std::vector<std::string>(kSixKeys.begin(), kSixKeys.end() - 1));
+
+    store.clearRequests();
+    store.answer("/us/ipad/charts/36", FakeReply::html(bothCharts({5}, {6, 7})));
+    now = now.addingSeconds(4 * 3600);
+    recorder.recordIfNeeded("us");
+    EXPECT_THAT(paths(), ElementsAre("/us/ipad/charts/36"));
+    EXPECT_EQ(keys(), kSixKeys);
+    EXPECT_EQ(recorder.lastRun(), now);
+
+    store.clearRequests();
+    now = now.addingSeconds(4 * 3600);
+    recorder.recordIfNeeded("us");
+    EXPECT_THAT(paths(), IsEmpty());
+    EXPECT_EQ(database.snapshots.size(), 6u);
+    EXPECT_EQ(database.prunes.size(), 3u);
+    EXPECT_EQ(recorder.lastRun(), now);
+}
+
+TEST_F(ChartHistoryRecorderTest, NextLocalDayRecordsAgain)
+{
+    // 23:30 UTC is already the next day in Berlin.
+    recorder.recordIfNeeded("us");
+    now = *parseIso8601("2024-03-01T23:30:00Z");
+    store.clearRequests();
+    recorder.recordIfNeeded("us");
+    EXPECT_EQ(store.requestCount(), 6u);
+    EXPECT_EQ(database.snapshots.size(), 12u);
+}
+
+TEST_F(ChartHistoryRecorderTest, KeysNameTheStorefrontAndNeverTopGrossing)
+{
+    store.answerPrefix("/de/", FakeReply::html(bothCharts({1}, {2})));
+    recorder.recordIfNeeded("de");
+    EXPECT_THAT(keys(), ::testing::Contains("chart-iphone-topFree-de-0"));
+    for (const auto& key : keys()) {
+        EXPECT_THAT(key, ::testing::Not(::testing::HasSubstr("topGrossing")));
+        EXPECT_TRUE(key.ends_with("-de-0")) << key;
+    }
+}
+
+TEST_F(ChartHistoryRecorderTest, CallDuringARunReturnsAtOnce)
+{
+    std::optional<bool> sawRecording;
+    std::optional<Date> lastRunAfterRefusal = now;
+    store.setOnRequest([&](const test::RecordedRequest&) {
+        if (sawRecording) {
+            return;
+        }
+        sawRecording = recorder.isRecording();
+        recorder.recordIfNeeded("gb");
+        lastRunAfterRefusal = recorder.lastRun();
+    });
+    recorder.recordIfNeeded("us");
+    EXPECT_EQ(sawRecording, true);
+    EXPECT_EQ(lastRunAfterRefusal, std::nullopt);
+    EXPECT_TRUE(store.requestsFor("/gb/mac/charts/36").empty());
+    EXPECT_EQ(keys(), kSixKeys);
+    EXPECT_EQ(database.prunes.size(), 1u);
+}
+
+TEST_F(ChartHistoryRecorderTest, CancellationStopsAtTheNextChartWithoutPruning)
+{
+    CancelToken cancel;
+    database.onRecordChartSnapshot = [&] {
+        if (database.snapshots.size() == 3) {
+            cancel.cancel();
+        }
+    };
+    recorder.recordIfNeeded("us", cancel);
+    EXPECT_EQ(keys(), std::vector<std::string>(kSixKeys.begin(), kSixKeys.begin() + 3));
+    EXPECT_EQ(store.requestCount(), 3u);
+    EXPECT_THAT(database.prunes, IsEmpty());
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(recorder.lastRun(), now);
+
+    // The next run goes on where this one stopped.
+    store.clearRequests();
+    recorder.recordIfNeeded("us");
+    EXPECT_EQ(store.requestCount(), 3u);
+    EXPECT_EQ(keys(), kSixKeys);
+}
+
+TEST_F(ChartHistoryRecorderTest, PrunesSnapshotsOlderThanNinetyDaysOfAnyStorefront)
+{
+    const auto old = [&](const std::string& key, double secondsAgo) {
+        test::InMemoryAppDatabase::Snapshot snapshot;
+        snapshot.chartKey = key;
+        snapshot.day = now.addingSeconds(-secondsAgo);
+        database.snapshots.push_back(snapshot);
+    };
+    old("chart-mac-topFree-gb-0", 7'776'001);
+    old("chart-mac-topFree-us-0", 7'775'999);
+    recorder.recordIfNeeded("us");
+    EXPECT_THAT(keys(), ::testing::Not(::testing::Contains("chart-mac-topFree-gb-0")));
+    EXPECT_EQ(database.snapshots.size(), 7u);
+}
+
+} // namespace
+} // namespace korvane

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "services/AppDatabase.h"
+
+#include <functional>
+#include <mutex>
+#include <utility>
+
+namespace korvane::test {
+
+/// The local database's operations over plain containers, recording every call.
+class InMemoryAppDatabase final : public AppDatabase
+{
+public:
+    struct Snapshot
+    {
+        std::string chartKey;
+        Platform platform = Platform::mac;
+        ChartType chart = ChartType::topFree;
+        std::string country;
+        std::int64_t genreId = 0;
+        Date day;
+        std::vector<std::int64_t> trackIds;
+    };
+
+    explicit InMemoryAppDatabase(std::function<Date()> now = [] { return Date::now(); })
+        : m_now(std::move(now))
+    {}
+
+    void recordApps(const std::vector<ITunesApp>& apps, const std::string& country) override
+    {
+        const std::lock_guard lock(m_mutex);
+        recordedApps.emplace_back(apps, country);
+    }
+
+    bool hasChartSnapshot(const std::string& chartKey, Date day) override
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto& snapshot : snapshots) {
+            if (snapshot.chartKey == chartKey && snapshot.day == day) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void recordChartSnapshot(const std::string& chartKey, Platform platform, ChartType chart,
+                             const std::string& country, std::int64_t genreId,
+                             const std::vector<std::int64_t>& trackIds) override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            const Date day = startOfLocalDay(m_now());
+            std::erase_if(snapshots, [&](const Snapshot& s) { return s.chartKey == chartKey && s.day == day; });
+            snapshots.push_back({chartKey, platform, chart, country, genreId, day, trackIds});
+        }
+        if (onRecordChartSnapshot) {
+            onRecordChartSnapshot();
+        }
+    }
+
+    void pruneChartSnapshots(Date cutoff) override
+    {
+        const std::lock_guard lock(m_mutex);
+        prunes.push_back(cutoff);
+        std::erase_if(snapshots, [&](const Snapshot& s) { return s.day < cutoff; });
+    }
+
+    std::map<std::int64_t, AppFlags> cachedFlags(const std::vector<std::int64_t>&, const std::string&, Date) override
+    {
+        return {};
+    }
+
+    void recordFlags(const std::map<std::int64_t, AppFlags>&, const std::string&) override {}
+
+    std::vector<std::pair<std::vector<ITunesApp>, std::string>> recordedApps;
+    std::vector<Snapshot> snapshots;
+    std::vector<Date> prunes;
+    /// Runs after each snapshot is written, outside the lock.
+    std::function<void()> onRecordChartSnapshot;
+
+private:
+    std::function<Date()> m_now;
+    std::mutex m_mutex;
+};
+
+} // namespace korvane::test

@@ -1,0 +1,150 @@
+#include "services/StoreScraper.h"
+
+#include "platform/TransportError.h"
+#include "services/ITunesError.h"
+#include "support/FakeStore.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+std::string page(const std::string& block)
+{
+    return "<html><body><script type=\"application/json\" id=\"serialized-server-data\">" + block +
+           "</script></body></html>";
+}
+
+std::string shelves(const std::string& mapping)
+{
+    return page(R"({"data":[{"data":{"shelfMapping":)" + mapping + "}}]}");
+}
+
+class StoreScraperTest : public ::testing::Test
+{
+protected:
+    test::FakeStore store;
+    StoreScraper scraper{store.baseUrl()};
+};
+
+TEST_F(StoreScraperTest, ReadsAProductPageOnceAndKeepsIt)
+{
+    store.answer("/us/app/id123", test::FakeReply::html(test::readOwnFixture("catalog/product-page.html")));
+    const auto product = scraper.productPage(123, "us");
+    EXPECT_EQ(product.screenshots, (std::vector<std::string>{"https://is1.example/image/a/1280x800bb.webp",
+                                                             "https://is1.example/image/b/1280x800bb.webp"}))
+        << "malformed items and plain-http addresses are skipped";
+    EXPECT_EQ(product.descriptionBlock, "New: sync across devices!\n\nFoo Writer is a calm place to write.");
+    EXPECT_EQ(product.bundleIds, (std::vector<std::int64_t>{1200, 1100}));
+    ASSERT_EQ(store.requestCount(), 1u);
+    EXPECT_EQ(store.requests()[0].header("User-Agent"), StoreScraper::userAgent);
+
+    EXPECT_EQ(scraper.productPage(123, "us"), product);
+    EXPECT_EQ(store.requestCount(), 1u);
+    EXPECT_THROW(scraper.productPage(123, "gb"), ITunesError) << "another storefront asks again (404 here)";
+    EXPECT_EQ(store.requestCount(), 2u);
+}
+
+TEST_F(StoreScraperTest, BadPagesGiveTheirErrors)
+{
+    struct Row
+    {
+        const char* name;
+        test::FakeReply reply;
+        bool unreadable;
+    };
+
+    test::FakeReply truncated = test::FakeReply::html(test::readOwnFixture("catalog/product-page.html"));
+    truncated.dropConnection = true;
+    const std::vector<Row> rows = {
+        {"no data block", test::FakeReply::html("<html><body>Not here</body></html>"), true},
+        {"marker without end", test::FakeReply::html(R"(<script id="serialized-server-data">{"data":[)"), true},
+        {"not UTF-8", test::FakeReply::html(page("{\"data\":[]}\xff\xfe")), true},
+        {"empty body", test::FakeReply::html(""), true},
+        {"JSON instead of a page", test::FakeReply::json(R"({"data":[]})"), true},
+        {"lost half way", truncated, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        store.answer("/us/app/id5", row.reply);
+        store.clearRequests();
+        for (int call = 0; call < 2; ++call) {
+            if (row.unreadable) {
+                EXPECT_THROW(scraper.productPage(5, "us"), StoreScraper::UnreadablePage);
+            } else {
+                EXPECT_THROW(scraper.productPage(5, "us"), TransportError);
+            }
+        }
+        EXPECT_EQ(store.requestCount(), 2u) << "failures are not cached";
+    }
+    store.answer("/us/app/id6", test::FakeReply::withStatus(404));
+    try {
+        scraper.productPage(6, "us");
+        ADD_FAILURE();
+    } catch (const ITunesError& error) {
+        EXPECT_EQ(error.statusCode(), 404);
+    }
+}
+
+TEST_F(StoreScraperTest, ABlockOfAnotherShapeGivesAnEmptyPage)
+{
+    for (const std::string block :
+         {"{not json", "[]", R"({"data":[]})", R"({"data":[{"data":{"shelfMapping":[]}}]})"}) {
+        SCOPED_TRACE(block);
+        store.answer("/us/app/id7", test::FakeReply::html(page(block)));
+        StoreScraper fresh(store.baseUrl());
+        EXPECT_EQ(fresh.productPage(7, "us"), StoreScraper::ProductPage());
+    }
+    const auto before = store.requestCount();
+    EXPECT_THROW(scraper.productPage(7, "u s"), ITunesError);
+    EXPECT_THROW(scraper.productPage(7, "../x"), ITunesError);
+    EXPECT_EQ(store.requestCount(), before);
+}
+
+TEST(StoreScraperPureTest, CutsTheFirstBlockVerbatim)
+{
+    EXPECT_EQ(StoreScraper::serializedData(page(" \n{\"a\":1}\n ")), " \n{\"a\":1}\n ");
+    EXPECT_EQ(StoreScraper::serializedData(page("one") + page("two")), "one");
+    EXPECT_EQ(StoreScraper::serializedData(R"(<script ID="serialized-server-data">x</script>)"), std::nullopt);
+
+    const std::string shelfPage = shelves(R"({
+        "description":{"items":[{"paragraph":{"text":""}},{"paragraph":{"text":"Later"}}]},
+        "bundleParents":{"items":[{"adamId":"1"},{"adamId":"2"},{"adamId":"1"},{"adamId":3},{"adamId":"+4"},
+                                  {"adamId":"99999999999999999999"}]}})");
+    EXPECT_EQ(StoreScraper::descriptionBlock(shelfPage), std::nullopt) << "only the first item counts";
+    EXPECT_EQ(StoreScraper::bundleIds(shelfPage), (std::vector<std::int64_t>{1, 2, 4}));
+    EXPECT_TRUE(StoreScraper::screenshots(shelfPage).empty()) << "no Mac media shelf";
+}
+
+TEST(StoreScraperPureTest, TextBeforeDescription)
+{
+    const std::string description = "Foo Writer is a calm place to write.";
+
+    struct Row
+    {
+        const char* name;
+        std::optional<std::string> block;
+        std::optional<std::string> description;
+        std::optional<std::string> expected;
+    };
+
+    const std::vector<Row> rows = {
+        {"announcement first", "  New: sync!\n\n" + description + "\nMore.", description, "New: sync!"},
+        {"starts with the description", description + "\nMore.", description, std::nullopt},
+        {"description longer", "Short", description, std::nullopt},
+        {"not found", "Something else entirely, long enough to be longer.", "Other text", std::nullopt},
+        {"no block", std::nullopt, description, std::nullopt},
+        {"no description", description, std::nullopt, std::nullopt},
+        {"blank description", description, " \n", std::nullopt},
+        {"long description probed by 120 characters", "Hi!\n" + std::string(130, 'a') + "b",
+         std::string(125, 'a') + "c", "Hi!"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(StoreScraper::textBeforeDescription(row.block, row.description), row.expected);
+    }
+}
+
+} // namespace
+} // namespace korvane
