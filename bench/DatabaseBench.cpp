@@ -96,6 +96,7 @@ int recordApps(int argc, char** argv)
     const std::int64_t apps = option(argc, argv, "--apps", 100'000);
     const std::int64_t points = option(argc, argv, "--points", 1'000'000);
     const std::int64_t batch = option(argc, argv, "--batch", 200);
+    const std::int64_t runCount = option(argc, argv, "--runs", 7);
     ScratchFolder folder("record-apps");
     Store store = Store::open(folder.path() / "default.store");
     populate(store, apps, points);
@@ -105,7 +106,7 @@ int recordApps(int argc, char** argv)
     // Each batch: three quarters known apps (half of them at a new price), a quarter new ones.
     std::vector<double> runs;
     std::vector<double> processor;
-    for (int run = 0; run < 7; ++run) {
+    for (std::int64_t run = 0; run < runCount; ++run) {
         std::vector<ITunesApp> page;
         for (std::int64_t i = 0; i < batch; ++i) {
             const bool known = i < batch * 3 / 4;
@@ -118,12 +119,13 @@ int recordApps(int argc, char** argv)
         database.recordApps(page, "us");
         runs.push_back(secondsSince(start) * 1000);
         processor.push_back((processorSeconds() - startProcessor) * 1000);
-        std::printf("run %d: %.1f ms (processor %.1f ms)\n", run + 1, runs.back(), processor.back());
+        std::printf("run %lld: %.1f ms (processor %.1f ms)\n", static_cast<long long>(run + 1), runs.back(),
+                    processor.back());
     }
-    std::printf("record-apps: %.1f ms (median of 7; processor %.1f ms) for %lld apps into %lld cached apps and %lld "
+    std::printf("record-apps: %.1f ms (median of %zu; processor %.1f ms) for %lld apps into %lld cached apps and %lld "
                 "points\n",
-                median(runs), median(processor), static_cast<long long>(batch), static_cast<long long>(apps),
-                static_cast<long long>(points));
+                median(runs), runs.size(), median(processor), static_cast<long long>(batch),
+                static_cast<long long>(apps), static_cast<long long>(points));
     return 0;
 }
 
