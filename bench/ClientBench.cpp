@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace {
 
@@ -120,7 +121,8 @@ void decodeLookupReply(benchmark::State& state)
 
 BENCHMARK(decodeLookupReply)->Unit(benchmark::kMicrosecond);
 
-// The JSON parse alone, without turning elements into records.
+// The JSON parse alone, without turning elements into records: nlohmann, which reads the system's own
+// JSON, and simdjson, which reads the store's replies.
 void parseLookupReply(benchmark::State& state)
 {
     const std::string reply = lookupReply();
@@ -131,5 +133,19 @@ void parseLookupReply(benchmark::State& state)
 }
 
 BENCHMARK(parseLookupReply)->Unit(benchmark::kMicrosecond);
+
+void parseLookupReplyWithSimdjson(benchmark::State& state)
+{
+    const std::string reply = lookupReply();
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element parsed;
+        const auto error = parser.parse(reply).get(parsed);
+        benchmark::DoNotOptimize(error);
+        benchmark::DoNotOptimize(parsed);
+    }
+}
+
+BENCHMARK(parseLookupReplyWithSimdjson)->Unit(benchmark::kMicrosecond);
 
 } // namespace

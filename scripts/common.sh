@@ -8,7 +8,7 @@ KORVANE_BUILD_DIR="${KORVANE_BUILD_DIR:-$KORVANE_ROOT/build}"
 KORVANE_PACKAGES=(
     cmake ninja-build g++ pkg-config ccache
     libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev zlib1g-dev libplist-dev libicu-dev
-    libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libsimdjson-dev
 
 )
 

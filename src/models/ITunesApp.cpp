@@ -1,9 +1,9 @@
 #include "models/ITunesApp.h"
 
 #include "models/ByteCountFormatter.h"
-#include "models/DecodingError.h"
 #include "models/HashValues.h"
-#include "models/StrictJson.h"
+#include "models/ITunesAppFields.h"
+#include "models/StrictJsonObject.h"
 #include "models/Url.h"
 #include "models/UserLocale.h"
 #include "models/WholeNumber.h"
@@ -18,23 +18,6 @@ namespace korvane {
 namespace {
 
 constexpr std::string_view kMacSoftware = "mac-software";
-
-std::optional<Date> readDate(const nlohmann::json& object, std::string_view key, DateCoding dates)
-{
-    if (dates == DateCoding::referenceSeconds) {
-        const auto seconds = StrictJson::number(object, key);
-        return seconds ? std::optional<Date>(Date::fromReferenceTime(*seconds)) : std::nullopt;
-    }
-    const auto text = StrictJson::text(object, key);
-    if (!text) {
-        return std::nullopt;
-    }
-    const auto date = parseIso8601(*text);
-    if (!date) {
-        StrictJson::fail(key, "an ISO 8601 date");
-    }
-    return date;
-}
 
 // Writes a present value under its key and leaves an absent one out.
 template <typename T>
@@ -96,50 +79,7 @@ std::vector<std::string> firstOf(std::vector<std::string> list, int limit)
 
 ITunesApp decodeITunesApp(const nlohmann::json& object, DateCoding dates)
 {
-    using namespace StrictJson;
-    StrictJson::object(object, "app record");
-    ITunesApp app;
-    app.trackId = required(int64(object, "trackId"), "trackId");
-    app.trackName = required(text(object, "trackName"), "trackName");
-    app.bundleId = text(object, "bundleId");
-    app.sellerName = text(object, "sellerName");
-    app.artistName = text(object, "artistName");
-    app.artistId = int64(object, "artistId");
-    app.kind = text(object, "kind");
-    app.price = number(object, "price");
-    app.formattedPrice = text(object, "formattedPrice");
-    app.currency = text(object, "currency");
-    app.averageUserRating = number(object, "averageUserRating");
-    app.userRatingCount = int32(object, "userRatingCount");
-    app.version = text(object, "version");
-    app.releaseDate = readDate(object, "releaseDate", dates);
-    app.currentVersionReleaseDate = readDate(object, "currentVersionReleaseDate", dates);
-    app.releaseNotes = text(object, "releaseNotes");
-    app.description = text(object, "description");
-    app.primaryGenreName = text(object, "primaryGenreName");
-    app.genres = texts(object, "genres");
-    app.screenshotUrls = texts(object, "screenshotUrls");
-    app.ipadScreenshotUrls = texts(object, "ipadScreenshotUrls");
-    app.artworkUrl60 = text(object, "artworkUrl60");
-    app.artworkUrl100 = text(object, "artworkUrl100");
-    app.artworkUrl512 = text(object, "artworkUrl512");
-    app.minimumOsVersion = text(object, "minimumOsVersion");
-    app.fileSizeBytes = text(object, "fileSizeBytes");
-    app.contentAdvisoryRating = text(object, "contentAdvisoryRating");
-    app.trackViewUrl = text(object, "trackViewUrl");
-    app.sellerUrl = text(object, "sellerUrl");
-    app.artistViewUrl = text(object, "artistViewUrl");
-    app.languageCodesISO2A = texts(object, "languageCodesISO2A");
-    app.supportedDevices = texts(object, "supportedDevices");
-    app.ratingHistogram = int32s(object, "ratingHistogram");
-    app.deviceFamilies = texts(object, "deviceFamilies");
-    app.hasInAppPurchases = boolean(object, "hasInAppPurchases");
-    app.hasSubscription = boolean(object, "hasSubscription");
-    app.hasUnlockPurchase = boolean(object, "hasUnlockPurchase");
-    app.editorialBadge = text(object, "editorialBadge");
-    app.tagline = text(object, "tagline");
-    app.needsRosetta = boolean(object, "needsRosetta");
-    return app;
+    return decodeITunesAppFields(StrictJsonObject(object, "app record"), dates);
 }
 
 nlohmann::ordered_json encodeITunesApp(const ITunesApp& app, DateCoding dates)

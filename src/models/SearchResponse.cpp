@@ -1,24 +1,52 @@
 #include "models/SearchResponse.h"
 
 #include "models/DecodingError.h"
-#include "models/StrictJson.h"
+#include "models/ITunesAppFields.h"
+#include "models/SimdJsonObject.h"
+#include "models/StrictJsonObject.h"
 
 #include <nlohmann/json.hpp>
 
 namespace korvane {
 
-SearchResponse::FailableApp SearchResponse::FailableApp::decode(const nlohmann::json& element)
+namespace {
+
+template <typename Object>
+std::optional<ITunesApp> decodeFailableApp(const typename Object::Value& element)
 {
     try {
-        return {decodeITunesApp(element, DateCoding::iso8601)};
+        return decodeITunesAppFields(Object(element, "app record"), DateCoding::iso8601);
     } catch (const std::exception&) {
         // A record the app cannot read is left out of the list; its siblings still count.
-        return {std::nullopt};
+        return std::nullopt;
     }
+}
+
+template <typename Object>
+SearchResponse decodeReply(const Object& reply)
+{
+    SearchResponse response;
+    response.resultCount = reply.int64("resultCount").value_or(0);
+    reply.forEachElement("results", [&response](const typename Object::Value& element) {
+        if (auto app = decodeFailableApp<Object>(element)) {
+            response.results.push_back(std::move(*app));
+        }
+    });
+    return response;
+}
+
+} // namespace
+
+SearchResponse::FailableApp SearchResponse::FailableApp::decode(const nlohmann::json& element)
+{
+    return {decodeFailableApp<StrictJsonObject>(element)};
 }
 
 SearchResponse decodeSearchResponse(std::string_view body)
 {
+    if (auto response = decodeSearchResponseSimd(body)) {
+        return std::move(*response);
+    }
     nlohmann::json reply;
     try {
         reply = nlohmann::json::parse(body);
@@ -30,23 +58,23 @@ SearchResponse decodeSearchResponse(std::string_view body)
 
 SearchResponse decodeSearchResponseJson(const nlohmann::json& reply)
 {
-    StrictJson::object(reply, "search reply");
-    SearchResponse response;
-    response.resultCount = StrictJson::int64(reply, "resultCount").value_or(0);
-    const auto results = reply.find("results");
-    if (results == reply.end() || results->is_null()) {
-        return response;
+    return decodeReply(StrictJsonObject(reply, "search reply"));
+}
+
+std::optional<SearchResponse> decodeSearchResponseSimd(std::string_view body)
+{
+    // nlohmann skips a byte-order mark at the very start; simdjson does not.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (body.starts_with(kByteOrderMark)) {
+        body.remove_prefix(kByteOrderMark.size());
     }
-    if (!results->is_array()) {
-        StrictJson::fail("results", "an array");
+    // A parser per reply: keeping one costs megabytes of buffers per thread and saves nothing measurable.
+    simdjson::dom::parser parser;
+    simdjson::dom::element reply;
+    if (parser.parse(body.data(), body.size()).get(reply) != simdjson::SUCCESS) {
+        return std::nullopt;
     }
-    response.results.reserve(results->size());
-    for (const auto& element : *results) {
-        if (auto app = SearchResponse::FailableApp::decode(element).value) {
-            response.results.push_back(std::move(*app));
-        }
-    }
-    return response;
+    return decodeReply(SimdJsonObject(reply, "search reply"));
 }
 
 } // namespace korvane

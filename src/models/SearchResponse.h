@@ -31,7 +31,13 @@ struct SearchResponse
 
 /// Throws DecodingError when the body is not JSON, not an object, or has a "resultCount" or
 /// "results" of the wrong type. Leading white space (the service starts with blank lines) is fine.
+/// Replies run to megabytes, so the body is read with simdjson; the text it refuses is read again
+/// with nlohmann, which has the last word on what is JSON.
 SearchResponse decodeSearchResponse(std::string_view body);
+/// The same rules applied to a reply already parsed by nlohmann.
 SearchResponse decodeSearchResponseJson(const nlohmann::json& reply);
+/// The simdjson reading alone: nothing when simdjson refuses the text (numbers beyond 64 bits, too
+/// deep, not JSON), which nlohmann may still take.
+std::optional<SearchResponse> decodeSearchResponseSimd(std::string_view body);
 
 } // namespace korvane

@@ -11,11 +11,7 @@ namespace {
 
 std::optional<int> toInt32(const nlohmann::json& value)
 {
-    const auto whole = wholeNumber(value);
-    if (!whole || *whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<int>(*whole);
+    return int32FromWholeNumber(wholeNumber(value));
 }
 
 template <typename T, typename Convert>
@@ -71,7 +67,7 @@ void fail(std::string_view key, std::string_view expected)
 const nlohmann::json& object(const nlohmann::json& value, std::string_view what)
 {
     if (!value.is_object()) {
-        fail(what, "an object");
+        fail(what, kObject);
     }
     return value;
 }
@@ -100,22 +96,38 @@ std::optional<std::int64_t> wholeNumber(const nlohmann::json& value)
         return value.get<std::int64_t>();
     }
     if (value.is_number_unsigned()) {
-        const auto unsignedValue = value.get<std::uint64_t>();
-        if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            return std::nullopt;
-        }
-        return static_cast<std::int64_t>(unsignedValue);
+        return wholeNumberFromUnsigned(value.get<std::uint64_t>());
     }
     if (value.is_number_float()) {
-        const double d = value.get<double>();
-        // 2^63 is exact as a double; everything below it and at or above -2^63 fits.
-        constexpr double kLimit = 9223372036854775808.0;
-        if (!std::isfinite(d) || std::trunc(d) != d || d >= kLimit || d < -kLimit) {
-            return std::nullopt;
-        }
-        return static_cast<std::int64_t>(d);
+        return wholeNumberFromDouble(value.get<double>());
     }
     return std::nullopt;
+}
+
+std::optional<std::int64_t> wholeNumberFromUnsigned(std::uint64_t value)
+{
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+std::optional<std::int64_t> wholeNumberFromDouble(double value)
+{
+    // 2^63 is exact as a double; everything below it and at or above -2^63 fits.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(value) || std::trunc(value) != value || value >= kLimit || value < -kLimit) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+std::optional<int> int32FromWholeNumber(std::optional<std::int64_t> value)
+{
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*value);
 }
 
 std::optional<std::int64_t> int64(const nlohmann::json& object, std::string_view key)
@@ -126,7 +138,7 @@ std::optional<std::int64_t> int64(const nlohmann::json& object, std::string_view
     }
     const auto whole = wholeNumber(*value);
     if (!whole) {
-        fail(key, "a whole number");
+        fail(key, kWholeNumber);
     }
     return whole;
 }
@@ -139,7 +151,7 @@ std::optional<int> int32(const nlohmann::json& object, std::string_view key)
     }
     const auto converted = toInt32(*value);
     if (!converted) {
-        fail(key, "a whole number");
+        fail(key, kWholeNumber);
     }
     return converted;
 }
@@ -151,7 +163,7 @@ std::optional<double> number(const nlohmann::json& object, std::string_view key)
         return std::nullopt;
     }
     if (!value->is_number() || !std::isfinite(value->get<double>())) {
-        fail(key, "a number");
+        fail(key, kNumber);
     }
     return value->get<double>();
 }
@@ -163,7 +175,7 @@ std::optional<bool> boolean(const nlohmann::json& object, std::string_view key)
         return std::nullopt;
     }
     if (!value->is_boolean()) {
-        fail(key, "true or false");
+        fail(key, kBoolean);
     }
     return value->get<bool>();
 }
@@ -175,7 +187,7 @@ std::optional<std::string> text(const nlohmann::json& object, std::string_view k
         return std::nullopt;
     }
     if (!value->is_string()) {
-        fail(key, "a text");
+        fail(key, kText);
     }
     return value->get<std::string>();
 }
@@ -187,12 +199,12 @@ std::optional<std::vector<std::string>> texts(const nlohmann::json& object, std:
         [](const nlohmann::json& element) {
             return element.is_string() ? std::optional<std::string>(element.get<std::string>()) : std::nullopt;
         },
-        "an array of texts");
+        kTexts);
 }
 
 std::optional<std::vector<int>> int32s(const nlohmann::json& object, std::string_view key)
 {
-    return arrayOf<int>(object, key, toInt32, "an array of whole numbers");
+    return arrayOf<int>(object, key, toInt32, kWholeNumbers);
 }
 
 std::string string(const nlohmann::json& object, std::string_view key)
@@ -224,7 +236,7 @@ const nlohmann::json& array(const nlohmann::json& object, std::string_view key)
 {
     const auto& value = member(object, key);
     if (!value.is_array()) {
-        fail(key, "an array");
+        fail(key, kArray);
     }
     return value;
 }
@@ -240,7 +252,9 @@ const nlohmann::json* optionalArray(const nlohmann::json& object, std::string_vi
 std::string storefrontCode(const nlohmann::json& object, std::string_view key)
 {
     auto code = string(object, key);
-    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto isLetter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
     if (code.size() != 2 || !isLetter(code[0]) || !isLetter(code[1])) {
         fail(key, "a storefront code of two letters");
     }

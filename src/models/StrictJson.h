@@ -27,8 +27,22 @@ const nlohmann::json& object(const nlohmann::json& value, std::string_view what)
 const nlohmann::json* optionalMember(const nlohmann::json& object, std::string_view key);
 const nlohmann::json& member(const nlohmann::json& object, std::string_view key);
 
+/// What a reader expected, as its failure names it; every JSON reader of the system uses the same words.
+inline constexpr std::string_view kObject = "an object";
+inline constexpr std::string_view kWholeNumber = "a whole number";
+inline constexpr std::string_view kNumber = "a number";
+inline constexpr std::string_view kBoolean = "true or false";
+inline constexpr std::string_view kText = "a text";
+inline constexpr std::string_view kTexts = "an array of texts";
+inline constexpr std::string_view kWholeNumbers = "an array of whole numbers";
+inline constexpr std::string_view kArray = "an array";
+
 /// The value as an Int64 when it is a whole JSON number in range.
 std::optional<std::int64_t> wholeNumber(const nlohmann::json& value);
+/// The same rule for numbers a parser kept as unsigned or as double.
+std::optional<std::int64_t> wholeNumberFromUnsigned(std::uint64_t value);
+std::optional<std::int64_t> wholeNumberFromDouble(double value);
+std::optional<int> int32FromWholeNumber(std::optional<std::int64_t> value);
 
 std::optional<std::int64_t> int64(const nlohmann::json& object, std::string_view key);
 std::optional<int> int32(const nlohmann::json& object, std::string_view key);
