@@ -22,6 +22,9 @@ public:
 
     static Date now();
 
+    /// 0001-01-01 00:00:00 UTC: earlier than any real date, for "never".
+    static constexpr Date distantPast() { return fromReferenceTime(-63114076800.0); }
+
     constexpr double unixTime() const { return m_unixTime; }
 
     constexpr double referenceTime() const { return m_unixTime - kReferenceDateUnixTime; }
@@ -35,8 +38,7 @@ public:
 private:
     constexpr explicit Date(double unixTime)
         : m_unixTime(unixTime)
-    {
-    }
+    {}
 
     double m_unixTime = 0;
 };

@@ -23,7 +23,7 @@ constexpr std::array<EnumRow<SortOrder>, 8> kRows = {{
 static_assert(enumCases(kRows) == kAllSortOrders);
 
 // 0001-01-01 00:00:00 UTC, where an app without the date sorts.
-constexpr Date kDistantPast = Date::fromReferenceTime(-63114076800.0);
+constexpr Date kDistantPast = Date::distantPast();
 
 // A stable sort that puts a before b only when a's key is strictly better.
 template <typename Key, typename Better>

@@ -58,14 +58,17 @@ public:
         return m_inserts.size() == m_dropped.size() && m_updates.empty() && m_deletes.empty();
     }
 
+    // Hands the storage back: after a large import the lists would otherwise keep their size.
     void clear() override
     {
-        m_inserts.clear();
-        m_dropped.clear();
-        m_updates.clear();
-        m_updateAt.clear();
-        m_deletes.clear();
+        m_inserts = {};
+        m_dropped = {};
+        m_updates = {};
+        m_updateAt = {};
+        m_deletes = {};
     }
+
+    void reserve(std::size_t inserts) { m_inserts.reserve(m_inserts.size() + inserts); }
 
     void insert(const M& record) { m_inserts.push_back(record); }
 
@@ -163,6 +166,14 @@ public:
         std::size_t entity = entityIndex<M>();
         record.id = allocateId(entity);
         pending<M>(entity).insert(record);
+    }
+
+    /// Makes room for that many more inserts of the model before the next save, so that a large
+    /// import grows its pending list once.
+    template <PersistedModel M>
+    void reserveInserts(std::size_t count)
+    {
+        pending<M>(entityIndex<M>()).reserve(count);
     }
 
     /// Marks a changed record: its attributes are written at the next save.

@@ -1,0 +1,134 @@
+// The published price history of one storefront imported into an empty store, against plain
+// prepared-statement inserts of the same rows into the same table, then imported a second time.
+#include "BenchCommands.h"
+#include "models/PriceSeed.h"
+#include "platform/Gzip.h"
+#include "platform/SqliteConnection.h"
+#include "platform/Store.h"
+#include "services/DataStore.h"
+
+#include <cstdio>
+#include <iostream>
+#include <malloc.h>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace korvane::bench {
+namespace {
+
+constexpr std::int64_t kFirstTrackId = 300'000'000;
+constexpr double kFirstDay = 1735689600.0; // 2025-01-01
+
+double priceOf(std::int64_t app, std::int64_t day)
+{
+    // A price that moves now and then, in cents.
+    return static_cast<double>(99 + ((app * 37 + day / 9) % 60) * 50) / 100.0;
+}
+
+/// The document text: one storefront, every app with one price per day.
+std::string seedDocument(std::int64_t apps, std::int64_t days)
+{
+    std::string json = R"({"schema":1,"generatedAt":"2026-01-01T00:00:00Z","storefronts":[{"country":"us","apps":{)";
+    char buffer[64];
+    for (std::int64_t app = 0; app < apps; ++app) {
+        json += (app ? ",\"" : "\"") + std::to_string(kFirstTrackId + app) + R"(":{"n":"App )" + std::to_string(app) +
+                R"(","s":"Maker","c":"USD","k":"software","p":[)";
+        for (std::int64_t day = 0; day < days; ++day) {
+            std::snprintf(buffer, sizeof buffer, R"(%s{"d":"%s","v":%.2f})", day ? "," : "",
+                          utcDayText(Date::fromUnixTime(kFirstDay + static_cast<double>(day) * kSecondsPerDay)).c_str(),
+                          priceOf(app, day));
+            json += buffer;
+        }
+        json += "]}";
+    }
+    return json + "}}]}";
+}
+
+std::string gzip(const std::string& text)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    std::string out(deflateBound(&stream, text.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        throw std::runtime_error("deflate failed");
+    return out;
+}
+
+/// Plain prepared inserts of the seed's rows into the price table of a fresh store, in one transaction.
+double rawInsertSeconds(const PriceSeed& seed, const std::filesystem::path& folder)
+{
+    Store store = Store::open(folder / "raw.store");
+    SqliteConnection connection(store.file(), SqliteConnection::Mode::readWrite);
+    connection.execute("PRAGMA synchronous = NORMAL");
+    const auto start = BenchClock::now();
+    connection.execute("BEGIN IMMEDIATE");
+    SqliteStatement insert = connection.prepare("INSERT INTO ZPRICEPOINT (ZTRACKID, ZCOUNTRY, ZPRICE, ZCURRENCY, "
+                                                "ZDATE, ZISBACKFILL) VALUES (?, ?, ?, ?, ?, 1)");
+    for (const auto& storefront : seed.storefronts) {
+        for (const auto& [name, entry] : storefront.apps) {
+            const std::int64_t trackId = *PriceSeed::trackId(name);
+            for (const auto& point : entry.p) {
+                insert.bind(1, trackId);
+                insert.bind(2, std::string_view(storefront.country));
+                insert.bind(3, point.v);
+                insert.bind(4, std::string_view(*entry.c));
+                insert.bind(5, PriceSeed::dayFormatter().date(point.d)->referenceTime());
+                insert.run();
+            }
+        }
+    }
+    connection.execute("COMMIT");
+    return secondsSince(start);
+}
+
+} // namespace
+
+int seedImport(int argc, char** argv)
+{
+    const std::int64_t apps = option(argc, argv, "--apps", 5000);
+    const std::int64_t days = option(argc, argv, "--days", 365);
+    ScratchFolder folder("seed-import");
+
+    std::string compressed = gzip(seedDocument(apps, days));
+    std::cout << "document: " << apps << " apps x " << days << " days, " << compressed.size() / 1024 << " KB gzip\n";
+    auto start = BenchClock::now();
+    const PriceSeed seed = PriceSeed::decode(Gzip::inflate(compressed, 1024u * 1024u * 1024u));
+    compressed.clear();
+    compressed.shrink_to_fit();
+    std::cout << "inflate and decode: " << secondsSince(start) << " s, peak memory " << peakMemoryMb() << " MB\n";
+    // Hand the decoder's freed memory back, so the import's own peak can be told apart.
+    malloc_trim(0);
+
+    Store store = Store::open(folder.path() / "default.store");
+    DataStore database(store);
+    const double before = currentMemoryMb();
+    const bool peakReset = resetPeakMemory();
+    start = BenchClock::now();
+    const SeedImportResult first = database.importPriceSeed(seed);
+    const double importSeconds = secondsSince(start);
+    std::cout << "first import: " << first.pointsInserted << " points, " << first.appsSeeded << " apps in "
+              << importSeconds << " s, peak memory " << (peakReset ? "during the import " : "") << peakMemoryMb()
+              << " MB (" << before << " MB before it, the decoded document included)\n";
+
+    start = BenchClock::now();
+    const SeedImportResult second = database.importPriceSeed(seed);
+    std::cout << "second import: " << second.pointsInserted << " points in " << secondsSince(start) << " s\n";
+
+    const double rawSeconds = rawInsertSeconds(seed, folder.path());
+    const double importRate = first.pointsInserted / importSeconds;
+    const double rawRate = static_cast<double>(first.pointsInserted) / rawSeconds;
+    std::cout << "raw prepared inserts: " << rawSeconds << " s\n";
+    std::printf("seed-import: %.0f points/s, raw inserts %.0f points/s, ratio %.2f\n", importRate, rawRate,
+                importRate / rawRate);
+    return 0;
+}
+
+} // namespace korvane::bench

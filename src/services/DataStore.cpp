@@ -1,0 +1,174 @@
+#include "services/DataStore.h"
+
+#include "models/CachedApp.h"
+
+#include <cmath>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+#include <unordered_map>
+
+namespace korvane {
+
+namespace {
+
+/// Whether a price text shows no amount: its number characters are none at all ("Free") or all a
+/// zero digit (0.00 in any currency or script).
+bool readsAsFree(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t offset = 0;
+    while (offset < length) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, offset, length, c);
+        if (c < 0)
+            continue;
+        const auto type = u_charType(c);
+        const bool isNumber = type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+        if (isNumber && !(type == U_DECIMAL_DIGIT_NUMBER && u_charDigitValue(c) == 0))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DataStore::DataStore(const Store& store, NowSource now)
+    : m_context(store.newContext())
+    , m_now(std::move(now))
+{}
+
+DataStore::~DataStore() = default;
+
+bool DataStore::saveChanges()
+{
+    try {
+        m_context->save();
+        return true;
+    } catch (const StoreError&) {
+        m_context->rollback();
+        return false;
+    }
+}
+
+void DataStore::recordApps(const std::vector<ITunesApp>& apps, const std::string& country)
+{
+    if (apps.empty())
+        return;
+    serial([&] {
+        const Date now = m_now();
+        std::vector<std::int64_t> ids;
+        ids.reserve(apps.size());
+        for (const ITunesApp& app : apps)
+            ids.push_back(app.trackId);
+        std::unordered_map<std::int64_t, CachedApp> rows;
+        for (CachedApp& row : fetchForApps<CachedApp>(ids, country).value_or(std::vector<CachedApp>{}))
+            rows.try_emplace(row.trackId, std::move(row));
+        std::unordered_map<std::int64_t, PricePoint> latest;
+        for (PricePoint& point :
+             fetchForApps<PricePoint>(ids, country, {{"date", false}}).value_or(std::vector<PricePoint>{}))
+            latest.try_emplace(point.trackId, std::move(point));
+
+        for (const ITunesApp& app : apps) {
+            if (auto row = rows.find(app.trackId); row != rows.end()) {
+                row->second.update(app, now);
+                m_context->update(row->second);
+            } else {
+                CachedApp fresh(app, country, now);
+                m_context->insert(fresh);
+                rows.emplace(app.trackId, std::move(fresh));
+            }
+            auto last = latest.find(app.trackId);
+            if (auto point = appendPricePoint(app, country, now, last == latest.end() ? nullptr : &last->second))
+                latest.insert_or_assign(app.trackId, std::move(*point));
+        }
+        saveChanges();
+    });
+}
+
+std::optional<PricePoint> DataStore::appendPricePoint(const ITunesApp& app, const std::string& country, Date now,
+                                                      const PricePoint* latest)
+{
+    if (!app.price || !std::isfinite(*app.price))
+        return std::nullopt;
+    if (*app.price == 0 && app.formattedPrice && !readsAsFree(*app.formattedPrice))
+        return std::nullopt;
+    if (latest && !priceMoved(latest->price, *app.price))
+        return std::nullopt;
+    PricePoint point(app.trackId, country, *app.price, app.currency, now, false);
+    m_context->insert(point);
+    return point;
+}
+
+std::optional<ITunesApp> DataStore::cachedApp(std::int64_t trackId, const std::string& country)
+{
+    return serial(std::optional<ITunesApp>(), [&]() -> std::optional<ITunesApp> {
+        auto rows = fetchRows<CachedApp>(Queries::ofApp(trackId, country));
+        if (rows.empty())
+            return std::nullopt;
+        return rows.front().asITunesApp();
+    });
+}
+
+std::vector<DataStore::DatedPrice> DataStore::priceHistory(std::int64_t trackId, const std::string& country)
+{
+    return serial(std::vector<DatedPrice>(), [&] {
+        std::vector<DatedPrice> history;
+        for (const PricePoint& point : fetchRows<PricePoint>(Queries::ofApp(trackId, country, {{"date", true}})))
+            history.push_back({point.date, point.price});
+        return history;
+    });
+}
+
+void DataStore::markViewed(std::int64_t trackId, const std::string& country)
+{
+    serial([&] {
+        FetchDescriptor descriptor = Queries::ofApp(trackId, country);
+        descriptor.limit = 1;
+        auto rows = fetchRows<CachedApp>(descriptor);
+        if (rows.empty())
+            return;
+        rows.front().lastViewedAt = m_now();
+        m_context->update(rows.front());
+        saveChanges();
+    });
+}
+
+std::vector<DataStore::RecentView> DataStore::recentlyViewed(int limit)
+{
+    return serial(std::vector<RecentView>(), [&] {
+        FetchDescriptor descriptor{Predicate::isPresent("lastViewedAt"), {{"lastViewedAt", false}}, limit};
+        std::vector<RecentView> entries;
+        for (const CachedApp& row : fetchRows<CachedApp>(descriptor)) {
+            if (row.lastViewedAt)
+                entries.push_back({row.asITunesApp(), *row.lastViewedAt, row.country});
+        }
+        return entries;
+    });
+}
+
+void DataStore::clearViewHistory()
+{
+    serial([&] {
+        for (CachedApp& row : fetchRows<CachedApp>({Predicate::isPresent("lastViewedAt"), {}, std::nullopt})) {
+            row.lastViewedAt.reset();
+            m_context->update(row);
+        }
+        saveChanges();
+    });
+}
+
+void DataStore::removeFromViewHistory(std::int64_t trackId, const std::string& country)
+{
+    serial([&] {
+        FetchDescriptor descriptor = Queries::ofApp(trackId, country);
+        descriptor.limit = 1;
+        for (CachedApp& row : fetchRows<CachedApp>(descriptor)) {
+            row.lastViewedAt.reset();
+            m_context->update(row);
+        }
+        saveChanges();
+    });
+}
+
+} // namespace korvane

@@ -1,0 +1,210 @@
+#include "models/CachedApp.h"
+#include "models/ChartCache.h"
+#include "models/RankPoint.h"
+#include "services/DataStore.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace korvane {
+
+namespace {
+
+FetchDescriptor chartCacheOf(const std::string& key)
+{
+    return {Predicate::equal("key", key), {}, std::nullopt};
+}
+
+FetchDescriptor snapshotOf(const std::string& chartKey, Date day)
+{
+    return {Predicate::equal("chartKey", chartKey) && Predicate::equal("day", day), {}, std::nullopt};
+}
+
+} // namespace
+
+void DataStore::saveChartCache(const std::string& key, const std::vector<std::int64_t>& trackIds)
+{
+    serial([&] {
+        const Date now = m_now();
+        auto rows = fetchRows<ChartCache>(chartCacheOf(key));
+        if (rows.empty()) {
+            ChartCache fresh(key, trackIds, now);
+            m_context->insert(fresh);
+        } else {
+            ChartCache& row = rows.front();
+            // Every save of one day compares against the list of the last save of an earlier day.
+            if (!isSameLocalDay(row.updatedAt, now)) {
+                row.previousTrackIds = row.trackIds;
+                row.previousUpdatedAt = row.updatedAt;
+            }
+            row.trackIds = trackIds;
+            row.updatedAt = now;
+            m_context->update(row);
+        }
+        saveChanges();
+    });
+}
+
+bool DataStore::hasChartSnapshot(const std::string& chartKey, Date day)
+{
+    return serial(false, [&] {
+        try {
+            return m_context->fetchCount<ChartSnapshot>(snapshotOf(chartKey, day).predicate) > 0;
+        } catch (const StoreError&) {
+            return false;
+        }
+    });
+}
+
+void DataStore::recordChartSnapshot(const std::string& chartKey, Platform platform, ChartType chart,
+                                    const std::string& country, std::int64_t genreId,
+                                    const std::vector<std::int64_t>& trackIds)
+{
+    if (trackIds.empty())
+        return;
+    serial([&] {
+        const Date now = m_now();
+        const Date day = startOfLocalDay(now);
+        std::vector<std::int64_t> kept(
+            trackIds.begin(),
+            trackIds.begin() + static_cast<std::ptrdiff_t>(std::min(trackIds.size(), ChartSnapshot::kMaxTrackIds)));
+        auto rows = fetchRows<ChartSnapshot>(snapshotOf(chartKey, day));
+        if (rows.empty()) {
+            ChartSnapshot fresh(chartKey, platform, chart, country, genreId, day, now, std::move(kept));
+            m_context->insert(fresh);
+        } else {
+            rows.front().trackIds = std::move(kept);
+            rows.front().capturedAt = now;
+            m_context->update(rows.front());
+        }
+        saveChanges();
+    });
+}
+
+std::vector<ChartSnapshot> DataStore::chartSnapshots(const std::string& chartKey, std::optional<Date> earliestDay) const
+{
+    Predicate predicate = Predicate::equal("chartKey", chartKey);
+    if (earliestDay)
+        predicate = std::move(predicate) && Predicate::greaterOrEqual("day", *earliestDay);
+    return fetchRows<ChartSnapshot>({std::move(predicate), {{"day", true}}, std::nullopt});
+}
+
+std::vector<DataStore::DayPosition> DataStore::chartPositions(std::int64_t trackId, const std::string& chartKey,
+                                                              std::optional<Date> earliestDay)
+{
+    return serial(std::vector<DayPosition>(), [&] {
+        std::vector<DayPosition> positions;
+        for (const ChartSnapshot& snapshot : chartSnapshots(chartKey, earliestDay)) {
+            auto found = std::find(snapshot.trackIds.begin(), snapshot.trackIds.end(), trackId);
+            if (found != snapshot.trackIds.end())
+                positions.push_back({snapshot.day, static_cast<int>(found - snapshot.trackIds.begin()) + 1});
+        }
+        return positions;
+    });
+}
+
+void DataStore::pruneChartSnapshots(Date cutoff)
+{
+    pruneChartSnapshotsCounted(cutoff);
+}
+
+int DataStore::pruneChartSnapshotsCounted(Date cutoff)
+{
+    return serial(0, [&] {
+        auto rows = fetchRows<ChartSnapshot>({Predicate::less("day", cutoff), {}, std::nullopt});
+        if (rows.empty())
+            return 0;
+        for (const ChartSnapshot& row : rows)
+            m_context->remove(row);
+        return saveChanges() ? static_cast<int>(rows.size()) : 0;
+    });
+}
+
+std::map<std::int64_t, RankChange> DataStore::chartCache(const std::string& key)
+{
+    return serial(std::map<std::int64_t, RankChange>(), [&] {
+        std::map<std::int64_t, RankChange> changes;
+        auto rows = fetchRows<ChartCache>(chartCacheOf(key));
+        if (rows.empty() || rows.front().previousTrackIds.empty())
+            return changes;
+        const ChartCache& row = rows.front();
+        // Later occurrences replace earlier ones in both tables.
+        std::unordered_map<std::int64_t, std::ptrdiff_t> previous;
+        for (std::size_t i = 0; i < row.previousTrackIds.size(); ++i)
+            previous[row.previousTrackIds[i]] = static_cast<std::ptrdiff_t>(i);
+        for (std::size_t i = 0; i < row.trackIds.size(); ++i) {
+            const auto index = static_cast<std::ptrdiff_t>(i);
+            auto before = previous.find(row.trackIds[i]);
+            RankChange change = RankChange::newEntry();
+            if (before != previous.end()) {
+                const auto moved = static_cast<int>(before->second - index);
+                change = moved > 0 ? RankChange::up(moved) : moved < 0 ? RankChange::down(-moved) : RankChange::same();
+            }
+            changes.insert_or_assign(row.trackIds[i], change);
+        }
+        return changes;
+    });
+}
+
+std::optional<std::vector<ITunesApp>> DataStore::cachedChartApps(const std::string& key, const std::string& country)
+{
+    using Result = std::optional<std::vector<ITunesApp>>;
+    return serial(Result(), [&]() -> Result {
+        auto rows = fetchRows<ChartCache>(chartCacheOf(key));
+        if (rows.empty())
+            return std::nullopt;
+        const std::vector<std::int64_t>& ids = rows.front().trackIds;
+        auto cached = fetchForApps<CachedApp>(ids, country);
+        if (!cached)
+            return std::nullopt;
+        std::unordered_map<std::int64_t, ITunesApp> apps;
+        for (const CachedApp& row : *cached) {
+            if (!apps.contains(row.trackId))
+                apps.emplace(row.trackId, row.asITunesApp());
+        }
+        std::vector<ITunesApp> list;
+        for (std::int64_t id : ids) {
+            if (auto app = apps.find(id); app != apps.end())
+                list.push_back(app->second);
+        }
+        if (list.empty())
+            return std::nullopt;
+        return list;
+    });
+}
+
+void DataStore::insertRankPointIfChanged(const ChartPosition& position, std::int64_t trackId,
+                                         const std::string& country, Date date)
+{
+    FetchDescriptor newest = Queries::ofApp(trackId, country, {{"date", false}});
+    newest.limit = 1;
+    auto rows = fetchRows<RankPoint>(newest);
+    if (!rows.empty()) {
+        const RankPoint& last = rows.front();
+        if (last.position == position.position && last.chart == position.chart && last.genreName == position.genreName)
+            return;
+    }
+    RankPoint point(trackId, country, position.chart, position.genreName, position.position, date);
+    m_context->insert(point);
+}
+
+void DataStore::recordRankPoints(const ChartPosition& position, std::int64_t trackId, const std::string& country,
+                                 Date date)
+{
+    serial([&] {
+        insertRankPointIfChanged(position, trackId, country, date);
+        saveChanges();
+    });
+}
+
+std::vector<RankPointData> DataStore::rankHistory(std::int64_t trackId, const std::string& country)
+{
+    return serial(std::vector<RankPointData>(), [&] {
+        std::vector<RankPointData> history;
+        for (const RankPoint& row : fetchRows<RankPoint>(Queries::ofApp(trackId, country, {{"date", true}})))
+            history.push_back({row.date, static_cast<int>(row.position), row.chart, row.genreName});
+        return history;
+    });
+}
+
+} // namespace korvane

@@ -1,0 +1,185 @@
+#include "models/CachedApp.h"
+#include "models/CollectionEntry.h"
+#include "models/WatchedApp.h"
+#include "platform/RecordCoding.h"
+#include "services/DataStore.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace korvane {
+
+namespace {
+
+/// One stored price, ordered by date and then by the order of saving.
+struct StoredPrice
+{
+    double date = 0;
+    std::int64_t row = 0;
+    double price = 0;
+
+    bool isAfter(const StoredPrice& other) const
+    {
+        return date > other.date || (date == other.date && row > other.row);
+    }
+};
+
+/// The two latest points of one app.
+struct LastTwo
+{
+    std::optional<StoredPrice> previous;
+    std::optional<StoredPrice> latest;
+
+    void add(const StoredPrice& point)
+    {
+        if (!latest || point.isAfter(*latest)) {
+            previous = latest;
+            latest = point;
+        } else if (!previous || point.isAfter(*previous)) {
+            previous = point;
+        }
+    }
+};
+
+/// The last two points of each app of the storefront. The history can hold millions of rows, so it
+/// is read column by column and without a sort; the result is the same as walking it in date order.
+std::optional<std::unordered_map<std::int64_t, LastTwo>> lastTwoPoints(ModelContext& context,
+                                                                       const std::string& country)
+{
+    try {
+        SqliteStatement statement =
+            Queries::selectInCountry(context, PricePoint::schema().info(), {"trackId", "date", "price"}, country);
+        std::unordered_map<std::int64_t, LastTwo> histories;
+        while (statement.step()) {
+            auto trackId = RecordCoding::readInteger(statement, 1);
+            auto date = RecordCoding::readDate(statement, 2);
+            auto price = RecordCoding::readReal(statement, 3);
+            if (trackId && date && price)
+                histories[*trackId].add({date->unixTime(), statement.columnInteger(0), *price});
+        }
+        return histories;
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+}
+
+bool dealOrder(const Deal& a, const Deal& b)
+{
+    const int left = a.discountPercent();
+    const int right = b.discountPercent();
+    if (left != right)
+        return left > right;
+    if (a.changedAt != b.changedAt)
+        return a.changedAt > b.changedAt;
+    return a.app.trackId < b.app.trackId;
+}
+
+/// A list of ids without repeats, in the order first added.
+class IdList
+{
+public:
+    void add(std::int64_t id)
+    {
+        if (m_seen.insert(id).second)
+            m_ids.push_back(id);
+    }
+
+    bool contains(std::int64_t id) const { return m_seen.contains(id); }
+
+    int size() const { return static_cast<int>(m_ids.size()); }
+
+    std::vector<std::int64_t> take() { return std::move(m_ids); }
+
+private:
+    std::vector<std::int64_t> m_ids;
+    std::unordered_set<std::int64_t> m_seen;
+};
+
+} // namespace
+
+std::vector<Deal> DataStore::deals(const std::string& country)
+{
+    return serial(std::vector<Deal>(), [&] {
+        // Of two points with one date, the one saved later counts as the latest.
+        std::vector<Deal> candidates;
+        const auto histories = lastTwoPoints(*m_context, country);
+        if (!histories)
+            return candidates;
+        std::vector<std::int64_t> ids;
+        for (const auto& [trackId, history] : *histories) {
+            if (!history.previous || !priceDropped(history.previous->price, history.latest->price))
+                continue;
+            Deal deal;
+            deal.app.trackId = trackId;
+            deal.previousPrice = history.previous->price;
+            deal.currentPrice = history.latest->price;
+            deal.changedAt = Date::fromUnixTime(history.latest->date);
+            candidates.push_back(std::move(deal));
+            ids.push_back(trackId);
+        }
+        if (candidates.empty())
+            return candidates;
+
+        std::unordered_map<std::int64_t, ITunesApp> apps;
+        for (const CachedApp& row : fetchForApps<CachedApp>(ids, country).value_or(std::vector<CachedApp>{})) {
+            if (!apps.contains(row.trackId))
+                apps.emplace(row.trackId, row.asITunesApp());
+        }
+        std::vector<Deal> found;
+        for (Deal& deal : candidates) {
+            auto app = apps.find(deal.app.trackId);
+            if (app == apps.end())
+                continue;
+            deal.app = std::move(app->second);
+            found.push_back(std::move(deal));
+        }
+        std::sort(found.begin(), found.end(), dealOrder);
+        return found;
+    });
+}
+
+DataStore::DealCandidates DataStore::dealCandidates(const std::string& country, int limit)
+{
+    return serial(DealCandidates(), [&] {
+        DealCandidates result;
+        IdList list;
+        for (const WatchedApp& row : fetchRows<WatchedApp>(Queries::ofCountry(country)))
+            list.add(row.trackId);
+        result.watchedCount = list.size();
+        for (const CollectionEntry& row : fetchRows<CollectionEntry>(Queries::ofCountry(country)))
+            list.add(row.trackId);
+        result.collectedCount = list.size() - result.watchedCount;
+
+        const int room = limit - list.size();
+        if (room > 0) {
+            // A fetch of `limit` rows still leaves `room` of them after dropping every listed app.
+            FetchDescriptor oldest = Queries::ofCountry(country, {{"updatedAt", true}});
+            oldest.limit = limit;
+            int added = 0;
+            for (const CachedApp& row : fetchRows<CachedApp>(oldest)) {
+                if (added == room)
+                    break;
+                if (list.contains(row.trackId))
+                    continue;
+                list.add(row.trackId);
+                ++added;
+            }
+        }
+        try {
+            result.knownApps = m_context->fetchCount<CachedApp>(Queries::inCountry(country));
+        } catch (const StoreError&) {
+            result.knownApps = 0;
+        }
+        result.trackIds = list.take();
+        return result;
+    });
+}
+
+std::int64_t DataStore::cachedAppCount(const std::string& country)
+{
+    return serial(std::int64_t{0}, [&] { return m_context->fetchCount<CachedApp>(Queries::inCountry(country)); });
+}
+
+} // namespace korvane

@@ -1,0 +1,140 @@
+#include "models/WatchedApp.h"
+#include "services/DataStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace korvane {
+
+namespace {
+
+PriceAlertEvent eventFor(const WatchedApp& row, PriceAlertEvent::Kind kind, double oldPrice, double newPrice,
+                         const std::optional<std::string>& version)
+{
+    PriceAlertEvent event;
+    event.trackId = row.trackId;
+    event.name = row.name;
+    event.kind = kind;
+    event.oldPriceText = row.formatPrice(oldPrice);
+    event.newPriceText = row.formatPrice(newPrice);
+    event.version = version;
+    return event;
+}
+
+/// The price alert a drop raises, by the first rule that holds: free, target, any drop.
+std::optional<PriceAlertEvent::Kind> dropKind(const WatchedApp& row, double newPrice)
+{
+    if (newPrice == 0 && row.alertOnFree)
+        return PriceAlertEvent::Kind::wentFree;
+    if (row.targetPrice && *row.targetPrice >= newPrice)
+        return PriceAlertEvent::Kind::targetReached;
+    if (row.alertOnAnyDrop)
+        return PriceAlertEvent::Kind::priceDrop;
+    return std::nullopt;
+}
+
+/// Applies one lookup result to a watched row; returns the events it raises, new version first.
+std::vector<PriceAlertEvent> applyLookup(WatchedApp& row, const ITunesApp& app, Date now)
+{
+    std::vector<PriceAlertEvent> events;
+    row.isUnavailable = false;
+    const double oldPrice = row.currentPrice;
+    const double newPrice = app.price && std::isfinite(*app.price) ? *app.price : oldPrice;
+    row.name = app.trackName;
+    row.formattedPrice = app.formattedPrice;
+    if (app.currency)
+        row.currency = app.currency;
+    row.lastCheckedAt = now;
+
+    if (app.version && row.lastKnownVersion != app.version) {
+        if (row.alertOnNewVersion)
+            events.push_back(eventFor(row, PriceAlertEvent::Kind::newVersion, oldPrice, newPrice, app.version));
+        row.lastKnownVersion = app.version;
+    }
+    if (priceRose(oldPrice, newPrice))
+        row.lastNotifiedPrice.reset();
+    if (priceDropped(oldPrice, newPrice)) {
+        const bool announced = row.lastNotifiedPrice && !priceMoved(*row.lastNotifiedPrice, newPrice);
+        if (auto kind = announced ? std::nullopt : dropKind(row, newPrice)) {
+            row.lastNotifiedPrice = newPrice;
+            events.push_back(eventFor(row, *kind, oldPrice, newPrice, app.version));
+        }
+    }
+    row.currentPrice = newPrice;
+    return events;
+}
+
+} // namespace
+
+std::vector<std::string> DataStore::watchedStorefronts()
+{
+    return serial(std::vector<std::string>(), [&] {
+        std::set<std::string> codes;
+        for (const WatchedApp& row : fetchRows<WatchedApp>({}))
+            codes.insert(row.country);
+        return std::vector<std::string>(codes.begin(), codes.end());
+    });
+}
+
+std::vector<std::int64_t> DataStore::watchedTrackIds(const std::string& country)
+{
+    return serial(std::vector<std::int64_t>(), [&] {
+        std::vector<std::int64_t> ids;
+        for (const WatchedApp& row : fetchRows<WatchedApp>(Queries::ofCountry(country)))
+            ids.push_back(row.trackId);
+        return ids;
+    });
+}
+
+std::map<std::int64_t, Platform> DataStore::watchedPlatforms(const std::string& country)
+{
+    return serial(std::map<std::int64_t, Platform>(), [&] {
+        std::map<std::int64_t, Platform> platforms;
+        for (const WatchedApp& row : fetchRows<WatchedApp>(Queries::ofCountry(country)))
+            platforms.try_emplace(row.trackId, row.platform());
+        return platforms;
+    });
+}
+
+std::vector<PriceAlertEvent> DataStore::applyPriceCheck(const std::vector<ITunesApp>& apps,
+                                                        const std::vector<std::int64_t>& ids,
+                                                        const std::string& country)
+{
+    return serial(std::vector<PriceAlertEvent>(), [&] {
+        std::unordered_map<std::int64_t, const ITunesApp*> results;
+        std::vector<std::int64_t> checked = ids;
+        for (const ITunesApp& app : apps) {
+            results.try_emplace(app.trackId, &app);
+            if (ids.empty())
+                checked.push_back(app.trackId);
+        }
+        std::vector<PriceAlertEvent> events;
+        auto rows = fetchForApps<WatchedApp>(checked, country);
+        if (!rows)
+            return events;
+        const Date now = m_now();
+        // An app watched twice in one storefront is announced once.
+        std::unordered_set<std::int64_t> announced;
+        for (WatchedApp& row : *rows) {
+            auto found = results.find(row.trackId);
+            if (found == results.end()) {
+                row.isUnavailable = true;
+                row.lastCheckedAt = now;
+            } else {
+                auto raised = applyLookup(row, *found->second, now);
+                if (!raised.empty() && announced.insert(row.trackId).second)
+                    events.insert(events.end(), raised.begin(), raised.end());
+            }
+            m_context->update(row);
+        }
+        // Unsaved changes are not announced: the next check finds them again.
+        if (!saveChanges())
+            events.clear();
+        return events;
+    });
+}
+
+} // namespace korvane

@@ -1,0 +1,150 @@
+#include "models/CachedApp.h"
+#include "models/PricePoint.h"
+#include "services/DataStoreFixture.h"
+
+namespace korvane::test {
+
+namespace {
+
+std::vector<double> pointPrices(const std::vector<DataStore::DatedPrice>& history)
+{
+    std::vector<double> prices;
+    for (const auto& point : history)
+        prices.push_back(point.price);
+    return prices;
+}
+
+} // namespace
+
+TEST_F(DataStoreTest, PricePointsOnlyWhenThePriceMovesAndZeroOnlyWhenItReadsFree)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<std::optional<double>, std::optional<std::string>>> sightings;
+        std::vector<double> points;
+    };
+
+    const std::vector<Row> rows = {
+        {"same price twice", {{4.99, "$4.99"}, {4.99, "$4.99"}}, {4.99}},
+        {"within the tolerance", {{4.99, "$4.99"}, {4.9905, "$4.99"}}, {4.99}},
+        {"a cent higher", {{4.99, "$4.99"}, {5.0, "$5.00"}}, {4.99, 5.0}},
+        {"to free", {{4.99, "$4.99"}, {0.0, "Free"}}, {4.99, 0.0}},
+        {"zero shown as zero in another script", {{0.0, "٠٫٠٠ US$"}}, {0.0}},
+        {"zero shown as an amount", {{4.99, "$4.99"}, {0.0, "$4.99"}}, {4.99}},
+        {"zero without a text", {{0.0, std::nullopt}}, {0.0}},
+        {"no price", {{std::nullopt, "$1.99"}}, {}},
+    };
+    std::int64_t trackId = 100;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ++trackId;
+        for (const auto& [price, text] : row.sightings) {
+            now = now.addingSeconds(60);
+            database->recordApps({app(trackId, price, text)}, "us");
+        }
+        EXPECT_EQ(pointPrices(database->priceHistory(trackId, "us")), row.points);
+        EXPECT_EQ(saved<CachedApp>(Predicate::equal("trackId", trackId)).size(), 1u);
+    }
+}
+
+TEST_F(DataStoreTest, AZeroShownAsAnAmountStillRefreshesTheCachedRecord)
+{
+    database->recordApps({app(1, 4.99, "$4.99", "Old")}, "us");
+    now = now.addingSeconds(3600);
+    database->recordApps({app(1, 0.0, "$4.99", "New")}, "us");
+    auto cached = database->cachedApp(1, "us");
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->trackName, "New");
+    EXPECT_EQ(saved<CachedApp>().front().updatedAt, now);
+}
+
+TEST_F(DataStoreTest, OneBatchWithAnAppTwiceMakesOneRowRefreshedByTheSecond)
+{
+    database->recordApps({app(1, 2.99, "$2.99", "First"), app(1, 2.9905, "$2.99", "Second"), app(1, 1.99, "$1.99")},
+                         "us");
+    auto rows = saved<CachedApp>();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().name, "App");
+    EXPECT_EQ(pointPrices(database->priceHistory(1, "us")), (std::vector<double>{2.99, 1.99}));
+}
+
+TEST_F(DataStoreTest, ABackfillPointCountsAsTheLatestPoint)
+{
+    put(PricePoint(7, "us", 3.99, "USD", kNoon.addingSeconds(-5 * kSecondsPerDay), false));
+    put(PricePoint(7, "us", 2.99, "USD", kNoon.addingSeconds(-kSecondsPerDay), true));
+    database->recordApps({app(7, 2.99, "$2.99")}, "us");
+    EXPECT_EQ(saved<PricePoint>().size(), 2u);
+}
+
+TEST_F(DataStoreTest, StorefrontsAreKeptApartAndTheirCodesUnchanged)
+{
+    database->recordApps({app(1, 1.99, "$1.99")}, "us");
+    database->recordApps({app(1, 1.99, "$1.99")}, "US");
+    EXPECT_EQ(saved<CachedApp>().size(), 2u);
+    EXPECT_EQ(saved<PricePoint>(Predicate::equal("country", std::string("US"))).size(), 1u);
+    EXPECT_FALSE(database->cachedApp(1, "gb"));
+    EXPECT_TRUE(database->priceHistory(1, "gb").empty());
+}
+
+TEST_F(DataStoreTest, TwoContextsSeeEachOthersSaves)
+{
+    DataStore other(store, [this] { return now; });
+    database->recordApps({app(1, 1.99, "$1.99")}, "us");
+    other.recordApps({app(1, 0.99, "$0.99")}, "us");
+    EXPECT_EQ(saved<CachedApp>().size(), 1u);
+    EXPECT_EQ(pointPrices(database->priceHistory(1, "us")), (std::vector<double>{1.99, 0.99}));
+    EXPECT_EQ(database->cachedApp(1, "us")->price, 0.99);
+}
+
+TEST_F(DataStoreTest, AFailedSaveKeepsNothingOfTheBatch)
+{
+    database->recordApps({app(1, 1.99, "$1.99")}, "us");
+    refuseWrites("ZPRICEPOINT");
+    now = now.addingSeconds(60);
+    database->recordApps({app(1, 0.99, "$0.99", "Renamed"), app(2, 5.0, "$5.00")}, "us");
+    EXPECT_EQ(saved<CachedApp>().size(), 1u);
+    EXPECT_EQ(database->cachedApp(1, "us")->trackName, "App");
+    EXPECT_EQ(saved<PricePoint>().size(), 1u);
+    // The refused changes do not ride along with the next save either.
+    database->markViewed(1, "us");
+    EXPECT_EQ(database->cachedApp(1, "us")->trackName, "App");
+}
+
+TEST_F(DataStoreTest, FailedReadsCountAsNoRows)
+{
+    database->recordApps({app(1, 1.99, "$1.99")}, "us");
+    breakTable("ZCACHEDAPP");
+    EXPECT_FALSE(database->cachedApp(1, "us"));
+    EXPECT_TRUE(database->recentlyViewed(10).empty());
+    EXPECT_EQ(database->cachedAppCount("us"), 0);
+}
+
+TEST_F(DataStoreTest, ViewHistoryNewestFirstPerStorefront)
+{
+    database->recordApps({app(1, 1.0), app(2, 2.0)}, "us");
+    database->recordApps({app(1, 1.0)}, "gb");
+    database->markViewed(3, "us"); // not cached: nothing happens
+    for (auto [trackId, country] :
+         std::vector<std::pair<std::int64_t, std::string>>{{1, "us"}, {2, "us"}, {1, "gb"}, {1, "us"}}) {
+        now = now.addingSeconds(10);
+        database->markViewed(trackId, country);
+    }
+    auto entries = database->recentlyViewed(100);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].app.trackId, 1);
+    EXPECT_EQ(entries[0].country, "us");
+    EXPECT_EQ(entries[0].viewedAt, now);
+    EXPECT_EQ(entries[1].country, "gb");
+    EXPECT_EQ(entries[2].app.trackId, 2);
+    EXPECT_EQ(database->recentlyViewed(2).size(), 2u);
+
+    database->removeFromViewHistory(1, "gb");
+    EXPECT_EQ(database->recentlyViewed(100).size(), 2u);
+    database->clearViewHistory();
+    EXPECT_TRUE(database->recentlyViewed(100).empty());
+    EXPECT_TRUE(database->cachedApp(1, "gb"));
+    EXPECT_EQ(saved<CachedApp>().size(), 3u);
+}
+
+} // namespace korvane::test

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "models/ITunesApp.h"
+#include "platform/SqliteConnection.h"
+#include "platform/Store.h"
+#include "services/DataStore.h"
+#include "support/LocaleGuard.h"
+#include "support/TempXdg.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace korvane::test {
+
+/// 2026-03-10 12:00:00 UTC.
+inline constexpr Date kNoon = Date::fromUnixTime(1773144000.0);
+
+/// A fresh store in temporary folders, a DataStore over it with a clock the test moves, and the
+/// main context for checking what was saved. Locale and time zone are pinned.
+class DataStoreTest : public XdgTest
+{
+protected:
+    DataStoreTest()
+        : locale("en_US.UTF-8", "UTC")
+        , store(Store::open())
+        , database(std::make_unique<DataStore>(store, [this] { return now; }))
+    {}
+
+    /// What the store holds now, read through another connection.
+    template <PersistedModel M>
+    std::vector<M> saved(std::optional<Predicate> predicate = std::nullopt)
+    {
+        return store.mainContext().fetch<M>({std::move(predicate), {}, std::nullopt});
+    }
+
+    template <PersistedModel M>
+    void put(M record)
+    {
+        store.mainContext().insert(record);
+        store.mainContext().save();
+    }
+
+    /// Makes every later write of the model's table fail, as a full disk or a broken file would.
+    void refuseWrites(const std::string& table)
+    {
+        SqliteConnection connection(store.file(), SqliteConnection::Mode::readWrite);
+        for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+            connection.execute("CREATE TRIGGER refuse_" + std::string(event) + "_" + table + " BEFORE " + event +
+                               " ON " + table + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+    }
+
+    /// Makes every later read of the model's table fail.
+    void breakTable(const std::string& table)
+    {
+        SqliteConnection connection(store.file(), SqliteConnection::Mode::readWrite);
+        connection.execute("ALTER TABLE " + table + " RENAME TO " + table + "_GONE");
+    }
+
+    static ITunesApp app(std::int64_t trackId, std::optional<double> price,
+                         std::optional<std::string> formattedPrice = std::nullopt, std::string name = "App")
+    {
+        ITunesApp record;
+        record.trackId = trackId;
+        record.trackName = std::move(name);
+        record.price = price;
+        record.formattedPrice = std::move(formattedPrice);
+        record.currency = "USD";
+        return record;
+    }
+
+    LocaleGuard locale;
+    Date now = kNoon;
+    Store store;
+    std::unique_ptr<DataStore> database;
+};
+
+} // namespace korvane::test

@@ -1,0 +1,194 @@
+#include "models/WatchedApp.h"
+#include "services/DataStoreFixture.h"
+
+#include <functional>
+
+namespace korvane::test {
+
+namespace {
+
+using Kind = PriceAlertEvent::Kind;
+
+using RowSetup = std::function<void(WatchedApp&)>;
+
+/// A row watched at 4.99 with version 1.0 and the default alert rules, then changed by the setup.
+WatchedApp watched(std::int64_t trackId, const RowSetup& setup = {}, const std::string& country = "us")
+{
+    ITunesApp record;
+    record.trackId = trackId;
+    record.trackName = "Old name";
+    record.price = 4.99;
+    record.currency = "USD";
+    WatchedApp row(record, Platform::mac, country, kNoon);
+    row.lastKnownVersion = "1.0";
+    if (setup)
+        setup(row);
+    return row;
+}
+
+RowSetup at(double price, std::optional<double> notified = std::nullopt, std::optional<double> target = std::nullopt)
+{
+    return [=](WatchedApp& row) {
+        row.currentPrice = price;
+        row.lastNotifiedPrice = notified;
+        row.targetPrice = target;
+    };
+}
+
+RowSetup with(RowSetup first, const RowSetup& then)
+{
+    return [=](WatchedApp& row) {
+        first(row);
+        then(row);
+    };
+}
+
+const RowSetup noDropAlerts = [](WatchedApp& row) {
+    row.alertOnAnyDrop = false;
+};
+const RowSetup noFreeAlerts = [](WatchedApp& row) {
+    row.alertOnFree = false;
+};
+const RowSetup versionAlerts = [](WatchedApp& row) {
+    row.alertOnNewVersion = true;
+};
+const RowSetup noVersion = [](WatchedApp& row) {
+    row.lastKnownVersion.reset();
+};
+
+} // namespace
+
+TEST_F(DataStoreTest, APriceCheckRaisesTheAlertsOfTheRules)
+{
+    struct Row
+    {
+        const char* name;
+        RowSetup watch;
+        std::optional<double> price;
+        std::optional<std::string> version;
+        std::vector<Kind> kinds;
+        std::optional<double> notifiedAfter;
+    };
+
+    const std::optional<double> none;
+    const std::vector<Row> rows = {
+        {"a drop", {}, 2.99, "1.0", {Kind::priceDrop}, 2.99},
+        {"no change", {}, 4.99, "1.0", {}, none},
+        {"a drop within the tolerance", {}, 4.9895, "1.0", {}, none},
+        {"announced already", at(4.99, 2.99), 2.9905, "1.0", {}, 2.99},
+        {"further below the announced price", at(4.99, 2.99), 2.98, "1.0", {Kind::priceDrop}, 2.98},
+        {"a rise clears the announcement", at(2.99, 2.99), 3.99, "1.0", {}, none},
+        {"target reached", with(at(9.99, none, 5.0), noDropAlerts), 4.99, "1.0", {Kind::targetReached}, 4.99},
+        {"target equal", with(at(9.99, none, 4.99), noDropAlerts), 4.99, "1.0", {Kind::targetReached}, 4.99},
+        {"target missed, any drop", at(9.99, none, 4.98), 4.99, "1.0", {Kind::priceDrop}, 4.99},
+        {"target missed, no alerts", with(at(9.99, none, 4.98), noDropAlerts), 4.99, "1.0", {}, none},
+        {"under the target without a drop", at(4.99, none, 5.0), 4.99, "1.0", {}, none},
+        {"free", at(1.99), 0.0, "1.0", {Kind::wentFree}, 0.0},
+        {"free, free alerts off, target",
+         with(with(at(1.99, none, 0.0), noFreeAlerts), noDropAlerts),
+         0.0,
+         "1.0",
+         {Kind::targetReached},
+         0.0},
+        {"free, free alerts off", with(at(1.99), noFreeAlerts), 0.0, "1.0", {Kind::priceDrop}, 0.0},
+        {"no price", {}, none, "1.0", {}, none},
+        {"new version", versionAlerts, 4.99, "1.1", {Kind::newVersion}, none},
+        {"new version, alerts off", {}, 4.99, "1.1", {}, none},
+        {"first version seen", with(versionAlerts, noVersion), 4.99, "2.0", {Kind::newVersion}, none},
+        {"new version and a drop", versionAlerts, 3.99, "1.1", {Kind::newVersion, Kind::priceDrop}, 3.99},
+    };
+    std::int64_t trackId = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ++trackId;
+        put(watched(trackId, row.watch));
+        ITunesApp found = app(trackId, row.price, std::nullopt, "New name");
+        found.version = row.version;
+        auto events = database->applyPriceCheck({found}, {trackId}, "us");
+
+        std::vector<Kind> kinds;
+        for (const auto& event : events)
+            kinds.push_back(event.kind);
+        EXPECT_EQ(kinds, row.kinds);
+        auto stored = saved<WatchedApp>(Predicate::equal("trackId", trackId)).front();
+        EXPECT_EQ(stored.lastNotifiedPrice, row.notifiedAfter);
+        EXPECT_EQ(stored.currentPrice, row.price.value_or(watched(trackId, row.watch).currentPrice));
+        EXPECT_EQ(stored.lastKnownVersion, row.version);
+        EXPECT_EQ(stored.name, "New name");
+        EXPECT_EQ(stored.lastCheckedAt, now);
+        for (const auto& event : events) {
+            EXPECT_EQ(event.name, "New name");
+            EXPECT_EQ(event.version, row.version);
+        }
+    }
+}
+
+TEST_F(DataStoreTest, AnAlertCarriesThePriceTextsOfTheRowsCurrency)
+{
+    put(watched(1));
+    ITunesApp found = app(1, 0.0, "Free");
+    found.currency = "EUR";
+    auto events = database->applyPriceCheck({found}, {}, "us");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events.front().oldPriceText, "€4.99");
+    EXPECT_EQ(events.front().newPriceText, "Free");
+    EXPECT_EQ(events.front().title(), "App is now free");
+    EXPECT_EQ(events.front().body(), "Was €4.99 — now free.");
+}
+
+TEST_F(DataStoreTest, AppsAskedForButNotFoundBecomeUnavailableAndComeBack)
+{
+    for (std::int64_t id : {1, 2, 3})
+        put(watched(id));
+    put(watched(1, {}, "gb"));
+    EXPECT_TRUE(database->applyPriceCheck({}, {1, 2, 3}, "us").empty());
+    for (const WatchedApp& row : saved<WatchedApp>()) {
+        EXPECT_EQ(row.isUnavailable, row.country == "us");
+        EXPECT_EQ(row.currentPrice, 4.99);
+    }
+    database->applyPriceCheck({app(2, 4.99)}, {}, "us");
+    auto back = saved<WatchedApp>(Predicate::equal("trackId", std::int64_t{2})).front();
+    EXPECT_FALSE(back.isUnavailable);
+    EXPECT_TRUE(saved<WatchedApp>(Predicate::equal("trackId", std::int64_t{1})).front().isUnavailable);
+}
+
+TEST_F(DataStoreTest, AnAppWatchedTwiceIsAnnouncedOnce)
+{
+    put(watched(1));
+    put(watched(1));
+    auto events = database->applyPriceCheck({app(1, 2.99), app(1, 0.0)}, {1, 1}, "us");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events.front().kind, Kind::priceDrop);
+    for (const WatchedApp& row : saved<WatchedApp>())
+        EXPECT_EQ(row.currentPrice, 2.99);
+}
+
+TEST_F(DataStoreTest, ADropThatCouldNotBeSavedIsFoundAgainByTheNextCheck)
+{
+    put(watched(1));
+    refuseWrites("ZWATCHEDAPP");
+    EXPECT_TRUE(database->applyPriceCheck({app(1, 2.99)}, {1}, "us").empty());
+    EXPECT_EQ(saved<WatchedApp>().front().currentPrice, 4.99);
+
+    SqliteConnection(store.file(), SqliteConnection::Mode::readWrite).execute("DROP TRIGGER refuse_UPDATE_ZWATCHEDAPP");
+    EXPECT_EQ(database->applyPriceCheck({app(1, 2.99)}, {1}, "us").size(), 1u);
+}
+
+TEST_F(DataStoreTest, WatchedStorefrontsIdsAndPlatforms)
+{
+    put(watched(1, {}, "us"));
+    put(watched(2, {}, "de"));
+    WatchedApp odd = watched(3, {}, "us");
+    odd.platformRaw = "watch";
+    put(odd);
+    WatchedApp pad = watched(1, {}, "us");
+    pad.platformRaw = "ipad";
+    put(pad);
+    EXPECT_EQ(database->watchedStorefronts(), (std::vector<std::string>{"de", "us"}));
+    EXPECT_EQ(database->watchedTrackIds("us"), (std::vector<std::int64_t>{1, 3, 1}));
+    EXPECT_EQ(database->watchedPlatforms("us"),
+              (std::map<std::int64_t, Platform>{{1, Platform::mac}, {3, Platform::mac}}));
+    EXPECT_TRUE(database->watchedTrackIds("gb").empty());
+}
+
+} // namespace korvane::test

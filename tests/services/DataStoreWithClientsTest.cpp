@@ -1,0 +1,141 @@
+// The chart recorder and the ratings stream over the real local database rather than a stand-in.
+#include "models/ChartSnapshot.h"
+#include "services/CatalogClientFixture.h"
+#include "services/ChartHistoryRecorder.h"
+#include "services/ChartPages.h"
+#include "services/DataStore.h"
+#include "services/RatingsService.h"
+#include "services/StoreReplies.h"
+#include "support/LocaleGuard.h"
+#include "support/TempXdg.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+using Ids = std::vector<std::int64_t>;
+
+std::string bothCharts(const Ids& free, const Ids& paid)
+{
+    const auto segment = [](const std::string& chart, const Ids& ids) {
+        std::string items;
+        for (const auto id : ids)
+            items += (items.empty() ? "" : ",") + std::string(R"({"adamId":")") + std::to_string(id) + "\"}";
+        return R"({"chart":")" + chart + R"(","shelves":[{"items":[)" + items + "]}]}";
+    };
+    return test::chartPageWithSegments(segment("top-free", free) + "," + segment("top-paid", paid));
+}
+
+class RecorderOverDataStoreTest : public test::XdgTest
+{
+protected:
+    RecorderOverDataStoreTest()
+    {
+        for (const char* platform : {"mac", "iphone", "ipad"}) {
+            web.answer(std::string("/us/") + platform + "/charts/36",
+                       test::FakeReply::html(bothCharts(test::idRange(100, 120), {7})));
+        }
+    }
+
+    StoreHosts hosts() const
+    {
+        StoreHosts result;
+        result.webBase = web.baseUrl();
+        return result;
+    }
+
+    test::LocaleGuard locale{"en_US.UTF-8", "Europe/Berlin"};
+    Date now = *parseIso8601("2024-03-01T10:00:00Z");
+    test::FakeStore web;
+    Store store = Store::open();
+    DataStore database{store, [this] {
+                           return now;
+                       }};
+    ChartsPageScraper scraper{hosts()};
+    ChartHistoryRecorder recorder{scraper, database, [this] {
+                                      return now;
+                                  }};
+};
+
+TEST_F(RecorderOverDataStoreTest, RecordsOncePerDayAndPrunesWhatIsOlderThanNinetyDays)
+{
+    ChartSnapshot old("chart-mac-topFree-us-0", Platform::mac, ChartType::topFree, "us", 0,
+                      startOfLocalDay(now.addingSeconds(-91 * kSecondsPerDay)), now, {1});
+    store.mainContext().insert(old);
+    store.mainContext().save();
+
+    recorder.recordIfNeeded("us");
+    auto rows = store.mainContext().fetch<ChartSnapshot>();
+    ASSERT_EQ(rows.size(), 6u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.day, startOfLocalDay(now));
+        EXPECT_EQ(row.trackIds.size(), row.chartRaw == "topFree" ? 50u : 1u);
+    }
+    EXPECT_EQ(database.chartPositions(105, "chart-iphone-topFree-us-0"),
+              (std::vector<DataStore::DayPosition>{{startOfLocalDay(now), 6}}));
+
+    web.clearRequests();
+    now = now.addingSeconds(4 * 3600);
+    recorder.recordIfNeeded("us");
+    EXPECT_EQ(web.requestCount(), 0u);
+
+    now = now.addingSeconds(kSecondsPerDay);
+    recorder.recordIfNeeded("us");
+    EXPECT_EQ(store.mainContext().fetch<ChartSnapshot>().size(), 12u);
+}
+
+class RatingsOverDataStoreTest : public test::CatalogClientFixture
+{
+protected:
+    static constexpr double kNow = 1'750'000'000;
+
+    test::TempXdg xdg;
+    Store dataStore = Store::open();
+    DataStore database{dataStore, [] {
+                           return Date::fromUnixTime(kNow);
+                       }};
+    RatingsService service{client, database, [] {
+                               return Date::fromUnixTime(kNow);
+                           }};
+
+    std::vector<RatingsService::Batch> run(const std::vector<ITunesApp>& apps)
+    {
+        std::vector<RatingsService::Batch> batches;
+        service.ratings(apps, "us", Platform::iphone, [&](const RatingsService::Batch& batch) {
+            batches.push_back(batch);
+            return true;
+        });
+        return batches;
+    }
+};
+
+TEST_F(RatingsOverDataStoreTest, FlagsFetchedOnceAreServedFromTheDatabaseWithinADay)
+{
+    std::vector<ITunesApp> apps;
+    for (std::int64_t id : {1, 2}) {
+        ITunesApp app;
+        app.trackId = id;
+        app.trackName = "App";
+        app.kind = "software";
+        apps.push_back(app);
+    }
+    database.recordApps(apps, "us");
+    store.answer(kApps,
+                 test::FakeReply::json(R"({"data":[{"id":"1","attributes":{"userRating":{"value":4.0,"ratingCount":8},)"
+                                       R"("platformAttributes":{"ios":{"hasInAppPurchases":false}}}},)"
+                                       R"({"id":"2","attributes":{"userRating":{"value":3.0,"ratingCount":2},)"
+                                       R"("platformAttributes":{"ios":{"hasInAppPurchases":false}}}}]})"));
+    auto first = run(apps);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(store.requestCount(), 1u);
+
+    auto second = run(apps);
+    EXPECT_EQ(store.requestCount(), 1u) << "the stored flags stand in for the catalog";
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second.front().at(1).rating->count, 8);
+    EXPECT_EQ(second.front().at(2).rating->value, 3.0);
+}
+
+} // namespace
+} // namespace korvane
