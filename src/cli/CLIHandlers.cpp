@@ -1,12 +1,17 @@
+#include "cli/CLICollection.h"
 #include "cli/CLICommands.h"
 #include "cli/CLIError.h"
 #include "cli/CLIOptions.h"
+#include "cli/CLIOwnedApp.h"
+#include "cli/CLIPurchaseHistoryCommand.h"
+#include "cli/CLISavedSearch.h"
+#include "cli/CLIWatchedApp.h"
 
 namespace korvane::CLICommands {
 
 namespace {
 
-// A command whose store client or database reader is not part of this build fails like any command
+// A command whose store client is not part of this build fails like any command
 // that cannot do its work, after its options were read as every command reads them: reported once, with its exit code,
 // never with a made-up result.
 CLIHandler unavailable(std::string command)
@@ -28,6 +33,11 @@ CLIHandlerTable builtInHandlers()
             table.emplace(std::string(name), unavailable(std::string(name)));
         }
     }
+    table["watchlist"] = watchlist;
+    table["my-apps"] = myApps;
+    table["collections"] = collections;
+    table["saved-searches"] = savedSearches;
+    table["purchase-history"] = CLIPurchaseHistoryCommand::run;
     return table;
 }
 

@@ -65,6 +65,17 @@ Value parseChoice(const std::string& value, const std::string& option, const Cho
     throw CLIError(Code::validation, "Unknown value '" + value + "' for " + option + ".", words);
 }
 
+template <class Value>
+std::string_view wordOf(Value value, const ChoiceTable<Value>& table)
+{
+    for (const auto& [word, choice] : table) {
+        if (choice == value) {
+            return word;
+        }
+    }
+    return {};
+}
+
 Platform parsePlatform(const std::string& value)
 {
     const std::string lowered = UnicodeText::lowercased(value);
@@ -160,6 +171,31 @@ struct OptionRule
 const std::map<std::string, OptionRule, std::less<>>& optionRules();
 
 } // namespace
+
+std::string_view optionWord(UpdatedFilter value)
+{
+    return wordOf(value, kUpdatedChoices);
+}
+
+std::string_view optionWord(SizeFilter value)
+{
+    return wordOf(value, kSizeChoices);
+}
+
+std::string_view optionWord(PurchaseFilter value)
+{
+    return wordOf(value, kPurchaseChoices);
+}
+
+std::string_view optionWord(ArchitectureFilter value)
+{
+    return wordOf(value, kArchitectureChoices);
+}
+
+std::string_view optionWord(SortOrder value)
+{
+    return value == SortOrder::relevance ? std::string_view() : wordOf(value, kSortChoices);
+}
 
 Options::Options()
     : country(defaultCountry())

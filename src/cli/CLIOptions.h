@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,14 @@ struct Options
     /// A whole year from 1990 to 2100.
     static int year(const std::string& option, const std::string& value);
 };
+
+/// The command-line word of a criterion or an order, as its option takes it ("6months", "has-iap",
+/// "price-low"); the empty text for the neutral case.
+std::string_view optionWord(UpdatedFilter value);
+std::string_view optionWord(SizeFilter value);
+std::string_view optionWord(PurchaseFilter value);
+std::string_view optionWord(ArchitectureFilter value);
+std::string_view optionWord(SortOrder value);
 
 struct Options::Parsed
 {

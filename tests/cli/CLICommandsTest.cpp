@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace korvane {
 namespace {
@@ -290,8 +291,10 @@ TEST(CLICommandsTest, PrintsResultsAndReportsFailuresOnTheirOwnStreams)
 TEST(CLICommandsTest, CommandsWithoutTheirServicesFailInsteadOfAnswering)
 {
     test::TempXdg xdg;
+    const std::set<std::string_view> answered = {"help",        "watchlist",      "my-apps",
+                                                 "collections", "saved-searches", "purchase-history"};
     for (const auto name : CLICommands::kCommandNames) {
-        if (name == "help") {
+        if (answered.contains(name)) {
             continue;
         }
         SCOPED_TRACE(std::string(name));

@@ -1,0 +1,145 @@
+#include "cli/CLIOwnedApp.h"
+
+#include "cli/CLIFormat.h"
+#include "cli/CLIJson.h"
+#include "cli/CLIListPayload.h"
+#include "cli/CLILocalStore.h"
+#include "cli/CLIOptions.h"
+#include "models/ByteCountFormatter.h"
+#include "models/VersionCompare.h"
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::string_view kMyAppsQuery =
+    "SELECT ZTRACKID, ZNAME, ZSELLERNAME, ZBUNDLEID, ZPLATFORMRAW, ZSOURCERAW,\n"
+    "       ZINSTALLEDVERSION, ZSTOREVERSION, ZINSTALLEDPATH, ZPRIMARYGENRENAME,\n"
+    "       ZINSTALLEDSIZEBYTES, ZPRICEWHENADDED, ZCURRENCY, ZADDEDAT\n"
+    "FROM ZOWNEDAPP ORDER BY ZNAME COLLATE NOCASE";
+
+std::optional<CLIOwnedApp> readEntry(const CLILocalStore::Statement& row)
+{
+    const auto trackId = row.integer(0);
+    auto name = row.text(1);
+    if (!trackId || !name) {
+        return std::nullopt;
+    }
+    CLIOwnedApp entry;
+    entry.trackId = *trackId;
+    entry.name = std::move(*name);
+    entry.seller = row.text(2);
+    entry.bundleId = row.text(3);
+    entry.platform = row.text(4);
+    entry.source = row.text(5);
+    entry.installedVersion = row.text(6);
+    entry.storeVersion = row.text(7);
+    entry.installedPath = row.text(8);
+    entry.genre = row.text(9);
+    entry.installedSizeBytes = row.integer(10);
+    entry.pricePaid = row.real(11);
+    entry.currency = row.text(12);
+    if (const auto added = row.date(13)) {
+        entry.addedAt = CLICommands::timestampText(*added);
+    }
+    return entry;
+}
+
+std::vector<CLIOwnedApp> readEntries(const CLILocalStore& store)
+{
+    auto statement = store.prepare(kMyAppsQuery);
+    std::vector<CLIOwnedApp> entries;
+    while (statement.step()) {
+        if (auto entry = readEntry(statement)) {
+            entries.push_back(std::move(*entry));
+        }
+    }
+    return entries;
+}
+
+void applyFilters(std::vector<CLIOwnedApp>& entries, const CLICommands::Options& options)
+{
+    const auto dropped = [&](const CLIOwnedApp& entry) {
+        if (options.platform && entry.platform != std::string(rawValue(*options.platform))) {
+            return true;
+        }
+        return options.outdatedOnly && !entry.updateAvailable().value_or(false);
+    };
+    entries.erase(std::remove_if(entries.begin(), entries.end(), dropped), entries.end());
+}
+
+} // namespace
+
+std::optional<bool> CLIOwnedApp::updateAvailable() const
+{
+    if (!installedVersion || !storeVersion) {
+        return std::nullopt;
+    }
+    return compareVersions(*storeVersion, *installedVersion) > 0;
+}
+
+nlohmann::json CLIOwnedApp::toJson() const
+{
+    nlohmann::json object = {{"trackId", trackId}, {"name", name}};
+    using CLICommands::setIfPresent;
+    setIfPresent(object, "seller", seller);
+    setIfPresent(object, "bundleId", bundleId);
+    setIfPresent(object, "platform", platform);
+    setIfPresent(object, "source", source);
+    setIfPresent(object, "installedVersion", installedVersion);
+    setIfPresent(object, "storeVersion", storeVersion);
+    setIfPresent(object, "installedPath", installedPath);
+    setIfPresent(object, "genre", genre);
+    setIfPresent(object, "installedSizeBytes", installedSizeBytes);
+    setIfPresent(object, "pricePaid", pricePaid);
+    setIfPresent(object, "currency", currency);
+    setIfPresent(object, "addedAt", addedAt);
+    setIfPresent(object, "updateAvailable", updateAvailable());
+    return object;
+}
+
+std::string CLIOwnedApp::textLine() const
+{
+    using namespace CLICommands;
+    std::string line = padCell(truncated(terminalSafe(name), 34, 33), 35);
+    line += padCell(installedVersion ? terminalSafe(*installedVersion) : "\xE2\x80\x94", 12);
+    if (updateAvailable().value_or(false)) {
+        line += "update to " + terminalSafe(*storeVersion);
+    } else if (installedSizeBytes) {
+        line += fileByteCountText(*installedSizeBytes);
+    }
+    return line;
+}
+
+namespace CLICommands {
+
+std::string myAppsText(const std::vector<CLIOwnedApp>& entries, std::int64_t total)
+{
+    if (entries.empty()) {
+        return "My Apps is empty. Scan your Applications folder in the app.";
+    }
+    std::vector<std::string> lines = {listHeader("in My Apps", static_cast<std::int64_t>(entries.size()), total), ""};
+    for (const auto& entry : entries) {
+        lines.push_back(entry.textLine());
+    }
+    return joined(lines);
+}
+
+CLIResult myApps(CLIContext&, const std::vector<std::string>& arguments)
+{
+    const auto parsed = Options::parse(arguments);
+    rejectArguments(parsed.positional, "my-apps");
+    CLILocalStore store = CLILocalStore::open();
+    auto entries = readEntries(store);
+    store.close();
+    applyFilters(entries, parsed.options);
+    const auto payload = listPayload(std::move(entries), parsed.options.limit);
+    const std::string text = parsed.options.json ? jsonOutput(payload) : myAppsText(payload.items, payload.total);
+    return {text, payload.count == 0 ? 1 : 0};
+}
+
+} // namespace CLICommands
+
+} // namespace korvane

@@ -1,0 +1,167 @@
+#include "cli/CLIWatchedApp.h"
+
+#include "cli/CLIFormat.h"
+#include "cli/CLIJson.h"
+#include "cli/CLIListPayload.h"
+#include "cli/CLILocalStore.h"
+#include "cli/CLIOptions.h"
+#include "cli/CLIPurchaseHistoryCommand.h"
+
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::string_view kWatchlistQuery = "SELECT ZTRACKID, ZNAME, ZSELLERNAME, ZCOUNTRY, ZPLATFORMRAW, ZCURRENCY,\n"
+                                             "       ZPRICEWHENADDED, ZCURRENTPRICE, ZFORMATTEDPRICE, ZTARGETPRICE,\n"
+                                             "       ZALERTONANYDROP, ZALERTONFREE, ZALERTONNEWVERSION,\n"
+                                             "       ZADDEDAT, ZLASTCHECKEDAT, ZISUNAVAILABLE\n"
+                                             "FROM ZWATCHEDAPP ORDER BY ZADDEDAT DESC";
+
+std::optional<std::string> timestamp(const std::optional<Date>& date)
+{
+    return date ? std::optional<std::string>(CLICommands::timestampText(*date)) : std::nullopt;
+}
+
+std::optional<CLIWatchedApp> readEntry(const CLILocalStore::Statement& row)
+{
+    const auto trackId = row.integer(0);
+    auto name = row.text(1);
+    if (!trackId || !name) {
+        return std::nullopt;
+    }
+    CLIWatchedApp entry;
+    entry.trackId = *trackId;
+    entry.name = std::move(*name);
+    entry.seller = row.text(2);
+    entry.country = row.text(3).value_or("us");
+    entry.platform = row.text(4);
+    entry.currency = row.text(5);
+    entry.priceWhenAdded = row.real(6);
+    entry.currentPrice = row.real(7);
+    entry.formattedPrice = row.text(8);
+    entry.targetPrice = row.real(9);
+    entry.alertOnAnyDrop = row.boolean(10);
+    entry.alertOnFree = row.boolean(11);
+    entry.alertOnNewVersion = row.boolean(12);
+    entry.addedAt = timestamp(row.date(13));
+    entry.lastCheckedAt = timestamp(row.date(14));
+    entry.unavailable = row.boolean(15);
+    return entry;
+}
+
+std::vector<CLIWatchedApp> readEntries(const CLILocalStore& store)
+{
+    auto statement = store.prepare(kWatchlistQuery);
+    std::vector<CLIWatchedApp> entries;
+    while (statement.step()) {
+        if (auto entry = readEntry(statement)) {
+            entries.push_back(std::move(*entry));
+        }
+    }
+    return entries;
+}
+
+void addPurchaseCounts(const CLILocalStore& store, std::vector<CLIWatchedApp>& entries)
+{
+    std::vector<std::int64_t> trackIds;
+    for (const auto& entry : entries) {
+        trackIds.push_back(entry.trackId);
+    }
+    const auto counts = CLICommands::purchaseCounts(store, trackIds);
+    for (auto& entry : entries) {
+        const auto found = counts.find(std::to_string(entry.trackId) + "|" + entry.country);
+        const auto pair = found == counts.end() ? CLICommands::PurchaseCounts{} : found->second;
+        entry.purchasesTracked = pair.tracked;
+        entry.purchasesChanged = pair.changed;
+    }
+}
+
+} // namespace
+
+nlohmann::json CLIWatchedApp::toJson() const
+{
+    nlohmann::json object = {{"trackId", trackId}, {"name", name}, {"country", country}};
+    using CLICommands::setIfPresent;
+    setIfPresent(object, "seller", seller);
+    setIfPresent(object, "platform", platform);
+    setIfPresent(object, "currency", currency);
+    setIfPresent(object, "priceWhenAdded", priceWhenAdded);
+    setIfPresent(object, "currentPrice", currentPrice);
+    setIfPresent(object, "formattedPrice", formattedPrice);
+    setIfPresent(object, "targetPrice", targetPrice);
+    setIfPresent(object, "alertOnAnyDrop", alertOnAnyDrop);
+    setIfPresent(object, "alertOnFree", alertOnFree);
+    setIfPresent(object, "alertOnNewVersion", alertOnNewVersion);
+    setIfPresent(object, "addedAt", addedAt);
+    setIfPresent(object, "lastCheckedAt", lastCheckedAt);
+    setIfPresent(object, "unavailable", unavailable);
+    setIfPresent(object, "purchasesTracked", purchasesTracked);
+    setIfPresent(object, "purchasesChanged", purchasesChanged);
+    if (currentPrice && priceWhenAdded) {
+        object["changeSinceAdded"] = *currentPrice - *priceWhenAdded;
+    }
+    return object;
+}
+
+std::string CLIWatchedApp::textLine() const
+{
+    using namespace CLICommands;
+    const auto price = [this](double amount) {
+        return formatPrice(amount, currency);
+    };
+    std::string line = padCell(std::to_string(trackId), 12);
+    line += padCell(truncated(terminalSafe(name), 30, 29), 31);
+    if (formattedPrice) {
+        line += padCell(terminalSafe(*formattedPrice), 11);
+    } else {
+        line += padCell(currentPrice ? price(*currentPrice) : "\xE2\x80\x94", 11);
+    }
+    const double change = currentPrice && priceWhenAdded ? *currentPrice - *priceWhenAdded : 0;
+    if (change < 0) {
+        line += "down " + price(std::fabs(change)) + " since added";
+    } else if (change > 0) {
+        line += "up " + price(change) + " since added";
+    } else if (targetPrice) {
+        line += "target " + price(*targetPrice);
+    }
+    if (unavailable.value_or(false)) {
+        line += "  (no longer sold)";
+    }
+    if (purchasesChanged && *purchasesChanged > 0) {
+        line += "  " + std::to_string(*purchasesChanged) + " in-app price" + (*purchasesChanged == 1 ? "" : "s") +
+                " changed";
+    }
+    return line;
+}
+
+namespace CLICommands {
+
+std::string watchlistText(const std::vector<CLIWatchedApp>& entries, std::int64_t total)
+{
+    if (entries.empty()) {
+        return "Nothing on the watchlist yet.";
+    }
+    std::vector<std::string> lines = {listHeader("watching", static_cast<std::int64_t>(entries.size()), total), ""};
+    for (const auto& entry : entries) {
+        lines.push_back(entry.textLine());
+    }
+    return joined(lines);
+}
+
+CLIResult watchlist(CLIContext&, const std::vector<std::string>& arguments)
+{
+    const auto parsed = Options::parse(arguments);
+    rejectArguments(parsed.positional, "watchlist");
+    CLILocalStore store = CLILocalStore::open();
+    auto payload = listPayload(readEntries(store), parsed.options.limit);
+    addPurchaseCounts(store, payload.items);
+    store.close();
+    const std::string text = parsed.options.json ? jsonOutput(payload) : watchlistText(payload.items, payload.total);
+    return {text, payload.count == 0 ? 1 : 0};
+}
+
+} // namespace CLICommands
+
+} // namespace korvane
