@@ -1,7 +1,9 @@
 #include "cli/CLIError.h"
 
 #include "cli/CLIJson.h"
+#include "models/DecodingError.h"
 #include "platform/TransportError.h"
+#include "services/ITunesError.h"
 
 namespace korvane {
 
@@ -35,11 +37,21 @@ CLIError::CLIError(Code code, std::string message, std::vector<std::string> sugg
 
 CLIError CLIError::from(std::exception_ptr error)
 {
-    // The search client's own error type gets its rules here once that client exists.
     try {
         std::rethrow_exception(error);
     } catch (const CLIError& cliError) {
         return cliError;
+    } catch (const ITunesError& storeError) {
+        const auto status = storeError.statusCode();
+        if (status == 429) {
+            return CLIError(Code::rateLimited, "Apple is rate limiting this address (HTTP 429).");
+        }
+        if (status) {
+            return CLIError(Code::upstream, "Apple's server returned HTTP " + std::to_string(*status) + ".");
+        }
+        return CLIError(Code::upstream, storeError.what());
+    } catch (const DecodingError& unreadable) {
+        return CLIError(Code::upstream, unreadable.what());
     } catch (const TransportError& transport) {
         if (reachedNoServer(transport.code())) {
             return CLIError(Code::offline, std::string("Could not reach Apple: ") + transport.what());

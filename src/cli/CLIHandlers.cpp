@@ -3,8 +3,10 @@
 #include "cli/CLIError.h"
 #include "cli/CLIOptions.h"
 #include "cli/CLIOwnedApp.h"
+#include "cli/CLIPriceCommands.h"
 #include "cli/CLIPurchaseHistoryCommand.h"
 #include "cli/CLISavedSearch.h"
+#include "cli/CLIStoreCommands.h"
 #include "cli/CLIWatchedApp.h"
 
 namespace korvane::CLICommands {
@@ -38,6 +40,10 @@ CLIHandlerTable builtInHandlers()
     table["collections"] = collections;
     table["saved-searches"] = savedSearches;
     table["purchase-history"] = CLIPurchaseHistoryCommand::run;
+    table["price-history"] = priceHistory;
+    table["deals"] = deals;
+    table["compare"] = compare;
+    table["storefronts"] = storefronts;
     return table;
 }
 

@@ -291,8 +291,9 @@ TEST(CLICommandsTest, PrintsResultsAndReportsFailuresOnTheirOwnStreams)
 TEST(CLICommandsTest, CommandsWithoutTheirServicesFailInsteadOfAnswering)
 {
     test::TempXdg xdg;
-    const std::set<std::string_view> answered = {"help",        "watchlist",      "my-apps",
-                                                 "collections", "saved-searches", "purchase-history"};
+    const std::set<std::string_view> answered = {"help",           "watchlist",        "my-apps",       "collections",
+                                                 "saved-searches", "purchase-history", "price-history", "deals",
+                                                 "compare",        "storefronts"};
     for (const auto name : CLICommands::kCommandNames) {
         if (answered.contains(name)) {
             continue;
