@@ -1,6 +1,8 @@
 #include "cli/CLIAppDetail.h"
 
+#include "cli/CLIFormat.h"
 #include "cli/CLIJson.h"
+#include "models/ByteCountFormatter.h"
 #include "models/UserLocale.h"
 
 #include <memory>
@@ -48,6 +50,106 @@ nlohmann::json CLIAppDetail::toJson() const
         object["recentVersions"] = CLICommands::jsonArray(*recentVersions);
     }
     return object;
+}
+
+namespace {
+
+constexpr std::size_t kLabelWidth = 14;
+constexpr std::size_t kListedPurchases = 12;
+
+void addLine(std::vector<std::string>& lines, std::string_view label, const std::optional<std::string>& value)
+{
+    if (value) {
+        lines.push_back(CLICommands::padCell(label, kLabelWidth) + CLICommands::terminalSafe(*value));
+    }
+}
+
+std::string priceLine(const CLIAppSummary& app)
+{
+    if (app.formattedPrice) {
+        return *app.formattedPrice;
+    }
+    return app.free ? "Free" : "unknown";
+}
+
+std::string ratingLine(const CLIAppSummary& app)
+{
+    if (!app.rating || !app.ratingCount) {
+        return "none yet";
+    }
+    return CLICommands::oneDecimalText(*app.rating) + " from " + CLICommands::groupedIntegerText(*app.ratingCount) +
+           " ratings";
+}
+
+std::optional<std::string> minimumOSLine(const CLIAppDetail& detail)
+{
+    if (!detail.app.minimumOS) {
+        return std::nullopt;
+    }
+    const std::string prefix = detail.platform == "mac"                                   ? "macOS "
+                               : detail.platform == "iphone" || detail.platform == "ipad" ? "iOS "
+                                                                                          : "";
+    return prefix + *detail.app.minimumOS;
+}
+
+std::string purchaseLine(const InAppPurchase& purchase)
+{
+    std::string line = "  " + CLICommands::truncated(CLICommands::terminalSafe(purchase.name), 40, 39);
+    if (purchase.priceFormatted) {
+        line += "  " + CLICommands::terminalSafe(*purchase.priceFormatted);
+    }
+    if (purchase.recurringPeriod) {
+        const auto period = InAppPurchase::parsePeriod(*purchase.recurringPeriod);
+        const std::string description =
+            period ? InAppPurchase::periodDescription(*period) : CLICommands::terminalSafe(*purchase.recurringPeriod);
+        line += (description.starts_with("per") ? " " : " / ") + description;
+    }
+    if (const auto yearly = purchase.yearlyPriceText()) {
+        line += "  (" + *yearly + ")";
+    }
+    return line;
+}
+
+} // namespace
+
+std::string CLIAppDetail::text(const CLIAppDetail& detail, const ITunesApp& app,
+                               const std::vector<InAppPurchase>& purchases)
+{
+    using CLICommands::terminalSafe;
+    std::vector<std::string> lines = {terminalSafe(detail.app.name)};
+    if (detail.app.seller) {
+        lines.push_back(terminalSafe(*detail.app.seller));
+    }
+    lines.emplace_back();
+    addLine(lines, "Track ID", std::to_string(detail.app.trackId));
+    addLine(lines, "Bundle ID", detail.app.bundleId);
+    addLine(lines, "Store", detail.platform + ", " + detail.country);
+    addLine(lines, "Price", priceLine(detail.app));
+    addLine(lines, "Rating", ratingLine(detail.app));
+    addLine(lines, "Category", detail.app.genre);
+    addLine(lines, "Version", detail.app.version);
+    if (app.currentVersionReleaseDate) {
+        addLine(lines, "Updated", dateText(*app.currentVersionReleaseDate));
+    }
+    if (app.releaseDate) {
+        addLine(lines, "Released", dateText(*app.releaseDate));
+    }
+    addLine(lines, "Minimum OS", minimumOSLine(detail));
+    if (detail.app.sizeBytes) {
+        addLine(lines, "Size", fileByteCountText(*detail.app.sizeBytes));
+    }
+    addLine(lines, "Architecture", detail.architecture);
+    addLine(lines, "Apple badge", detail.editorialBadge);
+    addLine(lines, "Chart", detail.chartPosition);
+    addLine(lines, "Store page", detail.app.storeURL);
+    if (!purchases.empty()) {
+        lines.emplace_back();
+        lines.push_back("In-app purchases (" + std::to_string(purchases.size()) + "):");
+        for (std::size_t i = 0; i < purchases.size() && i < kListedPurchases; ++i) {
+            lines.push_back(purchaseLine(purchases[i]));
+        }
+    }
+    return CLICommands::joined(lines);
 }
 
 std::string CLIAppDetail::dateText(Date date)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CLIAppSummary.h"
+#include "models/InAppPurchase.h"
 #include "models/VersionEntry.h"
 
 namespace korvane {
@@ -38,6 +39,10 @@ struct CLIAppDetail
     CLIAppDetail(CLIAppSummary summary, std::string storefront, std::string platformWord);
 
     nlohmann::json toJson() const;
+
+    /// The info text: labelled lines, then at most 12 of the purchases.
+    static std::string text(const CLIAppDetail& detail, const ITunesApp& app,
+                            const std::vector<InAppPurchase>& purchases);
 
     /// Day, abbreviated month and year in the user's locale and time zone ("Mar 5, 2024").
     static std::string dateText(Date date);

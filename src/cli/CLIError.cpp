@@ -4,6 +4,7 @@
 #include "models/DecodingError.h"
 #include "platform/TransportError.h"
 #include "services/ITunesError.h"
+#include "services/StoreScraper.h"
 
 namespace korvane {
 
@@ -41,17 +42,18 @@ CLIError CLIError::from(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const CLIError& cliError) {
         return cliError;
-    } catch (const ITunesError& storeError) {
-        const auto status = storeError.statusCode();
-        if (status == 429) {
-            return CLIError(Code::rateLimited, "Apple is rate limiting this address (HTTP 429).");
-        }
-        if (status) {
+    } catch (const ITunesError& store) {
+        if (const auto status = store.statusCode()) {
+            if (*status == 429) {
+                return CLIError(Code::rateLimited, "Apple is rate limiting this address (HTTP 429).");
+            }
             return CLIError(Code::upstream, "Apple's server returned HTTP " + std::to_string(*status) + ".");
         }
-        return CLIError(Code::upstream, storeError.what());
-    } catch (const DecodingError& unreadable) {
-        return CLIError(Code::upstream, unreadable.what());
+        return CLIError(Code::upstream, store.what());
+    } catch (const DecodingError& decoding) {
+        return CLIError(Code::upstream, decoding.what());
+    } catch (const StoreScraper::UnreadablePage& page) {
+        return CLIError(Code::upstream, page.what());
     } catch (const TransportError& transport) {
         if (reachedNoServer(transport.code())) {
             return CLIError(Code::offline, std::string("Could not reach Apple: ") + transport.what());

@@ -1,3 +1,4 @@
+#include "cli/CLIChartCommands.h"
 #include "cli/CLICollection.h"
 #include "cli/CLICommands.h"
 #include "cli/CLIError.h"
@@ -40,6 +41,13 @@ CLIHandlerTable builtInHandlers()
     table["collections"] = collections;
     table["saved-searches"] = savedSearches;
     table["purchase-history"] = CLIPurchaseHistoryCommand::run;
+    table["search"] = search;
+    table["info"] = info;
+    table["reviews"] = reviews;
+    table["screenshots"] = screenshots;
+    table["charts"] = CLIChartCommands::charts;
+    table["rank-history"] = CLIChartCommands::rankHistory;
+    table["versions"] = CLIChartCommands::versions;
     table["price-history"] = priceHistory;
     table["deals"] = deals;
     table["compare"] = compare;

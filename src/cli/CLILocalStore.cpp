@@ -229,6 +229,13 @@ void CLILocalStore::Statement::bind(int index, std::int64_t value)
     }
 }
 
+void CLILocalStore::Statement::bindReal(int index, double value)
+{
+    if (sqlite3_bind_double(m_statement, index, value) != SQLITE_OK) {
+        CLICommands::throwDatabaseError(m_db);
+    }
+}
+
 void CLILocalStore::Statement::bind(int index, std::string_view text)
 {
     if (sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {

@@ -31,6 +31,8 @@ public:
 
         void bind(int index, std::int64_t value);
         void bind(int index, std::string_view text);
+        /// A REAL parameter, such as a date in seconds since 2001.
+        void bindReal(int index, double value);
 
         /// True while a row is ready; a failing step throws an internal `CLIError`, so a busy or
         /// broken database never passes for a shorter list.

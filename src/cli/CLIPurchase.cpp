@@ -3,6 +3,7 @@
 #include "cli/CLIJson.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace korvane {
 
@@ -17,19 +18,33 @@ CLIPurchase::CLIPurchase(const InAppPurchase& purchase)
         const auto parsed = InAppPurchase::parsePeriod(*purchase.recurringPeriod);
         period = parsed ? InAppPurchase::periodDescription(*parsed) : *purchase.recurringPeriod;
     }
-    if (const auto yearly = purchase.yearlyPrice()) {
-        pricePerYear = std::round(*yearly * 100) / 100;
+    if (subscription) {
+        pricePerYear = yearlyPrice(price, purchase.recurringPeriod);
     }
+}
+
+std::optional<double> CLIPurchase::yearlyPrice(std::optional<double> price, const std::optional<std::string>& period)
+{
+    if (!price || !period || !std::isfinite(*price)) {
+        return std::nullopt;
+    }
+    const auto parsed = InAppPurchase::parsePeriod(*period);
+    if (!parsed || !(parsed->totalDays() > 0)) {
+        return std::nullopt;
+    }
+    // std::round rounds halves away from zero.
+    return std::round(365.25 / parsed->totalDays() * *price * 100.0) / 100.0;
 }
 
 nlohmann::json CLIPurchase::toJson() const
 {
     nlohmann::json object = {{"name", name}, {"subscription", subscription}};
-    CLICommands::setIfPresent(object, "price", price);
-    CLICommands::setIfPresent(object, "formattedPrice", formattedPrice);
-    CLICommands::setIfPresent(object, "currency", currency);
-    CLICommands::setIfPresent(object, "period", period);
-    CLICommands::setIfPresent(object, "pricePerYear", pricePerYear);
+    using CLICommands::setIfPresent;
+    setIfPresent(object, "price", price);
+    setIfPresent(object, "formattedPrice", formattedPrice);
+    setIfPresent(object, "currency", currency);
+    setIfPresent(object, "period", period);
+    setIfPresent(object, "pricePerYear", pricePerYear);
     return object;
 }
 

@@ -18,12 +18,16 @@ struct CLIPurchase
     bool subscription = false;
     /// "per month" and the like; the raw period text when it does not read.
     std::optional<std::string> period;
-    /// A subscription's price over a year, rounded to cents.
+    /// Whole cents; only for a subscription with a price and a period of some length.
     std::optional<double> pricePerYear;
 
     explicit CLIPurchase(const InAppPurchase& purchase);
 
     nlohmann::json toJson() const;
+
+    /// price × 365.25 ÷ the period's days, rounded to cents; nothing without a price or a readable
+    /// period of positive length.
+    static std::optional<double> yearlyPrice(std::optional<double> price, const std::optional<std::string>& period);
 };
 
 } // namespace korvane

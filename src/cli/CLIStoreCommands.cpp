@@ -5,11 +5,10 @@
 #include "cli/CLIJson.h"
 #include "cli/CLIOptions.h"
 #include "cli/CLIPriceFeed.h"
+#include "cli/CLIStoreClients.h"
 #include "cli/CLIStorefrontsPayload.h"
 #include "models/WholeNumber.h"
 #include "platform/CancelToken.h"
-#include "services/CatalogClient.h"
-#include "services/ITunesClient.h"
 
 #include <algorithm>
 
@@ -39,14 +38,6 @@ std::vector<std::int64_t> comparedIds(const std::vector<std::string>& words)
         throw CLIError(CLIError::Code::validation, "compare takes at most 8 apps.");
     }
     return ids;
-}
-
-ITunesClient searchClient(const StoreHosts& hosts, CLIContext& context)
-{
-    ITunesClient::Options options;
-    options.sleeper = &context.sleeper;
-    options.clock = context.clock;
-    return ITunesClient(hosts, options);
 }
 
 void pause(CLIContext& context)
@@ -91,14 +82,12 @@ CLIResult compare(CLIContext& context, const std::vector<std::string>& arguments
     const auto parsed = Options::parse(arguments);
     const auto ids = comparedIds(parsed.positional);
     const std::string& country = parsed.options.country;
-    const auto hosts = StoreHosts::fromEnvironment();
-    auto itunes = searchClient(hosts, context);
-    const auto apps = itunes.lookup(ids, country);
+    const auto apps = makeITunesClient(context)->lookup(ids, country);
     if (apps.empty()) {
         throw CLIError(CLIError::Code::notFound, "None of those IDs exist in the " + country + " storefront.");
     }
 
-    CatalogClient catalog(CatalogClient::Options{hosts.webBase, &context.sleeper, nullptr});
+    const auto catalog = makeCatalogClient(context);
     CLIComparison comparison;
     comparison.country = country;
     for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -113,7 +102,7 @@ CLIResult compare(CLIContext& context, const std::vector<std::string>& arguments
         if (i > 0) {
             pause(context);
         }
-        comparison.entries.push_back(catalogEntry(catalog, *app, platform, country));
+        comparison.entries.push_back(catalogEntry(*catalog, *app, platform, country));
     }
     if (parsed.options.json) {
         return {jsonText(comparison.makePayload()).value_or(std::string()), 0};
@@ -125,7 +114,7 @@ CLIResult storefronts(CLIContext& context, const std::vector<std::string>& argum
 {
     const auto parsed = Options::parse(arguments);
     const std::int64_t trackId = storefrontsTrackId(parsed.positional);
-    auto itunes = searchClient(StoreHosts::fromEnvironment(), context);
+    const auto itunes = makeITunesClient(context);
 
     CLIStorefrontsPayload payload;
     payload.trackId = trackId;
@@ -133,7 +122,7 @@ CLIResult storefronts(CLIContext& context, const std::vector<std::string>& argum
         CLIStorefrontPrice price;
         price.country = std::string(code);
         try {
-            const auto apps = itunes.lookup({trackId}, price.country);
+            const auto apps = itunes->lookup({trackId}, price.country);
             if (!apps.empty()) {
                 const ITunesApp& app = apps.front();
                 price.available = true;

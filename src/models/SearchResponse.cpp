@@ -2,6 +2,7 @@
 
 #include "models/DecodingError.h"
 #include "models/StrictJson.h"
+#include "models/UnicodeText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +22,8 @@ SearchResponse decodeSearchResponse(std::string_view body)
 {
     nlohmann::json reply;
     try {
-        reply = nlohmann::json::parse(body);
+        // A stray byte in one app's text must not lose the whole reply.
+        reply = nlohmann::json::parse(UnicodeText::repairedUtf8(body));
     } catch (const nlohmann::json::exception& error) {
         throw DecodingError(std::string("search reply is not JSON: ") + error.what());
     }

@@ -1,5 +1,6 @@
 #include "models/UnicodeText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -60,6 +61,28 @@ bool isValidUtf8(std::string_view bytes)
         }
     }
     return true;
+}
+
+std::string repairedUtf8(std::string_view bytes)
+{
+    if (isValidUtf8(bytes)) {
+        return std::string(bytes);
+    }
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(bytes.size(), INT32_MAX));
+    std::string out;
+    out.reserve(bytes.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(data, i, length, c);
+        if (c < 0) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out.append(bytes.data() + start, static_cast<std::size_t>(i - start));
+        }
+    }
+    return out;
 }
 
 } // namespace korvane::UnicodeText

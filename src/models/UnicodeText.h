@@ -14,4 +14,7 @@ std::string_view trimmed(std::string_view text);
 /// True when the bytes are well-formed UTF-8 (no surrogates, no overlong forms).
 bool isValidUtf8(std::string_view bytes);
 
+/// The bytes with every ill-formed UTF-8 sequence replaced by U+FFFD; well-formed text unchanged.
+std::string repairedUtf8(std::string_view bytes);
+
 } // namespace korvane::UnicodeText

@@ -25,6 +25,20 @@ ChartsService::ChartsService(ITunesClient& client, const ChartsPageScraper& page
 std::vector<ITunesApp> ChartsService::topChart(ChartType chart, Platform platform, const std::string& country,
                                                std::optional<std::int64_t> genreId, const CancelToken& cancel) const
 {
+    auto ranked = rankedTopChart(chart, platform, country, genreId, cancel);
+    std::vector<ITunesApp> apps;
+    apps.reserve(ranked.size());
+    for (auto& entry : ranked) {
+        apps.push_back(std::move(entry.app));
+    }
+    return apps;
+}
+
+std::vector<ChartsService::RankedApp> ChartsService::rankedTopChart(ChartType chart, Platform platform,
+                                                                    const std::string& country,
+                                                                    std::optional<std::int64_t> genreId,
+                                                                    const CancelToken& cancel) const
+{
     if (chart != ChartType::topGrossing) {
         const auto ids = m_pageScraper->chartIds(chart, platform, country, genreId, cancel);
         if (ids && !ids->empty()) {
@@ -34,8 +48,10 @@ std::vector<ITunesApp> ChartsService::topChart(ChartType chart, Platform platfor
     return feedChart(chart, platform, country, genreId, cancel);
 }
 
-std::vector<ITunesApp> ChartsService::feedChart(ChartType chart, Platform platform, const std::string& country,
-                                                std::optional<std::int64_t> genreId, const CancelToken& cancel) const
+std::vector<ChartsService::RankedApp> ChartsService::feedChart(ChartType chart, Platform platform,
+                                                               const std::string& country,
+                                                               std::optional<std::int64_t> genreId,
+                                                               const CancelToken& cancel) const
 {
     const auto feed = feedName(chart, platform);
     if (!feed) {
@@ -80,19 +96,20 @@ std::vector<std::int64_t> ChartsService::decodeFeedIds(std::string_view body)
     return ids;
 }
 
-std::vector<ITunesApp> ChartsService::lookUpInOrder(const std::vector<std::int64_t>& ids, const std::string& country,
-                                                    const CancelToken& cancel) const
+std::vector<ChartsService::RankedApp> ChartsService::lookUpInOrder(const std::vector<std::int64_t>& ids,
+                                                                   const std::string& country,
+                                                                   const CancelToken& cancel) const
 {
     const auto apps = m_client->lookup(ids, country, cancel);
     std::unordered_map<std::int64_t, const ITunesApp*> byId;
     for (const auto& app : apps) {
         byId.emplace(app.trackId, &app);
     }
-    std::vector<ITunesApp> ranked;
+    std::vector<RankedApp> ranked;
     ranked.reserve(ids.size());
-    for (const auto id : ids) {
-        if (const auto found = byId.find(id); found != byId.end()) {
-            ranked.push_back(*found->second);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (const auto found = byId.find(ids[i]); found != byId.end()) {
+            ranked.push_back({static_cast<int>(i) + 1, *found->second});
         }
     }
     return ranked;

@@ -23,20 +23,33 @@ public:
     /// Both must outlive the service.
     ChartsService(ITunesClient& client, const ChartsPageScraper& pageScraper);
 
+    /// One app of a chart with its place in the store's list (1 = first).
+    struct RankedApp
+    {
+        int rank = 0;
+        ITunesApp app;
+    };
+
     /// Throws ITunesError (emptyFeed where the chart has no feed or the feed no id, invalidURL), and the
     /// client's errors and DecodingError unchanged.
     std::vector<ITunesApp> topChart(ChartType chart, Platform platform, const std::string& country,
                                     std::optional<std::int64_t> genreId = std::nullopt,
                                     const CancelToken& cancel = {}) const;
 
+    /// `topChart` with each app's place in the store's list: an id the lookup does not return leaves a
+    /// gap, and the others keep their places. Throws as `topChart`.
+    std::vector<RankedApp> rankedTopChart(ChartType chart, Platform platform, const std::string& country,
+                                          std::optional<std::int64_t> genreId = std::nullopt,
+                                          const CancelToken& cancel = {}) const;
+
     /// The ids of a chart feed in feed order, entries whose id is not a number left out. The entry
     /// list is strict: one malformed entry throws DecodingError.
     static std::vector<std::int64_t> decodeFeedIds(std::string_view body);
 
 private:
-    std::vector<ITunesApp> feedChart(ChartType chart, Platform platform, const std::string& country,
+    std::vector<RankedApp> feedChart(ChartType chart, Platform platform, const std::string& country,
                                      std::optional<std::int64_t> genreId, const CancelToken& cancel) const;
-    std::vector<ITunesApp> lookUpInOrder(const std::vector<std::int64_t>& ids, const std::string& country,
+    std::vector<RankedApp> lookUpInOrder(const std::vector<std::int64_t>& ids, const std::string& country,
                                          const CancelToken& cancel) const;
 
     ITunesClient* m_client;

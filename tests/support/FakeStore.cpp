@@ -198,11 +198,23 @@ struct FakeStore::Impl
     bool stopping = false;
     std::map<std::string, Route> exact;
     std::map<std::string, Route> prefixes;
+    std::map<std::string, std::function<FakeReply(const RecordedRequest&)>> responders;
     std::vector<RecordedRequest> requests;
     std::function<void(const RecordedRequest&)> onRequest;
 
-    std::optional<FakeReply> replyFor(const std::string& path)
+    std::optional<FakeReply> replyFor(const RecordedRequest& request)
     {
+        std::function<FakeReply(const RecordedRequest&)> responder;
+        {
+            std::lock_guard lock(mutex);
+            if (auto found = responders.find(request.path); found != responders.end()) {
+                responder = found->second;
+            }
+        }
+        if (responder) {
+            return responder(request);
+        }
+        const std::string& path = request.path;
         std::lock_guard lock(mutex);
         if (auto found = exact.find(path); found != exact.end()) {
             return found->second.next();
@@ -230,7 +242,7 @@ struct FakeStore::Impl
         if (hook) {
             hook(recorded);
         }
-        const auto reply = replyFor(recorded.path);
+        const auto reply = replyFor(recorded);
         if (!reply) {
             response.status = 404;
             response.set_content("", "text/plain");
@@ -369,6 +381,12 @@ void FakeStore::answerPrefix(const std::string& prefix, FakeReply reply)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->prefixes[prefix] = Route{{std::move(reply)}, 0};
+}
+
+void FakeStore::answerWith(const std::string& path, std::function<FakeReply(const RecordedRequest&)> responder)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->responders[path] = std::move(responder);
 }
 
 void FakeStore::setOnRequest(std::function<void(const RecordedRequest&)> hook)

@@ -89,6 +89,10 @@ public:
     /// Answers every path that starts with the prefix; an exact path and then the longest prefix win.
     void answerPrefix(const std::string& prefix, FakeReply reply);
 
+    /// Answers requests for exactly this path with what the responder makes of each request (e.g. by
+    /// its query); it runs on the server's thread and wins over the other answers.
+    void answerWith(const std::string& path, std::function<FakeReply(const RecordedRequest&)> responder);
+
     /// Runs on the server's thread for each request once it is recorded, before the answer.
     void setOnRequest(std::function<void(const RecordedRequest&)> hook);
 

@@ -1,0 +1,80 @@
+// `korvane search notes --min-rating 4 --json` from process start to exit, against the fake store:
+// 200 search results, then the catalog's flags in chunks of 50.
+#include "support/FakeStore.h"
+#include "support/TempXdg.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+using korvane::test::FakeReply;
+
+std::string searchReply(int count)
+{
+    nlohmann::json results = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+        results.push_back({{"trackId", 1000 + i},
+                           {"trackName", "Notes " + std::to_string(i)},
+                           {"kind", i % 2 ? "mac-software" : "software"},
+                           {"price", (i % 5) * 0.99},
+                           {"formattedPrice", i % 5 ? "$" + std::to_string(i % 5) + ".99" : "Free"},
+                           {"currency", "USD"},
+                           {"averageUserRating", 2.5 + (i % 5) * 0.5},
+                           {"userRatingCount", 10 * i + 1},
+                           {"description", std::string(800, 'x')}});
+    }
+    return nlohmann::json({{"resultCount", count}, {"results", results}}).dump();
+}
+
+FakeReply flagsReply(const korvane::test::RecordedRequest& request)
+{
+    std::string ids;
+    for (const auto& [key, value] : request.queryItems) {
+        if (key == "ids") {
+            ids = value;
+        }
+    }
+    nlohmann::json data = nlohmann::json::array();
+    std::size_t start = 0;
+    while (start < ids.size()) {
+        const auto end = std::min(ids.find(',', start), ids.size());
+        data.push_back({{"id", ids.substr(start, end - start)},
+                        {"attributes",
+                         {{"userRating", {{"value", 4.2}, {"ratingCount", 99}}},
+                          {"platformAttributes", {{"osx", {{"hasInAppPurchases", true}}}}}}}});
+        start = end + 1;
+    }
+    return FakeReply::json(nlohmann::json({{"data", data}}).dump());
+}
+
+void BM_SearchCommandProcess(benchmark::State& state)
+{
+    korvane::test::TempXdg xdg;
+    korvane::test::FakeStore store;
+    store.answer("/search", FakeReply::json(searchReply(200)));
+    store.answerWith("/api/apps/v1/catalog/us/apps", flagsReply);
+    korvane::test::ScopedEnv search("KORVANE_SEARCH_URL", store.baseUrl());
+    korvane::test::ScopedEnv web("KORVANE_WEB_URL", store.baseUrl());
+    const std::string command = std::string(KORVANE_EXECUTABLE) + " search notes --min-rating 4 --json -c us";
+    for (auto _ : state) {
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        std::size_t bytes = 0;
+        char buffer[65536];
+        while (const auto n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+            bytes += n;
+        }
+        const int status = ::pclose(pipe);
+        if (status != 0 || bytes == 0) {
+            state.SkipWithError("the search command failed");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_SearchCommandProcess)->Unit(benchmark::kMillisecond);
+
+} // namespace

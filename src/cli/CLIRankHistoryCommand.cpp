@@ -1,0 +1,167 @@
+#include "cli/CLIChartCommands.h"
+#include "cli/CLIError.h"
+#include "cli/CLIJson.h"
+#include "cli/CLILocalStore.h"
+#include "cli/CLIOptions.h"
+#include "cli/CLIRankHistoryPayload.h"
+#include "models/WholeNumber.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace korvane::CLIChartCommands {
+
+namespace {
+
+struct SnapshotRow
+{
+    std::string platform;
+    std::string chart;
+    Date day;
+    std::vector<std::int64_t> ids;
+};
+
+std::int64_t trackIdArgument(const std::vector<std::string>& positional)
+{
+    const auto id = positional.size() == 1 ? parseWholeNumber(positional.front()) : std::nullopt;
+    if (!id) {
+        throw CLIError(positional.empty() ? CLIError::Code::missingRequired : CLIError::Code::validation,
+                       "rank-history needs one numeric track ID.",
+                       {"korvane rank-history 1024640650 --json", "korvane search <name> --json"});
+    }
+    return *id;
+}
+
+std::string mappedChartName(const std::string& raw)
+{
+    const auto chart = chartTypeFromRaw(raw);
+    return chart ? chartName(*chart) : raw;
+}
+
+std::vector<SnapshotRow> readSnapshots(const CLILocalStore& store, const std::string& country)
+{
+    auto statement = store.prepare("SELECT ZPLATFORMRAW, ZCHARTRAW, ZDAY, ZTRACKIDS FROM ZCHARTSNAPSHOT\n"
+                                   "WHERE ZCOUNTRY = ? AND ZGENREID = 0\n"
+                                   "ORDER BY ZDAY");
+    statement.bind(1, country);
+    std::vector<SnapshotRow> rows;
+    while (statement.step()) {
+        auto platform = statement.text(0);
+        auto chart = statement.text(1);
+        const auto day = statement.date(2);
+        auto ids = CLILocalStore::archivedIntArray(3, statement);
+        if (platform && chart && day && ids) {
+            rows.push_back({std::move(*platform), std::move(*chart), *day, std::move(*ids)});
+        }
+    }
+    return rows;
+}
+
+std::optional<CLIRankHistoryPayload::Daily> dailyEntry(const std::vector<const SnapshotRow*>& group,
+                                                       std::int64_t trackId)
+{
+    CLIRankHistoryPayload::Daily entry;
+    for (const auto* row : group) {
+        const auto found = std::find(row->ids.begin(), row->ids.end(), trackId);
+        if (found != row->ids.end()) {
+            entry.points.push_back({CLICommands::dayText(row->day), found - row->ids.begin() + 1});
+        }
+    }
+    if (entry.points.empty()) {
+        return std::nullopt;
+    }
+    entry.chart = mappedChartName(group.front()->chart);
+    entry.platform = group.front()->platform;
+    entry.recordedDays = static_cast<std::int64_t>(group.size());
+    entry.recordedFrom = CLICommands::dayText(group.front()->day);
+    entry.daysPlaced = static_cast<std::int64_t>(entry.points.size());
+    entry.best = std::min_element(entry.points.begin(), entry.points.end(), [](const auto& a, const auto& b) {
+                     return a.rank < b.rank;
+                 })->rank;
+    entry.latest = entry.points.back();
+    return entry;
+}
+
+void fillDaily(CLIRankHistoryPayload& payload, const std::vector<SnapshotRow>& rows,
+               const std::optional<Platform>& platform)
+{
+    std::map<std::string, std::vector<const SnapshotRow*>> groups;
+    std::set<std::string> charts;
+    for (const auto& row : rows) {
+        groups[row.platform + "|" + row.chart].push_back(&row);
+        charts.insert(row.platform + " " + mappedChartName(row.chart));
+    }
+    payload.recordedCharts.assign(charts.begin(), charts.end());
+    if (!rows.empty()) {
+        payload.recordedFrom = CLICommands::dayText(rows.front().day);
+    }
+    for (const auto& [key, group] : groups) {
+        if (platform && group.front()->platform != rawValue(*platform)) {
+            continue;
+        }
+        if (auto entry = dailyEntry(group, payload.trackId)) {
+            payload.daily.push_back(std::move(*entry));
+        }
+    }
+}
+
+void fillObserved(CLIRankHistoryPayload& payload, const CLILocalStore& store)
+{
+    auto statement = store.prepare("SELECT ZCHART, ZGENRENAME, ZPOSITION, ZDATE FROM ZRANKPOINT\n"
+                                   "WHERE ZTRACKID = ? AND ZCOUNTRY = ?\n"
+                                   "ORDER BY ZDATE");
+    statement.bind(1, payload.trackId);
+    statement.bind(2, payload.country);
+    std::map<std::string, CLIRankHistoryPayload::Observed> groups;
+    while (statement.step()) {
+        const auto chart = statement.text(0);
+        const auto genre = statement.text(1);
+        const auto position = statement.integer(2);
+        const auto date = statement.date(3);
+        if (!chart || !position || !date) {
+            continue;
+        }
+        auto& group = groups[*chart + "|" + genre.value_or("")];
+        if (group.points.empty()) {
+            group.chart = *chart;
+            group.genre = genre;
+        }
+        group.points.push_back({CLICommands::timestampText(*date), *position});
+    }
+    for (auto& [key, group] : groups) {
+        payload.observed.push_back(std::move(group));
+    }
+}
+
+std::optional<std::string> cachedName(const CLILocalStore& store, std::int64_t trackId)
+{
+    auto statement = store.prepare("SELECT ZNAME FROM ZCACHEDAPP WHERE ZTRACKID = ? LIMIT 1");
+    statement.bind(1, trackId);
+    while (statement.step()) {
+        if (auto name = statement.text(0)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+CLIResult rankHistory(CLIContext&, const std::vector<std::string>& arguments)
+{
+    const auto [positional, options] = CLICommands::Options::parse(arguments);
+    CLIRankHistoryPayload payload;
+    payload.trackId = trackIdArgument(positional);
+    payload.country = options.country;
+    {
+        const CLILocalStore store = CLILocalStore::open();
+        fillDaily(payload, readSnapshots(store, options.country), options.platform);
+        fillObserved(payload, store);
+        payload.name = cachedName(store, payload.trackId);
+    }
+    const std::int32_t code = payload.daily.empty() && payload.observed.empty() ? 1 : 0;
+    return {options.json ? CLICommands::jsonOutput(payload) : payload.text(), code};
+}
+
+} // namespace korvane::CLIChartCommands

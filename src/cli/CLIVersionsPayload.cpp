@@ -1,0 +1,153 @@
+#include "cli/CLIVersionsPayload.h"
+
+#include "cli/CLIFormat.h"
+#include "cli/CLIHelp.h"
+#include "cli/CLIJson.h"
+#include "models/UnicodeText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::size_t kLabelWidth = 14;
+constexpr int kNotesWidth = 76;
+constexpr std::size_t kNotesLines = 8;
+
+std::string statusWord(MaintenanceHealth::Kind kind)
+{
+    switch (kind) {
+    case MaintenanceHealth::Kind::active:
+        return "active";
+    case MaintenanceHealth::Kind::slowing:
+        return "slowing";
+    case MaintenanceHealth::Kind::stale:
+        return "stale";
+    case MaintenanceHealth::Kind::abandoned:
+        return "abandoned";
+    case MaintenanceHealth::Kind::unknown:
+        break;
+    }
+    return "unknown";
+}
+
+std::string labelled(std::string_view label, const std::string& value)
+{
+    return CLICommands::padCell(label, kLabelWidth) + value;
+}
+
+} // namespace
+
+CLIVersionsPayload::Maintenance::Maintenance(const MaintenanceHealth& health)
+    : status(statusWord(health.kind()))
+    , summary(health.summary())
+{
+    switch (health.kind()) {
+    case MaintenanceHealth::Kind::active:
+        updatesLastYear = health.updatesLastYear();
+        break;
+    case MaintenanceHealth::Kind::slowing:
+    case MaintenanceHealth::Kind::stale:
+    case MaintenanceHealth::Kind::abandoned:
+        monthsSinceUpdate = health.monthsSinceUpdate();
+        break;
+    case MaintenanceHealth::Kind::unknown:
+        break;
+    }
+}
+
+nlohmann::json CLIVersionsPayload::Maintenance::toJson() const
+{
+    nlohmann::json object = {{"status", status}, {"summary", summary}};
+    CLICommands::setIfPresent(object, "updatesLastYear", updatesLastYear);
+    CLICommands::setIfPresent(object, "monthsSinceUpdate", monthsSinceUpdate);
+    return object;
+}
+
+CLIVersionsPayload::CLIVersionsPayload(const ITunesApp& app, std::string platformWord, std::string storefront,
+                                       const std::vector<VersionEntry>& releases, const MaintenanceHealth& health,
+                                       std::int64_t limit, Date now)
+    : trackId(app.trackId)
+    , name(app.trackName)
+    , platform(std::move(platformWord))
+    , country(std::move(storefront))
+    , total(static_cast<std::int64_t>(releases.size()))
+    , capped(total >= kReleaseCap)
+    , maintenance(health)
+    , medianDaysBetweenReleases(medianGapDays(releases))
+    , count(std::min(total, limit))
+{
+    if (!releases.empty()) {
+        // Whole days elapsed, as a calendar counts them between two instants.
+        daysSinceLastRelease =
+            static_cast<std::int64_t>(std::trunc(now.secondsSince(releases.front().releaseDate) / kSecondsPerDay));
+    }
+    for (std::int64_t i = 0; i < count; ++i) {
+        versions.emplace_back(releases[static_cast<std::size_t>(i)]);
+    }
+}
+
+std::optional<std::int64_t> CLIVersionsPayload::medianGapDays(const std::vector<VersionEntry>& releases)
+{
+    if (releases.size() < 2) {
+        return std::nullopt;
+    }
+    std::vector<double> gaps;
+    for (std::size_t i = 0; i + 1 < releases.size(); ++i) {
+        gaps.push_back(releases[i].releaseDate.secondsSince(releases[i + 1].releaseDate) / kSecondsPerDay);
+    }
+    std::sort(gaps.begin(), gaps.end());
+    const std::size_t middle = gaps.size() / 2;
+    const double median = gaps.size() % 2 == 1 ? gaps[middle] : (gaps[middle - 1] + gaps[middle]) / 2.0;
+    return static_cast<std::int64_t>(std::round(median));
+}
+
+nlohmann::json CLIVersionsPayload::toJson() const
+{
+    nlohmann::json object = {{"trackId", trackId},
+                             {"name", name},
+                             {"platform", platform},
+                             {"country", country},
+                             {"total", total},
+                             {"capped", capped},
+                             {"maintenance", maintenance.toJson()},
+                             {"count", count},
+                             {"versions", CLICommands::jsonArray(versions)}};
+    CLICommands::setIfPresent(object, "daysSinceLastRelease", daysSinceLastRelease);
+    CLICommands::setIfPresent(object, "medianDaysBetweenReleases", medianDaysBetweenReleases);
+    return object;
+}
+
+std::string CLIVersionsPayload::text(const CLIVersionsPayload& payload, const std::vector<VersionEntry>& listed)
+{
+    std::vector<std::string> lines = {CLICommands::terminalSafe(payload.name),
+                                      payload.platform + ", " + payload.country, "",
+                                      labelled("Maintenance", payload.maintenance.summary)};
+    if (const auto days = payload.daysSinceLastRelease) {
+        lines.push_back(labelled("Last release", std::to_string(*days) + (*days == 1 ? " day" : " days") + " ago"));
+    }
+    if (const auto gap = payload.medianDaysBetweenReleases) {
+        lines.push_back(labelled("Usual gap", std::to_string(*gap) + " days between releases"));
+    }
+    lines.push_back(labelled("Releases", std::to_string(payload.total) +
+                                             (payload.capped ? " returned (Apple's limit; older ones exist)" : "")));
+    for (const auto& release : listed) {
+        lines.emplace_back();
+        lines.push_back(CLICommands::terminalSafe(release.version) + "  " +
+                        CLIAppDetail::dateText(release.releaseDate));
+        if (!release.releaseNotes) {
+            continue;
+        }
+        const auto notes =
+            CLICommands::wrap(CLICommands::terminalSafe(UnicodeText::trimmed(*release.releaseNotes)), kNotesWidth);
+        for (std::size_t i = 0; i < notes.size() && i < kNotesLines; ++i) {
+            lines.push_back("  " + notes[i]);
+        }
+    }
+    return CLICommands::joined(lines);
+}
+
+} // namespace korvane

@@ -1,0 +1,110 @@
+#include "StoreCommandFixture.h"
+
+namespace korvane {
+namespace {
+
+using test::FakeReply;
+using test::runCLI;
+
+class CLIInfoCommandTest : public test::StoreCommandTest
+{
+protected:
+    const std::string detailPath = "/api/apps/v1/catalog/us/apps/1234";
+};
+
+TEST_F(CLIInfoCommandTest, MergesTheCatalogRecordIntoTheReport)
+{
+    store.answer("/lookup", cliFixture("lookup-writer.json"));
+    store.answer(detailPath, FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
+    const auto run = runCLI({"info", "1234", "more", "words", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(queryItem(store.requestsFor("/lookup").at(0), "id"), "1234");
+    EXPECT_EQ(queryItem(store.requestsFor(detailPath).at(0), "platform"), "mac") << "a Mac app reads its Mac record";
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["platform"], "mac");
+    EXPECT_EQ(json["country"], "us");
+    EXPECT_EQ(json["app"]["rating"], 4.6);
+    EXPECT_EQ(json["app"]["ratingCount"], 120);
+    EXPECT_EQ(json["ratingHistogram"], nlohmann::json({2, 3, 5, 20, 90}));
+    EXPECT_EQ(json["app"]["needsRosetta"], false);
+    EXPECT_EQ(json["app"]["hasSubscription"], true);
+    EXPECT_EQ(json["architecture"], "Apple silicon and Intel");
+    EXPECT_EQ(json["chartPosition"], "#7 in Productivity");
+    EXPECT_EQ(json["editorialBadge"], "Editors\xE2\x80\x99 Choice");
+    const auto& purchases = json["inAppPurchases"];
+    const auto monthly = std::find_if(purchases.begin(), purchases.end(),
+                                      [](const nlohmann::json& p) { return p["name"] == "Monthly"; });
+    ASSERT_NE(monthly, purchases.end()) << purchases;
+    EXPECT_EQ((*monthly)["period"], "per month");
+    EXPECT_EQ((*monthly)["pricePerYear"], 23.88);
+    EXPECT_FALSE(purchases[0].contains("pricePerYear")) << "a one-time purchase has no yearly price";
+    EXPECT_LE(json["recentVersions"].size(), 5u);
+    EXPECT_EQ(json["recentVersions"][0].count("releaseDate"), 1u);
+}
+
+TEST_F(CLIInfoCommandTest, TextReportHasItsLabelledLines)
+{
+    store.answer("/lookup", cliFixture("lookup-writer.json"));
+    store.answer(detailPath, FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
+    const auto run = runCLI({"info", "com.foo.writer"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(queryItem(store.requestsFor("/lookup").at(0), "bundleId"), "com.foo.writer");
+    for (const std::string line :
+         {"Foo Writer: Notes\nFoo Labs\n\nTrack ID      1234\n", "\nBundle ID     com.foo.writer\n",
+          "\nStore         mac, us\n", "\nPrice         $4.99\n", "\nRating        4.6 from 120 ratings\n",
+          "\nUpdated       May 20, 2024\n", "\nMinimum OS    macOS 13.0\n", "\nChart         #7 in Productivity\n",
+          "\nIn-app purchases ("}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n---\n" << run.out;
+    }
+    EXPECT_NE(run.out.find("  Monthly  $1.99 per month  ("), std::string::npos) << run.out;
+}
+
+TEST_F(CLIInfoCommandTest, WithoutTheCatalogTheLookupStillAnswers)
+{
+    store.answer("/lookup", cliFixture("lookup-pad.json"));
+    store.answer("/api/apps/v1/catalog/us/apps/555", FakeReply::withStatus(500));
+    const auto run = runCLI({"info", "+555", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(queryItem(store.requestsFor("/lookup").at(0), "id"), "555");
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["platform"], "iphone");
+    EXPECT_EQ(json["deviceFamilies"], nlohmann::json({"iphone", "ipad"}));
+    for (const char* key : {"architecture", "inAppPurchases", "recentVersions", "chartPosition", "requirements"}) {
+        EXPECT_FALSE(json.contains(key)) << key;
+    }
+}
+
+TEST_F(CLIInfoCommandTest, ErrorTable)
+{
+    store.answer("/lookup", cliFixture("lookup-empty.json"));
+    auto run = runCLI({"info"});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, "korvane: info needs a track ID or a bundle ID.\n  try: korvane info 1024640650 --json\n"
+                       "  try: korvane search <name> --json\n");
+    run = runCLI({"info", "12345678901234567890", "-c", "DE"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(queryItem(store.requestsFor("/lookup").at(0), "bundleId"), "12345678901234567890");
+    EXPECT_EQ(run.err, "korvane: Nothing matching '12345678901234567890' in the de storefront.\n"
+                       "  try: korvane search \"12345678901234567890\" --json\n"
+                       "  try: The app may be sold elsewhere: try --country gb, de, jp\n");
+    run = runCLI({"info", "it's$HOME"});
+    EXPECT_NE(run.err.find("try: korvane search 'it'\\''s$HOME' --json"), std::string::npos) << run.err;
+    run = runCLI({"info", "1", "-c", "usa"});
+    EXPECT_EQ(run.code, 2);
+    store.answer("/lookup", FakeReply::withStatus(429));
+    run = runCLI({"info", "1", "--no-retry"});
+    EXPECT_EQ(run.code, 4);
+    EXPECT_EQ(run.err, "korvane: Apple is rate limiting this address (HTTP 429).\n");
+}
+
+TEST_F(CLIInfoCommandTest, RealLookupOfAMacApp)
+{
+    KORVANE_REAL_FIXTURE(reply, "lookup-mac-us.json");
+    store.answer("/lookup", FakeReply::json(reply));
+    const auto run = runCLI({"info", "803453959", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["platform"], "mac");
+}
+
+} // namespace
+} // namespace korvane

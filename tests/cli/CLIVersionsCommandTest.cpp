@@ -1,0 +1,145 @@
+#include "StoreCommandFixture.h"
+#include "cli/CLIAppDetail.h"
+
+namespace korvane {
+namespace {
+
+using test::FakeReply;
+using test::runCLI;
+
+struct Release
+{
+    std::string version;
+    double daysAgo;
+    std::string notes;
+};
+
+// A catalog detail record whose version history holds the releases, dated relative to now.
+std::string history(const std::vector<Release>& releases)
+{
+    nlohmann::json list = nlohmann::json::array();
+    const Date now = Date::now();
+    for (const auto& release : releases) {
+        nlohmann::json entry = {{"versionDisplay", release.version},
+                                {"releaseDate", formatIso8601(now.addingSeconds(-release.daysAgo * kSecondsPerDay))}};
+        if (!release.notes.empty()) {
+            entry["releaseNotes"] = release.notes;
+        }
+        list.push_back(entry);
+    }
+    return nlohmann::json(
+               {{"data",
+                 {{{"id", "555"}, {"attributes", {{"platformAttributes", {{"ios", {{"versionHistory", list}}}}}}}}}}})
+        .dump();
+}
+
+class CLIVersionsCommandTest : public test::StoreCommandTest
+{
+protected:
+    const std::string detailPath = "/api/apps/v1/catalog/us/apps/555";
+
+    void answer(const std::vector<Release>& releases)
+    {
+        store.answer("/lookup", cliFixture("lookup-pad.json"));
+        store.answer(detailPath, FakeReply::json(history(releases)));
+    }
+};
+
+TEST_F(CLIVersionsCommandTest, NewestFirstWithFiguresAndVerdict)
+{
+    const std::string longNotes = [] {
+        std::string text;
+        for (int i = 0; i < 120; ++i) {
+            text += "word" + std::to_string(i) + " ";
+        }
+        return text;
+    }();
+    answer({{"1.0", 41, ""}, {"1.2", 1.04, " \n" + longNotes + "\n"}, {"1.1", 30, " \n\t "}});
+    auto run = runCLI({"versions", "555", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(queryItem(store.requestsFor(detailPath).at(0), "platform"), "ipad") << "an iPhone app's record";
+    auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["platform"], "iphone");
+    EXPECT_EQ(json["name"], "\xC3\x9Cn\xC3\xAF"
+                            "code Pad!");
+    EXPECT_EQ(json["total"], 3);
+    EXPECT_EQ(json["capped"], false);
+    EXPECT_EQ(json["count"], 3);
+    EXPECT_EQ(json["daysSinceLastRelease"], 1);
+    EXPECT_EQ(json["medianDaysBetweenReleases"], 20);
+    EXPECT_EQ(
+        json["maintenance"],
+        nlohmann::json({{"status", "active"}, {"summary", "3 updates in the last year"}, {"updatesLastYear", 3}}));
+    EXPECT_EQ(json["versions"][0]["version"], "1.2");
+    EXPECT_EQ(json["versions"][2]["version"], "1.0");
+    EXPECT_FALSE(json["versions"][2].contains("releaseNotes"));
+
+    run = runCLI({"versions", "555", "-n", "2"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string head = "\xC3\x9Cn\xC3\xAF"
+                             "code Pad!\niphone, us\n\n"
+                             "Maintenance   3 updates in the last year\n"
+                             "Last release  1 day ago\n"
+                             "Usual gap     20 days between releases\n"
+                             "Releases      3\n\n1.2  ";
+    EXPECT_TRUE(run.out.starts_with(head)) << run.out;
+    const auto noteLines = std::count(run.out.begin(), run.out.end(), '\n') - 9;
+    EXPECT_EQ(noteLines, 8 + 2) << "eight note lines, then the blank line and the second release\n" << run.out;
+    EXPECT_EQ(run.out.find("1.0  "), std::string::npos) << "only the first two are listed";
+    EXPECT_TRUE(
+        run.out.ends_with("\n\n1.1  " + CLIAppDetail::dateText(Date::now().addingSeconds(-30 * kSecondsPerDay)) + "\n"))
+        << run.out;
+}
+
+TEST_F(CLIVersionsCommandTest, TwentyFiveReleasesAreCapped)
+{
+    std::vector<Release> releases;
+    for (int i = 0; i < 25; ++i) {
+        releases.push_back({"1." + std::to_string(i), 400.0 + 10 * i, ""});
+    }
+    answer(releases);
+    auto run = runCLI({"versions", "555", "-p", "ipad", "--limit", "3", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["platform"], "ipad");
+    EXPECT_EQ(json["total"], 25);
+    EXPECT_EQ(json["capped"], true);
+    EXPECT_EQ(json["count"], 3);
+    EXPECT_EQ(json["versions"].size(), 3u);
+    EXPECT_EQ(json["medianDaysBetweenReleases"], 10);
+    EXPECT_EQ(json["maintenance"],
+              nlohmann::json({{"status", "stale"}, {"summary", "No update in 13 months"}, {"monthsSinceUpdate", 13}}));
+    run = runCLI({"versions", "555"});
+    EXPECT_NE(run.out.find("\nReleases      25 returned (Apple's limit; older ones exist)\n"), std::string::npos)
+        << run.out;
+}
+
+TEST_F(CLIVersionsCommandTest, NoReleasesAndErrorTable)
+{
+    answer({});
+    auto run = runCLI({"versions", "555", "--json"});
+    EXPECT_EQ(run.code, 1);
+    auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["total"], 0);
+    EXPECT_FALSE(json.contains("daysSinceLastRelease"));
+    EXPECT_EQ(json["maintenance"]["status"], "unknown");
+
+    const std::string usage = "korvane: versions needs one numeric track ID.\n"
+                              "  try: korvane versions 1024640650 --json\n  try: korvane search <name> --json\n";
+    EXPECT_EQ(runCLI({"versions"}).err, usage);
+    EXPECT_EQ(runCLI({"versions", "1", "2"}).err, usage);
+    EXPECT_EQ(runCLI({"versions", "abc"}).code, 2);
+    store.answer("/lookup", cliFixture("lookup-empty.json"));
+    run = runCLI({"versions", "9", "-c", "jp"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "korvane: Nothing with ID 9 in the jp storefront.\n"
+                       "  try: The app may be sold elsewhere: try --country gb, de, jp\n");
+    store.answer("/lookup", cliFixture("lookup-pad.json"));
+    store.answer(detailPath, FakeReply::withStatus(404));
+    run = runCLI({"versions", "555"});
+    EXPECT_EQ(run.code, 3);
+    EXPECT_EQ(run.err, "korvane: Apple's server returned HTTP 404.\n");
+}
+
+} // namespace
+} // namespace korvane
