@@ -261,6 +261,24 @@ TEST_F(CLIStoreCommandsTest, StorefrontsTextMarksWhereTheAppIsNotSold)
                        "CA    $4.99\nAU    $4.99\nJP    $4.99\nIT    $4.99\nES    $4.99\nNL    $4.99\n");
 }
 
+TEST_F(CLIStoreCommandsTest, BrokenUtf8InStoreTextNeverEmptiesTheJson)
+{
+    const std::string broken = std::string(R"({"resultCount": 1, "results": [{"trackId": 5, "trackName": "Caf)") +
+                               "\xE9" + R"( \u001b[31m", "price": 1, "formattedPrice": "$1.00", "currency": "USD"}]})";
+    store.answer("/lookup", test::FakeReply::json(broken));
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"storefronts", "5", "--json"}, {"compare", "5", "5", "--json"}}) {
+        SCOPED_TRACE(words[0]);
+        const auto run = test::runCLI(words);
+        ASSERT_EQ(run.code, 0) << run.err;
+        const auto json = nlohmann::json::parse(run.out);
+        const std::string name = words[0] == "compare" ? json["apps"][0]["name"] : json["name"];
+        EXPECT_EQ(name.rfind("Caf", 0), 0u);
+    }
+    const auto text = test::runCLI({"storefronts", "5"});
+    EXPECT_EQ(text.out.find('\x1B'), std::string::npos) << "no control characters reach the terminal";
+}
+
 TEST_F(CLIStoreCommandsTest, StorefrontsErrorTable)
 {
     for (const auto& words : std::vector<std::vector<std::string>>{
