@@ -59,8 +59,15 @@ std::string gzipped(const std::string& text)
     return out;
 }
 
-// Runs the command with its output thrown away; the exit status and the child's peak memory in bytes.
-std::pair<int, long> runDeals()
+struct ChildRun
+{
+    int code = -1;
+    long peakBytes = 0;
+    double cpuSeconds = 0;
+};
+
+// Runs the command with its output thrown away.
+ChildRun runDeals()
 {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -72,7 +79,11 @@ std::pair<int, long> runDeals()
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss * 1024L};
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss * 1024L,
+            seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 void BM_DealsCommandProcess(benchmark::State& state)
@@ -85,15 +96,19 @@ void BM_DealsCommandProcess(benchmark::State& state)
     store.answer("/file/halvercot-prices/v1/changes-us.json.gz", std::move(reply));
     korvane::test::ScopedEnv prices("KORVANE_PRICE_DATA_URL", store.baseUrl());
     long peak = 0;
+    double cpu = 0;
     for (auto _ : state) {
-        const auto [code, memory] = runDeals();
-        if (code != 0) {
+        const ChildRun run = runDeals();
+        if (run.code != 0) {
             state.SkipWithError("the deals command failed");
             break;
         }
-        peak = std::max(peak, memory);
+        peak = std::max(peak, run.peakBytes);
+        cpu += run.cpuSeconds;
     }
+    // The command's own CPU time tells its cost apart from a busy machine's waits.
     state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+    state.counters["command_cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_DealsCommandProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -36,11 +36,6 @@ std::string lastPathComponent(const std::string& url)
     return slash == std::string::npos ? url : url.substr(slash + 1);
 }
 
-void sortByDay(std::vector<Point>& points)
-{
-    std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.day < b.day; });
-}
-
 } // namespace
 
 std::optional<std::string> baseURL()
@@ -101,7 +96,6 @@ Histories readHistories(std::string_view body, const std::string& country)
         throw CLIError(CLIError::Code::notFound, "No price data published for '" + country + "'.");
     }
     for (auto& [trackId, history] : document.firstStorefront) {
-        sortByDay(history.points);
         history.generatedAt = document.generatedAt;
     }
     return std::move(document.firstStorefront);

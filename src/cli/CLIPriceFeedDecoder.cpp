@@ -4,6 +4,7 @@
 #include "models/PriceSeed.h"
 #include "models/StrictJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -49,6 +50,18 @@ enum class Slot
     ignored,
 };
 
+// Day texts in ascending character order, equal days in file order. Files are written in day order,
+// so the check alone is the usual cost.
+void sortByDay(std::vector<Point>& points)
+{
+    const auto byDay = [](const Point& a, const Point& b) {
+        return a.day < b.day;
+    };
+    if (!std::is_sorted(points.begin(), points.end(), byDay)) {
+        std::stable_sort(points.begin(), points.end(), byDay);
+    }
+}
+
 bool isStorefrontCode(const std::string& text)
 {
     const auto isLetter = [](char c) {
@@ -71,9 +84,10 @@ public:
         case Slot::generatedAt:
         case Slot::storefronts:
             return true;
+        case Slot::artwork:
+            return true;
         case Slot::name:
         case Slot::seller:
-        case Slot::artwork:
         case Slot::currency:
         case Slot::kind:
             text(slot()) = std::nullopt;
@@ -102,15 +116,17 @@ public:
         case Slot::country:
             m_hasCountry = true;
             return isStorefrontCode(value) || fail("a storefront code of two letters");
+        case Slot::artwork:
+            // Checked as a text but not kept.
+            return true;
         case Slot::name:
         case Slot::seller:
-        case Slot::artwork:
         case Slot::currency:
         case Slot::kind:
-            text(slot()) = std::move(value);
+            text(slot()) = value;
             return true;
         case Slot::day:
-            m_point.day = std::move(value);
+            m_point.day = value;
             m_hasDay = true;
             return true;
         default:
@@ -140,6 +156,7 @@ public:
             return open(Container::apps);
         case Slot::entry:
             m_entry = History();
+            m_points.clear();
             m_hasPoints = false;
             return open(Container::entry);
         case Slot::point:
@@ -159,7 +176,7 @@ public:
         }
         m_slot = slotForKey(name);
         if (m_slot == Slot::entry) {
-            m_entryKey = std::move(name);
+            m_entryKey = name;
         }
         return true;
     }
@@ -185,7 +202,7 @@ public:
                 return fail("\"d\" and \"v\"");
             }
             if (keeping()) {
-                m_entry.points.push_back(std::move(m_point));
+                m_points.push_back(m_point);
             }
             return true;
         default:
@@ -205,7 +222,7 @@ public:
             return open(Container::storefronts);
         case Slot::points:
             m_hasPoints = true;
-            m_entry.points.clear();
+            m_points.clear();
             return open(Container::points);
         default:
             return fail("a value of another type");
@@ -273,6 +290,7 @@ private:
         }
     }
 
+    // The kept text member of an entry; `which` is one of name, seller, currency and kind.
     std::optional<std::string>& text(Slot which)
     {
         switch (which) {
@@ -282,11 +300,8 @@ private:
             return m_entry.seller;
         case Slot::currency:
             return m_entry.currency;
-        case Slot::kind:
-            return m_entry.kind;
         default:
-            // The artwork is checked but not kept.
-            return m_artwork;
+            return m_entry.kind;
         }
     }
 
@@ -326,6 +341,9 @@ private:
         }
         if (const auto trackId = PriceSeed::trackId(m_entryKey)) {
             m_entry.trackId = *trackId;
+            // Points are sorted here, in the reused buffer, so each history gets one exact allocation.
+            sortByDay(m_points);
+            m_entry.points.assign(m_points.begin(), m_points.end());
             document.firstStorefront.insert_or_assign(*trackId, std::move(m_entry));
         }
         return true;
@@ -369,7 +387,8 @@ private:
     std::string m_entryKey;
     History m_entry;
     Point m_point;
-    std::optional<std::string> m_artwork;
+    /// The points of the open entry; reused from entry to entry.
+    std::vector<Point> m_points;
 };
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace korvane::CLIPriceFeed {
 
 /// A "changes" document as the feed reads it: its head, how many storefront sections it has, and the
-/// histories of the first one (their points still in file order, `generatedAt` not yet set).
+/// histories of the first one (points in day order, `generatedAt` not yet set).
 struct ChangesDocument
 {
     std::int64_t schema = 0;
