@@ -1,7 +1,6 @@
 #include "cli/CLIPriceCommands.h"
 
 #include "cli/CLIError.h"
-#include "cli/CLIFormat.h"
 #include "cli/CLIJson.h"
 #include "cli/CLIPriceHistoryPayload.h"
 #include "models/WholeNumber.h"
@@ -15,11 +14,6 @@ namespace {
 
 constexpr double kDefaultMinimumDrop = 1.0;
 constexpr std::string_view kMacKind = "mac-software";
-
-std::vector<std::string> trackedCodes()
-{
-    return {CLIPriceFeed::kTrackedStorefronts.begin(), CLIPriceFeed::kTrackedStorefronts.end()};
-}
 
 std::int64_t requiredTrackId(const std::vector<std::string>& positional)
 {
@@ -97,7 +91,7 @@ CLIResult priceHistory(CLIContext&, const std::vector<std::string>& arguments)
                        "No recorded price changes for " + std::to_string(trackId) + " in the " + storefront +
                            " storefront.",
                        {"The feed only carries apps whose price moved, not every app.",
-                        "Tracked storefronts: " + joined(trackedCodes(), ", ")});
+                        CLIPriceFeed::trackedStorefrontsSuggestion()});
     }
     // Output names the storefront by its code; only messages repeat what was typed.
     const std::string code = parsed.options.countryIsExplicit ? parsed.options.country : storefront;

@@ -18,12 +18,6 @@ constexpr auto kRequestTimeout = std::chrono::seconds(30);
 // A day's file of every tracked app in one storefront stays far below this.
 constexpr std::size_t kMaxDocumentBytes = std::size_t{512} * 1024 * 1024;
 
-std::string trackedStorefrontsSuggestion()
-{
-    return "Tracked storefronts: " +
-           CLICommands::joined(std::vector<std::string>(kTrackedStorefronts.begin(), kTrackedStorefronts.end()), ", ");
-}
-
 CLIError noPublishedFile(const std::string& fileName)
 {
     return CLIError(CLIError::Code::notFound, "No published price data at " + fileName + ".",
@@ -37,6 +31,12 @@ std::string lastPathComponent(const std::string& url)
 }
 
 } // namespace
+
+std::string trackedStorefrontsSuggestion()
+{
+    return "Tracked storefronts: " +
+           CLICommands::joined(std::vector<std::string>(kTrackedStorefronts.begin(), kTrackedStorefronts.end()), ", ");
+}
 
 std::optional<std::string> baseURL()
 {

@@ -49,6 +49,9 @@ struct History
 /// Histories by track id; the order carries no meaning.
 using Histories = std::unordered_map<std::int64_t, History>;
 
+/// "Tracked storefronts: us, gb, …": the suggestion of the feed's not-found errors.
+std::string trackedStorefrontsSuggestion();
+
 /// The path of the published files under the price-data host.
 inline constexpr std::string_view kPublishedPath = "/file/halvercot-prices/v1/";
 
