@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/Sleeper.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ struct CLIContext
     std::ostream& err;
     Sleeper& sleeper;
     CLIHandlerTable handlers;
+    /// What the store clients' request window reads, moved by `sleeper`'s waits; the steady clock when null.
+    const Clock* clock = nullptr;
 };
 
 } // namespace korvane

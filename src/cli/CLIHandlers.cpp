@@ -4,6 +4,7 @@
 #include "cli/CLIError.h"
 #include "cli/CLIOptions.h"
 #include "cli/CLIOwnedApp.h"
+#include "cli/CLIPriceCommands.h"
 #include "cli/CLIPurchaseHistoryCommand.h"
 #include "cli/CLISavedSearch.h"
 #include "cli/CLIStoreCommands.h"
@@ -47,6 +48,10 @@ CLIHandlerTable builtInHandlers()
     table["charts"] = CLIChartCommands::charts;
     table["rank-history"] = CLIChartCommands::rankHistory;
     table["versions"] = CLIChartCommands::versions;
+    table["price-history"] = priceHistory;
+    table["deals"] = deals;
+    table["compare"] = compare;
+    table["storefronts"] = storefronts;
     return table;
 }
 

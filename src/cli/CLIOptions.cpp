@@ -275,6 +275,7 @@ void addValueRules(std::map<std::string, OptionRule, std::less<>>& rules)
     const auto country = valued([](Options& o, const std::string&, const std::string& v) {
         o.country = parseCountry(v);
         o.countryIsExplicit = true;
+        o.countryAsTyped = v;
     });
     const auto sort = valued(
         [](Options& o, const std::string& opt, const std::string& v) { o.sort = parseChoice(v, opt, kSortChoices); });

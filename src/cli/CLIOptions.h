@@ -21,6 +21,9 @@ struct Options
     /// The stored "storefrontCountry" when it is a storefront code, else the locale's storefront.
     std::string country;
     bool countryIsExplicit = false;
+    /// The "-c" value exactly as typed (its letter case kept), for messages that repeat it; empty
+    /// unless `countryIsExplicit`.
+    std::string countryAsTyped;
     std::int64_t limit = 25;
     bool json = false;
     AppFilters filters;

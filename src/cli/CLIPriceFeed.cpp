@@ -1,8 +1,105 @@
 #include "cli/CLIPriceFeed.h"
 
+#include "cli/CLIError.h"
+#include "cli/CLIFormat.h"
+#include "cli/CLIPriceFeedDecoder.h"
+#include "models/DecodingError.h"
+#include "models/Storefront.h"
+#include "models/UnicodeText.h"
+#include "platform/StoreHosts.h"
+
 #include <algorithm>
 
 namespace korvane::CLIPriceFeed {
+
+namespace {
+
+constexpr auto kRequestTimeout = std::chrono::seconds(30);
+// A day's file of every tracked app in one storefront stays far below this.
+constexpr std::size_t kMaxDocumentBytes = std::size_t{512} * 1024 * 1024;
+
+CLIError noPublishedFile(const std::string& fileName)
+{
+    return CLIError(CLIError::Code::notFound, "No published price data at " + fileName + ".",
+                    {trackedStorefrontsSuggestion()});
+}
+
+std::string lastPathComponent(const std::string& url)
+{
+    const auto slash = url.rfind('/');
+    return slash == std::string::npos ? url : url.substr(slash + 1);
+}
+
+} // namespace
+
+std::string trackedStorefrontsSuggestion()
+{
+    return "Tracked storefronts: " +
+           CLICommands::joined(std::vector<std::string>(kTrackedStorefronts.begin(), kTrackedStorefronts.end()), ", ");
+}
+
+std::optional<std::string> baseURL()
+{
+    const auto hosts = StoreHosts::fromEnvironment();
+    if (!hosts.priceDataBase) {
+        return std::nullopt;
+    }
+    return *hosts.priceDataBase + std::string(kPublishedPath);
+}
+
+HttpClient::Options sessionOptions()
+{
+    HttpClient::Options options;
+    options.idleTimeout = kRequestTimeout;
+    options.maxBodyBytes = kMaxDocumentBytes;
+    return options;
+}
+
+std::string fetch(const HttpClient& session, const std::string& url)
+{
+    HttpResponse response = session.get(url);
+    if (response.status == 404) {
+        throw noPublishedFile(lastPathComponent(url));
+    }
+    if (!response.isSuccess()) {
+        throw CLIError(CLIError::Code::upstream,
+                       "The price data server returned HTTP " + std::to_string(response.status) + ".");
+    }
+    return std::move(response.body);
+}
+
+Histories histories(const HttpClient& session, const std::string& country)
+{
+    // Only a storefront code names a file: nothing typed can reach another path.
+    const auto code = checkedStorefrontCode(country);
+    const std::string fileName = "changes-" + (code ? *code : UnicodeText::lowercased(country)) + ".json.gz";
+    const auto base = baseURL();
+    if (!code || !base) {
+        throw noPublishedFile(fileName);
+    }
+    return readHistories(fetch(session, *base + fileName), country);
+}
+
+Histories readHistories(std::string_view body, const std::string& country)
+{
+    ChangesDocument document;
+    try {
+        document = decodeChanges(body);
+    } catch (const DecodingError&) {
+        throw CLIError(CLIError::Code::upstream, "The published price data for '" + country + "' could not be read.");
+    }
+    if (document.schema > 1) {
+        throw CLIError(CLIError::Code::upstream, "The price data is newer than this build understands.",
+                       {"Update Korvane."});
+    }
+    if (document.storefrontCount == 0) {
+        throw CLIError(CLIError::Code::notFound, "No price data published for '" + country + "'.");
+    }
+    for (auto& [trackId, history] : document.firstStorefront) {
+        history.generatedAt = document.generatedAt;
+    }
+    return std::move(document.firstStorefront);
+}
 
 std::optional<double> History::lowestRecorded() const
 {

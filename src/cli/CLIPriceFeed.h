@@ -1,12 +1,14 @@
 #pragma once
 
 #include "models/Date.h"
+#include "platform/HttpClient.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korvane::CLIPriceFeed {
@@ -43,5 +45,36 @@ struct History
     /// The last change in percent of the previous price; nothing when that price is not above 0.
     std::optional<double> lastChangePercent() const;
 };
+
+/// Histories by track id; the order carries no meaning.
+using Histories = std::unordered_map<std::int64_t, History>;
+
+/// "Tracked storefronts: us, gb, …": the suggestion of the feed's not-found errors.
+std::string trackedStorefrontsSuggestion();
+
+/// The path of the published files under the price-data host.
+inline constexpr std::string_view kPublishedPath = "/file/halvercot-prices/v1/";
+
+/// The base of the published files: the configured price-data host (KORVANE_PRICE_DATA_URL) followed by
+/// the published path; nothing when no host is configured. Throws std::invalid_argument for a bad override.
+std::optional<std::string> baseURL();
+
+/// The download settings of the feed commands: a 30-second time-out and a body cap that fits the
+/// largest published file. Nothing is cached.
+HttpClient::Options sessionOptions();
+
+/// The body of one published file as the client delivered it (a gzip content encoding already undone).
+/// Throws CLIError for a status outside 200 to 299 and passes TransportError through.
+std::string fetch(const HttpClient& session, const std::string& url);
+
+/// Every app's history in the "changes" file of one storefront. `country` is the code as the user typed
+/// it: the file name uses it in lower case, the messages repeat it unchanged. Throws CLIError for the
+/// feed's failures and passes TransportError through.
+Histories histories(const HttpClient& session, const std::string& country);
+
+/// The histories of a downloaded "changes" document: the first storefront section, whatever country it
+/// names; entries whose key is no whole number are skipped. Throws CLIError when the body is no readable
+/// price-history document, is newer than this build reads, or has no storefront section.
+Histories readHistories(std::string_view body, const std::string& country);
 
 } // namespace korvane::CLIPriceFeed

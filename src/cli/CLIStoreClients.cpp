@@ -8,6 +8,7 @@ std::unique_ptr<ITunesClient> makeITunesClient(CLIContext& context)
 {
     ITunesClient::Options options;
     options.sleeper = &context.sleeper;
+    options.clock = context.clock;
     return std::make_unique<ITunesClient>(StoreHosts::fromEnvironment(), options);
 }
 

@@ -19,4 +19,10 @@ CLIResult reviews(CLIContext& context, const std::vector<std::string>& arguments
 /// `screenshots <track-id|bundle-id>`: full-size screenshot links with file names.
 CLIResult screenshots(CLIContext& context, const std::vector<std::string>& arguments);
 
+/// `korvane compare <track-id> <track-id> …`: two to eight apps of one storefront side by side.
+CLIResult compare(CLIContext& context, const std::vector<std::string>& arguments);
+
+/// `korvane storefronts <track-id>`: one app's price in each tracked storefront.
+CLIResult storefronts(CLIContext& context, const std::vector<std::string>& arguments);
+
 } // namespace korvane::CLICommands

@@ -292,8 +292,9 @@ TEST(CLICommandsTest, CommandsWithoutTheirServicesFailInsteadOfAnswering)
 {
     test::TempXdg xdg;
     const std::set<std::string_view> answered = {
-        "help", "watchlist", "my-apps",      "collections", "saved-searches", "purchase-history", "search",
-        "info", "charts",    "rank-history", "versions",    "reviews",        "screenshots"};
+        "help",        "watchlist",     "my-apps", "collections",  "saved-searches", "purchase-history",
+        "search",      "info",          "charts",  "rank-history", "versions",       "reviews",
+        "screenshots", "price-history", "deals",   "compare",      "storefronts"};
     for (const auto name : CLICommands::kCommandNames) {
         if (answered.contains(name)) {
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CLICommands.h"
+#include "support/FakeClock.h"
 
 #include <chrono>
 #include <optional>
@@ -10,16 +11,18 @@
 
 namespace korvane::test {
 
-/// Records every wait instead of sleeping.
+/// Records every wait instead of sleeping, and moves its clock by it.
 class RecordingSleeper : public Sleeper
 {
 public:
     void sleepFor(std::chrono::nanoseconds duration, const CancelToken&) override
     {
         waits.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(duration));
+        clock.advance(duration);
     }
 
     std::vector<std::chrono::milliseconds> waits;
+    FakeClock clock;
 };
 
 /// What one in-process run of the command line printed and ended with.
@@ -38,7 +41,7 @@ inline CLIRun runCLI(const std::vector<std::string>& arguments,
     std::ostringstream out;
     std::ostringstream err;
     RecordingSleeper sleeper;
-    CLIContext context{out, err, sleeper, std::move(handlers)};
+    CLIContext context{out, err, sleeper, std::move(handlers), &sleeper.clock};
     CLIRun run;
     run.code = CLICommands::run(arguments, context);
     run.out = out.str();
