@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/AppFilters.h"
+#include "models/ShellText.h"
 
 #include <map>
 #include <optional>
@@ -19,14 +20,8 @@ std::string searchCommandLine(const std::string& query, const std::optional<std:
                               const std::optional<std::string>& country, const std::optional<std::string>& sortRaw,
                               const AppFilters& filters);
 
-/// The shortest text that reads back as the same double, with a decimal point ("5.0", "4.99").
-std::string roundTripText(double value);
-
-/// A value in double quotes ("photo editor"), or in single quotes when the shell would read
-/// anything inside double quotes differently.
-std::string quotedWord(std::string_view value);
-
-/// A value as it stands when it holds only characters the shell takes literally, else single-quoted.
-std::string shellWord(std::string_view value);
+using korvane::quotedWord;
+using korvane::roundTripText;
+using korvane::shellWord;
 
 } // namespace korvane::CLICommands

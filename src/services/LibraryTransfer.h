@@ -1,0 +1,51 @@
+#pragma once
+
+#include "models/Date.h"
+#include "models/LibraryExport.h"
+
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+class ModelContext;
+
+/// What an import did.
+struct LibraryImportResult
+{
+    int watchedAdded = 0;
+    int collectionsCreated = 0;
+    int collectedAdded = 0;
+    /// Watched items and collection entries whose key the library (or the file, earlier) already had.
+    int alreadyPresent = 0;
+    /// Watched items and collection entries whose storefront code is not two letters.
+    int skipped = 0;
+
+    bool operator==(const LibraryImportResult&) const = default;
+};
+
+/// The watchlist and the collections as a file: the export document (JSON, written and read) and a
+/// CSV table for spreadsheets (written only). Nothing else of the library travels.
+namespace LibraryTransfer {
+
+/// The whole watchlist and every collection with its entries, in the order the store returns them.
+LibraryExport snapshot(const ModelContext& context, Date now = Date::now());
+
+/// The export document: pretty-printed, keys sorted, "/" escaped, dates in whole seconds (UTC).
+std::string exportJSON(const ModelContext& context, Date now = Date::now());
+
+/// The CSV table: a header line, then the watched apps, then the entries collection by collection.
+std::string exportCSV(const ModelContext& context);
+
+/// Adds the document's watched apps and collection entries that the library lacks (by track id and
+/// storefront) and saves once. Throws DecodingError for a document that does not read, before any
+/// change, and StoreError when the save fails, after taking the import's records back out of the
+/// context, so the library stays as it was.
+LibraryImportResult importJSON(std::string_view bytes, ModelContext& context, Date now = Date::now());
+
+/// One line for the user: "Imported 2 watched apps, 1 already present." or "Nothing to import.".
+std::string importSummary(const LibraryImportResult& result);
+
+} // namespace LibraryTransfer
+
+} // namespace korvane

@@ -1,0 +1,123 @@
+#include "services/SkillInstaller.h"
+
+#include "generated/SkillResources.h"
+#include "models/ShellText.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace korvane::SkillInstaller {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SkillFile
+{
+    const char* resource;
+    const char* path;
+};
+
+constexpr std::array<SkillFile, 2> kSkillFiles{{
+    {"korvane-skill", "SKILL.md"},
+    {"korvane-skill-output-contract", "references/output-contract.md"},
+}};
+
+std::string describe(const std::error_code& error, const fs::path& path)
+{
+    return error.message() + ": " + path.string();
+}
+
+void writeFile(const fs::path& destination, std::string_view text)
+{
+    std::error_code error;
+    fs::create_directories(destination.parent_path(), error);
+    if (error) {
+        throw Failure::write(describe(error, destination.parent_path()));
+    }
+    // A link or a read-only file at the destination is replaced, never written through.
+    if (fs::symlink_status(destination, error).type() != fs::file_type::not_found) {
+        fs::remove(destination, error);
+        if (error) {
+            throw Failure::write(describe(error, destination));
+        }
+    }
+    std::ofstream stream(destination, std::ios::binary | std::ios::trunc);
+    const int openError = errno;
+    if (!stream) {
+        throw Failure::write(describe(std::error_code(openError, std::generic_category()), destination));
+    }
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    stream.close();
+    if (!stream) {
+        throw Failure::write(describe(std::make_error_code(std::errc::io_error), destination));
+    }
+}
+
+} // namespace
+
+Failure::Failure(Kind kind, const std::string& description)
+    : std::runtime_error(description)
+    , m_kind(kind)
+{}
+
+Failure Failure::missingResource(const std::string& fileName)
+{
+    return Failure(Kind::missingResource, "The app is missing its copy of " + fileName + ".");
+}
+
+Failure Failure::write(const std::string& description)
+{
+    return Failure(Kind::write, description);
+}
+
+std::optional<std::string_view> embeddedResource(const std::string& name)
+{
+    if (name == kSkillFiles[0].resource) {
+        return embedded::skillEntry;
+    }
+    if (name == kSkillFiles[1].resource) {
+        return embedded::skillOutputContract;
+    }
+    return std::nullopt;
+}
+
+fs::path install(const fs::path& folder, const ResourceLookup& resources)
+{
+    const fs::path skillFolder = folder / "korvane";
+    for (const auto& file : kSkillFiles) {
+        const auto text = resources ? resources(file.resource) : std::nullopt;
+        if (!text) {
+            throw Failure::missingResource(std::string(file.resource) + ".md");
+        }
+        writeFile(skillFolder / file.path, *text);
+    }
+    return skillFolder;
+}
+
+std::string linkCommand(const fs::path& executable)
+{
+    return "sudo ln -sf " + quotedWord(executable.string()) + " /usr/local/bin/korvane";
+}
+
+std::string linkCommand()
+{
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return linkCommand(error ? fs::path("/usr/bin") / executableName() : executable);
+}
+
+std::string executableName()
+{
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error || executable.filename().empty()) {
+        return "Korvane";
+    }
+    return executable.filename().string();
+}
+
+} // namespace korvane::SkillInstaller

@@ -1,0 +1,218 @@
+#include "services/InstalledAppScanner.h"
+
+#include "platform/UserDefaults.h"
+#include "support/BundleFixtures.h"
+#include "support/LocaleGuard.h"
+#include "support/TempXdg.h"
+
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::makeBundle;
+using test::PlistEntries;
+using test::PlistFormat;
+namespace Scanner = InstalledAppScanner;
+
+class InstalledAppScannerTest : public test::XdgTest
+{
+protected:
+    fs::path folder(const std::string& name)
+    {
+        const auto path = xdg.root() / name;
+        fs::create_directories(path);
+        return path;
+    }
+
+    static PlistEntries app(const std::string& id, const std::string& name)
+    {
+        return {{"CFBundleIdentifier", id}, {"CFBundleName", name}};
+    }
+
+    static std::int64_t blocksOf(const fs::path& file)
+    {
+        struct stat info
+        {};
+
+        ::lstat(file.c_str(), &info);
+        return static_cast<std::int64_t>(info.st_blocks) * 512;
+    }
+};
+
+TEST_F(InstalledAppScannerTest, ScanReadsEveryKindOfBundleAndSortsByName)
+{
+    const auto apps = folder("Applications");
+    makeBundle(apps, "Zeta.app",
+               {{"CFBundleIdentifier", "com.example.zeta"},
+                {"CFBundleDisplayName", "Zeta Display"},
+                {"CFBundleName", "Zeta"},
+                {"CFBundleShortVersionString", "2.0"},
+                {"CFBundleVersion", "200"}});
+    makeBundle(apps, "Beta10.app",
+               {{"CFBundleIdentifier", "com.example.b10"}, {"CFBundleName", "beta 10"}, {"CFBundleVersion", "77"}},
+               PlistFormat::binary);
+    makeBundle(apps, "Beta9.app", app("com.example.b9", "Beta 9"), PlistFormat::binary);
+    makeBundle(apps, "Phone Game.app", app("com.example.phone", "Phone Game"), PlistFormat::xml, "WrappedBundle");
+    makeBundle(apps, "Nameless.app", {{"CFBundleIdentifier", "com.example.nameless"}, {"CFBundleName", 7}});
+    // Left out: no identifier, an empty one, one that is no text, the wrong extension case, a
+    // hidden entry, a sub-folder's app, a broken plist, a plist that is no dictionary, no plist.
+    makeBundle(apps, "NoId.app", {{"CFBundleName", "No Id"}});
+    makeBundle(apps, "EmptyId.app", app("", "Empty Id"));
+    makeBundle(apps, "NumberId.app", {{"CFBundleIdentifier", 42}});
+    makeBundle(apps, "Upper.APP", app("com.example.upper", "Upper"));
+    makeBundle(apps, ".Hidden.app", app("com.example.hidden", "Hidden"));
+    makeBundle(apps / "Utilities", "Inner.app", app("com.example.inner", "Inner"));
+    fs::create_directories(apps / "Broken.app" / "Contents");
+    std::ofstream(apps / "Broken.app" / "Contents" / "Info.plist") << "<?xml version=\"1.0\"?><plist><dict><key>";
+    fs::create_directories(apps / "List.app" / "Contents");
+    std::ofstream(apps / "List.app" / "Contents" / "Info.plist") << "<plist><array><string>x</string></array></plist>";
+    fs::create_directories(apps / "Empty.app");
+    std::ofstream(apps / "notes.txt") << "not an app";
+
+    const auto found = Scanner::scan(apps);
+
+    std::vector<std::string> names;
+    for (const auto& installed : found) {
+        names.push_back(installed.name);
+    }
+    EXPECT_THAT(names, ::testing::ElementsAre("Beta 9", "beta 10", "Nameless", "Phone Game", "Zeta Display"));
+    EXPECT_EQ(found[0], (InstalledApp{"com.example.b9", "Beta 9", std::nullopt, (apps / "Beta9.app").string(), {}}));
+    EXPECT_EQ(found[1].version, "77");
+    EXPECT_EQ(found[2].bundleId, "com.example.nameless");
+    EXPECT_EQ(found[3].path, (apps / "Phone Game.app").string());
+    EXPECT_EQ(found[4].version, "2.0");
+    EXPECT_FALSE(found[4].sizeBytes);
+}
+
+TEST_F(InstalledAppScannerTest, UnreadableFoldersAndHostilePlistsGiveNothing)
+{
+    EXPECT_THAT(Scanner::scan(xdg.root() / "missing"), ::testing::IsEmpty());
+
+    const auto apps = folder("Applications");
+    // A link to an endless device and an oversized file are never read.
+    fs::create_directories(apps / "Device.app" / "Contents");
+    fs::create_symlink("/dev/zero", apps / "Device.app" / "Contents" / "Info.plist");
+    fs::create_directories(apps / "Huge.app" / "Contents");
+    {
+        std::ofstream huge(apps / "Huge.app" / "Contents" / "Info.plist");
+    }
+    fs::resize_file(apps / "Huge.app" / "Contents" / "Info.plist", Scanner::kMaxInfoPlistBytes + 1);
+    EXPECT_THAT(Scanner::scan(apps), ::testing::IsEmpty());
+
+    // Every cut and every flipped byte of a binary plist either reads or is refused.
+    const std::string good = test::plistBytes(app("com.example.cut", "Cut"), PlistFormat::binary);
+    ASSERT_TRUE(Scanner::parseInfoDictionary(good));
+    for (std::size_t length = 0; length < good.size(); ++length) {
+        Scanner::parseInfoDictionary(good.substr(0, length));
+    }
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        for (const unsigned char flip : {0x01, 0x80, 0xFF}) {
+            std::string bad = good;
+            bad[i] = static_cast<char>(static_cast<unsigned char>(bad[i]) ^ flip);
+            Scanner::parseInfoDictionary(bad);
+        }
+    }
+}
+
+TEST_F(InstalledAppScannerTest, BundleVersionPrefersTheShortVersion)
+{
+    struct Row
+    {
+        Scanner::InfoDictionary info;
+        std::optional<std::string> version;
+    };
+
+    const std::vector<Row> rows = {
+        {{{"CFBundleShortVersionString", "1.2"}, {"CFBundleVersion", "57"}}, "1.2"},
+        {{{"CFBundleVersion", "57"}}, "57"},
+        {{{"CFBundleShortVersionString", ""}}, ""},
+        {{}, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.version.value_or("(none)"));
+        EXPECT_EQ(Scanner::bundleVersion(row.info), row.version);
+    }
+}
+
+TEST_F(InstalledAppScannerTest, FolderAccessTriesStoredThenDefaultThenChooser)
+{
+    UserDefaults defaults(xdg.root() / "defaults.json");
+    const auto chosen = folder("Chosen");
+    const auto empty = folder("EmptyDefault");
+    int asked = 0;
+    Scanner::FolderChoice shown;
+    std::optional<fs::path> answer;
+    const Scanner::FolderSources sources{defaults, empty, [&](const Scanner::FolderChoice& choice) {
+                                             ++asked;
+                                             shown = choice;
+                                             return answer;
+                                         }};
+
+    // The default folder is empty and the chooser may not be shown.
+    EXPECT_EQ(Scanner::folderAccess(sources, false), std::nullopt);
+    // The user cancels: nothing is remembered.
+    EXPECT_EQ(Scanner::folderAccess(sources, true), std::nullopt);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(defaults.value(Scanner::kFolderKey));
+    EXPECT_EQ(shown.prompt, "Scan This Folder");
+    EXPECT_EQ(shown.message, "Choose your Applications folder so Korvane can match installed apps to the App Store.");
+    EXPECT_EQ(shown.startFolder, empty);
+
+    // The user picks a folder: it is remembered and used without asking again.
+    answer = chosen;
+    EXPECT_EQ(Scanner::folderAccess(sources, true), Scanner::FolderAccess{chosen});
+    EXPECT_EQ(defaults.string(Scanner::kFolderKey), chosen.string());
+    EXPECT_EQ(Scanner::folderAccess(sources, false), Scanner::FolderAccess{chosen});
+    EXPECT_EQ(asked, 2);
+
+    // The remembered folder is gone: the default folder with entries wins, the key stays.
+    fs::remove(chosen);
+    makeBundle(empty, "One.app", app("com.example.one", "One"));
+    EXPECT_EQ(Scanner::folderAccess(sources, true), Scanner::FolderAccess{empty});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(defaults.string(Scanner::kFolderKey), chosen.string());
+}
+
+TEST_F(InstalledAppScannerTest, SizesCountRegularFilesOnlyWithoutFollowingLinks)
+{
+    const auto apps = folder("Applications");
+    const auto big = makeBundle(apps, "Big.app", app("com.example.big", "Big"));
+    test::writeBytes(big / "Contents" / "MacOS" / "Big", 100000);
+    test::writeBytes(big / "Contents" / "Resources" / "data.bin", 5000);
+    const auto outside = xdg.root() / "outside.bin";
+    test::writeBytes(outside, 1000000);
+    fs::create_symlink(outside, big / "Contents" / "Resources" / "link.bin");
+    fs::create_directory_symlink(xdg.root(), big / "Contents" / "Loop");
+    const std::int64_t expected = blocksOf(big / "Contents" / "Info.plist") +
+                                  blocksOf(big / "Contents" / "MacOS" / "Big") +
+                                  blocksOf(big / "Contents" / "Resources" / "data.bin");
+
+    fs::create_directories(apps / "Links.app" / "Contents");
+    fs::create_symlink(outside, apps / "Links.app" / "Contents" / "link");
+    std::ofstream(apps / "Links.app" / "Contents" / "empty");
+
+    EXPECT_EQ(Scanner::allocatedSize(big), expected);
+    EXPECT_EQ(Scanner::allocatedSize(apps / "Links.app"), std::nullopt);
+    EXPECT_EQ(Scanner::allocatedSize(apps / "Missing.app"), std::nullopt);
+
+    const auto twin = makeBundle(apps, "Twin.app", app("com.example.big", "Twin"));
+    const std::vector<InstalledApp> installed = {
+        {"com.example.big", "Big", {}, big.string(), {}},
+        {"com.example.links", "Links", {}, (apps / "Links.app").string(), {}},
+        {"com.example.big", "Twin", {}, twin.string(), {}},
+    };
+    for (const unsigned threads : {1U, 3U, 0U}) {
+        SCOPED_TRACE(threads);
+        const auto sizes = Scanner::measureSizes(installed, threads);
+        EXPECT_EQ(sizes, (std::map<std::string, std::int64_t>{
+                             {"com.example.big", blocksOf(twin / "Contents" / "Info.plist")}}));
+    }
+}
+
+} // namespace
+} // namespace korvane
