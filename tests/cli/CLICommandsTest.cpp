@@ -288,26 +288,14 @@ TEST(CLICommandsTest, PrintsResultsAndReportsFailuresOnTheirOwnStreams)
     }
 }
 
-TEST(CLICommandsTest, CommandsWithoutTheirServicesFailInsteadOfAnswering)
+TEST(CLICommandsTest, EveryCommandButHelpHasItsHandler)
 {
-    test::TempXdg xdg;
-    const std::set<std::string_view> answered = {
-        "help",        "watchlist",     "my-apps", "collections",  "saved-searches", "purchase-history",
-        "search",      "info",          "charts",  "rank-history", "versions",       "reviews",
-        "screenshots", "price-history", "deals",   "compare",      "storefronts"};
+    const auto table = CLICommands::builtInHandlers();
     for (const auto name : CLICommands::kCommandNames) {
-        if (answered.contains(name)) {
-            continue;
-        }
         SCOPED_TRACE(std::string(name));
-        auto run = runCLI({std::string(name), "1"});
-        EXPECT_EQ(run.code, 3);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "korvane: The " + std::string(name) + " command is not available in this build yet.\n");
-        run = runCLI({std::string(name), "--json"});
-        EXPECT_EQ(run.code, 3);
-        EXPECT_NE(run.err.find("\"code\": \"INTERNAL\""), std::string::npos) << run.err;
+        EXPECT_EQ(table.contains(std::string(name)), name != "help");
     }
+    EXPECT_EQ(table.size(), CLICommands::kCommandNames.size() - 1);
 }
 
 TEST(CLICommandsTest, TheBuiltExecutableAnswersVersion)
