@@ -94,7 +94,8 @@ void DemoDataService::finish(const QString& result)
 QCoro::Task<bool> DemoDataService::hasSampleData()
 {
     DataStore* store = &m_store;
-    const auto stamp = co_await QtConcurrent::run([store] { return store->importRecord(kSampleMarkerKey); });
+    auto work = QtConcurrent::run([store] { return store->importRecord(kSampleMarkerKey); });
+    const auto stamp = co_await work;
     co_return stamp.has_value();
 }
 
@@ -108,13 +109,14 @@ QCoro::Task<std::vector<ITunesApp>> DemoDataService::fetchCharts(Platform platfo
             continue;
         }
         const ChartsService* service = &m_charts;
-        auto part = co_await QtConcurrent::run([service, chart, platform, country] {
+        auto work = QtConcurrent::run([service, chart, platform, country] {
             try {
                 return service->topChart(chart, platform, country);
             } catch (const std::exception&) {
                 return std::vector<ITunesApp>{};
             }
         });
+        auto part = co_await work;
         apps.insert(apps.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
     co_return apps;
@@ -179,7 +181,8 @@ QCoro::Task<> DemoDataService::finishLoad(ModelContext& context, std::string cou
 {
     const QPointer self(this);
     DataStore* store = &m_store;
-    co_await QtConcurrent::run([store, &sample, &country] { store->recordApps(sample, country); });
+    auto work = QtConcurrent::run([store, &sample, &country] { store->recordApps(sample, country); });
+    co_await work;
     if (!self) {
         co_return;
     }
@@ -204,7 +207,8 @@ QCoro::Task<> DemoDataService::finishLoad(ModelContext& context, std::string cou
     }
     saveIgnoringFailure(context);
     const Date stamp = Date::now();
-    co_await QtConcurrent::run([store, stamp] { store->saveImportRecord(kSampleMarkerKey, stamp); });
+    auto marking = QtConcurrent::run([store, stamp] { store->saveImportRecord(kSampleMarkerKey, stamp); });
+    co_await marking;
     if (!self) {
         co_return;
     }
@@ -226,7 +230,8 @@ QCoro::Task<int> DemoDataService::addAlerts(ModelContext& context, std::string c
     } catch (const StoreError&) {
     }
     DataStore* store = &m_store;
-    const auto deals = co_await QtConcurrent::run([store, country] { return store->deals(country); });
+    auto work = QtConcurrent::run([store, country] { return store->deals(country); });
+    const auto deals = co_await work;
     int added = 0;
     for (std::size_t i = 0; i < deals.size() && i < kDealsForAlerts; ++i) {
         const Deal& deal = deals[i];
@@ -261,7 +266,8 @@ QCoro::Task<> DemoDataService::removeSampleData(ModelContext& context)
     const int total = SampleLibrary::deleteAll(context);
     saveIgnoringFailure(context);
     DataStore* store = &m_store;
-    co_await QtConcurrent::run([store] { store->removeImportRecords(kSampleMarkerKey); });
+    auto work = QtConcurrent::run([store] { store->removeImportRecords(kSampleMarkerKey); });
+    co_await work;
     if (!self) {
         co_return;
     }

@@ -149,7 +149,7 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
     };
 
     auto http = m_http;
-    const auto answer = co_await QtConcurrent::run([http, url = *m_feedUrl]() -> Answer {
+    auto work = QtConcurrent::run([http, url = *m_feedUrl]() -> Answer {
         HttpResponse response;
         try {
             response = http->get(url);
@@ -171,6 +171,7 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         const bool newer = compareVersions(entry.version, kAppVersion) > 0;
         return {newer ? UpdateCheckOutcome::updateAvailable : UpdateCheckOutcome::upToDate, entry};
     });
+    const auto answer = co_await work;
     if (!self) {
         co_return;
     }
