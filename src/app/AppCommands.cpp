@@ -2,6 +2,7 @@
 
 #include "app/AppNotifications.h"
 #include "app/AppState.h"
+#include "app/CheckForUpdatesCommand.h"
 #include "app/DesktopTexts.h"
 
 #include <QMenu>
@@ -51,6 +52,9 @@ void AppCommands::install(QMenuBar& menuBar)
 
     QMenu* help = menuBar.addMenu(tr("&Help"));
     addCommand(help, "What's New in Korvane", {}, [] { post(AppNotifications::showWhatsNew); });
+    if (m_actions.updater) {
+        new CheckForUpdatesCommand(*help, *m_actions.updater);
+    }
 }
 
 void AppCommands::addGoMenu(QMenuBar& menuBar)

@@ -9,9 +9,10 @@ class QMenuBar;
 namespace korvane {
 
 class AppState;
+class UpdaterService;
 
 /// The menu commands of the main window: File (Settings, Quit), Edit (Find), View (Refresh), Go
-/// (the ten destinations and Quick Search) and Help (What's New). Shortcuts use Ctrl; no two
+/// (the ten destinations and Quick Search) and Help (What's New, Check for Updates…). Shortcuts use Ctrl; no two
 /// commands share one.
 class AppCommands : public QObject
 {
@@ -22,6 +23,8 @@ public:
     {
         std::function<void()> showSettings;
         std::function<void()> quit;
+        /// Adds "Check for Updates…" to the Help menu when given.
+        UpdaterService* updater = nullptr;
     };
 
     AppCommands(AppState& appState, Actions actions, QObject* parent = nullptr);

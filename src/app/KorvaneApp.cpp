@@ -31,11 +31,10 @@ KorvaneApp::KorvaneApp(QObject* parent)
     , m_store(std::make_unique<Store>(Store::open()))
     , m_appState(std::make_unique<AppState>(*m_defaults))
     , m_services(std::make_unique<Services>(*m_defaults))
-    , m_commands(std::make_unique<AppCommands>(*m_appState, AppCommands::Actions{[this] { showSettings(); },
-                                                                                 [this] {
-                                                                                     quit();
-                                                                                 }}))
+    , m_commands(std::make_unique<AppCommands>(
+          *m_appState, AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); }, &m_services->updater()}))
 {
+    m_services->attachStore(*m_store);
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
     followSettings();
 }

@@ -1,7 +1,10 @@
 #include "app/Services.h"
 
 #include "app/AppDefaults.h"
+#include "app/DemoDataService.h"
+#include "app/SharedClients.h"
 #include "app/TrayOnlyMode.h"
+#include "app/UpdaterService.h"
 #include "models/Storefront.h"
 
 #include <QPointer>
@@ -23,6 +26,20 @@ Services::Services(AppDefaults& defaults, QDBusConnection bus, std::unique_ptr<L
 
 // The loops never end on their own; one that resumes after its container is gone ends there.
 Services::~Services() = default;
+
+void Services::attachStore(const Store& store)
+{
+    if (m_clients) {
+        return;
+    }
+    m_clients = std::make_unique<SharedClients>(store);
+    m_demo = new DemoDataService(m_clients->charts, *m_clients->dataStore, this);
+}
+
+UpdaterService& Services::updater()
+{
+    return UpdaterService::shared();
+}
 
 void Services::setStartupWork(StartupWork work)
 {

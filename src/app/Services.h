@@ -15,6 +15,10 @@
 namespace korvane {
 
 class AppDefaults;
+class DemoDataService;
+class Store;
+class UpdaterService;
+struct SharedClients;
 
 /// What the price seed, the watchlist monitor and the chart recorder bring to the start-up. Each
 /// part is optional: start() runs the parts that are given, and leaves out a part that is not.
@@ -46,6 +50,16 @@ public:
 
     Notifier& notifier() { return *m_notifier; }
 
+    /// Builds the store clients, the database actor and the sample library over the store, once.
+    /// Throws std::invalid_argument for a store address override that cannot be used.
+    void attachStore(const Store& store);
+
+    /// The sample library; null until attachStore().
+    DemoDataService* demo() { return m_demo; }
+
+    /// The process's one updater, made on first use.
+    UpdaterService& updater();
+
     /// Plugs in the work that start() runs; only before start() has run.
     void setStartupWork(StartupWork work);
 
@@ -68,6 +82,8 @@ private:
     AppDefaults& m_defaults;
     std::unique_ptr<LoopTimer> m_timer;
     Notifier* m_notifier;
+    std::unique_ptr<SharedClients> m_clients;
+    DemoDataService* m_demo = nullptr;
     StartupWork m_work;
     bool m_started = false;
     std::optional<QCoro::Task<>> m_backgroundWork;

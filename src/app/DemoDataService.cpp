@@ -1,0 +1,341 @@
+#include "app/DemoDataService.h"
+
+#include "app/SampleLibrary.h"
+#include "models/AlertRecord.h"
+#include "platform/ModelContext.h"
+#include "services/ChartsService.h"
+#include "services/DataStore.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <unicode/numberformatter.h>
+#include <unicode/unistr.h>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::size_t kDealsForAlerts = 6;
+
+bool isPaid(const ITunesApp& app)
+{
+    return app.price && *app.price != 0;
+}
+
+void saveIgnoringFailure(ModelContext& context)
+{
+    try {
+        context.save();
+    } catch (const StoreError&) {
+        // The records stay pending; the load goes on and reports as usual.
+    }
+}
+
+std::string upper(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+} // namespace
+
+DemoDataService::DemoDataService(const ChartsService& charts, DataStore& store, QObject* parent)
+    : QObject(parent)
+    , m_charts(charts)
+    , m_store(store)
+{}
+
+void DemoDataService::setWorking(bool working)
+{
+    if (m_isWorking != working) {
+        m_isWorking = working;
+        emit isWorkingChanged();
+    }
+}
+
+void DemoDataService::setProgress(std::optional<QString> progress)
+{
+    if (m_progress != progress) {
+        m_progress = std::move(progress);
+        emit progressChanged();
+    }
+}
+
+void DemoDataService::setLastResult(std::optional<QString> result)
+{
+    if (m_lastResult != result) {
+        m_lastResult = std::move(result);
+        emit lastResultChanged();
+    }
+}
+
+void DemoDataService::setComparePicks(std::vector<ITunesApp> picks)
+{
+    if (m_comparePicks != picks) {
+        m_comparePicks = std::move(picks);
+        emit comparePicksChanged();
+    }
+}
+
+void DemoDataService::finish(const QString& result)
+{
+    setLastResult(result);
+    setWorking(false);
+    setProgress(std::nullopt);
+}
+
+QCoro::Task<bool> DemoDataService::hasSampleData()
+{
+    DataStore* store = &m_store;
+    auto work = QtConcurrent::run([store] { return store->importRecord(kSampleMarkerKey); });
+    const auto stamp = co_await work;
+    co_return stamp.has_value();
+}
+
+QCoro::Task<std::vector<ITunesApp>> DemoDataService::fetchCharts(Platform platform, std::string country,
+                                                                 std::vector<ChartType> charts)
+{
+    const auto available = availableChartTypes(platform);
+    std::vector<ITunesApp> apps;
+    for (const auto chart : charts) {
+        if (std::find(available.begin(), available.end(), chart) == available.end()) {
+            continue;
+        }
+        const ChartsService* service = &m_charts;
+        auto work = QtConcurrent::run([service, chart, platform, country] {
+            try {
+                return service->topChart(chart, platform, country);
+            } catch (const std::exception&) {
+                return std::vector<ITunesApp>{};
+            }
+        });
+        auto part = co_await work;
+        apps.insert(apps.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    co_return apps;
+}
+
+QCoro::Task<> DemoDataService::loadSampleData(ModelContext& context, std::string country, Platform platform)
+{
+    if (m_isWorking) {
+        co_return;
+    }
+    const QPointer self(this);
+    setWorking(true);
+    setProgress(QString::fromUtf8("Fetching published price data…"));
+    if (m_priceSeed.importBundledIfNeeded) {
+        co_await m_priceSeed.importBundledIfNeeded();
+    }
+    if (self && m_priceSeed.refreshPublishedIfDue) {
+        co_await m_priceSeed.refreshPublishedIfDue(country, true);
+    }
+    if (!self) {
+        co_return;
+    }
+    const bool loaded = co_await hasSampleData();
+    if (!self) {
+        co_return;
+    }
+    if (loaded) {
+        finish(QString::fromUtf8("Sample data is already loaded. Remove it first to load a fresh set."));
+        co_return;
+    }
+    setProgress(QString::fromUtf8("Fetching the charts…"));
+    std::vector<ChartType> charts{ChartType::topPaid, ChartType::topFree};
+    auto list = co_await fetchCharts(platform, country, std::move(charts));
+    if (!self) {
+        co_return;
+    }
+    if (std::none_of(list.begin(), list.end(), isPaid)) {
+        setProgress(QString::fromUtf8("Retrying the paid chart…"));
+        std::vector<ChartType> paidChart{ChartType::topPaid};
+        auto retry = co_await fetchCharts(platform, country, std::move(paidChart));
+        if (!self) {
+            co_return;
+        }
+        list.insert(list.end(), std::make_move_iterator(retry.begin()), std::make_move_iterator(retry.end()));
+    }
+    std::vector<ITunesApp> sample;
+    std::set<std::int64_t> seen;
+    for (auto& app : list) {
+        if (seen.insert(app.trackId).second) {
+            sample.push_back(std::move(app));
+        }
+    }
+    if (sample.empty()) {
+        finish(QString::fromUtf8("Couldn't reach the App Store. Sample data needs the network to fetch real apps."));
+        co_return;
+    }
+    co_await finishLoad(context, std::move(country), platform, std::move(sample));
+}
+
+QCoro::Task<> DemoDataService::finishLoad(ModelContext& context, std::string country, Platform platform,
+                                          std::vector<ITunesApp> sample)
+{
+    const QPointer self(this);
+    DataStore* store = &m_store;
+    auto work = QtConcurrent::run([store, &sample, &country] { store->recordApps(sample, country); });
+    co_await work;
+    if (!self) {
+        co_return;
+    }
+    std::vector<ITunesApp> paid;
+    std::vector<ITunesApp> free;
+    for (const auto& app : sample) {
+        (isPaid(app) ? paid : free).push_back(app);
+    }
+    setProgress(QString::fromUtf8("Building the library…"));
+    setComparePicks(pickCompareApps(sample, 3));
+    SampleTally tally;
+    tally.compare = static_cast<int>(m_comparePicks.size());
+    SampleLibrary::addWatchlist(paid, free, context, country, platform, tally);
+    SampleLibrary::addCollections(sample, context, country, platform, tally);
+    SampleLibrary::addSavedSearches(context, country, platform, tally);
+    SampleLibrary::addMyApps(sample, context, country, platform, tally);
+    saveIgnoringFailure(context);
+
+    tally.alerts = co_await addAlerts(context, country, platform);
+    if (!self) {
+        co_return;
+    }
+    saveIgnoringFailure(context);
+    const Date stamp = Date::now();
+    auto marking = QtConcurrent::run([store, stamp] { store->saveImportRecord(kSampleMarkerKey, stamp); });
+    co_await marking;
+    if (!self) {
+        co_return;
+    }
+    QString result = QString::fromStdString(summaryText(tally));
+    if (tally.watched <= 3) {
+        result += QString::fromUtf8(" Some charts didn't respond, so this set is smaller than usual — remove and load "
+                                    "again for a fuller one.");
+    }
+    finish(result);
+}
+
+QCoro::Task<int> DemoDataService::addAlerts(ModelContext& context, std::string country, Platform platform)
+{
+    std::set<std::int64_t> alerted;
+    try {
+        for (const auto& record : context.fetch<AlertRecord>()) {
+            alerted.insert(record.trackId);
+        }
+    } catch (const StoreError&) {
+    }
+    DataStore* store = &m_store;
+    auto work = QtConcurrent::run([store, country] { return store->deals(country); });
+    const auto deals = co_await work;
+    int added = 0;
+    for (std::size_t i = 0; i < deals.size() && i < kDealsForAlerts; ++i) {
+        const Deal& deal = deals[i];
+        if (alerted.contains(deal.app.trackId)) {
+            continue;
+        }
+        PriceAlertEvent event;
+        event.trackId = deal.app.trackId;
+        event.name = deal.app.trackName;
+        const bool wentFree = deal.currentPrice == 0;
+        event.kind = wentFree ? PriceAlertEvent::Kind::wentFree : PriceAlertEvent::Kind::priceDrop;
+        event.oldPriceText = priceText(deal.previousPrice, deal.app.currency, country);
+        event.newPriceText = wentFree ? "Free" : priceText(deal.currentPrice, deal.app.currency, country);
+        event.version = deal.app.version;
+        AlertRecord record(event, country, platform,
+                           deal.app.artworkUrl512 ? deal.app.artworkUrl512 : deal.app.artworkUrl100);
+        record.date = deal.changedAt;
+        context.insert(record);
+        ++added;
+    }
+    co_return added;
+}
+
+QCoro::Task<> DemoDataService::removeSampleData(ModelContext& context)
+{
+    if (m_isWorking) {
+        co_return;
+    }
+    const QPointer self(this);
+    setWorking(true);
+    setProgress(QString::fromUtf8("Clearing the library…"));
+    const int total = SampleLibrary::deleteAll(context);
+    saveIgnoringFailure(context);
+    DataStore* store = &m_store;
+    auto work = QtConcurrent::run([store] { store->removeImportRecords(kSampleMarkerKey); });
+    co_await work;
+    if (!self) {
+        co_return;
+    }
+    setComparePicks({});
+    finish(QString::fromUtf8("Removed %1 item%2 from the library.")
+               .arg(total)
+               .arg(total == 1 ? QString() : QString::fromUtf8("s")));
+}
+
+std::string DemoDataService::priceText(double amount, const std::optional<std::string>& currency,
+                                       const std::string& country)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::CurrencyUnit unit(icu::StringPiece(upper(currency.value_or("USD"))), status);
+    if (U_SUCCESS(status) && std::isfinite(amount)) {
+        const auto locale = icu::Locale::createFromName(("en_" + upper(country)).c_str());
+        const auto formatted = icu::number::NumberFormatter::withLocale(locale).unit(unit).formatDouble(amount, status);
+        const auto text = formatted.toString(status);
+        if (U_SUCCESS(status) && !text.isEmpty()) {
+            std::string out;
+            return text.toUTF8String(out);
+        }
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", amount);
+    return buffer;
+}
+
+std::string DemoDataService::summaryText(const SampleTally& tally)
+{
+    const std::pair<int, const char*> parts[] = {
+        {tally.watched, " watched"},   {tally.collections, " collections"}, {tally.savedSearches, " saved searches"},
+        {tally.myApps, " in My Apps"}, {tally.alerts, " alerts"},           {tally.compare, " staged to compare"}};
+    std::string text;
+    for (const auto& [count, word] : parts) {
+        if (count > 0) {
+            text += (text.empty() ? "" : ", ") + std::to_string(count) + word;
+        }
+    }
+    return "Added " + text + ".";
+}
+
+std::vector<ITunesApp> DemoDataService::pickCompareApps(const std::vector<ITunesApp>& apps, std::size_t n)
+{
+    std::vector<ITunesApp> pool;
+    std::copy_if(apps.begin(), apps.end(), std::back_inserter(pool), isPaid);
+    if (pool.empty()) {
+        pool = apps;
+    }
+    std::map<std::string, std::vector<const ITunesApp*>> groups;
+    for (const auto& app : pool) {
+        groups[app.primaryGenreName.value_or("")].push_back(&app);
+    }
+    const std::vector<const ITunesApp*>* largest = nullptr;
+    for (const auto& [genre, members] : groups) {
+        if (!genre.empty() && members.size() >= n && (!largest || members.size() > largest->size())) {
+            largest = &members;
+        }
+    }
+    std::vector<ITunesApp> picks;
+    if (largest) {
+        for (std::size_t i = 0; i < n; ++i) {
+            picks.push_back(*(*largest)[i]);
+        }
+        return picks;
+    }
+    pool.resize(std::min(pool.size(), n));
+    return pool;
+}
+
+} // namespace korvane

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "models/ChartType.h"
+#include "models/ITunesApp.h"
+#include "models/Platform.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+class ChartsService;
+class DataStore;
+class ModelContext;
+
+/// The price-history steps a sample load runs first; both are optional.
+struct PriceSeedSteps
+{
+    /// Imports the bundled price seed unless it was imported before.
+    std::function<QCoro::Task<>()> importBundledIfNeeded;
+    /// Fetches the storefront's published price data; `force` skips the wait between fetches.
+    std::function<QCoro::Task<>(std::string country, bool force)> refreshPublishedIfDue;
+};
+
+/// The counts of one sample load.
+struct SampleTally
+{
+    int watched = 0;
+    int collections = 0;
+    int savedSearches = 0;
+    int myApps = 0;
+    int alerts = 0;
+    int compare = 0;
+};
+
+/// Fills the library with real apps from the live top charts, and clears the library again. Clearing
+/// deletes every watchlist entry, collection, saved search, My Apps entry and alert, the user's own
+/// included. Main thread; the charts and the database actor are awaited on a worker.
+class DemoDataService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged)
+    Q_PROPERTY(std::optional<QString> progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(std::optional<QString> lastResult READ lastResult NOTIFY lastResultChanged)
+
+public:
+    static constexpr const char* kSampleMarkerKey = "demo-sample-data";
+
+    /// Both must outlive the service.
+    DemoDataService(const ChartsService& charts, DataStore& store, QObject* parent = nullptr);
+
+    void setPriceSeed(PriceSeedSteps steps) { m_priceSeed = std::move(steps); }
+
+    bool isWorking() const { return m_isWorking; }
+
+    const std::optional<QString>& progress() const { return m_progress; }
+
+    const std::optional<QString>& lastResult() const { return m_lastResult; }
+
+    /// Up to three apps for the comparison list, chosen by the last successful load.
+    const std::vector<ITunesApp>& comparePicks() const { return m_comparePicks; }
+
+    /// Whether a sample library is loaded and not removed since.
+    QCoro::Task<bool> hasSampleData();
+
+    /// Loads the sample library into `context` (the main one); the outcome goes to lastResult.
+    QCoro::Task<> loadSampleData(ModelContext& context, std::string country, Platform platform);
+
+    /// Deletes every record of the six library models from `context`, and the sample marker.
+    QCoro::Task<> removeSampleData(ModelContext& context);
+
+    /// The sample's price texts: the storefront's English currency format, "%.2f" when that fails.
+    static std::string priceText(double amount, const std::optional<std::string>& currency, const std::string& country);
+    static std::string summaryText(const SampleTally& tally);
+    /// The largest named genre with at least n paid apps, else the first n of the pool.
+    static std::vector<ITunesApp> pickCompareApps(const std::vector<ITunesApp>& apps, std::size_t n);
+
+signals:
+    void isWorkingChanged();
+    void progressChanged();
+    void lastResultChanged();
+    void comparePicksChanged();
+
+private:
+    QCoro::Task<std::vector<ITunesApp>> fetchCharts(Platform platform, std::string country,
+                                                    std::vector<ChartType> charts);
+    QCoro::Task<int> addAlerts(ModelContext& context, std::string country, Platform platform);
+    QCoro::Task<> finishLoad(ModelContext& context, std::string country, Platform platform,
+                             std::vector<ITunesApp> sample);
+    void finish(const QString& result);
+
+    void setWorking(bool working);
+    void setProgress(std::optional<QString> progress);
+    void setLastResult(std::optional<QString> result);
+    void setComparePicks(std::vector<ITunesApp> picks);
+
+    const ChartsService& m_charts;
+    DataStore& m_store;
+    PriceSeedSteps m_priceSeed;
+    bool m_isWorking = false;
+    std::optional<QString> m_progress;
+    std::optional<QString> m_lastResult;
+    std::vector<ITunesApp> m_comparePicks;
+};
+
+} // namespace korvane

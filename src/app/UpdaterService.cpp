@@ -1,0 +1,220 @@
+#include "app/UpdaterService.h"
+
+#include "models/BuildInfo.h"
+#include "models/VersionCompare.h"
+#include "platform/HttpClient.h"
+#include "platform/UrlPolicy.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent>
+#include <algorithm>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+namespace korvane {
+
+namespace {
+
+// A feed is a few lines; anything longer is not one.
+constexpr std::size_t kMaxFeedBytes = 64 * 1024;
+constexpr std::size_t kMaxVersionLength = 32;
+constexpr std::size_t kMaxUrlLength = 2048;
+
+std::optional<std::string> feedFromEnvironment()
+{
+    const char* value = std::getenv(UpdaterService::kFeedVariable);
+    if (!value || !*value) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+bool isVersionText(const std::string& text)
+{
+    if (text.empty() || text.size() > kMaxVersionLength || !std::isdigit(static_cast<unsigned char>(text[0]))) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; });
+}
+
+bool isPlainAddress(const std::string& url)
+{
+    return url.size() <= kMaxUrlLength && UrlPolicy::isHttps(url) &&
+           std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+}
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+} // namespace
+
+UpdaterService& UpdaterService::shared()
+{
+    // Made once, also when two callers arrive together; it lives until the process ends.
+    static UpdaterService* const instance = [] {
+        auto* updater = new UpdaterService(UserDefaults::standard().file(), Options{feedFromEnvironment(), Date::now});
+        updater->start();
+        return updater;
+    }();
+    return *instance;
+}
+
+UpdaterService::UpdaterService(const std::filesystem::path& defaultsFile, Options options, QObject* parent)
+    : QObject(parent)
+    , m_defaults(std::make_unique<UserDefaults>(defaultsFile))
+    , m_now(std::move(options.now))
+{
+    HttpClient::Options http;
+    http.maxBodyBytes = kMaxFeedBytes;
+    http.idleTimeout = std::chrono::seconds(30);
+    m_http = std::make_shared<HttpClient>(http);
+    // An address we may not fetch counts as none, so the menu command stays disabled.
+    if (options.feedUrl && UrlPolicy::isFetchable(*options.feedUrl)) {
+        m_feedUrl = options.feedUrl;
+    }
+}
+
+UpdaterService::~UpdaterService() = default;
+
+bool UpdaterService::automaticallyChecksForUpdates() const
+{
+    return m_defaults->boolean(kAutomaticChecksKey).value_or(true);
+}
+
+void UpdaterService::setAutomaticallyChecksForUpdates(bool enabled)
+{
+    if (enabled != automaticallyChecksForUpdates()) {
+        m_defaults->set(kAutomaticChecksKey, enabled);
+        emit automaticallyChecksForUpdatesChanged();
+    }
+}
+
+std::optional<Date> UpdaterService::lastUpdateCheckDate() const
+{
+    const auto seconds = m_defaults->number(kLastCheckKey);
+    if (!seconds || !std::isfinite(*seconds)) {
+        return std::nullopt;
+    }
+    return Date::fromReferenceTime(*seconds);
+}
+
+void UpdaterService::setChecking(bool checking)
+{
+    const bool could = canCheckForUpdates();
+    m_checking = checking;
+    if (could != canCheckForUpdates()) {
+        emit canCheckForUpdatesChanged();
+    }
+}
+
+void UpdaterService::start()
+{
+    if (!m_feedUrl || !automaticallyChecksForUpdates()) {
+        return;
+    }
+    const auto last = lastUpdateCheckDate();
+    if (last && m_now().secondsSince(*last) < static_cast<double>(kCheckInterval.count())) {
+        return;
+    }
+    runCheck(false);
+}
+
+QCoro::Task<> UpdaterService::checkForUpdates()
+{
+    return runCheck(true);
+}
+
+QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
+{
+    if (m_checking) {
+        co_return;
+    }
+    if (!m_feedUrl) {
+        report(UpdateCheckOutcome::noFeed, std::nullopt);
+        emit checkFinished(userInitiated);
+        co_return;
+    }
+    const QPointer self(this);
+    setChecking(true);
+
+    struct Answer
+    {
+        UpdateCheckOutcome outcome;
+        std::optional<FeedEntry> entry;
+    };
+
+    auto http = m_http;
+    auto work = QtConcurrent::run([http, url = *m_feedUrl]() -> Answer {
+        HttpResponse response;
+        try {
+            response = http->get(url);
+        } catch (const std::exception&) {
+            return {UpdateCheckOutcome::unreachableFeed, std::nullopt};
+        }
+        if (!response.isSuccess()) {
+            return {UpdateCheckOutcome::unreachableFeed, std::nullopt};
+        }
+        const auto feed = nlohmann::json::parse(response.body, nullptr, false);
+        if (!feed.is_object() || !feed.contains("version") || !feed["version"].is_string() || !feed.contains("url") ||
+            !feed["url"].is_string()) {
+            return {UpdateCheckOutcome::brokenFeed, std::nullopt};
+        }
+        FeedEntry entry{feed["version"].get<std::string>(), feed["url"].get<std::string>()};
+        if (!isVersionText(entry.version) || !isPlainAddress(entry.url)) {
+            return {UpdateCheckOutcome::brokenFeed, std::nullopt};
+        }
+        const bool newer = compareVersions(entry.version, kAppVersion) > 0;
+        return {newer ? UpdateCheckOutcome::updateAvailable : UpdateCheckOutcome::upToDate, entry};
+    });
+    const auto answer = co_await work;
+    if (!self) {
+        co_return;
+    }
+    if (answer.outcome != UpdateCheckOutcome::unreachableFeed) {
+        m_defaults->set(kLastCheckKey, m_now().referenceTime());
+        emit lastUpdateCheckDateChanged();
+    }
+    setChecking(false);
+    report(answer.outcome, answer.entry);
+    emit checkFinished(userInitiated);
+}
+
+void UpdaterService::report(UpdateCheckOutcome outcome, const std::optional<FeedEntry>& entry)
+{
+    const QString current = QString::fromLatin1(kAppVersion);
+    QString result;
+    std::optional<QString> updateUrl;
+    switch (outcome) {
+    case UpdateCheckOutcome::upToDate:
+        result = QStringLiteral("You're up to date. Korvane %1 is the newest version.").arg(current);
+        break;
+    case UpdateCheckOutcome::updateAvailable:
+        updateUrl = text(entry->url);
+        result = QStringLiteral("Korvane %1 is available — you have %2. Get it from %3")
+                     .arg(text(entry->version), current, *updateUrl);
+        break;
+    case UpdateCheckOutcome::brokenFeed:
+        result = QStringLiteral("The update information couldn't be read. Try again later.");
+        break;
+    case UpdateCheckOutcome::unreachableFeed:
+        result = QStringLiteral("Couldn't reach the update server. Check your connection and try again.");
+        break;
+    case UpdateCheckOutcome::noFeed:
+        result = QStringLiteral("No update address is set. Set %1 to the address of the update feed.")
+                     .arg(QString::fromLatin1(kFeedVariable));
+        break;
+    }
+    m_lastOutcome = outcome;
+    m_updateUrl = updateUrl;
+    if (m_lastResult != result) {
+        m_lastResult = result;
+        emit lastResultChanged();
+    }
+}
+
+} // namespace korvane

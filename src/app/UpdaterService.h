@@ -1,0 +1,124 @@
+#pragma once
+
+// moc cannot parse the standard library headers that Date.h brings in.
+#ifndef Q_MOC_RUN
+#include "models/Date.h"
+#endif
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace korvane {
+
+class HttpClient;
+class UserDefaults;
+
+/// What one check found.
+enum class UpdateCheckOutcome
+{
+    upToDate,
+    updateAvailable,
+    /// The feed answered, but not with a readable version and https address.
+    brokenFeed,
+    /// No answer from the feed's address.
+    unreachableFeed,
+    /// No feed address is set.
+    noFeed,
+};
+
+/// The application's updater: reads a small JSON update feed, {"version": "1.3", "url": "https://…"},
+/// from KORVANE_UPDATE_FEED_URL and tells the user when a newer version exists and where to get it.
+/// It never downloads or runs anything. Main thread; the feed is read on a worker.
+class UpdaterService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isAvailable READ isAvailable CONSTANT)
+    Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
+    Q_PROPERTY(bool automaticallyChecksForUpdates READ automaticallyChecksForUpdates WRITE
+                   setAutomaticallyChecksForUpdates NOTIFY automaticallyChecksForUpdatesChanged)
+    Q_PROPERTY(std::optional<QString> lastResult READ lastResult NOTIFY lastResultChanged)
+
+public:
+    static constexpr const char* kFeedVariable = "KORVANE_UPDATE_FEED_URL";
+    static constexpr const char* kAutomaticChecksKey = "automaticallyChecksForUpdates";
+    static constexpr const char* kLastCheckKey = "lastUpdateCheckDate";
+    /// Automatic checks run at start when the last one is at least this old.
+    static constexpr std::chrono::seconds kCheckInterval{86'400};
+
+    struct Options
+    {
+        /// Checked when the service is made: only https, or http to a loopback host.
+        std::optional<std::string> feedUrl;
+        std::function<Date()> now = Date::now;
+    };
+
+    /// The one updater of the process, made on first use with the feed from the environment; it
+    /// starts at once, and lives until the process ends.
+    static UpdaterService& shared();
+
+    /// Keeps its settings in the defaults file given.
+    UpdaterService(const std::filesystem::path& defaultsFile, Options options, QObject* parent = nullptr);
+    ~UpdaterService() override;
+
+    bool isAvailable() const { return true; }
+
+    /// False while a check runs or when no feed address is set.
+    bool canCheckForUpdates() const { return m_feedUrl.has_value() && !m_checking; }
+
+    bool automaticallyChecksForUpdates() const;
+    void setAutomaticallyChecksForUpdates(bool enabled);
+
+    /// Absent before the first check that reached the feed.
+    std::optional<Date> lastUpdateCheckDate() const;
+
+    /// The text of the last check's outcome.
+    const std::optional<QString>& lastResult() const { return m_lastResult; }
+
+    std::optional<UpdateCheckOutcome> lastOutcome() const { return m_lastOutcome; }
+
+    /// The address of the newer version the last check found.
+    const std::optional<QString>& availableUpdateUrl() const { return m_updateUrl; }
+
+    /// Runs an automatic check when automatic checks are on and one is due.
+    void start();
+
+    /// Reads the feed now; the outcome goes to lastResult. Does nothing while a check runs.
+    QCoro::Task<> checkForUpdates();
+
+signals:
+    void canCheckForUpdatesChanged();
+    void automaticallyChecksForUpdatesChanged();
+    void lastUpdateCheckDateChanged();
+    void lastResultChanged();
+    /// A check ended; `userInitiated` tells a check from the menu from an automatic one.
+    void checkFinished(bool userInitiated);
+
+private:
+    struct FeedEntry
+    {
+        std::string version;
+        std::string url;
+    };
+
+    QCoro::Task<> runCheck(bool userInitiated);
+    void report(UpdateCheckOutcome outcome, const std::optional<FeedEntry>& entry);
+    void setChecking(bool checking);
+
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::optional<std::string> m_feedUrl;
+    std::function<Date()> m_now;
+    std::shared_ptr<HttpClient> m_http;
+    bool m_checking = false;
+    std::optional<QString> m_lastResult;
+    std::optional<UpdateCheckOutcome> m_lastOutcome;
+    std::optional<QString> m_updateUrl;
+};
+
+} // namespace korvane
