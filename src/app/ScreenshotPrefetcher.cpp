@@ -5,9 +5,9 @@
 #include "services/StoreScraper.h"
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 #include <QtConcurrent>
 #include <memory>
+#include <utility>
 
 namespace korvane {
 
@@ -66,23 +66,33 @@ QCoro::Task<> ScreenshotPrefetcher::prefetch(std::vector<ITunesApp> apps, Platfo
             work.push_back(std::move(apps[i]));
         }
     }
-    // Shared with the child tasks, which count themselves out as they end.
-    auto running = std::make_shared<int>(0);
+    auto appSlots = std::make_shared<AppSlots>();
+    SlotFreed slotFreed{appSlots};
     for (auto& app : work) {
         if (cancel.isCancelled()) {
             break;
         }
-        while (*running >= kMaxRunning) {
-            co_await qCoro(this, &ScreenshotPrefetcher::appFinished);
+        if (appSlots->running >= kMaxRunning) {
+            co_await slotFreed;
         }
-        ++*running;
-        QCoro::connect(prefetchApp(std::move(app), platform, country, cancel), this, [this, running] {
-            --*running;
-            emit appFinished();
-        });
+        ++appSlots->running;
+        // Runs on by itself; it gives its slot back when it ends.
+        runApp(std::move(app), platform, country, cancel, appSlots);
     }
-    while (*running > 0) {
-        co_await qCoro(this, &ScreenshotPrefetcher::appFinished);
+    while (appSlots->running > 0) {
+        co_await slotFreed;
+    }
+}
+
+QCoro::Task<> ScreenshotPrefetcher::runApp(ITunesApp app, Platform platform, std::string country, CancelToken cancel,
+                                           std::shared_ptr<AppSlots> appSlots)
+{
+    co_await prefetchApp(std::move(app), platform, country, cancel);
+    --appSlots->running;
+    if (const auto waiter = std::exchange(appSlots->waiter, {})) {
+        // Resumed from the event loop, not from inside this ending task.
+        QMetaObject::invokeMethod(
+            this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }
 }
 

@@ -7,7 +7,9 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QThreadPool>
+#include <coroutine>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ class StoreScraper;
 
 /// Loads ahead of time the screenshots the showcase rows of a result list are going to show, so the
 /// rows find them in the image caches. Each app is covered once per platform and storefront; at most
-/// four apps are worked on at a time. Main thread.
+/// four apps are worked on at a time. Main thread; it must outlive the work it starts.
 class ScreenshotPrefetcher : public QObject
 {
     Q_OBJECT
@@ -51,10 +53,27 @@ public:
     /// For tests: fills the set of started keys.
     void setStarted(std::set<std::string> keys) { m_started = std::move(keys); }
 
-signals:
-    void appFinished();
-
 private:
+    /// The running apps of one call, and the call itself while it waits for one of them to end.
+    struct AppSlots
+    {
+        int running = 0;
+        std::coroutine_handle<> waiter;
+    };
+
+    struct SlotFreed
+    {
+        std::shared_ptr<AppSlots> appSlots;
+
+        bool await_ready() const noexcept { return false; }
+
+        void await_suspend(std::coroutine_handle<> handle) noexcept { appSlots->waiter = handle; }
+
+        void await_resume() const noexcept {}
+    };
+
+    QCoro::Task<> runApp(ITunesApp app, Platform platform, std::string country, CancelToken cancel,
+                         std::shared_ptr<AppSlots> appSlots);
     QCoro::Task<> prefetchApp(ITunesApp app, Platform platform, std::string country, CancelToken cancel);
     QCoro::Task<std::vector<std::string>> readPage(std::int64_t trackId, std::string country, CancelToken cancel);
 

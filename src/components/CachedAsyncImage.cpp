@@ -55,13 +55,17 @@ void CachedAsyncImage::startLoad()
         setImage(std::move(cached));
         return;
     }
-    const auto generation = m_generation;
-    QPointer<CachedAsyncImage> self(this);
-    QCoro::connect(m_loader.image(*m_url), this, [self, generation](std::optional<QImage> image) {
-        if (self && self->m_generation == generation) {
-            self->setImage(std::move(image));
-        }
-    });
+    // Runs on by itself; the widget may be gone or showing another address when it ends.
+    load(m_loader, *m_url, QPointer<CachedAsyncImage>(this), m_generation);
+}
+
+QCoro::Task<> CachedAsyncImage::load(ImageLoader& loader, std::string url, QPointer<CachedAsyncImage> self,
+                                     std::uint64_t generation)
+{
+    auto image = co_await loader.image(std::move(url));
+    if (self && self->m_generation == generation) {
+        self->setImage(std::move(image));
+    }
 }
 
 void CachedAsyncImage::setImage(std::optional<QImage> image)

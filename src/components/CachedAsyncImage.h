@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +48,8 @@ protected:
 
 private:
     void startLoad();
+    static QCoro::Task<> load(ImageLoader& loader, std::string url, QPointer<CachedAsyncImage> self,
+                              std::uint64_t generation);
     void setImage(std::optional<QImage> image);
 
     std::optional<std::string> m_url;

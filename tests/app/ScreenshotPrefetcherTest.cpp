@@ -43,6 +43,12 @@ std::vector<ITunesApp> phoneApps(int count, int shots = 1)
     return apps;
 }
 
+QCoro::Task<> markWhenDone(QCoro::Task<> task, bool& done)
+{
+    co_await task;
+    done = true;
+}
+
 } // namespace
 
 class ScreenshotPrefetcherTest : public QObject
@@ -119,17 +125,12 @@ private slots:
     {
         m_holdLoads = true;
         bool done = false;
-        QCoro::connect(m_prefetcher->prefetch(phoneApps(10), Platform::iphone, "us", 10), this, [&] { done = true; });
+        markWhenDone(m_prefetcher->prefetch(phoneApps(10), Platform::iphone, "us", 10), done);
         QCOMPARE(m_loads.size(), 4u);
         finishLoad(0);
         QTRY_COMPARE(m_loads.size(), 5u);
-        for (int round = 0; round < 100 && !done; ++round) {
-            for (std::size_t i = 0; i < m_gates.size(); ++i) {
-                finishLoad(i);
-            }
-            QCoreApplication::processEvents();
-        }
-        QVERIFY(done);
+        // Each app that ends lets the next one start; open every gate until all are through.
+        QTRY_VERIFY(openAllGates() && done);
         QCOMPARE(m_loads.size(), 10u);
         QCOMPARE(m_maxRunning, 4);
     }
@@ -140,8 +141,7 @@ private slots:
         m_holdLoads = true;
         CancelToken cancel;
         bool done = false;
-        QCoro::connect(m_prefetcher->prefetch(phoneApps(8), Platform::mac, "us", 8, cancel), this,
-                       [&] { done = true; });
+        markWhenDone(m_prefetcher->prefetch(phoneApps(8), Platform::mac, "us", 8, cancel), done);
         QTRY_COMPARE(m_loads.size(), 4u);
         cancel.cancel();
         finishLoad(0);
@@ -191,9 +191,18 @@ private:
             auto gate = std::make_shared<QPromise<void>>();
             gate->start();
             m_gates.push_back(gate);
-            co_await gate->future();
+            auto opened = gate->future();
+            co_await opened;
         }
         --m_running;
+    }
+
+    bool openAllGates()
+    {
+        for (std::size_t i = 0; i < m_gates.size(); ++i) {
+            finishLoad(i);
+        }
+        return true;
     }
 
     void finishLoad(std::size_t index)
