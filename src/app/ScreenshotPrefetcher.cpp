@@ -18,11 +18,6 @@ QCoro::Task<> warmShared(std::string url)
     co_await ImageLoader::shared().image(std::move(url));
 }
 
-bool isMacAppWithMacScreenshots(const ITunesApp& app)
-{
-    return app.kind == "mac-software" && !app.screenshotURLs(Platform::mac).empty();
-}
-
 } // namespace
 
 ScreenshotPrefetcher::ScreenshotPrefetcher(StoreScraper& scraper, QObject* parent)
@@ -100,7 +95,7 @@ QCoro::Task<> ScreenshotPrefetcher::prefetchApp(ITunesApp app, Platform platform
                                                 CancelToken cancel)
 {
     std::optional<std::vector<std::string>> scraped;
-    if (platform == Platform::mac && !isMacAppWithMacScreenshots(app)) {
+    if (platform == Platform::mac && !ShowcasePreview::isMacAppWithMacScreenshots(app)) {
         scraped = co_await readPage(app.trackId, country, cancel);
     }
     if (cancel.isCancelled()) {

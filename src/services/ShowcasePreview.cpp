@@ -11,12 +11,12 @@ ShowcasePreview landscape(const std::string& url)
     return {ShowcasePreview::Kind::landscape, {artworkURL(url, ShowcasePreview::kLongestSide)}};
 }
 
-bool isMacAppWithMacScreenshots(const ITunesApp& app)
+} // namespace
+
+bool ShowcasePreview::isMacAppWithMacScreenshots(const ITunesApp& app)
 {
     return app.kind == "mac-software" && !app.screenshotURLs(Platform::mac).empty();
 }
-
-} // namespace
 
 ShowcasePreview ShowcasePreview::content(const ITunesApp& app, Platform platform,
                                          const std::optional<std::vector<std::string>>& pageScreenshots)

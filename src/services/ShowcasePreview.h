@@ -27,6 +27,9 @@ struct ShowcasePreview
 
     static constexpr int kLongestSide = 1200;
 
+    /// A "mac-software" app whose search record has Mac screenshots: its preview needs no product page.
+    static bool isMacAppWithMacScreenshots(const ITunesApp& app);
+
     /// pageScreenshots: the screenshots read from the app's product page, absent when no page was read.
     static ShowcasePreview content(const ITunesApp& app, Platform platform,
                                    const std::optional<std::vector<std::string>>& pageScreenshots);
