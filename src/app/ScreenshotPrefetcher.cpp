@@ -1,0 +1,127 @@
+#include "app/ScreenshotPrefetcher.h"
+
+#include "components/ImageLoader.h"
+#include "services/ShowcasePreview.h"
+#include "services/StoreScraper.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent>
+#include <memory>
+#include <utility>
+
+namespace korvane {
+
+namespace {
+
+QCoro::Task<> warmShared(std::string url)
+{
+    co_await ImageLoader::shared().image(std::move(url));
+}
+
+} // namespace
+
+ScreenshotPrefetcher::ScreenshotPrefetcher(StoreScraper& scraper, QObject* parent)
+    : ScreenshotPrefetcher(
+          [&scraper](std::int64_t trackId, const std::string& country, const CancelToken& cancel) {
+              return scraper.productPage(trackId, country, cancel).screenshots;
+          },
+          warmShared, parent)
+{}
+
+ScreenshotPrefetcher::ScreenshotPrefetcher(ReadPage readPage, Warm warm, QObject* parent)
+    : QObject(parent)
+    , m_readPage(std::move(readPage))
+    , m_warm(std::move(warm))
+{
+    m_pool.setMaxThreadCount(kMaxRunning);
+}
+
+ScreenshotPrefetcher::~ScreenshotPrefetcher()
+{
+    m_pool.waitForDone();
+}
+
+std::string ScreenshotPrefetcher::key(const ITunesApp& app, const std::string& country, Platform platform)
+{
+    return std::to_string(app.trackId) + "-" + country + "-" + std::string(rawValue(platform));
+}
+
+QCoro::Task<> ScreenshotPrefetcher::prefetch(std::vector<ITunesApp> apps, Platform platform, std::string country,
+                                             int count, CancelToken cancel)
+{
+    if (count <= 0 || apps.empty()) {
+        co_return;
+    }
+    if (m_started.size() > kMaxKeys) {
+        m_started.clear();
+    }
+    std::vector<ITunesApp> work;
+    for (std::size_t i = 0; i < apps.size() && i < static_cast<std::size_t>(count); ++i) {
+        if (m_started.insert(key(apps[i], country, platform)).second) {
+            work.push_back(std::move(apps[i]));
+        }
+    }
+    auto appSlots = std::make_shared<AppSlots>();
+    SlotFreed slotFreed{appSlots};
+    for (auto& app : work) {
+        if (cancel.isCancelled()) {
+            break;
+        }
+        if (appSlots->running >= kMaxRunning) {
+            co_await slotFreed;
+        }
+        ++appSlots->running;
+        // Runs on by itself; it gives its slot back when it ends.
+        runApp(std::move(app), platform, country, cancel, appSlots);
+    }
+    while (appSlots->running > 0) {
+        co_await slotFreed;
+    }
+}
+
+QCoro::Task<> ScreenshotPrefetcher::runApp(ITunesApp app, Platform platform, std::string country, CancelToken cancel,
+                                           std::shared_ptr<AppSlots> appSlots)
+{
+    co_await prefetchApp(std::move(app), platform, country, cancel);
+    --appSlots->running;
+    if (const auto waiter = std::exchange(appSlots->waiter, {})) {
+        // Resumed from the event loop, not from inside this ending task.
+        QMetaObject::invokeMethod(
+            this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+}
+
+QCoro::Task<> ScreenshotPrefetcher::prefetchApp(ITunesApp app, Platform platform, std::string country,
+                                                CancelToken cancel)
+{
+    std::optional<std::vector<std::string>> scraped;
+    if (platform == Platform::mac && !ShowcasePreview::isMacAppWithMacScreenshots(app)) {
+        scraped = co_await readPage(app.trackId, country, cancel);
+    }
+    if (cancel.isCancelled()) {
+        co_return;
+    }
+    const auto preview = ShowcasePreview::content(app, platform, scraped);
+    for (const auto& url : preview.urls) {
+        if (cancel.isCancelled()) {
+            co_return;
+        }
+        co_await m_warm(url);
+    }
+}
+
+QCoro::Task<std::vector<std::string>> ScreenshotPrefetcher::readPage(std::int64_t trackId, std::string country,
+                                                                     CancelToken cancel)
+{
+    auto page = QtConcurrent::run(&m_pool, [read = m_readPage, trackId, country, cancel] {
+        try {
+            return read(trackId, country, cancel);
+        } catch (...) {
+            // An unreadable page leaves the preview to the search record's screenshots.
+            return std::vector<std::string>{};
+        }
+    });
+    co_return co_await page;
+}
+
+} // namespace korvane

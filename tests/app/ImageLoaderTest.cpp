@@ -1,0 +1,194 @@
+#include "components/ImageLoader.h"
+
+#include "components/CachedAsyncImage.h"
+#include "components/ImageMemoryCache.h"
+#include "services/ArtworkFetcher.h"
+#include "support/FakeStore.h"
+#include "support/QtTestMain.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QLabel>
+#include <future>
+
+using namespace korvane;
+using korvane::test::FakeReply;
+using korvane::test::FakeStore;
+
+namespace {
+
+QImage filled(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+FakeReply encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    FakeReply reply = FakeReply::withStatus(200, bytes.toStdString());
+    reply.contentType = std::string("image/") + format;
+    return reply;
+}
+
+std::shared_ptr<ArtworkFetcher> loopbackFetcher()
+{
+    ArtworkFetcher::Options options;
+    options.cacheDir = ArtworkFetcher::defaultCacheDir();
+    options.allowLoopbackHttp = true;
+    return std::make_shared<ArtworkFetcher>(options);
+}
+
+} // namespace
+
+class ImageLoaderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+
+    void init()
+    {
+        m_store = std::make_unique<FakeStore>();
+        // Each test starts from an empty disk cache.
+        std::filesystem::remove_all(ArtworkFetcher::defaultCacheDir());
+        m_loader = std::make_unique<ImageLoader>(loopbackFetcher());
+    }
+
+    void cleanup()
+    {
+        m_loader.reset();
+        m_store.reset();
+    }
+
+    void decodesPngAndWebp()
+    {
+        QVERIFY(QImageReader::supportedImageFormats().contains("webp"));
+        m_store->answer("/a/4x3bb.png", encoded(filled(4, 3, Qt::red), "png"));
+        m_store->answer("/a/5x2bb.webp", encoded(filled(5, 2, Qt::blue), "webp"));
+
+        const auto png = QCoro::waitFor(m_loader->image(m_store->url("/a/4x3bb.png")));
+        QVERIFY(png);
+        QCOMPARE(png->size(), QSize(4, 3));
+        QCOMPARE(QColor(png->pixel(1, 1)), QColor(Qt::red));
+        const auto webp = QCoro::waitFor(m_loader->image(m_store->url("/a/5x2bb.webp")));
+        QVERIFY(webp);
+        QCOMPARE(webp->size(), QSize(5, 2));
+        QVERIFY(m_loader->cachedImage(m_store->url("/a/4x3bb.png")));
+    }
+
+    void twoLoadsAtOnceMakeOneRequest()
+    {
+        m_store->answer("/a/4x3bb.png", encoded(filled(4, 3, Qt::red), "png"));
+        const auto url = m_store->url("/a/4x3bb.png");
+        auto first = m_loader->image(url);
+        auto second = m_loader->image(url);
+        QCOMPARE(m_loader->inFlightCount(), 1u);
+        const auto a = QCoro::waitFor(first);
+        const auto b = QCoro::waitFor(second);
+        QVERIFY(a && b);
+        QCOMPARE(*a, *b);
+        QCOMPARE(m_store->requestCount(), 1u);
+        QCOMPARE(m_loader->inFlightCount(), 0u);
+        QVERIFY(m_loader->cachedImage(url));
+        // The memory cache answers without a request.
+        QVERIFY(QCoro::waitFor(m_loader->image(url)));
+        QCOMPARE(m_store->requestCount(), 1u);
+    }
+
+    void failuresLeaveNoTrace()
+    {
+        m_store->answer("/missing.png", FakeReply::withStatus(404));
+        m_store->answer("/garbage.png", FakeReply::withStatus(200, "not an image"));
+        for (const auto* path : {"/missing.png", "/garbage.png"}) {
+            const auto url = m_store->url(path);
+            QVERIFY(!QCoro::waitFor(m_loader->image(url)));
+            QCOMPARE(m_loader->inFlightCount(), 0u);
+            QVERIFY(!m_loader->cachedImage(url));
+        }
+        QVERIFY(!QCoro::waitFor(m_loader->image(m_store->url("/missing.png"))));
+        QCOMPARE(m_store->requestsFor("/missing.png").size(), 2u);
+        QVERIFY(!QCoro::waitFor(m_loader->fetchData(m_store->url("/missing.png"))));
+    }
+
+    void fetchDataGivesRawBytes()
+    {
+        m_store->answer("/raw.png", FakeReply::withStatus(200, "raw bytes"));
+        const auto url = m_store->url("/raw.png");
+        QCOMPARE(QCoro::waitFor(m_loader->fetchData(url)), std::optional<QByteArray>("raw bytes"));
+        QVERIFY(!m_loader->cachedImage(url));
+    }
+
+    void memoryCacheIsBoundedByCountAndCost()
+    {
+        ImageMemoryCache cache(2, 1000);
+        cache.insert("a", filled(10, 10, Qt::red)); // cost 400
+        cache.insert("b", filled(10, 10, Qt::red));
+        QVERIFY(cache.find("a")); // now "b" is the least recently used
+        cache.insert("c", filled(5, 5, Qt::red));
+        QVERIFY(!cache.find("b"));
+        QVERIFY(cache.find("a") && cache.find("c"));
+        cache.insert("d", filled(10, 15, Qt::red)); // 600: "a" must go for the cost
+        QCOMPARE(cache.count(), 2u);
+        QVERIFY(cache.totalCost() <= 1000u);
+        QVERIFY(cache.find("d"));
+        cache.insert("huge", filled(20, 20, Qt::red));
+        QVERIFY(!cache.find("huge"));
+    }
+
+    void widgetWithoutAddressShowsPlaceholder()
+    {
+        QLabel* placeholder = nullptr;
+        CachedAsyncImage view(
+            std::nullopt, CachedAsyncImage::ContentMode::fit,
+            [&](QWidget* parent) { return placeholder = new QLabel("…", parent); }, nullptr, m_loader.get());
+        view.show();
+        QCoreApplication::processEvents();
+        QVERIFY(!view.hasImage());
+        QVERIFY(placeholder->isVisible());
+        QCOMPARE(m_store->requestCount(), 0u);
+    }
+
+    void widgetDropsALoadForAnOldAddress()
+    {
+        std::promise<void> release;
+        auto released = release.get_future().share();
+        const auto slow = encoded(filled(4, 4, Qt::red), "png");
+        m_store->answerWith("/slow/4x4bb.png", [released, slow](const auto&) {
+            released.wait_for(FakeStore::maxDelay);
+            return slow;
+        });
+        m_store->answer("/fast/4x4bb.png", encoded(filled(4, 4, Qt::green), "png"));
+
+        QWidget* placeholder = nullptr;
+        CachedAsyncImage view(
+            m_store->url("/slow/4x4bb.png"), CachedAsyncImage::ContentMode::fill,
+            [&](QWidget* parent) { return placeholder = new QWidget(parent); }, nullptr, m_loader.get());
+        view.show();
+        QVERIFY(placeholder->isVisible());
+        view.setUrl(m_store->url("/fast/4x4bb.png"));
+        QTRY_VERIFY(view.hasImage());
+        QCOMPARE(QColor(view.image()->pixel(0, 0)), QColor(Qt::green));
+        QVERIFY(!placeholder->isVisible());
+
+        release.set_value();
+        QTRY_COMPARE(m_loader->inFlightCount(), 0u);
+        QCoreApplication::processEvents();
+        QCOMPARE(QColor(view.image()->pixel(0, 0)), QColor(Qt::green));
+        // The old load still ended in the cache, so a new view shows it at once.
+        CachedAsyncImage again(m_store->url("/slow/4x4bb.png"), CachedAsyncImage::ContentMode::fit, nullptr, nullptr,
+                               m_loader.get());
+        QVERIFY(again.hasImage());
+    }
+
+private:
+    std::unique_ptr<FakeStore> m_store;
+    std::unique_ptr<ImageLoader> m_loader;
+};
+
+KORVANE_QTEST_MAIN(ImageLoaderTest)
+#include "ImageLoaderTest.moc"
