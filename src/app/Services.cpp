@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/TrayOnlyMode.h"
 #include "models/Storefront.h"
+#include "services/ITunesClient.h"
 
 #include <QPointer>
 
@@ -23,6 +24,22 @@ Services::Services(AppDefaults& defaults, QDBusConnection bus, std::unique_ptr<L
 
 // The loops never end on their own; one that resumes after its container is gone ends there.
 Services::~Services() = default;
+
+ITunesClient& Services::iTunesClient()
+{
+    if (!m_client) {
+        m_client = std::make_unique<ITunesClient>();
+    }
+    return *m_client;
+}
+
+MyAppsService& Services::myApps()
+{
+    if (!m_myApps) {
+        m_myApps = new MyAppsService(iTunesClient(), m_defaults.defaults(), {}, InstalledAppScanner::defaultFolder(), this);
+    }
+    return *m_myApps;
+}
 
 void Services::setStartupWork(StartupWork work)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LoopTimer.h"
+#include "app/MyAppsService.h"
 #include "app/Notifier.h"
 
 #include <QCoroTask>
@@ -15,6 +16,7 @@
 namespace korvane {
 
 class AppDefaults;
+class ITunesClient;
 
 /// What the price seed, the watchlist monitor and the chart recorder bring to the start-up. Each
 /// part is optional: start() runs the parts that are given, and leaves out a part that is not.
@@ -46,6 +48,13 @@ public:
 
     Notifier& notifier() { return *m_notifier; }
 
+    /// The shared store client, built at the first call from the environment's hosts (which throws
+    /// std::invalid_argument for a bad override).
+    ITunesClient& iTunesClient();
+
+    /// My Apps, built at the first call over the shared store client.
+    MyAppsService& myApps();
+
     /// Plugs in the work that start() runs; only before start() has run.
     void setStartupWork(StartupWork work);
 
@@ -68,6 +77,8 @@ private:
     AppDefaults& m_defaults;
     std::unique_ptr<LoopTimer> m_timer;
     Notifier* m_notifier;
+    std::unique_ptr<ITunesClient> m_client;
+    MyAppsService* m_myApps = nullptr;
     StartupWork m_work;
     bool m_started = false;
     std::optional<QCoro::Task<>> m_backgroundWork;
