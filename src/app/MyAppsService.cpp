@@ -29,11 +29,12 @@ struct Outcome
     std::exception_ptr error;
 };
 
+// GCC 12 destroys temporaries of a co_await expression twice: callers name the future first.
 template <typename F>
-QCoro::Task<Outcome<std::invoke_result_t<F>>> onWorker(F work)
+QFuture<Outcome<std::invoke_result_t<F>>> onWorker(F work)
 {
     using T = std::invoke_result_t<F>;
-    co_return co_await QtConcurrent::run([work = std::move(work)]() mutable {
+    return QtConcurrent::run([work = std::move(work)]() mutable {
         Outcome<T> outcome;
         try {
             outcome.value = work();
@@ -254,8 +255,9 @@ ScanSummary merge(ModelContext& context, const MergeInput& input)
             summary.unmatchedNames.push_back(app.name);
         }
     }
-    std::sort(summary.unmatchedNames.begin(), summary.unmatchedNames.end(),
-              [](const std::string& a, const std::string& b) { return UserLocale::localizedStandardCompare(a, b) < 0; });
+    std::sort(
+        summary.unmatchedNames.begin(), summary.unmatchedNames.end(),
+        [](const std::string& a, const std::string& b) { return UserLocale::localizedStandardCompare(a, b) < 0; });
     saveQuietly(context);
     return summary;
 }
@@ -275,7 +277,8 @@ QCoro::Task<> MyAppsService::scan(ModelContext& context, std::string country)
         co_return;
     }
     setProgress("Reading applications…");
-    auto read = co_await onWorker([folder = access->folder] { return distinctApps(InstalledAppScanner::scan(folder)); });
+    auto readWork = onWorker([folder = access->folder] { return distinctApps(InstalledAppScanner::scan(folder)); });
+    auto read = co_await readWork;
     if (!self) {
         co_return;
     }
@@ -293,13 +296,15 @@ QCoro::Task<> MyAppsService::scan(ModelContext& context, std::string country)
         bundleIds.push_back(bundleId);
     }
     // Only the apps that are kept are measured, so each size belongs to the bundle it is shown with.
-    auto sizes = co_await onWorker([distinct] { return InstalledAppScanner::measureSizes(distinct); });
+    auto sizesWork = onWorker([distinct] { return InstalledAppScanner::measureSizes(distinct); });
+    auto sizes = co_await sizesWork;
     if (!self) {
         co_return;
     }
     setProgress("Matching " + std::to_string(input.scanned) + " apps to the App Store…");
     ITunesClient* client = &m_client;
-    auto replies = co_await onWorker([client, bundleIds, country] { return client->lookupBundleIds(bundleIds, country); });
+    auto repliesWork = onWorker([client, bundleIds, country] { return client->lookupBundleIds(bundleIds, country); });
+    auto replies = co_await repliesWork;
     if (!self) {
         co_return;
     }
@@ -377,7 +382,8 @@ QCoro::Task<bool> MyAppsService::refreshStoreVersions(ModelContext& context)
         for (const auto i : members) {
             ids.push_back(owned[i].trackId);
         }
-        auto replies = co_await onWorker([client, ids, country] { return client->lookup(ids, country); });
+        auto repliesWork = onWorker([client, ids, country] { return client->lookup(ids, country); });
+        auto replies = co_await repliesWork;
         if (!self) {
             co_return false;
         }

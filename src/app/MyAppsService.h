@@ -38,10 +38,15 @@ public:
                   QObject* parent = nullptr);
 
     bool isScanning() const { return m_isScanning; }
+
     const std::optional<std::string>& progress() const { return m_progress; }
+
     const std::optional<ScanSummary>& lastSummary() const { return m_lastSummary; }
+
     const std::optional<std::string>& lastError() const { return m_lastError; }
+
     bool isCheckingUpdates() const { return m_isCheckingUpdates; }
+
     const std::optional<Date>& lastUpdateCheck() const { return m_lastUpdateCheck; }
 
     void setIsScanning(bool value);

@@ -36,7 +36,8 @@ ITunesClient& Services::iTunesClient()
 MyAppsService& Services::myApps()
 {
     if (!m_myApps) {
-        m_myApps = new MyAppsService(iTunesClient(), m_defaults.defaults(), {}, InstalledAppScanner::defaultFolder(), this);
+        m_myApps =
+            new MyAppsService(iTunesClient(), m_defaults.defaults(), {}, InstalledAppScanner::defaultFolder(), this);
     }
     return *m_myApps;
 }

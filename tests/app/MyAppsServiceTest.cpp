@@ -71,8 +71,8 @@ struct Setup
     {
         std::filesystem::create_directories(folder);
         InstalledAppScanner::saveBookmark(defaults, folder);
-        service = std::make_unique<MyAppsService>(client, defaults, InstalledAppScanner::FolderChooser{},
-                                                  folder / "missing");
+        service =
+            std::make_unique<MyAppsService>(client, defaults, InstalledAppScanner::FolderChooser{}, folder / "missing");
     }
 
     ModelContext& context() { return library.mainContext(); }
@@ -90,7 +90,8 @@ private slots:
     {
         Setup s;
         using test::makeBundle;
-        makeBundle(s.folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.0"}});
+        makeBundle(s.folder, "Alpha.app",
+                   {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.0"}});
         makeBundle(s.folder, "Beta.app", {{"CFBundleIdentifier", "com.a.beta"}, {"CFBundleVersion", "7"}},
                    PlistFormat::binary);
         makeBundle(s.folder, "Phone.app", {{"CFBundleIdentifier", "com.a.phone"}}, PlistFormat::xml, "WrappedBundle");
@@ -111,9 +112,10 @@ private slots:
         s.context().insert(beta);
         s.context().save();
 
-        s.store.answer("/lookup", reply({appJson(1, "Alpha", "com.a.alpha", "2.0"), appJson(2, "Beta", "com.a.beta", "8"),
-                                         appJson(3, "Phone", "com.a.phone", "1", "software"),
-                                         appJson(4, "Stranger", "com.other", "1")}));
+        s.store.answer(
+            "/lookup",
+            reply({appJson(1, "Alpha", "com.a.alpha", "2.0"), appJson(2, "Beta", "com.a.beta", "8"),
+                   appJson(3, "Phone", "com.a.phone", "1", "software"), appJson(4, "Stranger", "com.other", "1")}));
         QSignalSpy progress(s.service.get(), &MyAppsService::progressChanged);
         std::vector<std::string> steps;
         connect(s.service.get(), &MyAppsService::progressChanged, this, [&] {
@@ -199,7 +201,9 @@ private slots:
 
     void failureTexts()
     {
-        const auto text = [](auto error) { return MyAppsService::failureText(std::make_exception_ptr(error), 12); };
+        const auto text = [](auto error) {
+            return MyAppsService::failureText(std::make_exception_ptr(error), 12);
+        };
         QCOMPARE(text(TransportError(TransportErrorCode::notConnected)),
                  std::string("No internet connection. Korvane found 12 apps on this Mac but needs the network to "
                              "match them to the App Store."));
@@ -211,15 +215,16 @@ private slots:
     void anUpdateCheckLearnsNewerStoreVersionsAndRemembersTheDate()
     {
         Setup s;
-        const auto bundle = test::makeBundle(s.folder, "Alpha.app",
-                                             {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.0"}});
+        const auto bundle = test::makeBundle(
+            s.folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.0"}});
         s.store.answer("/lookup", reply({appJson(1, "Alpha", "com.a.alpha", "1.0")}));
         await(s.service->scan(s.context(), "us"));
         QVERIFY(!s.context().fetch<OwnedApp>().front().hasUpdate());
         QVERIFY(!s.service->lastUpdateCheck());
 
         // The bundle moved on to 1.1 on disk, and the store to 2.0.
-        test::makeBundle(s.folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.1"}});
+        test::makeBundle(s.folder, "Alpha.app",
+                         {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.1"}});
         s.store.answer("/lookup", reply({appJson(1, "Alpha Pro", "com.a.alpha", "2.0")}));
         await(s.service->checkForUpdates(s.context()));
 
