@@ -116,7 +116,6 @@ private slots:
             "/lookup",
             reply({appJson(1, "Alpha", "com.a.alpha", "2.0"), appJson(2, "Beta", "com.a.beta", "8"),
                    appJson(3, "Phone", "com.a.phone", "1", "software"), appJson(4, "Stranger", "com.other", "1")}));
-        QSignalSpy progress(s.service.get(), &MyAppsService::progressChanged);
         std::vector<std::string> steps;
         connect(s.service.get(), &MyAppsService::progressChanged, this, [&] {
             if (s.service->progress()) {
