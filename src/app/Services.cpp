@@ -34,6 +34,8 @@ void Services::attachStore(const Store& store)
     }
     m_clients = std::make_unique<SharedClients>(store);
     m_demo = new DemoDataService(m_clients->charts, *m_clients->dataStore, this);
+    m_myApps = new MyAppsService(m_clients->itunes, m_defaults.defaults(), {}, InstalledAppScanner::defaultFolder(),
+                                 this);
 }
 
 UpdaterService& Services::updater()

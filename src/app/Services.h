@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LoopTimer.h"
+#include "app/MyAppsService.h"
 #include "app/Notifier.h"
 
 #include <QCoroTask>
@@ -57,6 +58,9 @@ public:
     /// The sample library; null until attachStore().
     DemoDataService* demo() { return m_demo; }
 
+    /// My Apps over the shared store client; null until attachStore().
+    MyAppsService* myApps() { return m_myApps; }
+
     /// The process's one updater, made on first use.
     UpdaterService& updater();
 
@@ -84,6 +88,7 @@ private:
     Notifier* m_notifier;
     std::unique_ptr<SharedClients> m_clients;
     DemoDataService* m_demo = nullptr;
+    MyAppsService* m_myApps = nullptr;
     StartupWork m_work;
     bool m_started = false;
     std::optional<QCoro::Task<>> m_backgroundWork;

@@ -1,0 +1,409 @@
+#include "app/MyAppsService.h"
+
+#include "models/OwnedApp.h"
+#include "models/UserLocale.h"
+#include "platform/ModelContext.h"
+#include "platform/TransportError.h"
+#include "platform/UserDefaults.h"
+#include "services/ITunesClient.h"
+#include "services/ITunesError.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <type_traits>
+#include <unordered_map>
+
+namespace korvane {
+
+namespace {
+
+// Runs blocking work on the global pool; a failure comes back as a value, never across threads.
+template <typename T>
+struct Outcome
+{
+    T value{};
+    std::exception_ptr error;
+};
+
+// GCC 12 destroys temporaries of a co_await expression twice: callers name the future first.
+template <typename F>
+QFuture<Outcome<std::invoke_result_t<F>>> onWorker(F work)
+{
+    using T = std::invoke_result_t<F>;
+    return QtConcurrent::run([work = std::move(work)]() mutable {
+        Outcome<T> outcome;
+        try {
+            outcome.value = work();
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    });
+}
+
+std::string recordKey(std::int64_t trackId, const std::string& country)
+{
+    return std::to_string(trackId) + "-" + country;
+}
+
+std::vector<OwnedApp> fetchOwnedApps(ModelContext& context)
+{
+    try {
+        return context.fetch<OwnedApp>();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void saveQuietly(ModelContext& context)
+{
+    try {
+        context.save();
+    } catch (const std::exception&) {
+        // The changes stay in the context; the next save tries again.
+    }
+}
+
+std::optional<Date> storedDate(const UserDefaults& defaults, const char* key)
+{
+    if (const auto text = defaults.string(key)) {
+        return parseIso8601(*text);
+    }
+    return std::nullopt;
+}
+
+void refreshFromStore(OwnedApp& owned, const ITunesApp& app)
+{
+    owned.storeVersion = app.version;
+    owned.name = app.trackName;
+    if (app.primaryGenreName) {
+        owned.primaryGenreName = app.primaryGenreName;
+    }
+}
+
+struct ScanInput
+{
+    int scanned = 0;
+    /// One app per bundle identifier, the first of the name-sorted list winning.
+    std::map<std::string, InstalledApp> apps;
+};
+
+ScanInput distinctApps(std::vector<InstalledApp> found)
+{
+    ScanInput input;
+    input.scanned = static_cast<int>(found.size());
+    for (auto& app : found) {
+        input.apps.try_emplace(app.bundleId, std::move(app));
+    }
+    return input;
+}
+
+} // namespace
+
+MyAppsService::MyAppsService(ITunesClient& client, UserDefaults& defaults, InstalledAppScanner::FolderChooser chooser,
+                             std::filesystem::path fallbackFolder, QObject* parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_defaults(defaults)
+    , m_chooser(std::move(chooser))
+    , m_fallbackFolder(std::move(fallbackFolder))
+    , m_lastUpdateCheck(storedDate(defaults, kLastUpdateCheckKey))
+{}
+
+void MyAppsService::setIsScanning(bool value)
+{
+    if (m_isScanning != value) {
+        m_isScanning = value;
+        emit isScanningChanged();
+    }
+}
+
+void MyAppsService::setProgress(std::optional<std::string> value)
+{
+    if (m_progress != value) {
+        m_progress = std::move(value);
+        emit progressChanged();
+    }
+}
+
+void MyAppsService::setLastSummary(std::optional<ScanSummary> value)
+{
+    m_lastSummary = std::move(value);
+    emit lastSummaryChanged();
+}
+
+void MyAppsService::setLastError(std::optional<std::string> value)
+{
+    if (m_lastError != value) {
+        m_lastError = std::move(value);
+        emit lastErrorChanged();
+    }
+}
+
+void MyAppsService::setIsCheckingUpdates(bool value)
+{
+    if (m_isCheckingUpdates != value) {
+        m_isCheckingUpdates = value;
+        emit isCheckingUpdatesChanged();
+    }
+}
+
+void MyAppsService::setLastUpdateCheck(std::optional<Date> value)
+{
+    if (value) {
+        m_defaults.set(kLastUpdateCheckKey, formatIso8601(*value));
+    } else {
+        m_defaults.remove(kLastUpdateCheckKey);
+    }
+    if (m_lastUpdateCheck != value) {
+        m_lastUpdateCheck = value;
+        emit lastUpdateCheckChanged();
+    }
+}
+
+std::optional<InstalledAppScanner::FolderAccess> MyAppsService::folderAccess(bool promptIfNeeded) const
+{
+    return InstalledAppScanner::folderAccess({m_defaults, m_fallbackFolder, m_chooser}, promptIfNeeded);
+}
+
+void MyAppsService::endScan()
+{
+    setIsScanning(false);
+    setProgress(std::nullopt);
+}
+
+std::string MyAppsService::failureText(const std::exception_ptr& error, int scanned)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportError& transport) {
+        if (transport.code() == TransportErrorCode::notConnected) {
+            return "No internet connection. Korvane found " + std::to_string(scanned) +
+                   " apps on this Mac but needs the network to match them to the App Store.";
+        }
+        return "Couldn't reach the App Store. " + std::string(TransportError::description(transport.code()));
+    } catch (const ITunesError& store) {
+        return "Couldn't reach the App Store. " + store.errorDescription();
+    } catch (const std::exception& other) {
+        return "Couldn't reach the App Store. " + std::string(other.what());
+    } catch (...) {
+        return "Couldn't reach the App Store. An unknown error occurred.";
+    }
+}
+
+namespace {
+
+struct MergeInput
+{
+    const ScanInput& scan;
+    const std::map<std::string, std::int64_t>& sizes;
+    const std::vector<ITunesApp>& replies;
+    const std::string& country;
+};
+
+std::optional<std::int64_t> sizeOf(const MergeInput& input, const std::string& bundleId)
+{
+    const auto found = input.sizes.find(bundleId);
+    return found == input.sizes.end() ? std::nullopt : std::optional(found->second);
+}
+
+// Refreshes the records the context has and adds the rest; nothing here suspends.
+ScanSummary merge(ModelContext& context, const MergeInput& input)
+{
+    std::unordered_map<std::string, OwnedApp> index;
+    for (auto& owned : fetchOwnedApps(context)) {
+        index.insert_or_assign(recordKey(owned.trackId, owned.country), std::move(owned));
+    }
+    ScanSummary summary;
+    summary.scanned = input.scan.scanned;
+    std::set<std::string> matched;
+    const Date now = Date::now();
+    for (const auto& app : input.replies) {
+        const auto installed = app.bundleId ? input.scan.apps.find(*app.bundleId) : input.scan.apps.end();
+        if (installed == input.scan.apps.end()) {
+            continue;
+        }
+        matched.insert(installed->first);
+        ++summary.matched;
+        const auto size = sizeOf(input, installed->first);
+        if (const auto existing = index.find(recordKey(app.trackId, input.country)); existing != index.end()) {
+            OwnedApp& owned = existing->second;
+            owned.installedVersion = installed->second.version;
+            owned.installedPath = installed->second.path;
+            owned.lastScannedAt = now;
+            refreshFromStore(owned, app);
+            if (size) {
+                owned.installedSizeBytes = size;
+            }
+            context.update(owned);
+            ++summary.updatedExisting;
+        } else {
+            InstalledApp measured = installed->second;
+            measured.sizeBytes = size;
+            const Platform platform = app.kind == "mac-software" ? Platform::mac : Platform::iphone;
+            OwnedApp added(app, platform, input.country, false, measured, now);
+            context.insert(added);
+            ++summary.added;
+        }
+    }
+    for (const auto& [bundleId, app] : input.scan.apps) {
+        if (!matched.contains(bundleId)) {
+            summary.unmatchedNames.push_back(app.name);
+        }
+    }
+    std::sort(
+        summary.unmatchedNames.begin(), summary.unmatchedNames.end(),
+        [](const std::string& a, const std::string& b) { return UserLocale::localizedStandardCompare(a, b) < 0; });
+    saveQuietly(context);
+    return summary;
+}
+
+} // namespace
+
+QCoro::Task<> MyAppsService::scan(ModelContext& context, std::string country)
+{
+    if (m_isScanning) {
+        co_return;
+    }
+    setIsScanning(true);
+    const QPointer self(this);
+    const auto access = folderAccess(true);
+    if (!access) {
+        endScan();
+        co_return;
+    }
+    setProgress("Reading applications…");
+    auto readWork = onWorker([folder = access->folder] { return distinctApps(InstalledAppScanner::scan(folder)); });
+    auto read = co_await readWork;
+    if (!self) {
+        co_return;
+    }
+    const ScanInput input = std::move(read.value);
+    if (input.scanned == 0) {
+        setLastSummary(ScanSummary{});
+        endScan();
+        co_return;
+    }
+    setProgress("Measuring app sizes…");
+    std::vector<InstalledApp> distinct;
+    std::vector<std::string> bundleIds;
+    for (const auto& [bundleId, app] : input.apps) {
+        distinct.push_back(app);
+        bundleIds.push_back(bundleId);
+    }
+    // Only the apps that are kept are measured, so each size belongs to the bundle it is shown with.
+    auto sizesWork = onWorker([distinct] { return InstalledAppScanner::measureSizes(distinct); });
+    auto sizes = co_await sizesWork;
+    if (!self) {
+        co_return;
+    }
+    setProgress("Matching " + std::to_string(input.scanned) + " apps to the App Store…");
+    ITunesClient* client = &m_client;
+    auto repliesWork = onWorker([client, bundleIds, country] { return client->lookupBundleIds(bundleIds, country); });
+    auto replies = co_await repliesWork;
+    if (!self) {
+        co_return;
+    }
+    if (replies.error) {
+        setProgress(std::nullopt);
+        setLastSummary(std::nullopt);
+        setLastError(failureText(replies.error, input.scanned));
+        endScan();
+        co_return;
+    }
+    setLastSummary(merge(context, {input, sizes.value, replies.value, country}));
+    endScan();
+}
+
+QCoro::Task<> MyAppsService::checkForUpdates(ModelContext& context)
+{
+    if (m_isScanning || m_isCheckingUpdates) {
+        co_return;
+    }
+    setIsCheckingUpdates(true);
+    const QPointer self(this);
+    refreshInstalledVersions(context);
+    const bool answered = co_await refreshStoreVersions(context);
+    if (!self) {
+        co_return;
+    }
+    if (answered) {
+        setLastUpdateCheck(Date::now());
+    }
+    setIsCheckingUpdates(false);
+}
+
+void MyAppsService::refreshInstalledVersions(ModelContext& context)
+{
+    std::vector<OwnedApp> kept;
+    for (auto& owned : fetchOwnedApps(context)) {
+        if (owned.installedPath) {
+            kept.push_back(std::move(owned));
+        }
+    }
+    if (kept.empty() || !folderAccess(false)) {
+        return;
+    }
+    bool changed = false;
+    for (auto& owned : kept) {
+        const auto info = InstalledAppScanner::readInfoDictionary(*owned.installedPath);
+        const auto version = info ? InstalledAppScanner::bundleVersion(*info) : std::nullopt;
+        if (!version || version == owned.installedVersion) {
+            continue;
+        }
+        owned.installedVersion = version;
+        context.update(owned);
+        changed = true;
+    }
+    if (changed) {
+        saveQuietly(context);
+    }
+}
+
+QCoro::Task<bool> MyAppsService::refreshStoreVersions(ModelContext& context)
+{
+    auto owned = fetchOwnedApps(context);
+    if (owned.empty()) {
+        co_return false;
+    }
+    std::map<std::string, std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+        groups[owned[i].country].push_back(i);
+    }
+    const QPointer self(this);
+    ITunesClient* client = &m_client;
+    bool answered = false;
+    for (const auto& [country, members] : groups) {
+        std::vector<std::int64_t> ids;
+        for (const auto i : members) {
+            ids.push_back(owned[i].trackId);
+        }
+        auto repliesWork = onWorker([client, ids, country] { return client->lookup(ids, country); });
+        auto replies = co_await repliesWork;
+        if (!self) {
+            co_return false;
+        }
+        if (replies.error) {
+            continue;
+        }
+        std::unordered_map<std::int64_t, const ITunesApp*> byId;
+        for (const auto& app : replies.value) {
+            byId.try_emplace(app.trackId, &app);
+        }
+        for (const auto i : members) {
+            if (const auto found = byId.find(owned[i].trackId); found != byId.end()) {
+                refreshFromStore(owned[i], *found->second);
+                context.update(owned[i]);
+            }
+        }
+        answered = true;
+    }
+    saveQuietly(context);
+    co_return answered;
+}
+
+} // namespace korvane

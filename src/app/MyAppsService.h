@@ -1,0 +1,99 @@
+#pragma once
+
+// moc cannot read the concepts beneath these headers, and needs none of their types.
+#ifndef Q_MOC_RUN
+#include "models/Date.h"
+#include "models/ScanSummary.h"
+#include "services/InstalledAppScanner.h"
+#endif
+
+#include <QCoroTask>
+#include <QObject>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace korvane {
+
+class ITunesClient;
+class ModelContext;
+class UserDefaults;
+
+/// Keeps My Apps in step with the applications on disk and with the store. Never throws to its
+/// callers: the outcome of each operation is in its observable state. Main thread; the blocking
+/// work (disk, network) runs on worker threads.
+class MyAppsService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
+    Q_PROPERTY(bool isCheckingUpdates READ isCheckingUpdates NOTIFY isCheckingUpdatesChanged)
+
+public:
+    static constexpr const char* kLastUpdateCheckKey = "myAppsLastUpdateCheck";
+
+    /// `chooser` is asked for a folder when none is remembered and the default folder is empty.
+    MyAppsService(ITunesClient& client, UserDefaults& defaults, InstalledAppScanner::FolderChooser chooser = {},
+                  std::filesystem::path fallbackFolder = InstalledAppScanner::defaultFolder(),
+                  QObject* parent = nullptr);
+
+    bool isScanning() const { return m_isScanning; }
+
+    const std::optional<std::string>& progress() const { return m_progress; }
+
+    const std::optional<ScanSummary>& lastSummary() const { return m_lastSummary; }
+
+    const std::optional<std::string>& lastError() const { return m_lastError; }
+
+    bool isCheckingUpdates() const { return m_isCheckingUpdates; }
+
+    const std::optional<Date>& lastUpdateCheck() const { return m_lastUpdateCheck; }
+
+    void setIsScanning(bool value);
+    void setProgress(std::optional<std::string> value);
+    /// Notifies on every assignment.
+    void setLastSummary(std::optional<ScanSummary> value);
+    void setLastError(std::optional<std::string> value);
+    void setIsCheckingUpdates(bool value);
+    /// Also stores the value (or removes it) under kLastUpdateCheckKey.
+    void setLastUpdateCheck(std::optional<Date> value);
+
+    /// Scans the folder, matches its apps in `country` and merges them into the context's records.
+    /// The context must outlive the scan.
+    QCoro::Task<> scan(ModelContext& context, std::string country);
+
+    /// Re-reads installed versions, then the store versions.
+    QCoro::Task<> checkForUpdates(ModelContext& context);
+    void refreshInstalledVersions(ModelContext& context);
+    /// True when at least one storefront answered.
+    QCoro::Task<bool> refreshStoreVersions(ModelContext& context);
+
+    /// The text of a failed store lookup of a scan that read `scanned` bundles.
+    static std::string failureText(const std::exception_ptr& error, int scanned);
+
+signals:
+    void isScanningChanged();
+    void progressChanged();
+    void lastSummaryChanged();
+    void lastErrorChanged();
+    void isCheckingUpdatesChanged();
+    void lastUpdateCheckChanged();
+
+private:
+    std::optional<InstalledAppScanner::FolderAccess> folderAccess(bool promptIfNeeded) const;
+    void endScan();
+
+    ITunesClient& m_client;
+    UserDefaults& m_defaults;
+    InstalledAppScanner::FolderChooser m_chooser;
+    std::filesystem::path m_fallbackFolder;
+
+    bool m_isScanning = false;
+    std::optional<std::string> m_progress;
+    std::optional<ScanSummary> m_lastSummary;
+    std::optional<std::string> m_lastError;
+    bool m_isCheckingUpdates = false;
+    std::optional<Date> m_lastUpdateCheck;
+};
+
+} // namespace korvane
