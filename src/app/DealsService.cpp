@@ -1,0 +1,149 @@
+#include "app/DealsService.h"
+
+#include "app/BlockingCall.h"
+#include "services/DataStore.h"
+#include "services/ITunesClient.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <algorithm>
+
+namespace korvane {
+
+DealsService::DealsService(ITunesClient& client, DataStore& store, QThreadPool& pool, std::function<Date()> now,
+                           QObject* parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_store(store)
+    , m_pool(pool)
+    , m_now(std::move(now))
+{}
+
+DealsService::~DealsService()
+{
+    m_cancel.cancel();
+}
+
+QCoro::Task<std::vector<Deal>> DealsService::loadDeals(std::string code)
+{
+    const QPointer self(this);
+    auto& store = m_store;
+    auto work1 = QtConcurrent::run(&m_pool, [&store, code] {
+        const auto known = store.cachedAppCount(code);
+        return std::pair(known, store.deals(code));
+    });
+    auto [count, deals] = co_await work1;
+    if (self) {
+        setKnownCount(count);
+    }
+    co_return deals;
+}
+
+QCoro::Task<std::vector<Deal>> DealsService::scan(std::string code)
+{
+    if (m_isScanning) {
+        co_return co_await loadDeals(code);
+    }
+    const QPointer self(this);
+    setScanning(true);
+    auto& store = m_store;
+    auto& client = m_client;
+    auto work2 =
+        QtConcurrent::run(&m_pool, [&store, code, limit = m_scanLimit] { return store.dealCandidates(code, limit); });
+    const auto candidates = co_await work2;
+    if (!self) {
+        co_return {};
+    }
+    setKnownCount(candidates.knownApps);
+    const auto& ids = candidates.trackIds;
+    if (ids.empty()) {
+        setScanning(false);
+        setScanProgress(std::nullopt);
+        co_return {};
+    }
+    for (std::size_t start = 0; start < ids.size() && !m_cancel.isCancelled(); start += kChunkSize) {
+        const std::vector<std::int64_t> chunk(
+            ids.begin() + static_cast<std::ptrdiff_t>(start),
+            ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), start + kChunkSize)));
+        setScanProgress("Checking " + std::to_string(start + chunk.size()) + " of " + std::to_string(ids.size()) +
+                        " apps\u2026");
+        auto work3 = QtConcurrent::run(&m_pool, [&store, &client, chunk, code, cancel = m_cancel] {
+            return attempt([&] {
+                store.recordApps(client.lookup(chunk, code, cancel), code);
+                return true;
+            });
+        });
+        const auto looked = co_await work3;
+        if (!self) {
+            co_return {};
+        }
+        // A failed chunk keeps the prices already recorded; only cancellation stops the lookups.
+        if (looked.cancelled || looked.transportCode == TransportErrorCode::cancelled) {
+            break;
+        }
+    }
+    m_lastScan = m_now();
+    emit lastScanChanged();
+    m_lastScanSummary = summary(ids.size(), candidates.watchedCount, candidates.collectedCount, candidates.knownApps);
+    emit lastScanSummaryChanged();
+    auto deals = co_await loadDeals(code);
+    if (!self) {
+        co_return deals;
+    }
+    setScanning(false);
+    setScanProgress(std::nullopt);
+    co_return deals;
+}
+
+std::string DealsService::summary(std::size_t ids, int watched, int collected, std::int64_t known)
+{
+    std::string text = "Checked ";
+    std::string separator;
+    const auto add = [&](const std::string& part) {
+        text += separator + part;
+        separator = " + ";
+    };
+    if (watched > 0) {
+        add(std::to_string(watched) + " watched");
+    }
+    if (collected > 0) {
+        add(std::to_string(collected) + " collected");
+    }
+    const auto others = static_cast<std::int64_t>(ids) - watched - collected;
+    if (others > 0) {
+        if (static_cast<std::int64_t>(ids) < known) {
+            add(std::to_string(others) + " least-recently-checked of " + std::to_string(known) + " known");
+        } else {
+            add(std::to_string(others) + " others");
+        }
+    }
+    return text;
+}
+
+void DealsService::setScanning(bool scanning)
+{
+    if (m_isScanning != scanning) {
+        m_isScanning = scanning;
+        emit isScanningChanged();
+    }
+}
+
+void DealsService::setScanProgress(std::optional<std::string> progress)
+{
+    if (m_scanProgress != progress) {
+        m_scanProgress = std::move(progress);
+        emit scanProgressChanged();
+    }
+}
+
+void DealsService::setKnownCount(std::int64_t count)
+{
+    if (m_knownCount != count) {
+        m_knownCount = count;
+        emit knownCountChanged();
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,313 @@
+#include "app/PriceSeedService.h"
+
+#include "app/AppDefaults.h"
+#include "app/BlockingCall.h"
+#include "models/DecodingError.h"
+#include "platform/AsciiText.h"
+#include "platform/Gzip.h"
+#include "platform/HttpClient.h"
+#include "platform/StoreHosts.h"
+#include "services/DataStore.h"
+
+#include <QCoroFuture>
+#include <QFile>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* kPublishedStorefrontsKey = "priceSeedPublishedStorefronts";
+constexpr const char* kLastWebCheckKey = "priceSeedLastWebCheck.";
+constexpr const char* kRemoteStampKey = "priceSeedRemoteStamp.";
+constexpr const char* kImportedStampKey = "priceSeedImportedStamp";
+constexpr const char* kBundledRecord = "bundled";
+constexpr const char* kRemoteRecord = "remote-";
+
+std::unique_ptr<HttpClient> makeSession()
+{
+    HttpClient::Options options;
+    options.idleTimeout = std::chrono::seconds(20);
+    return std::make_unique<HttpClient>(options);
+}
+
+std::vector<std::string> storedStorefronts(const UserDefaults& defaults)
+{
+    std::vector<std::string> codes;
+    const auto stored = defaults.value(kPublishedStorefrontsKey);
+    if (stored && stored->is_array()) {
+        for (const auto& code : *stored) {
+            if (code.is_string()) {
+                codes.push_back(code.get<std::string>());
+            }
+        }
+    }
+    return codes;
+}
+
+std::optional<PriceSeed> readSeedFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    return PriceSeedService::decodeSeed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+} // namespace
+
+PriceSeedService::PriceSeedService(Collaborators collaborators, QObject* parent)
+    : QObject(parent)
+    , m_parts(std::move(collaborators))
+    , m_session(makeSession())
+    , m_publishedStorefronts(storedStorefronts(m_parts.defaults.defaults()))
+{}
+
+PriceSeedService::~PriceSeedService()
+{
+    m_cancel.cancel();
+}
+
+std::optional<std::string> PriceSeedService::publishedURL()
+{
+    static const std::optional<std::string> url = []() -> std::optional<std::string> {
+        try {
+            if (const auto base = StoreHosts::fromEnvironment().priceDataBase) {
+                return *base + kPublishedPath;
+            }
+        } catch (const std::invalid_argument&) {
+            // A bad override of any host leaves the published data unreachable, not the application.
+        }
+        return std::nullopt;
+    }();
+    return url;
+}
+
+QCoro::Task<> PriceSeedService::importBundledIfNeeded(QString path)
+{
+    const QPointer self(this);
+    auto& store = m_parts.store;
+    auto work1 = QtConcurrent::run(&m_parts.pool, [path] { return readSeedFile(path); });
+    auto seed = co_await work1;
+    if (!self || !seed) {
+        co_return;
+    }
+    const auto generatedAt = seed->generatedAt;
+    if (generatedAt) {
+        auto work2 = QtConcurrent::run(&m_parts.pool, [&store] { return store.importRecord(kBundledRecord); });
+        const auto imported = co_await work2;
+        if (!self || (imported && *imported >= *generatedAt)) {
+            co_return;
+        }
+    }
+    auto work3 = QtConcurrent::run(&m_parts.pool,
+                                   [&store, document = std::move(*seed)] { return store.importPriceSeed(document); });
+    const auto result = co_await work3;
+    if (!self) {
+        co_return;
+    }
+    setLastImport(result);
+    m_parts.defaults.set(kImportedStampKey, generatedAt ? formatIso8601(*generatedAt) : std::string("unknown"));
+    if (generatedAt) {
+        auto work4 = QtConcurrent::run(
+            &m_parts.pool, [&store, stamp = *generatedAt] { store.saveImportRecord(kBundledRecord, stamp); });
+        co_await work4;
+    }
+}
+
+QCoro::Task<bool> PriceSeedService::refreshPublishedIfDue(std::string code, bool force)
+{
+    if (code.empty()) {
+        co_return false;
+    }
+    const auto lower = AsciiText::lowered(code);
+    const auto now = m_parts.now();
+    if (!force) {
+        // A stamp in the future also waits its full six hours.
+        const auto lastCheck = storedDate(kLastWebCheckKey + lower);
+        if (lastCheck && now.secondsSince(*lastCheck) < kRefreshSpacingSeconds) {
+            co_return false;
+        }
+    }
+    // Stamped before any download, so that a failing refresh also waits six hours.
+    storeDate(kLastWebCheckKey + lower, now);
+    setLastRemoteError(std::nullopt);
+
+    const QPointer self(this);
+    const auto manifest = co_await fetchManifest();
+    if (!self || !manifest) {
+        co_return false;
+    }
+    applyManifest(*manifest);
+    if (manifest->schema > PriceSeed::kSupportedSchema) {
+        setLastRemoteError("Published data uses a newer format than this version of Korvane understands.");
+        co_return false;
+    }
+    const auto entry = manifest->entry(code);
+    if (!entry) {
+        co_return false;
+    }
+    auto& store = m_parts.store;
+    const std::string recordKey = kRemoteRecord + lower;
+    if (manifest->generatedAt) {
+        auto work5 = QtConcurrent::run(&m_parts.pool, [&store, recordKey] { return store.importRecord(recordKey); });
+        const auto imported = co_await work5;
+        if (!self || (imported && *manifest->generatedAt <= *imported)) {
+            co_return false;
+        }
+    }
+    // The manifest keeps a file name only when it is a bare name next to the manifest itself.
+    const auto bytes = co_await download(*m_parts.publishedURL + entry->documentFileName());
+    if (!self || !bytes) {
+        co_return false;
+    }
+    auto work6 = QtConcurrent::run(&m_parts.pool, [body = std::move(*bytes)] { return decodeSeed(body); });
+    auto seed = co_await work6;
+    if (!self) {
+        co_return false;
+    }
+    if (!seed) {
+        setLastRemoteError("Downloaded price data couldn't be read.");
+        co_return false;
+    }
+    const auto stamp = manifest->generatedAt ? manifest->generatedAt : seed->generatedAt;
+    auto work7 = QtConcurrent::run(&m_parts.pool,
+                                   [&store, document = std::move(*seed)] { return store.importPriceSeed(document); });
+    const auto result = co_await work7;
+    if (!self) {
+        co_return false;
+    }
+    setLastImport(result);
+    if (stamp) {
+        storeDate(kRemoteStampKey + lower, *stamp);
+        auto work8 = QtConcurrent::run(&m_parts.pool,
+                                       [&store, recordKey, date = *stamp] { store.saveImportRecord(recordKey, date); });
+        co_await work8;
+    }
+    co_return result.pointsInserted > 0;
+}
+
+QCoro::Task<> PriceSeedService::refreshPublishedStorefronts()
+{
+    if (!m_publishedStorefronts.empty()) {
+        co_return;
+    }
+    const QPointer self(this);
+    const auto manifest = co_await fetchManifest();
+    if (self && manifest) {
+        applyManifest(*manifest);
+    }
+}
+
+QCoro::Task<std::optional<SeedManifest>> PriceSeedService::fetchManifest()
+{
+    const QPointer self(this);
+    const auto bytes = co_await download(m_parts.publishedURL ? *m_parts.publishedURL + "manifest.json" : "");
+    if (!self || !bytes) {
+        co_return std::nullopt;
+    }
+    try {
+        co_return SeedManifest::decode(*bytes);
+    } catch (const DecodingError&) {
+        co_return std::nullopt;
+    }
+}
+
+void PriceSeedService::applyManifest(const SeedManifest& manifest)
+{
+    std::vector<std::string> codes;
+    for (const auto& entry : manifest.storefronts) {
+        codes.push_back(AsciiText::lowered(entry.country));
+    }
+    if (codes.empty()) {
+        return;
+    }
+    m_parts.defaults.set(kPublishedStorefrontsKey, codes);
+    if (codes != m_publishedStorefronts) {
+        m_publishedStorefronts = std::move(codes);
+        emit publishedStorefrontsChanged();
+    }
+}
+
+QCoro::Task<std::optional<std::string>> PriceSeedService::download(std::string url)
+{
+    if (!m_parts.publishedURL || url.empty()) {
+        // Without a configured host the published data is as unreachable as an unknown host.
+        setLastRemoteError(std::string(TransportError::description(TransportErrorCode::hostNotFound)));
+        co_return std::nullopt;
+    }
+    const QPointer self(this);
+    auto work9 = QtConcurrent::run(&m_parts.pool, [session = m_session.get(), url, cancel = m_cancel] {
+        return attempt([&] { return session->get(url, cancel); });
+    });
+    const auto answer = co_await work9;
+    if (!self || answer.cancelled || answer.transportCode == TransportErrorCode::cancelled) {
+        co_return std::nullopt;
+    }
+    if (!answer.succeeded()) {
+        setLastRemoteError(answer.error);
+        co_return std::nullopt;
+    }
+    if (!answer.value->isSuccess()) {
+        setLastRemoteError("Price data server returned " + std::to_string(answer.value->status) + ".");
+        co_return std::nullopt;
+    }
+    co_return std::move(answer.value->body);
+}
+
+std::optional<PriceSeed> PriceSeedService::decodeSeed(std::string_view bytes)
+{
+    try {
+        // A host that serves the ".json.gz" files without a content encoding sends them compressed.
+        auto seed = PriceSeed::decode(Gzip::inflateIfCompressed(bytes));
+        if (seed.schema > PriceSeed::kSupportedSchema) {
+            return std::nullopt;
+        }
+        return seed;
+    } catch (const DecodingError&) {
+        return std::nullopt;
+    } catch (const GzipError&) {
+        return std::nullopt;
+    }
+}
+
+QStringList PriceSeedService::publishedStorefrontList() const
+{
+    QStringList list;
+    for (const auto& code : m_publishedStorefronts) {
+        list.append(QString::fromStdString(code));
+    }
+    return list;
+}
+
+void PriceSeedService::setLastImport(SeedImportResult result)
+{
+    if (m_lastImport != result) {
+        m_lastImport = std::move(result);
+        emit lastImportChanged();
+    }
+}
+
+void PriceSeedService::setLastRemoteError(std::optional<std::string> error)
+{
+    if (m_lastRemoteError != error) {
+        m_lastRemoteError = std::move(error);
+        emit lastRemoteErrorChanged();
+    }
+}
+
+std::optional<Date> PriceSeedService::storedDate(const std::string& key) const
+{
+    const auto text = m_parts.defaults.defaults().string(key);
+    return text ? parseIso8601(*text, true) : std::nullopt;
+}
+
+void PriceSeedService::storeDate(const std::string& key, Date date)
+{
+    m_parts.defaults.set(key, formatIso8601(date));
+}
+
+} // namespace korvane

@@ -1,0 +1,105 @@
+#pragma once
+
+// Kept from moc, which cannot read the models' concepts.
+#ifndef Q_MOC_RUN
+#include "models/Date.h"
+#include "models/PriceSeed.h"
+#include "models/SeedImportResult.h"
+#include "models/SeedManifest.h"
+#endif
+#include "platform/CancelToken.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QThreadPool;
+
+namespace korvane {
+
+class AppDefaults;
+class DataStore;
+class HttpClient;
+
+/// Gives the price history its baseline: the price seed among the application's resources, once
+/// per seed, and the published file of a storefront, at most once in six hours. Main thread.
+class PriceSeedService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList publishedStorefronts READ publishedStorefrontList NOTIFY publishedStorefrontsChanged)
+
+public:
+    static constexpr const char* kBundledResource = ":/price-seed.json";
+    static constexpr const char* kPublishedPath = "/file/halvercot-prices/v1/";
+    static constexpr double kRefreshSpacingSeconds = 21'600;
+
+    struct Collaborators
+    {
+        DataStore& store;
+        AppDefaults& defaults;
+        QThreadPool& pool;
+        /// The base location of the published files; none when the price-data host is not configured.
+        std::optional<std::string> publishedURL = PriceSeedService::publishedURL();
+        std::function<Date()> now = Date::now;
+    };
+
+    explicit PriceSeedService(Collaborators collaborators, QObject* parent = nullptr);
+    ~PriceSeedService() override;
+
+    /// The base location under the configured price-data host (KORVANE_PRICE_DATA_URL), ending in
+    /// "/"; made once per process. None without a configured host.
+    static std::optional<std::string> publishedURL();
+
+    const std::optional<SeedImportResult>& lastImport() const { return m_lastImport; }
+
+    const std::optional<std::string>& lastRemoteError() const { return m_lastRemoteError; }
+
+    const std::vector<std::string>& publishedStorefronts() const { return m_publishedStorefronts; }
+
+    /// Imports the seed at the path unless the same or a newer one was imported before.
+    QCoro::Task<> importBundledIfNeeded(QString path = QString::fromLatin1(kBundledResource));
+
+    /// Fetches and imports the storefront's published file when due (or forced); true when the
+    /// import added at least one price point.
+    QCoro::Task<bool> refreshPublishedIfDue(std::string code, bool force);
+
+    /// Fills the published storefronts from the manifest when none are known.
+    QCoro::Task<> refreshPublishedStorefronts();
+
+    QCoro::Task<std::optional<SeedManifest>> fetchManifest();
+    void applyManifest(const SeedManifest& manifest);
+    /// One GET; none, with `lastRemoteError` set unless it was cancelled, when it fails.
+    QCoro::Task<std::optional<std::string>> download(std::string url);
+    /// A price-history document of a format this version reads; a gzip body is inflated first.
+    static std::optional<PriceSeed> decodeSeed(std::string_view bytes);
+
+    /// For shutting down: downloads end at their next chance, now and later.
+    void cancel() { m_cancel.cancel(); }
+
+signals:
+    void lastImportChanged();
+    void lastRemoteErrorChanged();
+    void publishedStorefrontsChanged();
+
+private:
+    QStringList publishedStorefrontList() const;
+    void setLastImport(SeedImportResult result);
+    void setLastRemoteError(std::optional<std::string> error);
+    std::optional<Date> storedDate(const std::string& key) const;
+    void storeDate(const std::string& key, Date date);
+
+    Collaborators m_parts;
+    std::unique_ptr<HttpClient> m_session;
+    CancelToken m_cancel;
+    std::optional<SeedImportResult> m_lastImport;
+    std::optional<std::string> m_lastRemoteError;
+    std::vector<std::string> m_publishedStorefronts;
+};
+
+} // namespace korvane

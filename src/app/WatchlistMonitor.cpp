@@ -1,0 +1,255 @@
+#include "app/WatchlistMonitor.h"
+
+#include "app/AppDefaults.h"
+#include "app/BlockingCall.h"
+#include "app/Notifier.h"
+#include "services/CatalogClient.h"
+#include "services/DataStore.h"
+#include "services/ITunesClient.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace korvane {
+
+namespace {
+
+// The longest interval whose seconds still fit the timer's count.
+constexpr long long kMaxIntervalHours = std::numeric_limits<std::int64_t>::max() / 3600;
+
+PriceAlertEvent mergedPurchaseEvent(const std::vector<PriceAlertEvent>& group)
+{
+    const bool allDrops = std::all_of(group.begin(), group.end(), [](const PriceAlertEvent& event) {
+        return event.kind == PriceAlertEvent::Kind::purchaseDrop;
+    });
+    PriceAlertEvent merged;
+    merged.trackId = group.front().trackId;
+    merged.name = group.front().name;
+    merged.kind = allDrops ? PriceAlertEvent::Kind::purchaseDrop : PriceAlertEvent::Kind::purchaseRise;
+    merged.purchaseName = std::to_string(group.size()) + " in-app purchases";
+    return merged;
+}
+
+} // namespace
+
+WatchlistMonitor::WatchlistMonitor(Collaborators collaborators, QObject* parent)
+    : QObject(parent)
+    , m_parts(std::move(collaborators))
+{}
+
+WatchlistMonitor::~WatchlistMonitor()
+{
+    m_cancel.cancel();
+}
+
+long long WatchlistMonitor::intervalHours() const
+{
+    const auto stored = m_parts.defaults.defaults().integer(kIntervalKey).value_or(0);
+    return stored >= 1 ? std::min(stored, kMaxIntervalHours) : kDefaultIntervalHours;
+}
+
+QCoro::Task<> WatchlistMonitor::run()
+{
+    const QPointer self(this);
+    for (;;) {
+        co_await refresh();
+        if (!self) {
+            co_return;
+        }
+        // Read after each check, so a changed setting applies from the next wait on.
+        co_await m_parts.timer.sleepFor(std::chrono::seconds(intervalHours() * 3600));
+        if (!self) {
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> WatchlistMonitor::refresh()
+{
+    if (m_isRefreshing) {
+        co_return;
+    }
+    const QPointer self(this);
+    setRefreshing(true);
+    setLastError(std::nullopt);
+    std::vector<PriceAlertEvent> found;
+    auto& store = m_parts.store;
+    auto work1 = QtConcurrent::run(&m_parts.pool, [&store] { return store.watchedStorefronts(); });
+    const auto storefronts = co_await work1;
+    if (!self) {
+        co_return;
+    }
+    for (const auto& code : storefronts) {
+        const auto turn = co_await checkStorefront(code, found);
+        if (!self) {
+            co_return;
+        }
+        if (turn == Turn::cancelled) {
+            // What was stored stays stored; the changes found so far are shown nowhere.
+            setRefreshing(false);
+            co_return;
+        }
+    }
+    if (const auto now = m_parts.now(); m_lastRefresh != now) {
+        m_lastRefresh = now;
+        emit lastRefreshChanged();
+    }
+    if (!found.empty()) {
+        finishCheck(found);
+        co_await m_parts.notifier.post(collapsePurchaseEvents(found));
+        if (!self) {
+            co_return;
+        }
+    }
+    setRefreshing(false);
+}
+
+QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkStorefront(std::string code,
+                                                                      std::vector<PriceAlertEvent>& found)
+{
+    const QPointer self(this);
+    auto& store = m_parts.store;
+    auto& client = m_parts.client;
+    auto work2 = QtConcurrent::run(&m_parts.pool, [&store, code] { return store.watchedTrackIds(code); });
+    const auto ids = co_await work2;
+    if (!self || ids.empty()) {
+        co_return Turn::goOn;
+    }
+    auto work3 = QtConcurrent::run(&m_parts.pool, [&store, &client, ids, code, cancel = m_cancel] {
+        return attempt([&] {
+            const auto apps = client.lookup(ids, code, cancel);
+            store.recordApps(apps, code);
+            auto events = store.applyPriceCheck(apps, ids, code);
+            store.recordAlerts(events, code);
+            return events;
+        });
+    });
+    // The lookup and the three store steps run back to back, with no other store work between them.
+    const auto checked = co_await work3;
+    if (!self) {
+        co_return Turn::goOn;
+    }
+    if (checked.cancelled) {
+        co_return Turn::cancelled;
+    }
+    if (checked.succeeded()) {
+        found.insert(found.end(), checked.value->begin(), checked.value->end());
+    } else {
+        setLastError(checked.error);
+    }
+    co_return co_await checkPurchases(code, found);
+}
+
+QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkPurchases(std::string code,
+                                                                     std::vector<PriceAlertEvent>& found)
+{
+    const QPointer self(this);
+    auto& store = m_parts.store;
+    auto& catalog = m_parts.catalog;
+    auto work4 = QtConcurrent::run(&m_parts.pool, [&store, code] { return store.watchedPlatforms(code); });
+    const auto platforms = co_await work4;
+    if (!self) {
+        co_return Turn::goOn;
+    }
+    for (const bool isMac : {true, false}) {
+        std::vector<std::int64_t> group;
+        for (const auto& [trackId, platform] : platforms) {
+            if ((platform == Platform::mac) == isMac) {
+                group.push_back(trackId);
+            }
+        }
+        if (group.empty()) {
+            continue;
+        }
+        auto work5 = QtConcurrent::run(&m_parts.pool, [&store, &catalog, group, isMac, code, cancel = m_cancel] {
+            return attempt([&] {
+                const auto purchases = catalog.inAppPurchases(group, isMac, code, cancel);
+                auto events = store.applyPurchasePrices(purchases, code);
+                store.recordAlerts(events, code);
+                return events;
+            });
+        });
+        const auto checked = co_await work5;
+        if (!self) {
+            co_return Turn::goOn;
+        }
+        if (checked.cancelled) {
+            co_return Turn::cancelled;
+        }
+        // Any other failure of a purchase request is dropped.
+        if (checked.succeeded()) {
+            found.insert(found.end(), checked.value->begin(), checked.value->end());
+        }
+    }
+    co_return Turn::goOn;
+}
+
+void WatchlistMonitor::finishCheck(std::vector<PriceAlertEvent>& found)
+{
+    std::vector<PriceAlertEvent> recent = found;
+    recent.insert(recent.end(), m_recentEvents.begin(), m_recentEvents.end());
+    if (recent.size() > kRecentEventLimit) {
+        recent.resize(kRecentEventLimit);
+    }
+    m_recentEvents = std::move(recent);
+    emit recentEventsChanged();
+}
+
+std::vector<PriceAlertEvent> WatchlistMonitor::collapsePurchaseEvents(const std::vector<PriceAlertEvent>& events)
+{
+    std::vector<PriceAlertEvent> result;
+    std::map<std::int64_t, std::vector<PriceAlertEvent>> purchases;
+    std::vector<std::int64_t> appOrder;
+    for (const auto& event : events) {
+        if (!isPurchaseKind(event.kind)) {
+            result.push_back(event);
+            continue;
+        }
+        auto& group = purchases[event.trackId];
+        if (group.empty()) {
+            appOrder.push_back(event.trackId);
+        }
+        group.push_back(event);
+    }
+    for (const auto trackId : appOrder) {
+        const auto& group = purchases[trackId];
+        result.push_back(group.size() == 1 ? group.front() : mergedPurchaseEvent(group));
+    }
+    return result;
+}
+
+QDateTime WatchlistMonitor::lastRefreshTime() const
+{
+    if (!m_lastRefresh) {
+        return {};
+    }
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(m_lastRefresh->unixTime() * 1000), Qt::UTC);
+}
+
+QString WatchlistMonitor::lastErrorText() const
+{
+    return m_lastError ? QString::fromStdString(*m_lastError) : QString();
+}
+
+void WatchlistMonitor::setRefreshing(bool refreshing)
+{
+    if (m_isRefreshing != refreshing) {
+        m_isRefreshing = refreshing;
+        emit isRefreshingChanged();
+    }
+}
+
+void WatchlistMonitor::setLastError(std::optional<std::string> error)
+{
+    if (m_lastError != error) {
+        m_lastError = std::move(error);
+        emit lastErrorChanged();
+    }
+}
+
+} // namespace korvane

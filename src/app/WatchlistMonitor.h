@@ -1,0 +1,112 @@
+#pragma once
+
+#include "app/LoopTimer.h"
+#include "models/Date.h"
+#include "models/PriceAlertEvent.h"
+#include "platform/CancelToken.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QThreadPool;
+
+namespace korvane {
+
+class AppDefaults;
+class CatalogClient;
+class DataStore;
+class ITunesClient;
+class Notifier;
+
+/// The price checker of the watchlist: looks up every watched app in its storefront, lets the
+/// database decide what changed, stores an alert per change and hands the changes to the notifier.
+/// Main thread; the lookups and the database run on the worker pool.
+class WatchlistMonitor : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY isRefreshingChanged)
+    Q_PROPERTY(QDateTime lastRefresh READ lastRefreshTime NOTIFY lastRefreshChanged)
+    Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
+
+public:
+    static constexpr const char* kIntervalKey = "priceCheckIntervalHours";
+    static constexpr long long kDefaultIntervalHours = 4;
+    static constexpr std::size_t kRecentEventLimit = 20;
+
+    struct Collaborators
+    {
+        ITunesClient& client;
+        CatalogClient& catalog;
+        DataStore& store;
+        Notifier& notifier;
+        AppDefaults& defaults;
+        LoopTimer& timer;
+        QThreadPool& pool;
+        std::function<Date()> now = Date::now;
+    };
+
+    explicit WatchlistMonitor(Collaborators collaborators, QObject* parent = nullptr);
+    ~WatchlistMonitor() override;
+
+    bool isRefreshing() const { return m_isRefreshing; }
+
+    const std::optional<Date>& lastRefresh() const { return m_lastRefresh; }
+
+    const std::optional<std::string>& lastError() const { return m_lastError; }
+
+    /// Newest check first, at most 20.
+    const std::vector<PriceAlertEvent>& recentEvents() const { return m_recentEvents; }
+
+    /// Checks the whole watchlist now and then on its interval; ends only with the monitor.
+    QCoro::Task<> run();
+
+    /// One check; returns at once when a check is already running.
+    QCoro::Task<> refresh();
+
+    /// The hours between two checks: the stored value when it is 1 or more, else 4.
+    long long intervalHours() const;
+
+    /// Other events first, in order; then one event per app for its purchase events, several of
+    /// them merged into one without prices.
+    static std::vector<PriceAlertEvent> collapsePurchaseEvents(const std::vector<PriceAlertEvent>& events);
+
+    /// For shutting down: the work on the pool ends at its next chance, now and later.
+    void cancel() { m_cancel.cancel(); }
+
+signals:
+    void isRefreshingChanged();
+    void lastRefreshChanged();
+    void lastErrorChanged();
+    void recentEventsChanged();
+
+private:
+    enum class Turn
+    {
+        goOn,
+        cancelled,
+    };
+
+    QCoro::Task<Turn> checkStorefront(std::string code, std::vector<PriceAlertEvent>& found);
+    QCoro::Task<Turn> checkPurchases(std::string code, std::vector<PriceAlertEvent>& found);
+    void finishCheck(std::vector<PriceAlertEvent>& found);
+
+    QDateTime lastRefreshTime() const;
+    QString lastErrorText() const;
+    void setRefreshing(bool refreshing);
+    void setLastError(std::optional<std::string> error);
+
+    Collaborators m_parts;
+    CancelToken m_cancel;
+    bool m_isRefreshing = false;
+    std::optional<Date> m_lastRefresh;
+    std::optional<std::string> m_lastError;
+    std::vector<PriceAlertEvent> m_recentEvents;
+};
+
+} // namespace korvane
