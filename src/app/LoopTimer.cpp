@@ -41,9 +41,9 @@ QCoro::Task<> BootClockTimer::sleepFor(std::chrono::seconds duration)
         co_await QCoro::sleepFor(duration);
         co_return;
     }
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(duration.count());
-    ::timerfd_settime(fd, 0, &spec, nullptr);
+    itimerspec wakeUp{};
+    wakeUp.it_value.tv_sec = static_cast<time_t>(duration.count());
+    ::timerfd_settime(fd, 0, &wakeUp, nullptr);
     {
         QSocketNotifier notifier(fd, QSocketNotifier::Read);
         co_await Activation{&notifier};
