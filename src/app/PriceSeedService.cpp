@@ -137,7 +137,8 @@ QCoro::Task<bool> PriceSeedService::refreshPublishedIfDue(std::string code, bool
     setLastRemoteError(std::nullopt);
 
     const QPointer self(this);
-    const auto manifest = co_await fetchManifest();
+    auto manifestTask = fetchManifest();
+    const auto manifest = co_await std::move(manifestTask);
     if (!self || !manifest) {
         co_return false;
     }
@@ -160,7 +161,8 @@ QCoro::Task<bool> PriceSeedService::refreshPublishedIfDue(std::string code, bool
         }
     }
     // The manifest keeps a file name only when it is a bare name next to the manifest itself.
-    const auto bytes = co_await download(*m_parts.publishedURL + entry->documentFileName());
+    auto downloadTask = download(*m_parts.publishedURL + entry->documentFileName());
+    const auto bytes = co_await std::move(downloadTask);
     if (!self || !bytes) {
         co_return false;
     }
@@ -196,7 +198,8 @@ QCoro::Task<> PriceSeedService::refreshPublishedStorefronts()
         co_return;
     }
     const QPointer self(this);
-    const auto manifest = co_await fetchManifest();
+    auto manifestTask = fetchManifest();
+    const auto manifest = co_await std::move(manifestTask);
     if (self && manifest) {
         applyManifest(*manifest);
     }
@@ -205,7 +208,9 @@ QCoro::Task<> PriceSeedService::refreshPublishedStorefronts()
 QCoro::Task<std::optional<SeedManifest>> PriceSeedService::fetchManifest()
 {
     const QPointer self(this);
-    const auto bytes = co_await download(m_parts.publishedURL ? *m_parts.publishedURL + "manifest.json" : "");
+    std::string url = m_parts.publishedURL ? *m_parts.publishedURL + "manifest.json" : "";
+    auto downloadTask = download(std::move(url));
+    const auto bytes = co_await std::move(downloadTask);
     if (!self || !bytes) {
         co_return std::nullopt;
     }

@@ -249,8 +249,6 @@ private slots:
 
     void thePublishedFileIsFetchedWhenDue()
     {
-        // The first refresh stops for good inside the worker's report of the import-record read.
-        QSKIP("the published refresh against the fake host hangs; not solved yet");
         const std::string base = "/file/halvercot-prices/v1/";
         m_web->answer(base + "manifest.json",
                       FakeReply::json(R"({"schema":1,"generatedAt":"2026-03-09T00:00:00Z","storefronts":[)"
@@ -284,7 +282,6 @@ private slots:
 
     void withoutAHostThePublishedDataIsUnreachable()
     {
-        QSKIP("the published refresh never completes here either; not solved yet");
         PriceSeedService seeds({*m_database, *m_defaults, *QThreadPool::globalInstance(), std::nullopt});
         QVERIFY(!await(seeds.refreshPublishedIfDue("us", false)));
         QCOMPARE(seeds.lastRemoteError(),
