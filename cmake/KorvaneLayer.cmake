@@ -17,6 +17,11 @@ function(korvane_layer target folder)
 endfunction()
 
 # korvane_test(<target> <folder> [LINKS <targets>...])
+# Every test runs with a fixed locale and time zone, and with the store hosts pointed at a closed
+# loopback port, so that nothing a test starts can reach the internet.
+set(KORVANE_TEST_ENVIRONMENT
+    "LANG=en_US.UTF-8;LC_ALL=;TZ=UTC;QT_QPA_PLATFORM=offscreen;KORVANE_SEARCH_URL=http://127.0.0.1:9;KORVANE_WEB_URL=http://127.0.0.1:9;KORVANE_PRICE_DATA_URL=http://127.0.0.1:9;KORVANE_UPDATE_FEED_URL=http://127.0.0.1:9/feed.json")
+
 # One GoogleTest executable per tested layer, from every test file in tests/<folder>.
 function(korvane_test target folder)
     cmake_parse_arguments(TEST "" "" "LINKS" ${ARGN})
@@ -28,7 +33,7 @@ function(korvane_test target folder)
     target_link_libraries(${target} PRIVATE ${TEST_LINKS} korvane_test_support GTest::gmock_main korvane_warnings)
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "LANG=en_US.UTF-8;LC_ALL=;TZ=UTC;QT_QPA_PLATFORM=offscreen")
+        PROPERTIES ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT}")
 endfunction()
 
 # korvane_qt_tests(<folder> [LINKS <targets>...])
@@ -54,6 +59,6 @@ function(korvane_qt_tests folder)
         add_test(NAME ${folder}.${name} COMMAND ${command})
         set_tests_properties(${folder}.${name} PROPERTIES
             TIMEOUT 120
-            ENVIRONMENT "LANG=en_US.UTF-8;LC_ALL=;TZ=UTC;QT_QPA_PLATFORM=offscreen")
+            ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT}")
     endforeach()
 endfunction()

@@ -1,6 +1,7 @@
 #include "app/KorvaneApp.h"
 
 #include "app/AppCommands.h"
+#include "app/ApplicationsFolderDialog.h"
 #include "app/AppDefaults.h"
 #include "app/AppIcon.h"
 #include "app/AppState.h"
@@ -34,7 +35,7 @@ KorvaneApp::KorvaneApp(QObject* parent)
     , m_commands(std::make_unique<AppCommands>(
           *m_appState, AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); }, &m_services->updater()}))
 {
-    m_services->attachStore(*m_store);
+    m_services->attachStore(*m_store, ApplicationsFolderDialog::choose);
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
     followSettings();
 }

@@ -1,13 +1,19 @@
 #include "app/Services.h"
 
 #include "app/AppDefaults.h"
+#include "app/DealsService.h"
 #include "app/DemoDataService.h"
+#include "app/PriceSeedService.h"
+#include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
 #include "app/TrayOnlyMode.h"
 #include "app/UpdaterService.h"
+#include "app/WatchlistMonitor.h"
 #include "models/Storefront.h"
 
+#include <QCoroFuture>
 #include <QPointer>
+#include <QtConcurrent>
 
 namespace korvane {
 
@@ -25,17 +31,63 @@ Services::Services(AppDefaults& defaults, QDBusConnection bus, std::unique_ptr<L
 {}
 
 // The loops never end on their own; one that resumes after its container is gone ends there.
-Services::~Services() = default;
+Services::~Services()
+{
+    m_cancel.cancel();
+    if (m_monitor) {
+        m_monitor->cancel();
+        m_deals->cancel();
+        m_priceSeed->cancel();
+    }
+    m_pool.waitForDone();
+}
 
-void Services::attachStore(const Store& store)
+void Services::attachStore(const Store& store, InstalledAppScanner::FolderChooser chooseFolder)
 {
     if (m_clients) {
         return;
     }
     m_clients = std::make_unique<SharedClients>(store);
-    m_demo = new DemoDataService(m_clients->charts, *m_clients->dataStore, this);
-    m_myApps = new MyAppsService(m_clients->itunes, m_defaults.defaults(), {}, InstalledAppScanner::defaultFolder(),
-                                 this);
+    auto& clients = *m_clients;
+    auto& database = *clients.dataStore;
+    m_monitor = std::make_unique<WatchlistMonitor>(WatchlistMonitor::Collaborators{
+        clients.itunes, clients.catalog, database, *m_notifier, m_defaults, *m_timer, m_pool});
+    m_prefetcher = std::make_unique<ScreenshotPrefetcher>(clients.scraper);
+    m_deals = std::make_unique<DealsService>(clients.itunes, database, m_pool);
+    m_myApps = std::make_unique<MyAppsService>(clients.itunes, m_defaults.defaults(), std::move(chooseFolder));
+    m_priceSeed = std::make_unique<PriceSeedService>(PriceSeedService::Collaborators{database, m_defaults, m_pool});
+    m_demo = std::make_unique<DemoDataService>(clients.charts, database);
+    auto* seeds = m_priceSeed.get();
+    m_demo->setPriceSeed({[seeds] { return seeds->importBundledIfNeeded(); },
+                          [seeds](std::string country, bool force) -> QCoro::Task<> {
+                              auto refresh = seeds->refreshPublishedIfDue(std::move(country), force);
+                              co_await std::move(refresh);
+                          }});
+    m_work = serviceWork();
+}
+
+StartupWork Services::serviceWork()
+{
+    auto* seeds = m_priceSeed.get();
+    auto* monitor = m_monitor.get();
+    StartupWork work;
+    work.importBundledSeed = [seeds] { return seeds->importBundledIfNeeded(); };
+    work.refreshPublishedSeed = [seeds](std::string country) -> QCoro::Task<> {
+        // The outcome stays with the seed service.
+        auto refresh = seeds->refreshPublishedIfDue(std::move(country), false);
+        co_await std::move(refresh);
+    };
+    work.runWatchlistMonitor = [monitor] { return monitor->run(); };
+    work.recordCharts = [this](std::string country) { return recordCharts(std::move(country)); };
+    return work;
+}
+
+QCoro::Task<> Services::recordCharts(std::string country)
+{
+    auto recording = QtConcurrent::run(&m_pool, [recorder = &m_clients->chartHistory, country, cancel = m_cancel] {
+        recorder->recordIfNeeded(country, cancel);
+    });
+    co_await recording;
 }
 
 UpdaterService& Services::updater()

@@ -3,10 +3,12 @@
 #include "app/LoopTimer.h"
 #include "app/MyAppsService.h"
 #include "app/Notifier.h"
+#include "platform/CancelToken.h"
 
 #include <QCoroTask>
 #include <QDBusConnection>
 #include <QObject>
+#include <QThreadPool>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -16,9 +18,13 @@
 namespace korvane {
 
 class AppDefaults;
+class DealsService;
 class DemoDataService;
+class PriceSeedService;
+class ScreenshotPrefetcher;
 class Store;
 class UpdaterService;
+class WatchlistMonitor;
 struct SharedClients;
 
 /// What the price seed, the watchlist monitor and the chart recorder bring to the start-up. Each
@@ -47,24 +53,28 @@ public:
 
     explicit Services(AppDefaults& defaults, QDBusConnection bus = QDBusConnection::sessionBus(),
                       std::unique_ptr<LoopTimer> timer = std::make_unique<BootClockTimer>(), QObject* parent = nullptr);
+    /// Ends the work on the workers and waits for it, so that nothing outlives the clients and the store.
     ~Services() override;
 
     Notifier& notifier() { return *m_notifier; }
 
-    /// Builds the store clients, the database actor and the sample library over the store, once.
-    /// Throws std::invalid_argument for a store address override that cannot be used.
-    void attachStore(const Store& store);
+    /// Builds every service over the one database actor on the store and plugs their background work
+    /// into start(), once. Throws std::invalid_argument for a store address override that cannot be used.
+    void attachStore(const Store& store, InstalledAppScanner::FolderChooser chooseFolder = {});
 
-    /// The sample library; null until attachStore().
-    DemoDataService* demo() { return m_demo; }
-
-    /// My Apps over the shared store client; null until attachStore().
-    MyAppsService* myApps() { return m_myApps; }
+    // Each is null until attachStore().
+    SharedClients* clients() { return m_clients.get(); }
+    WatchlistMonitor* monitor() { return m_monitor.get(); }
+    ScreenshotPrefetcher* prefetcher() { return m_prefetcher.get(); }
+    DealsService* deals() { return m_deals.get(); }
+    MyAppsService* myApps() { return m_myApps.get(); }
+    PriceSeedService* priceSeed() { return m_priceSeed.get(); }
+    DemoDataService* demo() { return m_demo.get(); }
 
     /// The process's one updater, made on first use.
     UpdaterService& updater();
 
-    /// Plugs in the work that start() runs; only before start() has run.
+    /// Replaces the work that start() runs; only before start() has run.
     void setStartupWork(StartupWork work);
 
     /// The first call reads the notification permission, starts the seed task, the monitor loop and
@@ -81,14 +91,24 @@ private:
     QCoro::Task<> readPermission();
     QCoro::Task<> seedStartupTask();
     QCoro::Task<> recordChartsLoop();
+    StartupWork serviceWork();
+    QCoro::Task<> recordCharts(std::string country);
     void applyTrayOnlyMode();
 
     AppDefaults& m_defaults;
     std::unique_ptr<LoopTimer> m_timer;
     Notifier* m_notifier;
+    // Declared in the order they are built; the services go first, then the workers they wait for,
+    // then the clients and the database the workers use.
     std::unique_ptr<SharedClients> m_clients;
-    DemoDataService* m_demo = nullptr;
-    MyAppsService* m_myApps = nullptr;
+    QThreadPool m_pool;
+    CancelToken m_cancel;
+    std::unique_ptr<WatchlistMonitor> m_monitor;
+    std::unique_ptr<ScreenshotPrefetcher> m_prefetcher;
+    std::unique_ptr<DealsService> m_deals;
+    std::unique_ptr<MyAppsService> m_myApps;
+    std::unique_ptr<PriceSeedService> m_priceSeed;
+    std::unique_ptr<DemoDataService> m_demo;
     StartupWork m_work;
     bool m_started = false;
     std::optional<QCoro::Task<>> m_backgroundWork;

@@ -1,10 +1,18 @@
 #include "app/Services.h"
 
 #include "app/AppDefaults.h"
+#include "app/PriceSeedService.h"
 #include "app/TrayOnlyMode.h"
+#include "app/WatchlistMonitor.h"
+#include "models/AlertRecord.h"
 #include "models/Storefront.h"
+#include "models/WatchedApp.h"
+#include "platform/AppPaths.h"
+#include "platform/Store.h"
 #include "support/FakeNotificationServer.h"
+#include "support/FakeStore.h"
 #include "support/QtTestMain.h"
+#include "support/TempXdg.h"
 
 #include <QCoroSignal>
 #include <QWidget>
@@ -109,6 +117,45 @@ private slots:
         QCOMPARE(counts.seedRefreshes, std::vector<std::string>{Storefront::defaultCode()});
         QCOMPARE(counts.monitorRuns, 1);
         QCOMPARE(counts.chartRecordings, std::vector<std::string>{Storefront::defaultCode()});
+    }
+
+    void theAttachedServicesWorkOverTheStoreAndTheStoreHosts()
+    {
+        FakeNotificationServer notifications;
+        QVERIFY(notifications.registered());
+        test::FakeStore web;
+        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
+        test::ScopedEnv pages("KORVANE_WEB_URL", web.baseUrl());
+        web.answer("/lookup", test::FakeReply::json(R"({"resultCount":1,"results":[{"trackId":77,)"
+                                                    R"("trackName":"Sketches","price":2.99,"formattedPrice":"$2.99",)"
+                                                    R"("currency":"USD"}]})"));
+        std::filesystem::remove(AppPaths::storeFile());
+        const Store store = Store::open();
+        ITunesApp watched;
+        watched.trackId = 77;
+        watched.trackName = "Sketches";
+        watched.price = 4.99;
+        watched.formattedPrice = "$4.99";
+        watched.currency = "USD";
+        WatchedApp row(watched, Platform::iphone, "us", Date::now());
+        store.mainContext().insert(row);
+        store.mainContext().save();
+
+        AppDefaults defaults;
+        defaults.set("storefrontCountry", "us");
+        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        services.attachStore(store);
+        services.start();
+
+        // The monitor looks the watched app up, stores the drop and posts it.
+        QTRY_COMPARE(services.monitor()->recentEvents().size(), std::size_t(1));
+        QCOMPARE(store.mainContext().fetchCount<AlertRecord>(), std::int64_t(1));
+        QTRY_COMPARE(notifications.requests().size(), std::size_t(1));
+        // The bundled seed is imported, and the charts of the storefront are read for the history.
+        QTRY_VERIFY(services.priceSeed()->lastImport().has_value());
+        QTRY_VERIFY(std::any_of(web.requests().begin(), web.requests().end(), [](const auto& request) {
+            return request.path.find("/us/iphone/charts/") != std::string::npos;
+        }));
     }
 
     void chartsAreRecordedAtOnceAndEveryFourHours()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "services/InstalledAppScanner.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace korvane {
+
+/// The folder chooser of the installed-app scan: a modal folder dialog on the main thread.
+class ApplicationsFolderDialog
+{
+public:
+    /// The chosen folder, or nothing when the user cancels.
+    static std::optional<std::filesystem::path> choose(const InstalledAppScanner::FolderChoice& choice);
+};
+
+} // namespace korvane
