@@ -153,9 +153,13 @@ private slots:
         QTRY_COMPARE(notifications.requests().size(), std::size_t(1));
         // The bundled seed is imported, and the charts of the storefront are read for the history.
         QTRY_VERIFY(services.priceSeed()->lastImport().has_value());
-        QTRY_VERIFY(std::any_of(web.requests().begin(), web.requests().end(), [](const auto& request) {
-            return request.path.find("/us/iphone/charts/") != std::string::npos;
-        }));
+        const auto readsCharts = [&web] {
+            const auto requests = web.requests();
+            return std::any_of(requests.begin(), requests.end(), [](const auto& request) {
+                return request.path.find("/us/iphone/charts/") != std::string::npos;
+            });
+        };
+        QTRY_VERIFY(readsCharts());
     }
 
     void chartsAreRecordedAtOnceAndEveryFourHours()
