@@ -71,14 +71,20 @@ StartupWork Services::serviceWork()
     auto* seeds = m_priceSeed.get();
     auto* monitor = m_monitor.get();
     StartupWork work;
-    work.importBundledSeed = [seeds] { return seeds->importBundledIfNeeded(); };
+    work.importBundledSeed = [seeds] {
+        return seeds->importBundledIfNeeded();
+    };
     work.refreshPublishedSeed = [seeds](std::string country) -> QCoro::Task<> {
         // The outcome stays with the seed service.
         auto refresh = seeds->refreshPublishedIfDue(std::move(country), false);
         co_await std::move(refresh);
     };
-    work.runWatchlistMonitor = [monitor] { return monitor->run(); };
-    work.recordCharts = [this](std::string country) { return recordCharts(std::move(country)); };
+    work.runWatchlistMonitor = [monitor] {
+        return monitor->run();
+    };
+    work.recordCharts = [this](std::string country) {
+        return recordCharts(std::move(country));
+    };
     return work;
 }
 

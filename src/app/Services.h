@@ -64,11 +64,17 @@ public:
 
     // Each is null until attachStore().
     SharedClients* clients() { return m_clients.get(); }
+
     WatchlistMonitor* monitor() { return m_monitor.get(); }
+
     ScreenshotPrefetcher* prefetcher() { return m_prefetcher.get(); }
+
     DealsService* deals() { return m_deals.get(); }
+
     MyAppsService* myApps() { return m_myApps.get(); }
+
     PriceSeedService* priceSeed() { return m_priceSeed.get(); }
+
     DemoDataService* demo() { return m_demo.get(); }
 
     /// The process's one updater, made on first use.
