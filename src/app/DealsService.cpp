@@ -84,10 +84,8 @@ QCoro::Task<std::vector<Deal>> DealsService::scan(std::string code)
             break;
         }
     }
-    m_lastScan = m_now();
-    emit lastScanChanged();
-    m_lastScanSummary = summary(ids.size(), candidates.watchedCount, candidates.collectedCount, candidates.knownApps);
-    emit lastScanSummaryChanged();
+    setLastScan(m_now());
+    setLastScanSummary(summary(ids.size(), candidates.watchedCount, candidates.collectedCount, candidates.knownApps));
     auto deals = co_await loadDeals(code);
     if (!self) {
         co_return deals;
@@ -143,6 +141,22 @@ void DealsService::setKnownCount(std::int64_t count)
     if (m_knownCount != count) {
         m_knownCount = count;
         emit knownCountChanged();
+    }
+}
+
+void DealsService::setLastScan(Date date)
+{
+    if (m_lastScan != date) {
+        m_lastScan = date;
+        emit lastScanChanged();
+    }
+}
+
+void DealsService::setLastScanSummary(std::string text)
+{
+    if (m_lastScanSummary != text) {
+        m_lastScanSummary = std::move(text);
+        emit lastScanSummaryChanged();
     }
 }
 

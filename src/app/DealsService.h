@@ -71,6 +71,8 @@ signals:
     void lastScanSummaryChanged();
 
 private:
+    void setLastScan(Date date);
+    void setLastScanSummary(std::string text);
     void setScanning(bool scanning);
     void setScanProgress(std::optional<std::string> progress);
     void setKnownCount(std::int64_t count);

@@ -1,10 +1,10 @@
 #include "app/KorvaneApp.h"
 
 #include "app/AppCommands.h"
-#include "app/ApplicationsFolderDialog.h"
 #include "app/AppDefaults.h"
 #include "app/AppIcon.h"
 #include "app/AppState.h"
+#include "app/ApplicationsFolderDialog.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowScene.h"
 #include "app/Services.h"
@@ -71,6 +71,10 @@ int KorvaneApp::run(int argc, char** argv)
     std::unique_ptr<KorvaneApp> opened;
     try {
         opened = std::make_unique<KorvaneApp>();
+    } catch (const std::invalid_argument& error) {
+        // A store address override in the environment that cannot be used.
+        std::cerr << "korvane: " << error.what() << "\n";
+        return 1;
     } catch (const std::exception& error) {
         // Without its store the application cannot run: it stops before any window opens.
         std::cerr << "Failed to create model container: " << error.what() << "\n";

@@ -19,6 +19,9 @@ void setTaskbarEntries(bool hidden)
         if (widget->windowType() != Qt::Window && widget->windowType() != Qt::Tool) {
             continue;
         }
+        if (widget->windowFlags().testFlag(Qt::Tool) == hidden) {
+            continue;
+        }
         const bool wasVisible = widget->isVisible();
         widget->setWindowFlag(Qt::Tool, hidden);
         if (wasVisible) {
@@ -32,6 +35,10 @@ void setTaskbarEntries(bool hidden)
 void apply(bool hidden)
 {
     if (hidden == g_hidden) {
+        // Windows opened since the mode was set follow it too.
+        if (hidden) {
+            setTaskbarEntries(true);
+        }
         return;
     }
     g_hidden = hidden;

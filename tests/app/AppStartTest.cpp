@@ -106,6 +106,20 @@ private slots:
         QVERIFY2(!SingleInstance::askRunningInstanceToShow(200), "no windowed application runs");
     }
 
+    void aBadStoreHostOverrideStopsTheStartWithItsOwnMessage()
+    {
+        auto environment = offscreen();
+        environment.insert("KORVANE_SEARCH_URL", "ftp://example.com");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(KORVANE_EXECUTABLE, {});
+        QVERIFY(process.waitForFinished(kProcessTimeoutMs));
+        QCOMPARE(process.exitCode(), 1);
+        const QString error = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(error.contains("KORVANE_SEARCH_URL"), qPrintable(error));
+        QVERIFY2(!error.contains("model container"), qPrintable(error));
+    }
+
     void theApplicationOpensItsMainWindowAndStartsTheServices()
     {
         KorvaneApp korvane;

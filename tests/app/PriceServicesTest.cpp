@@ -316,6 +316,12 @@ private slots:
         QCOMPARE(deals.knownCount(), 1);
         QCOMPARE(deals.lastScanSummary(), std::optional<std::string>("Checked 1 others"));
         QCOMPARE(progress, (std::vector<std::optional<std::string>>{"Checking 1 of 1 apps\u2026", std::nullopt}));
+        // The same scan at the same time again tells the views nothing new.
+        QSignalSpy summaryChanges(&deals, &DealsService::lastScanSummaryChanged);
+        QSignalSpy scanTimeChanges(&deals, &DealsService::lastScanChanged);
+        await(deals.scan("us"));
+        QCOMPARE(summaryChanges.count(), 0);
+        QCOMPARE(scanTimeChanges.count(), 0);
         QCOMPARE(await(deals.loadDeals("gb")).size(), std::size_t(0));
         QCOMPARE(deals.knownCount(), 0);
         QVERIFY(await(deals.scan("gb")).empty());

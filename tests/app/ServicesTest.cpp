@@ -222,6 +222,20 @@ private slots:
         defaults.set("resultsLayout", "list");
         QVERIFY(!TrayOnlyMode::isHidden());
     }
+
+    void aWindowOpenedAfterTheModeWasSetFollowsIt()
+    {
+        TrayOnlyMode::apply(true);
+        QWidget window;
+        window.show();
+        QVERIFY(!window.windowFlags().testFlag(Qt::Tool));
+        // The launch task of the new window applies the mode again.
+        TrayOnlyMode::apply(true);
+        QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(window.isVisible());
+        TrayOnlyMode::apply(false);
+        QVERIFY(!window.windowFlags().testFlag(Qt::Tool));
+    }
 };
 
 KORVANE_QTEST_MAIN(ServicesTest)
