@@ -1,5 +1,6 @@
 #include "platform/CurlTransfer.h"
 
+#include "platform/NetworkInterfaces.h"
 #include "platform/TransportError.h"
 #include "platform/UrlPolicy.h"
 
@@ -171,6 +172,15 @@ bool isRedirect(long status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A host that cannot be found or reached may mean the machine is offline; the interfaces are asked
+// only then, and never for a loopback address, which needs no network.
+bool networkMayBeUp(CURLcode code, const std::string& url)
+{
+    const bool unreachable =
+        code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_CONNECT;
+    return !unreachable || UrlPolicy::isLoopback(url) || NetworkInterfaces::anyExternalUp();
+}
+
 } // namespace
 
 CurlTransfer::Result CurlTransfer::get(const Settings& settings, const std::string& url, const HttpHeaders& headers,
@@ -197,7 +207,7 @@ CurlTransfer::Result CurlTransfer::get(const Settings& settings, const std::stri
     if (code != CURLE_OK) {
         long osErrno = 0;
         curl_easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &osErrno);
-        throw TransportError(transportErrorCodeForCurl(code, osErrno),
+        throw TransportError(transportErrorCodeForCurl(code, osErrno, networkMayBeUp(code, url)),
                              errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
     }
 

@@ -64,14 +64,14 @@ std::string_view TransportError::description(TransportErrorCode code)
     return "The request failed.";
 }
 
-TransportErrorCode transportErrorCodeForCurl(int curlCode, long osErrno)
+TransportErrorCode transportErrorCodeForCurl(int curlCode, long osErrno, bool networkUp)
 {
     switch (static_cast<CURLcode>(curlCode)) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-        return TransportErrorCode::hostNotFound;
+        return networkUp ? TransportErrorCode::hostNotFound : TransportErrorCode::notConnected;
     case CURLE_COULDNT_CONNECT:
-        return connectFailure(osErrno);
+        return networkUp ? connectFailure(osErrno) : TransportErrorCode::notConnected;
     case CURLE_OPERATION_TIMEDOUT:
         return TransportErrorCode::timedOut;
     case CURLE_PARTIAL_FILE:

@@ -37,7 +37,8 @@ private:
     TransportErrorCode m_code;
 };
 
-/// Classifies a libcurl result code, with the socket's errno where curl reports one.
-TransportErrorCode transportErrorCodeForCurl(int curlCode, long osErrno);
+/// Classifies a libcurl result code, with the socket's errno where curl reports one. A host that
+/// cannot be found or reached while no network is up (`networkUp` false) means the machine is offline.
+TransportErrorCode transportErrorCodeForCurl(int curlCode, long osErrno, bool networkUp = true);
 
 } // namespace korvane

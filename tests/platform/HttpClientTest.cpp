@@ -342,6 +342,10 @@ TEST(TransportErrorTest, ClassifiesCurlFailuresSoCallersCanTellOfflineFromOthers
         SCOPED_TRACE(row.curlCode);
         EXPECT_EQ(transportErrorCodeForCurl(row.curlCode, row.osErrno), row.expected);
     }
+    // Without any network up, a host that cannot be found or reached means the machine is offline.
+    EXPECT_EQ(transportErrorCodeForCurl(6, 0, false), TransportErrorCode::notConnected);
+    EXPECT_EQ(transportErrorCodeForCurl(7, ECONNREFUSED, false), TransportErrorCode::notConnected);
+    EXPECT_EQ(transportErrorCodeForCurl(28, 0, false), TransportErrorCode::timedOut);
     EXPECT_STREQ(TransportError(TransportErrorCode::timedOut).what(), "The request timed out.");
 }
 
