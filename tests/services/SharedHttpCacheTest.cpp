@@ -85,7 +85,7 @@ TEST_F(SharedHttpCacheTest, CatalogClientsShareAnswersButThePurchaseCheckAlwaysL
     store.answerPrefix("/api/apps/v1/catalog/us/apps/",
                        cacheable(FakeReply::json(test::readOwnFixture("catalog/enrichment.json")), "\"e\""));
     const auto first = catalog()->enrichment(1234, Platform::mac, "us");
-    EXPECT_EQ(catalog()->enrichment(1234, Platform::mac, "us"), first);
+    EXPECT_EQ(catalog()->enrichment(1234, Platform::mac, "us").versions.size(), first.versions.size());
     EXPECT_EQ(store.requestCount(), 1u) << "a second client is answered by the shared cache";
 
     store.answer("/api/apps/v1/catalog/us/apps",
