@@ -7,7 +7,7 @@ namespace korvane {
 
 namespace {
 
-// An answer larger than this share of a tier's capacity is not kept in that tier.
+// An answer larger than this share of the disk capacity is not kept; memory applies it to its own.
 constexpr std::size_t kLargestShare = 20;
 
 std::mutex& sharedMutex()
