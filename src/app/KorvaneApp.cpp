@@ -11,6 +11,7 @@
 #include "app/SingleInstance.h"
 #include "app/TrayIcon.h"
 #include "app/TrayOnlyMode.h"
+#include "platform/HttpCache.h"
 #include "platform/Store.h"
 #include "views/PlaceholderPage.h"
 
@@ -29,7 +30,7 @@ constexpr const char* kHideDockIconKey = "hideDockIcon";
 KorvaneApp::KorvaneApp(QObject* parent)
     : QObject(parent)
     , m_defaults(std::make_unique<AppDefaults>())
-    , m_store(std::make_unique<Store>(Store::open()))
+    , m_store((HttpCache::installShared(std::make_shared<HttpCache>()), std::make_unique<Store>(Store::open())))
     , m_appState(std::make_unique<AppState>(*m_defaults))
     , m_services(std::make_unique<Services>(*m_defaults))
     , m_commands(std::make_unique<AppCommands>(

@@ -5,6 +5,7 @@
 #include "models/DecodingError.h"
 #include "platform/AsciiText.h"
 #include "platform/Gzip.h"
+#include "platform/HttpCache.h"
 #include "platform/HttpClient.h"
 #include "platform/StoreHosts.h"
 #include "services/DataStore.h"
@@ -30,6 +31,7 @@ std::unique_ptr<HttpClient> makeSession()
 {
     HttpClient::Options options;
     options.idleTimeout = std::chrono::seconds(20);
+    options.cache = HttpCache::shared();
     return std::make_unique<HttpClient>(options);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace korvane {
 
@@ -118,6 +119,61 @@ std::optional<double> readZone(std::string_view text, size_t& pos)
     return sign * (*hours * 3600.0 + *minutes * 60.0);
 }
 
+std::optional<unsigned> monthNamed(std::string_view name)
+{
+    static constexpr std::string_view names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (unsigned i = 0; i < 12; ++i) {
+        if (names[i] == name) {
+            return i + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> wholeNumber(std::string_view token, size_t minDigits, size_t maxDigits)
+{
+    size_t pos = 0;
+    if (token.size() < minDigits || token.size() > maxDigits) {
+        return std::nullopt;
+    }
+    return readDigits(token, pos, token.size());
+}
+
+// "hh:mm:ss" as seconds into the day.
+std::optional<int> clockTime(std::string_view token)
+{
+    size_t pos = 0;
+    const auto hour = readDigits(token, pos, 2);
+    if (!hour || *hour > 23 || !expect(token, pos, ':')) {
+        return std::nullopt;
+    }
+    const auto minute = readDigits(token, pos, 2);
+    if (!minute || *minute > 59 || !expect(token, pos, ':')) {
+        return std::nullopt;
+    }
+    const auto second = readDigits(token, pos, 2);
+    if (!second || *second > 60 || pos != token.size()) {
+        return std::nullopt;
+    }
+    return *hour * 3600 + *minute * 60 + *second;
+}
+
+std::vector<std::string_view> httpDateTokens(std::string_view text)
+{
+    std::vector<std::string_view> tokens;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ' ' || text[i] == ',' || text[i] == '-') {
+            if (i > start) {
+                tokens.push_back(text.substr(start, i - start));
+            }
+            start = i + 1;
+        }
+    }
+    return tokens;
+}
+
 std::tm localTime(double unixTime)
 {
     const auto seconds = static_cast<std::time_t>(std::floor(unixTime));
@@ -207,6 +263,41 @@ std::optional<Date> parseUtcDay(std::string_view text)
         return std::nullopt;
     }
     return Date::fromUnixTime(static_cast<double>(*days) * kSecondsPerDay);
+}
+
+std::optional<Date> parseHttpDate(std::string_view text)
+{
+    const auto tokens = httpDateTokens(text);
+    std::string_view day;
+    std::string_view month;
+    std::string_view year;
+    std::string_view time;
+    if (tokens.size() == 6 && tokens[5] == "GMT") {
+        day = tokens[1];
+        month = tokens[2];
+        year = tokens[3];
+        time = tokens[4];
+    } else if (tokens.size() == 5) {
+        month = tokens[1];
+        day = tokens[2];
+        time = tokens[3];
+        year = tokens[4];
+    } else {
+        return std::nullopt;
+    }
+    auto yearNumber = wholeNumber(year, 2, 4);
+    if (yearNumber && year.size() == 2) {
+        *yearNumber += *yearNumber < 70 ? 2000 : 1900;
+    }
+    const auto monthNumber = monthNamed(month);
+    const auto dayNumber = wholeNumber(day, 1, 2);
+    const auto seconds = clockTime(time);
+    if (!yearNumber || year.size() == 3 || !monthNumber || !dayNumber || !seconds || *dayNumber < 1 ||
+        static_cast<unsigned>(*dayNumber) > daysInMonth(*yearNumber, *monthNumber)) {
+        return std::nullopt;
+    }
+    const auto days = daysFromCivil(*yearNumber, *monthNumber, static_cast<unsigned>(*dayNumber));
+    return Date::fromUnixTime(static_cast<double>(days) * kSecondsPerDay + *seconds);
 }
 
 Date startOfLocalDay(Date date)

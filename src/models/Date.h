@@ -60,6 +60,10 @@ std::string utcDayText(Date date);
 /// The start (00:00 UTC) of a "yyyy-MM-dd" day; nothing for any other text or an impossible date.
 std::optional<Date> parseUtcDay(std::string_view text);
 
+/// Reads an HTTP date in any of its three forms, all UTC: "Sun, 06 Nov 1994 08:49:37 GMT",
+/// "Sunday, 06-Nov-94 08:49:37 GMT" and "Sun Nov  6 08:49:37 1994". Anything else gives nothing.
+std::optional<Date> parseHttpDate(std::string_view text);
+
 /// The start of the day that holds the date, in the user's current time zone (TZ).
 Date startOfLocalDay(Date date);
 

@@ -1,6 +1,7 @@
 #include "platform/HttpClient.h"
 
 #include "platform/CurlTransfer.h"
+#include "platform/HttpCache.h"
 #include "platform/TransportError.h"
 #include "platform/UrlPolicy.h"
 
@@ -60,6 +61,41 @@ struct HttpClient::Impl
 
     ~Impl() { curl_share_cleanup(share); }
 
+    CurlTransfer::Settings settings() const { return {share, &clock, options.idleTimeout, options.maxBodyBytes}; }
+
+    // One exchange with one address, answered or made conditional by the cache as the policy allows.
+    CurlTransfer::Result exchange(const std::string& url, const HttpHeaders& headers, const CancelToken& cancel) const
+    {
+        if (!options.cache) {
+            return CurlTransfer::get(settings(), url, headers, cancel);
+        }
+        HttpCache& cache = *options.cache;
+        std::optional<CachedResponse> stored;
+        if (options.cachePolicy != CachePolicy::reloadIgnoringLocalCacheData) {
+            stored = cache.lookup(url, headers);
+        }
+        // The shared cache may hold a body larger than this client accepts.
+        if (stored && stored->response.body.size() > options.maxBodyBytes) {
+            stored.reset();
+        }
+        if (stored && options.cachePolicy == CachePolicy::useProtocolCachePolicy && cache.isFresh(*stored)) {
+            return {std::move(stored->response), std::nullopt};
+        }
+        const auto validators = stored ? stored->validators() : HttpHeaders();
+        auto sent = headers;
+        sent.insert(sent.end(), validators.begin(), validators.end());
+        auto result = CurlTransfer::get(settings(), url, sent, cancel);
+        if (result.redirect) {
+            return result;
+        }
+        if (stored && !validators.empty() && result.response.status == 304) {
+            result.response = cache.revalidated(url, std::move(*stored), result.response);
+        } else {
+            cache.store(url, headers, result.response);
+        }
+        return result;
+    }
+
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user)
     {
         static_cast<Impl*>(user)->locks.at(static_cast<std::size_t>(data)).lock();
@@ -98,9 +134,6 @@ HttpResponse HttpClient::get(const HttpRequest& request, const CancelToken& canc
     checkHeaders(request.headers);
     HttpHeaders headers = m_impl->options.headers;
     headers.insert(headers.end(), request.headers.begin(), request.headers.end());
-    const CurlTransfer::Settings settings{m_impl->share, &m_impl->clock, m_impl->options.idleTimeout,
-                                          m_impl->options.maxBodyBytes};
-
     std::string url = request.url;
     for (int redirects = 0;; ++redirects) {
         // Checked before curl sees the address, so a refused one causes no traffic at all.
@@ -110,7 +143,7 @@ HttpResponse HttpClient::get(const HttpRequest& request, const CancelToken& canc
         if (cancel.isCancelled()) {
             throw TransportError(TransportErrorCode::cancelled);
         }
-        auto result = CurlTransfer::get(settings, url, headers, cancel);
+        auto result = m_impl->exchange(url, headers, cancel);
         if (!result.redirect) {
             return std::move(result.response);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CachePolicy.h"
 #include "platform/CancelToken.h"
 #include "platform/Clock.h"
 #include "platform/HttpResponse.h"
@@ -11,6 +12,8 @@
 
 namespace korvane {
 
+class HttpCache;
+
 struct HttpRequest
 {
     std::string url;
@@ -20,7 +23,8 @@ struct HttpRequest
 
 /// GET requests over libcurl with one connection pool per client. Only https addresses are fetched,
 /// and plain http only to a loopback host; redirects are followed under the same rule. Certificates
-/// are always checked. Safe to call from several threads at once.
+/// are always checked. With a cache, each address of a redirect chain is looked up and stored on its
+/// own, and redirects themselves are never stored. Safe to call from several threads at once.
 class HttpClient
 {
 public:
@@ -33,6 +37,9 @@ public:
         /// Sent with every request.
         HttpHeaders headers;
         int maxRedirects = 10;
+        /// Consulted and filled by get(); nothing is cached when null.
+        std::shared_ptr<HttpCache> cache;
+        CachePolicy cachePolicy = CachePolicy::useProtocolCachePolicy;
     };
 
     HttpClient();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DiskCache.h"
 #include "platform/HttpClient.h"
 
 #include <cstddef>
@@ -53,16 +54,12 @@ private:
     };
 
     std::optional<std::string> download(const std::string& url);
-    std::optional<std::string> readCache(const std::string& url) const;
-    void writeCache(const std::string& url, const std::string& body);
-    void trimCache();
 
     Options m_options;
     HttpClient m_http;
     mutable std::mutex m_mutex;
     std::map<std::string, Download> m_inFlight;
-    std::mutex m_diskMutex;
-    std::optional<std::size_t> m_diskBytes;
+    DiskCache m_disk;
 };
 
 } // namespace korvane

@@ -4,6 +4,7 @@
 #include "models/CatalogEnrichmentResponse.h"
 #include "models/CatalogReviewsPage.h"
 #include "models/DecodingError.h"
+#include "platform/HttpCache.h"
 #include "platform/StoreHosts.h"
 #include "platform/TransportError.h"
 #include "services/CatalogAddress.h"
@@ -16,11 +17,13 @@ namespace korvane {
 
 namespace {
 
-HttpClient::Options sessionOptions(std::chrono::seconds idleTimeout)
+HttpClient::Options sessionOptions(std::chrono::seconds idleTimeout, CachePolicy policy)
 {
     HttpClient::Options options;
     options.idleTimeout = idleTimeout;
     options.headers = {{"User-Agent", CatalogClient::userAgent}};
+    options.cache = HttpCache::shared();
+    options.cachePolicy = policy;
     return options;
 }
 
@@ -43,8 +46,9 @@ CatalogClient::CatalogClient(Options options)
     : m_webBase(std::move(options.webBase))
     , m_sleeper(options.sleeper ? *options.sleeper : ThreadSleeper::shared())
     , m_random(options.random ? *options.random : SystemRandomSource::shared())
-    , m_http(sessionOptions(std::chrono::seconds(20)))
-    , m_purchasesHttp(sessionOptions(std::chrono::seconds(60)))
+    , m_http(sessionOptions(std::chrono::seconds(20), CachePolicy::useProtocolCachePolicy))
+    // The purchase check always asks the store; its answers may still be stored.
+    , m_purchasesHttp(sessionOptions(std::chrono::seconds(60), CachePolicy::reloadIgnoringLocalCacheData))
 {}
 
 HttpResponse CatalogClient::send(const HttpClient& http, const std::string& url, RetryRule rule,

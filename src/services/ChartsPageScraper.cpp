@@ -4,6 +4,7 @@
 #include "models/UnicodeText.h"
 #include "models/Url.h"
 #include "models/WholeNumber.h"
+#include "platform/HttpCache.h"
 #include "services/EmbeddedPageData.h"
 
 #include <exception>
@@ -20,6 +21,7 @@ HttpClient::Options pageOptions()
     HttpClient::Options options;
     options.idleTimeout = ChartsPageScraper::requestTimeout;
     options.headers = {{"User-Agent", std::string(ChartsPageScraper::userAgent)}};
+    options.cache = HttpCache::shared();
     return options;
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/SearchResponse.h"
 #include "models/Url.h"
+#include "platform/HttpCache.h"
 #include "platform/TransportError.h"
 #include "services/Chunked.h"
 #include "services/ITunesError.h"
@@ -81,6 +82,8 @@ ITunesClient::ITunesClient(StoreHosts hosts, Options options)
 {
     HttpClient::Options http;
     http.idleTimeout = options.requestTimeout;
+    http.cache = HttpCache::shared();
+    http.cachePolicy = CachePolicy::reloadRevalidatingCacheData;
     m_http = std::make_unique<HttpClient>(std::move(http));
 }
 

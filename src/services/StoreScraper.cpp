@@ -5,6 +5,7 @@
 #include "models/TextMetrics.h"
 #include "models/UnicodeText.h"
 #include "models/WholeNumber.h"
+#include "platform/HttpCache.h"
 #include "platform/StoreHosts.h"
 #include "platform/UrlPolicy.h"
 #include "services/EmbeddedPageData.h"
@@ -24,6 +25,7 @@ HttpClient::Options sessionOptions()
     HttpClient::Options options;
     options.idleTimeout = std::chrono::seconds(25);
     options.headers = {{"User-Agent", StoreScraper::userAgent}};
+    options.cache = HttpCache::shared();
     return options;
 }
 

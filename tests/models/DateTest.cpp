@@ -3,6 +3,7 @@
 #include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -37,6 +38,32 @@ TEST(DateTest, ReadsIso8601DateTimes)
         ASSERT_EQ(date.has_value(), row.unixTime.has_value());
         if (date) {
             EXPECT_DOUBLE_EQ(date->unixTime(), *row.unixTime);
+        }
+    }
+}
+
+TEST(DateTest, ReadsTheThreeHttpDateForms)
+{
+    const std::vector<std::pair<const char*, std::optional<double>>> cases = {
+        {"Sun, 06 Nov 1994 08:49:37 GMT", 784111777.0},
+        {"Sunday, 06-Nov-94 08:49:37 GMT", 784111777.0},
+        {"Sun Nov  6 08:49:37 1994", 784111777.0},
+        {"Thu, 29 Feb 2024 23:59:59 GMT", 1709251199.0},
+        {"Wed, 01-Jan-25 00:00:00 GMT", 1735689600.0},
+        {"Thu, 30 Feb 2024 00:00:00 GMT", std::nullopt},
+        {"Sun, 06 nov 1994 08:49:37 GMT", std::nullopt},
+        {"Sun, 06 Nov 1994 08:49:37 UTC", std::nullopt},
+        {"Sun, 06 Nov 1994 25:00:00 GMT", std::nullopt},
+        {"Sun, 06 Nov 994 08:49:37 GMT", std::nullopt},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, unixTime] : cases) {
+        SCOPED_TRACE(text);
+        const auto date = parseHttpDate(text);
+        ASSERT_EQ(date.has_value(), unixTime.has_value());
+        if (date) {
+            EXPECT_DOUBLE_EQ(date->unixTime(), *unixTime);
         }
     }
 }

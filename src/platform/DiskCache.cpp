@@ -1,0 +1,154 @@
+#include "platform/DiskCache.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+namespace korvane {
+
+namespace {
+
+std::uint64_t fnv1a(const std::string& text, std::uint64_t seed)
+{
+    std::uint64_t hash = seed;
+    for (const unsigned char c : text) {
+        hash = (hash ^ c) * 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+std::string hex(std::uint64_t value)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i) {
+        text[static_cast<std::size_t>(i)] = digits[value & 0xF];
+        value >>= 4;
+    }
+    return text;
+}
+
+} // namespace
+
+DiskCache::DiskCache(Options options)
+    : m_options(std::move(options))
+{}
+
+std::filesystem::path DiskCache::fileFor(const std::string& key) const
+{
+    return m_options.folder / (hex(fnv1a(key, 0xcbf29ce484222325ULL)) + hex(fnv1a(key, 0x84222325cbf29ce4ULL)));
+}
+
+std::optional<std::string> DiskCache::read(const std::string& key)
+{
+    if (m_options.folder.empty()) {
+        return std::nullopt;
+    }
+    const auto file = fileFor(key);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) {
+        return std::nullopt;
+    }
+    std::string blob;
+    if (size <= key.size() + 1 + m_options.maxEntryBytes) {
+        std::ifstream in(file, std::ios::binary);
+        std::string storedKey;
+        if (in && std::getline(in, storedKey) && storedKey == key) {
+            blob.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!in.bad() && blob.size() <= m_options.maxEntryBytes) {
+                return blob;
+            }
+        }
+    }
+    remove(key);
+    return std::nullopt;
+}
+
+void DiskCache::write(const std::string& key, std::string_view blob)
+{
+    if (m_options.folder.empty() || key.find('\n') != std::string::npos || blob.size() > m_options.maxEntryBytes) {
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    std::error_code error;
+    std::filesystem::create_directories(m_options.folder, error);
+    const auto file = fileFor(key);
+    auto temporary = file;
+    temporary += ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << key << '\n' << blob;
+        if (!out.flush()) {
+            std::filesystem::remove(temporary, error);
+            return;
+        }
+    }
+    // Renamed into place, so a reader sees the old file or the new one, never half of one.
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return;
+    }
+    if (m_bytes) {
+        *m_bytes += key.size() + 1 + blob.size();
+    }
+    trim();
+}
+
+void DiskCache::remove(const std::string& key)
+{
+    if (m_options.folder.empty()) {
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    std::error_code error;
+    std::filesystem::remove(fileFor(key), error);
+}
+
+void DiskCache::trim()
+{
+    if (m_bytes && *m_bytes <= m_options.maxBytes) {
+        return;
+    }
+
+    struct Entry
+    {
+        std::filesystem::path path;
+        std::filesystem::file_time_type time;
+        std::uintmax_t size;
+    };
+
+    std::vector<Entry> entries;
+    std::size_t total = 0;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(m_options.folder, error)) {
+        std::error_code itemError;
+        if (!item.is_regular_file(itemError)) {
+            continue;
+        }
+        const auto time = item.last_write_time(itemError);
+        const auto size = itemError ? 0 : item.file_size(itemError);
+        if (!itemError) {
+            entries.push_back({item.path(), time, size});
+            total += size;
+        }
+    }
+    if (total > m_options.maxBytes) {
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+        for (const auto& entry : entries) {
+            if (total <= m_options.maxBytes / 4 * 3) {
+                break;
+            }
+            if (std::filesystem::remove(entry.path, error)) {
+                total -= entry.size;
+            }
+        }
+    }
+    m_bytes = total;
+}
+
+} // namespace korvane
