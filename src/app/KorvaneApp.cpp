@@ -25,12 +25,19 @@ namespace {
 constexpr const char* kShowMenuBarExtraKey = "showMenuBarExtra";
 constexpr const char* kHideDockIconKey = "hideDockIcon";
 
+// In the order of the start-up: the shared HTTP cache serves every client built after it, then the store.
+std::unique_ptr<Store> installHttpCacheAndOpenStore()
+{
+    HttpCache::installShared(std::make_shared<HttpCache>());
+    return std::make_unique<Store>(Store::open());
+}
+
 } // namespace
 
 KorvaneApp::KorvaneApp(QObject* parent)
     : QObject(parent)
     , m_defaults(std::make_unique<AppDefaults>())
-    , m_store((HttpCache::installShared(std::make_shared<HttpCache>()), std::make_unique<Store>(Store::open())))
+    , m_store(installHttpCacheAndOpenStore())
     , m_appState(std::make_unique<AppState>(*m_defaults))
     , m_services(std::make_unique<Services>(*m_defaults))
     , m_commands(std::make_unique<AppCommands>(
