@@ -16,12 +16,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <iostream>
 #include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -132,6 +134,8 @@ bool answersShow(const std::string& socketPath)
 struct StartFigures
 {
     double shownMs = 0;
+    /// The processor time of all its threads until then: what the start costs on an idle machine.
+    double processorMs = 0;
     double rssAtShownMb = 0;
     double rssMb = 0;
     double peakMb = 0;
@@ -143,6 +147,25 @@ double childMemoryMb(pid_t child, std::string_view key)
     if (!value)
         throw std::runtime_error("the application ended before its memory was read");
     return *value;
+}
+
+/// User and system time of a process so far, from /proc/<pid>/stat (10 ms steps on most kernels).
+double childProcessorMs(pid_t child)
+{
+    std::ifstream file("/proc/" + std::to_string(child) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        throw std::runtime_error("the application ended before its processor time was read");
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i < 14; ++i)
+        fields >> field;
+    double user = 0;
+    double system = 0;
+    fields >> user >> system;
+    return (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 StartFigures startOnce(const std::filesystem::path& log, std::chrono::milliseconds settle)
@@ -175,6 +198,7 @@ StartFigures startOnce(const std::filesystem::path& log, std::chrono::millisecon
         std::this_thread::sleep_for(kPollInterval);
     }
     figures.shownMs = secondsSince(start) * 1000;
+    figures.processorMs = childProcessorMs(child);
     figures.rssAtShownMb = childMemoryMb(child, "VmRSS:");
     // The start-up tasks (seed, watchlist check, chart recording) run on against the closed port.
     std::this_thread::sleep_for(settle);
@@ -205,17 +229,19 @@ int appStart(int argc, char** argv)
                 static_cast<double>(std::filesystem::file_size(AppPaths::storeFile())) / (1024.0 * 1024.0),
                 secondsSince(start));
 
-    std::vector<double> shown, rssAtShown, rss, peak;
+    std::vector<double> shown, processor, rssAtShown, rss, peak;
     const auto log = folder.path() / "korvane.log";
     for (std::int64_t run = 0; run < runs; ++run) {
         const StartFigures figures = startOnce(log, settle);
         shown.push_back(figures.shownMs);
+        processor.push_back(figures.processorMs);
         rssAtShown.push_back(figures.rssAtShownMb);
         rss.push_back(figures.rssMb);
         peak.push_back(figures.peakMb);
-        std::printf("run %lld: shown after %.1f ms; resident %.1f MB when shown, %.1f MB after %lld ms, peak %.1f MB\n",
-                    static_cast<long long>(run + 1), figures.shownMs, figures.rssAtShownMb, figures.rssMb,
-                    static_cast<long long>(settle.count()), figures.peakMb);
+        std::printf("run %lld: shown after %.1f ms (processor %.0f ms); resident %.1f MB when shown, %.1f MB after "
+                    "%lld ms, peak %.1f MB\n",
+                    static_cast<long long>(run + 1), figures.shownMs, figures.processorMs, figures.rssAtShownMb,
+                    figures.rssMb, static_cast<long long>(settle.count()), figures.peakMb);
     }
     std::cout << "resident when shown: " << spread(rssAtShown, "MB") << "\n"
               << "resident after " << settle.count() << " ms: " << spread(rss, "MB") << "\n"

@@ -7,6 +7,7 @@
 #include "app/LoopTimer.h"
 #include "app/Notifier.h"
 #include "app/WatchlistMonitor.h"
+#include "models/AlertRecord.h"
 #include "models/Storefront.h"
 #include "platform/Store.h"
 #include "services/CatalogClient.h"
@@ -151,8 +152,9 @@ int watchlistCheck(int argc, char** argv)
 
     const std::size_t lookups = web.requestsFor("/lookup").size();
     const std::size_t others = web.requestCount() - lookups;
-    std::printf("requests: %zu lookups, %zu others (in-app purchases); last error: %s; recent events: %zu\n", lookups,
-                others, monitor.lastError().value_or("none").c_str(), monitor.recentEvents().size());
+    const auto alerts = store.mainContext().fetchCount<AlertRecord>();
+    std::printf("requests: %zu lookups, %zu others (in-app purchases); last error: %s; %lld alerts stored\n", lookups,
+                others, monitor.lastError().value_or("none").c_str(), static_cast<long long>(alerts));
     std::printf("watchlist-check: %.1f ms (processor %.1f ms) for %lld watched apps in %zu storefronts\n",
                 seconds * 1000, processor * 1000, static_cast<long long>(apps), codes.size());
     return 0;
