@@ -141,6 +141,15 @@ struct StartFigures
     double peakMb = 0;
 };
 
+/// The failure with the end of what the application printed, since its folder goes with the bench.
+std::runtime_error startFailure(const std::string& what, const std::filesystem::path& log)
+{
+    std::ifstream file(log);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kTail = 2000;
+    return std::runtime_error(what + "; it printed:\n" + text.substr(text.size() > kTail ? text.size() - kTail : 0));
+}
+
 double childMemoryMb(pid_t child, std::string_view key)
 {
     const auto value = statusMb(key, std::to_string(child));
@@ -189,11 +198,11 @@ StartFigures startOnce(const std::filesystem::path& log, std::chrono::millisecon
     int status = 0;
     while (!answersShow(socketPath)) {
         if (::waitpid(child, &status, WNOHANG) == child)
-            throw std::runtime_error("the application ended before it showed its window; see " + log.string());
+            throw startFailure("the application ended before it showed its window", log);
         if (BenchClock::now() - start > kGiveUpAfter) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
-            throw std::runtime_error("no main window within a minute; see " + log.string());
+            throw startFailure("no main window within a minute", log);
         }
         std::this_thread::sleep_for(kPollInterval);
     }
