@@ -6,18 +6,31 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane::bench {
 
 int seedImport(int argc, char** argv);
 int deals(int argc, char** argv);
 int recordApps(int argc, char** argv);
+int appStart(int argc, char** argv);
+int watchlistCheck(int argc, char** argv);
 
 /// The value after `--name` among the arguments, or the fallback; throws for a value that is not a
 /// positive whole number.
 std::int64_t option(int argc, char** argv, std::string_view name, std::int64_t fallback);
+
+/// The middle value (the upper one of an even count); the values must not be empty.
+double median(std::vector<double> values);
+
+/// "median M (min A, max B)" with the unit after each figure.
+std::string spread(const std::vector<double>& values, std::string_view unit);
+
+/// A "Vm…:" line of /proc/<process>/status in MB ("self" or a process id), or nothing.
+std::optional<double> statusMb(std::string_view key, const std::string& process);
 
 /// The peak resident memory of the process so far, in MB.
 double peakMemoryMb();

@@ -2,7 +2,9 @@
 // Benchmark suite with its usual flags.
 #include "BenchCommands.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -30,12 +32,25 @@ std::int64_t option(int argc, char** argv, std::string_view name, std::int64_t f
     return fallback;
 }
 
-namespace {
-
-/// A "Vm…:" line of /proc/self/status in MB, or nothing.
-std::optional<double> statusMb(std::string_view key)
+double median(std::vector<double> values)
 {
-    std::ifstream status("/proc/self/status");
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string spread(const std::vector<double>& values, std::string_view unit)
+{
+    const auto [least, most] = std::minmax_element(values.begin(), values.end());
+    char text[128];
+    const std::string u(unit);
+    std::snprintf(text, sizeof text, "median %.1f %s (min %.1f %s, max %.1f %s)", median(values), u.c_str(), *least,
+                  u.c_str(), *most, u.c_str());
+    return text;
+}
+
+std::optional<double> statusMb(std::string_view key, const std::string& process)
+{
+    std::ifstream status("/proc/" + process + "/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind(key, 0) == 0)
@@ -44,11 +59,9 @@ std::optional<double> statusMb(std::string_view key)
     return std::nullopt;
 }
 
-} // namespace
-
 double peakMemoryMb()
 {
-    if (auto peak = statusMb("VmHWM:"))
+    if (auto peak = statusMb("VmHWM:", "self"))
         return *peak;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -57,7 +70,7 @@ double peakMemoryMb()
 
 double currentMemoryMb()
 {
-    return statusMb("VmRSS:").value_or(0);
+    return statusMb("VmRSS:", "self").value_or(0);
 }
 
 bool resetPeakMemory()
@@ -94,9 +107,9 @@ int main(int argc, char** argv)
 {
     using Command = int (*)(int, char**);
     const std::map<std::string, Command> commands = {
-        {"seed-import", korvane::bench::seedImport},
-        {"deals", korvane::bench::deals},
-        {"record-apps", korvane::bench::recordApps},
+        {"seed-import", korvane::bench::seedImport},         {"deals", korvane::bench::deals},
+        {"record-apps", korvane::bench::recordApps},         {"app-start", korvane::bench::appStart},
+        {"watchlist-check", korvane::bench::watchlistCheck},
     };
     if (argc > 1) {
         if (auto command = commands.find(argv[1]); command != commands.end()) {

@@ -1,8 +1,7 @@
 // The deal scan over a storefront's whole price history, and the recording of a page of search
 // results into a store that has seen many apps.
 #include "BenchCommands.h"
-#include "models/CachedApp.h"
-#include "models/PricePoint.h"
+#include "StoreFilling.h"
 #include "platform/Store.h"
 #include "services/DataStore.h"
 
@@ -15,53 +14,12 @@ namespace korvane::bench {
 namespace {
 
 constexpr std::int64_t kFirstTrackId = 400'000'000;
-constexpr Date kStart = Date::fromUnixTime(1735689600.0); // 2025-01-01
-
-ITunesApp appRecord(std::int64_t index, double price)
-{
-    ITunesApp app;
-    app.trackId = kFirstTrackId + index;
-    app.trackName = "App " + std::to_string(index);
-    app.bundleId = "com.example.app" + std::to_string(index);
-    app.sellerName = "Maker " + std::to_string(index % 500);
-    app.kind = "software";
-    app.price = price;
-    std::string text = "$";
-    text += std::to_string(price);
-    app.formattedPrice = price == 0 ? "Free" : text;
-    app.currency = "USD";
-    app.version = "1.0";
-    app.description = std::string(600, 'x');
-    app.primaryGenreName = "Productivity";
-    app.genres = std::vector<std::string>{"Productivity", "Utilities"};
-    app.screenshotUrls = std::vector<std::string>(5, "https://example.com/screenshot.png");
-    app.artworkUrl512 = "https://example.com/artwork.png";
-    return app;
-}
 
 /// `apps` cached apps of "us" and `points` price points spread over them, saved in one go.
 void populate(const Store& store, std::int64_t apps, std::int64_t points)
 {
-    ModelContext& context = store.mainContext();
-    for (std::int64_t i = 0; i < apps; ++i) {
-        CachedApp row(appRecord(i, 0.99), "us", kStart);
-        context.insert(row);
-    }
-    const std::int64_t perApp = std::max<std::int64_t>(points / apps, 1);
-    for (std::int64_t i = 0; i < points; ++i) {
-        const std::int64_t app = i / perApp % apps;
-        const std::int64_t step = i % perApp;
-        const double price = 0.99 + static_cast<double>((app + step * 3) % 20);
-        PricePoint point(kFirstTrackId + app, "us", price, "USD", kStart.addingSeconds(static_cast<double>(i)), false);
-        context.insert(point);
-    }
-    context.save();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    addPriceHistory(store.mainContext(), kFirstTrackId, apps, points);
+    store.mainContext().save();
 }
 
 } // namespace
@@ -100,7 +58,7 @@ int recordApps(int argc, char** argv)
     ScratchFolder folder("record-apps");
     Store store = Store::open(folder.path() / "default.store");
     populate(store, apps, points);
-    double clock = kStart.addingSeconds(1e7).unixTime();
+    double clock = kHistoryStart.addingSeconds(1e7).unixTime();
     DataStore database(store, [&clock] { return Date::fromUnixTime(clock); });
 
     // Each batch: three quarters known apps (half of them at a new price), a quarter new ones.
@@ -111,7 +69,7 @@ int recordApps(int argc, char** argv)
         for (std::int64_t i = 0; i < batch; ++i) {
             const bool known = i < batch * 3 / 4;
             const std::int64_t index = known ? (run * 7919 + i * 331) % apps : apps + run * batch + i;
-            page.push_back(appRecord(index, i % 2 ? 0.99 : 1.99 + run));
+            page.push_back(sampleApp(kFirstTrackId + index, i % 2 ? 0.99 : 1.99 + run));
         }
         clock += 3600;
         const auto start = BenchClock::now();
