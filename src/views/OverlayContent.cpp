@@ -3,6 +3,7 @@
 #include "models/BuildInfo.h"
 #include "views/PlaceholderPage.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,8 +69,9 @@ QWidget* makeSheetContent(SheetKind kind, std::function<void()> dismiss)
 QWidget* makeQuickSearchPalette(std::function<void()> close, std::function<void(const ITunesApp&)> onSelect)
 {
     Q_UNUSED(onSelect)
-    auto* palette = new QWidget;
+    auto* palette = new QFrame;
     palette->setObjectName("quickSearchPalette");
+    palette->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     palette->setAutoFillBackground(true);
     palette->setFixedWidth(560);
     auto* field = new QLineEdit(palette);
