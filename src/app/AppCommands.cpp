@@ -51,6 +51,7 @@ void AppCommands::install(QMenuBar& menuBar)
     addGoMenu(menuBar);
 
     QMenu* help = menuBar.addMenu(tr("&Help"));
+    addCommand(help, "About Korvane", {}, [this] { m_appState.setShowAbout(true); });
     addCommand(help, "What's New in Korvane", {}, [] { post(AppNotifications::showWhatsNew); });
     if (m_actions.updater) {
         new CheckForUpdatesCommand(*help, *m_actions.updater);

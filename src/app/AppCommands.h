@@ -12,8 +12,8 @@ class AppState;
 class UpdaterService;
 
 /// The menu commands of the main window: File (Settings, Quit), Edit (Find), View (Refresh), Go
-/// (the ten destinations and Quick Search) and Help (What's New, Check for Updates…). Shortcuts use Ctrl; no two
-/// commands share one.
+/// (the ten destinations and Quick Search) and Help (About, What's New, Check for Updates…).
+/// Shortcuts use Ctrl; no two commands share one.
 class AppCommands : public QObject
 {
     Q_OBJECT

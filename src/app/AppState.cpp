@@ -154,6 +154,13 @@ void AppState::setHistoryRevision(int revision)
     }
 }
 
+void AppState::setShowAbout(bool shown)
+{
+    if (assign(m_showAbout, shown)) {
+        emit showAboutChanged();
+    }
+}
+
 bool AppState::isComparing(const ITunesApp& app, const std::string& country) const
 {
     return std::any_of(m_compareSelection.begin(), m_compareSelection.end(), [&](const CompareEntry& entry) {

@@ -69,6 +69,14 @@ public:
 
     void setHistoryRevision(int revision);
 
+    /// The About sheet is shown; one flag for the whole application.
+    bool showAbout() const { return m_showAbout; }
+
+    void setShowAbout(bool shown);
+
+    /// The user-defaults domain the state is kept in, for views that bind a key of their own.
+    AppDefaults& defaults() const { return m_defaults; }
+
     /// True when the list holds the app in that storefront, whatever the platform.
     bool isComparing(const ITunesApp& app, const std::string& country) const;
 
@@ -87,6 +95,7 @@ signals:
     void pendingAppChanged();
     void currentAppChanged();
     void historyRevisionChanged();
+    void showAboutChanged();
 
 private:
     void loadCompareSelection();
@@ -103,6 +112,7 @@ private:
     std::optional<ITunesApp> m_pendingApp;
     std::optional<ITunesApp> m_currentApp;
     int m_historyRevision = 0;
+    bool m_showAbout = false;
 };
 
 } // namespace korvane

@@ -9,13 +9,8 @@ PlaceholderPage::PlaceholderPage(const QString& title, QWidget* parent)
     : QWidget(parent)
     , m_title(title)
 {
-    auto* heading = new QLabel(title, this);
-    heading->setTextFormat(Qt::PlainText);
+    auto* heading = makeHeading(title, this);
     heading->setObjectName("pageTitle");
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    font.setBold(true);
-    heading->setFont(font);
 
     auto* note = new QLabel(tr("This page is not available in this build yet."), this);
     note->setTextFormat(Qt::PlainText);
@@ -26,6 +21,17 @@ PlaceholderPage::PlaceholderPage(const QString& title, QWidget* parent)
     layout->addWidget(heading);
     layout->addWidget(note);
     layout->addStretch();
+}
+
+QLabel* PlaceholderPage::makeHeading(const QString& text, QWidget* parent)
+{
+    auto* heading = new QLabel(text, parent);
+    heading->setTextFormat(Qt::PlainText);
+    QFont font = heading->font();
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setBold(true);
+    heading->setFont(font);
+    return heading;
 }
 
 } // namespace korvane

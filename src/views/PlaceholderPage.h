@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace korvane {
 
 /// A page whose screen is not built yet: it shows its title and says so, and nothing more.
@@ -13,6 +15,9 @@ public:
     explicit PlaceholderPage(const QString& title, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
+
+    /// The large bold title line that placeholders start with.
+    static QLabel* makeHeading(const QString& text, QWidget* parent);
 
 private:
     QString m_title;

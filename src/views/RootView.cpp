@@ -1,14 +1,18 @@
 #include "views/RootView.h"
 
+#include "app/AppDefaults.h"
 #include "app/AppNotifications.h"
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/Services.h"
 #include "app/StoreObserver.h"
 #include "models/AlertRecord.h"
+#include "models/WhatsNew.h"
 #include "platform/Store.h"
 #include "views/DestinationPages.h"
 #include "views/NavigationStack.h"
+#include "views/QuickSearchOverlay.h"
+#include "views/SheetPresenter.h"
 #include "views/SidebarList.h"
 
 #include <QSplitter>
@@ -35,6 +39,22 @@ RootView::RootView(AppState& appState, Services& services, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
 
+    m_quickSearch = new QuickSearchOverlay([this] { setShowQuickSearch(false); },
+                                           [this](const ITunesApp& chosen) { m_stack->push(chosen); }, *this);
+    m_quickSearch->hide();
+    m_onboarding = new SheetPresenter(SheetKind::onboarding, *this);
+    m_whatsNew = new SheetPresenter(SheetKind::whatsNew, *this);
+    m_about = new SheetPresenter(SheetKind::about, *this);
+    for (const auto kind : {SheetKind::onboarding, SheetKind::whatsNew, SheetKind::about}) {
+        connect(&sheet(kind), &SheetPresenter::dismissed, this, [this, kind] { onSheetDismissed(kind); });
+    }
+    connect(&m_appState.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(kHasOnboardedKey)) {
+            presentSheets();
+        }
+    });
+    connect(&m_appState, &AppState::showAboutChanged, this, &RootView::presentSheets);
+
     connect(m_sidebar, &SidebarList::itemChosen, this, &RootView::selectItem);
     connect(m_sidebar, &SidebarList::itemClicked, this, &RootView::reselect);
     connect(&m_appState, &AppState::sidebarSelectionChanged, this, &RootView::showRoot);
@@ -50,6 +70,9 @@ void RootView::start(std::function<void()> openWindow)
 {
     MainWindow::rememberOpenWindow(std::move(openWindow));
     showPendingNotification();
+    if (hasOnboarded() && WhatsNew::shouldShow(lastSeenWhatsNew())) {
+        setShowWhatsNew(true);
+    }
 }
 
 void RootView::showRoot()
@@ -175,6 +198,7 @@ void RootView::setShowQuickSearch(bool shown)
 {
     if (m_showQuickSearch != shown) {
         m_showQuickSearch = shown;
+        m_quickSearch->setVisible(shown);
         emit showQuickSearchChanged();
     }
 }
@@ -184,7 +208,110 @@ void RootView::setShowWhatsNew(bool shown)
     if (m_showWhatsNew != shown) {
         m_showWhatsNew = shown;
         emit showWhatsNewChanged();
+        presentSheets();
     }
+}
+
+bool RootView::hasOnboarded() const
+{
+    return m_appState.defaults().boolean(kHasOnboardedKey, false);
+}
+
+void RootView::setHasOnboarded(bool done)
+{
+    m_appState.defaults().setBoolean(kHasOnboardedKey, done);
+}
+
+std::string RootView::lastSeenWhatsNew() const
+{
+    return m_appState.defaults().defaults().string(kLastSeenWhatsNewKey).value_or("");
+}
+
+void RootView::setLastSeenWhatsNew(const std::string& version)
+{
+    m_appState.defaults().set(kLastSeenWhatsNewKey, version);
+}
+
+SheetPresenter& RootView::sheet(SheetKind kind)
+{
+    switch (kind) {
+    case SheetKind::onboarding:
+        return *m_onboarding;
+    case SheetKind::whatsNew:
+        return *m_whatsNew;
+    case SheetKind::about:
+        break;
+    }
+    return *m_about;
+}
+
+void RootView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    presentSheets();
+}
+
+void RootView::presentSheets()
+{
+    // Closing a sheet reports its dismissal, which comes back here; that pass runs after this one.
+    if (m_presentingSheets) {
+        m_sheetsStale = true;
+        return;
+    }
+    m_presentingSheets = true;
+    do {
+        m_sheetsStale = false;
+        presentSheetsOnce();
+    } while (m_sheetsStale);
+    m_presentingSheets = false;
+}
+
+void RootView::presentSheetsOnce()
+{
+    // Sheets belong to a shown window; a hidden one presents them when it is shown.
+    if (!isVisible()) {
+        return;
+    }
+    const std::pair<SheetPresenter*, bool> wanted[] = {
+        {m_onboarding, !hasOnboarded()},
+        {m_whatsNew, m_showWhatsNew},
+        {m_about, m_appState.showAbout()},
+    };
+    bool anyShown = false;
+    for (const auto& [presenter, shown] : wanted) {
+        if (presenter->isPresented() && !shown) {
+            presenter->dismiss();
+        }
+        anyShown = anyShown || presenter->isPresented();
+    }
+    if (anyShown) {
+        return;
+    }
+    for (const auto& [presenter, shown] : wanted) {
+        if (shown) {
+            presenter->present();
+            return;
+        }
+    }
+}
+
+void RootView::onSheetDismissed(SheetKind kind)
+{
+    switch (kind) {
+    case SheetKind::onboarding:
+        setHasOnboarded(true);
+        setLastSeenWhatsNew(std::string(WhatsNew::kVersion));
+        break;
+    case SheetKind::whatsNew:
+        setLastSeenWhatsNew(std::string(WhatsNew::kVersion));
+        setShowWhatsNew(false);
+        break;
+    case SheetKind::about:
+        m_appState.setShowAbout(false);
+        break;
+    }
+    // The next waiting sheet, if any.
+    presentSheets();
 }
 
 void RootView::onNotificationPosted(const QString& name)

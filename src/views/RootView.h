@@ -3,6 +3,7 @@
 #include "app/SidebarItem.h"
 #include "models/ITunesApp.h"
 #include "models/WatchedApp.h"
+#include "views/OverlayContent.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -15,7 +16,9 @@ namespace korvane {
 
 class AppState;
 class NavigationStack;
+class QuickSearchOverlay;
 class Services;
+class SheetPresenter;
 class SidebarList;
 class Store;
 
@@ -28,11 +31,15 @@ class RootView : public QWidget
 public:
     /// A watched app counts for the badge when its price fell by more than this since it was added.
     static constexpr double kBadgeTolerance = 0.001;
+    /// The user-defaults keys of the onboarding and release-notes sheets.
+    static constexpr const char* kHasOnboardedKey = "hasOnboarded";
+    static constexpr const char* kLastSeenWhatsNewKey = "lastSeenWhatsNewVersion";
 
     RootView(AppState& appState, Services& services, QWidget* parent = nullptr);
 
     /// The start-up task, run each time the window's content is shown: keeps the window-opening
-    /// action for code without a window, then shows a pending notification's app.
+    /// action for code without a window, shows a pending notification's app, then offers the
+    /// release notes when onboarding is done and they were not seen yet.
     void start(std::function<void()> openWindow);
 
     /// The user chose an item: switches to it and empties the stack, also when it was chosen already.
@@ -62,6 +69,21 @@ public:
 
     void setShowWhatsNew(bool shown);
 
+    /// Kept in the user defaults, so that a write from another screen is seen at once. While it is
+    /// false the onboarding sheet is shown.
+    bool hasOnboarded() const;
+    void setHasOnboarded(bool done);
+
+    /// The release-notes version the user last dismissed; empty when none.
+    std::string lastSeenWhatsNew() const;
+    void setLastSeenWhatsNew(const std::string& version);
+
+    /// The sheets (onboarding, What's New, About), one shown at a time in that order of precedence;
+    /// a sheet waits while another is shown.
+    SheetPresenter& sheet(SheetKind kind);
+
+    QuickSearchOverlay& quickSearchOverlay() { return *m_quickSearch; }
+
     SidebarList& sidebar() { return *m_sidebar; }
 
     NavigationStack& stack() { return *m_stack; }
@@ -70,7 +92,13 @@ signals:
     void showQuickSearchChanged();
     void showWhatsNewChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void presentSheets();
+    void presentSheetsOnce();
+    void onSheetDismissed(SheetKind kind);
     void showRoot();
     void refreshBadges();
     void onNotificationPosted(const QString& name);
@@ -84,6 +112,12 @@ private:
     int m_unreadAlerts = 0;
     bool m_showQuickSearch = false;
     bool m_showWhatsNew = false;
+    QuickSearchOverlay* m_quickSearch;
+    SheetPresenter* m_onboarding;
+    SheetPresenter* m_whatsNew;
+    SheetPresenter* m_about;
+    bool m_presentingSheets = false;
+    bool m_sheetsStale = false;
 };
 
 } // namespace korvane

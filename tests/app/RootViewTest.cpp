@@ -8,14 +8,21 @@
 #include "app/MainWindowScene.h"
 #include "app/Services.h"
 #include "models/AlertRecord.h"
+#include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
 #include "support/QtTestMain.h"
 #include "views/NavigationStack.h"
 #include "views/PlaceholderPage.h"
+#include "views/QuickSearchOverlay.h"
+#include "views/SheetPresenter.h"
 #include "views/SidebarList.h"
 
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <filesystem>
 #include <memory>
@@ -68,6 +75,22 @@ QMenu* menuTitled(QMenuBar* bar, const QString& title)
     return nullptr;
 }
 
+QString sheetTitle(const SheetPresenter& sheet)
+{
+    auto* title = sheet.dialog() != nullptr ? sheet.dialog()->findChild<QLabel*>("sheetTitle") : nullptr;
+    return title != nullptr ? title->text() : QString();
+}
+
+std::optional<bool> storedOnboarded()
+{
+    return UserDefaults::standard().boolean(RootView::kHasOnboardedKey);
+}
+
+std::string storedLastSeen()
+{
+    return UserDefaults::standard().string(RootView::kLastSeenWhatsNewKey).value_or("(unset)");
+}
+
 } // namespace
 
 class RootViewTest : public QObject
@@ -82,6 +105,26 @@ class RootViewTest : public QObject
     int m_launches = 0;
 
     RootView& root() { return m_window->rootView(); }
+
+    SheetPresenter& sheet(SheetKind kind) { return root().sheet(kind); }
+
+    /// A main window as a launch opens it, over whatever the user defaults hold now.
+    void openWindow()
+    {
+        delete m_window;
+        m_window = new MainWindowScene(
+            *m_state, *m_services, nullptr, *m_commands, [this] { ++m_launches; }, [] {});
+        m_window->resize(1000, 700);
+        m_window->show();
+    }
+
+    void dismissByButton(SheetPresenter& shown)
+    {
+        QVERIFY(shown.dialog() != nullptr);
+        auto* button = shown.dialog()->findChild<QPushButton*>("dismissButton");
+        QVERIFY(button != nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
 
     void clickRow(SidebarItem item)
     {
@@ -102,16 +145,17 @@ private slots:
                                                                                   [] {
                                                                                   }});
         m_launches = 0;
-        m_window = new MainWindowScene(
-            *m_state, *m_services, nullptr, *m_commands, [this] { ++m_launches; }, [] {});
-        m_window->resize(1000, 700);
-        m_window->show();
+        // Onboarded, with this version's notes seen: no sheet covers the window unless a test asks.
+        m_defaults->setBoolean(RootView::kHasOnboardedKey, true);
+        m_defaults->set(RootView::kLastSeenWhatsNewKey, std::string(WhatsNew::kVersion));
+        openWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
 
     void cleanup()
     {
         delete m_window;
+        m_window = nullptr;
         m_commands.reset();
         m_services.reset();
         m_state.reset();
@@ -398,6 +442,163 @@ private slots:
         // The window goes before the store it follows.
         delete m_window;
         m_window = nullptr;
+    }
+
+    void whatsNewShouldShow_data()
+    {
+        QTest::addColumn<QByteArray>("lastSeen");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("older") << QByteArray("1.1") << true;
+        QTest::newRow("much older") << QByteArray("0.9.9") << true;
+        QTest::newRow("this version") << QByteArray("1.2") << false;
+        QTest::newRow("1.10 is newer than 1.2") << QByteArray("1.10") << false;
+        QTest::newRow("a later patch") << QByteArray("1.2.1") << false;
+        QTest::newRow("none seen") << QByteArray("") << true;
+        QTest::newRow("a digit run past 64 bits") << QByteArray("1.99999999999999999999999") << false;
+    }
+
+    void whatsNewShouldShow()
+    {
+        QFETCH(QByteArray, lastSeen);
+        QFETCH(bool, shown);
+        QCOMPARE(WhatsNew::shouldShow(lastSeen.toStdString()), shown);
+    }
+
+    void whatsNewAcceptsAnyText()
+    {
+        // Whatever the file holds, the answer comes without a crash or a throw.
+        const std::vector<std::string> junk{
+            "abc", "..", "1..2", "\xff\xfe", std::string("1\0.2", 4), std::string(4000, '9')};
+        for (const auto& text : junk) {
+            WhatsNew::shouldShow(text);
+        }
+    }
+
+    void theFirstStartShowsOnboardingAndItsDismissalIsStored_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Continue") << true;
+        QTest::newRow("the user closes the sheet") << false;
+    }
+
+    void theFirstStartShowsOnboardingAndItsDismissalIsStored()
+    {
+        QFETCH(bool, byButton);
+        m_defaults->remove(RootView::kHasOnboardedKey);
+        m_defaults->remove(RootView::kLastSeenWhatsNewKey);
+        openWindow();
+        QVERIFY(sheet(SheetKind::onboarding).isPresented());
+        QDialog* dialog = sheet(SheetKind::onboarding).dialog();
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialog->parentWidget(), m_window);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(sheetTitle(sheet(SheetKind::onboarding)), QString("Welcome to Korvane"));
+        QVERIFY(!root().showWhatsNew());
+        QVERIFY(!sheet(SheetKind::whatsNew).isPresented());
+        QVERIFY(!storedOnboarded());
+
+        if (byButton) {
+            dismissByButton(sheet(SheetKind::onboarding));
+        } else {
+            dialog->close();
+        }
+        QVERIFY(!sheet(SheetKind::onboarding).isPresented());
+        QCOMPARE(storedOnboarded(), std::optional<bool>(true));
+        QCOMPARE(storedLastSeen(), std::string("1.2"));
+        // The next launch offers neither sheet.
+        openWindow();
+        QVERIFY(!sheet(SheetKind::onboarding).isPresented());
+        QVERIFY(!sheet(SheetKind::whatsNew).isPresented());
+    }
+
+    void whatsNewAtStart_data()
+    {
+        QTest::addColumn<QString>("lastSeen");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("1.1") << QString("1.1") << true;
+        QTest::newRow("1.2") << QString("1.2") << false;
+        QTest::newRow("1.10") << QString("1.10") << false;
+        QTest::newRow("unset") << QString() << true;
+    }
+
+    void whatsNewAtStart()
+    {
+        QFETCH(QString, lastSeen);
+        QFETCH(bool, shown);
+        if (lastSeen.isNull()) {
+            m_defaults->remove(RootView::kLastSeenWhatsNewKey);
+        } else {
+            m_defaults->set(RootView::kLastSeenWhatsNewKey, lastSeen.toStdString());
+        }
+        openWindow();
+        QCOMPARE(root().showWhatsNew(), shown);
+        QCOMPARE(sheet(SheetKind::whatsNew).isPresented(), shown);
+        if (!shown) {
+            return;
+        }
+        QCOMPARE(sheetTitle(sheet(SheetKind::whatsNew)), QString("What's New in Korvane"));
+        dismissByButton(sheet(SheetKind::whatsNew));
+        QVERIFY(!root().showWhatsNew());
+        QVERIFY(!sheet(SheetKind::whatsNew).isPresented());
+        QCOMPARE(storedLastSeen(), std::string("1.2"));
+    }
+
+    void onboardingReturnsWhenItsKeyIsClearedWhileOpen()
+    {
+        QVERIFY(!sheet(SheetKind::onboarding).isPresented());
+        m_defaults->setBoolean(RootView::kHasOnboardedKey, false);
+        QVERIFY(sheet(SheetKind::onboarding).isPresented());
+        // A second sheet asked for meanwhile waits for the first.
+        NotificationCenter::instance().post(AppNotifications::showWhatsNew);
+        QVERIFY(!sheet(SheetKind::whatsNew).isPresented());
+        dismissByButton(sheet(SheetKind::onboarding));
+        QCOMPARE(storedOnboarded(), std::optional<bool>(true));
+        QVERIFY(sheet(SheetKind::whatsNew).isPresented());
+        dismissByButton(sheet(SheetKind::whatsNew));
+        QVERIFY(!root().showWhatsNew());
+    }
+
+    void theAboutItemShowsTheAboutSheet()
+    {
+        QMenu* help = menuTitled(m_window->menuBar(), "Help");
+        QVERIFY(help != nullptr);
+        QAction* about = help->actions().value(0);
+        QVERIFY(about != nullptr);
+        QCOMPARE(about->text(), QString("About Korvane"));
+        QVERIFY(about->shortcut().isEmpty());
+        about->trigger();
+        QVERIFY(m_state->showAbout());
+        QCOMPARE(sheetTitle(sheet(SheetKind::about)), QString("About Korvane"));
+        dismissByButton(sheet(SheetKind::about));
+        QVERIFY(!m_state->showAbout());
+        QVERIFY(!sheet(SheetKind::about).isPresented());
+    }
+
+    void quickSearchOverlay()
+    {
+        auto& overlay = root().quickSearchOverlay();
+        QVERIFY(!overlay.isVisible());
+        QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(overlay.isVisible());
+        QCOMPARE(overlay.geometry(), root().rect());
+        QCOMPARE(overlay.palette().y(), QuickSearchOverlay::kPaletteTop);
+        QCOMPARE(overlay.palette().geometry().center().x(), overlay.rect().center().x());
+        QTRY_VERIFY(overlay.palette().findChild<QLineEdit*>()->hasFocus());
+
+        // The palette keeps the overlay; the backdrop closes it.
+        QTest::mouseClick(&overlay.palette(), Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(root().showQuickSearch());
+        QTest::mouseClick(&overlay, Qt::LeftButton, {}, QPoint(20, overlay.height() - 20));
+        QVERIFY(!root().showQuickSearch());
+        QVERIFY(!overlay.isVisible());
+
+        // Escape in the palette closes it too; the overlay follows the window's size.
+        root().setShowQuickSearch(true);
+        m_window->resize(1200, 800);
+        QTRY_COMPARE(overlay.size(), root().size());
+        QCOMPARE(overlay.palette().geometry().center().x(), overlay.rect().center().x());
+        QTest::keyClick(overlay.palette().findChild<QLineEdit*>(), Qt::Key_Escape);
+        QVERIFY(!root().showQuickSearch());
     }
 
     void startRemembersTheWindowOpeningAction()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "models/ITunesApp.h"
+
+#include <QWidget>
+#include <functional>
+
+namespace korvane {
+
+/// The sheets of the main window, each shown one at a time over it.
+enum class SheetKind
+{
+    onboarding,
+    whatsNew,
+    about,
+};
+
+/// The content of a sheet; `dismiss` closes the sheet, as its own button does.
+QWidget* makeSheetContent(SheetKind kind, std::function<void()> dismiss);
+
+/// The quick-search palette: `close` hides it; `onSelect` is called with the app the user chose,
+/// after `close`.
+QWidget* makeQuickSearchPalette(std::function<void()> close, std::function<void(const ITunesApp&)> onSelect);
+
+} // namespace korvane
