@@ -7,6 +7,7 @@
 #include "cli/CLIStoreClients.h"
 #include "cli/CLIStoreCommands.h"
 #include "models/SortOrder.h"
+#include "platform/AsciiText.h"
 
 #include <algorithm>
 
@@ -16,18 +17,9 @@ namespace {
 
 constexpr int kScanSize = 200;
 
-std::string_view trimmedSpacesAndTabs(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 void checkTerm(const std::vector<std::string>& positional)
 {
-    if (positional.empty() || trimmedSpacesAndTabs(positional.front()).empty()) {
+    if (positional.empty() || AsciiText::trimmed(positional.front()).empty()) {
         throw CLIError(CLIError::Code::missingRequired, "search needs a term.",
                        {"korvane search \"markdown editor\" --json"});
     }

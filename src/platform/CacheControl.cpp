@@ -12,15 +12,6 @@ namespace {
 // Directive values above this (about 68 years) are taken as this.
 constexpr double kLongestAge = 2147483648.0;
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 double ageSeconds(std::string_view value)
 {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
@@ -39,8 +30,9 @@ double ageSeconds(std::string_view value)
 void apply(CacheControl& control, std::string_view directive)
 {
     const auto equals = directive.find('=');
-    const auto name = AsciiText::lowered(trimmed(directive.substr(0, equals)));
-    const auto value = equals == std::string_view::npos ? std::string_view() : trimmed(directive.substr(equals + 1));
+    const auto name = AsciiText::lowered(AsciiText::trimmed(directive.substr(0, equals)));
+    const auto value =
+        equals == std::string_view::npos ? std::string_view() : AsciiText::trimmed(directive.substr(equals + 1));
     if (name == "no-store") {
         control.noStore = true;
     } else if (name == "no-cache") {

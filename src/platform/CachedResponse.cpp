@@ -46,10 +46,9 @@ std::vector<std::string> varyNames(const HttpResponse& response)
     std::size_t start = 0;
     for (std::size_t i = 0; i <= vary.size(); ++i) {
         if (i == vary.size() || vary[i] == ',') {
-            const auto part = vary.substr(start, i - start);
-            const auto first = part.find_first_not_of(" \t");
-            if (first != std::string::npos) {
-                names.push_back(part.substr(first, part.find_last_not_of(" \t") - first + 1));
+            const auto name = AsciiText::trimmed(std::string_view(vary).substr(start, i - start));
+            if (!name.empty()) {
+                names.emplace_back(name);
             }
             start = i + 1;
         }
