@@ -3,5 +3,5 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
 korvane_install_dependencies
-korvane_build -DKORVANE_BUILD_TESTS=OFF >&2
+korvane_build -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_BENCH=OFF >&2
 exec "$KORVANE_BUILD_DIR/src/korvane" "$@"
