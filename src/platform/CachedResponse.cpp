@@ -13,7 +13,7 @@ namespace korvane {
 
 namespace {
 
-constexpr std::string_view kMagic = "korvane-http-cache 1";
+constexpr std::string_view kMagic = "korvane-http-cache 2";
 constexpr std::size_t kMostHeaders = 64;
 constexpr std::array<std::string_view, 8> kKeptHeaders = {"ETag", "Last-Modified", "Cache-Control", "Expires",
                                                           "Date", "Age",           "Content-Type",  "Vary"};
@@ -29,28 +29,23 @@ bool fitsOneLine(std::string_view text)
     return text.find_first_of("\r\n") == std::string_view::npos;
 }
 
-std::optional<std::string> headerIn(const HttpHeaders& headers, std::string_view name)
-{
-    for (const auto& [key, value] : headers) {
-        if (AsciiText::equalsIgnoringCase(key, name)) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
+// Every Vary field counts: several of them form one list.
 std::vector<std::string> varyNames(const HttpResponse& response)
 {
     std::vector<std::string> names;
-    const auto vary = response.header("Vary").value_or("");
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= vary.size(); ++i) {
-        if (i == vary.size() || vary[i] == ',') {
-            const auto name = AsciiText::trimmed(std::string_view(vary).substr(start, i - start));
-            if (!name.empty()) {
-                names.emplace_back(name);
+    for (const auto& [field, vary] : response.headers) {
+        if (!AsciiText::equalsIgnoringCase(field, "Vary")) {
+            continue;
+        }
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= vary.size(); ++i) {
+            if (i == vary.size() || vary[i] == ',') {
+                const auto name = AsciiText::trimmed(std::string_view(vary).substr(start, i - start));
+                if (!name.empty()) {
+                    names.emplace_back(name);
+                }
+                start = i + 1;
             }
-            start = i + 1;
         }
     }
     return names;
@@ -115,7 +110,7 @@ public:
         for (std::size_t i = 0; i < *count; ++i) {
             const auto text = line();
             const auto colon = text ? text->find(": ") : std::string_view::npos;
-            if (colon == std::string_view::npos || colon == 0) {
+            if (colon == std::string_view::npos || colon == 0 || !fitsOneLine(*text)) {
                 return std::nullopt;
             }
             result.emplace_back(text->substr(0, colon), text->substr(colon + 2));
@@ -145,7 +140,7 @@ CachedResponse CachedResponse::keeping(const HttpResponse& response, const HttpH
         }
     }
     for (const auto& name : varyNames(entry.response)) {
-        if (auto value = headerIn(requestHeaders, name)) {
+        if (auto value = headerValue(requestHeaders, name)) {
             entry.varyValues.emplace_back(name, std::move(*value));
         }
     }
@@ -157,6 +152,10 @@ bool CachedResponse::mayBeStored(Date now) const
     const auto control = CacheControl::of(response.headers);
     const auto names = varyNames(response);
     if (control.noStore || std::find(names.begin(), names.end(), "*") != names.end()) {
+        return false;
+    }
+    // A busy or failing server is asked again: its answer would otherwise defeat the clients' retries.
+    if (response.status == 429 || response.status >= 500) {
         return false;
     }
     if (!isHeuristicallyCacheable(response.status) && !control.maxAge && !response.header("Expires")) {
@@ -198,6 +197,10 @@ double CachedResponse::age(Date now) const
 
 bool CachedResponse::isFresh(Date now) const
 {
+    // Received "in the future": the clock was set back since, so its age is unknown.
+    if (now.secondsSince(receivedAt) < 0) {
+        return false;
+    }
     return !CacheControl::of(response.headers).noCache && freshnessLifetime() > age(now);
 }
 
@@ -217,7 +220,7 @@ bool CachedResponse::matchesVary(const HttpHeaders& requestHeaders) const
 {
     const auto names = varyNames(response);
     return std::all_of(names.begin(), names.end(), [&](const std::string& name) {
-        return headerIn(requestHeaders, name) == headerIn(varyValues, name);
+        return headerValue(requestHeaders, name) == headerValue(varyValues, name);
     });
 }
 
@@ -253,7 +256,8 @@ std::string CachedResponse::encoded() const
     char when[64];
     const auto written = std::to_chars(when, when + sizeof when, receivedAt.unixTime());
     std::string out(kMagic);
-    out += '\n' + std::to_string(response.status) + '\n' + std::string(when, written.ptr) + '\n';
+    out += '\n' + std::to_string(response.status) + '\n' + std::string(when, written.ptr) + '\n' +
+           std::to_string(response.body.size()) + '\n';
     appendHeaders(out, response.headers);
     appendHeaders(out, varyValues);
     out += response.body;
@@ -268,9 +272,14 @@ std::optional<CachedResponse> CachedResponse::decoded(std::string_view text, con
     }
     const auto status = reader.number<long>();
     const auto when = reader.number<double>();
+    const auto bodySize = reader.number<std::size_t>();
     auto headers = reader.headers();
     auto vary = headers ? reader.headers() : std::nullopt;
     if (!status || *status < 100 || *status > 599 || !when || !std::isfinite(*when) || !vary) {
+        return std::nullopt;
+    }
+    // A file cut short (or grown) is not the answer that was stored.
+    if (!bodySize || reader.rest().size() != *bodySize) {
         return std::nullopt;
     }
     CachedResponse entry;

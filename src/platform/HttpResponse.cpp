@@ -8,6 +8,11 @@ namespace korvane {
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const
 {
+    return headerValue(headers, name);
+}
+
+std::optional<std::string> headerValue(const HttpHeaders& headers, std::string_view name)
+{
     const auto sameName = [name](const auto& entry) {
         return AsciiText::equalsIgnoringCase(entry.first, name);
     };

@@ -10,6 +10,9 @@ namespace korvane {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+/// The first header of that name, compared without letter case.
+std::optional<std::string> headerValue(const HttpHeaders& headers, std::string_view name);
+
 /// A complete HTTP response of any status; the body is already decoded from its content encoding.
 struct HttpResponse
 {

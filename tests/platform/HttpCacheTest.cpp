@@ -136,6 +136,7 @@ TEST_F(HttpCacheTest, FreshAnswersAreServedWithoutARequestUntilTheyExpire)
          2},
         {"s-maxage is for shared caches", {{"Cache-Control", "s-maxage=600"}, {"ETag", "\"x\""}}, 0, 2},
         {"nothing said: always asked", {}, 0, 2},
+        {"clock set back since it was stored", {{"Cache-Control", "max-age=60"}, {"ETag", "\"x\""}}, -3600, 2},
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
@@ -224,7 +225,8 @@ TEST_F(HttpCacheTest, AnswersThatMayNotBeKeptAreFetchedAgain)
         {"Vary: *", {{"Cache-Control", "max-age=600"}, {"Vary", "*"}}, 200, 10, 2},
         {"body over 5% of the disk", fresh, 200, 600, 2},
         {"a 500 without explicit freshness", {{"ETag", "\"e\""}}, 500, 10, 2},
-        {"a 503 with max-age", fresh, 503, 10, 1},
+        {"a 503 with max-age", fresh, 503, 10, 2},
+        {"a 429 with max-age", fresh, 429, 10, 2},
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
@@ -254,6 +256,18 @@ TEST_F(HttpCacheTest, AnswersVaryingOnARequestHeaderServeOnlyThatValue)
     EXPECT_EQ(fetch("fr"), "fr");
     EXPECT_EQ(fetch("de"), "de");
     EXPECT_EQ(store.requestsFor("/vary").size(), 2u);
+
+    // Several Vary fields form one list.
+    store.answerWith("/vary-twice", [](const test::RecordedRequest& request) {
+        return reply(request.header("Accept-Language").value_or("none"),
+                     {{"Cache-Control", "max-age=600"}, {"Vary", "Accept-Encoding"}, {"Vary", "Accept-Language"}});
+    });
+    const auto fetchTwice = [&](const std::string& language) {
+        return http->get(HttpRequest{store.url("/vary-twice"), {{"Accept-Language", language}}}).body;
+    };
+    EXPECT_EQ(fetchTwice("fr"), "fr");
+    EXPECT_EQ(fetchTwice("de"), "de");
+    EXPECT_EQ(store.requestsFor("/vary-twice").size(), 2u);
 }
 
 TEST_F(HttpCacheTest, DiskTierOutlivesTheCacheThatWroteIt)
@@ -300,10 +314,15 @@ TEST_F(HttpCacheTest, DamagedCacheFileIsAMissAndIsReplaced)
     const auto cap = std::size_t{20'000};
     const std::vector<std::pair<const char*, std::string>> rows = {
         {"not ours at all", std::string("\x89PNG\r\n\x1a\n", 8)},
-        {"another address", "https://example.com/other\nkorvane-http-cache 1\n200\n0\n0\n0\nbody"},
-        {"truncated header list", url + "\nkorvane-http-cache 1\n200\n1700000000\n5\nETag: \"x\"\n"},
-        {"impossible status", url + "\nkorvane-http-cache 1\n999\n1700000000\n0\n0\nbody"},
-        {"endless header count", url + "\nkorvane-http-cache 1\n200\n1700000000\n99999999999999999999\n"},
+        {"another address", "https://example.com/other\nkorvane-http-cache 2\n200\n0\n4\n0\n0\nbody"},
+        {"truncated header list", url + "\nkorvane-http-cache 2\n200\n1700000000\n4\n5\nETag: \"x\"\n"},
+        {"impossible status", url + "\nkorvane-http-cache 2\n999\n1700000000\n4\n0\n0\nbody"},
+        {"endless header count", url + "\nkorvane-http-cache 2\n200\n1700000000\n0\n99999999999999999999\n"},
+        {"body cut short",
+         url + "\nkorvane-http-cache 2\n200\n1700000000\n10\n1\nCache-Control: max-age=600\n0\nfresh"},
+        {"a line break inside a header value",
+         url + "\nkorvane-http-cache 2\n200\n1700000000\n4\n2\nCache-Control: max-age=600\nETag: \"x\r\"\n0\nbody"},
+        {"an older format", url + "\nkorvane-http-cache 1\n200\n1700000000\n1\nCache-Control: max-age=600\n0\nbody"},
         {"larger than any entry", url + "\n" + std::string(cap, 'x')},
         {"empty", ""},
     };
