@@ -101,8 +101,8 @@ nlohmann::json purchaseRecord()
 std::vector<std::string> storefrontCodes(std::int64_t count)
 {
     const auto& all = Storefront::all();
-    if (count > static_cast<std::int64_t>(all.size()))
-        throw std::invalid_argument("--storefronts: at most " + std::to_string(all.size()));
+    if (count < 1 || count > static_cast<std::int64_t>(all.size()))
+        throw std::invalid_argument("--storefronts: from 1 to " + std::to_string(all.size()));
     std::vector<std::string> codes;
     for (std::int64_t i = 0; i < count; ++i)
         codes.push_back(all[static_cast<std::size_t>(i)].code);

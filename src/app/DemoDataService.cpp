@@ -8,6 +8,7 @@
 
 #include <QCoroFuture>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
 #include <cstdio>
@@ -46,10 +47,11 @@ std::string upper(std::string text)
 
 } // namespace
 
-DemoDataService::DemoDataService(const ChartsService& charts, DataStore& store, QObject* parent)
+DemoDataService::DemoDataService(const ChartsService& charts, DataStore& store, QThreadPool* pool, QObject* parent)
     : QObject(parent)
     , m_charts(charts)
     , m_store(store)
+    , m_pool(pool != nullptr ? pool : QThreadPool::globalInstance())
 {}
 
 void DemoDataService::setWorking(bool working)
@@ -94,7 +96,7 @@ void DemoDataService::finish(const QString& result)
 QCoro::Task<bool> DemoDataService::hasSampleData()
 {
     DataStore* store = &m_store;
-    auto work = QtConcurrent::run([store] { return store->importRecord(kSampleMarkerKey); });
+    auto work = QtConcurrent::run(m_pool, [store] { return store->importRecord(kSampleMarkerKey); });
     const auto stamp = co_await work;
     co_return stamp.has_value();
 }
@@ -109,7 +111,7 @@ QCoro::Task<std::vector<ITunesApp>> DemoDataService::fetchCharts(Platform platfo
             continue;
         }
         const ChartsService* service = &m_charts;
-        auto work = QtConcurrent::run([service, chart, platform, country] {
+        auto work = QtConcurrent::run(m_pool, [service, chart, platform, country] {
             try {
                 return service->topChart(chart, platform, country);
             } catch (const std::exception&) {
@@ -181,7 +183,7 @@ QCoro::Task<> DemoDataService::finishLoad(ModelContext& context, std::string cou
 {
     const QPointer self(this);
     DataStore* store = &m_store;
-    auto work = QtConcurrent::run([store, &sample, &country] { store->recordApps(sample, country); });
+    auto work = QtConcurrent::run(m_pool, [store, &sample, &country] { store->recordApps(sample, country); });
     co_await work;
     if (!self) {
         co_return;
@@ -207,7 +209,7 @@ QCoro::Task<> DemoDataService::finishLoad(ModelContext& context, std::string cou
     }
     saveIgnoringFailure(context);
     const Date stamp = Date::now();
-    auto marking = QtConcurrent::run([store, stamp] { store->saveImportRecord(kSampleMarkerKey, stamp); });
+    auto marking = QtConcurrent::run(m_pool, [store, stamp] { store->saveImportRecord(kSampleMarkerKey, stamp); });
     co_await marking;
     if (!self) {
         co_return;
@@ -230,7 +232,7 @@ QCoro::Task<int> DemoDataService::addAlerts(ModelContext& context, std::string c
     } catch (const StoreError&) {
     }
     DataStore* store = &m_store;
-    auto work = QtConcurrent::run([store, country] { return store->deals(country); });
+    auto work = QtConcurrent::run(m_pool, [store, country] { return store->deals(country); });
     const auto deals = co_await work;
     int added = 0;
     for (std::size_t i = 0; i < deals.size() && i < kDealsForAlerts; ++i) {
@@ -266,7 +268,7 @@ QCoro::Task<> DemoDataService::removeSampleData(ModelContext& context)
     const int total = SampleLibrary::deleteAll(context);
     saveIgnoringFailure(context);
     DataStore* store = &m_store;
-    auto work = QtConcurrent::run([store] { store->removeImportRecords(kSampleMarkerKey); });
+    auto work = QtConcurrent::run(m_pool, [store] { store->removeImportRecords(kSampleMarkerKey); });
     co_await work;
     if (!self) {
         co_return;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QThreadPool;
+
 namespace korvane {
 
 class ChartsService;
@@ -52,7 +54,9 @@ public:
     static constexpr const char* kSampleMarkerKey = "demo-sample-data";
 
     /// Both must outlive the service.
-    DemoDataService(const ChartsService& charts, DataStore& store, QObject* parent = nullptr);
+    /// The blocking work runs on `pool` (the global pool when null), which must outlive the service.
+    DemoDataService(const ChartsService& charts, DataStore& store, QThreadPool* pool = nullptr,
+                    QObject* parent = nullptr);
 
     void setPriceSeed(PriceSeedSteps steps) { m_priceSeed = std::move(steps); }
 
@@ -102,6 +106,7 @@ private:
     const ChartsService& m_charts;
     DataStore& m_store;
     PriceSeedSteps m_priceSeed;
+    QThreadPool* m_pool;
     bool m_isWorking = false;
     std::optional<QString> m_progress;
     std::optional<QString> m_lastResult;

@@ -10,6 +10,7 @@
 
 #include <QCoroFuture>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
 #include <map>
@@ -31,10 +32,10 @@ struct Outcome
 
 // GCC 12 destroys temporaries of a co_await expression twice: callers name the future first.
 template <typename F>
-QFuture<Outcome<std::invoke_result_t<F>>> onWorker(F work)
+QFuture<Outcome<std::invoke_result_t<F>>> onWorker(QThreadPool* pool, F work)
 {
     using T = std::invoke_result_t<F>;
-    return QtConcurrent::run([work = std::move(work)]() mutable {
+    return QtConcurrent::run(pool, [work = std::move(work)]() mutable {
         Outcome<T> outcome;
         try {
             outcome.value = work();
@@ -105,11 +106,12 @@ ScanInput distinctApps(std::vector<InstalledApp> found)
 } // namespace
 
 MyAppsService::MyAppsService(ITunesClient& client, UserDefaults& defaults, InstalledAppScanner::FolderChooser chooser,
-                             std::filesystem::path fallbackFolder, QObject* parent)
+                             std::filesystem::path fallbackFolder, QThreadPool* pool, QObject* parent)
     : QObject(parent)
     , m_client(client)
     , m_defaults(defaults)
     , m_chooser(std::move(chooser))
+    , m_pool(pool != nullptr ? pool : QThreadPool::globalInstance())
     , m_fallbackFolder(std::move(fallbackFolder))
     , m_lastUpdateCheck(storedDate(defaults, kLastUpdateCheckKey))
 {}
@@ -277,7 +279,8 @@ QCoro::Task<> MyAppsService::scan(ModelContext& context, std::string country)
         co_return;
     }
     setProgress("Reading applications…");
-    auto readWork = onWorker([folder = access->folder] { return distinctApps(InstalledAppScanner::scan(folder)); });
+    auto readWork =
+        onWorker(m_pool, [folder = access->folder] { return distinctApps(InstalledAppScanner::scan(folder)); });
     auto read = co_await readWork;
     if (!self) {
         co_return;
@@ -296,14 +299,15 @@ QCoro::Task<> MyAppsService::scan(ModelContext& context, std::string country)
         bundleIds.push_back(bundleId);
     }
     // Only the apps that are kept are measured, so each size belongs to the bundle it is shown with.
-    auto sizesWork = onWorker([distinct] { return InstalledAppScanner::measureSizes(distinct); });
+    auto sizesWork = onWorker(m_pool, [distinct] { return InstalledAppScanner::measureSizes(distinct); });
     auto sizes = co_await sizesWork;
     if (!self) {
         co_return;
     }
     setProgress("Matching " + std::to_string(input.scanned) + " apps to the App Store…");
     ITunesClient* client = &m_client;
-    auto repliesWork = onWorker([client, bundleIds, country] { return client->lookupBundleIds(bundleIds, country); });
+    auto repliesWork =
+        onWorker(m_pool, [client, bundleIds, country] { return client->lookupBundleIds(bundleIds, country); });
     auto replies = co_await repliesWork;
     if (!self) {
         co_return;
@@ -382,7 +386,7 @@ QCoro::Task<bool> MyAppsService::refreshStoreVersions(ModelContext& context)
         for (const auto i : members) {
             ids.push_back(owned[i].trackId);
         }
-        auto repliesWork = onWorker([client, ids, country] { return client->lookup(ids, country); });
+        auto repliesWork = onWorker(m_pool, [client, ids, country] { return client->lookup(ids, country); });
         auto replies = co_await repliesWork;
         if (!self) {
             co_return false;

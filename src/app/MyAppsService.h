@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+class QThreadPool;
+
 namespace korvane {
 
 class ITunesClient;
@@ -33,9 +35,10 @@ public:
     static constexpr const char* kLastUpdateCheckKey = "myAppsLastUpdateCheck";
 
     /// `chooser` is asked for a folder when none is remembered and the default folder is empty.
+    /// The blocking work runs on `pool` (the global pool when null), which must outlive the service.
     MyAppsService(ITunesClient& client, UserDefaults& defaults, InstalledAppScanner::FolderChooser chooser = {},
                   std::filesystem::path fallbackFolder = InstalledAppScanner::defaultFolder(),
-                  QObject* parent = nullptr);
+                  QThreadPool* pool = nullptr, QObject* parent = nullptr);
 
     bool isScanning() const { return m_isScanning; }
 
@@ -86,6 +89,7 @@ private:
     ITunesClient& m_client;
     UserDefaults& m_defaults;
     InstalledAppScanner::FolderChooser m_chooser;
+    QThreadPool* m_pool;
     std::filesystem::path m_fallbackFolder;
 
     bool m_isScanning = false;

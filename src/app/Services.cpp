@@ -54,9 +54,10 @@ void Services::attachStore(const Store& store, InstalledAppScanner::FolderChoose
         clients.itunes, clients.catalog, database, *m_notifier, m_defaults, *m_timer, m_pool});
     m_prefetcher = std::make_unique<ScreenshotPrefetcher>(clients.scraper);
     m_deals = std::make_unique<DealsService>(clients.itunes, database, m_pool);
-    m_myApps = std::make_unique<MyAppsService>(clients.itunes, m_defaults.defaults(), std::move(chooseFolder));
+    m_myApps = std::make_unique<MyAppsService>(clients.itunes, m_defaults.defaults(), std::move(chooseFolder),
+                                               InstalledAppScanner::defaultFolder(), &m_pool);
     m_priceSeed = std::make_unique<PriceSeedService>(PriceSeedService::Collaborators{database, m_defaults, m_pool});
-    m_demo = std::make_unique<DemoDataService>(clients.charts, database);
+    m_demo = std::make_unique<DemoDataService>(clients.charts, database, &m_pool);
     auto* seeds = m_priceSeed.get();
     m_demo->setPriceSeed({[seeds] { return seeds->importBundledIfNeeded(); },
                           [seeds](std::string country, bool force) -> QCoro::Task<> {
