@@ -60,9 +60,8 @@ void Services::attachStore(const Store& store, InstalledAppScanner::FolderChoose
     m_demo = std::make_unique<DemoDataService>(clients.charts, database, &m_pool);
     auto* seeds = m_priceSeed.get();
     m_demo->setPriceSeed({[seeds] { return seeds->importBundledIfNeeded(); },
-                          [seeds](std::string country, bool force) -> QCoro::Task<> {
-                              auto refresh = seeds->refreshPublishedIfDue(std::move(country), force);
-                              co_await std::move(refresh);
+                          [this](std::string country, bool force) {
+                              return refreshPublishedSeed(std::move(country), force);
                           }});
     m_work = serviceWork();
 }
@@ -75,10 +74,8 @@ StartupWork Services::serviceWork()
     work.importBundledSeed = [seeds] {
         return seeds->importBundledIfNeeded();
     };
-    work.refreshPublishedSeed = [seeds](std::string country) -> QCoro::Task<> {
-        // The outcome stays with the seed service.
-        auto refresh = seeds->refreshPublishedIfDue(std::move(country), false);
-        co_await std::move(refresh);
+    work.refreshPublishedSeed = [this](std::string country) {
+        return refreshPublishedSeed(std::move(country), false);
     };
     work.runWatchlistMonitor = [monitor] {
         return monitor->run();
@@ -87,6 +84,13 @@ StartupWork Services::serviceWork()
         return recordCharts(std::move(country));
     };
     return work;
+}
+
+QCoro::Task<> Services::refreshPublishedSeed(std::string country, bool force)
+{
+    // The outcome stays with the seed service.
+    auto refresh = m_priceSeed->refreshPublishedIfDue(std::move(country), force);
+    co_await std::move(refresh);
 }
 
 QCoro::Task<> Services::recordCharts(std::string country)

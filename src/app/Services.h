@@ -98,6 +98,7 @@ private:
     QCoro::Task<> seedStartupTask();
     QCoro::Task<> recordChartsLoop();
     StartupWork serviceWork();
+    QCoro::Task<> refreshPublishedSeed(std::string country, bool force);
     QCoro::Task<> recordCharts(std::string country);
     void applyTrayOnlyMode();
 
