@@ -1,0 +1,146 @@
+#include "components/AppArtwork.h"
+
+#include "components/ImageLoader.h"
+#include "components/Symbols.h"
+#include "components/Theme.h"
+#include "models/ITunesApp.h"
+#include "models/Url.h"
+#include "services/ArtworkAddress.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+constexpr double kCornerRatio = 0.22;
+constexpr double kSymbolRatio = 0.35;
+
+QPainterPath roundedSquare(const QRectF& rect)
+{
+    QPainterPath path;
+    const double radius = kCornerRatio * rect.width();
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+} // namespace
+
+AppArtwork::AppArtwork(std::optional<std::string> url, double size, QWidget* parent, ImageLoader* loader)
+    : QWidget(parent)
+    , m_url(std::move(url))
+    , m_size(size)
+    , m_loader(loader ? *loader : ImageLoader::shared())
+{
+    setFixedSize(sizeHint());
+}
+
+QSize AppArtwork::sizeHint() const
+{
+    const int side = static_cast<int>(std::ceil(m_size));
+    return {side, side};
+}
+
+std::optional<std::string> AppArtwork::artworkUrl(const ITunesApp& app)
+{
+    const auto& chosen =
+        app.artworkUrl512 ? app.artworkUrl512 : (app.artworkUrl100 ? app.artworkUrl100 : app.artworkUrl60);
+    if (!chosen || !isValidUrl(*chosen)) {
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+std::optional<std::string> AppArtwork::sizedUrl(const std::optional<std::string>& url, double size, double scale)
+{
+    if (!url) {
+        return std::nullopt;
+    }
+    const auto pixels = static_cast<int>(std::round(size * std::max(1.0, scale)));
+    return resizedSquareArtwork(*url, pixels);
+}
+
+std::optional<std::string> AppArtwork::sizedUrl() const
+{
+    return sizedUrl(m_url, m_size, devicePixelRatioF());
+}
+
+void AppArtwork::setUrl(std::optional<std::string> url)
+{
+    if (url == m_url) {
+        return;
+    }
+    m_url = std::move(url);
+    m_image.reset();
+    m_task.cancel();
+    if (isVisible()) {
+        load();
+    }
+    update();
+}
+
+void AppArtwork::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    load();
+}
+
+void AppArtwork::load()
+{
+    const auto address = sizedUrl();
+    if (!address) {
+        m_image.reset();
+        return;
+    }
+    if (auto cached = m_loader.cachedImage(*address)) {
+        m_image = std::move(cached);
+        update();
+        return;
+    }
+    m_task.run(
+        QString::fromStdString(*address),
+        [&loader = m_loader, address = *address](const CancelToken&) { return loader.image(address); },
+        [this](std::optional<QImage> image) {
+            m_image = std::move(image);
+            update();
+        });
+}
+
+void AppArtwork::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(QPointF(0, 0), QSizeF(m_size, m_size)), m_image ? &*m_image : nullptr, palette());
+}
+
+void AppArtwork::paint(QPainter& painter, const QRectF& rect, const QImage* image, const QPalette& palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPainterPath shape = roundedSquare(rect);
+    if (image && !image->isNull()) {
+        painter.setClipPath(shape, Qt::IntersectClip);
+        // Fill: the image covers the square, the excess is cut off.
+        QSizeF drawn = QSizeF(image->size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
+        QRectF target(QPointF(0, 0), drawn);
+        target.moveCenter(rect.center());
+        painter.drawImage(target, *image);
+        painter.setClipping(false);
+    } else {
+        painter.fillPath(shape, Theme::quaternary(palette));
+        const double side = kSymbolRatio * rect.width();
+        QRectF symbol(QPointF(0, 0), QSizeF(side, side));
+        symbol.moveCenter(rect.center());
+        Symbols::paint(painter, QStringLiteral("app.dashed"), symbol, Theme::tertiary(palette));
+    }
+    // The inner border: half a point inside the edge.
+    QPen border(Theme::withOpacity(Theme::separator(palette), 0.5), 0.5);
+    painter.setPen(border);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(roundedSquare(rect.adjusted(0.25, 0.25, -0.25, -0.25)));
+    painter.restore();
+}
+
+} // namespace korvane
