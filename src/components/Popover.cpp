@@ -56,8 +56,10 @@ QPoint Popover::positionFor(const QSize& size) const
 
 void Popover::showBelowAnchor()
 {
+    ensurePolished();
+    layout()->activate();
     adjustSize();
-    move(positionFor(sizeHint()));
+    move(positionFor(size()));
     show();
     if (m_content) {
         m_content->setFocus(Qt::PopupFocusReason);
