@@ -50,11 +50,11 @@ LayoutMetrics metrics(ResultsLayout layout)
     return {0, 0, 0, 0, 0};
 }
 
-// The list lays `gap` before every item and at the edges: as many columns as fit at the least width,
-// each as wide as the room allows, up to the most.
+// The list lays half the gap around every item: as many columns as fit at the least width, each as
+// wide as the room allows, up to the most.
 int columnWidth(const LayoutMetrics& layout, int viewportWidth)
 {
-    const int room = viewportWidth - layout.gap - 1;
+    const int room = viewportWidth - 1;
     if (layout.minColumn == 0) {
         return std::max(1, room - layout.gap);
     }
@@ -217,9 +217,9 @@ void AppResultsView::applyLayout()
     const bool wraps = m_layout != ResultsLayout::list;
     m_list->setFlow(wraps ? QListView::LeftToRight : QListView::TopToBottom);
     m_list->setWrapping(wraps);
-    m_list->setSpacing(layout.gap);
-    const int marginX = std::max(0, layout.padX - layout.gap);
-    const int marginY = std::max(0, layout.padY - layout.gap);
+    m_list->setSpacing(layout.gap / 2);
+    const int marginX = std::max(0, layout.padX - layout.gap / 2);
+    const int marginY = std::max(0, layout.padY - layout.gap / 2);
     static_cast<PaddedListView*>(m_list)->setViewportMargins(marginX, marginY, marginX, marginY);
     m_model.setArtworkSize(delegate->artworkSize(), devicePixelRatioF());
     updateItemGeometry();

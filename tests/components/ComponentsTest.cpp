@@ -55,6 +55,7 @@ class ComponentsTest : public QObject
     Q_OBJECT
 
 private slots:
+
     void starsFollowQuarterThresholds_data()
     {
         QTest::addColumn<double>("rating");
@@ -104,10 +105,10 @@ private slots:
         QTest::addColumn<std::optional<double>>("rating");
         QTest::addColumn<std::optional<int>>("count");
         QTest::addColumn<QString>("toolTip");
-        QTest::newRow("rated with no count") << std::optional<double>(4.7) << std::optional<int>(0)
-                                             << QStringLiteral("No ratings yet");
-        QTest::newRow("count without rating") << std::optional<double>() << std::optional<int>(12)
-                                              << QStringLiteral("Rating not loaded yet");
+        QTest::newRow("rated with no count")
+            << std::optional<double>(4.7) << std::optional<int>(0) << QStringLiteral("No ratings yet");
+        QTest::newRow("count without rating")
+            << std::optional<double>() << std::optional<int>(12) << QStringLiteral("Rating not loaded yet");
         QTest::newRow("neither") << std::optional<double>() << std::optional<int>()
                                  << QStringLiteral("Rating not loaded yet");
     }
@@ -130,7 +131,8 @@ private slots:
         QTest::addColumn<double>("size");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("expected");
-        const QString base = QStringLiteral("https://is1-ssl.mzstatic.com/image/thumb/Purple/v4/ab/AppIcon.png/%1bb.png");
+        const QString base =
+            QStringLiteral("https://is1-ssl.mzstatic.com/image/thumb/Purple/v4/ab/AppIcon.png/%1bb.png");
         QTest::newRow("64 at scale 2") << 64.0 << 2.0 << base.arg(QStringLiteral("128x128"));
         QTest::newRow("64 at scale 1") << 64.0 << 1.0 << base.arg(QStringLiteral("64x64"));
         QTest::newRow("scale below 1 counts as 1") << 64.0 << 0.5 << base.arg(QStringLiteral("64x64"));
@@ -184,9 +186,9 @@ private slots:
                               << QStringLiteral("Up 3 since yesterday") << QStringLiteral("arrow.up");
         QTest::newRow("down 12") << std::optional(RankChange::down(12)) << QStringLiteral("12")
                                  << QStringLiteral("Down 12 since yesterday") << QStringLiteral("arrow.down");
-        QTest::newRow("up 1500 without grouping") << std::optional(RankChange::up(1500)) << QStringLiteral("1500")
-                                                  << QStringLiteral("Up 1500 since yesterday")
-                                                  << QStringLiteral("arrow.up");
+        QTest::newRow("up 1500 without grouping")
+            << std::optional(RankChange::up(1500)) << QStringLiteral("1500")
+            << QStringLiteral("Up 1500 since yesterday") << QStringLiteral("arrow.up");
         QTest::newRow("new") << std::optional(RankChange::newEntry()) << QStringLiteral("NEW")
                              << QStringLiteral("New to this chart since yesterday") << QString();
         QTest::newRow("same") << std::optional(RankChange::same()) << QString() << QString() << QString();
@@ -257,14 +259,17 @@ private slots:
     {
         KeyedTask task;
         QStringList applied;
-        QVERIFY(task.run(QStringLiteral("a"), [](const CancelToken&) { return later(QStringLiteral("A")); },
-                         [&](QString value) { applied << value; }));
+        QVERIFY(task.run(
+            QStringLiteral("a"), [](const CancelToken&) { return later(QStringLiteral("A")); },
+            [&](QString value) { applied << value; }));
         // The same key while its work runs starts nothing.
-        QVERIFY(!task.run(QStringLiteral("a"), [](const CancelToken&) { return later(QStringLiteral("A2")); },
-                          [&](QString value) { applied << value; }));
+        QVERIFY(!task.run(
+            QStringLiteral("a"), [](const CancelToken&) { return later(QStringLiteral("A2")); },
+            [&](QString value) { applied << value; }));
         const KeyedTask::Ticket first = task.ticket();
-        QVERIFY(task.run(QStringLiteral("b"), [](const CancelToken&) { return later(QStringLiteral("B")); },
-                         [&](QString value) { applied << value; }));
+        QVERIFY(task.run(
+            QStringLiteral("b"), [](const CancelToken&) { return later(QStringLiteral("B")); },
+            [&](QString value) { applied << value; }));
         QVERIFY(first.cancel.isCancelled());
         QVERIFY(!task.isCurrent(first));
         QTRY_COMPARE(applied, QStringList{QStringLiteral("B")});
@@ -277,8 +282,9 @@ private slots:
         QStringList applied;
         {
             KeyedTask task;
-            task.run(QStringLiteral("a"), [](const CancelToken&) { return later(QStringLiteral("A")); },
-                     [&](QString value) { applied << value; });
+            task.run(
+                QStringLiteral("a"), [](const CancelToken&) { return later(QStringLiteral("A")); },
+                [&](QString value) { applied << value; });
         }
         QTest::qWait(20);
         QVERIFY(applied.isEmpty());
@@ -288,9 +294,11 @@ private slots:
     {
         KeyedTask task;
         int runs = 0;
-        task.run(QStringLiteral("a"), [](const CancelToken&) { return later(QString()); }, [&](QString) { ++runs; });
+        task.run(
+            QStringLiteral("a"), [](const CancelToken&) { return later(QString()); }, [&](QString) { ++runs; });
         task.cancel();
-        task.run(QStringLiteral("a"), [](const CancelToken&) { return later(QString()); }, [&](QString) { ++runs; });
+        task.run(
+            QStringLiteral("a"), [](const CancelToken&) { return later(QString()); }, [&](QString) { ++runs; });
         QTRY_COMPARE(runs, 1);
     }
 

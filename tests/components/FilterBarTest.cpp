@@ -1,7 +1,8 @@
+#include "components/FilterBar.h"
+
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "components/CountryPicker.h"
-#include "components/FilterBar.h"
 #include "components/PlatformPicker.h"
 #include "support/QtTestMain.h"
 
@@ -55,6 +56,7 @@ class FilterBarTest : public QObject
     Q_OBJECT
 
 private slots:
+
     void init()
     {
         m_defaults = std::make_unique<AppDefaults>();
