@@ -9,6 +9,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
+#include <QStringBuilder>
 #include <cmath>
 
 namespace korvane {
@@ -114,13 +116,39 @@ void AppArtwork::paintEvent(QPaintEvent*)
     paint(painter, QRectF(QPointF(0, 0), QSizeF(m_size, m_size)), m_image ? &*m_image : nullptr, palette());
 }
 
-void AppArtwork::paint(QPainter& painter, const QRectF& rect, const QImage* image, const QPalette& palette)
+void AppArtwork::paint(QPainter& painter, const QRectF& placed, const QImage* image, const QPalette& palette)
 {
-    painter.save();
+    // The rounded icon is composed once per image, side and display scale and then copied: lists draw
+    // many icons on every paint, and clipping to a rounded shape is costly.
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const bool hasImage = image && !image->isNull();
+    const QString key =
+        QStringLiteral("korvane-artwork:") %
+        (hasImage ? QString::number(image->cacheKey())
+                  : QStringLiteral("placeholder-") % QString::number(Theme::quaternary(palette).rgba(), 16) %
+                        QLatin1Char('-') % QString::number(Theme::tertiary(palette).rgba(), 16)) %
+        QLatin1Char(':') % QString::number(placed.width()) % QLatin1Char(':') % QString::number(scale) %
+        QLatin1Char(':') % QString::number(Theme::separator(palette).rgba(), 16);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap((placed.size() * scale).toSize());
+        picture.setDevicePixelRatio(scale);
+        picture.fill(Qt::transparent);
+        QPainter draw(&picture);
+        compose(draw, QRectF(QPointF(0, 0), placed.size()), hasImage ? image : nullptr, palette);
+        draw.end();
+        QPixmapCache::insert(key, picture);
+    }
+    // On whole pixels the picture is copied rather than resampled.
+    painter.drawPixmap(QPointF(std::round(placed.x()), std::round(placed.y())), picture);
+}
+
+void AppArtwork::compose(QPainter& painter, const QRectF& rect, const QImage* image, const QPalette& palette)
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPainterPath shape = roundedSquare(rect);
-    if (image && !image->isNull()) {
+    if (image) {
         painter.setClipPath(shape, Qt::IntersectClip);
         // Fill: the image covers the square, the excess is cut off.
         QSizeF drawn = QSizeF(image->size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
@@ -136,11 +164,9 @@ void AppArtwork::paint(QPainter& painter, const QRectF& rect, const QImage* imag
         Symbols::paint(painter, QStringLiteral("app.dashed"), symbol, Theme::tertiary(palette));
     }
     // The inner border: half a point inside the edge.
-    QPen border(Theme::withOpacity(Theme::separator(palette), 0.5), 0.5);
-    painter.setPen(border);
+    painter.setPen(QPen(Theme::withOpacity(Theme::separator(palette), 0.5), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(roundedSquare(rect.adjusted(0.25, 0.25, -0.25, -0.25)));
-    painter.restore();
 }
 
 } // namespace korvane

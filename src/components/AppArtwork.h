@@ -46,6 +46,7 @@ public:
     static void paint(QPainter& painter, const QRectF& rect, const QImage* image, const QPalette& palette);
 
 protected:
+    static void compose(QPainter& painter, const QRectF& rect, const QImage* image, const QPalette& palette);
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPixmapCache>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStringBuilder>
@@ -83,6 +84,8 @@ AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QW
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
+    // The items copy their icons and faces from the pixmap cache: room for a few hundred of them.
+    QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 64 * 1024));
 
     m_list->setModel(&m_model);
     m_list->setFrameShape(QFrame::NoFrame);

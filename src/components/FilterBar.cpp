@@ -121,6 +121,8 @@ FilterBar::FilterBar(AppState& appState, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    scroll->setFixedHeight(std::max(m_filtersButton->sizeHint().height(), 26));
+    m_chipLayout->addStretch(1);
     scroll->viewport()->setAutoFillBackground(false);
     m_chipRow->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
@@ -145,7 +147,7 @@ FilterBar::FilterBar(AppState& appState, QWidget* parent)
 
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
     m_sortButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_sortButton->setIcon(Symbols::icon(QStringLiteral("arrow.up.arrow.down")));
+    m_sortButton->setIcon(Symbols::icon(QStringLiteral("arrow.up.arrow.down"), palette().color(QPalette::ButtonText)));
     m_sortButton->setFocusPolicy(Qt::StrongFocus);
     auto* sortMenu = new QMenu(tr("Sort"), m_sortButton);
     auto* sortGroup = new QActionGroup(sortMenu);
@@ -171,7 +173,7 @@ FilterBar::FilterBar(AppState& appState, QWidget* parent)
     for (ResultsLayout layout : kAllResultsLayouts) {
         auto* button = new QToolButton(m_layoutPicker);
         button->setCheckable(true);
-        button->setIcon(Symbols::icon(fromView(symbolName(layout))));
+        button->setIcon(Symbols::icon(fromView(symbolName(layout)), palette().color(QPalette::ButtonText)));
         button->setAccessibleName(fromView(label(layout)));
         button->setToolTip(tr("Cards, list, or showcase layout"));
         button->setFocusPolicy(Qt::StrongFocus);
@@ -386,6 +388,7 @@ QString FilterBar::sortMenuTitle(SortOrder sort)
 QWidget* FilterBar::makeChip(const Chip& chip)
 {
     auto* frame = new ChipFrame(m_chipRow);
+    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(frame);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(4);
@@ -394,7 +397,7 @@ QWidget* FilterBar::makeChip(const Chip& chip)
     text->setFont(Theme::font(Theme::TextStyle::caption));
     auto* remove = new QToolButton(frame);
     remove->setAutoRaise(true);
-    remove->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill")));
+    remove->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Theme::secondary(palette())));
     remove->setIconSize(QSize(12, 12));
     // Read aloud only: the button shows just the symbol.
     remove->setAccessibleName(tr("Remove %1").arg(chip.text));
@@ -426,16 +429,18 @@ void FilterBar::showFilters()
 {
     const int active = m_filters.activeCount();
     m_filtersButton->setText(filtersButtonTitle(active));
-    m_filtersButton->setIcon(Symbols::icon(filtersButtonSymbol(active)));
+    m_filtersButton->setIcon(Symbols::icon(filtersButtonSymbol(active), palette().color(QPalette::ButtonText)));
     for (QWidget* chip : chipWidgets()) {
         m_chipLayout->removeWidget(chip);
         chip->deleteLater();
     }
     m_chipLayout->removeWidget(m_clearAll);
+    // Chips and "Clear All" go before the closing stretch, which keeps them at the leading edge.
+    int position = 0;
     for (const Chip& chip : chips(m_filters, effectivePlatform())) {
-        m_chipLayout->addWidget(makeChip(chip));
+        m_chipLayout->insertWidget(position++, makeChip(chip), 0, Qt::AlignVCenter);
     }
-    m_chipLayout->addWidget(m_clearAll);
+    m_chipLayout->insertWidget(position, m_clearAll, 0, Qt::AlignVCenter);
     m_clearAll->setVisible(active >= 2);
 }
 

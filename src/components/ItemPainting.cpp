@@ -8,6 +8,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStringBuilder>
 
 namespace korvane::ItemPainting {
@@ -176,10 +177,12 @@ void paintEditorsChoiceCorner(QPainter& painter, QPointF center, const QPalette&
     painter.restore();
 }
 
-void paintCardFrame(QPainter& painter, const QRectF& rect, double radius, double borderOpacity, double shadowOpacity,
-                    const QPalette& palette)
+namespace {
+
+// Draws the frame at the origin of a picture whose margins leave room for the shadow.
+void drawCardFrame(QPainter& painter, const QRectF& rect, double radius, double borderOpacity, double shadowOpacity,
+                   const QPalette& palette)
 {
-    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     if (shadowOpacity > 0) {
@@ -197,7 +200,36 @@ void paintCardFrame(QPainter& painter, const QRectF& rect, double radius, double
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Theme::withOpacity(Theme::separator(palette), borderOpacity), 1.0));
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    painter.restore();
+}
+
+} // namespace
+
+void paintCardFrame(QPainter& painter, const QRectF& rect, double radius, double borderOpacity, double shadowOpacity,
+                    const QPalette& palette)
+{
+    // Every card of a list has the same size and look: drawn once, then copied, because antialiased
+    // shapes this large are costly to rasterize on each paint.
+    constexpr int kMargin = 12;
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize size = rect.size().toSize();
+    const QString key = QStringLiteral("korvane-card:") % QString::number(size.width()) % QLatin1Char('x') %
+                        QString::number(size.height()) % QLatin1Char(':') % QString::number(radius) % QLatin1Char(':') %
+                        QString::number(borderOpacity) % QLatin1Char(':') % QString::number(shadowOpacity) %
+                        QLatin1Char(':') % QString::number(scale) % QLatin1Char(':') %
+                        QString::number(Theme::secondaryBackground(palette).rgba(), 16) % QLatin1Char(':') %
+                        QString::number(Theme::separator(palette).rgba(), 16);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap((QSizeF(size.width() + 2 * kMargin, size.height() + 2 * kMargin) * scale).toSize());
+        picture.setDevicePixelRatio(scale);
+        picture.fill(Qt::transparent);
+        QPainter draw(&picture);
+        drawCardFrame(draw, QRectF(kMargin, kMargin, size.width(), size.height()), radius, borderOpacity, shadowOpacity,
+                      palette);
+        draw.end();
+        QPixmapCache::insert(key, picture);
+    }
+    painter.drawPixmap(QPointF(std::round(rect.x()) - kMargin, std::round(rect.y()) - kMargin), picture);
 }
 
 QString elided(const QString& text, const QFont& font, double width)

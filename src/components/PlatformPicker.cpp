@@ -22,7 +22,7 @@ PlatformPicker::PlatformPicker(AppState& appState, QWidget* parent)
         auto* button = new QToolButton(this);
         button->setCheckable(true);
         button->setText(optionText(platform));
-        button->setIcon(Symbols::icon(optionSymbol(platform)));
+        button->setIcon(Symbols::icon(optionSymbol(platform), palette().color(QPalette::ButtonText)));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(false);
         button->setFocusPolicy(Qt::StrongFocus);

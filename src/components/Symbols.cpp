@@ -16,6 +16,24 @@ QIcon icon(const QString& name)
     return QIcon(file);
 }
 
+QIcon icon(const QString& name, const QColor& color)
+{
+    const QIcon source = icon(name);
+    if (source.isNull()) {
+        return source;
+    }
+    QIcon tinted;
+    for (int side : {16, 24, 32, 48}) {
+        QPixmap pixmap = source.pixmap(QSize(side, side));
+        QPainter tint(&pixmap);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(pixmap.rect(), color);
+        tint.end();
+        tinted.addPixmap(pixmap);
+    }
+    return tinted;
+}
+
 void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color)
 {
     const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
