@@ -2,11 +2,16 @@
 
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
+#include "app/LiveQuery.h"
+#include "app/PageContext.h"
 #include "app/ScreenshotPrefetcher.h"
+#include "app/SharedClients.h"
 #include "components/AppCardDelegate.h"
 #include "components/AppListRowDelegate.h"
 #include "components/AppShowcaseDelegate.h"
 #include "components/ImageLoader.h"
+#include "models/OwnedApp.h"
+#include "platform/SettingsKeys.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -130,7 +135,8 @@ AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QW
         };
         readSettings();
         connect(defaults, &AppDefaults::changed, this, [readSettings](const QString& key) {
-            if (key == QStringLiteral("showNewBadge") || key == QStringLiteral("newAppMonths")) {
+            if (key == QLatin1String(SettingsKeys::showNewBadge.key) ||
+                key == QLatin1String(SettingsKeys::newAppMonths.key)) {
                 readSettings();
             }
         });
@@ -139,6 +145,34 @@ AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QW
 }
 
 AppResultsView::~AppResultsView() = default;
+
+AppResultsView::Dependencies AppResultsView::dependencies(PageContext& context)
+{
+    Dependencies result;
+    result.prefetcher = &context.prefetcher;
+    StoreScraper& scraper = context.clients.scraper;
+    result.readPage = [&scraper](std::int64_t trackId, const std::string& country, const CancelToken& cancel) {
+        return scraper.productPage(trackId, country, cancel).screenshots;
+    };
+    result.defaults = &context.appState.defaults();
+    return result;
+}
+
+void AppResultsView::followOwnedApps(StoreWorker& worker)
+{
+    using OwnedIds = std::unordered_set<std::int64_t>;
+    auto* query = new LiveQuery<OwnedIds>(
+        worker, {QStringLiteral("OwnedApp")},
+        [](ModelContext& context) {
+            OwnedIds ids;
+            for (const OwnedApp& owned : context.fetch<OwnedApp>()) {
+                ids.insert(owned.trackId);
+            }
+            return ids;
+        },
+        this);
+    connect(query, &LiveQueryBase::changed, this, [this, query] { setOwnedIds(query->rows()); });
+}
 
 AppItemDelegate* AppResultsView::currentDelegate() const
 {

@@ -18,6 +18,8 @@ class AppItemDelegate;
 class AppListRowDelegate;
 class AppShowcaseDelegate;
 class AppState;
+class StoreWorker;
+struct PageContext;
 class ScreenshotPrefetcher;
 
 /// The one view that lists apps on every page: a grid of cards, a compact list of rows or a showcase
@@ -48,6 +50,13 @@ public:
     /// The state and everything in `dependencies` must outlive the view.
     AppResultsView(AppState& appState, Dependencies dependencies, QWidget* parent = nullptr);
     ~AppResultsView() override;
+
+    /// What a page hands the view: the prefetcher, the product-page reader and the settings.
+    static Dependencies dependencies(PageContext& context);
+
+    /// Keeps the owned marks current from My Apps: read on the store's worker now and after every
+    /// save of an owned app.
+    void followOwnedApps(StoreWorker& worker);
 
     void setApps(std::vector<ITunesApp> apps);
     void setResultsLayout(ResultsLayout layout);

@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "components/Formatters.h"
+#include "components/IconTable.h"
 #include "components/Popover.h"
-#include "components/Symbols.h"
 #include "components/Theme.h"
 
 #include <QActionGroup>
@@ -147,7 +147,7 @@ FilterBar::FilterBar(AppState& appState, QWidget* parent)
 
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
     m_sortButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_sortButton->setIcon(Symbols::icon(QStringLiteral("arrow.up.arrow.down"), palette().color(QPalette::ButtonText)));
+    m_sortButton->setIcon(IconTable::icon("arrow.up.arrow.down"));
     m_sortButton->setFocusPolicy(Qt::StrongFocus);
     auto* sortMenu = new QMenu(tr("Sort"), m_sortButton);
     auto* sortGroup = new QActionGroup(sortMenu);
@@ -173,7 +173,7 @@ FilterBar::FilterBar(AppState& appState, QWidget* parent)
     for (ResultsLayout layout : kAllResultsLayouts) {
         auto* button = new QToolButton(m_layoutPicker);
         button->setCheckable(true);
-        button->setIcon(Symbols::icon(fromView(symbolName(layout)), palette().color(QPalette::ButtonText)));
+        button->setIcon(IconTable::icon(symbolName(layout)));
         button->setAccessibleName(fromView(label(layout)));
         button->setToolTip(tr("Cards, list, or showcase layout"));
         button->setFocusPolicy(Qt::StrongFocus);
@@ -397,7 +397,7 @@ QWidget* FilterBar::makeChip(const Chip& chip)
     text->setFont(Theme::font(Theme::TextStyle::caption));
     auto* remove = new QToolButton(frame);
     remove->setAutoRaise(true);
-    remove->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), Theme::secondary(palette())));
+    remove->setIcon(IconTable::icon("xmark.circle.fill"));
     remove->setIconSize(QSize(12, 12));
     // Read aloud only: the button shows just the symbol.
     remove->setAccessibleName(tr("Remove %1").arg(chip.text));
@@ -429,7 +429,7 @@ void FilterBar::showFilters()
 {
     const int active = m_filters.activeCount();
     m_filtersButton->setText(filtersButtonTitle(active));
-    m_filtersButton->setIcon(Symbols::icon(filtersButtonSymbol(active), palette().color(QPalette::ButtonText)));
+    m_filtersButton->setIcon(IconTable::icon(filtersButtonSymbol(active).toStdString()));
     for (QWidget* chip : chipWidgets()) {
         m_chipLayout->removeWidget(chip);
         chip->deleteLater();

@@ -4,6 +4,7 @@
 #include "components/Theme.h"
 #include "models/ITunesApp.h"
 #include "models/MonetizationModel.h"
+#include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QFontMetricsF>
@@ -51,8 +52,9 @@ QColor dotTint(MonetizationModel model, const QPalette& palette)
 NewBadgeSettings NewBadgeSettings::read(const UserDefaults& defaults)
 {
     NewBadgeSettings settings;
-    settings.show = defaults.boolean("showNewBadge").value_or(true);
-    const long long months = defaults.integer("newAppMonths").value_or(3);
+    settings.show = defaults.boolean(SettingsKeys::showNewBadge.key).value_or(SettingsKeys::showNewBadge.fallback);
+    const long long months =
+        defaults.integer(SettingsKeys::newAppMonths.key).value_or(SettingsKeys::newAppMonths.fallback);
     settings.months = static_cast<int>(std::clamp<long long>(months, 0, 1200));
     return settings;
 }

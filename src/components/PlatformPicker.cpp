@@ -1,7 +1,7 @@
 #include "components/PlatformPicker.h"
 
 #include "app/AppState.h"
-#include "components/Symbols.h"
+#include "components/IconTable.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -22,7 +22,7 @@ PlatformPicker::PlatformPicker(AppState& appState, QWidget* parent)
         auto* button = new QToolButton(this);
         button->setCheckable(true);
         button->setText(optionText(platform));
-        button->setIcon(Symbols::icon(optionSymbol(platform), palette().color(QPalette::ButtonText)));
+        button->setIcon(IconTable::icon(optionSymbol(platform).toStdString()));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(false);
         button->setFocusPolicy(Qt::StrongFocus);

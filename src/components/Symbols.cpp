@@ -1,38 +1,36 @@
 #include "components/Symbols.h"
 
+#include "components/IconTable.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStringBuilder>
+#include <QSvgRenderer>
 
 namespace korvane::Symbols {
 
-QIcon icon(const QString& name)
+namespace {
+
+QPixmap render(const QString& name, const QSize& pixels, const QColor& color)
 {
-    const QString file = QStringLiteral(":/icons/") % name % QStringLiteral(".svg");
-    if (!QFile::exists(file)) {
-        return QIcon();
+    QFile file(IconTable::resourcePath(name.toStdString()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
     }
-    return QIcon(file);
+    QByteArray svg = file.readAll();
+    svg.replace("currentColor", color.name(QColor::HexArgb).toLatin1());
+    svg.replace("#fff", "#00000000");
+    QSvgRenderer renderer(svg);
+    QPixmap pixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    return pixmap;
 }
 
-QIcon icon(const QString& name, const QColor& color)
-{
-    const QIcon source = icon(name);
-    if (source.isNull()) {
-        return source;
-    }
-    QIcon tinted;
-    for (int side : {16, 24, 32, 48}) {
-        QPixmap pixmap = source.pixmap(QSize(side, side));
-        QPainter tint(&pixmap);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(pixmap.rect(), color);
-        tint.end();
-        tinted.addPixmap(pixmap);
-    }
-    return tinted;
-}
+} // namespace
 
 void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color)
 {
@@ -44,22 +42,16 @@ void paint(QPainter& painter, const QString& name, const QRectF& rect, const QCo
     const QString key = QStringLiteral("korvane-symbol:") % name % QLatin1Char(':') % QString::number(pixels.width()) %
                         QLatin1Char('x') % QString::number(pixels.height()) % QLatin1Char(':') %
                         QString::number(color.rgba(), 16);
-    QPixmap tinted;
-    if (!QPixmapCache::find(key, &tinted)) {
-        const QIcon source = icon(name);
-        if (source.isNull()) {
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = render(name, pixels, color);
+        if (picture.isNull()) {
             return;
         }
-        tinted = source.pixmap(pixels);
-        tinted.setDevicePixelRatio(1.0);
-        QPainter tint(&tinted);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(tinted.rect(), color);
-        tint.end();
-        QPixmapCache::insert(key, tinted);
+        QPixmapCache::insert(key, picture);
     }
-    tinted.setDevicePixelRatio(scale);
-    painter.drawPixmap(rect.topLeft(), tinted);
+    picture.setDevicePixelRatio(scale);
+    painter.drawPixmap(rect.topLeft(), picture);
 }
 
 } // namespace korvane::Symbols

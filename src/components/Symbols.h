@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QIcon>
 #include <QRectF>
 #include <QString>
 
@@ -9,15 +8,9 @@ class QPainter;
 
 namespace korvane::Symbols {
 
-/// The bundled icon of a symbol name ("star.fill"); a null icon for a name without one.
-QIcon icon(const QString& name);
-
-/// The symbol drawn in one colour, as a button's icon: pass the button's text colour so that it
-/// reads on light and dark palettes alike.
-QIcon icon(const QString& name, const QColor& color);
-
-/// Draws the symbol into the rectangle in one colour, as text-like symbols are drawn. The tinted
-/// pictures are cached, so a list can draw many of them on every paint.
+/// Draws a symbol of the icon table into the rectangle in one colour, as text-like symbols are drawn
+/// (stars, arrows, marks); its cut-outs stay clear. The pictures are cached, so a list can draw many of
+/// them on every paint. A name the table does not know draws nothing.
 void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color);
 
 } // namespace korvane::Symbols

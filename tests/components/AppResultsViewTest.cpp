@@ -3,11 +3,11 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/ScreenshotPrefetcher.h"
+#include "app/StoreWorker.h"
 #include "components/AppCardDelegate.h"
 #include "components/AppListRowDelegate.h"
 #include "components/AppShowcaseDelegate.h"
 #include "components/ImageLoader.h"
-#include "components/OwnedAppIds.h"
 #include "models/OwnedApp.h"
 #include "platform/Store.h"
 #include "support/QtTestMain.h"
@@ -197,10 +197,10 @@ private slots:
     {
         QTemporaryDir dir;
         Store store = Store::open(std::filesystem::path(dir.path().toStdString()) / "test.store");
+        StoreWorker worker(store);
         AppResultsView view(*m_state, dependencies());
         view.setApps(apps(5));
-        OwnedAppIds owned(store);
-        connect(&owned, &OwnedAppIds::changed, &view, [&] { view.setOwnedIds(owned.ids()); });
+        view.followOwnedApps(worker);
         QVERIFY(!view.model().index(1).data(AppListModel::OwnedRole).toBool());
 
         // Owned in another storefront and for another platform still counts.
