@@ -9,9 +9,11 @@ namespace korvane {
 
 namespace {
 
+// Six hex digits: the SVG renderer reads eight as red, green, blue and alpha, so a leading alpha of
+// ff would read as a transparent colour.
 QByteArray colourName(const QColor& colour)
 {
-    return colour.name(QColor::HexArgb).toLatin1();
+    return colour.name(QColor::HexRgb).toLatin1();
 }
 
 } // namespace
