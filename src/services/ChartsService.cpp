@@ -1,6 +1,7 @@
 #include "services/ChartsService.h"
 
 #include "models/CatalogJson.h"
+#include "models/DecodingError.h"
 #include "models/Storefront.h"
 #include "models/StrictJson.h"
 #include "models/Url.h"
@@ -71,7 +72,13 @@ std::vector<ChartsService::RankedApp> ChartsService::feedChart(ChartType chart, 
     if (!isValidUrl(url)) {
         throw ITunesError::invalidURL();
     }
-    const auto ids = decodeFeedIds(m_client->fetch(url, cancel));
+    const std::string body = m_client->fetch(url, cancel);
+    std::vector<std::int64_t> ids;
+    try {
+        ids = decodeFeedIds(body);
+    } catch (const DecodingError& error) {
+        throw DecodingError::reading("The store's chart feed", error);
+    }
     if (ids.empty()) {
         throw ITunesError::emptyFeed();
     }
