@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 /// The texts that name a facility of the platform the system was first made for, as they read on
@@ -14,25 +15,59 @@ inline QString shortcut(const QString& key)
 }
 
 /// The Option key.
-inline const QString kAlternateModifier = QStringLiteral("Alt+");
+inline QString alternateModifier()
+{
+    return QCoreApplication::translate("DesktopTexts", "Alt+");
+}
 
 /// The file manager stands in for the platform's own, in menus and messages.
-inline const QString kFileManager = QStringLiteral("the file manager");
-inline const QString kShowInFileManager = QStringLiteral("Show in File Manager");
+inline QString fileManager()
+{
+    return QCoreApplication::translate("DesktopTexts", "the file manager");
+}
+
+inline QString showInFileManager()
+{
+    return QCoreApplication::translate("DesktopTexts", "Show in File Manager");
+}
 
 /// Where notifications are allowed again.
-inline const QString kNotificationSettings = QStringLiteral("the desktop's notification settings");
+inline QString notificationSettings()
+{
+    return QCoreApplication::translate("DesktopTexts", "the desktop's notification settings");
+}
 
 /// The Dock is the taskbar; its icon is the taskbar entry, and hiding it is the tray-only mode.
-inline const QString kTaskbar = QStringLiteral("the taskbar");
+inline QString taskbar()
+{
+    return QCoreApplication::translate("DesktopTexts", "the taskbar");
+}
 
 /// The menu-bar extra is the tray icon; its menu's commands.
-inline const QString kTrayOpen = QStringLiteral("Open Korvane");
-inline const QString kTraySettings = QStringLiteral("Settings…");
-inline const QString kTrayQuit = QStringLiteral("Quit Korvane");
+inline QString trayOpen()
+{
+    return QCoreApplication::translate("DesktopTexts", "Open Korvane");
+}
+
+inline QString traySettings()
+{
+    return QCoreApplication::translate("DesktopTexts", "Settings…");
+}
+
+inline QString trayQuit()
+{
+    return QCoreApplication::translate("DesktopTexts", "Quit Korvane");
+}
 
 /// The application menu's commands, which live in the File menu here.
-inline const QString kSettingsCommand = QStringLiteral("Settings…");
-inline const QString kQuitCommand = QStringLiteral("Quit Korvane");
+inline QString settingsCommand()
+{
+    return QCoreApplication::translate("DesktopTexts", "Settings…");
+}
+
+inline QString quitCommand()
+{
+    return QCoreApplication::translate("DesktopTexts", "Quit Korvane");
+}
 
 } // namespace korvane::DesktopTexts
