@@ -14,60 +14,33 @@ inline QString shortcut(const QString& key)
     return QStringLiteral("Ctrl+") + key;
 }
 
-/// The Option key.
-inline QString alternateModifier()
+/// One of the texts below as the interface shows it.
+inline QString text(const char* source)
 {
-    return QCoreApplication::translate("DesktopTexts", "Alt+");
+    return QCoreApplication::translate("DesktopTexts", source);
 }
+
+/// The Option key.
+inline constexpr const char* kAlternateModifier = QT_TRANSLATE_NOOP("DesktopTexts", "Alt+");
 
 /// The file manager stands in for the platform's own, in menus and messages.
-inline QString fileManager()
-{
-    return QCoreApplication::translate("DesktopTexts", "the file manager");
-}
-
-inline QString showInFileManager()
-{
-    return QCoreApplication::translate("DesktopTexts", "Show in File Manager");
-}
+inline constexpr const char* kFileManager = QT_TRANSLATE_NOOP("DesktopTexts", "the file manager");
+inline constexpr const char* kShowInFileManager = QT_TRANSLATE_NOOP("DesktopTexts", "Show in File Manager");
 
 /// Where notifications are allowed again.
-inline QString notificationSettings()
-{
-    return QCoreApplication::translate("DesktopTexts", "the desktop's notification settings");
-}
+inline constexpr const char* kNotificationSettings =
+    QT_TRANSLATE_NOOP("DesktopTexts", "the desktop's notification settings");
 
 /// The Dock is the taskbar; its icon is the taskbar entry, and hiding it is the tray-only mode.
-inline QString taskbar()
-{
-    return QCoreApplication::translate("DesktopTexts", "the taskbar");
-}
+inline constexpr const char* kTaskbar = QT_TRANSLATE_NOOP("DesktopTexts", "the taskbar");
 
 /// The menu-bar extra is the tray icon; its menu's commands.
-inline QString trayOpen()
-{
-    return QCoreApplication::translate("DesktopTexts", "Open Korvane");
-}
-
-inline QString traySettings()
-{
-    return QCoreApplication::translate("DesktopTexts", "Settings…");
-}
-
-inline QString trayQuit()
-{
-    return QCoreApplication::translate("DesktopTexts", "Quit Korvane");
-}
+inline constexpr const char* kTrayOpen = QT_TRANSLATE_NOOP("DesktopTexts", "Open Korvane");
+inline constexpr const char* kTraySettings = QT_TRANSLATE_NOOP("DesktopTexts", "Settings…");
+inline constexpr const char* kTrayQuit = QT_TRANSLATE_NOOP("DesktopTexts", "Quit Korvane");
 
 /// The application menu's commands, which live in the File menu here.
-inline QString settingsCommand()
-{
-    return QCoreApplication::translate("DesktopTexts", "Settings…");
-}
-
-inline QString quitCommand()
-{
-    return QCoreApplication::translate("DesktopTexts", "Quit Korvane");
-}
+inline constexpr const char* kSettingsCommand = QT_TRANSLATE_NOOP("DesktopTexts", "Settings…");
+inline constexpr const char* kQuitCommand = QT_TRANSLATE_NOOP("DesktopTexts", "Quit Korvane");
 
 } // namespace korvane::DesktopTexts
