@@ -236,10 +236,11 @@ private slots:
         for (const auto* other : {"Alerts", "Top Charts", "", "charts "}) {
             QVERIFY2(!sidebarItemFromRaw(other), other);
         }
-        const auto& table = Destinations::standard();
-        QCOMPARE(table.row(SidebarItem::charts).shortcut, QKeySequence(QStringLiteral("Ctrl+1")));
-        QCOMPARE(table.row(SidebarItem::history).shortcut, QKeySequence(QStringLiteral("Ctrl+9")));
-        QVERIFY(table.row(SidebarItem::alerts).shortcut.isEmpty());
+        QCOMPARE(keyboardShortcut(SidebarItem::charts), std::optional<char>('1'));
+        QCOMPARE(keyboardShortcut(SidebarItem::history), std::optional<char>('9'));
+        QVERIFY(!keyboardShortcut(SidebarItem::alerts));
+        QCOMPARE(title(SidebarItem::savedSearches), QString("Saved Searches"));
+        QCOMPARE(systemImage(SidebarItem::alerts), std::string_view("bell.fill"));
     }
 
     void theGoMenuHasOneCommandPerDestination()
