@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 namespace korvane {
 
@@ -13,6 +14,18 @@ namespace {
 
 constexpr int kItemRole = Qt::UserRole + 1;
 constexpr int kDotSize = 8;
+
+/// Rows with room above and below their text.
+class PaddedRows : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 2 * SidebarList::kRowPadding);
+    }
+};
 
 QIcon alertsDot(const QColor& accent)
 {
@@ -37,6 +50,9 @@ SidebarList::SidebarList(const Destinations& destinations, QWidget* parent)
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setIndentation(10);
+    setUniformRowHeights(true);
+    setItemDelegate(new PaddedRows(this));
+    setIconSize(QSize(16, 16));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::NoFrame);
     setMinimumWidth(kMinimumWidth);
