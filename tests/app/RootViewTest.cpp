@@ -419,6 +419,12 @@ private slots:
         QCOMPARE(root().sidebar().showsAlertsDot(), dot);
         QCOMPARE(root().sidebar().row(SidebarItem::alerts)->toolTip(1), help);
         if (dot) {
+            // On the selected row the dot takes the selection's text colour, not the selection's own.
+            const QIcon icon = root().sidebar().row(SidebarItem::alerts)->icon(1);
+            const QColor centre = icon.pixmap(QSize(16, 16), QIcon::Selected).toImage().pixelColor(8, 8);
+            QCOMPARE(centre, root().sidebar().palette().color(QPalette::HighlightedText));
+        }
+        if (dot) {
             QCOMPARE(root().unreadAlertsHelp(), help);
         }
     }

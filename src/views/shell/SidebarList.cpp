@@ -27,16 +27,25 @@ public:
     }
 };
 
-QIcon alertsDot(const QColor& accent)
+QPixmap dot(const QColor& colour)
 {
     QPixmap pixmap(kDotSize * 2, kDotSize * 2);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(accent);
+    painter.setBrush(colour);
     painter.drawEllipse(QRectF(kDotSize / 2.0, kDotSize / 2.0, kDotSize, kDotSize));
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+// The accent colour, and the selection's text colour on the selected row, where the accent would
+// vanish into the selection.
+QIcon alertsDot(const QPalette& palette)
+{
+    QIcon icon(dot(palette.color(QPalette::Highlight)));
+    icon.addPixmap(dot(palette.color(QPalette::HighlightedText)), QIcon::Selected);
+    return icon;
 }
 
 } // namespace
@@ -156,7 +165,7 @@ QString SidebarList::badgeText(SidebarItem item) const
 void SidebarList::setUnreadAlerts(int count)
 {
     auto* row = m_rows.at(SidebarItem::alerts);
-    row->setIcon(1, count > 0 ? alertsDot(palette().color(QPalette::Highlight)) : QIcon());
+    row->setIcon(1, count > 0 ? alertsDot(palette()) : QIcon());
     row->setToolTip(1, count > 0 ? unreadAlertsHelp(count) : QString());
 }
 
