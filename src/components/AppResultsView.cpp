@@ -146,7 +146,7 @@ AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QW
 
 AppResultsView::~AppResultsView() = default;
 
-AppResultsView::Dependencies AppResultsView::dependencies(PageContext& context)
+AppResultsView::Dependencies AppResultsView::dependencies(const PageContext& context)
 {
     Dependencies result;
     result.prefetcher = &context.prefetcher;

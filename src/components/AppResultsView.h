@@ -52,7 +52,7 @@ public:
     ~AppResultsView() override;
 
     /// What a page hands the view: the prefetcher, the product-page reader and the settings.
-    static Dependencies dependencies(PageContext& context);
+    static Dependencies dependencies(const PageContext& context);
 
     /// Keeps the owned marks current from My Apps: read on the store's worker now and after every
     /// save of an owned app.

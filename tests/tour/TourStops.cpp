@@ -1,0 +1,117 @@
+#include "app/AppSignals.h"
+#include "app/AppState.h"
+#include "app/KorvaneApp.h"
+#include "app/PageContext.h"
+#include "components/AppResultsView.h"
+#include "components/FilterBar.h"
+#include "tour/ScreenshotTour.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/NavigationStack.h"
+#include "views/shell/RootView.h"
+#include "views/shell/SheetPresenter.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace korvane::tour {
+
+namespace {
+
+TourStop sheetStop(const QString& name, SheetKind kind, std::function<void(Tour&)> show)
+{
+    return {name, std::move(show), [kind](Tour& tour) {
+                tour.root().sheet(kind).dismiss();
+            }};
+}
+
+// The shared result list under its filter bar, in a window of its own, over the fixture library's
+// apps: the first ones ranked with movement, the owned ones marked from My Apps.
+TourStop resultsStop(ResultsLayout layout)
+{
+    static QPointer<QWidget> window;
+    return {QStringLiteral("results-") + QString::fromUtf8(rawValue(layout)),
+            [layout](Tour& tour) {
+                window = new QWidget;
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->setWindowTitle(QStringLiteral("Results"));
+                auto* column = new QVBoxLayout(window);
+                column->setContentsMargins(0, 0, 0, 0);
+                column->setSpacing(0);
+                const PageContext& context = tour.app.pageContext();
+                auto* bar = new FilterBar(context.appState, window);
+                AppFilters filters;
+                filters.minRating = 4;
+                filters.purchases = PurchaseFilter::noSubscription;
+                bar->setFilters(filters);
+                bar->setSort(SortOrder::popularity);
+                bar->setResultsLayout(layout);
+                bar->setCounts(static_cast<std::int64_t>(tour.apps.size()), 42);
+                column->addWidget(bar);
+                auto* results = new AppResultsView(context.appState, AppResultsView::dependencies(context), window);
+                results->followOwnedApps(context.storeWorker);
+                results->setResultsLayout(layout);
+                results->setShowsRank(true);
+                std::unordered_map<std::int64_t, RankChange> movement;
+                const RankChange changes[] = {RankChange::up(3), RankChange::newEntry(), RankChange::down(12)};
+                for (std::size_t i = 0; i < tour.apps.size() && i < 3; ++i) {
+                    movement[tour.apps[i].trackId] = changes[i];
+                }
+                results->setMovement(std::move(movement));
+                results->setApps(tour.apps);
+                column->addWidget(results, 1);
+                window->resize(1100, 760);
+                window->show();
+                Tour::settle();
+            },
+            [](Tour&) {
+                if (window) {
+                    window->close();
+                }
+            }};
+}
+
+} // namespace
+
+std::vector<TourStop> tourStops()
+{
+    std::vector<TourStop> stops;
+    // A first start shows the onboarding sheet over the window.
+    stops.push_back(sheetStop(QStringLiteral("onboarding"), SheetKind::onboarding, [](Tour&) {}));
+
+    // Every destination of the sidebar, in its order.
+    for (const auto& destination : Destinations::standard().rows()) {
+        stops.push_back({QString::fromUtf8(rawValue(destination.item)),
+                         [item = destination.item](Tour& tour) { tour.app.appState().setSidebarSelection(item); },
+                         {}});
+    }
+
+    // A pushed app page, above the current destination.
+    stops.push_back({QStringLiteral("app-page"),
+                     [](Tour& tour) { tour.app.appState().setPendingApp(tour.apps.front()); },
+                     [](Tour& tour) {
+                         tour.root().stack().clear();
+                     }});
+
+    stops.push_back({QStringLiteral("quick-search"), [](Tour& tour) { emit tour.app.appSignals().focusQuickSearch(); },
+                     [](Tour& tour) {
+                         tour.root().setShowQuickSearch(false);
+                     }});
+    stops.push_back(sheetStop(QStringLiteral("whats-new"), SheetKind::whatsNew,
+                              [](Tour& tour) { emit tour.app.appSignals().showWhatsNew(); }));
+    stops.push_back(sheetStop(QStringLiteral("about"), SheetKind::about,
+                              [](Tour& tour) { tour.app.appState().setShowAbout(true); }));
+    stops.push_back({QStringLiteral("settings"), [](Tour& tour) { tour.app.showSettings(); },
+                     [](Tour& tour) {
+                         if (QWidget* settings = tour.app.settingsWindow()) {
+                             settings->close();
+                         }
+                     }});
+    for (ResultsLayout layout : kAllResultsLayouts) {
+        stops.push_back(resultsStop(layout));
+    }
+    return stops;
+}
+
+} // namespace korvane::tour
