@@ -2,6 +2,7 @@
 
 #include "models/DecodingError.h"
 #include "models/SeedManifest.h"
+#include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -121,8 +122,7 @@ TEST(PriceSeedTest, OneBadMemberRefusesTheDocument)
     };
     for (const auto* list : storefronts) {
         SCOPED_TRACE(list);
-        EXPECT_THROW(PriceSeed::decode(std::string(R"({"schema":1,"storefronts":)") + list + "}"),
-                     DecodingError);
+        EXPECT_THROW(PriceSeed::decode(std::string(R"({"schema":1,"storefronts":)") + list + "}"), DecodingError);
     }
 }
 
@@ -133,9 +133,7 @@ TEST(PriceSeedTest, EntriesBecomePlaceholderApps)
 
     const auto notes = apps.at("497799835").asITunesApp(497799835);
     ASSERT_TRUE(notes);
-    ITunesApp expected;
-    expected.trackId = 497799835;
-    expected.trackName = "Notes";
+    ITunesApp expected = test::appRecord(497799835, "Notes");
     expected.sellerName = "Maker Ltd";
     expected.artistName = "Maker Ltd";
     expected.kind = "mac-software";
@@ -197,10 +195,8 @@ TEST(SeedManifestTest, EntriesAndFileNames)
         EXPECT_EQ(entry->documentFileName(), std::string("changes-") + code + ".json.gz");
     }
 
-    EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"country":"us","apps":12.5}]})"),
-                 DecodingError);
-    EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"country":"us","file":3}]})"),
-                 DecodingError);
+    EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"country":"us","apps":12.5}]})"), DecodingError);
+    EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"country":"us","file":3}]})"), DecodingError);
     EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"file":"a.json.gz"}]})"), DecodingError);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/KeyedArchive.h"
 #include "platform/ReadOnlyDatabase.h"
 #include "platform/Store.h"
+#include "support/AppRecord.h"
 #include "support/TempXdg.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,8 @@ const Date kDayBefore = Date::fromReferenceTime(-86400);
 
 ITunesApp sampleApp()
 {
-    ITunesApp app;
-    app.trackId = 42;
-    app.trackName = "Notes";
+    ITunesApp app = test::appRecord(42, "Notes", 4.99);
     app.artistName = "Acme";
-    app.price = 4.99;
     app.currency = "USD";
     app.version = "1.0";
     return app;

@@ -4,6 +4,7 @@
 #include "models/RankPoint.h"
 #include "models/WatchedApp.h"
 #include "services/DataStoreFixture.h"
+#include "support/AppRecord.h"
 
 namespace korvane::test {
 
@@ -25,9 +26,7 @@ InAppPurchase purchase(std::optional<double> price, std::optional<std::string> c
 
 WatchedApp watchedApp(std::int64_t trackId, bool purchaseAlerts = true, std::string platform = "mac")
 {
-    ITunesApp record;
-    record.trackId = trackId;
-    record.trackName = "Editor";
+    ITunesApp record = test::appRecord(trackId, "Editor");
     record.artworkUrl512 = "https://example.com/a.png";
     WatchedApp row(record, Platform::mac, "us", kNoon);
     row.alertOnPurchasePrices = purchaseAlerts;

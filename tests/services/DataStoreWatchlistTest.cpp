@@ -1,5 +1,6 @@
 #include "models/WatchedApp.h"
 #include "services/DataStoreFixture.h"
+#include "support/AppRecord.h"
 
 #include <functional>
 
@@ -14,10 +15,7 @@ using RowSetup = std::function<void(WatchedApp&)>;
 /// A row watched at 4.99 with version 1.0 and the default alert rules, then changed by the setup.
 WatchedApp watched(std::int64_t trackId, const RowSetup& setup = {}, const std::string& country = "us")
 {
-    ITunesApp record;
-    record.trackId = trackId;
-    record.trackName = "Old name";
-    record.price = 4.99;
+    ITunesApp record = test::appRecord(trackId, "Old name", 4.99);
     record.currency = "USD";
     WatchedApp row(record, Platform::mac, country, kNoon);
     row.lastKnownVersion = "1.0";

@@ -6,6 +6,7 @@
 #include "services/DataStore.h"
 #include "services/RatingsService.h"
 #include "services/StoreReplies.h"
+#include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 #include "support/TempXdg.h"
 
@@ -114,9 +115,7 @@ TEST_F(RatingsOverDataStoreTest, FlagsFetchedOnceAreServedFromTheDatabaseWithinA
 {
     std::vector<ITunesApp> apps;
     for (std::int64_t id : {1, 2}) {
-        ITunesApp app;
-        app.trackId = id;
-        app.trackName = "App";
+        ITunesApp app = test::appRecord(id, "App");
         app.kind = "software";
         apps.push_back(app);
     }
