@@ -32,8 +32,9 @@ TEST(CollectionsTest, EntriesComeNewestFirstAndTiesKeepTheirOrder)
                                          entry("elsewhere", 90, RecordId{11}), entry("tie2", 60, collection.id),
                                          entry("new", 120, collection.id),     entry("loose", 200, std::nullopt)};
     std::vector<std::string> notes;
-    for (const auto& sorted : collection.sortedEntries(entries))
+    for (const auto& sorted : collection.sortedEntries(entries)) {
         notes.push_back(sorted.note);
+    }
     EXPECT_EQ(notes, (std::vector<std::string>{"new", "tie1", "tie2", "old"}));
 }
 

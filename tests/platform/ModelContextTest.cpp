@@ -136,8 +136,9 @@ TEST_F(ModelContextTest, FetchFiltersSortsAndLimitsWithBoundValues)
 
     latest.limit.reset();
     std::vector<double> prices;
-    for (const auto& point : context.fetch<PricePoint>(latest))
+    for (const auto& point : context.fetch<PricePoint>(latest)) {
         prices.push_back(point.price);
+    }
     EXPECT_EQ(prices, (std::vector<double>{4.99, 1.99, 2.99})) << "equal dates keep the order of saving";
 
     EXPECT_EQ(context.fetchCount<PricePoint>(Predicate::lessOrEqual("price", 2.99)), 3);

@@ -41,8 +41,9 @@ ITunesApp sampleApp()
 std::vector<std::int64_t> integers(const Cell& cell)
 {
     auto decoded = KeyedArchive::decodeIntegers(std::get<Db::Blob>(cell));
-    if (!decoded)
+    if (!decoded) {
         throw std::runtime_error("the column holds no readable archive");
+    }
     return *decoded;
 }
 
@@ -98,8 +99,9 @@ TEST_F(StoreLayoutTest, TheSchemaHoldsTheThirteenTablesWithTheirColumnsInDeclara
     Db db(AppPaths::storeFile());
     std::vector<std::string> tables;
     for (const auto& row : db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name GLOB 'Z[A-Z]*' "
-                                    "ORDER BY name"))
+                                    "ORDER BY name")) {
         tables.push_back(std::get<std::string>(row[0]));
+    }
     EXPECT_EQ(tables,
               (std::vector<std::string>{"ZALERTRECORD", "ZAPPCOLLECTION", "ZCACHEDAPP", "ZCHARTCACHE", "ZCHARTSNAPSHOT",
                                         "ZCOLLECTIONENTRY", "ZIMPORTRECORD", "ZOWNEDAPP", "ZPRICEPOINT",

@@ -62,8 +62,9 @@ TEST_F(DataStoreTest, PurchasePointsOnChangeAndEventsOnlyInTheSameCurrency)
         now = now.addingSeconds(60);
         auto events = database->applyPurchasePrices({{1, {step.purchase}}, {2, {purchase(1.0)}}}, "us");
         std::vector<Kind> kinds;
-        for (const auto& event : events)
+        for (const auto& event : events) {
             kinds.push_back(event.kind);
+        }
         EXPECT_EQ(kinds, step.kinds);
         EXPECT_EQ(saved<PurchasePricePoint>().size(), step.points);
     }

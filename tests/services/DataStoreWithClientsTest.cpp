@@ -21,8 +21,9 @@ std::string bothCharts(const Ids& free, const Ids& paid)
 {
     const auto segment = [](const std::string& chart, const Ids& ids) {
         std::string items;
-        for (const auto id : ids)
+        for (const auto id : ids) {
             items += (items.empty() ? "" : ",") + std::string(R"({"adamId":")") + std::to_string(id) + "\"}";
+        }
         return R"({"chart":")" + chart + R"(","shelves":[{"items":[)" + items + "]}]}";
     };
     return test::chartPageWithSegments(segment("top-free", free) + "," + segment("top-paid", paid));
