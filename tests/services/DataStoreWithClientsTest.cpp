@@ -15,19 +15,6 @@
 namespace korvane {
 namespace {
 
-using Ids = std::vector<std::int64_t>;
-
-std::string bothCharts(const Ids& free, const Ids& paid)
-{
-    const auto segment = [](const std::string& chart, const Ids& ids) {
-        std::string items;
-        for (const auto id : ids) {
-            items += (items.empty() ? "" : ",") + std::string(R"({"adamId":")") + std::to_string(id) + "\"}";
-        }
-        return R"({"chart":")" + chart + R"(","shelves":[{"items":[)" + items + "]}]}";
-    };
-    return test::chartPageWithSegments(segment("top-free", free) + "," + segment("top-paid", paid));
-}
 
 class RecorderOverDataStoreTest : public test::XdgTest
 {
@@ -36,7 +23,7 @@ protected:
     {
         for (const char* platform : {"mac", "iphone", "ipad"}) {
             web.answer(std::string("/us/") + platform + "/charts/36",
-                       test::FakeReply::html(bothCharts(test::idRange(100, 120), {7})));
+                       test::FakeReply::html(test::freeAndPaidChartPage(test::idRange(100, 120), {7})));
         }
     }
 
