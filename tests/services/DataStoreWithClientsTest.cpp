@@ -15,7 +15,6 @@
 namespace korvane {
 namespace {
 
-
 class RecorderOverDataStoreTest : public test::XdgTest
 {
 protected:
