@@ -28,6 +28,14 @@ void CapsuleBadge::setSymbol(const QString& symbolName)
     update();
 }
 
+void CapsuleBadge::setTrailingSymbol(const QString& symbolName)
+{
+    m_trailingName = symbolName;
+    m_trailing = symbolName.isEmpty() ? ThemeSymbol() : ThemeSymbol::named(symbolName);
+    updateGeometry();
+    update();
+}
+
 void CapsuleBadge::setInteractive(bool interactive)
 {
     m_interactive = interactive;
@@ -38,14 +46,14 @@ void CapsuleBadge::setInteractive(bool interactive)
 QFont CapsuleBadge::badgeFont() const
 {
     QFont badge = font();
-    badge.setPointSizeF(badge.pointSizeF() * m_look.fontScale);
+    badge.setPointSizeF(m_look.pointSize > 0 ? m_look.pointSize : badge.pointSizeF() * m_look.fontScale);
     badge.setWeight(m_look.weight);
     return badge;
 }
 
 int CapsuleBadge::symbolSize() const
 {
-    if (m_symbolName.isEmpty()) {
+    if (m_symbolName.isEmpty() && m_trailingName.isEmpty()) {
         return 0;
     }
     if (m_look.circle && m_look.diameter > 0) {
@@ -62,8 +70,10 @@ QSize CapsuleBadge::sizeHint() const
     const QFontMetrics metrics(badgeFont());
     const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
     const int symbol = symbolSize();
-    const int gap = symbol > 0 && textWidth > 0 ? m_look.spacing : 0;
-    const int width = m_look.padding.left() + symbol + gap + textWidth + m_look.padding.right();
+    const int leading = m_symbolName.isEmpty() ? 0 : symbol;
+    const int gap = leading > 0 && textWidth > 0 ? m_look.spacing : 0;
+    const int trailing = m_trailingName.isEmpty() ? 0 : symbol + m_look.spacing;
+    const int width = m_look.padding.left() + leading + gap + textWidth + trailing + m_look.padding.right();
     const int height = m_look.padding.top() + std::max(symbol, metrics.height()) + m_look.padding.bottom();
     return m_look.circle ? QSize(std::max(width, height), std::max(width, height)) : QSize(width, height);
 }
@@ -135,9 +145,11 @@ void CapsuleBadge::paintEvent(QPaintEvent*)
     const int symbol = symbolSize();
     const QFontMetrics metrics(badgeFont());
     const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
-    const int gap = symbol > 0 && textWidth > 0 ? m_look.spacing : 0;
-    double x = shape.center().x() - (symbol + gap + textWidth) / 2.0;
-    if (symbol > 0) {
+    const int leading = m_symbolName.isEmpty() ? 0 : symbol;
+    const int gap = leading > 0 && textWidth > 0 ? m_look.spacing : 0;
+    const int trailing = m_trailingName.isEmpty() ? 0 : symbol + m_look.spacing;
+    double x = shape.center().x() - (leading + gap + textWidth + trailing) / 2.0;
+    if (leading > 0) {
         const QPixmap pixmap = m_symbol.tinted(ink, symbol, devicePixelRatioF());
         painter.drawPixmap(QPointF(x, shape.center().y() - symbol / 2.0), pixmap);
         x += symbol + gap;
@@ -147,6 +159,11 @@ void CapsuleBadge::paintEvent(QPaintEvent*)
         painter.setPen(ink);
         painter.drawText(QRectF(x, shape.top(), textWidth + 1, shape.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          text());
+        x += textWidth;
+    }
+    if (trailing > 0) {
+        const QPixmap pixmap = m_trailing.tinted(ink, symbol, devicePixelRatioF());
+        painter.drawPixmap(QPointF(x + m_look.spacing, shape.center().y() - symbol / 2.0), pixmap);
     }
 }
 

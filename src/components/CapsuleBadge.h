@@ -33,6 +33,8 @@ public:
         bool circle = false;
         /// Font size relative to the widget's font, and its weight.
         double fontScale = 0.85;
+        /// A fixed size in points instead of the scale, when above 0.
+        double pointSize = 0;
         QFont::Weight weight = QFont::Medium;
         QMargins padding{8, 3, 8, 3};
         int spacing = 4;
@@ -52,6 +54,9 @@ public:
     void setSymbol(const QString& symbolName);
 
     const QString& symbolName() const { return m_symbolName; }
+
+    /// A second symbol after the text, empty for none.
+    void setTrailingSymbol(const QString& symbolName);
 
     void setInteractive(bool interactive);
 
@@ -73,6 +78,8 @@ private:
     Look m_look;
     QString m_symbolName;
     ThemeSymbol m_symbol;
+    QString m_trailingName;
+    ThemeSymbol m_trailing;
     bool m_interactive = false;
 };
 

@@ -73,12 +73,7 @@ MonetizationBadge::MonetizationBadge(MonetizationModel model, std::optional<ITun
 
 void MonetizationBadge::toggleDetails()
 {
-    if (m_popover) {
-        m_popover->close();
-        return;
-    }
-    m_popover = new PurchaseDetailsPopover(*m_app, m_model, m_purchases, m_context, this);
-    m_popover->popUp(this);
+    PurchaseDetailsPopover::toggle(m_popover, this, *m_app, m_model, m_purchases, m_context);
 }
 
 } // namespace korvane

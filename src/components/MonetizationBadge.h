@@ -2,6 +2,7 @@
 
 #include "components/CapsuleBadge.h"
 #include "components/PurchaseDetailsContext.h"
+#include "components/PurchaseDetailsPopover.h"
 #include "models/ITunesApp.h"
 #include "models/InAppPurchase.h"
 #include "models/MonetizationModel.h"
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace korvane {
-
-class PurchaseDetailsPopover;
 
 /// The capsule that names how an app makes money. When interactive and given an app, a click opens the
 /// purchase details popover for it.

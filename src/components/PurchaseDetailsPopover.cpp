@@ -83,6 +83,18 @@ void PurchaseDetailsPopover::popUp(QWidget* anchor)
     show();
 }
 
+void PurchaseDetailsPopover::toggle(QPointer<PurchaseDetailsPopover>& open, QWidget* anchor, const ITunesApp& app,
+                                    MonetizationModel model, const std::vector<InAppPurchase>& preloaded,
+                                    const PurchaseDetailsContext& context)
+{
+    if (open) {
+        open->close();
+        return;
+    }
+    open = new PurchaseDetailsPopover(app, model, preloaded, context, anchor);
+    open->popUp(anchor);
+}
+
 void PurchaseDetailsPopover::showEvent(QShowEvent* event)
 {
     QFrame::showEvent(event);

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QFrame>
+#include <QPointer>
 #include <vector>
 
 class QLabel;
@@ -31,6 +32,11 @@ public:
 
     /// Shows the popover below the anchor and starts loading the purchases.
     void popUp(QWidget* anchor);
+
+    /// What a click on a badge that opens the popover does: closes the open one, or opens a new one.
+    static void toggle(QPointer<PurchaseDetailsPopover>& open, QWidget* anchor, const ITunesApp& app,
+                       MonetizationModel model, const std::vector<InAppPurchase>& preloaded,
+                       const PurchaseDetailsContext& context);
 
     /// The model of the loaded purchases once there are any, else the opener's.
     MonetizationModel effectiveModel() const;
