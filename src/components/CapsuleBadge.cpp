@@ -1,5 +1,7 @@
 #include "components/CapsuleBadge.h"
 
+#include "components/TintedSymbol.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,7 +25,6 @@ void CapsuleBadge::setLook(const Look& look)
 void CapsuleBadge::setSymbol(const QString& symbolName)
 {
     m_symbolName = symbolName;
-    m_symbol = symbolName.isEmpty() ? ThemeSymbol() : ThemeSymbol::named(symbolName);
     updateGeometry();
     update();
 }
@@ -31,7 +32,6 @@ void CapsuleBadge::setSymbol(const QString& symbolName)
 void CapsuleBadge::setTrailingSymbol(const QString& symbolName)
 {
     m_trailingName = symbolName;
-    m_trailing = symbolName.isEmpty() ? ThemeSymbol() : ThemeSymbol::named(symbolName);
     updateGeometry();
     update();
 }
@@ -150,7 +150,7 @@ void CapsuleBadge::paintEvent(QPaintEvent*)
     const int trailing = m_trailingName.isEmpty() ? 0 : symbol + m_look.spacing;
     double x = shape.center().x() - (leading + gap + textWidth + trailing) / 2.0;
     if (leading > 0) {
-        const QPixmap pixmap = m_symbol.tinted(ink, symbol, devicePixelRatioF());
+        const QPixmap pixmap = tintedSymbol(m_symbolName, ink, symbol, devicePixelRatioF());
         painter.drawPixmap(QPointF(x, shape.center().y() - symbol / 2.0), pixmap);
         x += symbol + gap;
     }
@@ -162,7 +162,7 @@ void CapsuleBadge::paintEvent(QPaintEvent*)
         x += textWidth;
     }
     if (trailing > 0) {
-        const QPixmap pixmap = m_trailing.tinted(ink, symbol, devicePixelRatioF());
+        const QPixmap pixmap = tintedSymbol(m_trailingName, ink, symbol, devicePixelRatioF());
         painter.drawPixmap(QPointF(x + m_look.spacing, shape.center().y() - symbol / 2.0), pixmap);
     }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "components/ThemeSymbol.h"
 #include "components/ViewTints.h"
 
 #include <QAbstractButton>
@@ -77,9 +76,7 @@ private:
 
     Look m_look;
     QString m_symbolName;
-    ThemeSymbol m_symbol;
     QString m_trailingName;
-    ThemeSymbol m_trailing;
     bool m_interactive = false;
 };
 

@@ -1,6 +1,6 @@
 #include "components/ContentUnavailableView.h"
 
-#include "components/ThemeSymbol.h"
+#include "components/TintedSymbol.h"
 #include "components/ViewTints.h"
 
 #include <QEvent>
@@ -115,7 +115,7 @@ void ContentUnavailableView::paintSymbol()
         return;
     }
     m_symbol->setPixmap(
-        ThemeSymbol::named(m_symbolName).tinted(ViewTints::secondaryText(palette()), kSymbolSize, devicePixelRatioF()));
+        tintedSymbol(m_symbolName, ViewTints::secondaryText(palette()), kSymbolSize, devicePixelRatioF()));
 }
 
 } // namespace korvane

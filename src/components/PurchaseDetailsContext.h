@@ -12,6 +12,7 @@
 namespace korvane {
 
 class AppState;
+struct PageContext;
 
 /// What the purchase details popover needs from the application: the browsed platform and storefront,
 /// and a blocking read of an app's purchases from the catalog, which it runs on a worker.
@@ -24,6 +25,9 @@ struct PurchaseDetailsContext
     FetchPurchases fetchPurchases;
 
     bool isComplete() const { return appState && fetchPurchases; }
+
+    /// The application's state, and the purchases of the catalog client's enrichment of the app.
+    static PurchaseDetailsContext from(const PageContext& context);
 };
 
 } // namespace korvane

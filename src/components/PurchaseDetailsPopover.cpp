@@ -1,20 +1,18 @@
 #include "components/PurchaseDetailsPopover.h"
 
 #include "app/AppState.h"
-#include "app/BlockingCall.h"
+#include "app/Handoff.h"
 #include "components/InAppPurchaseList.h"
 #include "components/MonetizationBadge.h"
 #include "components/ViewTints.h"
 #include "models/Storefront.h"
 
-#include <QCoroFuture>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThreadPool>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace korvane {
 
@@ -151,15 +149,13 @@ QCoro::Task<> PurchaseDetailsPopover::loadPurchases()
     const auto fetch = m_context.fetchPurchases;
     const std::int64_t trackId = m_app.trackId;
     const CancelToken cancel = m_cancel;
-    const QPointer self(this);
-    // Kept in a variable: GCC 12 destroys a temporary inside a co_await expression twice.
-    auto work = QtConcurrent::run([fetch, trackId, platform, country, cancel] {
-        return attempt([&] { return fetch(trackId, platform, country, cancel); });
-    });
-    auto result = co_await work;
-    if (!self) {
-        co_return;
-    }
+    const auto read = [fetch, trackId, platform, country, cancel] {
+        return fetch(trackId, platform, country, cancel);
+    };
+    // Resumes only while the popover is open: closing it drops the answer. Named, not a temporary in
+    // the co_await: GCC 12 destroys such temporaries twice.
+    auto handoff = attemptOnWorker(this, *QThreadPool::globalInstance(), read);
+    auto result = co_await handoff;
     // Any failure reads as a catalog that lists nothing.
     m_purchases = result.value.value_or(std::vector<InAppPurchase>());
     m_isLoading = false;
