@@ -9,9 +9,10 @@ namespace korvane {
 
 namespace {
 
+/// QtSvg reads "#rrggbb" but not the "#aarrggbb" of QColor's alpha form, so the colour goes in opaque.
 QByteArray colourName(const QColor& colour)
 {
-    return colour.name(QColor::HexArgb).toLatin1();
+    return colour.name(QColor::HexRgb).toLatin1();
 }
 
 } // namespace
