@@ -267,7 +267,7 @@ std::optional<PriceSeed> PriceSeedService::decodeSeed(std::string_view bytes)
 {
     try {
         // A host that serves the ".json.gz" files without a content encoding sends them compressed.
-        auto seed = PriceSeed::decode(Gzip::inflateIfCompressed(bytes));
+        auto seed = PriceSeed::decode(Gzip::inflateIfCompressed(bytes, PriceSeed::kMaxDocumentBytes));
         if (seed.schema > PriceSeed::kSupportedSchema) {
             return std::nullopt;
         }
