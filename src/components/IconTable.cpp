@@ -80,6 +80,9 @@ constexpr std::array kSymbols = {
     SymbolRow{"macbook", ""},
     SymbolRow{"iphone", ""},
     SymbolRow{"ipad", ""},
+    // The top charts page: its category menu and its error state.
+    SymbolRow{"square.grid.3x3", ""},
+    SymbolRow{"wifi.exclamationmark", "network-error"},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

@@ -5,12 +5,15 @@
 #include "components/AppResultsView.h"
 #include "components/FilterBar.h"
 #include "tour/ScreenshotTour.h"
+#include "views/charts/ChartsView.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/RootView.h"
 #include "views/shell/SheetPresenter.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -72,6 +75,44 @@ TourStop resultsStop(ResultsLayout layout)
             }};
 }
 
+ChartsView* chartsPage(Tour& tour)
+{
+    return qobject_cast<ChartsView*>(tour.root().stack().currentPage());
+}
+
+// Runs the event loop until the charts page has nothing under way (a few seconds at most).
+void waitForCharts(Tour& tour)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        auto* page = chartsPage(tour);
+        if (page != nullptr && !page->loader().isLoading()) {
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+// The Top Charts page on the iPhone: the live chart in a layout, then with a category chosen, then
+// on the Mac, whose chart the fake store does not serve (the error state).
+TourStop chartsStop(const QString& name, std::function<void(Tour&)> set)
+{
+    return {name,
+            [set = std::move(set)](Tour& tour) {
+                tour.app.appState().setSidebarSelection(SidebarItem::charts);
+                set(tour);
+                waitForCharts(tour);
+            },
+            [](Tour& tour) {
+                tour.app.appState().setPlatform(Platform::iphone);
+                tour.app.appState().setResultsLayout(ResultsLayout::grid);
+                if (auto* page = chartsPage(tour)) {
+                    page->setGenre(std::nullopt);
+                }
+            }};
+}
+
 } // namespace
 
 std::vector<TourStop> tourStops()
@@ -86,6 +127,21 @@ std::vector<TourStop> tourStops()
                          [item = destination.item](Tour& tour) { tour.app.appState().setSidebarSelection(item); },
                          {}});
     }
+
+    stops.push_back(chartsStop(QStringLiteral("charts-iphone-grid"),
+                               [](Tour& tour) { tour.app.appState().setPlatform(Platform::iphone); }));
+    stops.push_back(chartsStop(QStringLiteral("charts-iphone-list"), [](Tour& tour) {
+        tour.app.appState().setPlatform(Platform::iphone);
+        tour.app.appState().setResultsLayout(ResultsLayout::list);
+    }));
+    stops.push_back(chartsStop(QStringLiteral("charts-category"), [](Tour& tour) {
+        tour.app.appState().setPlatform(Platform::iphone);
+        if (auto* page = chartsPage(tour)) {
+            page->setGenre(AppGenre{6014, "Games"});
+        }
+    }));
+    stops.push_back(chartsStop(QStringLiteral("charts-mac-error"),
+                               [](Tour& tour) { tour.app.appState().setPlatform(Platform::mac); }));
 
     // A pushed app page, above the current destination.
     stops.push_back({QStringLiteral("app-page"),

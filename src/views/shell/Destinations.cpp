@@ -1,5 +1,6 @@
 #include "views/shell/Destinations.h"
 
+#include "views/charts/ChartsView.h"
 #include "views/shell/PlaceholderPage.h"
 
 #include <algorithm>
@@ -24,6 +25,13 @@ Destination makeRow(SidebarItem item, SidebarSection section, const QString& tit
     return {item, section, title, symbol, std::move(shortcut), placeholder(item, title)};
 }
 
+template <class View>
+Destination withPage(Destination row)
+{
+    row.makePage = [](const PageContext& context) -> Page* { return new View(context); };
+    return row;
+}
+
 QKeySequence digit(Qt::Key key)
 {
     return QKeySequence(Qt::CTRL | key);
@@ -42,7 +50,7 @@ const Destinations& Destinations::standard()
     const auto library = SidebarSection::library;
     // Alerts has no digit of its own, and sharing Top Charts' would make the key ambiguous.
     static const Destinations table({
-        makeRow(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1)),
+        withPage<ChartsView>(makeRow(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1))),
         makeRow(search, discover, tr("Search"), "magnifyingglass", digit(Qt::Key_2)),
         makeRow(deals, discover, tr("Deals"), "tag.fill", digit(Qt::Key_3)),
         makeRow(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),
