@@ -127,6 +127,7 @@ class ChartsViewTest : public QObject
     }
 
 private slots:
+
     void init()
     {
         m_fake = std::make_unique<FakeStore>();
@@ -265,8 +266,10 @@ private slots:
     {
         QTest::addColumn<QString>("country");
         QTest::addColumn<QString>("subtitle");
-        QTest::newRow("known") << "gb" << "iPad \u00b7 United Kingdom";
-        QTest::newRow("unknown shows the first row") << "zz" << "iPad \u00b7 Argentina";
+        QTest::newRow("known") << "gb"
+                               << "iPad \u00b7 United Kingdom";
+        QTest::newRow("unknown shows the first row") << "zz"
+                                                     << "iPad \u00b7 Argentina";
     }
 
     void theListingsTexts()

@@ -6,10 +6,10 @@
 #include "models/Platform.h"
 #include "models/RankChange.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
-#include <QCoroTask>
 #include <cstdint>
 #include <map>
 #include <optional>

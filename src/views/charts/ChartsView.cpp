@@ -164,8 +164,7 @@ QWidget* ChartsView::makeHeader()
         m_chartTypes->addButton(button, static_cast<int>(chart));
         typeRow->addWidget(button);
     }
-    connect(m_chartTypes, &QButtonGroup::idClicked, this,
-            [this](int id) { setChartType(static_cast<ChartType>(id)); });
+    connect(m_chartTypes, &QButtonGroup::idClicked, this, [this](int id) { setChartType(static_cast<ChartType>(id)); });
     row->addWidget(types);
 
     row->addWidget(new PlatformPicker(m_context.appState, header));

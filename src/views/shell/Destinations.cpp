@@ -28,7 +28,9 @@ Destination makeRow(SidebarItem item, SidebarSection section, const QString& tit
 template <class View>
 Destination withPage(Destination row)
 {
-    row.makePage = [](const PageContext& context) -> Page* { return new View(context); };
+    row.makePage = [](const PageContext& context) -> Page* {
+        return new View(context);
+    };
     return row;
 }
 
