@@ -1,6 +1,7 @@
-// Serves the fake store on loopback for the whole-command benchmarks: the recorded lookup reply at
-// /lookup, 404 elsewhere. Prints its address and the track ID of the app in the reply, one a line,
-// then serves until its standard input closes, or for at most an hour.
+// Serves the fake store on loopback for the whole-command benchmarks: a real recorded lookup reply at
+// /lookup (our own fixture where the recorded ones are not beside the tree), 404 elsewhere. Prints its
+// address and the track ID of the app in the reply, one a line, then serves until its standard input
+// closes, or for at most an hour.
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 
@@ -11,10 +12,9 @@
 
 int main()
 {
-    const auto lookup = korvane::test::readRealFixture("lookup-mac-us.json");
+    auto lookup = korvane::test::readRealFixture("lookup-mac-us.json");
     if (!lookup) {
-        std::cerr << "the recorded lookup reply is missing from " << korvane::test::realFixturesDir() << "\n";
-        return 1;
+        lookup = korvane::test::readOwnFixture("cli/lookup-writer.json");
     }
     korvane::test::FakeStore store;
     store.answer("/lookup", korvane::test::FakeReply::json(*lookup));
