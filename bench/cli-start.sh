@@ -70,7 +70,7 @@ for command in "${commands[@]:1:3}"; do
     read -r -a words <<<"$command"
     LD_DEBUG=libs "${words[@]}" 2>"$work/trace" >/dev/null || true
     libraries="$(grep -c "calling init: " "$work/trace" || true)"
-    qt="$(grep -o "libQt6[A-Za-z]*" "$work/trace" | sort -u | tr '\n' ' ')"
+    qt="$(grep -o "libQt6[A-Za-z]*" "$work/trace" | sort -u | tr '\n' ' ' || true)"
     printf '%3s libraries mapped, Qt: %-5s %s\n' "$libraries" "${qt:-none}" "${command#"$build/"}"
 done
 
