@@ -6,10 +6,12 @@
 #include "app/PriceSeedService.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
+#include "app/StoreWorker.h"
 #include "app/TrayOnlyMode.h"
 #include "app/UpdaterService.h"
 #include "app/WatchlistMonitor.h"
 #include "models/Storefront.h"
+#include "platform/SettingsKeys.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -17,37 +19,30 @@
 
 namespace korvane {
 
-namespace {
-
-constexpr const char* kHideDockIconKey = "hideDockIcon";
-
-} // namespace
-
-Services::Services(AppDefaults& defaults, QDBusConnection bus, std::unique_ptr<LoopTimer> timer, QObject* parent)
+Services::Services(AppDefaults& defaults, const Store& store, QDBusConnection bus, std::unique_ptr<LoopTimer> timer,
+                   InstalledAppScanner::FolderChooser chooseFolder, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_timer(std::move(timer))
     , m_notifier(new Notifier(std::move(bus), this))
-{}
+    , m_clients(std::make_unique<SharedClients>(store))
+    , m_storeWorker(std::make_unique<StoreWorker>(store))
+{
+    buildServices(std::move(chooseFolder));
+}
 
 // The loops never end on their own; one that resumes after its container is gone ends there.
 Services::~Services()
 {
     m_cancel.cancel();
-    if (m_monitor) {
-        m_monitor->cancel();
-        m_deals->cancel();
-        m_priceSeed->cancel();
-    }
+    m_monitor->cancel();
+    m_deals->cancel();
+    m_priceSeed->cancel();
     m_pool.waitForDone();
 }
 
-void Services::attachStore(const Store& store, InstalledAppScanner::FolderChooser chooseFolder)
+void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
 {
-    if (m_clients) {
-        return;
-    }
-    m_clients = std::make_unique<SharedClients>(store);
     auto& clients = *m_clients;
     auto& database = *clients.dataStore;
     m_monitor = std::make_unique<WatchlistMonitor>(WatchlistMonitor::Collaborators{
@@ -114,7 +109,7 @@ void Services::setStartupWork(StartupWork work)
 
 std::string Services::storefront() const
 {
-    if (const auto stored = m_defaults.defaults().string("storefrontCountry")) {
+    if (const auto stored = m_defaults.defaults().string(SettingsKeys::storefrontCountry)) {
         if (auto code = checkedStorefrontCode(*stored)) {
             return *code;
         }
@@ -176,7 +171,7 @@ QCoro::Task<> Services::recordChartsLoop()
 
 void Services::applyTrayOnlyMode()
 {
-    TrayOnlyMode::apply(m_defaults.boolean(kHideDockIconKey, false));
+    TrayOnlyMode::apply(m_defaults.boolean(SettingsKeys::hideDockIcon));
 }
 
 } // namespace korvane

@@ -13,6 +13,9 @@
 namespace korvane {
 namespace {
 
+// A request that keeps receiving bytes still ends after this many idle time-outs.
+constexpr int kDeadlineIdleTimeouts = 4;
+
 bool breaksHeaderLine(std::string_view text)
 {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -56,13 +59,22 @@ struct HttpClient::Impl
 
     ~Impl() { CurlLibrary::get().share_cleanup(share); }
 
-    CurlTransfer::Settings settings() const { return {share, &clock, options.idleTimeout, options.maxBodyBytes}; }
+    CurlTransfer::Settings settings(MonotonicTime deadline) const
+    {
+        return {share, &clock, options.idleTimeout, deadline, options.maxBodyBytes};
+    }
+
+    MonotonicTime deadlineFromNow() const
+    {
+        return clock.now() + options.deadline.value_or(kDeadlineIdleTimeouts * options.idleTimeout);
+    }
 
     // One exchange with one address, answered or made conditional by the cache as the policy allows.
-    CurlTransfer::Result exchange(const std::string& url, const HttpHeaders& headers, const CancelToken& cancel) const
+    CurlTransfer::Result exchange(const std::string& url, const HttpHeaders& headers, const CancelToken& cancel,
+                                  MonotonicTime deadline) const
     {
         if (!options.cache) {
-            return CurlTransfer::get(settings(), url, headers, cancel);
+            return CurlTransfer::get(settings(deadline), url, headers, cancel);
         }
         HttpCache& cache = *options.cache;
         std::optional<CachedResponse> stored;
@@ -79,7 +91,7 @@ struct HttpClient::Impl
         const auto validators = stored ? stored->validators() : HttpHeaders();
         auto sent = headers;
         sent.insert(sent.end(), validators.begin(), validators.end());
-        auto result = CurlTransfer::get(settings(), url, sent, cancel);
+        auto result = CurlTransfer::get(settings(deadline), url, sent, cancel);
         if (result.redirect) {
             return result;
         }
@@ -130,6 +142,7 @@ HttpResponse HttpClient::get(const HttpRequest& request, const CancelToken& canc
     HttpHeaders headers = m_impl->options.headers;
     headers.insert(headers.end(), request.headers.begin(), request.headers.end());
     std::string url = request.url;
+    const MonotonicTime deadline = m_impl->deadlineFromNow();
     for (int redirects = 0;; ++redirects) {
         // Checked before curl sees the address, so a refused one causes no traffic at all.
         if (!UrlPolicy::isFetchable(url)) {
@@ -138,7 +151,7 @@ HttpResponse HttpClient::get(const HttpRequest& request, const CancelToken& canc
         if (cancel.isCancelled()) {
             throw TransportError(TransportErrorCode::cancelled);
         }
-        auto result = m_impl->exchange(url, headers, cancel);
+        auto result = m_impl->exchange(url, headers, cancel, deadline);
         if (!result.redirect) {
             return std::move(result.response);
         }

@@ -17,6 +17,7 @@
 #include <QCoroSignal>
 #include <QWidget>
 #include <filesystem>
+#include <optional>
 
 using namespace korvane;
 using namespace std::chrono_literals;
@@ -90,13 +91,22 @@ class ServicesTest : public QObject
 {
     Q_OBJECT
 
+    std::optional<Store> m_store;
+
+    const Store& store() { return *m_store; }
+
 private slots:
 
     void init()
     {
         std::filesystem::remove(UserDefaults::standard().file());
         TrayOnlyMode::apply(false);
+        // A store of its own for each test.
+        static int opened = 0;
+        m_store.emplace(Store::open(AppPaths::dataDir() / ("services-" + std::to_string(++opened) + ".store")));
     }
+
+    void cleanup() { m_store.reset(); }
 
     void startingTwiceStartsOneSetOfTasks()
     {
@@ -104,7 +114,7 @@ private slots:
         QVERIFY(server.registered());
         AppDefaults defaults;
         Counts counts;
-        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        Services services(defaults, store(), QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
         services.setStartupWork(countingWork(counts));
         QVERIFY(!services.isStarted());
 
@@ -129,8 +139,7 @@ private slots:
         web.answer("/lookup", test::FakeReply::json(R"({"resultCount":1,"results":[{"trackId":77,)"
                                                     R"("trackName":"Sketches","price":2.99,"formattedPrice":"$2.99",)"
                                                     R"("currency":"USD"}]})"));
-        std::filesystem::remove(AppPaths::storeFile());
-        const Store store = Store::open();
+        const Store& store = this->store();
         ITunesApp watched;
         watched.trackId = 77;
         watched.trackName = "Sketches";
@@ -143,16 +152,15 @@ private slots:
 
         AppDefaults defaults;
         defaults.set("storefrontCountry", "us");
-        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
-        services.attachStore(store);
+        Services services(defaults, store, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
         services.start();
 
         // The monitor looks the watched app up, stores the drop and posts it.
-        QTRY_COMPARE(services.monitor()->recentEvents().size(), std::size_t(1));
+        QTRY_COMPARE(services.monitor().recentEvents().size(), std::size_t(1));
         QCOMPARE(store.mainContext().fetchCount<AlertRecord>(), std::int64_t(1));
         QTRY_COMPARE(notifications.requests().size(), std::size_t(1));
         // The bundled seed is imported, and the charts of the storefront are read for the history.
-        QTRY_VERIFY(services.priceSeed()->lastImport().has_value());
+        QTRY_VERIFY(services.priceSeed().lastImport().has_value());
         const auto readsCharts = [&web] {
             const auto requests = web.requests();
             return std::any_of(requests.begin(), requests.end(), [](const auto& request) {
@@ -169,7 +177,7 @@ private slots:
         auto timer = std::make_unique<FakeLoopTimer>();
         auto& clock = *timer;
         Counts counts;
-        Services services(defaults, QDBusConnection::sessionBus(), std::move(timer));
+        Services services(defaults, store(), QDBusConnection::sessionBus(), std::move(timer));
         services.setStartupWork(countingWork(counts));
         services.start();
         QCOMPARE(counts.chartRecordings, std::vector<std::string>{"gb"});
@@ -190,14 +198,15 @@ private slots:
     {
         AppDefaults defaults;
         defaults.set("storefrontCountry", "us/../x");
-        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        Services services(defaults, store(), QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
         QCOMPARE(services.storefront(), Storefront::defaultCode());
     }
 
     void workThatIsNotPluggedInIsLeftOut()
     {
         AppDefaults defaults;
-        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        Services services(defaults, store(), QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        services.setStartupWork({});
         services.start();
         QVERIFY(services.isStarted());
         QTRY_VERIFY(services.notifier().authorizationStatus() == NotificationAuthorization::notDetermined);
@@ -209,7 +218,8 @@ private slots:
         defaults.setBoolean("hideDockIcon", true);
         QWidget window;
         window.show();
-        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        Services services(defaults, store(), QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        services.setStartupWork({});
         QVERIFY(!TrayOnlyMode::isHidden());
         services.start();
         QVERIFY(TrayOnlyMode::isHidden());

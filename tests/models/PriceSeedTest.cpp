@@ -121,8 +121,34 @@ TEST(PriceSeedTest, OneBadMemberRefusesTheDocument)
     };
     for (const auto* list : storefronts) {
         SCOPED_TRACE(list);
-        EXPECT_THROW(PriceSeed::decode(std::string(R"({"schema":1,"storefronts":)") + list + "}"),
-                     DecodingError);
+        EXPECT_THROW(PriceSeed::decode(std::string(R"({"schema":1,"storefronts":)") + list + "}"), DecodingError);
+    }
+}
+
+TEST(PriceSeedTest, HostileDocumentsAreRefusedWithoutHoldingWhatTheySend)
+{
+    const std::string head = R"({"schema":1,"storefronts":[{"country":"us","apps":{"1":{)";
+    const std::string megabyte(1024 * 1024, '7');
+    std::string points;
+    for (std::size_t i = 0; i <= PriceSeed::kMaxPointsPerApp; ++i)
+        points += R"({"d":"","v":0},)";
+    points.pop_back();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a text that never ends", head + R"("n":")" + megabyte},
+        {"a text of a megabyte", head + R"("n":")" + megabyte + R"(","p":[]}}}]})"},
+        {"a number of a megabyte", head + R"("p":[{"d":"2024-01-01","v":)" + megabyte + "}]}}}]}"},
+        {"a member name of a megabyte", head + "\"" + megabyte + R"(":1,"p":[]}}}]})"},
+        {"blank space of a megabyte", head + std::string(megabyte.size(), ' ') + R"("p":[]}}}]})"},
+        {"more prices of one app than days in centuries", head + R"("p":[)" + points + "]}}}]}"},
+    };
+    for (const auto& [name, json] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            PriceSeed::decode(json);
+            ADD_FAILURE() << "the document was read";
+        } catch (const DecodingError& error) {
+            EXPECT_LT(std::string_view(error.what()).size(), 200u) << "the failure does not quote what was sent";
+        }
     }
 }
 
@@ -197,10 +223,8 @@ TEST(SeedManifestTest, EntriesAndFileNames)
         EXPECT_EQ(entry->documentFileName(), std::string("changes-") + code + ".json.gz");
     }
 
-    EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"country":"us","apps":12.5}]})"),
-                 DecodingError);
-    EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"country":"us","file":3}]})"),
-                 DecodingError);
+    EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"country":"us","apps":12.5}]})"), DecodingError);
+    EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"country":"us","file":3}]})"), DecodingError);
     EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"file":"a.json.gz"}]})"), DecodingError);
 }
 
