@@ -151,14 +151,15 @@ void configure(CURL* easy, const CurlTransfer::Settings& settings, const std::st
 /// CURLE_ABORTED_BY_CALLBACK with the reason in the exchange.
 CURLcode run(CURLM* multi, Exchange& exchange)
 {
+    const CurlLibrary& curl = CurlLibrary::get();
     for (;;) {
         int running = 0;
-        if (CurlLibrary::get().multi_perform(multi, &running) != CURLM_OK) {
+        if (curl.multi_perform(multi, &running) != CURLM_OK) {
             return CURLE_OUT_OF_MEMORY;
         }
         if (running == 0) {
             int queued = 0;
-            while (const CURLMsg* message = CurlLibrary::get().multi_info_read(multi, &queued)) {
+            while (const CURLMsg* message = curl.multi_info_read(multi, &queued)) {
                 if (message->msg == CURLMSG_DONE) {
                     return message->data.result;
                 }
@@ -168,7 +169,7 @@ CURLcode run(CURLM* multi, Exchange& exchange)
         if (exchange.shouldStop()) {
             return CURLE_ABORTED_BY_CALLBACK;
         }
-        CurlLibrary::get().multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+        curl.multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }
 }
 
@@ -191,8 +192,9 @@ bool networkMayBeUp(CURLcode code, const std::string& url)
 CurlTransfer::Result CurlTransfer::get(const Settings& settings, const std::string& url, const HttpHeaders& headers,
                                        const CancelToken& cancel)
 {
-    std::unique_ptr<CURL, EasyDeleter> easy(CurlLibrary::get().easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(CurlLibrary::get().multi_init());
+    const CurlLibrary& curl = CurlLibrary::get();
+    std::unique_ptr<CURL, EasyDeleter> easy(curl.easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl.multi_init());
     if (!easy || !multi) {
         throw TransportError(TransportErrorCode::other, "out of memory");
     }
@@ -202,27 +204,27 @@ CurlTransfer::Result CurlTransfer::get(const Settings& settings, const std::stri
     char errorBuffer[CURL_ERROR_SIZE] = {};
     configure(easy.get(), settings, url, list.get(), exchange, errorBuffer);
 
-    CurlLibrary::get().multi_add_handle(multi.get(), easy.get());
+    curl.multi_add_handle(multi.get(), easy.get());
     const CURLcode code = run(multi.get(), exchange);
-    CurlLibrary::get().multi_remove_handle(multi.get(), easy.get());
+    curl.multi_remove_handle(multi.get(), easy.get());
 
     if (exchange.abortReason) {
         throw TransportError(*exchange.abortReason);
     }
     if (code != CURLE_OK) {
         long osErrno = 0;
-        CurlLibrary::get().easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &osErrno);
+        curl.easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &osErrno);
         throw TransportError(transportErrorCodeForCurl(code, osErrno, networkMayBeUp(code, url)),
-                             errorBuffer[0] != '\0' ? errorBuffer : CurlLibrary::get().easy_strerror(code));
+                             errorBuffer[0] != '\0' ? errorBuffer : curl.easy_strerror(code));
     }
 
     Result result;
     result.response = std::move(exchange.response);
     result.response.url = url;
-    CurlLibrary::get().easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.response.status);
+    curl.easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.response.status);
     char* location = nullptr;
     if (isRedirect(result.response.status) &&
-        CurlLibrary::get().easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
+        curl.easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
         result.redirect = std::string(location);
     }
     return result;
