@@ -8,7 +8,7 @@ namespace korvane {
 /// and name libraries it pulls in, loading it costs more than a whole local command.
 struct CurlLibrary
 {
-#define KORVANE_CURL_FUNCTIONS(X)                                                                                     \
+#define KORVANE_CURL_FUNCTIONS(X)                                                                                      \
     X(global_init)                                                                                                     \
     X(easy_init)                                                                                                       \
     X(easy_cleanup)                                                                                                    \

@@ -122,15 +122,14 @@ TEST_F(CLIStoreExecutableTest, CommandsMapNoQtAndTheLocalOnesNoCurl)
         local.mainContext().insert(watched);
         local.mainContext().save();
     }
+
     struct Row
     {
         std::string words;
         bool network;
     };
-    const Row rows[] = {{"--version", false},
-                        {"help", false},
-                        {"watchlist --json", false},
-                        {"info 1234 --json", true}};
+
+    const Row rows[] = {{"--version", false}, {"help", false}, {"watchlist --json", false}, {"info 1234 --json", true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.words);
         const auto result = run(row.words, "LD_DEBUG=libs");

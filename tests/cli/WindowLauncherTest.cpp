@@ -14,6 +14,7 @@ TEST(WindowLauncherTest, AWindowOpensOnlyWhereThePlatformHasSomethingToDrawOn)
         const char* platform;
         bool opens;
     };
+
     const Row rows[] = {
         {"", "", "", false},
         {":0", "", "", true},
