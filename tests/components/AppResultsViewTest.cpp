@@ -11,6 +11,7 @@
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
 #include "platform/Store.h"
+#include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 
 #include <QAbstractItemModelTester>
@@ -25,13 +26,10 @@ namespace {
 
 ITunesApp app(std::int64_t id)
 {
-    ITunesApp app;
-    app.trackId = id;
-    app.trackName = "App number " + std::to_string(id);
+    ITunesApp app = test::appRecord(id, "App number " + std::to_string(id), id % 3 == 0 ? 0.0 : 4.99);
     app.sellerName = "Maker " + std::to_string(id % 7);
     app.primaryGenreName = "Productivity";
     app.kind = "software";
-    app.price = id % 3 == 0 ? 0.0 : 4.99;
     app.currency = "USD";
     app.averageUserRating = 3.0 + (id % 20) / 10.0;
     app.userRatingCount = static_cast<int>(id * 37);
