@@ -12,6 +12,7 @@
 #include "models/ChartSnapshot.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
+#include "support/PageHarness.h"
 #include "views/charts/ChartsView.h"
 
 #include <QApplication>
@@ -32,12 +33,7 @@ constexpr int kChartLength = 200;
 struct ChartsFixture
 {
     QTemporaryDir folder;
-    std::unique_ptr<AppDefaults> defaults;
-    std::optional<Store> store;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<AppSignals> signals_;
-    std::optional<PageContext> context;
+    std::unique_ptr<test::PageHarness> app;
 
     static ChartsFixture& get()
     {
@@ -54,14 +50,9 @@ struct ChartsFixture
             }
             auto* made = new ChartsFixture;
             const auto root = std::filesystem::path(made->folder.path().toStdString());
-            made->defaults = std::make_unique<AppDefaults>(root / "defaults.json");
-            made->store.emplace(Store::open(root / "bench.store"));
-            made->state = std::make_unique<AppState>(*made->defaults);
-            made->state->setPlatform(Platform::iphone);
-            made->state->setCountry("us");
-            made->services = std::make_unique<Services>(*made->defaults, *made->store);
-            made->signals_ = std::make_unique<AppSignals>();
-            made->context.emplace(PageContext::make(*made->state, *made->services, *made->signals_));
+            made->app = std::make_unique<test::PageHarness>(root / "bench.store", root / "defaults.json");
+            made->app->state->setPlatform(Platform::iphone);
+            made->app->state->setCountry("us");
             std::vector<ITunesApp> apps;
             std::vector<std::int64_t> ids;
             for (int i = 0; i < kChartLength; ++i) {
@@ -71,7 +62,7 @@ struct ChartsFixture
                 ids.push_back(app.trackId);
                 apps.push_back(std::move(app));
             }
-            DataStore& data = *made->services->clients().dataStore;
+            DataStore& data = *made->app->services->clients().dataStore;
             data.recordApps(apps, "us");
             data.saveChartCache(chartKey(Platform::iphone, ChartType::topFree, "us", 0), ids);
             return made;
@@ -86,7 +77,7 @@ void BM_ChartsPageWarmOpen(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto page = std::make_unique<ChartsView>(*fixture.context);
+        auto page = std::make_unique<ChartsView>(*fixture.app->context);
         page->resize(1100, 800);
         page->show();
         while (page->results().model().rowCount() < kChartLength && timer.elapsed() < 5000) {

@@ -114,6 +114,8 @@ TourStop chartsStop(const QString& name, std::function<void(Tour&)> set)
                     page->setGenre(std::nullopt);
                 }
             }};
+}
+
 /// The shared component shown over the window by the current stop.
 QPointer<QWidget> shownComponent;
 

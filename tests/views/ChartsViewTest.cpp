@@ -17,6 +17,7 @@
 #include "services/StoreReplies.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
+#include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/charts/ChartsListing.h"
 
@@ -97,19 +98,15 @@ class ChartsViewTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<FakeStore> m_fake;
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::optional<Store> m_store;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<Services> m_services;
-    std::unique_ptr<AppSignals> m_signals;
-    std::optional<PageContext> m_context;
+    std::unique_ptr<PageHarness> m_app;
+    AppState* m_state = nullptr;
     std::shared_ptr<Gate> m_gate;
 
-    DataStore& dataStore() { return *m_services->clients().dataStore; }
+    DataStore& dataStore() { return *m_app->services->clients().dataStore; }
 
     std::unique_ptr<ChartsView> openPage()
     {
-        auto page = std::make_unique<ChartsView>(*m_context);
+        auto page = std::make_unique<ChartsView>(*m_app->context);
         page->resize(1000, 700);
         page->show();
         return page;
@@ -136,26 +133,17 @@ private slots:
         ::setenv("KORVANE_WEB_URL", m_fake->baseUrl().c_str(), 1);
         m_fake->answerWith("/lookup", lookupOf);
         std::filesystem::remove(UserDefaults::standard().file());
-        m_defaults = std::make_unique<AppDefaults>();
         static int opened = 0;
-        m_store.emplace(Store::open(AppPaths::dataDir() / ("charts-" + std::to_string(++opened) + ".store")));
-        m_state = std::make_unique<AppState>(*m_defaults);
+        m_app = std::make_unique<PageHarness>(AppPaths::dataDir() / ("charts-" + std::to_string(++opened) + ".store"));
+        m_state = m_app->state.get();
         m_state->setPlatform(Platform::iphone);
         m_state->setCountry("us");
-        m_services = std::make_unique<Services>(*m_defaults, *m_store);
-        m_signals = std::make_unique<AppSignals>();
-        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
     }
 
     void cleanup()
     {
         m_gate->open();
-        m_context.reset();
-        m_signals.reset();
-        m_services.reset();
-        m_state.reset();
-        m_store.reset();
-        m_defaults.reset();
+        m_app.reset();
         m_fake.reset();
     }
 
