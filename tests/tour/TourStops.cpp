@@ -1,14 +1,20 @@
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
+#include "app/TrayIcon.h"
 #include "tour/ScreenshotTour.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/RootView.h"
 #include "views/shell/SheetPresenter.h"
+#include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/WatchlistModel.h"
+#include "views/watchlist/WatchlistPage.h"
 
+#include <QMenu>
 #include <QWidget>
+#include <memory>
 
 namespace korvane::tour {
 
@@ -35,6 +41,39 @@ std::vector<TourStop> tourStops()
                          [item = destination.item](Tour& tour) { tour.app.appState().setSidebarSelection(item); },
                          {}});
     }
+
+    // The alert settings of the first watched app, over the watchlist.
+    stops.push_back({QStringLiteral("watchlist-alert-settings"),
+                     [](Tour& tour) {
+                         tour.app.appState().setSidebarSelection(SidebarItem::watchlist);
+                         Tour::settle();
+                         auto* page = qobject_cast<WatchlistPage*>(tour.root().stack().root());
+                         for (int row = 0; page != nullptr && row < page->model().rowCount(); ++row) {
+                             if (page->model().record(row).kind == WatchRow::Kind::card) {
+                                 std::unique_ptr<QMenu> menu(page->makeRowMenu(page->model().record(row).app, nullptr));
+                                 menu->actions().front()->trigger();
+                                 break;
+                             }
+                         }
+                     },
+                     [](Tour& tour) {
+                         for (auto* sheet : tour.window.findChildren<AlertSettingsSheet*>()) {
+                             sheet->reject();
+                         }
+                     }});
+
+    // The tray menu, opened over the window.
+    stops.push_back({QStringLiteral("tray-menu"),
+                     [](Tour& tour) {
+                         if (TrayIcon* tray = tour.app.trayIcon()) {
+                             tray->menu().popup(tour.window.geometry().center());
+                         }
+                     },
+                     [](Tour& tour) {
+                         if (TrayIcon* tray = tour.app.trayIcon()) {
+                             tray->menu().hide();
+                         }
+                     }});
 
     // A pushed app page, above the current destination.
     stops.push_back({QStringLiteral("app-page"),
