@@ -133,7 +133,7 @@ private slots:
         // An unknown kind is shown, counted and filtered as a price drop.
         const AlertList drops(records, PriceAlertEvent::Kind::priceDrop);
         QCOMPARE(drops.filtered().size(), std::size_t(2));
-        QCOMPARE(drops.filtered()[1].id.value, std::int64_t(3));
+        QCOMPARE(drops.filtered()[1]->id.value, std::int64_t(3));
         QCOMPARE(drops.unreadCount(), 3);
         QVERIFY(AlertList(records, PriceAlertEvent::Kind::wentFree).filtered().empty());
     }

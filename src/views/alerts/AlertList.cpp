@@ -37,8 +37,8 @@ bool AlertRow::operator==(const AlertRow& other) const
            shownFields(record) == shownFields(other.record);
 }
 
-AlertList::AlertList(std::vector<AlertRecord> records, std::optional<Kind> filter)
-    : m_records(std::move(records))
+AlertList::AlertList(const std::vector<AlertRecord>& records, std::optional<Kind> filter)
+    : m_records(records)
 {
     m_filtered.reserve(filter ? m_records.size() / 2 : m_records.size());
     for (const AlertRecord& record : m_records) {
@@ -48,7 +48,7 @@ AlertList::AlertList(std::vector<AlertRecord> records, std::optional<Kind> filte
             ++m_unread;
         }
         if (!filter || *filter == kind) {
-            m_filtered.push_back(record);
+            m_filtered.push_back(&record);
         }
     }
 }
@@ -65,18 +65,18 @@ std::vector<AlertRow> AlertList::rows(Date now) const
     Date dayStart;
     Date dayEnd;
     bool haveDay = false;
-    for (const AlertRecord& record : m_filtered) {
-        if (!haveDay || record.date < dayStart || !(record.date < dayEnd)) {
-            dayStart = startOfLocalDay(record.date);
+    for (const AlertRecord* record : m_filtered) {
+        if (!haveDay || record->date < dayStart || !(record->date < dayEnd)) {
+            dayStart = startOfLocalDay(record->date);
             dayEnd = startOfLocalDay(dayStart.addingSeconds(36 * 3600.0));
             haveDay = true;
         }
         const Date day = dayStart;
         auto found = std::find_if(days.rbegin(), days.rend(), [day](const auto& group) { return group.first == day; });
         if (found == days.rend()) {
-            days.push_back({day, {&record}});
+            days.push_back({day, {record}});
         } else {
-            found->second.push_back(&record);
+            found->second.push_back(record);
         }
     }
     std::stable_sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

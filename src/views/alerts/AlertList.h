@@ -32,12 +32,14 @@ public:
     static constexpr std::size_t kKindCount = 6;
     using Kind = PriceAlertEvent::Kind;
 
-    /// The records are the whole history, newest first.
-    AlertList(std::vector<AlertRecord> records, std::optional<Kind> filter);
+    /// The records are the whole history, newest first; the list reads them where they are, so they
+    /// must outlive it.
+    AlertList(const std::vector<AlertRecord>& records, std::optional<Kind> filter);
 
     const std::vector<AlertRecord>& records() const { return m_records; }
 
-    const std::vector<AlertRecord>& filtered() const { return m_filtered; }
+    /// The records of the filter's kind (all without a filter), in the history's order.
+    const std::vector<const AlertRecord*>& filtered() const { return m_filtered; }
 
     int unreadCount() const { return m_unread; }
 
@@ -58,8 +60,8 @@ public:
     static const char* symbol(Kind kind);
 
 private:
-    std::vector<AlertRecord> m_records;
-    std::vector<AlertRecord> m_filtered;
+    const std::vector<AlertRecord>& m_records;
+    std::vector<const AlertRecord*> m_filtered;
     int m_unread = 0;
     std::array<int, kKindCount> m_kindCounts{};
 };
