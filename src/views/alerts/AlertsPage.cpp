@@ -97,6 +97,8 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     m_list->setModel(m_model);
     m_list->setItemDelegate(new AlertRowDelegate(m_list));
     m_list->setFrameShape(QFrame::NoFrame);
+    // The cards stand on the window's background, as the rest of the page does.
+    m_list->viewport()->setBackgroundRole(QPalette::Window);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
