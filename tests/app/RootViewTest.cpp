@@ -272,10 +272,11 @@ private slots:
                 QVERIFY2(seen.insert(key).second, qPrintable(key + " is used twice"));
             }
         }
-        for (const auto* key : {"Ctrl+F", "Ctrl+R", "Ctrl+Q", "Ctrl+,"}) {
+        for (const auto* key : {"Ctrl+F", "Ctrl+R", "Ctrl+Q", "Ctrl+,", "Ctrl+Y"}) {
             QVERIFY2(seen.count(key) == 1, key);
         }
-        QCOMPARE(withShortcut, 14);
+        // The History menu's Show All History; its recent apps join once the store has any.
+        QCOMPARE(withShortcut, 15);
     }
 
     void aDestinationAddedInOneRowShowsInTheSidebarTheGoMenuAndTheStack()

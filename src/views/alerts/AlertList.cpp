@@ -1,6 +1,7 @@
 #include "views/alerts/AlertList.h"
 
 #include "components/Formatters.h"
+#include "views/shell/DayGroups.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -55,36 +56,14 @@ AlertList::AlertList(const std::vector<AlertRecord>& records, std::optional<Kind
 
 std::vector<AlertRow> AlertList::rows(Date now) const
 {
-    // The records come newest first, so a day's records follow one another; one that does not (a
-    // clock set back) still joins its day's group.
     std::vector<AlertRow> result;
     result.reserve(m_filtered.size() + 16);
-    std::vector<std::pair<Date, std::vector<const AlertRecord*>>> days;
-    // The local day of the last record, kept as [start, end) so that the records of one day, which
-    // come together, cost one calendar look-up per day rather than per record.
-    Date dayStart;
-    Date dayEnd;
-    bool haveDay = false;
-    for (const AlertRecord* record : m_filtered) {
-        if (!haveDay || record->date < dayStart || !(record->date < dayEnd)) {
-            dayStart = startOfLocalDay(record->date);
-            dayEnd = startOfLocalDay(dayStart.addingSeconds(36 * 3600.0));
-            haveDay = true;
-        }
-        const Date day = dayStart;
-        auto found = std::find_if(days.rbegin(), days.rend(), [day](const auto& group) { return group.first == day; });
-        if (found == days.rend()) {
-            days.push_back({day, {record}});
-        } else {
-            found->second.push_back(record);
-        }
-    }
-    std::stable_sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const auto days = groupByLocalDay(m_filtered, [](const AlertRecord& record) { return record.date; });
     for (const auto& [day, items] : days) {
         AlertRow heading;
         heading.isHeader = true;
         heading.day = day;
-        heading.title = dayTitle(day, now);
+        heading.title = korvane::dayTitle(day, now);
         result.push_back(std::move(heading));
         for (const AlertRecord* record : items) {
             AlertRow row;
@@ -111,19 +90,6 @@ QString AlertList::summary(std::optional<Date> lastRefresh, Date now) const
         parts << QStringLiteral("checked ") + Formatters::relativeTime(*lastRefresh, now);
     }
     return parts.join(QStringLiteral(" \u00B7 "));
-}
-
-QString AlertList::dayTitle(Date day, Date now)
-{
-    if (isSameLocalDay(day, now)) {
-        return text("Today");
-    }
-    // Noon of the day before today: a day of 23 or 25 hours still lands on yesterday.
-    const Date yesterday = startOfLocalDay(now).addingSeconds(-12 * 3600.0);
-    if (isSameLocalDay(day, yesterday)) {
-        return text("Yesterday");
-    }
-    return Formatters::mediumDate(day);
 }
 
 QString AlertList::filterLabel(Kind kind)

@@ -52,9 +52,6 @@ public:
     /// "12 alerts · 3 new · checked 5 minutes ago"; empty without records.
     QString summary(std::optional<Date> lastRefresh, Date now = Date::now()) const;
 
-    /// "Today", "Yesterday" or the abbreviated date of the day.
-    static QString dayTitle(Date day, Date now = Date::now());
-
     /// The filter menu's name of a kind.
     static QString filterLabel(Kind kind);
     static const char* symbol(Kind kind);

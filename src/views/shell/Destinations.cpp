@@ -1,6 +1,7 @@
 #include "views/shell/Destinations.h"
 
 #include "views/alerts/AlertsPage.h"
+#include "views/history/HistoryPage.h"
 #include "views/shell/PlaceholderPage.h"
 #include "views/watchlist/WatchlistPage.h"
 
@@ -61,7 +62,7 @@ const Destinations& Destinations::standard()
         makeRow(collections, library, tr("Collections"), "folder.fill", digit(Qt::Key_6)),
         makeRow(savedSearches, library, tr("Saved Searches"), "bookmark.fill", digit(Qt::Key_7)),
         makeRow(compare, library, tr("Compare"), "square.split.2x1", digit(Qt::Key_8)),
-        makeRow(history, library, tr("History"), "clock.arrow.circlepath", digit(Qt::Key_9)),
+        makeRow<HistoryPage>(history, library, tr("History"), "clock.arrow.circlepath", digit(Qt::Key_9)),
         makeRow<AlertsPage>(alerts, SidebarSection::alerts, tr("Alerts"), "bell.fill", {}),
     });
     return table;
