@@ -1,5 +1,6 @@
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
+#include "components/HoverAnimation.h"
 #include "components/IconTable.h"
 #include "components/ImageLoader.h"
 #include "components/ItemPainting.h"
@@ -303,6 +304,23 @@ private slots:
         task.run(
             QStringLiteral("a"), [](const CancelToken&) { return later(QString()); }, [&](QString) { ++runs; });
         QTRY_COMPARE(runs, 1);
+    }
+
+    void hoverEasesInAndOut()
+    {
+        HoverAnimation hover;
+        QSignalSpy changed(&hover, &HoverAnimation::changed);
+        QCOMPARE(hover.progress(7), 0.0);
+        hover.setHovered(7);
+        QCOMPARE(hover.progress(7), 0.0);
+        QTRY_COMPARE(hover.progress(7), 1.0);
+        // Moving to another item takes the first back to rest while the second comes up.
+        hover.setHovered(8);
+        QTRY_COMPARE(hover.progress(8), 1.0);
+        QCOMPARE(hover.progress(7), 0.0);
+        hover.setHovered(std::nullopt);
+        QTRY_COMPARE(hover.progress(8), 0.0);
+        QVERIFY(changed.count() >= 3);
     }
 
     void popoverOpensUnderItsControlAndSaysWhenClosed()
