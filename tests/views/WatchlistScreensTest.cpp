@@ -219,6 +219,8 @@ private slots:
         QVERIFY(alerts.markAllReadButton().isEnabled());
 
         // The tray: a "Price Drops" section with the eight largest falls, largest first.
+        // The menu is rebuilt after the check's last change has been told.
+        QTRY_VERIFY(actionTexts(trayMenu).size() > 11 && actionTexts(trayMenu).at(10) == "Check Prices Now");
         const QStringList texts = actionTexts(trayMenu);
         QCOMPARE(texts.at(0), QString("Price Drops"));
         QCOMPARE(texts.at(1), QString("App 9 — $10.00 → 5.50"));
