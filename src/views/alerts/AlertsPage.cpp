@@ -10,6 +10,7 @@
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertRowDelegate.h"
 #include "views/shell/PageNavigation.h"
+#include "views/shell/RecordListLayout.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -41,17 +42,7 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     setObjectName(QStringLiteral("alertsPage"));
     setWindowTitle(title());
 
-    auto* titleLabel = new QLabel(title());
-    titleLabel->setFont(Theme::font(Theme::TextStyle::title3, QFont::Bold));
-    m_subtitle = new QLabel;
-    m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setFont(Theme::font(Theme::TextStyle::caption));
-    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    titles->addWidget(titleLabel);
-    titles->addWidget(m_subtitle);
+    QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
 
     m_filterMenu = new QMenu(this);
     m_filterButton = new QToolButton;
@@ -93,15 +84,8 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
 
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("alertsList"));
-    m_list->setAccessibleName(tr("Alerts"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new AlertRowDelegate(m_list));
-    m_list->setFrameShape(QFrame::NoFrame);
-    // The cards stand on the window's background, as the rest of the page does.
-    m_list->viewport()->setBackgroundRole(QPalette::Window);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QListView::clicked, this, &AlertsPage::openRow);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         const QModelIndex index = m_list->indexAt(position);
@@ -116,11 +100,7 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     m_content = new QStackedWidget;
     m_content->addWidget(m_noAlerts);
     m_content->addWidget(m_noMatches);
-    // The list is inset from the page's edges; its rows span the rest.
-    auto* inset = new QWidget;
-    auto* insetLayout = new QVBoxLayout(inset);
-    insetLayout->setContentsMargins(16, 0, 16, 8);
-    insetLayout->addWidget(m_list);
+    QWidget* inset = RecordListLayout::insetList(*m_list, tr("Alerts"));
     m_content->addWidget(inset);
 
     auto* layout = new QVBoxLayout(this);

@@ -13,6 +13,7 @@
 #include "views/history/HistoryModel.h"
 #include "views/history/HistoryRowDelegate.h"
 #include "views/shell/PageNavigation.h"
+#include "views/shell/RecordListLayout.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,17 +36,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     setObjectName(QStringLiteral("historyPage"));
     setWindowTitle(title());
 
-    auto* titleLabel = new QLabel(title());
-    titleLabel->setFont(Theme::font(Theme::TextStyle::title3, QFont::Bold));
-    m_subtitle = new QLabel;
-    m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setFont(Theme::font(Theme::TextStyle::caption));
-    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    titles->addWidget(titleLabel);
-    titles->addWidget(m_subtitle);
+    QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
 
     m_filter = new QLineEdit;
     m_filter->setObjectName(QStringLiteral("historyFilter"));
@@ -71,14 +62,8 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
 
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("historyList"));
-    m_list->setAccessibleName(tr("Recently viewed apps"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new HistoryRowDelegate(m_list));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->viewport()->setBackgroundRole(QPalette::Window);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QListView::clicked, this, &HistoryPage::openRow);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         const QModelIndex index = m_list->indexAt(position);
@@ -89,10 +74,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(m_list->viewport()->mapToGlobal(position));
     });
-    auto* inset = new QWidget;
-    auto* insetLayout = new QVBoxLayout(inset);
-    insetLayout->setContentsMargins(16, 0, 16, 8);
-    insetLayout->addWidget(m_list);
+    QWidget* inset = RecordListLayout::insetList(*m_list, tr("Recently viewed apps"));
 
     m_content = new QStackedWidget;
     m_content->addWidget(m_empty);

@@ -9,6 +9,7 @@
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
 #include "views/shell/PageNavigation.h"
+#include "views/shell/RecordListLayout.h"
 #include "views/watchlist/AlertSettingsSheet.h"
 #include "views/watchlist/WatchCardDelegate.h"
 #include "views/watchlist/WatchlistModel.h"
@@ -38,17 +39,7 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     setObjectName(QStringLiteral("watchlistPage"));
     setWindowTitle(title());
 
-    auto* titleLabel = new QLabel(title());
-    titleLabel->setFont(Theme::font(Theme::TextStyle::title3, QFont::Bold));
-    m_subtitle = new QLabel;
-    m_subtitle->setObjectName(QStringLiteral("subtitle"));
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setFont(Theme::font(Theme::TextStyle::caption));
-    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    titles->addWidget(titleLabel);
-    titles->addWidget(m_subtitle);
+    QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
 
     m_check = new QPushButton(iconForSymbol("arrow.clockwise"), tr("Check Prices Now"));
     m_check->setObjectName(QStringLiteral("checkPricesNow"));
@@ -73,17 +64,8 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
 
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("watchlistList"));
-    m_list->setAccessibleName(tr("Watched apps"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new WatchCardDelegate(m_list));
-    m_list->setFrameShape(QFrame::NoFrame);
-    // The cards stand on the window's background, as the rest of the page does.
-    m_list->viewport()->setBackgroundRole(QPalette::Window);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setUniformItemSizes(false);
-    m_list->setSpacing(0);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
     connect(m_list, &QListView::clicked, this, &WatchlistPage::openRow);
@@ -93,11 +75,7 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
 
     m_content = new QStackedWidget;
     m_content->addWidget(m_empty);
-    // The list is inset from the page's edges; its rows span the rest.
-    auto* inset = new QWidget;
-    auto* insetLayout = new QVBoxLayout(inset);
-    insetLayout->setContentsMargins(16, 0, 16, 8);
-    insetLayout->addWidget(m_list);
+    QWidget* inset = RecordListLayout::insetList(*m_list, tr("Watched apps"));
     m_content->addWidget(inset);
 
     auto* layout = new QVBoxLayout(this);
