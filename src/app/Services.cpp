@@ -11,6 +11,7 @@
 #include "app/WatchlistMonitor.h"
 #include "models/Storefront.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QPointer>
 #include <QtConcurrent>
@@ -30,7 +31,9 @@ Services::Services(AppDefaults& defaults, QDBusConnection bus, std::unique_ptr<L
     , m_notifier(new Notifier(std::move(bus), this))
 {}
 
-// The loops never end on their own; one that resumes after its container is gone ends there.
+// The loops end when their timer is cancelled: one that waits for its next turn ends at once, and one
+// that waits for work on the pool ends once that work has ended and its notice has been delivered. The
+// container waits for both, so no loop's frame (nor its timer descriptor) outlives it.
 Services::~Services()
 {
     m_cancel.cancel();
@@ -39,7 +42,23 @@ Services::~Services()
         m_deals->cancel();
         m_priceSeed->cancel();
     }
+    m_timer->cancel();
     m_pool.waitForDone();
+    finishLoops();
+}
+
+void Services::finishLoops()
+{
+    const auto running = [](const std::optional<QCoro::Task<>>& loop) {
+        return loop && !loop->isReady();
+    };
+    // Each round delivers the notices of finished pool work; a loop may start one more piece of
+    // (cancelled, so short) work before it sees the cancelled timer.
+    for (int round = 0; round < kMostShutdownRounds && (running(m_backgroundWork) || running(m_chartHistoryWork));
+         ++round) {
+        m_pool.waitForDone();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
+    }
 }
 
 void Services::attachStore(const Store& store, InstalledAppScanner::FolderChooser chooseFolder)
@@ -167,8 +186,8 @@ QCoro::Task<> Services::recordChartsLoop()
         if (!self) {
             co_return;
         }
-        co_await m_timer->sleepFor(kChartRecordingInterval);
-        if (!self) {
+        const bool waited = co_await m_timer->sleepFor(kChartRecordingInterval);
+        if (!self || !waited) {
             co_return;
         }
     }

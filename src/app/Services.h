@@ -50,6 +50,8 @@ class Services : public QObject
 public:
     /// The wait between two chart recordings, on a clock that counts while the machine sleeps.
     static constexpr std::chrono::seconds kChartRecordingInterval{14'400};
+    /// How often the destructor lets finished pool work resume the loops before it gives up on them.
+    static constexpr int kMostShutdownRounds = 16;
 
     explicit Services(AppDefaults& defaults, QDBusConnection bus = QDBusConnection::sessionBus(),
                       std::unique_ptr<LoopTimer> timer = std::make_unique<BootClockTimer>(), QObject* parent = nullptr);
@@ -97,6 +99,7 @@ private:
     QCoro::Task<> readPermission();
     QCoro::Task<> seedStartupTask();
     QCoro::Task<> recordChartsLoop();
+    void finishLoops();
     StartupWork serviceWork();
     QCoro::Task<> refreshPublishedSeed(std::string country, bool force);
     QCoro::Task<> recordCharts(std::string country);

@@ -14,8 +14,8 @@
 #include "support/QtTestMain.h"
 #include "support/TempXdg.h"
 
-#include <QCoroSignal>
 #include <QWidget>
+#include <coroutine>
 #include <filesystem>
 
 using namespace korvane;
@@ -24,34 +24,62 @@ using korvane::test::FakeNotificationServer;
 
 namespace {
 
-/// Hours pass when the test says so.
-class FakeLoopTimer : public QObject, public LoopTimer
+/// Hours pass when the test says so; a wait ends in the call that passes its time or cancels the timer.
+class FakeLoopTimer : public LoopTimer
 {
-    Q_OBJECT
-
 public:
     std::vector<std::chrono::seconds> requested;
+    /// Waits that have begun and not ended, shared so that it can be read after the timer is gone.
+    std::shared_ptr<int> pending = std::make_shared<int>(0);
 
-    QCoro::Task<> sleepFor(std::chrono::seconds duration) override
+    QCoro::Task<bool> sleepFor(std::chrono::seconds duration) override
     {
         requested.push_back(duration);
+        const auto counted = pending;
+        ++*counted;
         const auto deadline = m_elapsed + duration;
-        while (m_elapsed < deadline) {
-            co_await qCoro(this, &FakeLoopTimer::advanced);
+        while (!m_cancelled && m_elapsed < deadline) {
+            co_await Turn{m_waiting};
         }
+        --*counted;
+        co_return !m_cancelled;
+    }
+
+    void cancel() override
+    {
+        m_cancelled = true;
+        resumeAll();
     }
 
     void advance(std::chrono::seconds duration)
     {
         m_elapsed += duration;
-        emit advanced();
+        resumeAll();
     }
 
-signals:
-    void advanced();
-
 private:
+    struct Turn
+    {
+        std::vector<std::coroutine_handle<>>& waiting;
+
+        bool await_ready() const noexcept { return false; }
+
+        void await_suspend(std::coroutine_handle<> handle) { waiting.push_back(handle); }
+
+        void await_resume() const noexcept {}
+    };
+
+    // A wait that is not due yet puts itself back on the list.
+    void resumeAll()
+    {
+        for (const auto handle : std::exchange(m_waiting, {})) {
+            handle.resume();
+        }
+    }
+
     std::chrono::seconds m_elapsed{0};
+    bool m_cancelled = false;
+    std::vector<std::coroutine_handle<>> m_waiting;
 };
 
 struct Counts
@@ -160,6 +188,28 @@ private slots:
             });
         };
         QTRY_VERIFY(readsCharts());
+    }
+
+    void everyLoopEndsBeforeItsContainerGoes()
+    {
+        FakeNotificationServer notifications;
+        QVERIFY(notifications.registered());
+        test::FakeStore web;
+        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
+        test::ScopedEnv pages("KORVANE_WEB_URL", web.baseUrl());
+        std::filesystem::remove(AppPaths::storeFile());
+        const Store store = Store::open();
+        AppDefaults defaults;
+        auto timer = std::make_unique<FakeLoopTimer>();
+        const auto pending = timer->pending;
+        {
+            Services services(defaults, QDBusConnection::sessionBus(), std::move(timer));
+            services.attachStore(store);
+            services.start();
+            // The watchlist monitor and the chart recorder both wait for their next turn.
+            QTRY_COMPARE(*pending, 2);
+        }
+        QCOMPARE(*pending, 0);
     }
 
     void chartsAreRecordedAtOnceAndEveryFourHours()
