@@ -3,6 +3,7 @@
 #include "models/UnicodeText.h"
 #include "models/UserLocale.h"
 #include "platform/UserDefaults.h"
+#include "services/PlistShape.h"
 
 #include <algorithm>
 #include <atomic>
@@ -180,7 +181,7 @@ std::optional<InfoDictionary> readInfoDictionary(const fs::path& bundle)
 
 std::optional<InfoDictionary> parseInfoDictionary(std::string_view bytes)
 {
-    if (bytes.empty() || bytes.size() > kMaxInfoPlistBytes) {
+    if (bytes.empty() || bytes.size() > kMaxInfoPlistBytes || !PlistShape::isSafeToParse(bytes)) {
         return std::nullopt;
     }
     plist_t raw = nullptr;
