@@ -7,6 +7,7 @@
 #include "platform/Store.h"
 #include "services/DataStore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <malloc.h>
@@ -103,7 +104,8 @@ int seedImport(int argc, char** argv)
     const PriceSeed seed = PriceSeed::decode(Gzip::inflate(compressed, 1024u * 1024u * 1024u));
     compressed.clear();
     compressed.shrink_to_fit();
-    std::cout << "inflate and decode: " << secondsSince(start) << " s, peak memory " << peakMemoryMb() << " MB\n";
+    const double decodePeak = peakMemoryMb();
+    std::cout << "inflate and decode: " << secondsSince(start) << " s, peak memory " << decodePeak << " MB\n";
     // Hand the decoder's freed memory back, so the import's own peak can be told apart.
     malloc_trim(0);
 
@@ -117,6 +119,10 @@ int seedImport(int argc, char** argv)
     std::cout << "first import: " << first.pointsInserted << " points, " << first.appsSeeded << " apps in "
               << importSeconds << " s, peak memory " << (peakReset ? "during the import " : "") << peakMemoryMb()
               << " MB (" << before << " MB before it, the decoded document included)\n";
+    if (peakReset) {
+        // The target: decoding and importing the seed together stay under 400 MB.
+        std::cout << "decode and import: peak memory " << std::max(decodePeak, peakMemoryMb()) << " MB\n";
+    }
 
     start = BenchClock::now();
     const SeedImportResult second = database.importPriceSeed(seed);

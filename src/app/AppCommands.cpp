@@ -1,9 +1,10 @@
 #include "app/AppCommands.h"
 
-#include "app/AppNotifications.h"
+#include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/CheckForUpdatesCommand.h"
 #include "app/DesktopTexts.h"
+#include "views/shell/Destinations.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -12,63 +13,60 @@ namespace korvane {
 
 namespace {
 
-QAction* addCommand(QMenu* menu, const QString& title, const QString& key, std::function<void()> action)
+QAction* addCommand(QMenu* menu, const QString& title, const QKeySequence& shortcut, std::function<void()> action)
 {
     QAction* command = menu->addAction(title);
-    if (!key.isEmpty()) {
-        command->setShortcut(QKeySequence(DesktopTexts::shortcut(key)));
-    }
+    command->setShortcut(shortcut);
     QObject::connect(command, &QAction::triggered, menu, [action = std::move(action)] { action(); });
     return command;
 }
 
-void post(const QString& name)
+QKeySequence ctrl(const QString& key)
 {
-    NotificationCenter::instance().post(name);
+    return QKeySequence(DesktopTexts::shortcut(key));
 }
 
 } // namespace
 
-AppCommands::AppCommands(AppState& appState, Actions actions, QObject* parent)
+AppCommands::AppCommands(AppState& appState, AppSignals& appSignals, Actions actions, QObject* parent)
     : QObject(parent)
     , m_appState(appState)
+    , m_signals(appSignals)
     , m_actions(std::move(actions))
 {}
 
-void AppCommands::install(QMenuBar& menuBar)
+void AppCommands::install(QMenuBar& menuBar, const Destinations& destinations)
 {
     QMenu* file = menuBar.addMenu(tr("&File"));
-    addCommand(file, DesktopTexts::kSettingsCommand, ",", m_actions.showSettings);
+    addCommand(file, DesktopTexts::kSettingsCommand, ctrl(QStringLiteral(",")), m_actions.showSettings);
     file->addSeparator();
-    addCommand(file, DesktopTexts::kQuitCommand, "Q", m_actions.quit);
+    addCommand(file, DesktopTexts::kQuitCommand, ctrl(QStringLiteral("Q")), m_actions.quit);
 
     QMenu* edit = menuBar.addMenu(tr("&Edit"));
-    addCommand(edit, "Find", "F", [this] { find(); });
+    addCommand(edit, tr("Find"), ctrl(QStringLiteral("F")), [this] { find(); });
 
     QMenu* view = menuBar.addMenu(tr("&View"));
-    addCommand(view, "Refresh", "R", [] { post(AppNotifications::refreshCurrentView); });
+    addCommand(view, tr("Refresh"), ctrl(QStringLiteral("R")), [this] { emit m_signals.refreshCurrentView(); });
 
-    addGoMenu(menuBar);
+    addGoMenu(menuBar, destinations);
 
     QMenu* help = menuBar.addMenu(tr("&Help"));
-    addCommand(help, "About Korvane", {}, [this] { m_appState.setShowAbout(true); });
-    addCommand(help, "What's New in Korvane", {}, [] { post(AppNotifications::showWhatsNew); });
+    addCommand(help, tr("About Korvane"), {}, [this] { m_appState.setShowAbout(true); });
+    addCommand(help, tr("What's New in Korvane"), {}, [this] { emit m_signals.showWhatsNew(); });
     if (m_actions.updater) {
         new CheckForUpdatesCommand(*help, *m_actions.updater);
     }
 }
 
-void AppCommands::addGoMenu(QMenuBar& menuBar)
+void AppCommands::addGoMenu(QMenuBar& menuBar, const Destinations& destinations)
 {
-    QMenu* go = menuBar.addMenu("Go");
-    for (const auto item : SidebarItems::allCases) {
-        const auto key = keyboardShortcut(item);
-        // Alerts has no digit of its own, and sharing Top Charts' would make the key ambiguous.
-        addCommand(go, QString::fromUtf8(title(item).data(), static_cast<qsizetype>(title(item).size())),
-                   key ? QString(QChar(*key)) : QString(), [this, item] { m_appState.setSidebarSelection(item); });
+    QMenu* go = menuBar.addMenu(tr("Go"));
+    for (const auto& destination : destinations.rows()) {
+        addCommand(go, destination.title, destination.shortcut,
+                   [this, item = destination.item] { m_appState.setSidebarSelection(item); });
     }
     go->addSeparator();
-    addCommand(go, "Quick Search…", "K", [] { post(AppNotifications::focusQuickSearch); });
+    addCommand(go, tr("Quick Search…"), ctrl(QStringLiteral("K")), [this] { emit m_signals.focusQuickSearch(); });
 }
 
 void AppCommands::find()
@@ -77,7 +75,7 @@ void AppCommands::find()
     if (shown != SidebarItem::search && shown != SidebarItem::myApps) {
         m_appState.setSidebarSelection(SidebarItem::search);
     }
-    post(AppNotifications::focusSearchField);
+    emit m_signals.focusSearchField();
 }
 
 } // namespace korvane

@@ -8,11 +8,14 @@ class QMenuBar;
 
 namespace korvane {
 
+class AppSignals;
 class AppState;
+class Destinations;
 class UpdaterService;
 
 /// The menu commands of the main window: File (Settings, Quit), Edit (Find), View (Refresh), Go
-/// (the ten destinations and Quick Search) and Help (About, What's New, Check for Updates…).
+/// (the destinations of the table and Quick Search) and Help (About, What's New, Check for
+/// Updates…). Commands that reach views they do not own go through the application's signals.
 /// Shortcuts use Ctrl; no two commands share one.
 class AppCommands : public QObject
 {
@@ -27,19 +30,21 @@ public:
         UpdaterService* updater = nullptr;
     };
 
-    AppCommands(AppState& appState, Actions actions, QObject* parent = nullptr);
+    AppCommands(AppState& appState, AppSignals& appSignals, Actions actions, QObject* parent = nullptr);
 
-    /// Fills a window's menu bar; each window gets its own menus bound to the same state.
-    void install(QMenuBar& menuBar);
+    /// Fills a window's menu bar; each window gets its own menus bound to the same state. The Go
+    /// menu has one command per row of `destinations`.
+    void install(QMenuBar& menuBar, const Destinations& destinations);
 
     /// Find: keeps Search or My Apps when one of them is shown, else shows Search; then asks the
     /// shown page to focus its search field.
     void find();
 
 private:
-    void addGoMenu(QMenuBar& menuBar);
+    void addGoMenu(QMenuBar& menuBar, const Destinations& destinations);
 
     AppState& m_appState;
+    AppSignals& m_signals;
     Actions m_actions;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QObject>
@@ -24,6 +25,10 @@ public:
 
     /// A Bool key, `fallback` when absent or of another type.
     bool boolean(const std::string& key, bool fallback) const;
+
+    /// A Bool setting, its default when absent or of another type.
+    bool boolean(const SettingsKeys::Setting<bool>& setting) const { return boolean(setting.key, setting.fallback); }
+
     void setBoolean(const std::string& key, bool value);
 
     /// Writes a value; a write that fails (a full disk, a read-only folder) is logged and dropped, so

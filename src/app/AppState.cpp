@@ -2,6 +2,7 @@
 
 #include "app/AppDefaults.h"
 #include "models/Storefront.h"
+#include "platform/SettingsKeys.h"
 
 #include <QtDebug>
 #include <algorithm>
@@ -9,10 +10,6 @@
 namespace korvane {
 
 namespace {
-
-constexpr const char* kPlatformKey = "selectedPlatform";
-constexpr const char* kCountryKey = "storefrontCountry";
-constexpr const char* kCompareKey = "compareSelection";
 
 // Assigns and reports whether the value changed, so that only real changes notify.
 template <typename T>
@@ -32,17 +29,17 @@ AppState::AppState(AppDefaults& defaults, QObject* parent)
     , m_defaults(defaults)
 {
     const auto& stored = m_defaults.defaults();
-    m_platform = platformFromStoredRaw(stored.string(kPlatformKey).value_or(""));
+    m_platform = platformFromStoredRaw(stored.string(SettingsKeys::selectedPlatform).value_or(""));
     // A code from the file is checked like any outside input; a code outside the table stays as stored.
-    const auto storedCountry = stored.string(kCountryKey);
+    const auto storedCountry = stored.string(SettingsKeys::storefrontCountry);
     m_country = checkedStorefrontCode(storedCountry.value_or("")).value_or(Storefront::defaultCode());
-    m_resultsLayout = storedResultsLayout(stored.string(std::string(kResultsLayoutKey)));
+    m_resultsLayout = storedResultsLayout(stored.string(SettingsKeys::resultsLayout));
     loadCompareSelection();
 }
 
 void AppState::loadCompareSelection()
 {
-    const auto stored = m_defaults.defaults().string(kCompareKey);
+    const auto stored = m_defaults.defaults().string(SettingsKeys::compareSelection);
     if (!stored) {
         return;
     }
@@ -63,7 +60,7 @@ void AppState::loadCompareSelection()
 void AppState::setPlatform(Platform platform)
 {
     const bool changed = assign(m_platform, platform);
-    m_defaults.set(kPlatformKey, std::string(rawValue(platform)));
+    m_defaults.set(SettingsKeys::selectedPlatform, std::string(rawValue(platform)));
     if (changed) {
         emit platformChanged();
     }
@@ -72,7 +69,7 @@ void AppState::setPlatform(Platform platform)
 void AppState::setCountry(const std::string& country)
 {
     const bool changed = assign(m_country, country);
-    m_defaults.set(kCountryKey, country);
+    m_defaults.set(SettingsKeys::storefrontCountry, country);
     if (changed) {
         emit countryChanged();
     }
@@ -81,7 +78,7 @@ void AppState::setCountry(const std::string& country)
 void AppState::setResultsLayout(ResultsLayout layout)
 {
     const bool changed = assign(m_resultsLayout, layout);
-    m_defaults.set(std::string(kResultsLayoutKey), std::string(rawValue(layout)));
+    m_defaults.set(SettingsKeys::resultsLayout, std::string(rawValue(layout)));
     if (changed) {
         emit resultsLayoutChanged();
     }
@@ -106,7 +103,7 @@ void AppState::setCompareSelection(std::vector<CompareEntry> entries)
 void AppState::storeCompareSelection()
 {
     if (m_compareSelection.empty()) {
-        m_defaults.remove(kCompareKey);
+        m_defaults.remove(SettingsKeys::compareSelection);
         return;
     }
     std::string encoded;
@@ -116,7 +113,7 @@ void AppState::storeCompareSelection()
         qWarning("Korvane: the comparison list cannot be stored: %s", error.what());
         return;
     }
-    m_defaults.set(kCompareKey, encoded);
+    m_defaults.set(SettingsKeys::compareSelection, encoded);
 }
 
 void AppState::setCollectionPromptApp(std::optional<ITunesApp> app)

@@ -1,6 +1,6 @@
 #include "app/ApplicationsFolderDialog.h"
 
-#include "app/MainWindow.h"
+#include "app/WindowLocator.h"
 
 #include <QFileDialog>
 
@@ -8,7 +8,7 @@ namespace korvane {
 
 std::optional<std::filesystem::path> ApplicationsFolderDialog::choose(const InstalledAppScanner::FolderChoice& choice)
 {
-    QFileDialog dialog(MainWindow::find(), QString::fromStdString(choice.message),
+    QFileDialog dialog(WindowLocator::find(), QString::fromStdString(choice.message),
                        QString::fromStdString(choice.startFolder.string()));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

@@ -26,13 +26,26 @@ struct Attempt
     bool succeeded() const { return value.has_value(); }
 };
 
+/// The value of a body that returns nothing.
+struct Done
+{};
+
+template <class Body>
+using AttemptOf =
+    Attempt<std::conditional_t<std::is_void_v<std::invoke_result_t<Body>>, Done, std::invoke_result_t<Body>>>;
+
 /// Runs the body and keeps its value or its failure.
 template <class Body>
-auto attempt(Body&& body) -> Attempt<std::invoke_result_t<Body>>
+auto attempt(Body&& body) -> AttemptOf<Body>
 {
-    Attempt<std::invoke_result_t<Body>> result;
+    AttemptOf<Body> result;
     try {
-        result.value.emplace(body());
+        if constexpr (std::is_void_v<std::invoke_result_t<Body>>) {
+            body();
+            result.value.emplace();
+        } else {
+            result.value.emplace(body());
+        }
     } catch (const CancelledError&) {
         result.cancelled = true;
     } catch (const TransportError& error) {

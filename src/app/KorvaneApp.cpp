@@ -3,17 +3,20 @@
 #include "app/AppCommands.h"
 #include "app/AppDefaults.h"
 #include "app/AppIcon.h"
+#include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/ApplicationsFolderDialog.h"
-#include "app/MainWindow.h"
-#include "app/MainWindowScene.h"
 #include "app/Services.h"
 #include "app/SingleInstance.h"
 #include "app/TrayIcon.h"
 #include "app/TrayOnlyMode.h"
+#include "app/WindowLocator.h"
 #include "platform/HttpCache.h"
+#include "platform/SettingsKeys.h"
 #include "platform/Store.h"
-#include "views/PlaceholderPage.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/PlaceholderPage.h"
 
 #include <QApplication>
 #include <iostream>
@@ -21,9 +24,6 @@
 namespace korvane {
 
 namespace {
-
-constexpr const char* kShowMenuBarExtraKey = "showMenuBarExtra";
-constexpr const char* kHideDockIconKey = "hideDockIcon";
 
 // In the order of the start-up: the shared HTTP cache serves every client built after it, then the store.
 std::unique_ptr<Store> installHttpCacheAndOpenStore()
@@ -39,11 +39,14 @@ KorvaneApp::KorvaneApp(QObject* parent)
     , m_defaults(std::make_unique<AppDefaults>())
     , m_store(installHttpCacheAndOpenStore())
     , m_appState(std::make_unique<AppState>(*m_defaults))
-    , m_services(std::make_unique<Services>(*m_defaults))
+    , m_services(std::make_unique<Services>(*m_defaults, *m_store, QDBusConnection::sessionBus(),
+                                            std::make_unique<BootClockTimer>(), ApplicationsFolderDialog::choose))
+    , m_signals(std::make_unique<AppSignals>())
+    , m_pageContext(PageContext::make(*m_appState, *m_services, *m_signals))
     , m_commands(std::make_unique<AppCommands>(
-          *m_appState, AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); }, &m_services->updater()}))
+          *m_appState, *m_signals,
+          AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); }, &m_services->updater()}))
 {
-    m_services->attachStore(*m_store, ApplicationsFolderDialog::choose);
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
     followSettings();
 }
@@ -51,9 +54,9 @@ KorvaneApp::KorvaneApp(QObject* parent)
 KorvaneApp::~KorvaneApp()
 {
     // Windows hold references to the state and the services: they go first.
-    QList<QPointer<MainWindowScene>> windows;
+    QList<QPointer<MainWindow>> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<MainWindowScene*>(widget)) {
+        if (auto* window = qobject_cast<MainWindow*>(widget)) {
             windows.append(window);
         }
     }
@@ -95,13 +98,13 @@ int KorvaneApp::run(int argc, char** argv)
     return QApplication::exec();
 }
 
-MainWindowScene& KorvaneApp::openMainWindow()
+MainWindow& KorvaneApp::openMainWindow()
 {
-    auto* window = qobject_cast<MainWindowScene*>(MainWindow::find());
+    auto* window = qobject_cast<MainWindow*>(WindowLocator::find());
     if (window == nullptr) {
-        window = new MainWindowScene(
-            *m_appState, *m_services, m_store.get(), *m_commands, [this] { launchTask(); },
-            [this] { openMainWindow(); });
+        window = new MainWindow(
+            *m_pageContext, *m_commands, [this] { launchTask(); }, [this] { openMainWindow(); },
+            Destinations::standard());
         window->resize(1100, 720);
     }
     if (window->isMinimized()) {
@@ -115,7 +118,7 @@ MainWindowScene& KorvaneApp::openMainWindow()
 
 void KorvaneApp::launchTask()
 {
-    TrayOnlyMode::apply(m_defaults->boolean(kHideDockIconKey, false));
+    TrayOnlyMode::apply(m_defaults->boolean(SettingsKeys::hideDockIcon));
     m_services->start();
 }
 
@@ -123,10 +126,10 @@ void KorvaneApp::showSettings()
 {
     if (m_settings == nullptr) {
         // The settings screen takes this window's place when it is built.
-        m_settings = new PlaceholderPage(QStringLiteral("Settings"));
-        m_settings->setObjectName("Settings");
+        m_settings = new PlaceholderPage(tr("Settings"));
+        m_settings->setObjectName(QStringLiteral("Settings"));
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
-        m_settings->setWindowTitle(QStringLiteral("Settings"));
+        m_settings->setWindowTitle(tr("Settings"));
         m_settings->resize(520, 360);
     }
     m_settings->show();
@@ -136,7 +139,7 @@ void KorvaneApp::showSettings()
 
 void KorvaneApp::followSettings()
 {
-    const bool showTray = m_defaults->boolean(kShowMenuBarExtraKey, true);
+    const bool showTray = m_defaults->boolean(SettingsKeys::showMenuBarExtra);
     if (showTray && !m_tray) {
         m_tray = std::make_unique<TrayIcon>(TrayIcon::Actions{[this] { openMainWindow(); }, [this] { showSettings(); },
                                                               [this] {
@@ -148,7 +151,7 @@ void KorvaneApp::followSettings()
         m_tray.reset();
     }
     // With a tray icon, or in tray-only mode, closing the last window keeps the application running.
-    QApplication::setQuitOnLastWindowClosed(!showTray && !m_defaults->boolean(kHideDockIconKey, false));
+    QApplication::setQuitOnLastWindowClosed(!showTray && !m_defaults->boolean(SettingsKeys::hideDockIcon));
 }
 
 void KorvaneApp::quit()

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "app/PageContext.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace korvane {
 
 class AppCommands;
 class AppDefaults;
+class AppSignals;
 class AppState;
-class MainWindowScene;
+class MainWindow;
 class Services;
 class Store;
 class TrayIcon;
@@ -33,7 +37,7 @@ public:
     static int run(int argc, char** argv);
 
     /// Shows the main window, opening one when none is open.
-    MainWindowScene& openMainWindow();
+    MainWindow& openMainWindow();
     void showSettings();
 
     Store& store() { return *m_store; }
@@ -43,6 +47,11 @@ public:
     AppState& appState() { return *m_appState; }
 
     Services& services() { return *m_services; }
+
+    AppSignals& appSignals() { return *m_signals; }
+
+    /// What every page of every window is given.
+    const PageContext& pageContext() const { return *m_pageContext; }
 
     AppCommands& commands() { return *m_commands; }
 
@@ -59,6 +68,8 @@ private:
     std::unique_ptr<Store> m_store;
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<Services> m_services;
+    std::unique_ptr<AppSignals> m_signals;
+    std::optional<PageContext> m_pageContext;
     std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<TrayIcon> m_tray;
     QPointer<QWidget> m_settings;

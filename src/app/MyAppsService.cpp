@@ -3,6 +3,7 @@
 #include "models/OwnedApp.h"
 #include "models/UserLocale.h"
 #include "platform/ModelContext.h"
+#include "platform/SettingsKeys.h"
 #include "platform/TransportError.h"
 #include "platform/UserDefaults.h"
 #include "services/ITunesClient.h"
@@ -113,7 +114,7 @@ MyAppsService::MyAppsService(ITunesClient& client, UserDefaults& defaults, Insta
     , m_chooser(std::move(chooser))
     , m_pool(pool != nullptr ? pool : QThreadPool::globalInstance())
     , m_fallbackFolder(std::move(fallbackFolder))
-    , m_lastUpdateCheck(storedDate(defaults, kLastUpdateCheckKey))
+    , m_lastUpdateCheck(storedDate(defaults, SettingsKeys::myAppsLastUpdateCheck))
 {}
 
 void MyAppsService::setIsScanning(bool value)
@@ -157,9 +158,9 @@ void MyAppsService::setIsCheckingUpdates(bool value)
 void MyAppsService::setLastUpdateCheck(std::optional<Date> value)
 {
     if (value) {
-        m_defaults.set(kLastUpdateCheckKey, formatIso8601(*value));
+        m_defaults.set(SettingsKeys::myAppsLastUpdateCheck, formatIso8601(*value));
     } else {
-        m_defaults.remove(kLastUpdateCheckKey);
+        m_defaults.remove(SettingsKeys::myAppsLastUpdateCheck);
     }
     if (m_lastUpdateCheck != value) {
         m_lastUpdateCheck = value;

@@ -32,8 +32,6 @@ class MyAppsService : public QObject
     Q_PROPERTY(bool isCheckingUpdates READ isCheckingUpdates NOTIFY isCheckingUpdatesChanged)
 
 public:
-    static constexpr const char* kLastUpdateCheckKey = "myAppsLastUpdateCheck";
-
     /// `chooser` is asked for a folder when none is remembered and the default folder is empty.
     /// The blocking work runs on `pool` (the global pool when null), which must outlive the service.
     MyAppsService(ITunesClient& client, UserDefaults& defaults, InstalledAppScanner::FolderChooser chooser = {},
@@ -58,7 +56,7 @@ public:
     void setLastSummary(std::optional<ScanSummary> value);
     void setLastError(std::optional<std::string> value);
     void setIsCheckingUpdates(bool value);
-    /// Also stores the value (or removes it) under kLastUpdateCheckKey.
+    /// Also stores the value (or removes it) under SettingsKeys::myAppsLastUpdateCheck.
     void setLastUpdateCheck(std::optional<Date> value);
 
     /// Scans the folder, matches its apps in `country` and merges them into the context's records.

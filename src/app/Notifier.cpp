@@ -1,6 +1,6 @@
 #include "app/Notifier.h"
 
-#include "app/MainWindow.h"
+#include "app/WindowLocator.h"
 
 #include <QApplication>
 #include <QCoroDBusPendingCall>
@@ -196,7 +196,7 @@ void Notifier::handleResponse(std::optional<std::int64_t> trackId)
     if (trackId) {
         setPendingTrackId(trackId);
     }
-    MainWindow::bringForward();
+    WindowLocator::bringForward();
 }
 
 } // namespace korvane

@@ -7,6 +7,7 @@
 #include "platform/Gzip.h"
 #include "platform/HttpCache.h"
 #include "platform/HttpClient.h"
+#include "platform/SettingsKeys.h"
 #include "platform/StoreHosts.h"
 #include "services/DataStore.h"
 
@@ -20,10 +21,6 @@ namespace korvane {
 
 namespace {
 
-constexpr const char* kPublishedStorefrontsKey = "priceSeedPublishedStorefronts";
-constexpr const char* kLastWebCheckKey = "priceSeedLastWebCheck.";
-constexpr const char* kRemoteStampKey = "priceSeedRemoteStamp.";
-constexpr const char* kImportedStampKey = "priceSeedImportedStamp";
 constexpr const char* kBundledRecord = "bundled";
 constexpr const char* kRemoteRecord = "remote-";
 
@@ -38,7 +35,7 @@ std::unique_ptr<HttpClient> makeSession()
 std::vector<std::string> storedStorefronts(const UserDefaults& defaults)
 {
     std::vector<std::string> codes;
-    const auto stored = defaults.value(kPublishedStorefrontsKey);
+    const auto stored = defaults.value(SettingsKeys::priceSeedPublishedStorefronts);
     if (stored && stored->is_array()) {
         for (const auto& code : *stored) {
             if (code.is_string()) {
@@ -112,7 +109,8 @@ QCoro::Task<> PriceSeedService::importBundledIfNeeded(QString path)
         co_return;
     }
     setLastImport(result);
-    m_parts.defaults.set(kImportedStampKey, generatedAt ? formatIso8601(*generatedAt) : std::string("unknown"));
+    m_parts.defaults.set(SettingsKeys::priceSeedImportedStamp,
+                         generatedAt ? formatIso8601(*generatedAt) : std::string("unknown"));
     if (generatedAt) {
         auto work4 = QtConcurrent::run(
             &m_parts.pool, [&store, stamp = *generatedAt] { store.saveImportRecord(kBundledRecord, stamp); });
@@ -129,13 +127,13 @@ QCoro::Task<bool> PriceSeedService::refreshPublishedIfDue(std::string code, bool
     const auto now = m_parts.now();
     if (!force) {
         // A stamp in the future also waits its full six hours.
-        const auto lastCheck = storedDate(kLastWebCheckKey + lower);
+        const auto lastCheck = storedDate(std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + lower);
         if (lastCheck && now.secondsSince(*lastCheck) < kRefreshSpacingSeconds) {
             co_return false;
         }
     }
     // Stamped before any download, so that a failing refresh also waits six hours.
-    storeDate(kLastWebCheckKey + lower, now);
+    storeDate(std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + lower, now);
     setLastRemoteError(std::nullopt);
 
     const QPointer self(this);
@@ -186,7 +184,7 @@ QCoro::Task<bool> PriceSeedService::refreshPublishedIfDue(std::string code, bool
     }
     setLastImport(result);
     if (stamp) {
-        storeDate(kRemoteStampKey + lower, *stamp);
+        storeDate(std::string(SettingsKeys::priceSeedRemoteStampPrefix) + lower, *stamp);
         auto work8 = QtConcurrent::run(&m_parts.pool,
                                        [&store, recordKey, date = *stamp] { store.saveImportRecord(recordKey, date); });
         co_await work8;
@@ -232,7 +230,7 @@ void PriceSeedService::applyManifest(const SeedManifest& manifest)
     if (codes.empty()) {
         return;
     }
-    m_parts.defaults.set(kPublishedStorefrontsKey, codes);
+    m_parts.defaults.set(SettingsKeys::priceSeedPublishedStorefronts, codes);
     if (codes != m_publishedStorefronts) {
         m_publishedStorefronts = std::move(codes);
         emit publishedStorefrontsChanged();
@@ -269,7 +267,7 @@ std::optional<PriceSeed> PriceSeedService::decodeSeed(std::string_view bytes)
 {
     try {
         // A host that serves the ".json.gz" files without a content encoding sends them compressed.
-        auto seed = PriceSeed::decode(Gzip::inflateIfCompressed(bytes));
+        auto seed = PriceSeed::decode(Gzip::inflateIfCompressed(bytes, PriceSeed::kMaxDocumentBytes));
         if (seed.schema > PriceSeed::kSupportedSchema) {
             return std::nullopt;
         }

@@ -6,10 +6,12 @@
 #include "app/PriceSeedService.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
+#include "app/StoreWorker.h"
 #include "app/TrayOnlyMode.h"
 #include "app/UpdaterService.h"
 #include "app/WatchlistMonitor.h"
 #include "models/Storefront.h"
+#include "platform/SettingsKeys.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -18,18 +20,17 @@
 
 namespace korvane {
 
-namespace {
-
-constexpr const char* kHideDockIconKey = "hideDockIcon";
-
-} // namespace
-
-Services::Services(AppDefaults& defaults, QDBusConnection bus, std::unique_ptr<LoopTimer> timer, QObject* parent)
+Services::Services(AppDefaults& defaults, const Store& store, QDBusConnection bus, std::unique_ptr<LoopTimer> timer,
+                   InstalledAppScanner::FolderChooser chooseFolder, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_timer(std::move(timer))
     , m_notifier(new Notifier(std::move(bus), this))
-{}
+    , m_clients(std::make_unique<SharedClients>(store))
+    , m_storeWorker(std::make_unique<StoreWorker>(store))
+{
+    buildServices(std::move(chooseFolder));
+}
 
 // The loops end when their timer is cancelled: one that waits for its next turn ends at once, and one
 // that waits for work on the pool ends once that work has ended and its notice has been delivered. The
@@ -37,11 +38,9 @@ Services::Services(AppDefaults& defaults, QDBusConnection bus, std::unique_ptr<L
 Services::~Services()
 {
     m_cancel.cancel();
-    if (m_monitor) {
-        m_monitor->cancel();
-        m_deals->cancel();
-        m_priceSeed->cancel();
-    }
+    m_monitor->cancel();
+    m_deals->cancel();
+    m_priceSeed->cancel();
     m_timer->cancel();
     m_pool.waitForDone();
     finishLoops();
@@ -61,12 +60,8 @@ void Services::finishLoops()
     }
 }
 
-void Services::attachStore(const Store& store, InstalledAppScanner::FolderChooser chooseFolder)
+void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
 {
-    if (m_clients) {
-        return;
-    }
-    m_clients = std::make_unique<SharedClients>(store);
     auto& clients = *m_clients;
     auto& database = *clients.dataStore;
     m_monitor = std::make_unique<WatchlistMonitor>(WatchlistMonitor::Collaborators{
@@ -83,6 +78,22 @@ void Services::attachStore(const Store& store, InstalledAppScanner::FolderChoose
                               return refreshPublishedSeed(std::move(country), force);
                           }});
     m_work = serviceWork();
+    followChartHistory();
+}
+
+// The recorder tells of its changes on a worker; they reach the views as signals on the main thread,
+// and not at all once the container is gone.
+void Services::followChartHistory()
+{
+    m_clients->chartHistory.setObserver(
+        {[this](bool recording) {
+             QMetaObject::invokeMethod(
+                 this, [this, recording] { emit chartHistoryRecordingChanged(recording); }, Qt::QueuedConnection);
+         },
+         [this](const std::optional<Date>&) {
+             QMetaObject::invokeMethod(
+                 this, [this] { emit chartHistoryLastRunChanged(); }, Qt::QueuedConnection);
+         }});
 }
 
 StartupWork Services::serviceWork()
@@ -133,7 +144,7 @@ void Services::setStartupWork(StartupWork work)
 
 std::string Services::storefront() const
 {
-    if (const auto stored = m_defaults.defaults().string("storefrontCountry")) {
+    if (const auto stored = m_defaults.defaults().string(SettingsKeys::storefrontCountry)) {
         if (auto code = checkedStorefrontCode(*stored)) {
             return *code;
         }
@@ -195,7 +206,7 @@ QCoro::Task<> Services::recordChartsLoop()
 
 void Services::applyTrayOnlyMode()
 {
-    TrayOnlyMode::apply(m_defaults.boolean(kHideDockIconKey, false));
+    TrayOnlyMode::apply(m_defaults.boolean(SettingsKeys::hideDockIcon));
 }
 
 } // namespace korvane

@@ -23,6 +23,7 @@ class DemoDataService;
 class PriceSeedService;
 class ScreenshotPrefetcher;
 class Store;
+class StoreWorker;
 class UpdaterService;
 class WatchlistMonitor;
 struct SharedClients;
@@ -53,31 +54,32 @@ public:
     /// How often the destructor lets finished pool work resume the loops before it gives up on them.
     static constexpr int kMostShutdownRounds = 16;
 
-    explicit Services(AppDefaults& defaults, QDBusConnection bus = QDBusConnection::sessionBus(),
-                      std::unique_ptr<LoopTimer> timer = std::make_unique<BootClockTimer>(), QObject* parent = nullptr);
+    /// Builds every service over the one database actor on the store and plugs their background work
+    /// into start(). Throws std::invalid_argument for a store address override that cannot be used.
+    Services(AppDefaults& defaults, const Store& store, QDBusConnection bus = QDBusConnection::sessionBus(),
+             std::unique_ptr<LoopTimer> timer = std::make_unique<BootClockTimer>(),
+             InstalledAppScanner::FolderChooser chooseFolder = {}, QObject* parent = nullptr);
     /// Ends the work on the workers and waits for it, so that nothing outlives the clients and the store.
     ~Services() override;
 
     Notifier& notifier() { return *m_notifier; }
 
-    /// Builds every service over the one database actor on the store and plugs their background work
-    /// into start(), once. Throws std::invalid_argument for a store address override that cannot be used.
-    void attachStore(const Store& store, InstalledAppScanner::FolderChooser chooseFolder = {});
+    SharedClients& clients() { return *m_clients; }
 
-    // Each is null until attachStore().
-    SharedClients* clients() { return m_clients.get(); }
+    /// The worker that reads the store for the views, with a connection of its own.
+    StoreWorker& storeWorker() { return *m_storeWorker; }
 
-    WatchlistMonitor* monitor() { return m_monitor.get(); }
+    WatchlistMonitor& monitor() { return *m_monitor; }
 
-    ScreenshotPrefetcher* prefetcher() { return m_prefetcher.get(); }
+    ScreenshotPrefetcher& prefetcher() { return *m_prefetcher; }
 
-    DealsService* deals() { return m_deals.get(); }
+    DealsService& deals() { return *m_deals; }
 
-    MyAppsService* myApps() { return m_myApps.get(); }
+    MyAppsService& myApps() { return *m_myApps; }
 
-    PriceSeedService* priceSeed() { return m_priceSeed.get(); }
+    PriceSeedService& priceSeed() { return *m_priceSeed; }
 
-    DemoDataService* demo() { return m_demo.get(); }
+    DemoDataService& demo() { return *m_demo; }
 
     /// The process's one updater, made on first use.
     UpdaterService& updater();
@@ -95,7 +97,15 @@ public:
     /// storefront code, else the user's region.
     std::string storefront() const;
 
+signals:
+    /// The chart recorder of clients() started or ended a run.
+    void chartHistoryRecordingChanged(bool isRecording);
+    /// The chart recorder's last run changed; read it from clients().chartHistory.
+    void chartHistoryLastRunChanged();
+
 private:
+    void buildServices(InstalledAppScanner::FolderChooser chooseFolder);
+    void followChartHistory();
     QCoro::Task<> readPermission();
     QCoro::Task<> seedStartupTask();
     QCoro::Task<> recordChartsLoop();
@@ -111,6 +121,7 @@ private:
     // Declared in the order they are built; the services go first, then the workers they wait for,
     // then the clients and the database the workers use.
     std::unique_ptr<SharedClients> m_clients;
+    std::unique_ptr<StoreWorker> m_storeWorker;
     QThreadPool m_pool;
     CancelToken m_cancel;
     std::unique_ptr<WatchlistMonitor> m_monitor;

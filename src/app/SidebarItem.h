@@ -6,8 +6,8 @@
 
 namespace korvane {
 
-/// The destinations of the main window, in sidebar order. The raw value is an identity only: the
-/// selection is never stored.
+/// The destinations of the main window, in sidebar order; their titles, icons and shortcuts are rows
+/// of the shell's destination table. The raw value is an identity only: the selection is never stored.
 enum class SidebarItem
 {
     charts,
@@ -29,26 +29,12 @@ inline constexpr std::array<SidebarItem, 10> allCases = {
     SidebarItem::watchlist, SidebarItem::collections, SidebarItem::savedSearches, SidebarItem::compare,
     SidebarItem::history,   SidebarItem::alerts};
 
-inline constexpr std::array<SidebarItem, 3> discover = {SidebarItem::charts, SidebarItem::search, SidebarItem::deals};
-
-inline constexpr std::array<SidebarItem, 6> library = {SidebarItem::myApps,      SidebarItem::watchlist,
-                                                       SidebarItem::collections, SidebarItem::savedSearches,
-                                                       SidebarItem::compare,     SidebarItem::history};
-
 } // namespace SidebarItems
 
+/// Empty for a value that is no case.
 std::string_view rawValue(SidebarItem item);
 
 /// Exact, case-sensitive match of a raw value.
 std::optional<SidebarItem> sidebarItemFromRaw(std::string_view raw);
-
-std::string_view title(SidebarItem item);
-
-/// The symbol's name; the sidebar maps it to an icon of the desktop's theme.
-std::string_view systemImage(SidebarItem item);
-
-/// The digit that selects the item with the primary modifier: "1" to "9" for the first nine items,
-/// nothing for Alerts.
-std::optional<char> keyboardShortcut(SidebarItem item);
 
 } // namespace korvane

@@ -1,6 +1,6 @@
 #include "app/TrayOnlyMode.h"
 
-#include "app/MainWindow.h"
+#include "app/WindowLocator.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -45,7 +45,7 @@ void apply(bool hidden)
     setTaskbarEntries(hidden);
     if (!hidden) {
         // Once the windows are back in the taskbar, the main window comes to the front.
-        QTimer::singleShot(150, qApp, [] { MainWindow::bringForward(); });
+        QTimer::singleShot(150, qApp, [] { WindowLocator::bringForward(); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include "models/BuildInfo.h"
 #include "models/VersionCompare.h"
 #include "platform/HttpClient.h"
+#include "platform/SettingsKeys.h"
 #include "platform/UrlPolicy.h"
 #include "platform/UserDefaults.h"
 
@@ -83,20 +84,21 @@ UpdaterService::~UpdaterService() = default;
 
 bool UpdaterService::automaticallyChecksForUpdates() const
 {
-    return m_defaults->boolean(kAutomaticChecksKey).value_or(true);
+    return m_defaults->boolean(SettingsKeys::automaticallyChecksForUpdates.key)
+        .value_or(SettingsKeys::automaticallyChecksForUpdates.fallback);
 }
 
 void UpdaterService::setAutomaticallyChecksForUpdates(bool enabled)
 {
     if (enabled != automaticallyChecksForUpdates()) {
-        m_defaults->set(kAutomaticChecksKey, enabled);
+        m_defaults->set(SettingsKeys::automaticallyChecksForUpdates.key, enabled);
         emit automaticallyChecksForUpdatesChanged();
     }
 }
 
 std::optional<Date> UpdaterService::lastUpdateCheckDate() const
 {
-    const auto seconds = m_defaults->number(kLastCheckKey);
+    const auto seconds = m_defaults->number(SettingsKeys::lastUpdateCheckDate);
     if (!seconds || !std::isfinite(*seconds)) {
         return std::nullopt;
     }
@@ -176,7 +178,7 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         co_return;
     }
     if (answer.outcome != UpdateCheckOutcome::unreachableFeed) {
-        m_defaults->set(kLastCheckKey, m_now().referenceTime());
+        m_defaults->set(SettingsKeys::lastUpdateCheckDate, m_now().referenceTime());
         emit lastUpdateCheckDateChanged();
     }
     setChecking(false);

@@ -47,8 +47,6 @@ class UpdaterService : public QObject
 
 public:
     static constexpr const char* kFeedVariable = "KORVANE_UPDATE_FEED_URL";
-    static constexpr const char* kAutomaticChecksKey = "automaticallyChecksForUpdates";
-    static constexpr const char* kLastCheckKey = "lastUpdateCheckDate";
     /// Automatic checks run at start when the last one is at least this old.
     static constexpr std::chrono::seconds kCheckInterval{86'400};
 

@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/BlockingCall.h"
 #include "app/Notifier.h"
+#include "platform/SettingsKeys.h"
 #include "services/CatalogClient.h"
 #include "services/DataStore.h"
 #include "services/ITunesClient.h"
@@ -49,8 +50,8 @@ WatchlistMonitor::~WatchlistMonitor()
 
 long long WatchlistMonitor::intervalHours() const
 {
-    const auto stored = m_parts.defaults.defaults().integer(kIntervalKey).value_or(0);
-    return stored >= 1 ? std::min(stored, kMaxIntervalHours) : kDefaultIntervalHours;
+    const auto stored = m_parts.defaults.defaults().integer(SettingsKeys::priceCheckIntervalHours.key).value_or(0);
+    return stored >= 1 ? std::min(stored, kMaxIntervalHours) : SettingsKeys::priceCheckIntervalHours.fallback;
 }
 
 QCoro::Task<> WatchlistMonitor::run()

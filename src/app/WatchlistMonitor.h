@@ -35,8 +35,6 @@ class WatchlistMonitor : public QObject
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
 
 public:
-    static constexpr const char* kIntervalKey = "priceCheckIntervalHours";
-    static constexpr long long kDefaultIntervalHours = 4;
     static constexpr std::size_t kRecentEventLimit = 20;
 
     struct Collaborators

@@ -4,9 +4,11 @@
 #include "cli/CLIFormat.h"
 #include "cli/CLIPriceFeedDecoder.h"
 #include "models/DecodingError.h"
+#include "models/PriceSeed.h"
 #include "models/Storefront.h"
 #include "models/UnicodeText.h"
 #include "platform/StoreHosts.h"
+#include "platform/TransportError.h"
 
 #include <algorithm>
 
@@ -15,13 +17,18 @@ namespace korvane::CLIPriceFeed {
 namespace {
 
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
-// A day's file of every tracked app in one storefront stays far below this.
-constexpr std::size_t kMaxDocumentBytes = std::size_t{512} * 1024 * 1024;
 
 CLIError noPublishedFile(const std::string& fileName)
 {
     return CLIError(CLIError::Code::notFound, "No published price data at " + fileName + ".",
                     {trackedStorefrontsSuggestion()});
+}
+
+CLIError documentTooLarge(const std::string& country)
+{
+    return CLIError(CLIError::Code::upstream,
+                    "The published price data for '" + country + "' is larger than any real price file (over " +
+                        std::to_string(PriceSeed::kMaxDocumentBytes / (1024 * 1024)) + " MB).");
 }
 
 std::string lastPathComponent(const std::string& url)
@@ -51,7 +58,7 @@ HttpClient::Options sessionOptions()
 {
     HttpClient::Options options;
     options.idleTimeout = kRequestTimeout;
-    options.maxBodyBytes = kMaxDocumentBytes;
+    options.maxBodyBytes = PriceSeed::kMaxDocumentBytes;
     return options;
 }
 
@@ -77,11 +84,23 @@ Histories histories(const HttpClient& session, const std::string& country)
     if (!code || !base) {
         throw noPublishedFile(fileName);
     }
-    return readHistories(fetch(session, *base + fileName), country);
+    std::string body;
+    try {
+        body = fetch(session, *base + fileName);
+    } catch (const TransportError& error) {
+        if (error.code() == TransportErrorCode::tooLarge) {
+            throw documentTooLarge(country);
+        }
+        throw;
+    }
+    return readHistories(body, country);
 }
 
 Histories readHistories(std::string_view body, const std::string& country)
 {
+    if (body.size() > PriceSeed::kMaxDocumentBytes) {
+        throw documentTooLarge(country);
+    }
     ChangesDocument document;
     try {
         document = decodeChanges(body);

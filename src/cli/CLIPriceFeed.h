@@ -59,7 +59,7 @@ inline constexpr std::string_view kPublishedPath = "/file/halvercot-prices/v1/";
 /// the published path; nothing when no host is configured. Throws std::invalid_argument for a bad override.
 std::optional<std::string> baseURL();
 
-/// The download settings of the feed commands: a 30-second time-out and a body cap that fits the
+/// The download settings of the feed commands: a 30-second idle time-out and a body cap far above the
 /// largest published file. Nothing is cached.
 HttpClient::Options sessionOptions();
 
@@ -69,12 +69,13 @@ std::string fetch(const HttpClient& session, const std::string& url);
 
 /// Every app's history in the "changes" file of one storefront. `country` is the code as the user typed
 /// it: the file name uses it in lower case, the messages repeat it unchanged. Throws CLIError for the
-/// feed's failures and passes TransportError through.
+/// feed's failures (a file past the body cap among them) and passes other TransportErrors through.
 Histories histories(const HttpClient& session, const std::string& country);
 
 /// The histories of a downloaded "changes" document: the first storefront section, whatever country it
-/// names; entries whose key is no whole number are skipped. Throws CLIError when the body is no readable
-/// price-history document, is newer than this build reads, or has no storefront section.
+/// names; entries whose key is no whole number are skipped. Throws CLIError when the body is larger than
+/// any real file, is no readable price-history document, is newer than this build reads, or has no
+/// storefront section.
 Histories readHistories(std::string_view body, const std::string& country);
 
 } // namespace korvane::CLIPriceFeed

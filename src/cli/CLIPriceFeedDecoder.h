@@ -19,10 +19,10 @@ struct ChangesDocument
     Histories firstStorefront;
 };
 
-/// Reads the document in one streaming pass, so a file of millions of points never exists as a JSON
-/// tree. The rules are those of the price-history document: every member keeps its exact type, a missing
-/// or null optional member is absent, unknown members are ignored, and every section and entry is
-/// checked even though only the first section is kept. Throws DecodingError.
+/// Reads the document with the streaming price-history reader, keeping only the first section: every
+/// member keeps its exact type, a missing or null optional member is absent, unknown members are
+/// ignored, and every section and entry is checked. Entries whose key is no whole number are left out.
+/// Throws DecodingError.
 ChangesDocument decodeChanges(std::string_view body);
 
 } // namespace korvane::CLIPriceFeed

@@ -19,9 +19,6 @@ enum class DealPlatform
 
 inline constexpr std::array kAllDealPlatforms = {DealPlatform::all, DealPlatform::mac, DealPlatform::phone};
 
-/// The user-defaults key that holds the chosen platform's raw value.
-inline constexpr std::string_view kDealPlatformKey = "dealPlatform";
-
 std::string_view rawValue(DealPlatform platform);
 std::string_view label(DealPlatform platform);
 /// The name of the symbol shown beside the label.

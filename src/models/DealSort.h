@@ -25,9 +25,6 @@ enum class DealSort
 inline constexpr std::array kAllDealSorts = {DealSort::newest, DealSort::biggestDiscount, DealSort::biggestSaving,
                                              DealSort::priceAscending, DealSort::name};
 
-/// The user-defaults key that holds the chosen sort's raw value.
-inline constexpr std::string_view kDealSortKey = "dealSort";
-
 std::string_view rawValue(DealSort sort);
 std::string_view label(DealSort sort);
 std::optional<DealSort> dealSortFromRaw(std::string_view raw);

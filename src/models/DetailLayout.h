@@ -14,8 +14,6 @@ namespace korvane {
 class DetailLayout
 {
 public:
-    static constexpr std::string_view kDefaultsKey = "detailSectionLayout";
-
     /// All sections in declaration order, none hidden.
     DetailLayout();
 

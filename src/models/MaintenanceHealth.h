@@ -38,11 +38,6 @@ public:
     static constexpr double kYearSeconds = 31536000.0;
     static constexpr int kReleaseCap = 25;
 
-    /// User-defaults keys of the thresholds (Int values written by the settings page).
-    static constexpr std::string_view kSlowingKey = "maintenanceSlowingAfterMonths";
-    static constexpr std::string_view kStaleKey = "maintenanceStaleAfterMonths";
-    static constexpr std::string_view kAbandonedKey = "maintenanceAbandonedAfterMonths";
-
     static MaintenanceHealth active(int updatesLastYear, bool isAtCap);
     static MaintenanceHealth slowing(int monthsSinceUpdate);
     static MaintenanceHealth stale(int monthsSinceUpdate);

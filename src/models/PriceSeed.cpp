@@ -1,54 +1,14 @@
 #include "models/PriceSeed.h"
 
-#include "models/SeedDocumentHead.h"
-#include "models/StrictJson.h"
+#include "models/PriceSeedReader.h"
 
 #include <charconv>
 
 namespace korvane {
 
-namespace {
-
-PriceSeed::Point readPoint(const nlohmann::json& json)
+PriceSeed PriceSeed::decode(std::string_view json, std::size_t storefrontsKept)
 {
-    StrictJson::object(json, "p");
-    return {StrictJson::string(json, "d"), StrictJson::price(json, "v")};
-}
-
-PriceSeed::Entry readEntry(const nlohmann::json& json)
-{
-    StrictJson::object(json, "apps");
-    PriceSeed::Entry entry;
-    entry.n = StrictJson::text(json, "n");
-    entry.s = StrictJson::text(json, "s");
-    entry.a = StrictJson::text(json, "a");
-    entry.c = StrictJson::text(json, "c");
-    entry.k = StrictJson::text(json, "k");
-    const auto& points = StrictJson::array(json, "p");
-    entry.p.reserve(points.size());
-    for (const auto& point : points) {
-        entry.p.push_back(readPoint(point));
-    }
-    return entry;
-}
-
-PriceSeed::StorefrontSeed readStorefront(const nlohmann::json& json)
-{
-    StrictJson::object(json, "storefronts");
-    PriceSeed::StorefrontSeed storefront;
-    storefront.country = StrictJson::storefrontCode(json, "country");
-    const auto& apps = StrictJson::object(StrictJson::member(json, "apps"), "apps");
-    for (const auto& [trackId, entry] : apps.items()) {
-        storefront.apps.emplace(trackId, readEntry(entry));
-    }
-    return storefront;
-}
-
-} // namespace
-
-PriceSeed PriceSeed::decode(std::string_view json)
-{
-    return decodeSeedDocument<PriceSeed>(json, readStorefront);
+    return PriceSeedReader::read(json, storefrontsKept);
 }
 
 const PriceSeed::DayFormatter& PriceSeed::dayFormatter()

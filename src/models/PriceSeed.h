@@ -3,7 +3,9 @@
 #include "models/Date.h"
 #include "models/ITunesApp.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,6 +63,11 @@ struct PriceSeed
     };
 
     static constexpr std::int64_t kSupportedSchema = 1;
+    // Far beyond any published file: a day's prices of thousands of apps over years stay below a
+    // third of this. Larger documents, or more apps or points, are refused rather than held.
+    static constexpr std::size_t kMaxDocumentBytes = std::size_t{128} * 1024 * 1024;
+    static constexpr std::size_t kMaxApps = 250'000;
+    static constexpr std::size_t kMaxPointsPerApp = 100'000;
 
     std::int64_t schema = 0;
     std::optional<Date> generatedAt;
@@ -68,8 +75,10 @@ struct PriceSeed
 
     bool operator==(const PriceSeed&) const = default;
 
-    /// Decodes JSON text (UTF-8); throws DecodingError.
-    static PriceSeed decode(std::string_view json);
+    /// Decodes JSON text (UTF-8) in one streaming pass; throws DecodingError. Only the entries of the
+    /// first `storefrontsKept` storefronts are kept; the later ones are checked and keep their country.
+    static PriceSeed decode(std::string_view json,
+                            std::size_t storefrontsKept = std::numeric_limits<std::size_t>::max());
 
     static const DayFormatter& dayFormatter();
 

@@ -19,9 +19,6 @@ enum class ResultsLayout
 
 inline constexpr std::array kAllResultsLayouts = {ResultsLayout::grid, ResultsLayout::list, ResultsLayout::showcase};
 
-/// The user-defaults key that holds the chosen layout's raw value.
-inline constexpr std::string_view kResultsLayoutKey = "resultsLayout";
-
 std::string_view rawValue(ResultsLayout layout);
 std::string_view label(ResultsLayout layout);
 /// The name of the symbol shown beside the label.

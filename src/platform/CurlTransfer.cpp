@@ -33,6 +33,7 @@ struct Exchange
     const Clock& clock;
     const CancelToken& cancel;
     std::chrono::milliseconds idleTimeout;
+    MonotonicTime deadline;
     std::size_t maxBodyBytes;
     HttpResponse response;
     MonotonicTime lastActivity;
@@ -42,8 +43,11 @@ struct Exchange
     {
         if (!abortReason && cancel.isCancelled()) {
             abortReason = TransportErrorCode::cancelled;
-        } else if (!abortReason && clock.now() - lastActivity > idleTimeout) {
-            abortReason = TransportErrorCode::timedOut;
+        } else if (!abortReason) {
+            const MonotonicTime now = clock.now();
+            if (now - lastActivity > idleTimeout || now > deadline) {
+                abortReason = TransportErrorCode::timedOut;
+            }
         }
         return abortReason.has_value();
     }
@@ -192,8 +196,8 @@ CurlTransfer::Result CurlTransfer::get(const Settings& settings, const std::stri
         throw TransportError(TransportErrorCode::other, "out of memory");
     }
     const auto list = headerList(headers);
-    Exchange exchange{*settings.clock,       cancel,      settings.idleTimeout, settings.maxBodyBytes, {},
-                      settings.clock->now(), std::nullopt};
+    Exchange exchange{*settings.clock,       cancel, settings.idleTimeout,  settings.deadline,
+                      settings.maxBodyBytes, {},     settings.clock->now(), std::nullopt};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     configure(easy.get(), settings, url, list.get(), exchange, errorBuffer);
 

@@ -21,6 +21,8 @@ public:
         CURLSH* share = nullptr;
         const Clock* clock = nullptr;
         std::chrono::milliseconds idleTimeout{0};
+        /// When the transfer must have ended, on the clock.
+        MonotonicTime deadline = MonotonicTime::max();
         std::size_t maxBodyBytes = 0;
     };
 

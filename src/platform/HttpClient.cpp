@@ -18,6 +18,9 @@ void initialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// A request that keeps receiving bytes still ends after this many idle time-outs.
+constexpr int kDeadlineIdleTimeouts = 4;
+
 bool breaksHeaderLine(std::string_view text)
 {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -61,13 +64,22 @@ struct HttpClient::Impl
 
     ~Impl() { curl_share_cleanup(share); }
 
-    CurlTransfer::Settings settings() const { return {share, &clock, options.idleTimeout, options.maxBodyBytes}; }
+    CurlTransfer::Settings settings(MonotonicTime deadline) const
+    {
+        return {share, &clock, options.idleTimeout, deadline, options.maxBodyBytes};
+    }
+
+    MonotonicTime deadlineFromNow() const
+    {
+        return clock.now() + options.deadline.value_or(kDeadlineIdleTimeouts * options.idleTimeout);
+    }
 
     // One exchange with one address, answered or made conditional by the cache as the policy allows.
-    CurlTransfer::Result exchange(const std::string& url, const HttpHeaders& headers, const CancelToken& cancel) const
+    CurlTransfer::Result exchange(const std::string& url, const HttpHeaders& headers, const CancelToken& cancel,
+                                  MonotonicTime deadline) const
     {
         if (!options.cache) {
-            return CurlTransfer::get(settings(), url, headers, cancel);
+            return CurlTransfer::get(settings(deadline), url, headers, cancel);
         }
         HttpCache& cache = *options.cache;
         std::optional<CachedResponse> stored;
@@ -84,7 +96,7 @@ struct HttpClient::Impl
         const auto validators = stored ? stored->validators() : HttpHeaders();
         auto sent = headers;
         sent.insert(sent.end(), validators.begin(), validators.end());
-        auto result = CurlTransfer::get(settings(), url, sent, cancel);
+        auto result = CurlTransfer::get(settings(deadline), url, sent, cancel);
         if (result.redirect) {
             return result;
         }
@@ -135,6 +147,7 @@ HttpResponse HttpClient::get(const HttpRequest& request, const CancelToken& canc
     HttpHeaders headers = m_impl->options.headers;
     headers.insert(headers.end(), request.headers.begin(), request.headers.end());
     std::string url = request.url;
+    const MonotonicTime deadline = m_impl->deadlineFromNow();
     for (int redirects = 0;; ++redirects) {
         // Checked before curl sees the address, so a refused one causes no traffic at all.
         if (!UrlPolicy::isFetchable(url)) {
@@ -143,7 +156,7 @@ HttpResponse HttpClient::get(const HttpRequest& request, const CancelToken& canc
         if (cancel.isCancelled()) {
             throw TransportError(TransportErrorCode::cancelled);
         }
-        auto result = m_impl->exchange(url, headers, cancel);
+        auto result = m_impl->exchange(url, headers, cancel, deadline);
         if (!result.redirect) {
             return std::move(result.response);
         }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace korvane {
@@ -32,6 +33,9 @@ public:
     {
         /// The longest wait for the next bytes of a response, connecting included.
         std::chrono::milliseconds idleTimeout = std::chrono::seconds(60);
+        /// The longest a whole request may take, redirects included, however steadily bytes arrive;
+        /// by default four times the idle time-out. Reported as a time-out.
+        std::optional<std::chrono::milliseconds> deadline;
         /// The largest body accepted, counted after content decoding.
         std::size_t maxBodyBytes = std::size_t{64} * 1024 * 1024;
         /// Sent with every request.
@@ -43,7 +47,7 @@ public:
     };
 
     HttpClient();
-    /// The clock measures idle time; it must outlive the client.
+    /// The clock measures idle time and the deadline; it must outlive the client.
     explicit HttpClient(Options options, const Clock& clock = SteadyClock::shared());
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -52,7 +56,7 @@ public:
     const Options& options() const;
 
     /// Returns the response whatever its status; throws TransportError when there is none
-    /// (refused address, network failure, idle time-out, cancellation, body over the cap), and
+    /// (refused address, network failure, idle time-out or deadline, cancellation, body over the cap), and
     /// std::invalid_argument for a header that would break the request.
     HttpResponse get(const HttpRequest& request, const CancelToken& cancel = CancelToken()) const;
     HttpResponse get(const std::string& url, const CancelToken& cancel = CancelToken()) const;

@@ -1,7 +1,7 @@
 #include "platform/KeyedArchive.h"
 
-#include <cstring>
-#include <limits>
+#include "platform/BinaryPlistReader.h"
+
 #include <map>
 #include <memory>
 #include <plist/plist.h>
@@ -13,8 +13,11 @@ namespace {
 
 constexpr std::string_view kArchiver = "NSKeyedArchiver";
 constexpr std::uint64_t kVersion = 100000;
-// Anything larger is not an archive this system wrote.
-constexpr std::size_t kMaxBlobBytes = 64 * 1024 * 1024;
+// The writer stores a few hundred numbers at most, a few kilobytes; anything much larger is not one
+// of its archives and is refused before it is read.
+constexpr std::size_t kMaxBlobBytes = 1024 * 1024;
+
+using Object = BinaryPlistReader::Object;
 
 struct PlistFree
 {
@@ -60,56 +63,37 @@ plist_t objectTable(std::span<const std::int64_t> values)
     return objects;
 }
 
-bool isString(plist_t node, std::string_view expected)
+/// The numbers of the archived array: the root must be an NSArray (or NSMutableArray) whose members
+/// are all integers of the object table. Each step looks at one object, so time grows with the blob.
+std::optional<std::vector<std::int64_t>> readArray(const BinaryPlistReader& plist, std::span<const Object> table,
+                                                   Object array)
 {
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return false;
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
-    bool equal = text && expected == text;
-    free(text);
-    return equal;
-}
-
-/// The object a UID names, or nothing when the node is no UID or points outside the table.
-plist_t resolve(plist_t objects, plist_t uidNode)
-{
-    if (!uidNode || plist_get_node_type(uidNode) != PLIST_UID)
-        return nullptr;
-    std::uint64_t uid = 0;
-    plist_get_uid_val(uidNode, &uid);
-    if (uid >= plist_array_get_size(objects))
-        return nullptr;
-    return plist_array_get_item(objects, static_cast<std::uint32_t>(uid));
-}
-
-bool isArrayClass(plist_t objects, plist_t array)
-{
-    plist_t cls = resolve(objects, plist_dict_get_item(array, "$class"));
-    if (!cls || plist_get_node_type(cls) != PLIST_DICT)
-        return false;
-    plist_t name = plist_dict_get_item(cls, "$classname");
-    return isString(name, "NSArray") || isString(name, "NSMutableArray");
-}
-
-std::optional<std::vector<std::int64_t>> readArray(plist_t objects, plist_t array)
-{
-    if (!array || plist_get_node_type(array) != PLIST_DICT || !isArrayClass(objects, array))
-        return std::nullopt;
-    plist_t members = plist_dict_get_item(array, "NS.objects");
-    if (!members || plist_get_node_type(members) != PLIST_ARRAY)
-        return std::nullopt;
-    std::vector<std::int64_t> values;
-    std::uint32_t count = plist_array_get_size(members);
-    values.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        plist_t number = resolve(objects, plist_array_get_item(members, i));
-        if (!number || plist_get_node_type(number) != PLIST_UINT)
+    const auto resolve = [&](std::optional<Object> uidObject) -> std::optional<Object> {
+        const auto uid = uidObject ? plist.uid(*uidObject) : std::nullopt;
+        if (!uid || *uid >= table.size()) {
             return std::nullopt;
-        std::uint64_t raw = 0;
-        plist_get_uint_val(number, &raw);
-        // Eight-byte integers of a binary plist are signed.
-        values.push_back(static_cast<std::int64_t>(raw));
+        }
+        return table[static_cast<std::size_t>(*uid)];
+    };
+    const auto cls = resolve(plist.dictionaryValue(array, "$class"));
+    const auto name = cls ? plist.dictionaryValue(*cls, "$classname") : std::nullopt;
+    if (!name || !(plist.isText(*name, "NSArray") || plist.isText(*name, "NSMutableArray"))) {
+        return std::nullopt;
+    }
+    const auto memberList = plist.dictionaryValue(array, "NS.objects");
+    const auto members = memberList ? plist.arrayMembers(*memberList) : std::nullopt;
+    if (!members) {
+        return std::nullopt;
+    }
+    std::vector<std::int64_t> values;
+    values.reserve(members->size());
+    for (Object member : *members) {
+        const auto number = resolve(member);
+        const auto value = number ? plist.integer(*number) : std::nullopt;
+        if (!value) {
+            return std::nullopt;
+        }
+        values.push_back(*value);
     }
     return values;
 }
@@ -136,20 +120,23 @@ std::vector<std::uint8_t> encodeIntegers(std::span<const std::int64_t> values)
 
 std::optional<std::vector<std::int64_t>> decodeIntegers(std::span<const std::uint8_t> blob)
 {
-    if (blob.size() < 8 || blob.size() > kMaxBlobBytes || std::memcmp(blob.data(), "bplist00", 8) != 0)
+    if (blob.size() > kMaxBlobBytes) {
         return std::nullopt;
-    plist_t parsed = nullptr;
-    plist_from_bin(reinterpret_cast<const char*>(blob.data()), static_cast<std::uint32_t>(blob.size()), &parsed);
-    PlistPtr root(parsed);
-    if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
+    }
+    const auto plist = BinaryPlistReader::open(blob);
+    const auto archiver = plist ? plist->dictionaryValue(plist->top(), "$archiver") : std::nullopt;
+    if (!archiver || !plist->isText(*archiver, kArchiver)) {
         return std::nullopt;
-    if (!isString(plist_dict_get_item(root.get(), "$archiver"), kArchiver))
+    }
+    const auto objects = plist->dictionaryValue(plist->top(), "$objects");
+    const auto table = objects ? plist->arrayMembers(*objects) : std::nullopt;
+    const auto top = plist->dictionaryValue(plist->top(), "$top");
+    const auto rootUid = top ? plist->dictionaryValue(*top, "root") : std::nullopt;
+    const auto root = rootUid ? plist->uid(*rootUid) : std::nullopt;
+    if (!table || !root || *root >= table->size()) {
         return std::nullopt;
-    plist_t objects = plist_dict_get_item(root.get(), "$objects");
-    plist_t top = plist_dict_get_item(root.get(), "$top");
-    if (!objects || plist_get_node_type(objects) != PLIST_ARRAY || !top || plist_get_node_type(top) != PLIST_DICT)
-        return std::nullopt;
-    return readArray(objects, resolve(objects, plist_dict_get_item(top, "root")));
+    }
+    return readArray(*plist, *table, (*table)[static_cast<std::size_t>(*root)]);
 }
 
 } // namespace korvane::KeyedArchive

@@ -1,14 +1,17 @@
 #include "platform/MaintenanceSettings.h"
 
+#include "platform/SettingsKeys.h"
+
 namespace korvane {
 
 MaintenanceThresholds readMaintenanceThresholds(const UserDefaults& defaults)
 {
-    const auto stored = [&](std::string_view key) {
-        return defaults.integer(std::string(key)).value_or(0);
+    const auto stored = [&](const char* key) {
+        return defaults.integer(key).value_or(0);
     };
-    return MaintenanceHealth::thresholds(stored(MaintenanceHealth::kSlowingKey), stored(MaintenanceHealth::kStaleKey),
-                                         stored(MaintenanceHealth::kAbandonedKey));
+    return MaintenanceHealth::thresholds(stored(SettingsKeys::maintenanceSlowingAfterMonths),
+                                         stored(SettingsKeys::maintenanceStaleAfterMonths),
+                                         stored(SettingsKeys::maintenanceAbandonedAfterMonths));
 }
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "models/UnicodeText.h"
 #include "models/UserLocale.h"
+#include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "services/PlistShape.h"
 
@@ -85,7 +86,8 @@ const fs::path& defaultFolder()
 
 std::optional<FolderAccess> folderAccess(const FolderSources& sources, bool promptIfNeeded)
 {
-    if (const auto stored = sources.defaults.string(kFolderKey); stored && !stored->empty()) {
+    if (const auto stored = sources.defaults.string(SettingsKeys::applicationsFolderBookmark);
+        stored && !stored->empty()) {
         const fs::path folder(*stored);
         if (folder.is_absolute() && isListableFolder(folder)) {
             return FolderAccess{folder};
@@ -118,7 +120,7 @@ void saveBookmark(UserDefaults& defaults, const fs::path& folder)
         return;
     }
     try {
-        defaults.set(kFolderKey, absolute.lexically_normal().string());
+        defaults.set(SettingsKeys::applicationsFolderBookmark, absolute.lexically_normal().string());
     } catch (const std::exception&) {
         // Not remembered: the folder is still scanned this time.
     }

@@ -19,9 +19,6 @@ class UserDefaults;
 /// out, nothing here fails.
 namespace InstalledAppScanner {
 
-/// Where the chosen folder is remembered, as an absolute path.
-inline constexpr const char* kFolderKey = "applicationsFolderBookmark";
-
 /// Larger Info.plist files are not read.
 inline constexpr std::uintmax_t kMaxInfoPlistBytes = 4 * 1024 * 1024;
 

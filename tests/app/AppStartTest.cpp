@@ -1,18 +1,18 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
-#include "app/MainWindow.h"
-#include "app/MainWindowScene.h"
 #include "app/Services.h"
 #include "app/SingleInstance.h"
 #include "app/TrayIcon.h"
+#include "app/WindowLocator.h"
 #include "models/AlertRecord.h"
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
 #include "support/QtTestMain.h"
-#include "views/NavigationStack.h"
-#include "views/RootView.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/NavigationStack.h"
+#include "views/shell/RootView.h"
 
 #include <QMenu>
 #include <QProcess>
@@ -124,8 +124,8 @@ private slots:
     {
         KorvaneApp korvane;
         QVERIFY(korvane.trayIcon() != nullptr);
-        MainWindowScene& window = korvane.openMainWindow();
-        QCOMPARE(MainWindow::find(), &window);
+        MainWindow& window = korvane.openMainWindow();
+        QCOMPARE(WindowLocator::find(), &window);
         QVERIFY(window.isVisible());
         QVERIFY(korvane.services().isStarted());
         QCOMPARE(&korvane.openMainWindow(), &window);
@@ -183,21 +183,21 @@ private slots:
         QCOMPARE(titles, (QStringList{"Open Korvane", "Settings…", "", "Quit Korvane"}));
         korvane.trayIcon()->menu().actions()[1]->trigger();
         QVERIFY(korvane.settingsWindow() != nullptr && korvane.settingsWindow()->isVisible());
-        QVERIFY2(MainWindow::find() == nullptr, "the settings window is no main window");
+        QVERIFY2(WindowLocator::find() == nullptr, "the settings window is no main window");
         korvane.trayIcon()->menu().actions()[0]->trigger();
-        QVERIFY(qobject_cast<MainWindowScene*>(MainWindow::find()) != nullptr);
+        QVERIFY(qobject_cast<MainWindow*>(WindowLocator::find()) != nullptr);
     }
 
     void aClickedNotificationReopensAClosedMainWindow()
     {
         KorvaneApp korvane;
-        QPointer<MainWindowScene> window = &korvane.openMainWindow();
+        QPointer<MainWindow> window = &korvane.openMainWindow();
         window->close();
         QTRY_VERIFY(window.isNull());
-        QVERIFY(MainWindow::find() == nullptr);
+        QVERIFY(WindowLocator::find() == nullptr);
 
         korvane.services().notifier().handleResponse(42);
-        auto* reopened = qobject_cast<MainWindowScene*>(MainWindow::find());
+        auto* reopened = qobject_cast<MainWindow*>(WindowLocator::find());
         QVERIFY(reopened != nullptr);
         QVERIFY(reopened->rootView().stack().path().empty());
         QCOMPARE(korvane.services().notifier().pendingTrackId().value_or(0), 42);

@@ -1,6 +1,6 @@
 #include "app/Notifier.h"
 
-#include "app/MainWindow.h"
+#include "app/WindowLocator.h"
 #include "support/FakeNotificationServer.h"
 #include "support/QtTestMain.h"
 
@@ -139,13 +139,13 @@ private slots:
     void aClickWithoutAMainWindowOpensOneThroughTheRememberedAction()
     {
         int opened = 0;
-        MainWindow::rememberOpenWindow([&opened] { ++opened; });
+        WindowLocator::rememberOpenWindow([&opened] { ++opened; });
         Notifier notifier;
         notifier.setPendingTrackId(7);
         notifier.handleResponse(std::nullopt);
         QCOMPARE(notifier.pendingTrackId().value_or(0), 7);
         QCOMPARE(opened, 1);
-        MainWindow::rememberOpenWindow({});
+        WindowLocator::rememberOpenWindow({});
     }
 };
 

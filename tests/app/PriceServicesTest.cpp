@@ -201,10 +201,10 @@ private slots:
             {client, catalog, *m_database, notifier, *m_defaults, timer, *QThreadPool::globalInstance()});
         for (const auto& [stored, hours] :
              std::vector<std::pair<long long, long long>>{{0, 4}, {-3, 4}, {1, 1}, {3, 3}}) {
-            m_defaults->set(WatchlistMonitor::kIntervalKey, stored);
+            m_defaults->set(SettingsKeys::priceCheckIntervalHours.key, stored);
             QCOMPARE(monitor.intervalHours(), hours);
         }
-        m_defaults->remove(WatchlistMonitor::kIntervalKey);
+        m_defaults->remove(SettingsKeys::priceCheckIntervalHours.key);
         QCOMPARE(monitor.intervalHours(), 4);
 
         using Kind = PriceAlertEvent::Kind;
@@ -340,3 +340,4 @@ private slots:
 
 KORVANE_QTEST_MAIN(PriceServicesTest)
 #include "PriceServicesTest.moc"
+#include "platform/SettingsKeys.h"

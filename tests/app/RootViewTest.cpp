@@ -1,22 +1,26 @@
-#include "views/RootView.h"
+#include "views/shell/RootView.h"
 
 #include "app/AppCommands.h"
 #include "app/AppDefaults.h"
-#include "app/AppNotifications.h"
+#include "app/AppSignals.h"
 #include "app/AppState.h"
-#include "app/MainWindow.h"
-#include "app/MainWindowScene.h"
+#include "app/PageContext.h"
 #include "app/Services.h"
+#include "app/WindowLocator.h"
+#include "components/IconTable.h"
 #include "models/AlertRecord.h"
 #include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
+#include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "support/QtTestMain.h"
-#include "views/NavigationStack.h"
-#include "views/PlaceholderPage.h"
-#include "views/QuickSearchOverlay.h"
-#include "views/SheetPresenter.h"
-#include "views/SidebarList.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/NavigationStack.h"
+#include "views/shell/PlaceholderPage.h"
+#include "views/shell/QuickSearchOverlay.h"
+#include "views/shell/SheetPresenter.h"
+#include "views/shell/SidebarList.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -56,7 +60,7 @@ WatchedApp watched(std::int64_t trackId, double added, double current)
 
 QString qtitle(SidebarItem item)
 {
-    return QString::fromUtf8(title(item).data(), static_cast<qsizetype>(title(item).size()));
+    return Destinations::standard().row(item).title;
 }
 
 QString shownTitle(RootView& root)
@@ -83,13 +87,31 @@ QString sheetTitle(const SheetPresenter& sheet)
 
 std::optional<bool> storedOnboarded()
 {
-    return UserDefaults::standard().boolean(RootView::kHasOnboardedKey);
+    return UserDefaults::standard().boolean(SettingsKeys::hasOnboarded.key);
 }
 
 std::string storedLastSeen()
 {
-    return UserDefaults::standard().string(RootView::kLastSeenWhatsNewKey).value_or("(unset)");
+    return UserDefaults::standard().string(SettingsKeys::lastSeenWhatsNewVersion).value_or("(unset)");
 }
+
+/// A page that counts what the shell asks of it.
+class ProbePage : public Page
+{
+public:
+    int refreshes = 0;
+    int searchFocuses = 0;
+
+    QString title() const override { return QStringLiteral("Probe"); }
+
+    void refresh() override { ++refreshes; }
+
+    bool focusSearchField() override
+    {
+        ++searchFocuses;
+        return true;
+    }
+};
 
 } // namespace
 
@@ -98,10 +120,13 @@ class RootViewTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<AppDefaults> m_defaults;
+    std::optional<Store> m_store;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<Services> m_services;
+    std::unique_ptr<AppSignals> m_signals;
+    std::optional<PageContext> m_context;
     std::unique_ptr<AppCommands> m_commands;
-    MainWindowScene* m_window = nullptr;
+    MainWindow* m_window = nullptr;
     int m_launches = 0;
 
     RootView& root() { return m_window->rootView(); }
@@ -109,13 +134,15 @@ class RootViewTest : public QObject
     SheetPresenter& sheet(SheetKind kind) { return root().sheet(kind); }
 
     /// A main window as a launch opens it, over whatever the user defaults hold now.
-    void openWindow()
+    void openWindow(const Destinations& destinations = Destinations::standard())
     {
         delete m_window;
-        m_window = new MainWindowScene(
-            *m_state, *m_services, nullptr, *m_commands, [this] { ++m_launches; }, [] {});
+        m_window = new MainWindow(
+            *m_context, *m_commands, [this] { ++m_launches; }, [] {}, destinations);
         m_window->resize(1000, 700);
         m_window->show();
+        // The store's first answer is in before a test writes rows of its own.
+        QTRY_VERIFY(root().hasReadStore());
     }
 
     void dismissByButton(SheetPresenter& shown)
@@ -139,15 +166,20 @@ private slots:
     {
         std::filesystem::remove(UserDefaults::standard().file());
         m_defaults = std::make_unique<AppDefaults>();
+        static int opened = 0;
+        m_store.emplace(Store::open(AppPaths::dataDir() / ("root-" + std::to_string(++opened) + ".store")));
         m_state = std::make_unique<AppState>(*m_defaults);
-        m_services = std::make_unique<Services>(*m_defaults);
-        m_commands = std::make_unique<AppCommands>(*m_state, AppCommands::Actions{[] {},
-                                                                                  [] {
-                                                                                  }});
+        m_services = std::make_unique<Services>(*m_defaults, *m_store);
+        m_signals = std::make_unique<AppSignals>();
+        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
+        m_commands = std::make_unique<AppCommands>(*m_state, *m_signals,
+                                                   AppCommands::Actions{[] {},
+                                                                        [] {
+                                                                        }});
         m_launches = 0;
         // Onboarded, with this version's notes seen: no sheet covers the window unless a test asks.
-        m_defaults->setBoolean(RootView::kHasOnboardedKey, true);
-        m_defaults->set(RootView::kLastSeenWhatsNewKey, std::string(WhatsNew::kVersion));
+        m_defaults->setBoolean(SettingsKeys::hasOnboarded.key, true);
+        m_defaults->set(SettingsKeys::lastSeenWhatsNewVersion, std::string(WhatsNew::kVersion));
         openWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
@@ -157,8 +189,11 @@ private slots:
         delete m_window;
         m_window = nullptr;
         m_commands.reset();
+        m_context.reset();
+        m_signals.reset();
         m_services.reset();
         m_state.reset();
+        m_store.reset();
         m_defaults.reset();
     }
 
@@ -167,7 +202,7 @@ private slots:
         QCOMPARE(m_launches, 1);
         QCOMPARE(m_window->objectName(), QString("main"));
         QCOMPARE(m_window->minimumSize(), QSize(900, 600));
-        QCOMPARE(MainWindow::find(), m_window);
+        QCOMPARE(WindowLocator::find(), m_window);
     }
 
     void theSidebarHasThreeSections()
@@ -201,9 +236,10 @@ private slots:
         for (const auto* other : {"Alerts", "Top Charts", "", "charts "}) {
             QVERIFY2(!sidebarItemFromRaw(other), other);
         }
-        QCOMPARE(keyboardShortcut(SidebarItem::charts), std::optional<char>('1'));
-        QCOMPARE(keyboardShortcut(SidebarItem::history), std::optional<char>('9'));
-        QVERIFY(!keyboardShortcut(SidebarItem::alerts));
+        const auto& table = Destinations::standard();
+        QCOMPARE(table.row(SidebarItem::charts).shortcut, QKeySequence(QStringLiteral("Ctrl+1")));
+        QCOMPARE(table.row(SidebarItem::history).shortcut, QKeySequence(QStringLiteral("Ctrl+9")));
+        QVERIFY(table.row(SidebarItem::alerts).shortcut.isEmpty());
     }
 
     void theGoMenuHasOneCommandPerDestination()
@@ -239,6 +275,53 @@ private slots:
             QVERIFY2(seen.count(key) == 1, key);
         }
         QCOMPARE(withShortcut, 14);
+    }
+
+    void aDestinationAddedInOneRowShowsInTheSidebarTheGoMenuAndTheStack()
+    {
+        auto rows = Destinations::standard().rows();
+        // A value that no case of the enumeration has.
+        const auto probe = static_cast<SidebarItem>(rows.size());
+        ProbePage* made = nullptr;
+        rows.push_back({probe, SidebarSection::library, QStringLiteral("Probe"), "star",
+                        QKeySequence(QStringLiteral("Ctrl+0")), [&made](const PageContext&) {
+                            made = new ProbePage;
+                            return made;
+                        }});
+        const Destinations table(std::move(rows));
+        openWindow(table);
+
+        auto& sidebar = root().sidebar();
+        QCOMPARE(sidebar.itemsIn(SidebarSection::library).back(), probe);
+        QCOMPARE(sidebar.row(probe)->text(0), QString("Probe"));
+        QVERIFY(!sidebar.row(probe)->icon(0).isNull());
+        QMenu* go = menuTitled(m_window->menuBar(), "Go");
+        QAction* command = go->actions().value(static_cast<int>(table.rows().size()) - 1);
+        QCOMPARE(command->text(), QString("Probe"));
+        QCOMPARE(command->shortcut(), QKeySequence(QStringLiteral("Ctrl+0")));
+
+        QTest::keyClick(m_window, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(m_state->sidebarSelection(), probe);
+        QCOMPARE(sidebar.shownSelection(), probe);
+        QVERIFY(made != nullptr);
+        QCOMPARE(root().stack().currentPage(), made);
+
+        // Refresh and Find reach the shown page directly.
+        QTest::keyClick(m_window, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(made->refreshes, 1);
+        emit m_signals->focusSearchField();
+        QCOMPARE(made->searchFocuses, 1);
+        // The table goes with this test; the window must go first.
+        delete m_window;
+        m_window = nullptr;
+    }
+
+    void theSidebarShowsAnIconForEveryDestination()
+    {
+        for (const auto& destination : Destinations::standard().rows()) {
+            QVERIFY2(IconTable::contains(destination.symbol), destination.symbol.data());
+            QVERIFY(!root().sidebar().row(destination.item)->icon(0).pixmap(16, 16).isNull());
+        }
     }
 
     void shortcutsSelectDestinations_data()
@@ -397,29 +480,27 @@ private slots:
         QFETCH(SidebarItem, shown);
         QFETCH(SidebarItem, expected);
         m_state->setSidebarSelection(shown);
-        QSignalSpy posted(&NotificationCenter::instance(), &NotificationCenter::posted);
+        QSignalSpy posted(m_signals.get(), &AppSignals::focusSearchField);
         QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(m_state->sidebarSelection(), expected);
         QCOMPARE(posted.count(), 1);
-        QCOMPARE(posted.at(0).at(0).toString(), AppNotifications::focusSearchField);
     }
 
     void theWindowFollowsItsTwoNotifications()
     {
-        QSignalSpy posted(&NotificationCenter::instance(), &NotificationCenter::posted);
+        QSignalSpy posted(m_signals.get(), &AppSignals::refreshCurrentView);
         QTest::keyClick(m_window, Qt::Key_R, Qt::ControlModifier);
-        QCOMPARE(posted.at(0).at(0).toString(), AppNotifications::refreshCurrentView);
+        QCOMPARE(posted.count(), 1);
         QVERIFY(!root().showQuickSearch() && !root().showWhatsNew());
         QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier);
         QVERIFY(root().showQuickSearch());
-        NotificationCenter::instance().post(AppNotifications::showWhatsNew);
+        emit m_signals->showWhatsNew();
         QVERIFY(root().showWhatsNew());
     }
 
     void theWindowFollowsTheStore()
     {
-        const Store store = Store::open(AppPaths::dataDir() / "followed.store");
-        root().followStore(store);
+        const Store& store = *m_store;
         QCOMPARE(root().badgeCount(SidebarItem::watchlist), 0);
         QVERIFY(!root().sidebar().showsAlertsDot());
 
@@ -436,12 +517,10 @@ private slots:
         background->insert(read);
         background->save();
         QTRY_COMPARE(root().badgeCount(SidebarItem::watchlist), 1);
+        QTRY_VERIFY(root().sidebar().showsAlertsDot());
         QCOMPARE(root().sidebar().row(SidebarItem::alerts)->toolTip(1), QString("1 new alert"));
         QCOMPARE(m_state->sidebarSelection(), SidebarItem::alerts);
         QVERIFY(!m_services->notifier().pendingTrackId());
-        // The window goes before the store it follows.
-        delete m_window;
-        m_window = nullptr;
     }
 
     void whatsNewShouldShow_data()
@@ -484,8 +563,8 @@ private slots:
     void theFirstStartShowsOnboardingAndItsDismissalIsStored()
     {
         QFETCH(bool, byButton);
-        m_defaults->remove(RootView::kHasOnboardedKey);
-        m_defaults->remove(RootView::kLastSeenWhatsNewKey);
+        m_defaults->remove(SettingsKeys::hasOnboarded.key);
+        m_defaults->remove(SettingsKeys::lastSeenWhatsNewVersion);
         openWindow();
         QVERIFY(sheet(SheetKind::onboarding).isPresented());
         QDialog* dialog = sheet(SheetKind::onboarding).dialog();
@@ -526,9 +605,9 @@ private slots:
         QFETCH(QString, lastSeen);
         QFETCH(bool, shown);
         if (lastSeen.isNull()) {
-            m_defaults->remove(RootView::kLastSeenWhatsNewKey);
+            m_defaults->remove(SettingsKeys::lastSeenWhatsNewVersion);
         } else {
-            m_defaults->set(RootView::kLastSeenWhatsNewKey, lastSeen.toStdString());
+            m_defaults->set(SettingsKeys::lastSeenWhatsNewVersion, lastSeen.toStdString());
         }
         openWindow();
         QCOMPARE(root().showWhatsNew(), shown);
@@ -546,10 +625,10 @@ private slots:
     void onboardingReturnsWhenItsKeyIsClearedWhileOpen()
     {
         QVERIFY(!sheet(SheetKind::onboarding).isPresented());
-        m_defaults->setBoolean(RootView::kHasOnboardedKey, false);
+        m_defaults->setBoolean(SettingsKeys::hasOnboarded.key, false);
         QVERIFY(sheet(SheetKind::onboarding).isPresented());
         // A second sheet asked for meanwhile waits for the first.
-        NotificationCenter::instance().post(AppNotifications::showWhatsNew);
+        emit m_signals->showWhatsNew();
         QVERIFY(!sheet(SheetKind::whatsNew).isPresented());
         dismissByButton(sheet(SheetKind::onboarding));
         QCOMPARE(storedOnboarded(), std::optional<bool>(true));
@@ -605,9 +684,9 @@ private slots:
     {
         int opened = 0;
         root().start([&opened] { ++opened; });
-        QVERIFY(MainWindow::openRemembered());
+        QVERIFY(WindowLocator::openRemembered());
         QCOMPARE(opened, 1);
-        MainWindow::rememberOpenWindow({});
+        WindowLocator::rememberOpenWindow({});
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/AppDefaults.h"
 #include "app/PriceSeedService.h"
+#include "app/SharedClients.h"
 #include "app/TrayOnlyMode.h"
 #include "app/WatchlistMonitor.h"
 #include "models/AlertRecord.h"
@@ -14,9 +15,11 @@
 #include "support/QtTestMain.h"
 #include "support/TempXdg.h"
 
+#include <QSignalSpy>
 #include <QWidget>
 #include <coroutine>
 #include <filesystem>
+#include <optional>
 
 using namespace korvane;
 using namespace std::chrono_literals;
@@ -118,13 +121,22 @@ class ServicesTest : public QObject
 {
     Q_OBJECT
 
+    std::optional<Store> m_store;
+
+    const Store& store() { return *m_store; }
+
 private slots:
 
     void init()
     {
         std::filesystem::remove(UserDefaults::standard().file());
         TrayOnlyMode::apply(false);
+        // A store of its own for each test.
+        static int opened = 0;
+        m_store.emplace(Store::open(AppPaths::dataDir() / ("services-" + std::to_string(++opened) + ".store")));
     }
+
+    void cleanup() { m_store.reset(); }
 
     void startingTwiceStartsOneSetOfTasks()
     {
@@ -132,7 +144,7 @@ private slots:
         QVERIFY(server.registered());
         AppDefaults defaults;
         Counts counts;
-        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        Services services(defaults, store(), QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
         services.setStartupWork(countingWork(counts));
         QVERIFY(!services.isStarted());
 
@@ -157,8 +169,7 @@ private slots:
         web.answer("/lookup", test::FakeReply::json(R"({"resultCount":1,"results":[{"trackId":77,)"
                                                     R"("trackName":"Sketches","price":2.99,"formattedPrice":"$2.99",)"
                                                     R"("currency":"USD"}]})"));
-        std::filesystem::remove(AppPaths::storeFile());
-        const Store store = Store::open();
+        const Store& store = this->store();
         ITunesApp watched;
         watched.trackId = 77;
         watched.trackName = "Sketches";
@@ -171,16 +182,25 @@ private slots:
 
         AppDefaults defaults;
         defaults.set("storefrontCountry", "us");
-        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
-        services.attachStore(store);
+        Services services(defaults, store, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        QSignalSpy recording(&services, &Services::chartHistoryRecordingChanged);
+        QSignalSpy lastRun(&services, &Services::chartHistoryLastRunChanged);
         services.start();
 
+        // The chart recorder's state changes reach the main thread as signals, in order.
+        QTRY_COMPARE(lastRun.count(), 1);
+        QCOMPARE(recording.count(), 2);
+        QCOMPARE(recording.at(0).at(0).toBool(), true);
+        QCOMPARE(recording.at(1).at(0).toBool(), false);
+        QVERIFY(services.clients().chartHistory.lastRun().has_value());
+        QVERIFY(!services.clients().chartHistory.isRecording());
+
         // The monitor looks the watched app up, stores the drop and posts it.
-        QTRY_COMPARE(services.monitor()->recentEvents().size(), std::size_t(1));
+        QTRY_COMPARE(services.monitor().recentEvents().size(), std::size_t(1));
         QCOMPARE(store.mainContext().fetchCount<AlertRecord>(), std::int64_t(1));
         QTRY_COMPARE(notifications.requests().size(), std::size_t(1));
         // The bundled seed is imported, and the charts of the storefront are read for the history.
-        QTRY_VERIFY(services.priceSeed()->lastImport().has_value());
+        QTRY_VERIFY(services.priceSeed().lastImport().has_value());
         const auto readsCharts = [&web] {
             const auto requests = web.requests();
             return std::any_of(requests.begin(), requests.end(), [](const auto& request) {
@@ -203,8 +223,7 @@ private slots:
         auto timer = std::make_unique<FakeLoopTimer>();
         const auto pending = timer->pending;
         {
-            Services services(defaults, QDBusConnection::sessionBus(), std::move(timer));
-            services.attachStore(store);
+            Services services(defaults, store, QDBusConnection::sessionBus(), std::move(timer));
             services.start();
             // The watchlist monitor and the chart recorder both wait for their next turn.
             QTRY_COMPARE(*pending, 2);
@@ -219,7 +238,7 @@ private slots:
         auto timer = std::make_unique<FakeLoopTimer>();
         auto& clock = *timer;
         Counts counts;
-        Services services(defaults, QDBusConnection::sessionBus(), std::move(timer));
+        Services services(defaults, store(), QDBusConnection::sessionBus(), std::move(timer));
         services.setStartupWork(countingWork(counts));
         services.start();
         QCOMPARE(counts.chartRecordings, std::vector<std::string>{"gb"});
@@ -240,14 +259,15 @@ private slots:
     {
         AppDefaults defaults;
         defaults.set("storefrontCountry", "us/../x");
-        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        Services services(defaults, store(), QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
         QCOMPARE(services.storefront(), Storefront::defaultCode());
     }
 
     void workThatIsNotPluggedInIsLeftOut()
     {
         AppDefaults defaults;
-        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        Services services(defaults, store(), QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        services.setStartupWork({});
         services.start();
         QVERIFY(services.isStarted());
         QTRY_VERIFY(services.notifier().authorizationStatus() == NotificationAuthorization::notDetermined);
@@ -259,7 +279,8 @@ private slots:
         defaults.setBoolean("hideDockIcon", true);
         QWidget window;
         window.show();
-        Services services(defaults, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        Services services(defaults, store(), QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        services.setStartupWork({});
         QVERIFY(!TrayOnlyMode::isHidden());
         services.start();
         QVERIFY(TrayOnlyMode::isHidden());

@@ -1,6 +1,7 @@
 #include "cli/CLIPriceFeed.h"
 
 #include "cli/CLIError.h"
+#include "models/PriceSeed.h"
 #include "platform/Gzip.h"
 #include "platform/TransportError.h"
 #include "support/FakeStore.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/mman.h>
 #include <zlib.h>
 
 namespace korvane {
@@ -144,6 +146,18 @@ TEST(CLIPriceFeedTest, RefusesNewerDataAndReportsADocumentWithoutStorefronts)
     }
 }
 
+TEST(CLIPriceFeedTest, ADocumentLargerThanAnyRealFileIsRefusedWithAClearError)
+{
+    // Untouched anonymous pages cost no memory, however many there are.
+    const std::size_t size = PriceSeed::kMaxDocumentBytes + 1;
+    void* pages = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    const CLIError error = readError(std::string_view(static_cast<const char*>(pages), size), "us");
+    munmap(pages, size);
+    EXPECT_EQ(error.code(), CLIError::Code::upstream);
+    EXPECT_EQ(error.message(), "The published price data for 'us' is larger than any real price file (over 128 MB).");
+}
+
 TEST(CLIPriceFeedTest, AccessorsFollowTheLastTwoPoints)
 {
     struct Case
@@ -230,6 +244,23 @@ TEST_F(CLIPriceFeedDownloadTest, ARawGzipBodyIsUnreadable)
     reply.contentType = "application/gzip";
     store.answer(test::PriceDataHost::changesPath("us"), reply);
     EXPECT_EQ(downloadError("us").message(), "The published price data for 'us' could not be read.");
+}
+
+TEST_F(CLIPriceFeedDownloadTest, ADownloadPastTheCapIsRefusedWithAClearError)
+{
+    test::PriceDataHost::serveChanges(store, "us", test::readOwnFixture("cli/changes-us.json"));
+    auto options = CLIPriceFeed::sessionOptions();
+    EXPECT_EQ(options.maxBodyBytes, PriceSeed::kMaxDocumentBytes);
+    options.maxBodyBytes = 100;
+    const HttpClient session(options);
+    try {
+        CLIPriceFeed::histories(session, "us");
+        ADD_FAILURE() << "the download succeeded";
+    } catch (const CLIError& error) {
+        EXPECT_EQ(error.code(), CLIError::Code::upstream);
+        EXPECT_EQ(error.message(),
+                  "The published price data for 'us' is larger than any real price file (over 128 MB).");
+    }
 }
 
 TEST_F(CLIPriceFeedDownloadTest, NoConfiguredHostMeansNoPublishedFileAndNoRequest)

@@ -121,8 +121,34 @@ TEST(PriceSeedTest, OneBadMemberRefusesTheDocument)
     };
     for (const auto* list : storefronts) {
         SCOPED_TRACE(list);
-        EXPECT_THROW(PriceSeed::decode(std::string(R"({"schema":1,"storefronts":)") + list + "}"),
-                     DecodingError);
+        EXPECT_THROW(PriceSeed::decode(std::string(R"({"schema":1,"storefronts":)") + list + "}"), DecodingError);
+    }
+}
+
+TEST(PriceSeedTest, HostileDocumentsAreRefusedWithoutHoldingWhatTheySend)
+{
+    const std::string head = R"({"schema":1,"storefronts":[{"country":"us","apps":{"1":{)";
+    const std::string megabyte(1024 * 1024, '7');
+    std::string points;
+    for (std::size_t i = 0; i <= PriceSeed::kMaxPointsPerApp; ++i)
+        points += R"({"d":"","v":0},)";
+    points.pop_back();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a text that never ends", head + R"("n":")" + megabyte},
+        {"a text of a megabyte", head + R"("n":")" + megabyte + R"(","p":[]}}}]})"},
+        {"a number of a megabyte", head + R"("p":[{"d":"2024-01-01","v":)" + megabyte + "}]}}}]}"},
+        {"a member name of a megabyte", head + "\"" + megabyte + R"(":1,"p":[]}}}]})"},
+        {"blank space of a megabyte", head + std::string(megabyte.size(), ' ') + R"("p":[]}}}]})"},
+        {"more prices of one app than days in centuries", head + R"("p":[)" + points + "]}}}]}"},
+    };
+    for (const auto& [name, json] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            PriceSeed::decode(json);
+            ADD_FAILURE() << "the document was read";
+        } catch (const DecodingError& error) {
+            EXPECT_LT(std::string_view(error.what()).size(), 200u) << "the failure does not quote what was sent";
+        }
     }
 }
 
@@ -178,29 +204,36 @@ TEST(SeedManifestTest, EntriesAndFileNames)
         {"country":"jp","file":"sub\\dir.json.gz"},
         {"country":"it","file":"bad\u0001name"},
         {"country":"es","file":".."},
-        {"country":"nl","file":""}
+        {"country":"nl","file":""},
+        {"country":"gb","file":"a.json.gz?x=1"},
+        {"country":"ca","file":"a#b.json.gz"},
+        {"country":"au","file":"a%2F.json.gz"},
+        {"country":"mx","file":"a b.json.gz"},
+        {"country":"br","file":"caf\u00e9.json.gz"},
+        {"country":"se","file":"."},
+        {"country":"no","file":"Remote_US-2.json.gz"}
     ]})");
-    ASSERT_EQ(manifest.storefronts.size(), 8u);
+    ASSERT_EQ(manifest.storefronts.size(), 15u);
+    EXPECT_EQ(manifest.entry("no")->documentFileName(), "Remote_US-2.json.gz");
     EXPECT_EQ(manifest.storefronts[0].apps, 1200);
 
     const auto us = manifest.entry("us");
     ASSERT_TRUE(us);
     EXPECT_EQ(us->documentFileName(), "us-2024.json.gz") << "the first entry wins";
     EXPECT_EQ(manifest.entry("DE")->documentFileName(), "changes-de.json.gz");
-    EXPECT_FALSE(manifest.entry("gb"));
+    EXPECT_FALSE(manifest.entry("ch"));
     EXPECT_FALSE(manifest.entry(""));
 
-    for (const char* code : {"fr", "jp", "it", "es", "nl"}) {
+    // Only letters, digits, ".", "_" and "-" go into the download address unencoded.
+    for (const char* code : {"fr", "jp", "it", "es", "nl", "gb", "ca", "au", "mx", "br", "se"}) {
         SCOPED_TRACE(code);
         const auto entry = manifest.entry(code);
         EXPECT_FALSE(entry->file) << "a name that is not a bare file name is dropped";
         EXPECT_EQ(entry->documentFileName(), std::string("changes-") + code + ".json.gz");
     }
 
-    EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"country":"us","apps":12.5}]})"),
-                 DecodingError);
-    EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"country":"us","file":3}]})"),
-                 DecodingError);
+    EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"country":"us","apps":12.5}]})"), DecodingError);
+    EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"country":"us","file":3}]})"), DecodingError);
     EXPECT_THROW(SeedManifest::decode(R"({"schema":1,"storefronts":[{"file":"a.json.gz"}]})"), DecodingError);
 }
 

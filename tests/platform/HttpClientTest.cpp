@@ -176,6 +176,40 @@ TEST_F(HttpClientTest, TheIdleTimeoutAlsoRunsOnTheRealClock)
     EXPECT_EQ(transportFailure([&] { client.get(store.url("/slow")); }), TransportErrorCode::timedOut);
 }
 
+TEST_F(HttpClientTest, AServerThatTricklesTimesOutAtTheDeadline)
+{
+    // One byte every 10 ms is never idle for long; 300 of them would take 3 s.
+    struct Row
+    {
+        std::string name;
+        std::size_t bodyBytes;
+        std::chrono::milliseconds idleTimeout;
+        std::optional<std::chrono::milliseconds> deadline;
+        bool timesOut;
+    };
+
+    const std::vector<Row> rows = {
+        {"a deadline of its own", 300, 1000ms, 100ms, true},
+        {"the default of a few idle time-outs", 300, 50ms, std::nullopt, true},
+        {"a trickle that ends in time", 5, 1000ms, 2000ms, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto trickling = FakeReply::json(std::string(row.bodyBytes, ' '));
+        trickling.trickle = 10ms;
+        store.answer("/trickle", trickling);
+        HttpClient::Options options;
+        options.idleTimeout = row.idleTimeout;
+        options.deadline = row.deadline;
+        HttpClient client(options);
+        if (row.timesOut) {
+            EXPECT_EQ(transportFailure([&] { client.get(store.url("/trickle")); }), TransportErrorCode::timedOut);
+        } else {
+            EXPECT_EQ(client.get(store.url("/trickle")).body.size(), row.bodyBytes);
+        }
+    }
+}
+
 TEST_F(HttpClientTest, ADroppedConnectionIsALostConnection)
 {
     auto dropped = FakeReply::json(std::string(5000, 'x'));

@@ -1,5 +1,6 @@
 #include "services/InstalledAppScanner.h"
 
+#include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/BundleFixtures.h"
 #include "support/LocaleGuard.h"
@@ -243,7 +244,7 @@ TEST_F(InstalledAppScannerTest, FolderAccessTriesStoredThenDefaultThenChooser)
     // The user cancels: nothing is remembered.
     EXPECT_EQ(Scanner::folderAccess(sources, true), std::nullopt);
     EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(defaults.value(Scanner::kFolderKey));
+    EXPECT_FALSE(defaults.value(SettingsKeys::applicationsFolderBookmark));
     EXPECT_EQ(shown.prompt, "Scan This Folder");
     EXPECT_EQ(shown.message, "Choose your Applications folder so Korvane can match installed apps to the App Store.");
     EXPECT_EQ(shown.startFolder, empty);
@@ -251,7 +252,7 @@ TEST_F(InstalledAppScannerTest, FolderAccessTriesStoredThenDefaultThenChooser)
     // The user picks a folder: it is remembered and used without asking again.
     answer = chosen;
     EXPECT_EQ(Scanner::folderAccess(sources, true), Scanner::FolderAccess{chosen});
-    EXPECT_EQ(defaults.string(Scanner::kFolderKey), chosen.string());
+    EXPECT_EQ(defaults.string(SettingsKeys::applicationsFolderBookmark), chosen.string());
     EXPECT_EQ(Scanner::folderAccess(sources, false), Scanner::FolderAccess{chosen});
     EXPECT_EQ(asked, 2);
 
@@ -260,7 +261,7 @@ TEST_F(InstalledAppScannerTest, FolderAccessTriesStoredThenDefaultThenChooser)
     makeBundle(empty, "One.app", app("com.example.one", "One"));
     EXPECT_EQ(Scanner::folderAccess(sources, true), Scanner::FolderAccess{empty});
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(defaults.string(Scanner::kFolderKey), chosen.string());
+    EXPECT_EQ(defaults.string(SettingsKeys::applicationsFolderBookmark), chosen.string());
 }
 
 TEST_F(InstalledAppScannerTest, SizesCountRegularFilesOnlyWithoutFollowingLinks)

@@ -139,6 +139,13 @@ void respond(const FakeReply& reply, httplib::Response& response)
                                           sink.write(body->data(), body->size() / 2);
                                           return false;
                                       });
+    } else if (reply.trickle > std::chrono::milliseconds::zero()) {
+        response.set_content_provider(
+            body->size(), reply.contentType,
+            [body, pause = reply.trickle](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(pause);
+                return sink.write(body->data() + offset, 1);
+            });
     } else if (body->empty()) {
         response.set_content("", reply.contentType);
     } else {

@@ -25,6 +25,9 @@ struct FakeReply
     std::chrono::milliseconds delay{0};
     /// Announces the whole body, sends half of it and closes the connection.
     bool dropConnection = false;
+    /// When set, the body goes out one byte at a time with this pause before each byte: a server that
+    /// is never idle for long yet never finishes.
+    std::chrono::milliseconds trickle{0};
     /// Sends the body gzip-compressed with "Content-Encoding: gzip".
     bool gzip = false;
 

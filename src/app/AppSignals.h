@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+namespace korvane {
+
+/// The in-process notifications by which menu commands reach the views they do not own. A signal
+/// reaches the views that exist when it is emitted; nothing is queued for later. The application
+/// owns one; views reach it through their PageContext. Main thread.
+class AppSignals : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+signals:
+    void focusQuickSearch();
+    void showWhatsNew();
+    void refreshCurrentView();
+    void focusSearchField();
+};
+
+} // namespace korvane

@@ -1,0 +1,53 @@
+#include "app/LiveQuery.h"
+
+#include "app/StoreObserver.h"
+
+#include <QtGlobal>
+
+namespace korvane {
+
+LiveQueryBase::LiveQueryBase(StoreWorker& worker, QStringList models, QObject* parent)
+    : QObject(parent)
+    , m_worker(worker)
+    , m_models(std::move(models))
+    , m_observer(new StoreObserver(worker.store(), this))
+{
+    connect(m_observer, &StoreObserver::saved, this, [this](const QStringList& saved) {
+        for (const auto& model : saved) {
+            if (m_models.contains(model)) {
+                refresh();
+                return;
+            }
+        }
+    });
+}
+
+LiveQueryBase::~LiveQueryBase() = default;
+
+void LiveQueryBase::refresh()
+{
+    // Saves that come while a read is out are covered by one more read after it.
+    if (m_reading) {
+        m_stale = true;
+        return;
+    }
+    m_reading = true;
+    startRead();
+}
+
+void LiveQueryBase::finishRead(std::string error)
+{
+    m_reading = false;
+    m_loaded = true;
+    if (!error.empty()) {
+        qWarning("Korvane: a store read failed: %s", error.c_str());
+    }
+    m_lastError = std::move(error);
+    emit changed();
+    if (m_stale) {
+        m_stale = false;
+        refresh();
+    }
+}
+
+} // namespace korvane

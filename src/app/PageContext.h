@@ -1,0 +1,42 @@
+#pragma once
+
+namespace korvane {
+
+class AppSignals;
+class AppState;
+class DealsService;
+class DemoDataService;
+class MyAppsService;
+class Notifier;
+class PriceSeedService;
+class ScreenshotPrefetcher;
+class Services;
+class StoreWorker;
+class UpdaterService;
+class WatchlistMonitor;
+struct SharedClients;
+
+/// What a page may use, all built before any page exists and outliving every page: the shared
+/// state, the services and the clients. Pages keep the references; none of them is ever null.
+struct PageContext
+{
+    AppState& appState;
+    Services& services;
+    SharedClients& clients;
+    /// Reads of the store for live queries.
+    StoreWorker& storeWorker;
+    WatchlistMonitor& monitor;
+    DealsService& deals;
+    MyAppsService& myApps;
+    PriceSeedService& priceSeed;
+    DemoDataService& demo;
+    ScreenshotPrefetcher& prefetcher;
+    Notifier& notifier;
+    UpdaterService& updater;
+    AppSignals& appSignals;
+
+    /// The context over the application's state, services and signals.
+    static PageContext make(AppState& appState, Services& services, AppSignals& appSignals);
+};
+
+} // namespace korvane

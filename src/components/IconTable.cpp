@@ -1,0 +1,107 @@
+#include "components/IconTable.h"
+
+#include "components/SymbolIconEngine.h"
+
+#include <QFile>
+#include <algorithm>
+#include <array>
+
+namespace korvane {
+
+namespace {
+
+struct SymbolRow
+{
+    std::string_view symbol;
+    /// The freedesktop icon name that means the same; empty where no standard name fits.
+    const char* themeName;
+};
+
+// Every symbol has an SVG of the same name in resources/icons.
+constexpr std::array kSymbols = {
+    // The sidebar.
+    SymbolRow{"chart.bar.fill", ""},
+    SymbolRow{"magnifyingglass", "edit-find"},
+    SymbolRow{"tag.fill", ""},
+    SymbolRow{"square.stack.3d.up.fill", ""},
+    SymbolRow{"star.fill", ""},
+    SymbolRow{"folder.fill", ""},
+    SymbolRow{"bookmark.fill", ""},
+    SymbolRow{"square.split.2x1", ""},
+    SymbolRow{"clock.arrow.circlepath", ""},
+    SymbolRow{"bell.fill", ""},
+    // Search presets and collections.
+    SymbolRow{"lock.open.fill", ""},
+    SymbolRow{"folder", ""},
+    SymbolRow{"folder.badge.plus", ""},
+    SymbolRow{"cart", ""},
+    SymbolRow{"cart.fill", ""},
+    SymbolRow{"star", ""},
+    // Layouts, sections and badges.
+    SymbolRow{"square.grid.2x2", ""},
+    SymbolRow{"list.bullet", ""},
+    SymbolRow{"rectangle.grid.1x2", ""},
+    SymbolRow{"chart.line.uptrend.xyaxis", ""},
+    SymbolRow{"text.bubble", ""},
+    SymbolRow{"photo.on.rectangle", ""},
+    SymbolRow{"info.circle", ""},
+    SymbolRow{"iphone.gen3", ""},
+    SymbolRow{"checkmark.circle.fill", ""},
+    SymbolRow{"xmark.circle.fill", ""},
+    SymbolRow{"exclamationmark.triangle", ""},
+    SymbolRow{"exclamationmark.triangle.fill", ""},
+    // Commands.
+    SymbolRow{"arrow.clockwise", "view-refresh"},
+    SymbolRow{"arrow.down.circle", ""},
+    SymbolRow{"plus.circle", ""},
+    SymbolRow{"square.and.arrow.up", ""},
+    SymbolRow{"ellipsis.circle", ""},
+    SymbolRow{"app.dashed", ""},
+};
+
+constexpr std::string_view kPlaceholder = "app.dashed";
+
+const SymbolRow* find(std::string_view symbol)
+{
+    const auto found =
+        std::find_if(kSymbols.begin(), kSymbols.end(), [symbol](const SymbolRow& row) { return row.symbol == symbol; });
+    return found != kSymbols.end() ? &*found : nullptr;
+}
+
+QIcon bundled(std::string_view symbol)
+{
+    QFile file(IconTable::resourcePath(symbol));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QIcon(new SymbolIconEngine(file.readAll()));
+}
+
+} // namespace
+
+QIcon IconTable::icon(std::string_view symbolName)
+{
+    const SymbolRow* row = find(symbolName);
+    if (row == nullptr) {
+        return bundled(kPlaceholder);
+    }
+    if (*row->themeName != '\0' && QIcon::hasThemeIcon(QLatin1String(row->themeName))) {
+        return QIcon::fromTheme(QLatin1String(row->themeName));
+    }
+    return bundled(row->symbol);
+}
+
+bool IconTable::contains(std::string_view symbolName)
+{
+    return find(symbolName) != nullptr;
+}
+
+QString IconTable::resourcePath(std::string_view symbolName)
+{
+    if (!contains(symbolName)) {
+        return {};
+    }
+    return QStringLiteral(":/icons/") + QString::fromUtf8(symbolName) + QStringLiteral(".svg");
+}
+
+} // namespace korvane

@@ -1,0 +1,58 @@
+#include "components/SymbolIconEngine.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QSvgRenderer>
+
+namespace korvane {
+
+namespace {
+
+QByteArray colourName(const QColor& colour)
+{
+    return colour.name(QColor::HexArgb).toLatin1();
+}
+
+} // namespace
+
+SymbolIconEngine::SymbolIconEngine(QByteArray svg)
+    : m_svg(std::move(svg))
+{}
+
+void SymbolIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state)
+{
+    Q_UNUSED(state)
+    const QPalette palette = QApplication::palette();
+    const auto group = mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+    const bool selected = mode == QIcon::Selected;
+    const QColor ink = palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor paper = palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    QByteArray svg = m_svg;
+    svg.replace("currentColor", colourName(ink));
+    svg.replace("#fff", colourName(paper));
+    QSvgRenderer renderer(svg);
+    renderer.render(painter, QRectF(rect));
+}
+
+QPixmap SymbolIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    return pixmap;
+}
+
+QIconEngine* SymbolIconEngine::clone() const
+{
+    return new SymbolIconEngine(m_svg);
+}
+
+QString SymbolIconEngine::key() const
+{
+    return QStringLiteral("korvane-symbol");
+}
+
+} // namespace korvane

@@ -1,0 +1,37 @@
+#include "views/shell/MainWindow.h"
+
+#include "app/AppCommands.h"
+#include "app/AppIcon.h"
+#include "views/shell/RootView.h"
+
+#include <QMenuBar>
+#include <QShowEvent>
+
+namespace korvane {
+
+MainWindow::MainWindow(const PageContext& context, AppCommands& commands, std::function<void()> launchTask,
+                       std::function<void()> openWindow, const Destinations& destinations, QWidget* parent)
+    : QMainWindow(parent)
+    , m_root(new RootView(context, destinations, this))
+    , m_launchTask(std::move(launchTask))
+    , m_openWindow(std::move(openWindow))
+{
+    setObjectName(QStringLiteral("main"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(AppIcon::make());
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setCentralWidget(m_root);
+    commands.install(*menuBar(), destinations);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    m_launchTask();
+    m_root->start(m_openWindow);
+}
+
+} // namespace korvane

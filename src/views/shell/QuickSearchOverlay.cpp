@@ -1,0 +1,65 @@
+#include "views/shell/QuickSearchOverlay.h"
+
+#include "views/shell/OverlayContent.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace korvane {
+
+QuickSearchOverlay::QuickSearchOverlay(std::function<void()> close, std::function<void(const ITunesApp&)> onSelect,
+                                       QWidget& covered)
+    : QWidget(&covered)
+    , m_close(std::move(close))
+    , m_palette(makeQuickSearchPalette(m_close, std::move(onSelect)))
+{
+    setObjectName("quickSearchOverlay");
+    m_palette->setParent(this);
+    covered.installEventFilter(this);
+    followCovered();
+}
+
+bool QuickSearchOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        followCovered();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuickSearchOverlay::followCovered()
+{
+    setGeometry(parentWidget()->rect());
+    const QSize size = m_palette->sizeHint().expandedTo(m_palette->minimumSize());
+    m_palette->setGeometry((width() - size.width()) / 2, kPaletteTop, size.width(), size.height());
+}
+
+void QuickSearchOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QColor backdrop(Qt::black);
+    backdrop.setAlphaF(kBackdropOpacity);
+    painter.fillRect(rect(), backdrop);
+}
+
+void QuickSearchOverlay::mousePressEvent(QMouseEvent* event)
+{
+    // A press the palette left unhandled comes here too; only the backdrop closes.
+    if (m_palette->geometry().contains(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    event->accept();
+    m_close();
+}
+
+void QuickSearchOverlay::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followCovered();
+    raise();
+    m_palette->setFocus(Qt::PopupFocusReason);
+}
+
+} // namespace korvane

@@ -1,0 +1,321 @@
+#include "views/shell/RootView.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppSignals.h"
+#include "app/AppState.h"
+#include "app/Notifier.h"
+#include "app/WindowLocator.h"
+#include "models/AlertRecord.h"
+#include "models/WhatsNew.h"
+#include "platform/ModelContext.h"
+#include "platform/SettingsKeys.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/NavigationStack.h"
+#include "views/shell/PushedPages.h"
+#include "views/shell/QuickSearchOverlay.h"
+#include "views/shell/SheetPresenter.h"
+#include "views/shell/SidebarList.h"
+
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace korvane {
+
+RootView::RootView(const PageContext& context, const Destinations& destinations, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_appState(context.appState)
+    , m_destinations(destinations)
+    , m_sidebar(new SidebarList(destinations, this))
+    , m_stack(
+          new NavigationStack([this](const NavigationValue& value) { return makePushedPage(value, m_context); }, this))
+{
+    setObjectName(QStringLiteral("rootView"));
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    split->addWidget(m_sidebar);
+    split->addWidget(m_stack);
+    split->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(split);
+
+    m_quickSearch = new QuickSearchOverlay([this] { setShowQuickSearch(false); },
+                                           [this](const ITunesApp& chosen) { m_stack->push(chosen); }, *this);
+    m_quickSearch->hide();
+    m_onboarding = new SheetPresenter(SheetKind::onboarding, *this);
+    m_whatsNew = new SheetPresenter(SheetKind::whatsNew, *this);
+    m_about = new SheetPresenter(SheetKind::about, *this);
+    for (const auto kind : {SheetKind::onboarding, SheetKind::whatsNew, SheetKind::about}) {
+        connect(&sheet(kind), &SheetPresenter::dismissed, this, [this, kind] { onSheetDismissed(kind); });
+    }
+    connect(&m_appState.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(SettingsKeys::hasOnboarded.key)) {
+            presentSheets();
+        }
+    });
+    connect(&m_appState, &AppState::showAboutChanged, this, &RootView::presentSheets);
+
+    connect(m_sidebar, &SidebarList::itemChosen, this, &RootView::selectItem);
+    connect(m_sidebar, &SidebarList::itemClicked, this, &RootView::reselect);
+    connect(&m_appState, &AppState::sidebarSelectionChanged, this, &RootView::showRoot);
+    connect(&m_appState, &AppState::compareSelectionChanged, this, &RootView::refreshBadges);
+    connect(&m_appState, &AppState::pendingAppChanged, this, [this] { showPendingApp(m_appState.pendingApp()); });
+    connect(&m_context.notifier, &Notifier::pendingTrackIdChanged, this, &RootView::showPendingNotification);
+    auto& signals_ = m_context.appSignals;
+    connect(&signals_, &AppSignals::focusQuickSearch, this, [this] { setShowQuickSearch(true); });
+    connect(&signals_, &AppSignals::showWhatsNew, this, [this] { setShowWhatsNew(true); });
+    connect(&signals_, &AppSignals::refreshCurrentView, this, &RootView::refreshCurrentPage);
+    connect(&signals_, &AppSignals::focusSearchField, this, &RootView::focusSearchField);
+
+    m_watchedQuery = new LiveQuery<std::vector<WatchedApp>>(
+        m_context.storeWorker, {QStringLiteral("WatchedApp")},
+        [](ModelContext& store) { return store.fetch<WatchedApp>(); }, this);
+    m_unreadQuery = new LiveQuery<std::int64_t>(
+        m_context.storeWorker, {QStringLiteral("AlertRecord")},
+        [](ModelContext& store) { return store.fetchCount<AlertRecord>(Predicate::equal("isRead", false)); }, this);
+    connect(m_watchedQuery, &LiveQueryBase::changed, this, [this] { setWatchedApps(m_watchedQuery->rows()); });
+    connect(m_unreadQuery, &LiveQueryBase::changed, this, [this] {
+        setUnreadAlertCount(static_cast<int>(std::min<std::int64_t>(m_unreadQuery->rows(), INT32_MAX)));
+    });
+    showRoot();
+    refreshBadges();
+}
+
+void RootView::start(std::function<void()> openWindow)
+{
+    WindowLocator::rememberOpenWindow(std::move(openWindow));
+    showPendingNotification();
+    if (hasOnboarded() && WhatsNew::shouldShow(lastSeenWhatsNew())) {
+        setShowWhatsNew(true);
+    }
+}
+
+void RootView::showRoot()
+{
+    const auto item = m_appState.sidebarSelection();
+    m_sidebar->showSelection(item);
+    m_stack->setRoot(m_destinations.row(item).makePage(m_context));
+}
+
+void RootView::selectItem(SidebarItem item)
+{
+    m_appState.setSidebarSelection(item);
+    m_stack->clear();
+}
+
+void RootView::reselect(SidebarItem item)
+{
+    if (item == m_appState.sidebarSelection() && !m_stack->path().empty()) {
+        m_stack->clear();
+    }
+}
+
+int RootView::badgeCount(SidebarItem item) const
+{
+    switch (item) {
+    case SidebarItem::watchlist:
+        return static_cast<int>(std::count_if(m_watched.begin(), m_watched.end(), [](const WatchedApp& app) {
+            return app.currentPrice - app.priceWhenAdded < -kBadgeTolerance;
+        }));
+    case SidebarItem::compare:
+        return static_cast<int>(m_appState.compareSelection().size());
+    default:
+        return 0;
+    }
+}
+
+QString RootView::unreadAlertsHelp() const
+{
+    return SidebarList::unreadAlertsHelp(m_unreadAlerts);
+}
+
+void RootView::refreshBadges()
+{
+    for (const auto item : m_sidebar->itemsIn(SidebarSection::library)) {
+        m_sidebar->setBadge(item, badgeCount(item));
+    }
+}
+
+void RootView::showPendingApp(const std::optional<ITunesApp>& app)
+{
+    if (!app) {
+        return;
+    }
+    m_stack->push(*app);
+    m_appState.setPendingApp(std::nullopt);
+}
+
+void RootView::showPendingNotification()
+{
+    auto& notifier = m_context.notifier;
+    const auto trackId = notifier.pendingTrackId();
+    if (!trackId) {
+        return;
+    }
+    const auto found = std::find_if(m_watched.begin(), m_watched.end(),
+                                    [&](const WatchedApp& app) { return app.trackId == *trackId; });
+    if (found == m_watched.end()) {
+        // An empty watchlist may not have been delivered yet: the request waits for it.
+        if (!m_watched.empty()) {
+            notifier.setPendingTrackId(std::nullopt);
+        }
+        return;
+    }
+    m_appState.setSidebarSelection(SidebarItem::alerts);
+    m_stack->push(AppRef{found->trackId, found->country, found->platform(), found->name});
+    notifier.setPendingTrackId(std::nullopt);
+}
+
+void RootView::setWatchedApps(std::vector<WatchedApp> watched)
+{
+    const bool countChanged = watched.size() != m_watched.size();
+    m_watched = std::move(watched);
+    refreshBadges();
+    if (countChanged) {
+        showPendingNotification();
+    }
+}
+
+void RootView::setUnreadAlertCount(int count)
+{
+    m_unreadAlerts = std::max(count, 0);
+    m_sidebar->setUnreadAlerts(m_unreadAlerts);
+}
+
+void RootView::setShowQuickSearch(bool shown)
+{
+    if (m_showQuickSearch != shown) {
+        m_showQuickSearch = shown;
+        m_quickSearch->setVisible(shown);
+        emit showQuickSearchChanged();
+    }
+}
+
+void RootView::setShowWhatsNew(bool shown)
+{
+    if (m_showWhatsNew != shown) {
+        m_showWhatsNew = shown;
+        emit showWhatsNewChanged();
+        presentSheets();
+    }
+}
+
+bool RootView::hasOnboarded() const
+{
+    return m_appState.defaults().boolean(SettingsKeys::hasOnboarded);
+}
+
+void RootView::setHasOnboarded(bool done)
+{
+    m_appState.defaults().setBoolean(SettingsKeys::hasOnboarded.key, done);
+}
+
+std::string RootView::lastSeenWhatsNew() const
+{
+    return m_appState.defaults().defaults().string(SettingsKeys::lastSeenWhatsNewVersion).value_or("");
+}
+
+void RootView::setLastSeenWhatsNew(const std::string& version)
+{
+    m_appState.defaults().set(SettingsKeys::lastSeenWhatsNewVersion, version);
+}
+
+SheetPresenter& RootView::sheet(SheetKind kind)
+{
+    switch (kind) {
+    case SheetKind::onboarding:
+        return *m_onboarding;
+    case SheetKind::whatsNew:
+        return *m_whatsNew;
+    case SheetKind::about:
+        break;
+    }
+    return *m_about;
+}
+
+void RootView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    presentSheets();
+}
+
+void RootView::presentSheets()
+{
+    // Closing a sheet reports its dismissal, which comes back here; that pass runs after this one.
+    if (m_presentingSheets) {
+        m_sheetsStale = true;
+        return;
+    }
+    m_presentingSheets = true;
+    do {
+        m_sheetsStale = false;
+        presentSheetsOnce();
+    } while (m_sheetsStale);
+    m_presentingSheets = false;
+}
+
+void RootView::presentSheetsOnce()
+{
+    // Sheets belong to a shown window; a hidden one presents them when it is shown.
+    if (!isVisible()) {
+        return;
+    }
+    const std::pair<SheetPresenter*, bool> wanted[] = {
+        {m_onboarding, !hasOnboarded()},
+        {m_whatsNew, m_showWhatsNew},
+        {m_about, m_appState.showAbout()},
+    };
+    bool anyShown = false;
+    for (const auto& [presenter, shown] : wanted) {
+        if (presenter->isPresented() && !shown) {
+            presenter->dismiss();
+        }
+        anyShown = anyShown || presenter->isPresented();
+    }
+    if (anyShown) {
+        return;
+    }
+    for (const auto& [presenter, shown] : wanted) {
+        if (shown) {
+            presenter->present();
+            return;
+        }
+    }
+}
+
+void RootView::onSheetDismissed(SheetKind kind)
+{
+    switch (kind) {
+    case SheetKind::onboarding:
+        setHasOnboarded(true);
+        setLastSeenWhatsNew(std::string(WhatsNew::kVersion));
+        break;
+    case SheetKind::whatsNew:
+        setLastSeenWhatsNew(std::string(WhatsNew::kVersion));
+        setShowWhatsNew(false);
+        break;
+    case SheetKind::about:
+        m_appState.setShowAbout(false);
+        break;
+    }
+    // The next waiting sheet, if any.
+    presentSheets();
+}
+
+void RootView::refreshCurrentPage()
+{
+    if (Page* page = m_stack->currentPage()) {
+        page->refresh();
+    }
+}
+
+void RootView::focusSearchField()
+{
+    if (Page* page = m_stack->currentPage()) {
+        page->focusSearchField();
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,52 @@
+#include "views/shell/SheetPresenter.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+SheetPresenter::SheetPresenter(SheetKind kind, QWidget& host)
+    : QObject(&host)
+    , m_kind(kind)
+    , m_host(host)
+{}
+
+SheetPresenter::~SheetPresenter()
+{
+    if (m_dialog) {
+        m_dialog->disconnect(this);
+        delete m_dialog;
+    }
+}
+
+void SheetPresenter::present()
+{
+    if (m_dialog) {
+        return;
+    }
+    auto* dialog = new QDialog(m_host.window());
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* content = makeSheetContent(m_kind, [dialog] { dialog->accept(); });
+    layout->addWidget(content);
+    dialog->setWindowTitle(content->windowTitle());
+    m_dialog = dialog;
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        dialog->deleteLater();
+        if (m_dialog == dialog) {
+            m_dialog = nullptr;
+            emit dismissed();
+        }
+    });
+    dialog->open();
+}
+
+void SheetPresenter::dismiss()
+{
+    if (m_dialog) {
+        m_dialog->reject();
+    }
+}
+
+} // namespace korvane

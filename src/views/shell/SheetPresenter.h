@@ -1,0 +1,41 @@
+#pragma once
+
+#include "views/shell/OverlayContent.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+
+namespace korvane {
+
+/// One sheet of a window: a window-modal dialog over it, opened without a nested event loop so
+/// that nothing waits for the user. Main thread.
+class SheetPresenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    SheetPresenter(SheetKind kind, QWidget& host);
+    /// Closes the sheet without reporting it dismissed: the window it belongs to is going.
+    ~SheetPresenter() override;
+
+    bool isPresented() const { return m_dialog != nullptr; }
+
+    /// The dialog while the sheet is shown, else null.
+    QDialog* dialog() const { return m_dialog; }
+
+    void present();
+    /// Closes the sheet; dismissed() follows, as when the user closes it.
+    void dismiss();
+
+signals:
+    /// The sheet closed: by its content, by the user closing the dialog, or by dismiss().
+    void dismissed();
+
+private:
+    SheetKind m_kind;
+    QWidget& m_host;
+    QPointer<QDialog> m_dialog;
+};
+
+} // namespace korvane

@@ -1,0 +1,182 @@
+#include "views/shell/SidebarList.h"
+
+#include "components/IconTable.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kItemRole = Qt::UserRole + 1;
+constexpr int kDotSize = 8;
+
+QIcon alertsDot(const QColor& accent)
+{
+    QPixmap pixmap(kDotSize * 2, kDotSize * 2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accent);
+    painter.drawEllipse(QRectF(kDotSize / 2.0, kDotSize / 2.0, kDotSize, kDotSize));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+SidebarList::SidebarList(const Destinations& destinations, QWidget* parent)
+    : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("sidebar"));
+    setAccessibleName(tr("Sidebar"));
+    setColumnCount(2);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(10);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFrameShape(QFrame::NoFrame);
+    setMinimumWidth(kMinimumWidth);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+
+    addSections(destinations);
+    showSelection(destinations.rows().front().item);
+
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (const auto item = itemOf(current); item && !m_showing) {
+            emit itemChosen(*item);
+        }
+    });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* clicked) {
+        if (const auto item = itemOf(clicked)) {
+            emit itemClicked(*item);
+        }
+    });
+}
+
+void SidebarList::addSections(const Destinations& destinations)
+{
+    // Alerts stands alone in a section without a header: a blank line sets it apart.
+    for (const auto section : {SidebarSection::discover, SidebarSection::library, SidebarSection::alerts}) {
+        // Enabled, since a disabled item disables its children, but never current or selected.
+        auto* header = new QTreeWidgetItem(QStringList{Destinations::sectionTitle(section)});
+        header->setFlags(Qt::ItemIsEnabled);
+        QFont font = header->font(0);
+        font.setBold(true);
+        header->setFont(0, font);
+        addTopLevelItem(header);
+        m_sections[section] = header;
+    }
+    for (const auto& destination : destinations.rows()) {
+        m_sections.at(destination.section)->addChild(makeRow(destination));
+    }
+    for (const auto& [section, header] : m_sections) {
+        header->setExpanded(true);
+    }
+}
+
+QTreeWidgetItem* SidebarList::makeRow(const Destination& destination)
+{
+    auto* row = new QTreeWidgetItem(QStringList{destination.title});
+    row->setIcon(0, iconForSymbol(destination.symbol));
+    row->setData(0, kItemRole, static_cast<int>(destination.item));
+    row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    m_rows[destination.item] = row;
+    return row;
+}
+
+std::vector<SidebarItem> SidebarList::itemsIn(SidebarSection section) const
+{
+    std::vector<SidebarItem> items;
+    const QTreeWidgetItem* header = m_sections.at(section);
+    for (int i = 0; i < header->childCount(); ++i) {
+        if (const auto item = itemOf(header->child(i))) {
+            items.push_back(*item);
+        }
+    }
+    return items;
+}
+
+std::optional<SidebarItem> SidebarList::itemOf(const QTreeWidgetItem* row)
+{
+    if (row == nullptr || !row->data(0, kItemRole).isValid()) {
+        return std::nullopt;
+    }
+    return static_cast<SidebarItem>(row->data(0, kItemRole).toInt());
+}
+
+void SidebarList::showSelection(SidebarItem item)
+{
+    m_showing = true;
+    setCurrentItem(m_rows.at(item));
+    m_showing = false;
+}
+
+SidebarItem SidebarList::shownSelection() const
+{
+    return itemOf(currentItem()).value_or(SidebarItem::charts);
+}
+
+QTreeWidgetItem* SidebarList::row(SidebarItem item) const
+{
+    return m_rows.at(item);
+}
+
+void SidebarList::setBadge(SidebarItem item, int count)
+{
+    m_rows.at(item)->setText(1, count > 0 ? QString::number(count) : QString());
+}
+
+QString SidebarList::badgeText(SidebarItem item) const
+{
+    return m_rows.at(item)->text(1);
+}
+
+void SidebarList::setUnreadAlerts(int count)
+{
+    auto* row = m_rows.at(SidebarItem::alerts);
+    row->setIcon(1, count > 0 ? alertsDot(palette().color(QPalette::Highlight)) : QIcon());
+    row->setToolTip(1, count > 0 ? unreadAlertsHelp(count) : QString());
+}
+
+bool SidebarList::showsAlertsDot() const
+{
+    return !m_rows.at(SidebarItem::alerts)->icon(1).isNull();
+}
+
+QString SidebarList::unreadAlertsHelp(int count)
+{
+    return count == 1 ? tr("1 new alert") : tr("%1 new alerts").arg(count);
+}
+
+void SidebarList::mousePressEvent(QMouseEvent* event)
+{
+    if (!itemOf(itemAt(event->position().toPoint()))) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+QModelIndex SidebarList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The keys step over the section headers, in the direction they move.
+    const bool upwards = action == MoveUp || action == MovePrevious || action == MovePageUp || action == MoveHome;
+    QModelIndex next = QTreeWidget::moveCursor(action, modifiers);
+    while (next.isValid() && !itemOf(itemFromIndex(next))) {
+        next = upwards ? indexAbove(next) : indexBelow(next);
+    }
+    return next.isValid() ? next : currentIndex();
+}
+
+QSize SidebarList::sizeHint() const
+{
+    return {kIdealWidth, QTreeWidget::sizeHint().height()};
+}
+
+} // namespace korvane

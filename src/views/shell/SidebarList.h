@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/SidebarItem.h"
+#include "views/shell/Destinations.h"
+
+#include <QTreeWidget>
+#include <map>
+#include <vector>
+
+namespace korvane {
+
+/// The sidebar of the main window: the rows of the destination table in their sections ("Discover",
+/// "Library", and Alerts alone), with their icons, the Library badges and the unread-alerts dot.
+/// Selection is always one item.
+class SidebarList : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMinimumWidth = 180;
+    static constexpr int kIdealWidth = 210;
+
+    explicit SidebarList(const Destinations& destinations, QWidget* parent = nullptr);
+
+    /// Shows the item as selected without announcing a choice.
+    void showSelection(SidebarItem item);
+    SidebarItem shownSelection() const;
+
+    /// A count of 0 shows no badge.
+    void setBadge(SidebarItem item, int count);
+    QString badgeText(SidebarItem item) const;
+
+    /// The rows of a section, in table order.
+    std::vector<SidebarItem> itemsIn(SidebarSection section) const;
+
+    /// The dot beside Alerts while there is at least one unread alert, with its help text.
+    void setUnreadAlerts(int count);
+    bool showsAlertsDot() const;
+
+    QTreeWidgetItem* row(SidebarItem item) const;
+
+    /// "1 new alert", "3 new alerts".
+    static QString unreadAlertsHelp(int count);
+
+    QSize sizeHint() const override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+signals:
+    /// The user selected a row (by mouse or keyboard).
+    void itemChosen(SidebarItem item);
+    /// The user clicked a row, also the selected one.
+    void itemClicked(SidebarItem item);
+
+private:
+    void addSections(const Destinations& destinations);
+    QTreeWidgetItem* makeRow(const Destination& destination);
+    static std::optional<SidebarItem> itemOf(const QTreeWidgetItem* row);
+
+    std::map<SidebarItem, QTreeWidgetItem*> m_rows;
+    std::map<SidebarSection, QTreeWidgetItem*> m_sections;
+    bool m_showing = false;
+};
+
+} // namespace korvane

@@ -1,0 +1,137 @@
+#include "app/LiveQuery.h"
+
+#include "app/StoreWorker.h"
+#include "models/AlertRecord.h"
+#include "models/WatchedApp.h"
+#include "platform/AppPaths.h"
+#include "platform/ModelContext.h"
+#include "platform/Store.h"
+#include "platform/StoreError.h"
+#include "support/QtTestMain.h"
+
+#include <QSignalSpy>
+#include <atomic>
+#include <optional>
+
+using namespace korvane;
+
+namespace {
+
+WatchedApp watched(std::int64_t trackId)
+{
+    WatchedApp row;
+    row.trackId = trackId;
+    row.country = "us";
+    row.platformRaw = "iphone";
+    row.name = "App " + std::to_string(trackId);
+    return row;
+}
+
+} // namespace
+
+class LiveQueryTest : public QObject
+{
+    Q_OBJECT
+
+    std::optional<Store> m_store;
+    std::optional<StoreWorker> m_worker;
+
+    void save(auto record)
+    {
+        auto context = m_store->newContext();
+        context->insert(record);
+        context->save();
+    }
+
+private slots:
+
+    void init()
+    {
+        static int opened = 0;
+        m_store.emplace(Store::open(AppPaths::dataDir() / ("live-" + std::to_string(++opened) + ".store")));
+        m_worker.emplace(*m_store);
+    }
+
+    void cleanup()
+    {
+        m_worker.reset();
+        m_store.reset();
+    }
+
+    void readsAtOnceAndAfterEverySaveOfItsModel()
+    {
+        save(watched(1));
+        std::atomic<int> reads = 0;
+        bool onMainThread = true;
+        LiveQuery<std::vector<WatchedApp>> query(*m_worker, {QStringLiteral("WatchedApp")}, [&](ModelContext& context) {
+            ++reads;
+            onMainThread = QThread::currentThread() == qApp->thread();
+            return context.fetch<WatchedApp>();
+        });
+        QVERIFY(!query.isLoaded());
+        QTRY_VERIFY(query.isLoaded());
+        QCOMPARE(query.rows().size(), std::size_t(1));
+        QVERIFY(!onMainThread);
+
+        QSignalSpy changed(&query, &LiveQueryBase::changed);
+        save(watched(2));
+        QTRY_COMPARE(query.rows().size(), std::size_t(2));
+        QCOMPARE(changed.count(), 1);
+
+        // A save of another model is no reason to read.
+        const int before = reads;
+        save(AlertRecord());
+        QCoreApplication::processEvents();
+        m_worker.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(reads.load(), before);
+    }
+
+    void savesDuringAReadAreCoveredByOneMoreRead()
+    {
+        std::atomic<int> reads = 0;
+        LiveQuery<std::int64_t> query(*m_worker, {QStringLiteral("WatchedApp")}, [&](ModelContext& context) {
+            ++reads;
+            return context.fetchCount<WatchedApp>();
+        });
+        for (int id = 1; id <= 5; ++id) {
+            save(watched(id));
+        }
+        QTRY_COMPARE(query.rows(), std::int64_t(5));
+        m_worker.reset();
+        QCoreApplication::processEvents();
+        // The first read, and at most one for the saves that came while a read was out, and one after.
+        QVERIFY2(reads <= 3, qPrintable(QString::number(reads)));
+    }
+
+    void aFailedReadShowsNoRowsAndSaysWhy()
+    {
+        std::atomic<bool> fail = false;
+        LiveQuery<std::vector<WatchedApp>> query(*m_worker, {QStringLiteral("WatchedApp")},
+                                                 [&fail](ModelContext& context) {
+                                                     if (fail) {
+                                                         throw StoreError("the disk went away");
+                                                     }
+                                                     return context.fetch<WatchedApp>();
+                                                 });
+        save(watched(1));
+        QTRY_COMPARE(query.rows().size(), std::size_t(1));
+        fail = true;
+        query.refresh();
+        QTRY_VERIFY(query.rows().empty());
+        QCOMPARE(query.lastError(), std::string("the disk went away"));
+    }
+
+    void aQueryGoneBeforeItsAnswerIsLeftAlone()
+    {
+        auto* query = new LiveQuery<std::int64_t>(*m_worker, {QStringLiteral("WatchedApp")}, [](ModelContext& context) {
+            return context.fetchCount<WatchedApp>();
+        });
+        delete query;
+        m_worker.reset();
+        QCoreApplication::processEvents();
+    }
+};
+
+KORVANE_QTEST_MAIN(LiveQueryTest)
+#include "LiveQueryTest.moc"
