@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/DealsService.h"
 #include "app/DemoDataService.h"
+#include "app/Handoff.h"
 #include "app/PriceSeedService.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
@@ -14,9 +15,7 @@
 #include "platform/SettingsKeys.h"
 
 #include <QCoreApplication>
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent>
 
 namespace korvane {
 
@@ -33,7 +32,7 @@ Services::Services(AppDefaults& defaults, const Store& store, QDBusConnection bu
 }
 
 // The loops end when their timer is cancelled: one that waits for its next turn ends at once, and one
-// that waits for work on the pool ends once that work has ended and its notice has been delivered. The
+// that waits for work on the pool ends once that work has ended and been handed back. The
 // container waits for both, so no loop's frame (nor its timer descriptor) outlives it.
 Services::~Services()
 {
@@ -51,12 +50,12 @@ void Services::finishLoops()
     const auto running = [](const std::optional<QCoro::Task<>>& loop) {
         return loop && !loop->isReady();
     };
-    // Each round delivers the notices of finished pool work; a loop may start one more piece of
-    // (cancelled, so short) work before it sees the cancelled timer.
+    // Each round delivers the hand-backs of finished pool work (queued to the application object);
+    // a loop may start one more piece of (cancelled, so short) work before it sees the cancelled timer.
     for (int round = 0; round < kMostShutdownRounds && (running(m_backgroundWork) || running(m_chartHistoryWork));
          ++round) {
         m_pool.waitForDone();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     }
 }
 
@@ -125,10 +124,10 @@ QCoro::Task<> Services::refreshPublishedSeed(std::string country, bool force)
 
 QCoro::Task<> Services::recordCharts(std::string country)
 {
-    auto recording = QtConcurrent::run(&m_pool, [recorder = &m_clients->chartHistory, country, cancel = m_cancel] {
+    const auto record = [recorder = &m_clients->chartHistory, country, cancel = m_cancel] {
         recorder->recordIfNeeded(country, cancel);
-    });
-    co_await recording;
+    };
+    co_await runOnWorker(this, m_pool, record);
 }
 
 UpdaterService& Services::updater()

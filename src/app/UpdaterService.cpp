@@ -1,5 +1,6 @@
 #include "app/UpdaterService.h"
 
+#include "app/Handoff.h"
 #include "models/BuildInfo.h"
 #include "models/VersionCompare.h"
 #include "platform/HttpClient.h"
@@ -7,9 +8,6 @@
 #include "platform/UrlPolicy.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoroFuture>
-#include <QPointer>
-#include <QtConcurrent>
 #include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -141,7 +139,6 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         emit checkFinished(userInitiated);
         co_return;
     }
-    const QPointer self(this);
     setChecking(true);
 
     struct Answer
@@ -151,7 +148,7 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
     };
 
     auto http = m_http;
-    auto work = QtConcurrent::run([http, url = *m_feedUrl]() -> Answer {
+    const auto check = [http, url = *m_feedUrl]() -> Answer {
         HttpResponse response;
         try {
             response = http->get(url);
@@ -172,11 +169,8 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         }
         const bool newer = compareVersions(entry.version, kAppVersion) > 0;
         return {newer ? UpdateCheckOutcome::updateAvailable : UpdateCheckOutcome::upToDate, entry};
-    });
-    const auto answer = co_await work;
-    if (!self) {
-        co_return;
-    }
+    };
+    const auto answer = co_await runOnWorker(this, *QThreadPool::globalInstance(), check);
     if (answer.outcome != UpdateCheckOutcome::unreachableFeed) {
         m_defaults->set(SettingsKeys::lastUpdateCheckDate, m_now().referenceTime());
         emit lastUpdateCheckDateChanged();
@@ -193,21 +187,21 @@ void UpdaterService::report(UpdateCheckOutcome outcome, const std::optional<Feed
     std::optional<QString> updateUrl;
     switch (outcome) {
     case UpdateCheckOutcome::upToDate:
-        result = QStringLiteral("You're up to date. Korvane %1 is the newest version.").arg(current);
+        result = tr("You're up to date. Korvane %1 is the newest version.").arg(current);
         break;
     case UpdateCheckOutcome::updateAvailable:
         updateUrl = text(entry->url);
-        result = QStringLiteral("Korvane %1 is available — you have %2. Get it from %3")
-                     .arg(text(entry->version), current, *updateUrl);
+        result =
+            tr("Korvane %1 is available — you have %2. Get it from %3").arg(text(entry->version), current, *updateUrl);
         break;
     case UpdateCheckOutcome::brokenFeed:
-        result = QStringLiteral("The update information couldn't be read. Try again later.");
+        result = tr("The update information couldn't be read. Try again later.");
         break;
     case UpdateCheckOutcome::unreachableFeed:
-        result = QStringLiteral("Couldn't reach the update server. Check your connection and try again.");
+        result = tr("Couldn't reach the update server. Check your connection and try again.");
         break;
     case UpdateCheckOutcome::noFeed:
-        result = QStringLiteral("No update address is set. Set %1 to the address of the update feed.")
+        result = tr("No update address is set. Set %1 to the address of the update feed.")
                      .arg(QString::fromLatin1(kFeedVariable));
         break;
     }

@@ -10,6 +10,7 @@
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
+#include "support/AppRecord.h"
 #include "support/FakeNotificationServer.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
@@ -32,13 +33,16 @@ class FakeLoopTimer : public LoopTimer
 {
 public:
     std::vector<std::chrono::seconds> requested;
-    /// Waits that have begun and not ended, shared so that it can be read after the timer is gone.
+    /// Waits that have begun, and those of them not ended, shared so that they can be read after
+    /// the timer is gone.
+    std::shared_ptr<int> begun = std::make_shared<int>(0);
     std::shared_ptr<int> pending = std::make_shared<int>(0);
 
     QCoro::Task<bool> sleepFor(std::chrono::seconds duration) override
     {
         requested.push_back(duration);
         const auto counted = pending;
+        ++*begun;
         ++*counted;
         const auto deadline = m_elapsed + duration;
         while (!m_cancelled && m_elapsed < deadline) {
@@ -170,10 +174,7 @@ private slots:
                                                     R"("trackName":"Sketches","price":2.99,"formattedPrice":"$2.99",)"
                                                     R"("currency":"USD"}]})"));
         const Store& store = this->store();
-        ITunesApp watched;
-        watched.trackId = 77;
-        watched.trackName = "Sketches";
-        watched.price = 4.99;
+        ITunesApp watched = test::appRecord(77, "Sketches", 4.99);
         watched.formattedPrice = "$4.99";
         watched.currency = "USD";
         WatchedApp row(watched, Platform::iphone, "us", Date::now());
@@ -229,6 +230,42 @@ private slots:
             QTRY_COMPARE(*pending, 2);
         }
         QCOMPARE(*pending, 0);
+    }
+
+    void aLoopWaitingForWorkOnThePoolEndsBeforeItsContainerGoes()
+    {
+        FakeNotificationServer notifications;
+        QVERIFY(notifications.registered());
+        test::FakeStore web;
+        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
+        test::ScopedEnv pages("KORVANE_WEB_URL", web.baseUrl());
+        auto slowLookup = test::FakeReply::json(R"({"resultCount":0,"results":[]})");
+        slowLookup.delay = std::chrono::milliseconds(3000);
+        web.answer("/lookup", slowLookup);
+        std::filesystem::remove(AppPaths::storeFile());
+        const Store store = Store::open();
+        WatchedApp watched(test::appRecord(77, "Sketches", 4.99), Platform::iphone, "us", Date::now());
+        store.mainContext().insert(watched);
+        store.mainContext().save();
+        AppDefaults defaults;
+        auto timer = std::make_unique<FakeLoopTimer>();
+        const auto begun = timer->begun;
+        const auto pending = timer->pending;
+        {
+            Services services(defaults, store, QDBusConnection::sessionBus(), std::move(timer));
+            services.start();
+            // The monitor's lookup is on the pool when the container goes; the cancelled lookup comes
+            // back, and the monitor's loop goes on to its wait, which ends at once.
+            const auto looksUp = [&web] {
+                const auto requests = web.requests();
+                return std::any_of(requests.begin(), requests.end(),
+                                   [](const auto& request) { return request.path == "/lookup"; });
+            };
+            QTRY_VERIFY(looksUp());
+            QVERIFY(services.monitor().isRefreshing());
+        }
+        QCOMPARE(*pending, 0);
+        QCOMPARE(*begun, 2);
     }
 
     void chartsAreRecordedAtOnceAndEveryFourHours()
