@@ -89,6 +89,15 @@ private:
     std::vector<std::coroutine_handle<>> m_waiting;
 };
 
+/// The desktop's notification service and the store's hosts, faked for one test.
+struct FakeDesktopAndStore
+{
+    FakeNotificationServer notifications;
+    test::FakeStore web;
+    test::ScopedEnv search{"KORVANE_SEARCH_URL", web.baseUrl()};
+    test::ScopedEnv pages{"KORVANE_WEB_URL", web.baseUrl()};
+};
+
 struct Counts
 {
     int seedImports = 0;
@@ -165,11 +174,9 @@ private slots:
 
     void theAttachedServicesWorkOverTheStoreAndTheStoreHosts()
     {
-        FakeNotificationServer notifications;
-        QVERIFY(notifications.registered());
-        test::FakeStore web;
-        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
-        test::ScopedEnv pages("KORVANE_WEB_URL", web.baseUrl());
+        FakeDesktopAndStore fakes;
+        QVERIFY(fakes.notifications.registered());
+        auto& web = fakes.web;
         web.answer("/lookup", test::FakeReply::json(R"({"resultCount":1,"results":[{"trackId":77,)"
                                                     R"("trackName":"Sketches","price":2.99,"formattedPrice":"$2.99",)"
                                                     R"("currency":"USD"}]})"));
@@ -199,7 +206,7 @@ private slots:
         // The monitor looks the watched app up, stores the drop and posts it.
         QTRY_COMPARE(services.monitor().recentEvents().size(), std::size_t(1));
         QCOMPARE(store.mainContext().fetchCount<AlertRecord>(), std::int64_t(1));
-        QTRY_COMPARE(notifications.requests().size(), std::size_t(1));
+        QTRY_COMPARE(fakes.notifications.requests().size(), std::size_t(1));
         // The bundled seed is imported, and the charts of the storefront are read for the history.
         QTRY_VERIFY(services.priceSeed().lastImport().has_value());
         const auto readsCharts = [&web] {
@@ -213,13 +220,9 @@ private slots:
 
     void everyLoopEndsBeforeItsContainerGoes()
     {
-        FakeNotificationServer notifications;
-        QVERIFY(notifications.registered());
-        test::FakeStore web;
-        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
-        test::ScopedEnv pages("KORVANE_WEB_URL", web.baseUrl());
-        std::filesystem::remove(AppPaths::storeFile());
-        const Store store = Store::open();
+        FakeDesktopAndStore fakes;
+        QVERIFY(fakes.notifications.registered());
+        const Store& store = this->store();
         AppDefaults defaults;
         auto timer = std::make_unique<FakeLoopTimer>();
         const auto pending = timer->pending;
@@ -234,16 +237,13 @@ private slots:
 
     void aLoopWaitingForWorkOnThePoolEndsBeforeItsContainerGoes()
     {
-        FakeNotificationServer notifications;
-        QVERIFY(notifications.registered());
-        test::FakeStore web;
-        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
-        test::ScopedEnv pages("KORVANE_WEB_URL", web.baseUrl());
+        FakeDesktopAndStore fakes;
+        QVERIFY(fakes.notifications.registered());
+        auto& web = fakes.web;
         auto slowLookup = test::FakeReply::json(R"({"resultCount":0,"results":[]})");
         slowLookup.delay = std::chrono::milliseconds(3000);
         web.answer("/lookup", slowLookup);
-        std::filesystem::remove(AppPaths::storeFile());
-        const Store store = Store::open();
+        const Store& store = this->store();
         WatchedApp watched(test::appRecord(77, "Sketches", 4.99), Platform::iphone, "us", Date::now());
         store.mainContext().insert(watched);
         store.mainContext().save();
