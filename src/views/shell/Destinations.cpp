@@ -1,6 +1,9 @@
 #include "views/shell/Destinations.h"
 
+#include "views/alerts/AlertsPage.h"
+#include "views/history/HistoryPage.h"
 #include "views/shell/PlaceholderPage.h"
+#include "views/watchlist/WatchlistPage.h"
 
 #include <algorithm>
 
@@ -22,6 +25,15 @@ Destination makeRow(SidebarItem item, SidebarSection section, const QString& tit
                     QKeySequence shortcut)
 {
     return {item, section, title, symbol, std::move(shortcut), placeholder(item, title)};
+}
+
+template <class PageType>
+Destination makeRow(SidebarItem item, SidebarSection section, const QString& title, std::string_view symbol,
+                    QKeySequence shortcut)
+{
+    return {item, section, title, symbol, std::move(shortcut), [](const PageContext& context) -> Page* {
+                return new PageType(context);
+            }};
 }
 
 QKeySequence digit(Qt::Key key)
@@ -46,12 +58,12 @@ const Destinations& Destinations::standard()
         makeRow(search, discover, tr("Search"), "magnifyingglass", digit(Qt::Key_2)),
         makeRow(deals, discover, tr("Deals"), "tag.fill", digit(Qt::Key_3)),
         makeRow(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),
-        makeRow(watchlist, library, tr("Watchlist"), "star.fill", digit(Qt::Key_5)),
+        makeRow<WatchlistPage>(watchlist, library, tr("Watchlist"), "star.fill", digit(Qt::Key_5)),
         makeRow(collections, library, tr("Collections"), "folder.fill", digit(Qt::Key_6)),
         makeRow(savedSearches, library, tr("Saved Searches"), "bookmark.fill", digit(Qt::Key_7)),
         makeRow(compare, library, tr("Compare"), "square.split.2x1", digit(Qt::Key_8)),
-        makeRow(history, library, tr("History"), "clock.arrow.circlepath", digit(Qt::Key_9)),
-        makeRow(alerts, SidebarSection::alerts, tr("Alerts"), "bell.fill", {}),
+        makeRow<HistoryPage>(history, library, tr("History"), "clock.arrow.circlepath", digit(Qt::Key_9)),
+        makeRow<AlertsPage>(alerts, SidebarSection::alerts, tr("Alerts"), "bell.fill", {}),
     });
     return table;
 }
