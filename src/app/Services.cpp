@@ -43,6 +43,9 @@ Services::~Services()
     m_timer->cancel();
     m_pool.waitForDone();
     finishLoops();
+    // A hand-back delivered while the loops finished may have started one more body on the pool;
+    // no body may outlive the services and clients it reads.
+    m_pool.waitForDone();
 }
 
 void Services::finishLoops()
