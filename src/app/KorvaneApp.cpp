@@ -141,10 +141,12 @@ void KorvaneApp::followSettings()
 {
     const bool showTray = m_defaults->boolean(SettingsKeys::showMenuBarExtra);
     if (showTray && !m_tray) {
-        m_tray = std::make_unique<TrayIcon>(TrayIcon::Actions{[this] { openMainWindow(); }, [this] { showSettings(); },
-                                                              [this] {
-                                                                  quit();
-                                                              }});
+        m_tray =
+            std::make_unique<TrayIcon>(TrayIcon::Actions{[this] { openMainWindow(); }, [this] { showSettings(); },
+                                                         [this] {
+                                                             quit();
+                                                         }},
+                                       m_pageContext->storeWorker, m_pageContext->monitor, m_pageContext->notifier);
         // The tray's menu starts the services as well, whichever comes first.
         m_services->start();
     } else if (!showTray && m_tray) {

@@ -1,22 +1,24 @@
 #include "app/TrayIcon.h"
 
 #include "app/AppIcon.h"
-#include "app/DesktopTexts.h"
+#include "app/TrayMenu.h"
 
 #include <QCursor>
 #include <QMenu>
 
 namespace korvane {
 
-TrayIcon::TrayIcon(Actions actions, QObject* parent)
+TrayIcon::TrayIcon(Actions actions, StoreWorker& worker, WatchlistMonitor& monitor, Notifier& notifier, QObject* parent)
     : QObject(parent)
     , m_actions(std::move(actions))
     , m_menu(new QMenu())
+    , m_content(new TrayMenu(*m_menu, worker, monitor, notifier,
+                             TrayMenu::Actions{[this] { m_actions.open(); }, [this] { m_actions.showSettings(); },
+                                               [this] {
+                                                   m_actions.quit();
+                                               }},
+                             this))
 {
-    m_menu->addAction(DesktopTexts::text(DesktopTexts::kTrayOpen), this, [this] { m_actions.open(); });
-    m_menu->addAction(DesktopTexts::text(DesktopTexts::kTraySettings), this, [this] { m_actions.showSettings(); });
-    m_menu->addSeparator();
-    m_menu->addAction(DesktopTexts::text(DesktopTexts::kTrayQuit), this, [this] { m_actions.quit(); });
     m_icon.setIcon(AppIcon::make());
     m_icon.setToolTip(QStringLiteral("Korvane"));
     m_icon.setContextMenu(m_menu);

@@ -8,8 +8,13 @@ class QMenu;
 
 namespace korvane {
 
-/// The menu-bar extra as a tray icon: "Korvane" with its menu. Open, Settings and Quit work now;
-/// the watchlist's content joins them with its own screens.
+class Notifier;
+class StoreWorker;
+class TrayMenu;
+class WatchlistMonitor;
+
+/// The menu-bar extra as a tray icon: "Korvane" with the tray menu of the watchlist's drops, the
+/// price check, Settings, Open and Quit.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -22,7 +27,8 @@ public:
         std::function<void()> quit;
     };
 
-    explicit TrayIcon(Actions actions, QObject* parent = nullptr);
+    TrayIcon(Actions actions, StoreWorker& worker, WatchlistMonitor& monitor, Notifier& notifier,
+             QObject* parent = nullptr);
     ~TrayIcon() override;
 
     QSystemTrayIcon& icon() { return m_icon; }
@@ -32,6 +38,7 @@ public:
 private:
     Actions m_actions;
     QMenu* m_menu;
+    TrayMenu* m_content;
     QSystemTrayIcon m_icon;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
@@ -61,8 +62,15 @@ QString currency(double amount, std::string_view currencyCode)
 
 QString mediumDate(Date date)
 {
-    const std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, userLocale()));
+    // Lists write a date per day heading; making the formatter is what costs, so each thread keeps
+    // one per locale.
+    thread_local std::unique_ptr<icu::DateFormat> format;
+    thread_local std::string formatLocale;
+    const icu::Locale locale = userLocale();
+    if (!format || formatLocale != locale.getName()) {
+        format.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
+        formatLocale = locale.getName();
+    }
     if (!format) {
         return fromUtf8(utcDayText(date));
     }

@@ -58,6 +58,18 @@ constexpr std::array kSymbols = {
     SymbolRow{"macbook", ""},
     SymbolRow{"iphone", ""},
     SymbolRow{"ipad", ""},
+    // The watchlist, the alerts and their menus.
+    SymbolRow{"bell", ""},
+    SymbolRow{"bell.slash", ""},
+    SymbolRow{"trash", "edit-delete"},
+    SymbolRow{"star.slash", ""},
+    SymbolRow{"arrow.up.forward.app", ""},
+    SymbolRow{"arrow.down.circle.fill", ""},
+    SymbolRow{"gift.fill", ""},
+    SymbolRow{"target", ""},
+    SymbolRow{"arrow.triangle.2.circlepath.circle.fill", ""},
+    SymbolRow{"cart.badge.minus", ""},
+    SymbolRow{"cart.badge.plus", ""},
     // Empty states.
     SymbolRow{"hourglass", ""},
     SymbolRow{"line.3.horizontal.decrease.circle", ""},

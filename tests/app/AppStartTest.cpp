@@ -4,6 +4,7 @@
 #include "app/Services.h"
 #include "app/SingleInstance.h"
 #include "app/TrayIcon.h"
+#include "app/WatchlistMonitor.h"
 #include "app/WindowLocator.h"
 #include "models/AlertRecord.h"
 #include "models/WatchedApp.h"
@@ -169,15 +170,20 @@ private slots:
         QVERIFY(korvane.trayIcon() != nullptr);
         QVERIFY2(korvane.services().isStarted(), "the tray's menu starts the services");
 
+        // The services' first price check (of an empty watchlist) ends before the menu is read.
+        QTRY_VERIFY(!korvane.services().monitor().isRefreshing());
         QStringList titles;
         for (QAction* action : korvane.trayIcon()->menu().actions()) {
             titles << action->text();
         }
-        QCOMPARE(titles, (QStringList{"Open Korvane", "Settings…", "", "Quit Korvane"}));
-        korvane.trayIcon()->menu().actions()[1]->trigger();
+        QCOMPARE(titles.size(), 8);
+        QCOMPARE(titles.mid(0, 3), (QStringList{"No apps watched", "", "Check Prices Now"}));
+        QVERIFY2(titles.at(3).startsWith("Last checked "), qPrintable(titles.at(3)));
+        QCOMPARE(titles.mid(4), (QStringList{"", "Settings…", "Open Korvane", "Quit Korvane"}));
+        korvane.trayIcon()->menu().actions()[5]->trigger();
         QVERIFY(korvane.settingsWindow() != nullptr && korvane.settingsWindow()->isVisible());
         QVERIFY2(WindowLocator::find() == nullptr, "the settings window is no main window");
-        korvane.trayIcon()->menu().actions()[0]->trigger();
+        korvane.trayIcon()->menu().actions()[6]->trigger();
         QVERIFY(qobject_cast<MainWindow*>(WindowLocator::find()) != nullptr);
     }
 

@@ -58,7 +58,7 @@ QString qtitle(SidebarItem item)
 
 QString shownTitle(RootView& root)
 {
-    Page* page = root.stack().currentPage();
+    auto* page = qobject_cast<Page*>(root.stack().currentPage());
     return page != nullptr ? page->title() : QString();
 }
 
@@ -265,10 +265,11 @@ private slots:
                 QVERIFY2(seen.insert(key).second, qPrintable(key + " is used twice"));
             }
         }
-        for (const auto* key : {"Ctrl+F", "Ctrl+R", "Ctrl+Q", "Ctrl+,"}) {
+        for (const auto* key : {"Ctrl+F", "Ctrl+R", "Ctrl+Q", "Ctrl+,", "Ctrl+Y"}) {
             QVERIFY2(seen.count(key) == 1, key);
         }
-        QCOMPARE(withShortcut, 14);
+        // The History menu's Show All History; its recent apps join once the store has any.
+        QCOMPARE(withShortcut, 15);
     }
 
     void aDestinationAddedInOneRowShowsInTheSidebarTheGoMenuAndTheStack()

@@ -112,10 +112,22 @@ void seedLibrary(const std::vector<ITunesApp>& apps)
     ChartCache chart(chartKey(Platform::iphone, ChartType::topFree, "us", 0), earlier,
                      Date::now().addingSeconds(-2 * 86400));
     context.insert(chart);
-    AlertRecord alert;
-    alert.trackId = watched.front().trackId;
-    alert.appName = watched.front().name;
-    context.insert(alert);
+    // Alerts of today and yesterday, one of them read, as a price check would have stored them.
+    const Date now = Date::now();
+    for (std::size_t i = 0; i < watched.size() && i < 3; ++i) {
+        AlertRecord alert;
+        alert.trackId = watched[i].trackId;
+        alert.country = watched[i].country;
+        alert.appName = watched[i].name;
+        alert.artworkUrl = watched[i].artworkUrl;
+        alert.kindRaw = i == 2 ? "newVersion" : "priceDrop";
+        alert.oldPriceText = watched[i].formatPrice(watched[i].priceWhenAdded);
+        alert.newPriceText = watched[i].currentPriceText();
+        alert.version = i == 2 ? std::optional<std::string>("2.1") : std::nullopt;
+        alert.date = now.addingSeconds(-3600.0 - 86400.0 * static_cast<double>(i));
+        alert.isRead = i == 2;
+        context.insert(alert);
+    }
     context.save();
 }
 

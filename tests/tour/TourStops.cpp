@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
 #include "app/PageContext.h"
+#include "app/TrayIcon.h"
 #include "components/AppResultsView.h"
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
@@ -14,12 +15,17 @@
 #include "views/shell/NavigationStack.h"
 #include "views/shell/RootView.h"
 #include "views/shell/SheetPresenter.h"
+#include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/WatchlistModel.h"
+#include "views/watchlist/WatchlistPage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <memory>
 
 namespace korvane::tour {
 
@@ -182,6 +188,39 @@ std::vector<TourStop> tourStops()
     }));
     stops.push_back(chartsStop(QStringLiteral("charts-mac-error"),
                                [](Tour& tour) { tour.app.appState().setPlatform(Platform::mac); }));
+
+    // The alert settings of the first watched app, over the watchlist.
+    stops.push_back({QStringLiteral("watchlist-alert-settings"),
+                     [](Tour& tour) {
+                         tour.app.appState().setSidebarSelection(SidebarItem::watchlist);
+                         Tour::settle();
+                         auto* page = qobject_cast<WatchlistPage*>(tour.root().stack().root());
+                         for (int row = 0; page != nullptr && row < page->model().rowCount(); ++row) {
+                             if (page->model().record(row).kind == WatchRow::Kind::card) {
+                                 std::unique_ptr<QMenu> menu(page->makeRowMenu(page->model().record(row).app, nullptr));
+                                 menu->actions().front()->trigger();
+                                 break;
+                             }
+                         }
+                     },
+                     [](Tour& tour) {
+                         for (auto* sheet : tour.window.findChildren<AlertSettingsSheet*>()) {
+                             sheet->reject();
+                         }
+                     }});
+
+    // The tray menu, opened over the window.
+    stops.push_back({QStringLiteral("tray-menu"),
+                     [](Tour& tour) {
+                         if (TrayIcon* tray = tour.app.trayIcon()) {
+                             tray->menu().popup(tour.window.geometry().center());
+                         }
+                     },
+                     [](Tour& tour) {
+                         if (TrayIcon* tray = tour.app.trayIcon()) {
+                             tray->menu().hide();
+                         }
+                     }});
 
     // A pushed app page, above the current destination.
     stops.push_back({QStringLiteral("app-page"),

@@ -1,7 +1,10 @@
 #include "views/shell/Destinations.h"
 
+#include "views/alerts/AlertsPage.h"
 #include "views/charts/ChartsView.h"
+#include "views/history/HistoryPage.h"
 #include "views/shell/PlaceholderPage.h"
+#include "views/watchlist/WatchlistPage.h"
 
 #include <algorithm>
 
@@ -25,13 +28,13 @@ Destination makeRow(SidebarItem item, SidebarSection section, const QString& tit
     return {item, section, title, symbol, std::move(shortcut), placeholder(item, title)};
 }
 
-template <class View>
-Destination withPage(Destination row)
+template <class PageType>
+Destination makeRow(SidebarItem item, SidebarSection section, const QString& title, std::string_view symbol,
+                    QKeySequence shortcut)
 {
-    row.makePage = [](const PageContext& context) -> Page* {
-        return new View(context);
-    };
-    return row;
+    return {item, section, title, symbol, std::move(shortcut), [](const PageContext& context) -> Page* {
+                return new PageType(context);
+            }};
 }
 
 QKeySequence digit(Qt::Key key)
@@ -52,16 +55,16 @@ const Destinations& Destinations::standard()
     const auto library = SidebarSection::library;
     // Alerts has no digit of its own, and sharing Top Charts' would make the key ambiguous.
     static const Destinations table({
-        withPage<ChartsView>(makeRow(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1))),
+        makeRow<ChartsView>(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1)),
         makeRow(search, discover, tr("Search"), "magnifyingglass", digit(Qt::Key_2)),
         makeRow(deals, discover, tr("Deals"), "tag.fill", digit(Qt::Key_3)),
         makeRow(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),
-        makeRow(watchlist, library, tr("Watchlist"), "star.fill", digit(Qt::Key_5)),
+        makeRow<WatchlistPage>(watchlist, library, tr("Watchlist"), "star.fill", digit(Qt::Key_5)),
         makeRow(collections, library, tr("Collections"), "folder.fill", digit(Qt::Key_6)),
         makeRow(savedSearches, library, tr("Saved Searches"), "bookmark.fill", digit(Qt::Key_7)),
         makeRow(compare, library, tr("Compare"), "square.split.2x1", digit(Qt::Key_8)),
-        makeRow(history, library, tr("History"), "clock.arrow.circlepath", digit(Qt::Key_9)),
-        makeRow(alerts, SidebarSection::alerts, tr("Alerts"), "bell.fill", {}),
+        makeRow<HistoryPage>(history, library, tr("History"), "clock.arrow.circlepath", digit(Qt::Key_9)),
+        makeRow<AlertsPage>(alerts, SidebarSection::alerts, tr("Alerts"), "bell.fill", {}),
     });
     return table;
 }

@@ -2,8 +2,10 @@
 
 #include "app/AppCommands.h"
 #include "app/AppIcon.h"
+#include "views/history/HistoryMenu.h"
 #include "views/shell/RootView.h"
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
 
@@ -22,6 +24,12 @@ MainWindow::MainWindow(const PageContext& context, AppCommands& commands, std::f
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     setCentralWidget(m_root);
     commands.install(*menuBar(), destinations);
+    // The History menu follows the Go menu, before Help.
+    auto* history = new QMenu(tr("History"), this);
+    history->setObjectName(QStringLiteral("historyMenu"));
+    const auto menus = menuBar()->actions();
+    menuBar()->insertMenu(menus.isEmpty() ? nullptr : menus.last(), history);
+    m_history = new HistoryMenu(*history, context.storeWorker, context.appState, this);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

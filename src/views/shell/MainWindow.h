@@ -7,6 +7,7 @@ namespace korvane {
 
 class AppCommands;
 class Destinations;
+class HistoryMenu;
 class RootView;
 struct PageContext;
 
@@ -27,11 +28,14 @@ public:
 
     RootView& rootView() { return *m_root; }
 
+    HistoryMenu& historyMenu() { return *m_history; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     RootView* m_root;
+    HistoryMenu* m_history;
     std::function<void()> m_launchTask;
     std::function<void()> m_openWindow;
 };

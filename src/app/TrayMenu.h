@@ -1,0 +1,59 @@
+#pragma once
+
+#include "models/WatchedApp.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QMenu;
+
+namespace korvane {
+
+class Notifier;
+class StoreWorker;
+class WatchlistMonitor;
+template <class Rows>
+class LiveQuery;
+
+/// The tray menu's content: the largest price drops of the watchlist (at most 8), Check Prices Now,
+/// when the last check ran, then Settings, Open and Quit. Built again whenever the watchlist or the
+/// monitor changes. Main thread.
+class TrayMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t kDropLimit = 8;
+
+    struct Actions
+    {
+        /// Brings the main window forward, opening it when there is none.
+        std::function<void()> open;
+        std::function<void()> showSettings;
+        std::function<void()> quit;
+    };
+
+    TrayMenu(QMenu& menu, StoreWorker& worker, WatchlistMonitor& monitor, Notifier& notifier, Actions actions,
+             QObject* parent = nullptr);
+
+    /// "Some App — $4.99 → $1.99"
+    static QString dropText(const WatchedApp& app);
+
+    /// True once the watchlist was read.
+    bool isLoaded() const;
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+
+    QMenu& m_menu;
+    WatchlistMonitor& m_monitor;
+    Notifier& m_notifier;
+    Actions m_actions;
+    LiveQuery<std::vector<WatchedApp>>* m_watched;
+    bool m_rebuildPending = false;
+};
+
+} // namespace korvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "models/WatchedApp.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace korvane {
+
+/// The one test of a price drop of the watchlist and the lists built on it.
+namespace WatchlistDrops {
+
+/// The price fell since the app was added by more than 0.001.
+bool isDropped(const WatchedApp& app);
+
+/// The dropped apps, in the order given.
+std::vector<WatchedApp> dropped(const std::vector<WatchedApp>& watched);
+
+/// The dropped apps with the largest fall in money first, at most `limit`.
+std::vector<WatchedApp> largest(const std::vector<WatchedApp>& watched, std::size_t limit);
+
+} // namespace WatchlistDrops
+
+} // namespace korvane

@@ -1,0 +1,133 @@
+#include "views/alerts/AlertList.h"
+
+#include "components/Formatters.h"
+#include "views/shell/DayGroups.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <algorithm>
+#include <tuple>
+
+namespace korvane {
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("AlertsPage", source);
+}
+
+auto shownFields(const AlertRecord& record)
+{
+    return std::tie(record.id.value, record.trackId, record.country, record.platformRaw, record.appName,
+                    record.artworkUrl, record.kindRaw, record.oldPriceText, record.newPriceText, record.version,
+                    record.purchaseName, record.date, record.isRead);
+}
+
+} // namespace
+
+QString AlertRow::id() const
+{
+    return isHeader ? QStringLiteral("day-") + QString::number(day.unixTime(), 'f', 0)
+                    : QString::number(record.id.value);
+}
+
+bool AlertRow::operator==(const AlertRow& other) const
+{
+    return isHeader == other.isHeader && day == other.day && title == other.title &&
+           shownFields(record) == shownFields(other.record);
+}
+
+AlertList::AlertList(const std::vector<AlertRecord>& records, std::optional<Kind> filter)
+    : m_records(records)
+{
+    m_filtered.reserve(filter ? m_records.size() / 2 : m_records.size());
+    for (const AlertRecord& record : m_records) {
+        const Kind kind = record.kind();
+        ++m_kindCounts[static_cast<std::size_t>(kind)];
+        if (!record.isRead) {
+            ++m_unread;
+        }
+        if (!filter || *filter == kind) {
+            m_filtered.push_back(&record);
+        }
+    }
+}
+
+std::vector<AlertRow> AlertList::rows(Date now) const
+{
+    std::vector<AlertRow> result;
+    result.reserve(m_filtered.size() + 16);
+    const auto days = groupByLocalDay(m_filtered, [](const AlertRecord& record) { return record.date; });
+    for (const auto& [day, items] : days) {
+        AlertRow heading;
+        heading.isHeader = true;
+        heading.day = day;
+        heading.title = korvane::dayTitle(day, now);
+        result.push_back(std::move(heading));
+        for (const AlertRecord* record : items) {
+            AlertRow row;
+            row.day = day;
+            row.record = *record;
+            result.push_back(std::move(row));
+        }
+    }
+    return result;
+}
+
+QString AlertList::summary(std::optional<Date> lastRefresh, Date now) const
+{
+    if (m_records.empty()) {
+        return {};
+    }
+    QStringList parts;
+    const auto count = m_records.size();
+    parts << QString::number(count) + (count == 1 ? QStringLiteral(" alert") : QStringLiteral(" alerts"));
+    if (m_unread > 0) {
+        parts << QString::number(m_unread) + QStringLiteral(" new");
+    }
+    if (lastRefresh) {
+        parts << QStringLiteral("checked ") + Formatters::relativeTime(*lastRefresh, now);
+    }
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QString AlertList::filterLabel(Kind kind)
+{
+    switch (kind) {
+    case Kind::priceDrop:
+        return text("Price drop");
+    case Kind::wentFree:
+        return text("Became free");
+    case Kind::targetReached:
+        return text("Target price");
+    case Kind::newVersion:
+        return text("New version");
+    case Kind::purchaseDrop:
+        return text("In-app price drop");
+    case Kind::purchaseRise:
+        return text("In-app price rise");
+    }
+    return {};
+}
+
+const char* AlertList::symbol(Kind kind)
+{
+    switch (kind) {
+    case Kind::priceDrop:
+        return "arrow.down.circle.fill";
+    case Kind::wentFree:
+        return "gift.fill";
+    case Kind::targetReached:
+        return "target";
+    case Kind::newVersion:
+        return "arrow.triangle.2.circlepath.circle.fill";
+    case Kind::purchaseDrop:
+        return "cart.badge.minus";
+    case Kind::purchaseRise:
+        return "cart.badge.plus";
+    }
+    return "";
+}
+
+} // namespace korvane

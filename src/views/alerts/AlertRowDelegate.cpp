@@ -1,0 +1,111 @@
+#include "views/alerts/AlertRowDelegate.h"
+
+#include "components/AppArtwork.h"
+#include "components/Formatters.h"
+#include "components/ItemPainting.h"
+#include "components/Theme.h"
+#include "components/TintedSymbol.h"
+#include "views/alerts/AlertListModel.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace korvane {
+
+QColor AlertRowDelegate::kindColour(PriceAlertEvent::Kind kind, const QPalette& palette)
+{
+    using Kind = PriceAlertEvent::Kind;
+    switch (kind) {
+    case Kind::targetReached:
+        return Theme::blue(palette);
+    case Kind::newVersion:
+        return Theme::orange(palette);
+    case Kind::purchaseRise:
+        return Theme::red(palette);
+    case Kind::priceDrop:
+    case Kind::wentFree:
+    case Kind::purchaseDrop:
+        break;
+    }
+    return Theme::green(palette);
+}
+
+QSize AlertRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool header = index.data(AlertListModel::IsHeaderRole).toBool();
+    return {option.rect.width(), (header ? kHeaderHeight : kRowHeight) + kSpacing};
+}
+
+void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const AlertRow& row = static_cast<const AlertListModel*>(index.model())->record(index.row());
+    const QPalette& palette = option.palette;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF rect = QRectF(option.rect).adjusted(0, 0, 0, -kSpacing);
+    if (row.isHeader) {
+        painter->setFont(Theme::font(Theme::TextStyle::caption, QFont::DemiBold));
+        painter->setPen(Theme::secondary(palette));
+        painter->drawText(rect.adjusted(2, 4, 0, -4), Qt::AlignLeft | Qt::AlignVCenter, row.title);
+        painter->restore();
+        return;
+    }
+    const AlertRecord& record = row.record;
+    const auto kind = record.kind();
+    const QColor colour = kindColour(kind, palette);
+
+    QPainterPath card;
+    card.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter->fillPath(card, Theme::secondaryBackground(palette));
+    if (!record.isRead) {
+        painter->setPen(QPen(Theme::withOpacity(colour, 0.3), 1));
+        painter->drawPath(card);
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(palette.color(QPalette::Highlight), 2));
+        painter->drawPath(card);
+    }
+
+    const QRectF inner = rect.adjusted(10, 10, -10, -10);
+    const QImage image = index.data(AlertListModel::ArtworkRole).value<QImage>();
+    const QRectF icon(inner.left(), inner.center().y() - 20, 40, 40);
+    AppArtwork::paint(*painter, icon, image.isNull() ? nullptr : &image, palette);
+
+    // The time and the unread dot on the trailing edge.
+    const QFont timeFont = Theme::font(Theme::TextStyle::caption2);
+    const QString time = Formatters::relativeTime(record.date);
+    const double timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
+    const QRectF timeRect(inner.right() - timeWidth, inner.top(), timeWidth, inner.height() / 2);
+    painter->setFont(timeFont);
+    painter->setPen(Theme::tertiary(palette));
+    painter->drawText(timeRect, Qt::AlignRight | Qt::AlignBottom, time);
+    if (!record.isRead) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette.color(QPalette::Highlight));
+        painter->drawEllipse(QRectF(inner.right() - 6, inner.center().y() + 4, 6, 6));
+    }
+
+    const double left = icon.right() + 12;
+    const double width = std::max(0.0, timeRect.left() - 12 - left);
+    const QFont titleFont = Theme::font(Theme::TextStyle::callout, record.isRead ? QFont::Normal : QFont::DemiBold);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QRectF titleLine(left, inner.center().y() - titleMetrics.height() - 1, width, titleMetrics.height());
+    const QRectF symbol(left, titleLine.center().y() - 6, 12, 12);
+    painter->drawPixmap(symbol.toRect(), tintedSymbol(QString::fromLatin1(AlertList::symbol(kind)), colour, 12,
+                                                      painter->device()->devicePixelRatioF()));
+    const QRectF titleRect = titleLine.adjusted(18, 0, 0, 0);
+    painter->setFont(titleFont);
+    painter->setPen(Theme::primary(palette));
+    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      ItemPainting::elided(QString::fromStdString(record.title()), titleFont, titleRect.width()));
+    const QFont detailFont = Theme::font(Theme::TextStyle::caption);
+    const QRectF detailLine(left, inner.center().y() + 1, width, QFontMetricsF(detailFont).height());
+    painter->setFont(detailFont);
+    painter->setPen(Theme::secondary(palette));
+    painter->drawText(detailLine, Qt::AlignLeft | Qt::AlignVCenter,
+                      ItemPainting::elided(QString::fromStdString(record.detailText()), detailFont, width));
+    painter->restore();
+}
+
+} // namespace korvane

@@ -1,0 +1,270 @@
+#include "views/alerts/AlertsPage.h"
+
+#include "app/StoreWorker.h"
+#include "app/WatchlistMonitor.h"
+#include "components/ContentUnavailableView.h"
+#include "components/IconTable.h"
+#include "components/Theme.h"
+#include "platform/ModelContext.h"
+#include "platform/Predicate.h"
+#include "views/alerts/AlertListModel.h"
+#include "views/alerts/AlertRowDelegate.h"
+#include "views/shell/PageNavigation.h"
+#include "views/shell/RecordListLayout.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::array kKinds = {PriceAlertEvent::Kind::priceDrop,     PriceAlertEvent::Kind::wentFree,
+                               PriceAlertEvent::Kind::targetReached, PriceAlertEvent::Kind::newVersion,
+                               PriceAlertEvent::Kind::purchaseDrop,  PriceAlertEvent::Kind::purchaseRise};
+
+} // namespace
+
+AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
+    : Page(parent)
+    , m_context(context)
+    , m_model(new AlertListModel(this))
+{
+    setObjectName(QStringLiteral("alertsPage"));
+    setWindowTitle(title());
+
+    QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
+
+    m_filterMenu = new QMenu(this);
+    m_filterButton = new QToolButton;
+    m_filterButton->setObjectName(QStringLiteral("kindFilter"));
+    m_filterButton->setIcon(iconForSymbol("line.3.horizontal.decrease.circle"));
+    m_filterButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_filterButton->setPopupMode(QToolButton::InstantPopup);
+    m_filterButton->setMenu(m_filterMenu);
+    m_markAllRead = new QPushButton(tr("Mark All Read"));
+    connect(m_markAllRead, &QPushButton::clicked, this, &AlertsPage::markAllRead);
+    m_clear = new QPushButton(iconForSymbol("trash"), tr("Clear History"));
+    connect(m_clear, &QPushButton::clicked, this, &AlertsPage::confirmClearHistory);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 8);
+    bar->addLayout(titles);
+    bar->addStretch();
+    bar->addWidget(m_filterButton);
+    bar->addWidget(m_markAllRead);
+    bar->addWidget(m_clear);
+
+    m_noAlerts = new ContentUnavailableView;
+    m_noAlerts->setSymbol(QStringLiteral("bell"));
+    m_noAlerts->setTitle(tr("No Alerts Yet"));
+    m_noAlerts->setDescription(tr("When a watched app drops in price, becomes free, hits your target price or ships "
+                                  "an update, it'll be recorded here.") +
+                               QStringLiteral("\n\n") + tr("Checks run every few hours while Korvane is open."));
+    m_checkNow = new QPushButton(tr("Check Prices Now"));
+    connect(m_checkNow, &QPushButton::clicked, this, [this] { m_context.monitor.refresh(); });
+    m_noAlerts->addAction(m_checkNow);
+
+    m_noMatches = new ContentUnavailableView;
+    m_noMatches->setSymbol(QStringLiteral("line.3.horizontal.decrease.circle"));
+    m_noMatches->setTitle(tr("No Matching Alerts"));
+    m_noMatches->setDescription(tr("No alerts of this type yet."));
+    auto* showAll = new QPushButton(tr("Show All"));
+    connect(showAll, &QPushButton::clicked, this, [this] { setKindFilter(std::nullopt); });
+    m_noMatches->addAction(showAll);
+
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("alertsList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new AlertRowDelegate(m_list));
+    connect(m_list, &QListView::clicked, this, &AlertsPage::openRow);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        const QModelIndex index = m_list->indexAt(position);
+        if (!index.isValid() || index.data(AlertListModel::IsHeaderRole).toBool()) {
+            return;
+        }
+        QMenu* menu = makeRowMenu(m_model->record(index.row()).record, this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_list->viewport()->mapToGlobal(position));
+    });
+
+    m_content = new QStackedWidget;
+    m_content->addWidget(m_noAlerts);
+    m_content->addWidget(m_noMatches);
+    QWidget* inset = RecordListLayout::insetList(*m_list, tr("Alerts"));
+    m_content->addWidget(inset);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(bar);
+    layout->addWidget(m_content, 1);
+
+    m_alerts = new LiveQuery<std::vector<AlertRecord>>(
+        m_context.storeWorker, modelNames<AlertRecord>(),
+        [](ModelContext& store) {
+            FetchDescriptor newestFirst;
+            newestFirst.sortBy = {{"date", false}};
+            return store.fetch<AlertRecord>(newestFirst);
+        },
+        this);
+    connect(m_alerts, &LiveQueryBase::changed, this, &AlertsPage::showAlerts);
+    connect(&m_context.monitor, &WatchlistMonitor::isRefreshingChanged, this, &AlertsPage::updateStatus);
+    connect(&m_context.monitor, &WatchlistMonitor::lastRefreshChanged, this, &AlertsPage::updateStatus);
+    showAlerts();
+}
+
+QString AlertsPage::subtitle() const
+{
+    return AlertList(m_alerts->rows(), std::nullopt).summary(m_context.monitor.lastRefresh());
+}
+
+void AlertsPage::setKindFilter(std::optional<PriceAlertEvent::Kind> kind)
+{
+    m_filter = kind;
+    showAlerts();
+}
+
+QWidget* AlertsPage::shownContent() const
+{
+    QWidget* shown = m_content->currentWidget();
+    return shown == m_list->parentWidget() ? m_list : shown;
+}
+
+void AlertsPage::showAlerts()
+{
+    const AlertList list(m_alerts->rows(), m_filter);
+    m_model->setRecords(list.rows());
+    m_unread = list.unreadCount();
+    const auto& counts = list.kindCounts();
+    m_filterMenu->clear();
+    m_filterMenu->addAction(tr("All types"), this, [this] { setKindFilter(std::nullopt); });
+    m_filterMenu->addSeparator();
+    for (std::size_t i = 0; i < kKinds.size(); ++i) {
+        const auto kind = kKinds[i];
+        m_filterMenu->addAction(AlertList::filterLabel(kind) + QStringLiteral(" (") + QString::number(counts[i]) +
+                                    QLatin1Char(')'),
+                                this, [this, kind] { setKindFilter(kind); });
+    }
+    m_filterButton->setText(m_filter ? AlertList::filterLabel(*m_filter) : tr("All types"));
+    m_filterButton->setAccessibleName(tr("Alert type: %1").arg(m_filterButton->text()));
+
+    const bool empty = list.records().empty();
+    m_content->setCurrentWidget(empty                     ? static_cast<QWidget*>(m_noAlerts)
+                                : list.filtered().empty() ? static_cast<QWidget*>(m_noMatches)
+                                                          : m_list->parentWidget());
+    m_clear->setEnabled(!empty);
+    m_markAllRead->setEnabled(m_unread > 0);
+    updateStatus();
+}
+
+void AlertsPage::updateStatus()
+{
+    m_checkNow->setEnabled(!m_context.monitor.isRefreshing());
+    m_subtitle->setText(subtitle());
+}
+
+void AlertsPage::openRow(const QModelIndex& index)
+{
+    if (!index.isValid() || index.data(AlertListModel::IsHeaderRole).toBool()) {
+        return;
+    }
+    const AlertRecord& record = m_model->record(index.row()).record;
+    openFromPage(*this, m_context.appState, AppRef{record.trackId, record.country, record.platform(), record.appName});
+}
+
+QMenu* AlertsPage::makeRowMenu(const AlertRecord& record, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->addAction(record.isRead ? tr("Mark as Unread") : tr("Mark as Read"), this,
+                    [this, record] { toggleRead(record); });
+    menu->addAction(tr("Delete"), this, [this, record] { deleteRecord(record); });
+    return menu;
+}
+
+QString AlertsPage::clearButtonTitle(std::size_t count)
+{
+    return count == 1 ? tr("Clear 1 Alert") : tr("Clear %1 Alerts").arg(count);
+}
+
+void AlertsPage::markAllRead()
+{
+    if (m_unread == 0) {
+        return;
+    }
+    change([](ModelContext& store) {
+        for (AlertRecord record : store.fetch<AlertRecord>({Predicate::equal("isRead", false), {}, {}})) {
+            record.isRead = true;
+            store.update(record);
+        }
+    });
+}
+
+void AlertsPage::confirmClearHistory()
+{
+    QMessageBox box(QMessageBox::Warning, tr("Clear alert history?"),
+                    tr("This only clears the history. Your watchlist and its alert settings are unchanged."),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("clearConfirmation"));
+    QPushButton* clear = box.addButton(clearButtonTitle(m_alerts->rows().size()), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == clear) {
+        clearHistory();
+    }
+}
+
+void AlertsPage::clearHistory()
+{
+    change([](ModelContext& store) {
+        for (const AlertRecord& record : store.fetch<AlertRecord>()) {
+            store.remove(record);
+        }
+    });
+}
+
+void AlertsPage::toggleRead(const AlertRecord& record)
+{
+    AlertRecord flipped = record;
+    flipped.isRead = !record.isRead;
+    change([flipped](ModelContext& store) { store.update(flipped); });
+}
+
+void AlertsPage::deleteRecord(const AlertRecord& record)
+{
+    change([record](ModelContext& store) { store.remove(record); });
+}
+
+void AlertsPage::change(std::function<void(ModelContext&)> body)
+{
+    m_context.storeWorker.run([body = std::move(body)](ModelContext& store) {
+        try {
+            body(store);
+            store.save();
+        } catch (const std::exception&) {
+            // A failed save is dropped; the worker's shared context forgets it.
+            store.rollback();
+        }
+    });
+}
+
+void AlertsPage::hideEvent(QHideEvent* event)
+{
+    // A minimised window still shows the page; leaving it for another page or a pushed app does not.
+    if (!event->spontaneous()) {
+        markAllRead();
+    }
+    Page::hideEvent(event);
+}
+
+} // namespace korvane

@@ -1,0 +1,71 @@
+#include "views/history/HistoryMenu.h"
+
+#include "app/AppState.h"
+#include "app/DesktopShortcuts.h"
+#include "app/StoreWorker.h"
+#include "models/CachedApp.h"
+
+#include <QMenu>
+#include <QTimer>
+
+namespace korvane {
+
+HistoryMenu::HistoryMenu(QMenu& menu, StoreWorker& worker, AppState& appState, QObject* parent)
+    : QObject(parent)
+    , m_menu(menu)
+    , m_worker(worker)
+    , m_appState(appState)
+    , m_recent(new LiveQuery<std::vector<HistoryEntry>>(
+          worker, modelNames<CachedApp>(),
+          [](ModelContext& store) { return HistoryList::recentlyViewed(store, kLimit); }, this))
+{
+    connect(m_recent, &LiveQueryBase::changed, this, &HistoryMenu::scheduleRebuild);
+    connect(&m_appState, &AppState::historyRevisionChanged, m_recent, &LiveQueryBase::refresh);
+    rebuild();
+}
+
+bool HistoryMenu::isLoaded() const
+{
+    return m_recent->isLoaded();
+}
+
+void HistoryMenu::clearHistory()
+{
+    m_worker.run([](ModelContext& store) { HistoryList::clearViewed(store, std::nullopt); });
+    m_appState.setHistoryRevision(m_appState.historyRevision() + 1);
+}
+
+void HistoryMenu::scheduleRebuild()
+{
+    // Later, not now: the change may come from inside one of the menu's own actions.
+    if (!m_rebuildPending) {
+        m_rebuildPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_rebuildPending = false;
+            rebuild();
+        });
+    }
+}
+
+void HistoryMenu::rebuild()
+{
+    m_menu.clear();
+    const auto& recent = m_recent->rows();
+    if (recent.empty()) {
+        m_menu.addAction(tr("No Recently Viewed Apps"))->setEnabled(false);
+    }
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        const ITunesApp app = recent[i].app;
+        QAction* open = m_menu.addAction(QString::fromStdString(app.trackName), this,
+                                         [this, app] { m_appState.setPendingApp(app); });
+        open->setShortcut(DesktopShortcuts::historyEntry(static_cast<int>(i)));
+    }
+    m_menu.addSeparator();
+    QAction* showAll = m_menu.addAction(tr("Show All History"), this,
+                                        [this] { m_appState.setSidebarSelection(SidebarItem::history); });
+    showAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QAction* clear = m_menu.addAction(tr("Clear History"), this, &HistoryMenu::clearHistory);
+    clear->setEnabled(!recent.empty());
+}
+
+} // namespace korvane

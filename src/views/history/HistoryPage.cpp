@@ -1,0 +1,179 @@
+#include "views/history/HistoryPage.h"
+
+#include "app/AppState.h"
+#include "app/StoreWorker.h"
+#include "app/WatchlistActions.h"
+#include "components/AppContextMenu.h"
+#include "components/ContentUnavailableView.h"
+#include "components/IconTable.h"
+#include "components/Theme.h"
+#include "models/CachedApp.h"
+#include "platform/ModelContext.h"
+#include "platform/Predicate.h"
+#include "views/history/HistoryModel.h"
+#include "views/history/HistoryRowDelegate.h"
+#include "views/shell/PageNavigation.h"
+#include "views/shell/RecordListLayout.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
+    : Page(parent)
+    , m_context(context)
+    , m_model(new HistoryModel(this))
+    , m_watched(new WatchedKeys(context.storeWorker, this))
+{
+    setObjectName(QStringLiteral("historyPage"));
+    setWindowTitle(title());
+
+    QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
+
+    m_filter = new QLineEdit;
+    m_filter->setObjectName(QStringLiteral("historyFilter"));
+    m_filter->setPlaceholderText(tr("Filter history"));
+    m_filter->setAccessibleName(tr("Filter history"));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->setMaximumWidth(240);
+    connect(m_filter, &QLineEdit::textChanged, this, &HistoryPage::showEntries);
+    m_clear = new QPushButton(iconForSymbol("trash"), tr("Clear History"));
+    connect(m_clear, &QPushButton::clicked, this, &HistoryPage::clearHistory);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 8);
+    bar->addLayout(titles);
+    bar->addStretch();
+    bar->addWidget(m_filter);
+    bar->addWidget(m_clear);
+
+    m_empty = new ContentUnavailableView;
+    m_empty->setSymbol(QStringLiteral("clock.arrow.circlepath"));
+    m_empty->setTitle(tr("No History Yet"));
+    m_empty->setDescription(tr("Apps you open appear here, newest first."));
+
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("historyList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new HistoryRowDelegate(m_list));
+    connect(m_list, &QListView::clicked, this, &HistoryPage::openRow);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        const QModelIndex index = m_list->indexAt(position);
+        if (!index.isValid() || index.data(HistoryModel::IsHeaderRole).toBool()) {
+            return;
+        }
+        QMenu* menu = makeRowMenu(m_model->record(index.row()).entry, this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_list->viewport()->mapToGlobal(position));
+    });
+    QWidget* inset = RecordListLayout::insetList(*m_list, tr("Recently viewed apps"));
+
+    m_content = new QStackedWidget;
+    m_content->addWidget(m_empty);
+    m_content->addWidget(inset);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(bar);
+    layout->addWidget(m_content, 1);
+
+    m_entries = new LiveQuery<std::vector<HistoryEntry>>(
+        m_context.storeWorker, modelNames<CachedApp>(),
+        [](ModelContext& store) { return HistoryList::recentlyViewed(store, HistoryList::kLimit); }, this);
+    connect(m_entries, &LiveQueryBase::changed, this, &HistoryPage::showEntries);
+    showEntries();
+}
+
+void HistoryPage::refresh()
+{
+    m_entries->refresh();
+}
+
+bool HistoryPage::focusSearchField()
+{
+    m_filter->setFocus(Qt::ShortcutFocusReason);
+    m_filter->selectAll();
+    return true;
+}
+
+QString HistoryPage::subtitle() const
+{
+    return HistoryList::subtitle(m_entries->rows().size());
+}
+
+void HistoryPage::setFilter(const QString& text)
+{
+    m_filter->setText(text);
+}
+
+bool HistoryPage::isShowingEmptyState() const
+{
+    return m_content->currentWidget() == m_empty;
+}
+
+void HistoryPage::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    m_entries->refresh();
+}
+
+void HistoryPage::showEntries()
+{
+    const auto& entries = m_entries->rows();
+    m_model->setRecords(HistoryList::rows(HistoryList::filtered(entries, m_filter->text())));
+    m_content->setCurrentWidget(entries.empty() ? m_empty : m_list->parentWidget());
+    m_clear->setEnabled(!entries.empty());
+    m_subtitle->setText(subtitle());
+}
+
+void HistoryPage::openRow(const QModelIndex& index)
+{
+    if (!index.isValid() || index.data(HistoryModel::IsHeaderRole).toBool()) {
+        return;
+    }
+    // The app record alone: the page it opens uses the storefront chosen in the window.
+    openFromPage(*this, m_context.appState, m_model->record(index.row()).entry.app);
+}
+
+QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    AppMenuActions actions;
+    actions.isWatched = [this](const ITunesApp& app, const std::string& country) {
+        return m_watched->contains(app.trackId, country);
+    };
+    actions.toggleWatch = [this](const ITunesApp& app, Platform platform, const std::string& country) {
+        m_watched->toggle(app, platform, country);
+    };
+    AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions);
+    menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
+    return menu;
+}
+
+void HistoryPage::clearHistory()
+{
+    clearViewed(std::nullopt);
+}
+
+void HistoryPage::removeEntry(const HistoryEntry& entry)
+{
+    clearViewed(std::pair{entry.app.trackId, entry.country});
+}
+
+void HistoryPage::clearViewed(std::optional<std::pair<std::int64_t, std::string>> only)
+{
+    m_context.storeWorker.run([only](ModelContext& store) { HistoryList::clearViewed(store, only); });
+    // The worker runs its jobs in order, so the History menu's read after this sees the change.
+    m_context.appState.setHistoryRevision(m_context.appState.historyRevision() + 1);
+}
+
+} // namespace korvane

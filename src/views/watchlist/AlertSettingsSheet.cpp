@@ -1,0 +1,142 @@
+#include "views/watchlist/AlertSettingsSheet.h"
+
+#include "components/AppArtwork.h"
+#include "components/Theme.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <charconv>
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, QWidget* parent)
+    : QDialog(parent)
+    , m_app(std::move(app))
+    , m_write(std::move(write))
+{
+    setObjectName(QStringLiteral("alertSettingsSheet"));
+    setWindowTitle(tr("Configure Alerts"));
+    setFixedWidth(400);
+
+    auto* icon = new AppArtwork(m_app.artworkUrl, 38);
+    auto* name = new QLabel(QString::fromStdString(m_app.name));
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
+    auto* price = new QLabel(tr("Currently %1").arg(QString::fromStdString(m_app.currentPriceText())));
+    price->setTextFormat(Qt::PlainText);
+    price->setFont(Theme::font(Theme::TextStyle::caption));
+    price->setForegroundRole(QPalette::PlaceholderText);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(1);
+    names->addWidget(name);
+    names->addWidget(price);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 16, 16, 16);
+    header->setSpacing(10);
+    header->addWidget(icon);
+    header->addLayout(names, 1);
+
+    auto* form = new QVBoxLayout;
+    form->setContentsMargins(16, 12, 16, 12);
+    const auto addRule = [this, form](const QString& title, bool WatchedApp::*rule) {
+        auto* box = new QCheckBox(title);
+        box->setChecked(m_app.*rule);
+        connect(box, &QCheckBox::toggled, this, [this, rule](bool on) { setRule(rule, on); });
+        form->addWidget(box);
+    };
+    addRule(tr("Notify on any price drop"), &WatchedApp::alertOnAnyDrop);
+    addRule(tr("Notify when it becomes free"), &WatchedApp::alertOnFree);
+    addRule(tr("Notify on new version"), &WatchedApp::alertOnNewVersion);
+    addRule(tr("Notify when an in-app purchase changes price"), &WatchedApp::alertOnPurchasePrices);
+    m_useTarget = new QCheckBox(tr("Notify below a target price"));
+    m_useTarget->setObjectName(QStringLiteral("useTarget"));
+    m_useTarget->setChecked(m_app.targetPrice.has_value());
+    form->addWidget(m_useTarget);
+    m_target = new QLineEdit(targetText(m_app.targetPrice));
+    m_target->setObjectName(QStringLiteral("targetPrice"));
+    m_target->setPlaceholderText(QStringLiteral("9.99"));
+    m_target->setAccessibleName(tr("Target price"));
+    m_target->setFont(Theme::fixedFont(m_target->font().pointSizeF()));
+    auto* targetRow = new QFormLayout;
+    targetRow->addRow(tr("Target price"), m_target);
+    form->addLayout(targetRow);
+    m_target->setVisible(m_useTarget->isChecked());
+    targetRow->labelForField(m_target)->setVisible(m_useTarget->isChecked());
+    connect(m_useTarget, &QCheckBox::toggled, this, [this, targetRow](bool on) {
+        m_target->setVisible(on);
+        targetRow->labelForField(m_target)->setVisible(on);
+    });
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("Done"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->setContentsMargins(16, 16, 16, 16);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(divider());
+    layout->addLayout(form);
+    layout->addWidget(divider());
+    layout->addWidget(buttons);
+}
+
+std::optional<double> AlertSettingsSheet::parseTarget(const QString& text)
+{
+    QString normalized = text;
+    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
+    const std::string latin = normalized.toStdString();
+    // from_chars reads the point whatever the C locale says and takes no spaces or signs before.
+    double value = 0;
+    const char* end = latin.data() + latin.size();
+    const auto [stop, error] = std::from_chars(latin.data(), end, value);
+    if (latin.empty() || error != std::errc() || stop != end || !std::isfinite(value) || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString AlertSettingsSheet::targetText(std::optional<double> target)
+{
+    return target ? QString::number(*target, 'f', 2) : QString();
+}
+
+void AlertSettingsSheet::setRule(bool WatchedApp::*rule, bool on)
+{
+    m_app.*rule = on;
+    m_write(m_app);
+}
+
+void AlertSettingsSheet::done(int result)
+{
+    // Closing by Escape or the window's button leaves the target as it was; the switches are saved.
+    if (result == QDialog::Accepted) {
+        m_app.targetPrice = m_useTarget->isChecked() ? parseTarget(m_target->text()) : std::nullopt;
+        m_write(m_app);
+    }
+    QDialog::done(result);
+}
+
+} // namespace korvane

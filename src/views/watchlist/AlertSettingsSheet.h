@@ -1,0 +1,45 @@
+#pragma once
+
+#include "models/WatchedApp.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace korvane {
+
+/// The alert rules of one watched app: four switches saved as they change, and a target price
+/// written by Done.
+class AlertSettingsSheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using Write = std::function<void(const WatchedApp&)>;
+
+    AlertSettingsSheet(WatchedApp app, Write write, QWidget* parent = nullptr);
+
+    /// A target typed by the user: a comma reads as a decimal point; the whole text must be a finite
+    /// number not below 0, else there is no target.
+    static std::optional<double> parseTarget(const QString& text);
+
+    /// The target as the field first shows it: two fraction digits with a point.
+    static QString targetText(std::optional<double> target);
+
+    const WatchedApp& app() const { return m_app; }
+
+    void done(int result) override;
+
+private:
+    void setRule(bool WatchedApp::*rule, bool on);
+
+    WatchedApp m_app;
+    Write m_write;
+    QCheckBox* m_useTarget;
+    QLineEdit* m_target;
+};
+
+} // namespace korvane

@@ -1,0 +1,65 @@
+#include "views/watchlist/WatchlistModel.h"
+
+#include "models/WatchlistDrops.h"
+
+namespace korvane {
+
+WatchlistModel::WatchlistModel(QObject* parent, ImageLoader* loader)
+    : RecordListModel<WatchRow>(parent)
+    , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
+{}
+
+void WatchlistModel::setWatched(const std::vector<WatchedApp>& watched)
+{
+    m_watched = watched;
+    m_dropped = WatchlistDrops::dropped(watched).size();
+    setRecords(WatchlistSections::rows(watched));
+}
+
+void WatchlistModel::setOwnedTrackIds(std::set<std::int64_t> trackIds)
+{
+    if (trackIds != m_owned) {
+        m_owned = std::move(trackIds);
+        announceAllRows({IsOwnedRole});
+    }
+}
+
+QHash<int, QByteArray> WatchlistModel::roleNames() const
+{
+    auto names = RecordListModel<WatchRow>::roleNames();
+    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
+    names.insert(IsHeaderRole, QByteArrayLiteral("isHeader"));
+    names.insert(IsOwnedRole, QByteArrayLiteral("isOwned"));
+    return names;
+}
+
+QVariant WatchlistModel::recordData(const WatchRow& row, int, int role) const
+{
+    const bool header = row.kind == WatchRow::Kind::header;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return header ? row.title : QString::fromStdString(row.app.name);
+    case IsHeaderRole:
+        return header;
+    case IsOwnedRole:
+        return !header && m_owned.contains(row.app.trackId);
+    case ArtworkRole:
+        return header ? QVariant() : m_artwork.image(row.app.artworkUrl);
+    default:
+        return {};
+    }
+}
+
+void WatchlistModel::artworkArrived(const std::string& url)
+{
+    const auto& rows = records();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == WatchRow::Kind::card && rows[i].app.artworkUrl == url) {
+            const QModelIndex changed = index(static_cast<int>(i));
+            emit dataChanged(changed, changed, {ArtworkRole});
+        }
+    }
+}
+
+} // namespace korvane

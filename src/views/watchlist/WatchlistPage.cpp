@@ -1,0 +1,240 @@
+#include "views/watchlist/WatchlistPage.h"
+
+#include "app/AppState.h"
+#include "app/StoreWorker.h"
+#include "app/WatchlistMonitor.h"
+#include "components/ContentUnavailableView.h"
+#include "components/IconTable.h"
+#include "components/Theme.h"
+#include "models/OwnedApp.h"
+#include "platform/ModelContext.h"
+#include "views/shell/PageNavigation.h"
+#include "views/shell/RecordListLayout.h"
+#include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/WatchCardDelegate.h"
+#include "views/watchlist/WatchlistModel.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
+    : Page(parent)
+    , m_context(context)
+    , m_model(new WatchlistModel(this))
+{
+    setObjectName(QStringLiteral("watchlistPage"));
+    setWindowTitle(title());
+
+    QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
+
+    m_check = new QPushButton(iconForSymbol("arrow.clockwise"), tr("Check Prices Now"));
+    m_check->setObjectName(QStringLiteral("checkPricesNow"));
+    connect(m_check, &QPushButton::clicked, this, &WatchlistPage::checkPricesNow);
+    m_progress = new QProgressBar;
+    m_progress->setRange(0, 0);
+    m_progress->setMaximumWidth(60);
+    m_progress->setTextVisible(false);
+    m_progress->setAccessibleName(tr("Checking prices"));
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 8);
+    bar->addLayout(titles);
+    bar->addStretch();
+    bar->addWidget(m_progress);
+    bar->addWidget(m_check);
+
+    m_empty = new ContentUnavailableView;
+    m_empty->setSymbol(QStringLiteral("bell.slash"));
+    m_empty->setTitle(tr("No Apps Watched"));
+    m_empty->setDescription(tr("Search for apps to watch, or press Ctrl+D on any app in Top Charts or Search."));
+
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("watchlistList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new WatchCardDelegate(m_list));
+    m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
+    connect(m_list, &QListView::clicked, this, &WatchlistPage::openRow);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        showRowMenu(m_list->indexAt(position), m_list->viewport()->mapToGlobal(position));
+    });
+
+    m_content = new QStackedWidget;
+    m_content->addWidget(m_empty);
+    QWidget* inset = RecordListLayout::insetList(*m_list, tr("Watched apps"));
+    m_content->addWidget(inset);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(bar);
+    layout->addWidget(m_content, 1);
+
+    m_watched = new LiveQuery<std::vector<WatchedApp>>(
+        m_context.storeWorker, modelNames<WatchedApp>(),
+        [](ModelContext& store) {
+            FetchDescriptor newestFirst;
+            newestFirst.sortBy = {{"addedAt", false}};
+            return store.fetch<WatchedApp>(newestFirst);
+        },
+        this);
+    m_owned = new LiveQuery<std::set<std::int64_t>>(
+        m_context.storeWorker, modelNames<OwnedApp>(),
+        [](ModelContext& store) {
+            std::set<std::int64_t> ids;
+            for (const OwnedApp& owned : store.fetch<OwnedApp>()) {
+                ids.insert(owned.trackId);
+            }
+            return ids;
+        },
+        this);
+    connect(m_watched, &LiveQueryBase::changed, this, &WatchlistPage::showWatched);
+    connect(m_owned, &LiveQueryBase::changed, this, [this] { m_model->setOwnedTrackIds(m_owned->rows()); });
+    auto& monitor = m_context.monitor;
+    connect(&monitor, &WatchlistMonitor::isRefreshingChanged, this, &WatchlistPage::updateToolbar);
+    connect(&monitor, &WatchlistMonitor::lastRefreshChanged, this, &WatchlistPage::updateToolbar);
+    showWatched();
+}
+
+void WatchlistPage::checkPricesNow()
+{
+    // The monitor's own flag makes a second start while a check runs return at once.
+    m_context.monitor.refresh();
+}
+
+QString WatchlistPage::subtitle() const
+{
+    return WatchlistSections::summary(m_model->watched().size(), m_model->droppedCount(),
+                                      m_context.monitor.lastRefresh());
+}
+
+bool WatchlistPage::isShowingEmptyState() const
+{
+    return m_content->currentWidget() == m_empty;
+}
+
+void WatchlistPage::showWatched()
+{
+    m_model->setWatched(m_watched->rows());
+    m_content->setCurrentWidget(m_model->watched().empty() ? m_empty : m_list->parentWidget());
+    updateToolbar();
+}
+
+void WatchlistPage::updateToolbar()
+{
+    const bool refreshing = m_context.monitor.isRefreshing();
+    m_check->setEnabled(!refreshing && !m_model->watched().empty());
+    m_progress->setVisible(refreshing);
+    m_subtitle->setText(subtitle());
+}
+
+void WatchlistPage::openRow(const QModelIndex& index)
+{
+    if (!index.isValid() || index.data(WatchlistModel::IsHeaderRole).toBool()) {
+        return;
+    }
+    const WatchedApp& app = m_model->record(index.row()).app;
+    openFromPage(*this, m_context.appState, AppRef{app.trackId, app.country, app.platform(), app.name});
+}
+
+void WatchlistPage::showRowMenu(const QModelIndex& index, const QPoint& globalPosition)
+{
+    if (!index.isValid() || index.data(WatchlistModel::IsHeaderRole).toBool()) {
+        return;
+    }
+    QMenu* menu = makeRowMenu(m_model->record(index.row()).app, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPosition);
+}
+
+QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->addAction(tr("Configure Alerts…"), this, [this, app] {
+        auto* sheet = new AlertSettingsSheet(
+            app, [this](const WatchedApp& changed) { write(changed); }, this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
+    });
+    menu->addSeparator();
+    AppState& state = m_context.appState;
+    const ITunesApp record = app.asITunesApp();
+    const bool comparing = state.isComparing(record, app.country);
+    menu->addAction(comparing ? tr("Remove from Compare") : tr("Add to Compare"), this,
+                    [&state, record, app] { state.toggleCompare(record, app.platform(), app.country); });
+    menu->addSeparator();
+    const std::optional<std::string> link = app.trackViewUrl;
+    const QUrl url = link ? QUrl(QString::fromStdString(*link), QUrl::StrictMode) : QUrl();
+    if (url.isValid() && !url.isRelative()) {
+        menu->addAction(iconForSymbol("arrow.up.forward.app"), tr("View in App Store"), this,
+                        [url] { QDesktopServices::openUrl(url); });
+    }
+    QAction* copy = menu->addAction(tr("Copy App Store Link"), this, [link] {
+        if (link) {
+            QGuiApplication::clipboard()->setText(QString::fromStdString(*link));
+        }
+    });
+    copy->setEnabled(link.has_value());
+    menu->addSeparator();
+    menu->addAction(tr("Remove from Watchlist"), this, [this, app] { write(app, true); });
+    return menu;
+}
+
+void WatchlistPage::write(WatchedApp app, bool remove)
+{
+    m_context.storeWorker.run([app, remove](ModelContext& store) {
+        try {
+            if (remove) {
+                store.remove(app);
+            } else {
+                store.update(app);
+            }
+            store.save();
+        } catch (const std::exception&) {
+            // A failed save is dropped; the worker's shared context forgets it.
+            store.rollback();
+        }
+    });
+}
+
+bool WatchlistPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = m_list->indexAt(mouse->position().toPoint());
+        if (index.isValid() && mouse->button() == Qt::LeftButton &&
+            WatchCardDelegate::menuButtonRect(m_list->visualRect(index)).contains(mouse->position().toPoint())) {
+            showRowMenu(index, m_list->viewport()->mapToGlobal(mouse->position().toPoint()));
+            return true;
+        }
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_list->currentIndex().isValid()) {
+            openRow(m_list->currentIndex());
+            return true;
+        }
+        if (key->key() == Qt::Key_Menu && m_list->currentIndex().isValid()) {
+            const QRect rect = m_list->visualRect(m_list->currentIndex());
+            showRowMenu(m_list->currentIndex(), m_list->viewport()->mapToGlobal(rect.center()));
+            return true;
+        }
+    }
+    return Page::eventFilter(watched, event);
+}
+
+} // namespace korvane

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/LiveQuery.h"
+#include "app/PageContext.h"
+#include "models/WatchedApp.h"
+#include "views/shell/Page.h"
+
+#include <set>
+#include <vector>
+
+class QLabel;
+class QListView;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+namespace korvane {
+
+class ContentUnavailableView;
+class WatchlistModel;
+
+/// The watchlist: every watched app, newest added first, with the price drops shown again on top,
+/// a subtitle that counts them, and Check Prices Now.
+class WatchlistPage : public Page
+{
+    Q_OBJECT
+
+public:
+    explicit WatchlistPage(const PageContext& context, QWidget* parent = nullptr);
+
+    QString title() const override { return tr("Watchlist"); }
+
+    /// View › Refresh checks the prices.
+    void refresh() override { checkPricesNow(); }
+
+    /// Starts one price check and does not wait for it.
+    void checkPricesNow();
+
+    QString subtitle() const;
+
+    WatchlistModel& model() { return *m_model; }
+
+    QListView& list() { return *m_list; }
+
+    QPushButton& checkButton() { return *m_check; }
+
+    bool isShowingEmptyState() const;
+
+    /// The row menu of one watched app.
+    QMenu* makeRowMenu(const WatchedApp& app, QWidget* parent);
+
+private:
+    void showWatched();
+    void updateToolbar();
+    void openRow(const QModelIndex& index);
+    void showRowMenu(const QModelIndex& index, const QPoint& globalPosition);
+    /// A change of one watched app, written on the store's worker.
+    void write(WatchedApp app, bool remove = false);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    PageContext m_context;
+    WatchlistModel* m_model;
+    LiveQuery<std::vector<WatchedApp>>* m_watched;
+    LiveQuery<std::set<std::int64_t>>* m_owned;
+    QLabel* m_subtitle;
+    QPushButton* m_check;
+    QProgressBar* m_progress;
+    QStackedWidget* m_content;
+    ContentUnavailableView* m_empty;
+    QListView* m_list;
+};
+
+} // namespace korvane

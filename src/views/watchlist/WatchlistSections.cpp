@@ -1,0 +1,108 @@
+#include "views/watchlist/WatchlistSections.h"
+
+#include "components/Formatters.h"
+#include "models/WatchlistDrops.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace korvane {
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("WatchlistPage", source);
+}
+
+const QString kSeparator = QStringLiteral(" \u00B7 ");
+
+auto shownFields(const WatchedApp& app)
+{
+    return std::tie(app.id.value, app.trackId, app.country, app.platformRaw, app.name, app.sellerName, app.artworkUrl,
+                    app.trackViewUrl, app.currency, app.priceWhenAdded, app.currentPrice, app.formattedPrice,
+                    app.alertOnAnyDrop, app.alertOnFree, app.alertOnNewVersion, app.alertOnPurchasePrices,
+                    app.targetPrice, app.isUnavailable);
+}
+
+WatchRow header(const QString& section, const QString& title, std::size_t count)
+{
+    WatchRow row;
+    row.kind = WatchRow::Kind::header;
+    row.section = section;
+    row.title = title;
+    row.count = static_cast<int>(count);
+    return row;
+}
+
+WatchRow card(const QString& section, const WatchedApp& app)
+{
+    WatchRow row;
+    row.section = section;
+    row.app = app;
+    return row;
+}
+
+} // namespace
+
+QString WatchRow::id() const
+{
+    if (kind == Kind::header) {
+        return QStringLiteral("header-") + section;
+    }
+    return section + QLatin1Char('-') + QString::number(app.id.value);
+}
+
+bool WatchRow::operator==(const WatchRow& other) const
+{
+    return kind == other.kind && section == other.section && title == other.title && count == other.count &&
+           shownFields(app) == shownFields(other.app);
+}
+
+namespace WatchlistSections {
+
+std::vector<WatchRow> rows(const std::vector<WatchedApp>& watched)
+{
+    const std::vector<WatchedApp> dropped = WatchlistDrops::dropped(watched);
+    std::vector<WatchRow> result;
+    result.reserve(watched.size() + dropped.size() + 2);
+    if (!dropped.empty()) {
+        result.push_back(header(QStringLiteral("drop"), text("Price Drops"), dropped.size()));
+        for (const WatchedApp& app : dropped) {
+            result.push_back(card(QStringLiteral("drop"), app));
+        }
+        result.push_back(header(QStringLiteral("all"), text("All Watched"), watched.size()));
+    }
+    for (const WatchedApp& app : watched) {
+        result.push_back(card(QStringLiteral("all"), app));
+    }
+    return result;
+}
+
+QString summary(std::size_t watched, std::size_t dropped, std::optional<Date> lastRefresh, Date now)
+{
+    QStringList parts;
+    parts << QString::number(watched) + (watched == 1 ? QStringLiteral(" app") : QStringLiteral(" apps"));
+    if (dropped > 0) {
+        parts << QString::number(dropped) + QStringLiteral(" dropped");
+    }
+    if (lastRefresh) {
+        parts << QStringLiteral("checked ") + Formatters::relativeTime(*lastRefresh, now);
+    }
+    return parts.join(kSeparator);
+}
+
+QString dropBadge(const WatchedApp& app)
+{
+    if (app.currentPrice == 0) {
+        return text("FREE");
+    }
+    return QStringLiteral("\u2212") + QString::fromStdString(app.formatPrice(std::abs(app.priceChange())));
+}
+
+} // namespace WatchlistSections
+
+} // namespace korvane

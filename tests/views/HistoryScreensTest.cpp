@@ -1,0 +1,201 @@
+// The history page and the History menu over a temporary store of viewed apps.
+#include "app/AppDefaults.h"
+#include "app/AppSignals.h"
+#include "app/AppState.h"
+#include "app/PageContext.h"
+#include "app/Services.h"
+#include "models/CachedApp.h"
+#include "platform/AppPaths.h"
+#include "platform/Store.h"
+#include "support/QtTestMain.h"
+#include "views/history/HistoryList.h"
+#include "views/history/HistoryMenu.h"
+#include "views/history/HistoryModel.h"
+#include "views/history/HistoryPage.h"
+
+#include <QAbstractItemModelTester>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+using namespace korvane;
+
+namespace {
+
+// 2024-03-10 12:00 UTC.
+const Date kNow = Date::fromUnixTime(1710072000);
+
+HistoryEntry entry(std::int64_t trackId, const std::string& name, std::optional<std::string> seller, Date viewed,
+                   std::string country = "us")
+{
+    HistoryEntry made;
+    made.app.trackId = trackId;
+    made.app.trackName = name;
+    made.app.sellerName = std::move(seller);
+    made.viewedAt = viewed;
+    made.country = std::move(country);
+    return made;
+}
+
+QStringList names(const std::vector<const HistoryEntry*>& entries)
+{
+    QStringList out;
+    for (const HistoryEntry* shown : entries) {
+        out << QString::fromStdString(shown->app.trackName);
+    }
+    return out;
+}
+
+QStringList actionTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        texts << action->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+class HistoryScreensTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppDefaults> m_defaults;
+    std::optional<Store> m_store;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<AppSignals> m_signals;
+    std::optional<PageContext> m_context;
+
+    void viewed(std::int64_t trackId, const std::string& name, const std::string& country, Date when)
+    {
+        CachedApp cached;
+        cached.trackId = trackId;
+        cached.country = country;
+        cached.name = name;
+        cached.lastViewedAt = when;
+        m_store->mainContext().insert(cached);
+        m_store->mainContext().save();
+    }
+
+private slots:
+
+    void init()
+    {
+        m_defaults = std::make_unique<AppDefaults>();
+        static int opened = 0;
+        m_store.emplace(Store::open(AppPaths::dataDir() / ("history-" + std::to_string(++opened) + ".store")));
+        m_state = std::make_unique<AppState>(*m_defaults);
+        m_services = std::make_unique<Services>(*m_defaults, *m_store);
+        m_signals = std::make_unique<AppSignals>();
+        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
+    }
+
+    void cleanup()
+    {
+        m_context.reset();
+        m_signals.reset();
+        m_services.reset();
+        m_state.reset();
+        m_store.reset();
+        m_defaults.reset();
+    }
+
+    void theFilterSearchesNameAndDeveloperInAnyCase()
+    {
+        const std::vector<HistoryEntry> entries{entry(1, "Sketch Pad", "Blue Labs", kNow),
+                                                entry(2, "Notes", std::nullopt, kNow),
+                                                entry(3, "Weather", "SKETCHY Inc", kNow)};
+        QCOMPARE(names(HistoryList::filtered(entries, " \tsketch ")), (QStringList{"Sketch Pad", "Weather"}));
+        QCOMPARE(names(HistoryList::filtered(entries, "   ")).size(), 3);
+        QVERIFY(HistoryList::filtered(entries, "zzz").empty());
+        QVERIFY(HistoryList::filtered(entries, "sketch\n").empty());
+        QCOMPARE(HistoryList::storefrontLabel("gb"), QString::fromUtf8("\U0001F1EC\U0001F1E7"));
+        QCOMPARE(HistoryList::storefrontLabel("zz"), QString("ZZ"));
+        QCOMPARE(HistoryList::subtitle(0), QString());
+        QCOMPARE(HistoryList::subtitle(1), QString("1 app"));
+        QCOMPARE(HistoryList::subtitle(37), QString("37 apps"));
+        QCOMPARE(entry(123, "A", std::nullopt, kNow, "gb").id(), QString("123-gb"));
+    }
+
+    void entriesFallIntoDaysNewestFirst()
+    {
+        const std::vector<HistoryEntry> entries{entry(1, "A", std::nullopt, kNow),
+                                                entry(2, "B", std::nullopt, kNow.addingSeconds(-3600)),
+                                                entry(3, "C", std::nullopt, kNow.addingSeconds(-86400)),
+                                                entry(4, "D", std::nullopt, kNow.addingSeconds(-3 * 86400))};
+        QStringList titles;
+        for (const ViewedRow& row : HistoryList::rows(HistoryList::filtered(entries, {}), kNow)) {
+            titles << (row.isHeader ? row.title : QString::fromStdString(row.entry.app.trackName));
+        }
+        QCOMPARE(titles, (QStringList{"Today", "A", "B", "Yesterday", "C", "Mar 7, 2024", "D"}));
+    }
+
+    void thePageListsTheNewestHundredAndRemovesOneStorefrontAtATime()
+    {
+        const Date now = Date::now();
+        for (int i = 1; i <= 150; ++i) {
+            viewed(1000 + i, "App " + std::to_string(i), "us", now.addingSeconds(-60.0 * i));
+        }
+        viewed(123, "Twice", "us", now);
+        viewed(123, "Twice", "gb", now.addingSeconds(-1));
+        HistoryPage page(*m_context);
+        QAbstractItemModelTester tester(&page.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        page.show();
+        QTRY_COMPARE(page.subtitle(), QString("100 apps"));
+        QCOMPARE(page.model().record(1).entry.id(), QString("123-us"));
+        QCOMPARE(page.model().record(2).entry.id(), QString("123-gb"));
+
+        const int before = m_state->historyRevision();
+        page.removeEntry(page.model().record(1).entry);
+        QCOMPARE(m_state->historyRevision(), before + 1);
+        QTRY_COMPARE(page.model().record(1).entry.id(), QString("123-gb"));
+        QCOMPARE(page.subtitle(), QString("100 apps")); // the 101st moved in
+
+        page.setFilter("twice");
+        QCOMPARE(page.model().rowCount(), 2);
+        QCOMPARE(page.subtitle(), QString("100 apps"));
+        page.setFilter({});
+
+        page.clearHistory();
+        QTRY_VERIFY(page.isShowingEmptyState());
+        QCOMPARE(page.subtitle(), QString());
+        QVERIFY(!page.clearButton().isEnabled());
+        QCOMPARE(m_store->mainContext().fetchCount<CachedApp>(), std::int64_t(152));
+    }
+
+    void theHistoryMenuListsTenRecentAppsWithTheirShortcuts()
+    {
+        QMenu menu;
+        HistoryMenu history(menu, m_context->storeWorker, *m_state);
+        QTRY_VERIFY(history.isLoaded());
+        QCOMPARE(actionTexts(menu), (QStringList{"No Recently Viewed Apps", "", "Show All History", "Clear History"}));
+        QVERIFY(!menu.actions().at(0)->isEnabled());
+        QVERIFY(!menu.actions().at(3)->isEnabled());
+
+        const Date now = Date::now();
+        for (int i = 1; i <= 12; ++i) {
+            viewed(i, "App " + std::to_string(i), "us", now.addingSeconds(-60.0 * i));
+        }
+        QTRY_COMPARE(menu.actions().size(), 13);
+        QCOMPARE(menu.actions().at(0)->text(), QString("App 1"));
+        QCOMPARE(menu.actions().at(0)->shortcut(), QKeySequence("Ctrl+Alt+1"));
+        QCOMPARE(menu.actions().at(9)->text(), QString("App 10"));
+        QCOMPARE(menu.actions().at(9)->shortcut(), QKeySequence("Ctrl+Alt+0"));
+        QCOMPARE(menu.actions().at(11)->shortcut(), QKeySequence("Ctrl+Y"));
+
+        menu.actions().at(2)->trigger();
+        QVERIFY(m_state->pendingApp().has_value());
+        QCOMPARE(m_state->pendingApp()->trackId, std::int64_t(3));
+        menu.actions().at(11)->trigger();
+        QCOMPARE(m_state->sidebarSelection(), SidebarItem::history);
+
+        menu.actions().at(12)->trigger();
+        QTRY_COMPARE(actionTexts(menu).first(), QString("No Recently Viewed Apps"));
+        QCOMPARE(m_store->mainContext().fetchCount<CachedApp>(), std::int64_t(12));
+    }
+};
+
+KORVANE_QTEST_MAIN(HistoryScreensTest)
+#include "HistoryScreensTest.moc"

@@ -1,0 +1,200 @@
+// The computations behind the watchlist, alerts and tray lists: drops, sections, counts, days.
+#include "app/TrayMenu.h"
+#include "models/WatchlistDrops.h"
+#include "support/LocaleGuard.h"
+#include "support/QtTestMain.h"
+#include "views/alerts/AlertList.h"
+#include "views/alerts/AlertsPage.h"
+#include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/WatchlistSections.h"
+
+#include <QTest>
+
+using namespace korvane;
+
+namespace {
+
+WatchedApp watched(std::int64_t id, double added, double current, std::string currency = "USD")
+{
+    WatchedApp app;
+    app.id = RecordId{id};
+    app.trackId = id;
+    app.country = "us";
+    app.name = "App " + std::to_string(id);
+    app.priceWhenAdded = added;
+    app.currentPrice = current;
+    app.currency = std::move(currency);
+    return app;
+}
+
+AlertRecord alert(std::int64_t id, std::string kind, Date date, bool read = false)
+{
+    AlertRecord record;
+    record.id = RecordId{id};
+    record.trackId = id;
+    record.appName = "App";
+    record.kindRaw = std::move(kind);
+    record.date = date;
+    record.isRead = read;
+    return record;
+}
+
+QStringList shape(const std::vector<WatchRow>& rows)
+{
+    QStringList out;
+    for (const WatchRow& row : rows) {
+        out << (row.kind == WatchRow::Kind::header ? row.title + QLatin1Char(' ') + QString::number(row.count)
+                                                   : row.id());
+    }
+    return out;
+}
+
+// 2024-03-10 12:00 UTC.
+const Date kNow = Date::fromUnixTime(1710072000);
+
+} // namespace
+
+class WatchlistListsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+
+    void aDropIsAFallOfMoreThanATenthOfACent_data()
+    {
+        QTest::addColumn<double>("added");
+        QTest::addColumn<double>("current");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("half a tenth of a cent") << 4.99 << 4.9895 << false;
+        QTest::newRow("a tenth of a cent") << 1.001 << 1.0 << false;
+        QTest::newRow("just over") << 1.0 << 0.9989 << true;
+        QTest::newRow("a cent") << 4.99 << 4.98 << true;
+        QTest::newRow("rose") << 1.99 << 2.99 << false;
+        QTest::newRow("went free") << 2.99 << 0.0 << true;
+    }
+
+    void aDropIsAFallOfMoreThanATenthOfACent()
+    {
+        QFETCH(double, added);
+        QFETCH(double, current);
+        QFETCH(bool, dropped);
+        QCOMPARE(WatchlistDrops::isDropped(watched(1, added, current)), dropped);
+    }
+
+    void dropsAreListedTwiceUnderTheirOwnHeaders()
+    {
+        // Newest added first, as the page's query gives them.
+        const std::vector<WatchedApp> apps{watched(3, 2, 1), watched(2, 1, 1), watched(1, 5, 0)};
+        QCOMPARE(shape(WatchlistSections::rows(apps)),
+                 (QStringList{"Price Drops 2", "drop-3", "drop-1", "All Watched 3", "all-3", "all-2", "all-1"}));
+        QCOMPARE(shape(WatchlistSections::rows({watched(2, 1, 1), watched(1, 1, 2)})), (QStringList{"all-2", "all-1"}));
+        QVERIFY(WatchlistSections::rows({}).empty());
+    }
+
+    void theSubtitleCountsAppsDropsAndTheLastCheck()
+    {
+        QCOMPARE(WatchlistSections::summary(0, 0, std::nullopt, kNow), QString("0 apps"));
+        QCOMPARE(WatchlistSections::summary(1, 0, std::nullopt, kNow), QString("1 app"));
+        QCOMPARE(WatchlistSections::summary(2, 1, std::nullopt, kNow), QString("2 apps · 1 dropped"));
+        const QString checked = WatchlistSections::summary(2, 0, kNow.addingSeconds(-300), kNow);
+        QVERIFY2(checked.startsWith("2 apps · checked ") && checked.contains("5"), qPrintable(checked));
+    }
+
+    void theDropBadgeSaysFreeOrTheFall()
+    {
+        QCOMPARE(WatchlistSections::dropBadge(watched(1, 2.99, 0)), QString("FREE"));
+        QCOMPARE(WatchlistSections::dropBadge(watched(1, 4.99, 1.99)), QString("\u2212$3.00"));
+    }
+
+    void theTrayListsTheEightLargestFallsInMoney()
+    {
+        std::vector<WatchedApp> apps;
+        for (int i = 1; i <= 9; ++i) {
+            apps.push_back(watched(i, 10, 10 - i * 0.5));
+        }
+        apps.push_back(watched(20, 1, 1.5));
+        const auto drops = WatchlistDrops::largest(apps, TrayMenu::kDropLimit);
+        QCOMPARE(drops.size(), std::size_t(8));
+        QCOMPARE(drops.front().trackId, std::int64_t(9));
+        QCOMPARE(drops.back().trackId, std::int64_t(2));
+        WatchedApp some = watched(1, 4.99, 1.99);
+        some.name = "Some App";
+        QCOMPARE(TrayMenu::dropText(some), QString("Some App — $4.99 → 1.99"));
+    }
+
+    void alertsAreFilteredAndCountedByKind()
+    {
+        const std::vector<AlertRecord> records{alert(1, "priceDrop", kNow), alert(2, "newVersion", kNow, true),
+                                               alert(3, "somethingElse", kNow), alert(4, "purchaseRise", kNow)};
+        const AlertList all(records, std::nullopt);
+        QCOMPARE(all.filtered().size(), std::size_t(4));
+        QCOMPARE(all.unreadCount(), 3);
+        QCOMPARE(all.kindCounts(), (std::array<int, 6>{2, 0, 0, 1, 0, 1}));
+        // An unknown kind is shown, counted and filtered as a price drop.
+        const AlertList drops(records, PriceAlertEvent::Kind::priceDrop);
+        QCOMPARE(drops.filtered().size(), std::size_t(2));
+        QCOMPARE(drops.filtered()[1]->id.value, std::int64_t(3));
+        QCOMPARE(drops.unreadCount(), 3);
+        QVERIFY(AlertList(records, PriceAlertEvent::Kind::wentFree).filtered().empty());
+    }
+
+    void alertsFallIntoDaysAroundMidnight()
+    {
+        const Date midnight = startOfLocalDay(kNow);
+        const std::vector<AlertRecord> records{alert(1, "priceDrop", midnight.addingSeconds(60)),
+                                               alert(2, "priceDrop", midnight.addingSeconds(-60)),
+                                               alert(3, "priceDrop", midnight.addingSeconds(-70)),
+                                               alert(4, "priceDrop", midnight.addingSeconds(-5 * 86400))};
+        QStringList titles;
+        for (const AlertRow& row : AlertList(records, std::nullopt).rows(kNow)) {
+            titles << (row.isHeader ? row.title : QString::number(row.record.id.value));
+        }
+        QCOMPARE(titles, (QStringList{"Today", "1", "Yesterday", "2", "3", "Mar 5, 2024", "4"}));
+    }
+
+    void theAlertSubtitleAndClearButtonCount()
+    {
+        QCOMPARE(AlertList({}, std::nullopt).summary(std::nullopt, kNow), QString());
+        QCOMPARE(AlertList({alert(1, "priceDrop", kNow, true)}, std::nullopt).summary(std::nullopt, kNow),
+                 QString("1 alert"));
+        QCOMPARE(AlertList({alert(1, "priceDrop", kNow), alert(2, "wentFree", kNow)}, PriceAlertEvent::Kind::newVersion)
+                     .summary(std::nullopt, kNow),
+                 QString("2 alerts · 2 new"));
+        QCOMPARE(AlertsPage::clearButtonTitle(1), QString("Clear 1 Alert"));
+        QCOMPARE(AlertsPage::clearButtonTitle(3), QString("Clear 3 Alerts"));
+    }
+
+    void aTargetPriceIsAFiniteNumberNotBelowZero_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("target"); // -1: none
+        QTest::newRow("comma") << "4,99" << 4.99;
+        QTest::newRow("point") << "4.99" << 4.99;
+        QTest::newRow("zero") << "0" << 0.0;
+        QTest::newRow("grouped") << "1.234,56" << -1.0;
+        QTest::newRow("currency") << "$5" << -1.0;
+        QTest::newRow("leading space") << " 5" << -1.0;
+        QTest::newRow("trailing space") << "5 " << -1.0;
+        QTest::newRow("empty") << "" << -1.0;
+        QTest::newRow("negative") << "-1" << -1.0;
+        QTest::newRow("infinite") << "inf" << -1.0;
+        QTest::newRow("not a number") << "nan" << -1.0;
+        QTest::newRow("overflow") << "1e400" << -1.0;
+    }
+
+    void aTargetPriceIsAFiniteNumberNotBelowZero()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, target);
+        const auto parsed = AlertSettingsSheet::parseTarget(text);
+        QCOMPARE(parsed.has_value(), target >= 0);
+        if (parsed) {
+            QCOMPARE(*parsed, target);
+        }
+        QCOMPARE(AlertSettingsSheet::targetText(4.5), QString("4.50"));
+        QCOMPARE(AlertSettingsSheet::targetText(std::nullopt), QString());
+    }
+};
+
+KORVANE_QTEST_MAIN(WatchlistListsTest)
+#include "WatchlistListsTest.moc"
