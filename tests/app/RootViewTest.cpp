@@ -58,7 +58,7 @@ QString qtitle(SidebarItem item)
 
 QString shownTitle(RootView& root)
 {
-    auto* page = qobject_cast<PlaceholderPage*>(root.stack().currentPage());
+    auto* page = qobject_cast<Page*>(root.stack().currentPage());
     return page != nullptr ? page->title() : QString();
 }
 

@@ -73,6 +73,8 @@ TourStop resultsStop(ResultsLayout layout)
                     window->close();
                 }
             }};
+}
+
 /// The shared component shown over the window by the current stop.
 QPointer<QWidget> shownComponent;
 
