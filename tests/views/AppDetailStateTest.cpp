@@ -6,7 +6,9 @@
 #include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailLoader.h"
+#include "views/detail/DetailTaskRunner.h"
 
+#include <QCoroSignal>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
@@ -88,6 +90,15 @@ WatchedApp watched(std::int64_t trackId, std::string country)
     app.country = std::move(country);
     return app;
 }
+
+/// Holds a loader's answer until the test lets it through.
+class Gate : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void opened();
+};
 
 } // namespace
 
@@ -371,6 +382,55 @@ private slots:
         QVERIFY(state->needsLookup());
         state->setLookedUp(test::appRecord(1));
         QVERIFY(!state->needsLookup());
+    }
+
+    void tasksRestartOnlyWhenTheirKeyChangesAndDropStaleAnswers()
+    {
+        auto* state = page(test::appRecord(123), std::nullopt, std::nullopt);
+        DetailTaskRunner runner(*state);
+        Gate gate;
+        QStringList started;
+        QStringList applied;
+        const auto loaderFor = [&](DetailTask task) {
+            return [&, task](CancelToken) -> QCoro::Task<DetailTaskRunner::Change> {
+                const QString key = state->taskKey(task);
+                started << key;
+                co_await qCoro(&gate, &Gate::opened);
+                co_return [&applied, key] {
+                    applied << key;
+                };
+            };
+        };
+        runner.setLoader(DetailTask::history, loaderFor(DetailTask::history));
+        runner.setLoader(DetailTask::stories, loaderFor(DetailTask::stories));
+        QVERIFY(started.isEmpty());
+
+        runner.start();
+        QCOMPARE(started, (QStringList{u"history-123-us"_s, u"stories--us-true"_s}));
+        // A change that moves no key starts nothing.
+        state->setPromotionalText(std::string("Now faster"));
+        QCOMPARE(started.size(), 2);
+
+        // The storefront moves both keys: the answers for the old one are dropped.
+        m_appState->setCountry("de");
+        QCOMPARE(started.size(), 4);
+        emit gate.opened();
+        QTRY_COMPARE(applied, (QStringList{u"history-123-de"_s, u"stories--de-true"_s}));
+
+        // Hiding the featured section restarts the stories task alone.
+        m_defaults->set("detailSectionLayout", DetailLayout({kAllDetailSections.begin(), kAllDetailSections.end()},
+                                                            {DetailSection::featuredIn})
+                                                   .encoded());
+        QCOMPARE(started.last(), u"stories--de-false"_s);
+        QCOMPARE(started.size(), 5);
+
+        // Leaving the screen cancels what is under way; coming back starts every task again.
+        runner.stop();
+        emit gate.opened();
+        QCoreApplication::processEvents();
+        QCOMPARE(applied.size(), 2);
+        runner.start();
+        QCOMPARE(started.size(), 7);
     }
 
     void currentAppStaysWithTheLatestPage()
