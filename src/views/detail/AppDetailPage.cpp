@@ -3,6 +3,7 @@
 #include "app/LiveQuery.h"
 #include "app/StoreWorker.h"
 #include "platform/ModelContext.h"
+#include "views/detail/DetailLoaders.h"
 #include "views/detail/DetailSections.h"
 #include "views/detail/DetailTaskRunner.h"
 
@@ -59,6 +60,9 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
         setWindowTitle(QString::fromStdString(m_state->app().trackName));
         layOutSections();
     });
+    auto* loaders =
+        new DetailLoaders(*m_state, DetailSources::from(context.clients, *QThreadPool::globalInstance()), this);
+    loaders->attach(*m_tasks);
     followStore();
     layOutSections();
 }
