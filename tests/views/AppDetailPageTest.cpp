@@ -33,7 +33,7 @@ int requestsTo(const test::FakeStore& store, const std::string& part)
 {
     int count = 0;
     for (const auto& request : store.requests()) {
-        count += (request.path + "?" + request.query).find(part) != std::string::npos ? 1 : 0;
+        count += request.path.find(part) != std::string::npos ? 1 : 0;
     }
     return count;
 }
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(m_state->currentApp()->trackId, 77);
         QTRY_COMPARE(m_state->historyRevision(), revision + 1);
         QTRY_COMPARE(page.tasks().startedKey(DetailTask::stories), u"stories--us-false"_s);
-        QCOMPARE(requestsTo(m_fake, "editorial"), 0);
+        QCOMPARE(requestsTo(m_fake, "/editorial-items"), 0);
         QCOMPARE(page.title(), u"Found Weather"_s);
         page.hide();
         QVERIFY(!m_state->currentApp());

@@ -80,8 +80,7 @@ bool AppDetailState::isVisible(DetailSection section) const
 
 void AppDetailState::setLookedUp(ITunesApp app)
 {
-    m_lookedUp = std::move(app);
-    emit changed();
+    replace(m_lookedUp, std::move(app));
 }
 
 void AppDetailState::setPriceHistory(std::vector<PricePointData> points,
@@ -94,50 +93,42 @@ void AppDetailState::setPriceHistory(std::vector<PricePointData> points,
 
 void AppDetailState::setRankHistory(std::vector<RankPointData> points)
 {
-    m_rankHistory = std::move(points);
-    emit changed();
+    replace(m_rankHistory, std::move(points));
 }
 
 void AppDetailState::setSnapshotRanks(std::vector<RankPointData> points)
 {
-    m_snapshotRanks = std::move(points);
-    emit changed();
+    replace(m_snapshotRanks, std::move(points));
 }
 
 void AppDetailState::setEnrichment(AppEnrichment enrichment)
 {
-    m_enrichment = std::move(enrichment);
-    emit changed();
+    replace(m_enrichment, std::move(enrichment));
 }
 
 void AppDetailState::setScrapedScreenshots(std::vector<std::string> urls)
 {
-    m_scrapedScreenshots = std::move(urls);
-    emit changed();
+    replace(m_scrapedScreenshots, std::move(urls));
 }
 
 void AppDetailState::setPromotionalText(std::optional<std::string> text)
 {
-    m_promotionalText = std::move(text);
-    emit changed();
+    replace(m_promotionalText, std::move(text));
 }
 
 void AppDetailState::setComparison(std::optional<StorefrontComparison> comparison)
 {
-    m_comparison = std::move(comparison);
-    emit changed();
+    replace(m_comparison, std::move(comparison));
 }
 
 void AppDetailState::setEditorialStories(std::vector<EditorialStory> stories)
 {
-    m_editorialStories = std::move(stories);
-    emit changed();
+    replace(m_editorialStories, std::move(stories));
 }
 
 void AppDetailState::setDeveloperApps(std::vector<ITunesApp> apps)
 {
-    m_developerApps = std::move(apps);
-    emit changed();
+    replace(m_developerApps, std::move(apps));
 }
 
 void AppDetailState::setBundles(std::vector<AppBundleInfo> bundles, std::unordered_map<std::int64_t, ITunesApp> members)
@@ -149,14 +140,12 @@ void AppDetailState::setBundles(std::vector<AppBundleInfo> bundles, std::unorder
 
 void AppDetailState::setOwnedApps(std::vector<OwnedApp> apps)
 {
-    m_ownedApps = std::move(apps);
-    emit changed();
+    replace(m_ownedApps, std::move(apps));
 }
 
 void AppDetailState::setWatchedApps(std::vector<WatchedApp> apps)
 {
-    m_watchedApps = std::move(apps);
-    emit changed();
+    replace(m_watchedApps, std::move(apps));
 }
 
 bool AppDetailState::needsLookup() const

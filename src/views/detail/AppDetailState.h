@@ -168,6 +168,14 @@ signals:
     void changed();
 
 private:
+    /// Stores a loader's value and announces it.
+    template <class T, class V>
+    void replace(T& field, V value)
+    {
+        field = std::move(value);
+        emit changed();
+    }
+
     QString visibilityFlag(DetailSection section) const;
 
     ITunesApp m_providedApp;
