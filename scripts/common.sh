@@ -13,9 +13,12 @@ KORVANE_PACKAGES=(
     dbus-daemon
 )
 
+# Only for the fuzz build (KORVANE_FUZZ): clang with its libFuzzer and sanitizer runtimes.
+KORVANE_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+
 korvane_missing_packages() {
     local missing=()
-    for package in "${KORVANE_PACKAGES[@]}"; do
+    for package in "${KORVANE_PACKAGES[@]}" "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi
@@ -23,9 +26,10 @@ korvane_missing_packages() {
     echo "${missing[@]:-}"
 }
 
+# Installs what the build needs; extra package names (such as the fuzz build's) may follow.
 korvane_install_dependencies() {
     local missing
-    missing="$(korvane_missing_packages)"
+    missing="$(korvane_missing_packages "$@")"
     if [ -z "$missing" ]; then
         return 0
     fi
@@ -51,4 +55,14 @@ korvane_build() {
         -DCMAKE_BUILD_TYPE="${KORVANE_BUILD_TYPE:-RelWithDebInfo}" \
         -DKORVANE_WERROR="$werror" "${ci_flags[@]}" "$@" >/dev/null
     cmake --build "$KORVANE_BUILD_DIR" --parallel "$(nproc)"
+}
+
+# Installs clang's fuzzing tools when missing, then configures and builds the fuzz targets with
+# libFuzzer, AddressSanitizer and UBSan in their own folder.
+korvane_build_fuzzers() {
+    korvane_install_dependencies "${KORVANE_FUZZ_PACKAGES[@]}"
+    local folder="${KORVANE_FUZZ_BUILD_DIR:-$KORVANE_ROOT/build-fuzz}"
+    cmake -S "$KORVANE_ROOT" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++-14 -DKORVANE_FUZZ=ON -DKORVANE_BUILD_TESTS=OFF "$@" >/dev/null
+    cmake --build "$folder" --parallel "${KORVANE_JOBS:-$(nproc)}" --target korvane_fuzzers
 }

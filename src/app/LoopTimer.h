@@ -2,6 +2,8 @@
 
 #include <QCoroTask>
 #include <chrono>
+#include <coroutine>
+#include <vector>
 
 namespace korvane {
 
@@ -11,8 +13,13 @@ class LoopTimer
 public:
     virtual ~LoopTimer() = default;
 
-    /// Resumes on the main thread once the duration has passed.
-    virtual QCoro::Task<> sleepFor(std::chrono::seconds duration) = 0;
+    /// Resumes on the main thread with true once the duration has passed, or with false once the
+    /// timer is cancelled.
+    virtual QCoro::Task<bool> sleepFor(std::chrono::seconds duration) = 0;
+
+    /// For shutting down: every pending wait ends now with false, and every later one at once, so
+    /// that the loops waiting on it can finish before their owner goes.
+    virtual void cancel() = 0;
 };
 
 /// Waits on the boot-time clock, which keeps counting while the machine sleeps: a deadline that
@@ -20,7 +27,18 @@ public:
 class BootClockTimer final : public LoopTimer
 {
 public:
-    QCoro::Task<> sleepFor(std::chrono::seconds duration) override;
+    BootClockTimer() = default;
+    BootClockTimer(const BootClockTimer&) = delete;
+    BootClockTimer& operator=(const BootClockTimer&) = delete;
+    /// Ends the waits that are still pending, which would otherwise point at a timer that is gone.
+    ~BootClockTimer() override;
+
+    QCoro::Task<bool> sleepFor(std::chrono::seconds duration) override;
+    void cancel() override;
+
+private:
+    bool m_cancelled = false;
+    std::vector<std::coroutine_handle<>> m_waiting;
 };
 
 } // namespace korvane

@@ -14,6 +14,7 @@
 #include "models/Storefront.h"
 #include "platform/SettingsKeys.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace korvane {
@@ -30,14 +31,32 @@ Services::Services(AppDefaults& defaults, const Store& store, QDBusConnection bu
     buildServices(std::move(chooseFolder));
 }
 
-// The loops never end on their own; one that resumes after its container is gone ends there.
+// The loops end when their timer is cancelled: one that waits for its next turn ends at once, and one
+// that waits for work on the pool ends once that work has ended and been handed back. The
+// container waits for both, so no loop's frame (nor its timer descriptor) outlives it.
 Services::~Services()
 {
     m_cancel.cancel();
     m_monitor->cancel();
     m_deals->cancel();
     m_priceSeed->cancel();
+    m_timer->cancel();
     m_pool.waitForDone();
+    finishLoops();
+}
+
+void Services::finishLoops()
+{
+    const auto running = [](const std::optional<QCoro::Task<>>& loop) {
+        return loop && !loop->isReady();
+    };
+    // Each round delivers the hand-backs of finished pool work (queued to the application object);
+    // a loop may start one more piece of (cancelled, so short) work before it sees the cancelled timer.
+    for (int round = 0; round < kMostShutdownRounds && (running(m_backgroundWork) || running(m_chartHistoryWork));
+         ++round) {
+        m_pool.waitForDone();
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    }
 }
 
 void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
@@ -177,8 +196,8 @@ QCoro::Task<> Services::recordChartsLoop()
         if (!self) {
             co_return;
         }
-        co_await m_timer->sleepFor(kChartRecordingInterval);
-        if (!self) {
+        const bool waited = co_await m_timer->sleepFor(kChartRecordingInterval);
+        if (!self || !waited) {
             co_return;
         }
     }

@@ -51,6 +51,8 @@ class Services : public QObject
 public:
     /// The wait between two chart recordings, on a clock that counts while the machine sleeps.
     static constexpr std::chrono::seconds kChartRecordingInterval{14'400};
+    /// How often the destructor lets finished pool work resume the loops before it gives up on them.
+    static constexpr int kMostShutdownRounds = 16;
 
     /// Builds every service over the one database actor on the store and plugs their background work
     /// into start(). Throws std::invalid_argument for a store address override that cannot be used.
@@ -107,6 +109,7 @@ private:
     QCoro::Task<> readPermission();
     QCoro::Task<> seedStartupTask();
     QCoro::Task<> recordChartsLoop();
+    void finishLoops();
     StartupWork serviceWork();
     QCoro::Task<> refreshPublishedSeed(std::string country, bool force);
     QCoro::Task<> recordCharts(std::string country);

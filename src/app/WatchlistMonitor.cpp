@@ -60,9 +60,10 @@ QCoro::Task<> WatchlistMonitor::run()
         if (!self) {
             co_return;
         }
-        // Read after each check, so a changed setting applies from the next wait on.
-        co_await m_parts.timer.sleepFor(std::chrono::seconds(intervalHours() * 3600));
-        if (!self) {
+        // Read after each check, so a changed setting applies from the next wait on. A cancelled
+        // timer ends the loop.
+        const bool waited = co_await m_parts.timer.sleepFor(std::chrono::seconds(intervalHours() * 3600));
+        if (!self || !waited) {
             co_return;
         }
     }

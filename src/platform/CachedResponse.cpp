@@ -226,15 +226,16 @@ bool CachedResponse::matchesVary(const HttpHeaders& requestHeaders) const
 
 void CachedResponse::refresh(const HttpResponse& notModified, Date now)
 {
-    for (const auto& [name, value] : notModified.headers) {
+    for (const auto& field : notModified.headers) {
+        const auto& [name, value] = field;
         if (!isKept(name) || !fitsOneLine(value) || AsciiText::equalsIgnoringCase(name, "Vary")) {
             continue;
         }
         auto& headers = response.headers;
-        headers.erase(
-            std::remove_if(headers.begin(), headers.end(),
-                           [&](const auto& header) { return AsciiText::equalsIgnoringCase(header.first, name); }),
-            headers.end());
+        headers.erase(std::remove_if(
+                          headers.begin(), headers.end(),
+                          [&](const auto& header) { return AsciiText::equalsIgnoringCase(header.first, field.first); }),
+                      headers.end());
         headers.emplace_back(name, value);
     }
     receivedAt = now;

@@ -4,6 +4,7 @@
 #include "models/UserLocale.h"
 #include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "services/PlistShape.h"
 
 #include <algorithm>
 #include <atomic>
@@ -182,7 +183,7 @@ std::optional<InfoDictionary> readInfoDictionary(const fs::path& bundle)
 
 std::optional<InfoDictionary> parseInfoDictionary(std::string_view bytes)
 {
-    if (bytes.empty() || bytes.size() > kMaxInfoPlistBytes) {
+    if (bytes.empty() || bytes.size() > kMaxInfoPlistBytes || !PlistShape::isSafeToParse(bytes)) {
         return std::nullopt;
     }
     plist_t raw = nullptr;

@@ -70,7 +70,12 @@ FakeReply soldFor(std::int64_t trackId, double price, const std::string& formatt
 class NoTimer : public LoopTimer
 {
 public:
-    QCoro::Task<> sleepFor(std::chrono::seconds) override { co_return; }
+    QCoro::Task<bool> sleepFor(std::chrono::seconds) override { co_return !m_cancelled; }
+
+    void cancel() override { m_cancelled = true; }
+
+private:
+    bool m_cancelled = false;
 };
 
 const char* const kSeed = R"({"schema": 1, "generatedAt": "2026-03-01T06:00:00Z", "storefronts": [

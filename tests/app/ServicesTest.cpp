@@ -16,9 +16,9 @@
 #include "support/QtTestMain.h"
 #include "support/TempXdg.h"
 
-#include <QCoroSignal>
 #include <QSignalSpy>
 #include <QWidget>
+#include <coroutine>
 #include <filesystem>
 #include <optional>
 
@@ -28,34 +28,74 @@ using korvane::test::FakeNotificationServer;
 
 namespace {
 
-/// Hours pass when the test says so.
-class FakeLoopTimer : public QObject, public LoopTimer
+/// Hours pass when the test says so; a wait ends in the call that passes its time or cancels the timer.
+class FakeLoopTimer : public LoopTimer
 {
-    Q_OBJECT
-
 public:
     std::vector<std::chrono::seconds> requested;
+    /// Waits that have begun, and those of them not ended, shared so that they can be read after
+    /// the timer is gone.
+    std::shared_ptr<int> begun = std::make_shared<int>(0);
+    std::shared_ptr<int> pending = std::make_shared<int>(0);
 
-    QCoro::Task<> sleepFor(std::chrono::seconds duration) override
+    QCoro::Task<bool> sleepFor(std::chrono::seconds duration) override
     {
         requested.push_back(duration);
+        const auto counted = pending;
+        ++*begun;
+        ++*counted;
         const auto deadline = m_elapsed + duration;
-        while (m_elapsed < deadline) {
-            co_await qCoro(this, &FakeLoopTimer::advanced);
+        while (!m_cancelled && m_elapsed < deadline) {
+            co_await Turn{m_waiting};
         }
+        --*counted;
+        co_return !m_cancelled;
+    }
+
+    void cancel() override
+    {
+        m_cancelled = true;
+        resumeAll();
     }
 
     void advance(std::chrono::seconds duration)
     {
         m_elapsed += duration;
-        emit advanced();
+        resumeAll();
     }
 
-signals:
-    void advanced();
-
 private:
+    struct Turn
+    {
+        std::vector<std::coroutine_handle<>>& waiting;
+
+        bool await_ready() const noexcept { return false; }
+
+        void await_suspend(std::coroutine_handle<> handle) { waiting.push_back(handle); }
+
+        void await_resume() const noexcept {}
+    };
+
+    // A wait that is not due yet puts itself back on the list.
+    void resumeAll()
+    {
+        for (const auto handle : std::exchange(m_waiting, {})) {
+            handle.resume();
+        }
+    }
+
     std::chrono::seconds m_elapsed{0};
+    bool m_cancelled = false;
+    std::vector<std::coroutine_handle<>> m_waiting;
+};
+
+/// The desktop's notification service and the store's hosts, faked for one test.
+struct FakeDesktopAndStore
+{
+    FakeNotificationServer notifications;
+    test::FakeStore web;
+    test::ScopedEnv search{"KORVANE_SEARCH_URL", web.baseUrl()};
+    test::ScopedEnv pages{"KORVANE_WEB_URL", web.baseUrl()};
 };
 
 struct Counts
@@ -134,11 +174,9 @@ private slots:
 
     void theAttachedServicesWorkOverTheStoreAndTheStoreHosts()
     {
-        FakeNotificationServer notifications;
-        QVERIFY(notifications.registered());
-        test::FakeStore web;
-        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
-        test::ScopedEnv pages("KORVANE_WEB_URL", web.baseUrl());
+        FakeDesktopAndStore fakes;
+        QVERIFY(fakes.notifications.registered());
+        auto& web = fakes.web;
         web.answer("/lookup", test::FakeReply::json(R"({"resultCount":1,"results":[{"trackId":77,)"
                                                     R"("trackName":"Sketches","price":2.99,"formattedPrice":"$2.99",)"
                                                     R"("currency":"USD"}]})"));
@@ -168,7 +206,7 @@ private slots:
         // The monitor looks the watched app up, stores the drop and posts it.
         QTRY_COMPARE(services.monitor().recentEvents().size(), std::size_t(1));
         QCOMPARE(store.mainContext().fetchCount<AlertRecord>(), std::int64_t(1));
-        QTRY_COMPARE(notifications.requests().size(), std::size_t(1));
+        QTRY_COMPARE(fakes.notifications.requests().size(), std::size_t(1));
         // The bundled seed is imported, and the charts of the storefront are read for the history.
         QTRY_VERIFY(services.priceSeed().lastImport().has_value());
         const auto readsCharts = [&web] {
@@ -178,6 +216,56 @@ private slots:
             });
         };
         QTRY_VERIFY(readsCharts());
+    }
+
+    void everyLoopEndsBeforeItsContainerGoes()
+    {
+        FakeDesktopAndStore fakes;
+        QVERIFY(fakes.notifications.registered());
+        const Store& store = this->store();
+        AppDefaults defaults;
+        auto timer = std::make_unique<FakeLoopTimer>();
+        const auto pending = timer->pending;
+        {
+            Services services(defaults, store, QDBusConnection::sessionBus(), std::move(timer));
+            services.start();
+            // The watchlist monitor and the chart recorder both wait for their next turn.
+            QTRY_COMPARE(*pending, 2);
+        }
+        QCOMPARE(*pending, 0);
+    }
+
+    void aLoopWaitingForWorkOnThePoolEndsBeforeItsContainerGoes()
+    {
+        FakeDesktopAndStore fakes;
+        QVERIFY(fakes.notifications.registered());
+        auto& web = fakes.web;
+        auto slowLookup = test::FakeReply::json(R"({"resultCount":0,"results":[]})");
+        slowLookup.delay = std::chrono::milliseconds(3000);
+        web.answer("/lookup", slowLookup);
+        const Store& store = this->store();
+        WatchedApp watched(test::appRecord(77, "Sketches", 4.99), Platform::iphone, "us", Date::now());
+        store.mainContext().insert(watched);
+        store.mainContext().save();
+        AppDefaults defaults;
+        auto timer = std::make_unique<FakeLoopTimer>();
+        const auto begun = timer->begun;
+        const auto pending = timer->pending;
+        {
+            Services services(defaults, store, QDBusConnection::sessionBus(), std::move(timer));
+            services.start();
+            // The monitor's lookup is on the pool when the container goes; the cancelled lookup comes
+            // back, and the monitor's loop goes on to its wait, which ends at once.
+            const auto looksUp = [&web] {
+                const auto requests = web.requests();
+                return std::any_of(requests.begin(), requests.end(),
+                                   [](const auto& request) { return request.path == "/lookup"; });
+            };
+            QTRY_VERIFY(looksUp());
+            QVERIFY(services.monitor().isRefreshing());
+        }
+        QCOMPARE(*pending, 0);
+        QCOMPARE(*begun, 2);
     }
 
     void chartsAreRecordedAtOnceAndEveryFourHours()

@@ -20,6 +20,61 @@ using test::PlistEntries;
 using test::PlistFormat;
 namespace Scanner = InstalledAppScanner;
 
+// A binary property list of the given objects (their bytes as written, references 4 bytes wide),
+// the first one at the top.
+std::string binaryPlist(const std::vector<std::string>& objects)
+{
+    const auto bigEndian = [](std::uint64_t value, int width) {
+        std::string bytes;
+        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
+            bytes += static_cast<char>((value >> shift) & 0xFF);
+        }
+        return bytes;
+    };
+    std::string out = "bplist00";
+    std::string table;
+    for (const auto& object : objects) {
+        table += bigEndian(out.size(), 4);
+        out += object;
+    }
+    const auto tableOffset = out.size();
+    out += table + std::string(6, '\0') + '\x04' + '\x04';
+    return out + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(tableOffset, 8);
+}
+
+std::string reference(std::uint64_t object)
+{
+    return {static_cast<char>(object >> 24), static_cast<char>(object >> 16), static_cast<char>(object >> 8),
+            static_cast<char>(object)};
+}
+
+/// Arrays nested `depth` deep; each holds the next one `width` times.
+std::string nestedBinaryArrays(std::uint64_t depth, int width)
+{
+    std::vector<std::string> objects;
+    for (std::uint64_t level = 0; level + 1 < depth; ++level) {
+        std::string array(1, static_cast<char>(0xA0 | width));
+        for (int i = 0; i < width; ++i) {
+            array += reference(level + 1);
+        }
+        objects.push_back(array);
+    }
+    objects.emplace_back("\xA0");
+    return binaryPlist(objects);
+}
+
+std::string nestedXmlArrays(std::size_t depth)
+{
+    std::string out = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (std::size_t i = 0; i < depth; ++i) {
+        out += "<array>";
+    }
+    for (std::size_t i = 0; i < depth; ++i) {
+        out += "</array>";
+    }
+    return out + "</plist>";
+}
+
 class InstalledAppScannerTest : public test::XdgTest
 {
 protected:
@@ -118,6 +173,36 @@ TEST_F(InstalledAppScannerTest, UnreadableFoldersAndHostilePlistsGiveNothing)
             Scanner::parseInfoDictionary(bad);
         }
     }
+}
+
+// The parser recurses per level, copies a shared object per reference and stops the program on a
+// key holding U+0000: such files read as nothing, while a shallow one still reads.
+TEST_F(InstalledAppScannerTest, PlistsTooDeepTooWideOrWithBrokenKeysGiveNothing)
+{
+    const std::string dictionary = "\xD1" + reference(1) + reference(2);
+    EXPECT_EQ(Scanner::parseInfoDictionary(binaryPlist({dictionary,
+                                                        "\x52"
+                                                        "id",
+                                                        "\x53"
+                                                        "a.b"})),
+              (Scanner::InfoDictionary{{"id", "a.b"}}));
+    EXPECT_FALSE(Scanner::parseInfoDictionary(binaryPlist({dictionary,
+                                                           std::string("\x53"
+                                                                       "i\0d",
+                                                                       4),
+                                                           "\x53"
+                                                           "a.b"})));
+    EXPECT_FALSE(Scanner::parseInfoDictionary(binaryPlist({dictionary, std::string("\x62\0i\0\0", 5),
+                                                           "\x51"
+                                                           "x"})));
+
+    for (const auto& bytes : {nestedBinaryArrays(300'000, 1), nestedBinaryArrays(40, 2), nestedXmlArrays(250'000)}) {
+        ASSERT_LE(bytes.size(), Scanner::kMaxInfoPlistBytes);
+        EXPECT_FALSE(Scanner::parseInfoDictionary(bytes));
+    }
+    const std::string shallow = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleVersion</key>"
+                                "<string>7</string><key>Types</key><array><dict/><array/></array></dict></plist>";
+    EXPECT_EQ(Scanner::parseInfoDictionary(shallow), (Scanner::InfoDictionary{{"CFBundleVersion", "7"}}));
 }
 
 TEST_F(InstalledAppScannerTest, BundleVersionPrefersTheShortVersion)
