@@ -29,6 +29,8 @@ inline constexpr Setting<long long> newAppMonths{"newAppMonths", 3};
 inline constexpr const char* dealPlatform = "dealPlatform";
 inline constexpr const char* dealSort = "dealSort";
 inline constexpr const char* detailSectionLayout = "detailSectionLayout";
+/// Whether the header and the reports show how actively the app is maintained.
+inline constexpr Setting<bool> showMaintenanceRating{"showMaintenanceRating", true};
 
 // Months without an update after which an app counts as slowing, stale and abandoned; 0 or missing
 // is the built-in threshold.
