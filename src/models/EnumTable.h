@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace korvane {
 
@@ -64,11 +65,14 @@ E requireCase(std::optional<E> value, std::string_view raw)
 
 /// The reader of raw values of an enum that has a JSON form; specialise it to give the enum that form:
 /// `template <> inline constexpr auto enumReader<DealSort> = dealSortFromRaw;`.
+/// Without a specialisation the reader is a null pointer constant of its own type, so that whether an
+/// enum has a JSON form is read from the type, not by comparing an address in a constant expression
+/// (which the sanitizers' instrumentation does not allow).
 template <typename E>
-inline constexpr std::optional<E> (*enumReader)(std::string_view) = nullptr;
+inline constexpr std::nullptr_t enumReader = nullptr;
 
 template <typename E>
-inline constexpr bool hasJsonForm = enumReader<E> != nullptr;
+inline constexpr bool hasJsonForm = !std::is_same_v<std::remove_cvref_t<decltype(enumReader<E>)>, std::nullptr_t>;
 
 template <typename E>
 concept JsonEnum = hasJsonForm<E>;

@@ -30,6 +30,8 @@ inline constexpr Setting<bool> showRankChanges{"showRankChanges", true};
 inline constexpr const char* dealPlatform = "dealPlatform";
 inline constexpr const char* dealSort = "dealSort";
 inline constexpr const char* detailSectionLayout = "detailSectionLayout";
+/// Whether the header and the reports show how actively the app is maintained.
+inline constexpr Setting<bool> showMaintenanceRating{"showMaintenanceRating", true};
 
 // Months without an update after which an app counts as slowing, stale and abandoned; 0 or missing
 // is the built-in threshold.

@@ -1,17 +1,18 @@
 #include "views/shell/PushedPages.h"
 
-#include "views/shell/PlaceholderPage.h"
+#include "views/detail/AppDetailLoaderPage.h"
+#include "views/detail/AppDetailPage.h"
 
 namespace korvane {
 
-// The app screens take the place of the placeholder as they are built.
+// An app record shows its page at once, in the main window's storefront and platform; a reference
+// is loaded first, in its own.
 Page* makePushedPage(const NavigationValue& value, const PageContext& context)
 {
-    Q_UNUSED(context)
-    auto* page = new PlaceholderPage(navigationTitle(value));
-    page->setObjectName(std::holds_alternative<AppRef>(value) ? QStringLiteral("appReferencePage")
-                                                              : QStringLiteral("appDetailPage"));
-    return page;
+    if (const auto* ref = std::get_if<AppRef>(&value)) {
+        return new AppDetailLoaderPage(*ref, context);
+    }
+    return new AppDetailPage(std::get<ITunesApp>(value), std::nullopt, std::nullopt, context);
 }
 
 } // namespace korvane

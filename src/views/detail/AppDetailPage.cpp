@@ -1,0 +1,158 @@
+#include "views/detail/AppDetailPage.h"
+
+#include "app/LiveQuery.h"
+#include "app/StoreWorker.h"
+#include "platform/ModelContext.h"
+#include "views/detail/DetailLoaders.h"
+#include "views/detail/DetailSections.h"
+#include "views/detail/DetailTaskRunner.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kColumnWidth = 900;
+
+} // namespace
+
+AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, std::optional<Platform> platform,
+                             const PageContext& context, QWidget* parent)
+    : Page(parent)
+    , m_context(context)
+    , m_state(new AppDetailState(std::move(app), std::move(country), platform, context.appState, this))
+    , m_tasks(new DetailTaskRunner(*m_state, this))
+{
+    setObjectName(QStringLiteral("appDetailPage"));
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("detailScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+
+    // The column is at most 900 wide and centred in the scroll view.
+    auto* canvas = new QWidget(scroll);
+    auto* centring = new QHBoxLayout(canvas);
+    centring->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QWidget(canvas);
+    column->setObjectName(QStringLiteral("detailColumn"));
+    column->setMaximumWidth(kColumnWidth);
+    m_column = new QVBoxLayout(column);
+    m_column->setContentsMargins(24, 24, 24, 24);
+    m_column->setSpacing(28);
+    m_column->addStretch(1);
+    centring->addStretch(0);
+    centring->addWidget(column, 1);
+    centring->addStretch(0);
+    scroll->setWidget(canvas);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    setWindowTitle(QString::fromStdString(m_state->app().trackName));
+    connect(m_state, &AppDetailState::changed, this, [this] {
+        setWindowTitle(QString::fromStdString(m_state->app().trackName));
+        layOutSections();
+    });
+    auto* loaders =
+        new DetailLoaders(*m_state, DetailSources::from(context.clients, *QThreadPool::globalInstance()), this);
+    loaders->attach(*m_tasks);
+    followStore();
+    layOutSections();
+}
+
+AppDetailPage::~AppDetailPage()
+{
+    m_tasks->stop();
+}
+
+QString AppDetailPage::title() const
+{
+    return QString::fromStdString(m_state->app().trackName);
+}
+
+std::vector<DetailSection> AppDetailPage::drawnSections() const
+{
+    return m_order;
+}
+
+// My Apps and the watchlist mark the page as they change elsewhere.
+void AppDetailPage::followStore()
+{
+    auto* owned = new LiveQuery<std::vector<OwnedApp>>(
+        m_context.storeWorker, modelNames<OwnedApp>(), [](ModelContext& store) { return store.fetch<OwnedApp>(); },
+        this);
+    auto* watched = new LiveQuery<std::vector<WatchedApp>>(
+        m_context.storeWorker, modelNames<WatchedApp>(), [](ModelContext& store) { return store.fetch<WatchedApp>(); },
+        this);
+    connect(owned, &LiveQueryBase::changed, this, [this, owned] { m_state->setOwnedApps(owned->rows()); });
+    connect(watched, &LiveQueryBase::changed, this, [this, watched] { m_state->setWatchedApps(watched->rows()); });
+}
+
+// The header first, then a view per shown section that has one, in the layout's order. Views are
+// kept while their section stays shown, so a change of order moves them without building anew.
+void AppDetailPage::layOutSections()
+{
+    if (!m_header) {
+        if (const DetailSectionBuilder header = detailHeaderBuilder()) {
+            m_header = header(*m_state, m_context, m_column->parentWidget());
+            m_column->insertWidget(0, m_header);
+        }
+    }
+    std::vector<DetailSection> order;
+    for (DetailSection section : m_state->shownSections()) {
+        if (m_sections.contains(section)) {
+            order.push_back(section);
+            continue;
+        }
+        if (const DetailSectionBuilder builder = detailSectionBuilder(section)) {
+            QWidget* view = builder(*m_state, m_context, m_column->parentWidget());
+            view->setObjectName(QStringLiteral("section-") + QString::fromUtf8(rawValue(section)));
+            m_sections.emplace(section, view);
+            order.push_back(section);
+        }
+    }
+    if (order == m_order) {
+        return;
+    }
+    for (auto it = m_sections.begin(); it != m_sections.end();) {
+        if (std::find(order.begin(), order.end(), it->first) == order.end()) {
+            delete it->second;
+            it = m_sections.erase(it);
+        } else {
+            m_column->removeWidget(it->second);
+            ++it;
+        }
+    }
+    const int first = m_header ? 1 : 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        m_column->insertWidget(first + static_cast<int>(i), m_sections.at(order[i]));
+    }
+    m_order = std::move(order);
+}
+
+void AppDetailPage::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    if (!event->spontaneous()) {
+        m_state->appeared();
+        m_tasks->start();
+    }
+}
+
+void AppDetailPage::hideEvent(QHideEvent* event)
+{
+    Page::hideEvent(event);
+    if (!event->spontaneous()) {
+        m_tasks->stop();
+        m_state->disappeared();
+    }
+}
+
+} // namespace korvane

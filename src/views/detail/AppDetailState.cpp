@@ -1,0 +1,333 @@
+#include "views/detail/AppDetailState.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+QString plain(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+bool isSettingOfPage(const QString& key)
+{
+    static const QStringList keys = {QString::fromUtf8(SettingsKeys::detailSectionLayout),
+                                     QString::fromUtf8(SettingsKeys::showMaintenanceRating.key),
+                                     QString::fromUtf8(SettingsKeys::maintenanceSlowingAfterMonths),
+                                     QString::fromUtf8(SettingsKeys::maintenanceStaleAfterMonths),
+                                     QString::fromUtf8(SettingsKeys::maintenanceAbandonedAfterMonths)};
+    return keys.contains(key);
+}
+
+} // namespace
+
+AppDetailState::AppDetailState(ITunesApp app, std::optional<std::string> country, std::optional<Platform> platform,
+                               AppState& appState, QObject* parent)
+    : QObject(parent)
+    , m_providedApp(std::move(app))
+    , m_country(std::move(country))
+    , m_platform(platform)
+    , m_appState(appState)
+{
+    connect(&appState, &AppState::countryChanged, this, [this] {
+        if (!m_country) {
+            emit changed();
+        }
+    });
+    connect(&appState, &AppState::platformChanged, this, [this] {
+        if (!m_platform) {
+            emit changed();
+        }
+    });
+    connect(&appState.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
+        if (isSettingOfPage(key)) {
+            emit changed();
+        }
+    });
+}
+
+std::string AppDetailState::country() const
+{
+    return m_country ? *m_country : m_appState.country();
+}
+
+Platform AppDetailState::platform() const
+{
+    return m_platform ? *m_platform : m_appState.platform();
+}
+
+DetailLayout AppDetailState::layout() const
+{
+    return DetailLayout::decode(
+        m_appState.defaults().defaults().string(SettingsKeys::detailSectionLayout).value_or(std::string()));
+}
+
+bool AppDetailState::isVisible(DetailSection section) const
+{
+    return !layout().hidden().contains(section);
+}
+
+void AppDetailState::setLookedUp(ITunesApp app)
+{
+    replace(m_lookedUp, std::move(app));
+}
+
+void AppDetailState::setPriceHistory(std::vector<PricePointData> points,
+                                     std::map<std::string, double> previousPurchasePrices)
+{
+    m_priceHistory = std::move(points);
+    m_previousPurchasePrices = std::move(previousPurchasePrices);
+    emit changed();
+}
+
+void AppDetailState::setRankHistory(std::vector<RankPointData> points)
+{
+    replace(m_rankHistory, std::move(points));
+}
+
+void AppDetailState::setSnapshotRanks(std::vector<RankPointData> points)
+{
+    replace(m_snapshotRanks, std::move(points));
+}
+
+void AppDetailState::setEnrichment(AppEnrichment enrichment)
+{
+    replace(m_enrichment, std::move(enrichment));
+}
+
+void AppDetailState::setScrapedScreenshots(std::vector<std::string> urls)
+{
+    replace(m_scrapedScreenshots, std::move(urls));
+}
+
+void AppDetailState::setPromotionalText(std::optional<std::string> text)
+{
+    replace(m_promotionalText, std::move(text));
+}
+
+void AppDetailState::setComparison(std::optional<StorefrontComparison> comparison)
+{
+    replace(m_comparison, std::move(comparison));
+}
+
+void AppDetailState::setEditorialStories(std::vector<EditorialStory> stories)
+{
+    replace(m_editorialStories, std::move(stories));
+}
+
+void AppDetailState::setDeveloperApps(std::vector<ITunesApp> apps)
+{
+    replace(m_developerApps, std::move(apps));
+}
+
+void AppDetailState::setBundles(std::vector<AppBundleInfo> bundles, std::unordered_map<std::int64_t, ITunesApp> members)
+{
+    m_bundles = std::move(bundles);
+    m_bundleMembers = std::move(members);
+    emit changed();
+}
+
+void AppDetailState::setOwnedApps(std::vector<OwnedApp> apps)
+{
+    replace(m_ownedApps, std::move(apps));
+}
+
+void AppDetailState::setWatchedApps(std::vector<WatchedApp> apps)
+{
+    replace(m_watchedApps, std::move(apps));
+}
+
+bool AppDetailState::needsLookup() const
+{
+    const auto& description = m_providedApp.description;
+    return (!description || description->empty()) && !m_lookedUp;
+}
+
+RankPoints AppDetailState::rankPoints() const
+{
+    if (m_snapshotRanks.size() >= 2) {
+        return {m_snapshotRanks, true};
+    }
+    if (m_rankHistory.size() >= 2) {
+        return {m_rankHistory, false};
+    }
+    if (!m_snapshotRanks.empty()) {
+        return {m_snapshotRanks, true};
+    }
+    return {m_rankHistory, false};
+}
+
+bool AppDetailState::isOwned() const
+{
+    const std::int64_t trackId = app().trackId;
+    return std::any_of(m_ownedApps.begin(), m_ownedApps.end(),
+                       [trackId](const OwnedApp& owned) { return owned.trackId == trackId; });
+}
+
+std::set<std::int64_t> AppDetailState::ownedTrackIds() const
+{
+    std::set<std::int64_t> ids;
+    for (const OwnedApp& owned : m_ownedApps) {
+        ids.insert(owned.trackId);
+    }
+    return ids;
+}
+
+bool AppDetailState::isWatched() const
+{
+    const std::int64_t trackId = app().trackId;
+    const std::string storefront = country();
+    return std::any_of(m_watchedApps.begin(), m_watchedApps.end(), [&](const WatchedApp& watched) {
+        return watched.trackId == trackId && watched.country == storefront;
+    });
+}
+
+std::optional<AppRating> AppDetailState::effectiveRating() const
+{
+    if (m_enrichment.rating) {
+        return m_enrichment.rating;
+    }
+    const ITunesApp& shown = app();
+    if (shown.userRatingCount.value_or(0) > 0 && shown.averageUserRating) {
+        return AppRating{*shown.averageUserRating, *shown.userRatingCount, shown.ratingHistogram};
+    }
+    return std::nullopt;
+}
+
+MaintenanceHealth AppDetailState::maintenanceHealth() const
+{
+    const UserDefaults& defaults = m_appState.defaults().defaults();
+    const auto read = [&defaults](const char* key, long long fallback) {
+        return static_cast<int>(defaults.integer(key).value_or(fallback));
+    };
+    return MaintenanceHealth::evaluate(
+        m_enrichment.versions, app().currentVersionReleaseDate, read(SettingsKeys::maintenanceSlowingAfterMonths, 6),
+        read(SettingsKeys::maintenanceStaleAfterMonths, 12), read(SettingsKeys::maintenanceAbandonedAfterMonths, 24));
+}
+
+bool AppDetailState::showsMaintenanceRating() const
+{
+    return m_appState.defaults().boolean(SettingsKeys::showMaintenanceRating);
+}
+
+ShownScreenshots AppDetailState::shownScreenshots() const
+{
+    const Platform shownPlatform = platform();
+    if (auto urls = app().screenshotURLs(shownPlatform); !urls.empty()) {
+        return {std::move(urls), false};
+    }
+    if (!m_scrapedScreenshots) {
+        return {};
+    }
+    if (!m_scrapedScreenshots->empty()) {
+        return {*m_scrapedScreenshots, false};
+    }
+    if (shownPlatform != Platform::mac) {
+        return {};
+    }
+    return {app().screenshotURLs(Platform::iphone), true};
+}
+
+std::vector<DetailSection> AppDetailState::shownSections() const
+{
+    std::vector<DetailSection> shown;
+    for (DetailSection section : layout().visibleSections()) {
+        switch (section) {
+        case DetailSection::screenshots:
+            if (shownScreenshots().urls.empty()) {
+                continue;
+            }
+            break;
+        case DetailSection::featuredIn:
+            if (m_editorialStories.empty()) {
+                continue;
+            }
+            break;
+        case DetailSection::bundles:
+            if (m_bundles.empty()) {
+                continue;
+            }
+            break;
+        case DetailSection::moreByDeveloper:
+            if (m_developerApps.empty()) {
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        shown.push_back(section);
+    }
+    return shown;
+}
+
+QString AppDetailState::visibilityFlag(DetailSection section) const
+{
+    return flag(isVisible(section));
+}
+
+QString AppDetailState::taskKey(DetailTask task) const
+{
+    const ITunesApp& shown = app();
+    const QString id = QString::number(shown.trackId);
+    const QString cc = plain(country());
+    const QString platformName = QString::fromUtf8(rawValue(platform()));
+    const QChar dash = u'-';
+    switch (task) {
+    case DetailTask::history:
+        return u"history-" + id + dash + cc;
+    case DetailTask::enrichment:
+        return u"enrich-" + id + dash + cc;
+    case DetailTask::stories: {
+        QStringList ids;
+        for (const std::string& story : m_enrichment.editorialStoryIds) {
+            ids << plain(story);
+        }
+        return u"stories-" + ids.join(u',') + dash + cc + dash + visibilityFlag(DetailSection::featuredIn);
+    }
+    case DetailTask::developer:
+        return u"dev-" + QString::number(shown.artistId.value_or(0)) + dash + cc + dash + platformName + dash +
+               visibilityFlag(DetailSection::moreByDeveloper);
+    case DetailTask::bundles:
+        return u"bundles-" + id + dash + cc + dash + flag(shown.kind == std::optional<std::string>("mac-software")) +
+               dash + visibilityFlag(DetailSection::bundles);
+    case DetailTask::lookup:
+        return u"lookup-" + QString::number(m_providedApp.trackId) + dash + cc;
+    case DetailTask::screenshots:
+        return u"shots-" + id + dash + cc + dash + platformName + dash + visibilityFlag(DetailSection::screenshots);
+    case DetailTask::promotionalText:
+        return u"promo-" + id + dash + cc + dash + flag(shown.description && !shown.description->empty());
+    }
+    return {};
+}
+
+QString AppDetailState::printActionId() const
+{
+    return QString::number(app().trackId) + u'-' + plain(country());
+}
+
+void AppDetailState::appeared()
+{
+    m_appState.setCurrentApp(app());
+}
+
+void AppDetailState::disappeared()
+{
+    const auto& current = m_appState.currentApp();
+    if (current && current->trackId == app().trackId) {
+        m_appState.setCurrentApp(std::nullopt);
+    }
+}
+
+} // namespace korvane

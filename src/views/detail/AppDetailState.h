@@ -1,0 +1,203 @@
+#pragma once
+
+#include "models/AppBundleInfo.h"
+#include "models/AppEnrichment.h"
+#include "models/DetailLayout.h"
+#include "models/EditorialStory.h"
+#include "models/ITunesApp.h"
+#include "models/MaintenanceHealth.h"
+#include "models/OwnedApp.h"
+#include "models/Platform.h"
+#include "models/PricePointData.h"
+#include "models/RankPointData.h"
+#include "models/StorefrontComparison.h"
+#include "models/WatchedApp.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace korvane {
+
+class AppState;
+
+/// The loading tasks of the detail page, in the order they are started.
+enum class DetailTask
+{
+    history,
+    enrichment,
+    stories,
+    developer,
+    bundles,
+    lookup,
+    screenshots,
+    promotionalText,
+};
+
+inline constexpr std::array<DetailTask, 8> kAllDetailTasks = {
+    DetailTask::history, DetailTask::enrichment, DetailTask::stories,     DetailTask::developer,
+    DetailTask::bundles, DetailTask::lookup,     DetailTask::screenshots, DetailTask::promotionalText,
+};
+
+/// The rank points a chart draws, and whether they come from the daily chart records.
+struct RankPoints
+{
+    std::vector<RankPointData> points;
+    bool fromDailyRecords = false;
+};
+
+/// The screenshots the page shows, and whether they are the iPhone ones standing in for a Mac app.
+struct ShownScreenshots
+{
+    std::vector<std::string> urls;
+    bool isPhoneFallback = false;
+};
+
+/// Everything the detail page of one app knows: what it was opened with, what its loaders found,
+/// and the values derived from both, the user's layout and the owned and watched lists. The
+/// sections only read it; the loaders write it. Main thread.
+class AppDetailState : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// A page for `app`; a missing storefront or platform follows the main window's choice.
+    AppDetailState(ITunesApp app, std::optional<std::string> country, std::optional<Platform> platform,
+                   AppState& appState, QObject* parent = nullptr);
+
+    // What the page was opened with.
+    const ITunesApp& providedApp() const { return m_providedApp; }
+
+    AppState& appState() const { return m_appState; }
+
+    /// The looked-up record when there is one, else the one the page was opened with.
+    const ITunesApp& app() const { return m_lookedUp ? *m_lookedUp : m_providedApp; }
+
+    std::string country() const;
+    Platform platform() const;
+    DetailLayout layout() const;
+    bool isVisible(DetailSection section) const;
+
+    // What the loaders found. Each setter announces the change.
+    const std::optional<ITunesApp>& lookedUp() const { return m_lookedUp; }
+
+    void setLookedUp(ITunesApp app);
+
+    const std::vector<PricePointData>& priceHistory() const { return m_priceHistory; }
+
+    const std::map<std::string, double>& previousPurchasePrices() const { return m_previousPurchasePrices; }
+
+    void setPriceHistory(std::vector<PricePointData> points, std::map<std::string, double> previousPurchasePrices);
+
+    const std::vector<RankPointData>& rankHistory() const { return m_rankHistory; }
+
+    void setRankHistory(std::vector<RankPointData> points);
+
+    const std::vector<RankPointData>& snapshotRanks() const { return m_snapshotRanks; }
+
+    void setSnapshotRanks(std::vector<RankPointData> points);
+
+    const AppEnrichment& enrichment() const { return m_enrichment; }
+
+    void setEnrichment(AppEnrichment enrichment);
+
+    const std::optional<std::vector<std::string>>& scrapedScreenshots() const { return m_scrapedScreenshots; }
+
+    void setScrapedScreenshots(std::vector<std::string> urls);
+
+    const std::optional<std::string>& promotionalText() const { return m_promotionalText; }
+
+    void setPromotionalText(std::optional<std::string> text);
+
+    const std::optional<StorefrontComparison>& comparison() const { return m_comparison; }
+
+    void setComparison(std::optional<StorefrontComparison> comparison);
+
+    const std::vector<EditorialStory>& editorialStories() const { return m_editorialStories; }
+
+    void setEditorialStories(std::vector<EditorialStory> stories);
+
+    const std::vector<ITunesApp>& developerApps() const { return m_developerApps; }
+
+    void setDeveloperApps(std::vector<ITunesApp> apps);
+
+    const std::vector<AppBundleInfo>& bundles() const { return m_bundles; }
+
+    const std::unordered_map<std::int64_t, ITunesApp>& bundleMembers() const { return m_bundleMembers; }
+
+    void setBundles(std::vector<AppBundleInfo> bundles, std::unordered_map<std::int64_t, ITunesApp> members);
+
+    // The lists of My Apps and the watchlist, from live queries.
+    void setOwnedApps(std::vector<OwnedApp> apps);
+    void setWatchedApps(std::vector<WatchedApp> apps);
+
+    // Derived values, computed on each read.
+    bool needsLookup() const;
+    RankPoints rankPoints() const;
+    bool isOwned() const;
+    std::set<std::int64_t> ownedTrackIds() const;
+    bool isWatched() const;
+    std::optional<AppRating> effectiveRating() const;
+    MaintenanceHealth maintenanceHealth() const;
+    bool showsMaintenanceRating() const;
+    ShownScreenshots shownScreenshots() const;
+
+    /// The sections drawn, in the layout's order: visible ones, less those with nothing to show.
+    std::vector<DetailSection> shownSections() const;
+
+    /// The key of a loading task: the work restarts exactly when its key changes.
+    QString taskKey(DetailTask task) const;
+
+    /// The id of the page's print action: track id and storefront.
+    QString printActionId() const;
+
+    /// The page came on screen: it names the app as the current one.
+    void appeared();
+
+    /// The page left the screen: it clears the current app only while that is still its own.
+    void disappeared();
+
+signals:
+    /// Any stored or derived value may have changed.
+    void changed();
+
+private:
+    /// Stores a loader's value and announces it.
+    template <class T, class V>
+    void replace(T& field, V value)
+    {
+        field = std::move(value);
+        emit changed();
+    }
+
+    QString visibilityFlag(DetailSection section) const;
+
+    ITunesApp m_providedApp;
+    std::optional<std::string> m_country;
+    std::optional<Platform> m_platform;
+    AppState& m_appState;
+
+    std::optional<ITunesApp> m_lookedUp;
+    std::vector<PricePointData> m_priceHistory;
+    std::map<std::string, double> m_previousPurchasePrices;
+    std::vector<RankPointData> m_rankHistory;
+    std::vector<RankPointData> m_snapshotRanks;
+    AppEnrichment m_enrichment;
+    std::optional<std::vector<std::string>> m_scrapedScreenshots;
+    std::optional<std::string> m_promotionalText;
+    std::optional<StorefrontComparison> m_comparison;
+    std::vector<EditorialStory> m_editorialStories;
+    std::vector<ITunesApp> m_developerApps;
+    std::vector<AppBundleInfo> m_bundles;
+    std::unordered_map<std::int64_t, ITunesApp> m_bundleMembers;
+    std::vector<OwnedApp> m_ownedApps;
+    std::vector<WatchedApp> m_watchedApps;
+};
+
+} // namespace korvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "models/DetailSection.h"
+
+#include <QWidget>
+#include <functional>
+
+namespace korvane {
+
+class AppDetailState;
+struct PageContext;
+
+/// Builds the view of one section of the detail page over the page's state. The view follows the
+/// state's changes itself; it may draw nothing and take no space when it has nothing to show.
+using DetailSectionBuilder =
+    std::function<QWidget*(AppDetailState& state, const PageContext& context, QWidget* parent)>;
+
+/// The builder of a section, or an empty function while the section has no view: the page then
+/// leaves it out.
+DetailSectionBuilder detailSectionBuilder(DetailSection section);
+
+/// The builder of the page's header, or an empty function while it has no view.
+DetailSectionBuilder detailHeaderBuilder();
+
+/// The frame most sections are drawn in: a column on a rounded panel of the secondary background.
+class SectionCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SectionCard(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace korvane

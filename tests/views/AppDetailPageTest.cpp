@@ -1,0 +1,135 @@
+#include "views/detail/AppDetailPage.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppSignals.h"
+#include "app/AppState.h"
+#include "app/PageContext.h"
+#include "app/Services.h"
+#include "components/ContentUnavailableView.h"
+#include "models/DetailLayout.h"
+#include "platform/AppPaths.h"
+#include "platform/Store.h"
+#include "support/FakeStore.h"
+#include "support/QtTestMain.h"
+#include "views/detail/AppDetailLoader.h"
+#include "views/detail/AppDetailLoaderPage.h"
+#include "views/detail/DetailTaskRunner.h"
+
+#include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* const kFoundApp = R"({"resultCount":1,"results":[{"trackId":77,"trackName":"Found Weather",
+"kind":"software","price":0,"currency":"USD","artistId":9,"sellerName":"Skies Ltd",
+"trackViewUrl":"https://apps.example.com/us/app/id77"}]})";
+const char* const kNothing = R"({"resultCount":0,"results":[]})";
+
+int requestsTo(const test::FakeStore& store, const std::string& part)
+{
+    int count = 0;
+    for (const auto& request : store.requests()) {
+        count += request.path.find(part) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+/// The page against the fake store, through the application's own services.
+class AppDetailPageTest : public QObject
+{
+    Q_OBJECT
+
+    test::FakeStore m_fake;
+    std::unique_ptr<AppDefaults> m_defaults;
+    std::optional<Store> m_store;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<AppSignals> m_signals;
+    std::optional<PageContext> m_context;
+
+private slots:
+
+    void initTestCase()
+    {
+        for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL"}) {
+            ::setenv(variable, m_fake.baseUrl().c_str(), 1);
+        }
+    }
+
+    void init()
+    {
+        std::filesystem::remove(UserDefaults::standard().file());
+        m_fake.clearRequests();
+        m_defaults = std::make_unique<AppDefaults>();
+        static int opened = 0;
+        m_store.emplace(Store::open(AppPaths::dataDir() / ("detail-" + std::to_string(++opened) + ".store")));
+        m_state = std::make_unique<AppState>(*m_defaults);
+        m_state->setCountry("us");
+        m_services = std::make_unique<Services>(*m_defaults, *m_store);
+        m_signals = std::make_unique<AppSignals>();
+        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
+    }
+
+    void cleanup()
+    {
+        m_context.reset();
+        m_signals.reset();
+        m_services.reset();
+        m_state.reset();
+        m_store.reset();
+    }
+
+    void aReferenceFailsThenLoadsOnTryAgain()
+    {
+        m_fake.answerInTurn("/lookup", {test::FakeReply::json(kNothing), test::FakeReply::json(kFoundApp)});
+        AppDetailLoaderPage page(AppRef{77, "us", Platform::iphone, "Weather"}, *m_context);
+        page.show();
+        auto* failure = page.findChild<ContentUnavailableView*>(u"loadFailure"_s);
+        QTRY_VERIFY(failure->isVisible());
+        QCOMPARE(failure->title(), u"Couldn't Load App"_s);
+        QCOMPARE(failure->description(), AppDetailLoader::failureDescription(u"Weather"_s));
+
+        QTest::mouseClick(page.findChild<QPushButton*>(u"tryAgain"_s), Qt::LeftButton);
+        QTRY_VERIFY(page.detailPage() != nullptr);
+        QCOMPARE(page.title(), u"Found Weather"_s);
+        QCOMPARE(page.detailPage()->state().platform(), Platform::iphone);
+        QCOMPARE(requestsTo(m_fake, "/lookup"), 2);
+
+        // The record was kept: the same reference opens again without asking the store.
+        AppDetailLoaderPage again(AppRef{77, "us", Platform::iphone, "Weather"}, *m_context);
+        again.show();
+        QTRY_VERIFY(again.detailPage() != nullptr);
+        QCOMPARE(requestsTo(m_fake, "/lookup"), 2);
+    }
+
+    void theOpenPageMarksTheViewAndHiddenSectionsAskNothing()
+    {
+        m_fake.answer("/lookup", test::FakeReply::json(kFoundApp));
+        m_defaults->set("detailSectionLayout", DetailLayout({kAllDetailSections.begin(), kAllDetailSections.end()},
+                                                            {DetailSection::featuredIn, DetailSection::moreByDeveloper})
+                                                   .encoded());
+        ITunesApp app;
+        app.trackId = 77;
+        app.trackName = "Found Weather";
+        const int revision = m_state->historyRevision();
+        AppDetailPage page(app, std::nullopt, std::nullopt, *m_context);
+        page.show();
+        QCOMPARE(m_state->currentApp()->trackId, 77);
+        QTRY_COMPARE(m_state->historyRevision(), revision + 1);
+        QTRY_COMPARE(page.tasks().startedKey(DetailTask::stories), u"stories--us-false"_s);
+        QCOMPARE(requestsTo(m_fake, "/editorial-items"), 0);
+        QCOMPARE(page.title(), u"Found Weather"_s);
+        page.hide();
+        QVERIFY(!m_state->currentApp());
+        QVERIFY(!page.tasks().isRunning());
+    }
+};
+
+KORVANE_QTEST_MAIN(AppDetailPageTest)
+#include "AppDetailPageTest.moc"

@@ -1,0 +1,201 @@
+#include "views/detail/DetailLoaders.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "models/DetailLayout.h"
+#include "support/AppRecord.h"
+#include "support/QtTestMain.h"
+#include "views/detail/AppDetailState.h"
+
+#include <QTemporaryDir>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// A database and a catalog kept in memory, with a log of what was asked.
+struct FakeWorld
+{
+    std::mutex lock;
+    std::vector<std::string> log;
+    std::map<std::string, std::vector<DetailSources::DayPosition>> charts;
+    std::vector<RankPointData> ranks;
+    std::optional<AppEnrichment> enrichment;
+    std::vector<EditorialStory> stories;
+
+    void note(std::string entry)
+    {
+        const std::lock_guard guard(lock);
+        log.push_back(std::move(entry));
+    }
+
+    DetailSources sources()
+    {
+        DetailSources made;
+        made.markViewed = [this](std::int64_t id, const std::string& cc) {
+            note("viewed " + std::to_string(id) + " " + cc);
+        };
+        made.priceHistory = [](std::int64_t, const std::string&) {
+            return std::vector<PricePointData>{{Date::now(), 4.99}, {Date::now(), 2.99}};
+        };
+        made.purchasePriceHistory = [](std::int64_t, const std::string&) {
+            return std::map<std::string, double>{{"Pro", 9.99}};
+        };
+        made.rankHistory = [this](std::int64_t, const std::string&) {
+            const std::lock_guard guard(lock);
+            return ranks;
+        };
+        made.chartPositions = [this](std::int64_t, const std::string& key) {
+            note(key);
+            const std::lock_guard guard(lock);
+            return charts[key];
+        };
+        made.recordRankPoints = [this](const ChartPosition& position, std::int64_t, const std::string&, Date date) {
+            note("recorded " + position.chart);
+            const std::lock_guard guard(lock);
+            ranks.push_back({date, position.position, position.chart, std::nullopt});
+        };
+        made.enrichment = [this](std::int64_t, Platform, const std::string&, const CancelToken&) {
+            note("enrichment");
+            const std::lock_guard guard(lock);
+            if (!enrichment) {
+                throw std::runtime_error("unreachable");
+            }
+            return *enrichment;
+        };
+        made.editorialStories = [this](const std::vector<std::string>& ids, Platform, const std::string&,
+                                       const CancelToken&) {
+            note("stories " + std::to_string(ids.size()));
+            const std::lock_guard guard(lock);
+            return stories;
+        };
+        made.pool = QThreadPool::globalInstance();
+        return made;
+    }
+};
+
+/// Runs a loader to its end and applies what it found.
+void run(QCoro::Task<DetailTaskRunner::Change> task)
+{
+    auto change = QCoro::waitFor(std::move(task));
+    if (change) {
+        change();
+    }
+}
+
+} // namespace
+
+class DetailLoadersTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<AppDefaults> m_defaults;
+    std::unique_ptr<AppState> m_appState;
+
+private slots:
+
+    void init()
+    {
+        m_appState.reset();
+        m_defaults =
+            std::make_unique<AppDefaults>(std::filesystem::path(m_dir.filePath(u"defaults.json"_s).toStdString()));
+        m_defaults->remove("detailSectionLayout");
+        m_appState = std::make_unique<AppState>(*m_defaults);
+        m_appState->setCountry("gb");
+        m_appState->setPlatform(Platform::ipad);
+    }
+
+    void historyMarksTheViewAndPrefersTheFreeChart()
+    {
+        FakeWorld world;
+        world.charts["chart-ipad-topFree-gb-0"] = {{Date::now(), 4}, {Date::now(), 2}};
+        world.charts["chart-ipad-topPaid-gb-0"] = {{Date::now(), 9}};
+        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_appState);
+        DetailLoaders loaders(state, world.sources());
+        const int revision = m_appState->historyRevision();
+        run(loaders.loadPriceHistory({}));
+        QCOMPARE(m_appState->historyRevision(), revision + 1);
+        QCOMPARE(world.log.front(), "viewed 7 gb");
+        QCOMPARE(state.priceHistory().size(), 2u);
+        QCOMPARE(state.previousPurchasePrices().at("Pro"), 9.99);
+        QCOMPARE(state.snapshotRanks().size(), 2u);
+        for (const RankPointData& point : state.snapshotRanks()) {
+            QCOMPARE(point.chart, "topFree");
+        }
+        // The paid chart is not read when the free one has the app.
+        QCOMPARE(std::count(world.log.begin(), world.log.end(), "chart-ipad-topPaid-gb-0"), 0);
+    }
+
+    void historyFallsBackToThePaidChart()
+    {
+        FakeWorld world;
+        world.charts["chart-ipad-topPaid-gb-0"] = {{Date::now(), 9}};
+        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_appState);
+        DetailLoaders loaders(state, world.sources());
+        run(loaders.loadPriceHistory({}));
+        QCOMPARE(state.snapshotRanks().size(), 1u);
+        QCOMPARE(state.snapshotRanks().front().chart, "topPaid");
+        QCOMPARE(state.snapshotRanks().front().position, 9);
+    }
+
+    void aFailedEnrichmentIsTheEmptyOneAndRecordsNothing()
+    {
+        FakeWorld world;
+        world.ranks = {{Date::now(), 5, "topFree", std::nullopt}};
+        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_appState);
+        state.setRankHistory(world.ranks);
+        DetailLoaders loaders(state, world.sources());
+        run(loaders.loadEnrichment({}));
+        QCOMPARE(state.enrichment(), AppEnrichment());
+        QCOMPARE(state.rankHistory().size(), 1u);
+        QCOMPARE(std::count(world.log.begin(), world.log.end(), "recorded topFree"), 0);
+    }
+
+    void aChartPositionIsRecordedAndShownAtOnce()
+    {
+        FakeWorld world;
+        AppEnrichment enrichment;
+        enrichment.chartPosition = ChartPosition{"topFree", std::nullopt, 3, std::nullopt};
+        enrichment.editorialStoryIds = {"11"};
+        world.enrichment = enrichment;
+        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_appState);
+        DetailLoaders loaders(state, world.sources());
+        run(loaders.loadEnrichment({}));
+        QCOMPARE(state.enrichment().editorialStoryIds, std::vector<std::string>{"11"});
+        QCOMPARE(state.rankHistory().size(), 1u);
+        QCOMPARE(state.rankHistory().front().position, 3);
+    }
+
+    void storiesAskOnlyWhenShownAndKnown()
+    {
+        FakeWorld world;
+        world.stories = {EditorialStory{}};
+        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_appState);
+        DetailLoaders loaders(state, world.sources());
+        run(loaders.loadEditorialStories({}));
+        QVERIFY(state.editorialStories().empty());
+
+        AppEnrichment enrichment;
+        enrichment.editorialStoryIds = {"11", "22"};
+        state.setEnrichment(enrichment);
+        m_defaults->set("detailSectionLayout", DetailLayout({kAllDetailSections.begin(), kAllDetailSections.end()},
+                                                            {DetailSection::featuredIn})
+                                                   .encoded());
+        run(loaders.loadEditorialStories({}));
+        QVERIFY(state.editorialStories().empty());
+        QVERIFY(world.log.empty());
+
+        m_defaults->remove("detailSectionLayout");
+        run(loaders.loadEditorialStories({}));
+        QCOMPARE(state.editorialStories().size(), 1u);
+        QCOMPARE(world.log, std::vector<std::string>{"stories 2"});
+    }
+};
+
+KORVANE_QTEST_MAIN(DetailLoadersTest)
+#include "DetailLoadersTest.moc"
