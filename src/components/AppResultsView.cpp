@@ -170,11 +170,11 @@ AppResultsView::Dependencies AppResultsView::dependencies(const PageContext& con
     return result;
 }
 
-void AppResultsView::followOwnedApps(StoreWorker& worker)
+LiveQuery<std::unordered_set<std::int64_t>>* AppResultsView::ownedIdsQuery(StoreWorker& worker, QObject* parent)
 {
     using OwnedIds = std::unordered_set<std::int64_t>;
-    auto* query = new LiveQuery<OwnedIds>(
-        worker, {QStringLiteral("OwnedApp")},
+    return new LiveQuery<OwnedIds>(
+        worker, modelNames<OwnedApp>(),
         [](ModelContext& context) {
             OwnedIds ids;
             for (const OwnedApp& owned : context.fetch<OwnedApp>()) {
@@ -182,7 +182,12 @@ void AppResultsView::followOwnedApps(StoreWorker& worker)
             }
             return ids;
         },
-        this);
+        parent);
+}
+
+void AppResultsView::followOwnedApps(StoreWorker& worker)
+{
+    auto* query = ownedIdsQuery(worker, this);
     connect(query, &LiveQueryBase::changed, this, [this, query] { setOwnedIds(query->rows()); });
 }
 

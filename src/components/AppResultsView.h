@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LiveQuery.h"
 #include "components/AppContextMenu.h"
 #include "components/AppListModel.h"
 #include "components/HoverAnimation.h"
@@ -10,6 +11,7 @@
 #include <QListView>
 #include <QWidget>
 #include <memory>
+#include <unordered_set>
 
 namespace korvane {
 
@@ -54,6 +56,10 @@ public:
 
     /// What a page hands the view: the prefetcher, the product-page reader and the settings.
     static Dependencies dependencies(const PageContext& context);
+
+    /// The track ids of every owned app, read on the store's worker now and after every save of an
+    /// owned app.
+    static LiveQuery<std::unordered_set<std::int64_t>>* ownedIdsQuery(StoreWorker& worker, QObject* parent);
 
     /// Keeps the owned marks current from My Apps: read on the store's worker now and after every
     /// save of an owned app.

@@ -86,6 +86,9 @@ constexpr std::array kSymbols = {
     SymbolRow{"arrow.down", ""},
     SymbolRow{"line.3.horizontal.decrease.circle.fill", ""},
     SymbolRow{"arrow.up.arrow.down", ""},
+    // The top charts page: its category menu and its error state.
+    SymbolRow{"square.grid.3x3", ""},
+    SymbolRow{"wifi.exclamationmark", "network-error"},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

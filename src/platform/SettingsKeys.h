@@ -26,6 +26,7 @@ inline constexpr const char* resultsLayout = "resultsLayout";
 /// Whether apps released lately carry the "NEW" capsule, and how many months count as lately.
 inline constexpr Setting<bool> showNewBadge{"showNewBadge", true};
 inline constexpr Setting<long long> newAppMonths{"newAppMonths", 3};
+inline constexpr Setting<bool> showRankChanges{"showRankChanges", true};
 inline constexpr const char* dealPlatform = "dealPlatform";
 inline constexpr const char* dealSort = "dealSort";
 inline constexpr const char* detailSectionLayout = "detailSectionLayout";

@@ -6,9 +6,12 @@
 #include "app/KorvaneApp.h"
 #include "app/SampleLibrary.h"
 #include "models/AlertRecord.h"
+#include "models/ChartCache.h"
+#include "models/ChartSnapshot.h"
 #include "models/SearchResponse.h"
 #include "models/WatchedApp.h"
 #include "platform/Store.h"
+#include "services/ChartPages.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 #include "support/TempXdg.h"
@@ -68,8 +71,12 @@ void serveFixtures(test::FakeStore& store)
     const auto apps = test::readOwnFixture("tour/library-apps.json");
     store.answer("/search", test::FakeReply::json(apps));
     store.answer("/lookup", test::FakeReply::json(apps));
-    store.answerPrefix("/us/iphone/charts/",
-                       test::FakeReply::file(test::ownFixturesDir() / "charts/chart-page.html", "text/html"));
+    // The charts list the library's apps: the first eight free, the rest paid.
+    std::vector<std::int64_t> free, paid;
+    for (const ITunesApp& app : fixtureApps()) {
+        (free.size() < 8 ? free : paid).push_back(app.trackId);
+    }
+    store.answerPrefix("/us/iphone/charts/", test::FakeReply::html(test::freeAndPaidChartPage(free, paid)));
     for (const auto* variable :
          {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL", "KORVANE_UPDATE_FEED_URL"}) {
         setenv(variable, store.baseUrl().c_str(), 1);
@@ -96,6 +103,15 @@ void seedLibrary(const std::vector<ITunesApp>& apps)
         watched[i].priceWhenAdded = watched[i].currentPrice + 2;
         context.update(watched[i]);
     }
+    // The iPhone's free chart as it stood two days ago, so that the chart shows each app's movement.
+    std::vector<std::int64_t> earlier;
+    for (std::size_t i = 0; i < 8; ++i) {
+        earlier.push_back(apps[(i * 3 + 2) % 8].trackId);
+    }
+    earlier.pop_back();
+    ChartCache chart(chartKey(Platform::iphone, ChartType::topFree, "us", 0), earlier,
+                     Date::now().addingSeconds(-2 * 86400));
+    context.insert(chart);
     // Alerts of today and yesterday, one of them read, as a price check would have stored them.
     const Date now = Date::now();
     for (std::size_t i = 0; i < watched.size() && i < 3; ++i) {

@@ -9,6 +9,7 @@
 #include "components/HistoryDetailSheet.h"
 #include "components/PurchaseDetailsPopover.h"
 #include "tour/ScreenshotTour.h"
+#include "views/charts/ChartsView.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
@@ -18,6 +19,8 @@
 #include "views/watchlist/WatchlistModel.h"
 #include "views/watchlist/WatchlistPage.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -81,6 +84,44 @@ TourStop resultsStop(ResultsLayout layout)
             }};
 }
 
+ChartsView* chartsPage(Tour& tour)
+{
+    return qobject_cast<ChartsView*>(tour.root().stack().currentPage());
+}
+
+// Runs the event loop until the charts page has nothing under way (a few seconds at most).
+void waitForCharts(Tour& tour)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        auto* page = chartsPage(tour);
+        if (page != nullptr && !page->loader().isLoading()) {
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+// The Top Charts page on the iPhone: the live chart in a layout, then with a category chosen, then
+// on the Mac, whose chart the fake store does not serve (the error state).
+TourStop chartsStop(const QString& name, std::function<void(Tour&)> set)
+{
+    return {name,
+            [set = std::move(set)](Tour& tour) {
+                tour.app.appState().setSidebarSelection(SidebarItem::charts);
+                set(tour);
+                waitForCharts(tour);
+            },
+            [](Tour& tour) {
+                tour.app.appState().setPlatform(Platform::iphone);
+                tour.app.appState().setResultsLayout(ResultsLayout::grid);
+                if (auto* page = chartsPage(tour)) {
+                    page->setGenre(std::nullopt);
+                }
+            }};
+}
+
 /// The shared component shown over the window by the current stop.
 QPointer<QWidget> shownComponent;
 
@@ -132,6 +173,21 @@ std::vector<TourStop> tourStops()
                          [item = destination.item](Tour& tour) { tour.app.appState().setSidebarSelection(item); },
                          {}});
     }
+
+    stops.push_back(chartsStop(QStringLiteral("charts-iphone-grid"),
+                               [](Tour& tour) { tour.app.appState().setPlatform(Platform::iphone); }));
+    stops.push_back(chartsStop(QStringLiteral("charts-iphone-list"), [](Tour& tour) {
+        tour.app.appState().setPlatform(Platform::iphone);
+        tour.app.appState().setResultsLayout(ResultsLayout::list);
+    }));
+    stops.push_back(chartsStop(QStringLiteral("charts-category"), [](Tour& tour) {
+        tour.app.appState().setPlatform(Platform::iphone);
+        if (auto* page = chartsPage(tour)) {
+            page->setGenre(AppGenre{6014, "Games"});
+        }
+    }));
+    stops.push_back(chartsStop(QStringLiteral("charts-mac-error"),
+                               [](Tour& tour) { tour.app.appState().setPlatform(Platform::mac); }));
 
     // The alert settings of the first watched app, over the watchlist.
     stops.push_back({QStringLiteral("watchlist-alert-settings"),

@@ -1,6 +1,7 @@
 #include "views/shell/Destinations.h"
 
 #include "views/alerts/AlertsPage.h"
+#include "views/charts/ChartsView.h"
 #include "views/history/HistoryPage.h"
 #include "views/shell/PlaceholderPage.h"
 #include "views/watchlist/WatchlistPage.h"
@@ -54,7 +55,7 @@ const Destinations& Destinations::standard()
     const auto library = SidebarSection::library;
     // Alerts has no digit of its own, and sharing Top Charts' would make the key ambiguous.
     static const Destinations table({
-        makeRow(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1)),
+        makeRow<ChartsView>(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1)),
         makeRow(search, discover, tr("Search"), "magnifyingglass", digit(Qt::Key_2)),
         makeRow(deals, discover, tr("Deals"), "tag.fill", digit(Qt::Key_3)),
         makeRow(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/AppDefaults.h"
+#include "app/AppSignals.h"
+#include "app/AppState.h"
+#include "app/PageContext.h"
+#include "app/Services.h"
+#include "platform/Store.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace korvane::test {
+
+/// What a page needs to be made, built in the order the application builds it over a store of its
+/// own, and torn down in the reverse order: defaults, store, state, services, signals, the context.
+/// Make it after the store hosts of the environment are set: the services read them.
+struct PageHarness
+{
+    std::unique_ptr<AppDefaults> defaults;
+    std::optional<Store> store;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<AppSignals> signals_;
+    std::optional<PageContext> context;
+
+    /// Over the defaults file and a store file at `storeFile`.
+    explicit PageHarness(const std::filesystem::path& storeFile,
+                         std::filesystem::path defaultsFile = UserDefaults::standard().file())
+        : defaults(std::make_unique<AppDefaults>(std::move(defaultsFile)))
+        , store(Store::open(storeFile))
+        , state(std::make_unique<AppState>(*defaults))
+        , services(std::make_unique<Services>(*defaults, *store))
+        , signals_(std::make_unique<AppSignals>())
+        , context(PageContext::make(*state, *services, *signals_))
+    {}
+
+    ~PageHarness()
+    {
+        context.reset();
+        signals_.reset();
+        services.reset();
+        state.reset();
+        store.reset();
+        defaults.reset();
+    }
+
+    PageHarness(const PageHarness&) = delete;
+    PageHarness& operator=(const PageHarness&) = delete;
+};
+
+} // namespace korvane::test
