@@ -7,6 +7,7 @@
 #include <QFuture>
 #include <QPromise>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 using namespace korvane;
@@ -68,6 +69,8 @@ private slots:
         m_failPages = false;
         m_prefetcher = std::make_unique<ScreenshotPrefetcher>(
             [this](std::int64_t id, const std::string& country, const CancelToken&) {
+                // Page reads run on the prefetcher's workers, several at once.
+                const std::lock_guard lock(m_pagesMutex);
                 m_pages.push_back(std::to_string(id) + "-" + country);
                 if (m_failPages) {
                     throw std::runtime_error("page unreadable");
@@ -102,7 +105,7 @@ private slots:
         run(apps, Platform::ipad, "us", 1);
         QCOMPARE(m_loads.size(), 6u + 4u + 2u);
         QCOMPARE(m_prefetcher->startedCount(), 6u);
-        QVERIFY(m_pages.empty());
+        QVERIFY(pages().empty());
     }
 
     void emptiesAFullKeySet()
@@ -146,12 +149,12 @@ private slots:
         cancel.cancel();
         finishLoad(0);
         // The fifth app had its turn already: it starts, reads its page and loads nothing.
-        QTRY_COMPARE(m_pages.size(), 5u);
+        QTRY_COMPARE(pages().size(), 5u);
         for (std::size_t i = 0; i < m_gates.size(); ++i) {
             finishLoad(i);
         }
         QTRY_VERIFY(done);
-        QCOMPARE(m_pages.size(), 5u);
+        QCOMPARE(pages().size(), 5u);
         QCOMPARE(m_loads.size(), 4u);
     }
 
@@ -161,7 +164,7 @@ private slots:
         macApp.kind = "mac-software";
         macApp.screenshotUrls = {"https://img.example/mac/1280x800bb.png"};
         run({macApp, phoneApp(8)}, Platform::mac, "us", 2);
-        QCOMPARE(m_pages, std::vector<std::string>{"8-us"});
+        QCOMPARE(pages(), std::vector<std::string>{"8-us"});
         QCOMPARE(m_loads, (std::vector<std::string>{"https://img.example/mac/1280x800bb.png",
                                                     "https://img.example/page/1280x800bb.png"}));
 
@@ -169,11 +172,11 @@ private slots:
         m_failPages = true;
         m_loads.clear();
         run({phoneApp(9)}, Platform::mac, "us", 1);
-        QCOMPARE(m_pages.size(), 2u);
+        QCOMPARE(pages().size(), 2u);
         QCOMPARE(m_loads, std::vector<std::string>{sized(9, 0)});
 
         run({phoneApp(10)}, Platform::iphone, "us", 1);
-        QCOMPARE(m_pages.size(), 2u);
+        QCOMPARE(pages().size(), 2u);
     }
 
 private:
@@ -205,6 +208,12 @@ private:
         return true;
     }
 
+    std::vector<std::string> pages()
+    {
+        const std::lock_guard lock(m_pagesMutex);
+        return m_pages;
+    }
+
     void finishLoad(std::size_t index)
     {
         if (!m_gates.at(index)->future().isFinished()) {
@@ -214,6 +223,7 @@ private:
 
     std::unique_ptr<ScreenshotPrefetcher> m_prefetcher;
     std::vector<std::string> m_loads;
+    std::mutex m_pagesMutex;
     std::vector<std::string> m_pages;
     std::vector<std::shared_ptr<QPromise<void>>> m_gates;
     int m_running = 0;
