@@ -57,6 +57,18 @@ constexpr std::array kSymbols = {
     SymbolRow{"square.and.arrow.up", ""},
     SymbolRow{"ellipsis.circle", ""},
     SymbolRow{"app.dashed", ""},
+    // Result lists: ratings, chart movement, marks, the filter bar and the pickers.
+    SymbolRow{"star.leadinghalf.filled", ""},
+    SymbolRow{"arrow.up", ""},
+    SymbolRow{"arrow.down", ""},
+    SymbolRow{"rosette", ""},
+    SymbolRow{"arrow.triangle.2.circlepath", ""},
+    SymbolRow{"line.3.horizontal.decrease.circle", ""},
+    SymbolRow{"line.3.horizontal.decrease.circle.fill", ""},
+    SymbolRow{"arrow.up.arrow.down", ""},
+    SymbolRow{"macbook", ""},
+    SymbolRow{"iphone", ""},
+    SymbolRow{"ipad", ""},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

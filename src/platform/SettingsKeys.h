@@ -23,6 +23,9 @@ inline constexpr const char* compareSelection = "compareSelection";
 
 // How lists and pages are laid out; a missing or unknown value is the type's first case.
 inline constexpr const char* resultsLayout = "resultsLayout";
+/// Whether apps released lately carry the "NEW" capsule, and how many months count as lately.
+inline constexpr Setting<bool> showNewBadge{"showNewBadge", true};
+inline constexpr Setting<long long> newAppMonths{"newAppMonths", 3};
 inline constexpr const char* dealPlatform = "dealPlatform";
 inline constexpr const char* dealSort = "dealSort";
 inline constexpr const char* detailSectionLayout = "detailSectionLayout";
