@@ -3,6 +3,7 @@
 #include "models/BuildInfo.h"
 #include "views/shell/PlaceholderPage.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,11 @@
 namespace korvane {
 
 namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("OverlayContent", source);
+}
 
 struct SheetTexts
 {
@@ -26,13 +32,14 @@ SheetTexts textsOf(SheetKind kind)
 {
     switch (kind) {
     case SheetKind::onboarding:
-        return {"onboarding", "Welcome to Korvane", "Search, track and compare apps and their prices.", "Continue"};
+        return {QStringLiteral("onboarding"), text("Welcome to Korvane"),
+                text("Search, track and compare apps and their prices."), text("Continue")};
     case SheetKind::whatsNew:
-        return {"whatsNew", "What's New in Korvane",
-                QString("The changes in version %1.").arg(QLatin1String(kAppVersion)), "Done"};
+        return {QStringLiteral("whatsNew"), text("What's New in Korvane"),
+                text("The changes in version %1.").arg(QLatin1String(kAppVersion)), text("Done")};
     case SheetKind::about:
-        return {"about", "About Korvane",
-                QString("Version %1 (%2)").arg(QLatin1String(kAppVersion), QLatin1String(kAppBuild)), "Done"};
+        return {QStringLiteral("about"), text("About Korvane"),
+                text("Version %1 (%2)").arg(QLatin1String(kAppVersion), QLatin1String(kAppBuild)), text("Done")};
     }
     return {};
 }
@@ -44,7 +51,7 @@ QWidget* makeSheetContent(SheetKind kind, std::function<void()> dismiss)
 {
     const SheetTexts texts = textsOf(kind);
     auto* content = new QWidget;
-    content->setObjectName(texts.name + "Sheet");
+    content->setObjectName(texts.name + QStringLiteral("Sheet"));
     content->setWindowTitle(texts.title);
     auto* line = new QLabel(texts.line, content);
     line->setTextFormat(Qt::PlainText);
@@ -76,7 +83,8 @@ QWidget* makeQuickSearchPalette(std::function<void()> close, std::function<void(
     palette->setFixedWidth(560);
     auto* field = new QLineEdit(palette);
     field->setObjectName("quickSearchField");
-    field->setPlaceholderText("Quick Search");
+    field->setPlaceholderText(text("Quick Search"));
+    field->setAccessibleName(text("Quick Search"));
     palette->setFocusProxy(field);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), palette);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
