@@ -72,14 +72,14 @@ constexpr std::array kSymbols = {
     SymbolRow{"star.leadinghalf.filled", ""},
     SymbolRow{"arrow.up", ""},
     SymbolRow{"arrow.down", ""},
-    SymbolRow{"rosette", ""},
-    SymbolRow{"arrow.triangle.2.circlepath", ""},
-    SymbolRow{"line.3.horizontal.decrease.circle", ""},
     SymbolRow{"line.3.horizontal.decrease.circle.fill", ""},
     SymbolRow{"arrow.up.arrow.down", ""},
-    SymbolRow{"macbook", ""},
-    SymbolRow{"iphone", ""},
-    SymbolRow{"ipad", ""},
+    // Search views.
+    SymbolRow{"bookmark", ""},
+    SymbolRow{"wifi.exclamationmark", "network-error"},
+    SymbolRow{"macwindow", ""},
+    SymbolRow{"chevron.right", ""},
+    SymbolRow{"magnifyingglass.circle.fill", ""},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

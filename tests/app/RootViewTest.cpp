@@ -17,6 +17,7 @@
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
+#include "views/shell/Page.h"
 #include "views/shell/PlaceholderPage.h"
 #include "views/shell/QuickSearchOverlay.h"
 #include "views/shell/SheetPresenter.h"
@@ -65,7 +66,7 @@ QString qtitle(SidebarItem item)
 
 QString shownTitle(RootView& root)
 {
-    auto* page = qobject_cast<PlaceholderPage*>(root.stack().currentPage());
+    auto* page = qobject_cast<Page*>(root.stack().currentPage());
     return page != nullptr ? page->title() : QString();
 }
 

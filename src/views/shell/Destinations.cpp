@@ -1,5 +1,7 @@
 #include "views/shell/Destinations.h"
 
+#include "views/search/SavedSearchesPage.h"
+#include "views/search/SearchPage.h"
 #include "views/shell/PlaceholderPage.h"
 
 #include <algorithm>
@@ -19,9 +21,17 @@ std::function<Page*(const PageContext&)> placeholder(SidebarItem item, QString t
 }
 
 Destination makeRow(SidebarItem item, SidebarSection section, const QString& title, std::string_view symbol,
-                    QKeySequence shortcut)
+                    QKeySequence shortcut, std::function<Page*(const PageContext&)> factory = {})
 {
-    return {item, section, title, symbol, std::move(shortcut), placeholder(item, title)};
+    return {item, section, title, symbol, std::move(shortcut), factory ? std::move(factory) : placeholder(item, title)};
+}
+
+template <class Screen>
+std::function<Page*(const PageContext&)> screen()
+{
+    return [](const PageContext& context) -> Page* {
+        return new Screen(context);
+    };
 }
 
 QKeySequence digit(Qt::Key key)
@@ -43,12 +53,13 @@ const Destinations& Destinations::standard()
     // Alerts has no digit of its own, and sharing Top Charts' would make the key ambiguous.
     static const Destinations table({
         makeRow(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1)),
-        makeRow(search, discover, tr("Search"), "magnifyingglass", digit(Qt::Key_2)),
+        makeRow(search, discover, tr("Search"), "magnifyingglass", digit(Qt::Key_2), screen<SearchPage>()),
         makeRow(deals, discover, tr("Deals"), "tag.fill", digit(Qt::Key_3)),
         makeRow(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),
         makeRow(watchlist, library, tr("Watchlist"), "star.fill", digit(Qt::Key_5)),
         makeRow(collections, library, tr("Collections"), "folder.fill", digit(Qt::Key_6)),
-        makeRow(savedSearches, library, tr("Saved Searches"), "bookmark.fill", digit(Qt::Key_7)),
+        makeRow(savedSearches, library, tr("Saved Searches"), "bookmark.fill", digit(Qt::Key_7),
+                screen<SavedSearchesPage>()),
         makeRow(compare, library, tr("Compare"), "square.split.2x1", digit(Qt::Key_8)),
         makeRow(history, library, tr("History"), "clock.arrow.circlepath", digit(Qt::Key_9)),
         makeRow(alerts, SidebarSection::alerts, tr("Alerts"), "bell.fill", {}),
