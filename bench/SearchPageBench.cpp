@@ -104,12 +104,15 @@ void searchKeystrokeToFirstPaint(benchmark::State& state)
         watch.painted = false;
         QElapsedTimer timer;
         timer.start();
+        // Only a paint after the list arrived counts.
+        const auto arm = QObject::connect(&bench.page->pipeline(), &SearchPipeline::resultsArrived,
+                                          [&watch] { watch.armed = true; });
         bench.rig.pause.advance(SearchPipeline::kPause);
-        watch.armed = true;
-        while (!watch.painted || bench.page->pipeline().results().empty()) {
+        while (!watch.painted) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         }
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        QObject::disconnect(arm);
         bench.settle();
         bench.page->searchField().lineEdit()->clear();
     }

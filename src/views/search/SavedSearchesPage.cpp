@@ -105,11 +105,21 @@ void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         QRect content = rect.adjusted(padding, padding, -padding, -padding);
         const QColor tint = isPreset ? Theme::green(palette) : Theme::blue(palette);
         const int symbolSize = isPreset ? 22 : 26;
-        const QPixmap symbol = tintedSymbol(index.data(SavedSearchesModel::SymbolRole).toString(), tint, symbolSize,
-                                            painter->device()->devicePixelRatioF());
         const int symbolWidth = isPreset ? 28 : symbolSize;
-        painter->drawPixmap(content.left() + (symbolWidth - symbolSize) / 2, content.center().y() - symbolSize / 2,
-                            symbol);
+        const QPoint symbolAt(content.left() + (symbolWidth - symbolSize) / 2, content.center().y() - symbolSize / 2);
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        if (isPreset) {
+            painter->drawPixmap(
+                symbolAt, tintedSymbol(index.data(SavedSearchesModel::SymbolRole).toString(), tint, symbolSize, ratio));
+        } else {
+            // A filled circle with the glass cut out in white: one tint cannot draw both.
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(tint);
+            painter->drawEllipse(QRect(symbolAt, QSize(symbolSize, symbolSize)));
+            const int glass = symbolSize * 3 / 5;
+            painter->drawPixmap(symbolAt + QPoint((symbolSize - glass) / 2, (symbolSize - glass) / 2),
+                                tintedSymbol(QStringLiteral("magnifyingglass"), Qt::white, glass, ratio));
+        }
         content.setLeft(content.left() + symbolWidth + 12);
 
         // The trailing element: a chevron for presets, the last use for saved searches.

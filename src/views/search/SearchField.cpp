@@ -61,6 +61,11 @@ void SearchField::setLarge(bool large)
     update();
 }
 
+QSize SearchField::sizeHint() const
+{
+    return {maximumWidth(), QFrame::sizeHint().height()};
+}
+
 bool SearchField::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {

@@ -29,6 +29,9 @@ public:
 
     bool isLarge() const { return m_large; }
 
+    /// As wide as the arrangement allows; the layout narrows it where it has less room.
+    QSize sizeHint() const override;
+
 signals:
     /// The clear button emptied the text.
     void cleared();

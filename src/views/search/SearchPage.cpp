@@ -201,14 +201,14 @@ QWidget* SearchPage::makeHeader()
     m_hint = styledLabel({}, Theme::TextStyle::caption, QFont::Normal, m_header);
     m_hint->setObjectName(QStringLiteral("searchHint"));
     tintLabel(m_hint, Theme::tertiary(palette()));
-    for (QWidget* item :
-         {static_cast<QWidget*>(m_bigGlass), static_cast<QWidget*>(m_headline), static_cast<QWidget*>(m_field),
-          static_cast<QWidget*>(m_storefrontLine), static_cast<QWidget*>(m_hint)}) {
-        column->addWidget(item, 0, Qt::AlignHCenter);
-    }
-    m_field->setMinimumWidth(280);
-    m_field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    column->setAlignment(m_field, Qt::Alignment());
+    column->addWidget(m_bigGlass, 0, Qt::AlignHCenter);
+    column->addWidget(m_headline, 0, Qt::AlignHCenter);
+    column->addWidget(m_field, 0, Qt::AlignHCenter);
+    // The texts take the whole width so that a long line wraps centred instead of being cut.
+    m_hint->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_storefrontLine);
+    column->addWidget(m_hint);
+    m_field->setMinimumWidth(200);
     return m_header;
 }
 
