@@ -115,12 +115,15 @@ struct Fixture
         return fixture;
     }
 
-    std::unique_ptr<AppResultsView> makeView()
+    /// A grid of the 400 apps, shown.
+    std::unique_ptr<AppResultsView> showView()
     {
         AppResultsView::Dependencies dependencies;
         dependencies.loader = loader.get();
         auto view = std::make_unique<AppResultsView>(*state, dependencies);
         view->resize(1100, 800);
+        view->setApps(apps);
+        view->show();
         return view;
     }
 };
@@ -144,9 +147,7 @@ void resultsGridFirstPaint(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto view = fixture->makeView();
-        view->setApps(fixture->apps);
-        view->show();
+        auto view = fixture->showView();
         const QPixmap frame = view->grab();
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         benchmark::DoNotOptimize(frame.cacheKey());
@@ -165,9 +166,7 @@ void resultsGridFilterChange(benchmark::State& state)
     if (!fixture) {
         return;
     }
-    auto view = fixture->makeView();
-    view->setApps(fixture->apps);
-    view->show();
+    auto view = fixture->showView();
     view->grab();
     AppFilters narrow;
     narrow.minRating = 4;
@@ -198,9 +197,7 @@ void resultsGridScrollFrame(benchmark::State& state)
     if (!fixture) {
         return;
     }
-    auto view = fixture->makeView();
-    view->setApps(fixture->apps);
-    view->show();
+    auto view = fixture->showView();
     QScrollBar* bar = view->listView()->verticalScrollBar();
     // Scroll through once so that every icon is loaded and decoded.
     for (int y = 0; y <= bar->maximum(); y += 400) {

@@ -76,7 +76,7 @@ void AppCardDelegate::paintRankPill(QPainter& painter, QPointF topLeft, int rank
 
 void AppCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const AppItem item = AppItem::from(index, option);
+    const AppItem item = this->item(index, option);
     if (!item.app) {
         return;
     }
@@ -84,12 +84,13 @@ void AppCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QPalette& palette = option.palette;
     painter->save();
     const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (item.isHovering) {
+    if (item.hover > 0) {
+        const double scale = 1 + (kHoverScale - 1) * item.hover;
         painter->translate(card.center());
-        painter->scale(kHoverScale, kHoverScale);
+        painter->scale(scale, scale);
         painter->translate(-card.center());
     }
-    ItemPainting::paintCardFrame(*painter, card, 14, item.isHovering ? 0.9 : 0.4, item.isHovering ? 0.12 : 0, palette);
+    ItemPainting::paintCardFrame(*painter, card, 14, 0.4 + 0.5 * item.hover, 0.12 * item.hover, palette);
 
     const QRectF content = card.adjusted(kPadding, kPadding, -kPadding, -kPadding);
     const QRectF artwork(content.topLeft(), QSizeF(kArtworkSize, kArtworkSize));

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QTextLayout>
+#include <cmath>
 
 namespace korvane {
 
@@ -23,6 +24,18 @@ AppItem AppItem::from(const QModelIndex& index, const QStyleOptionViewItem& opti
     }
     item.isHovering = option.state.testFlag(QStyle::State_MouseOver);
     return item;
+}
+
+AppItem AppItemDelegate::item(const QModelIndex& index, const QStyleOptionViewItem& option) const
+{
+    AppItem result = AppItem::from(index, option);
+    if (m_hoverProgress && result.app) {
+        // Tenths are enough for the eye and keep the cached faces few.
+        result.hover = std::round(m_hoverProgress(result.app->trackId) * 10) / 10;
+    } else {
+        result.hover = result.isHovering ? 1 : 0;
+    }
+    return result;
 }
 
 QSize AppItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const

@@ -18,7 +18,10 @@ struct AppItem
     std::optional<RankChange> change;
     bool isOwned = false;
     std::optional<QImage> artwork;
+    /// The pointer is over the item.
     bool isHovering = false;
+    /// How far the item is into its hover look, 0 to 1, in steps of a tenth.
+    double hover = 0;
 
     static AppItem from(const QModelIndex& index, const QStyleOptionViewItem& option);
 };
@@ -33,6 +36,9 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void setNewBadgeSettings(ItemPainting::NewBadgeSettings settings) { m_newBadge = settings; }
+
+    /// Where the hover look of an item (by track id) is; without it an item is at rest or hovered.
+    void setHoverProgress(std::function<double(std::int64_t)> progress) { m_hoverProgress = std::move(progress); }
 
     /// The width of one item: the column width the view worked out.
     void setItemWidth(int width) { m_itemWidth = width; }
@@ -53,8 +59,12 @@ signals:
 protected:
     const ItemPainting::NewBadgeSettings& newBadge() const { return m_newBadge; }
 
+    /// The item of a row, with its hover progress.
+    AppItem item(const QModelIndex& index, const QStyleOptionViewItem& option) const;
+
 private:
     ItemPainting::NewBadgeSettings m_newBadge;
+    std::function<double(std::int64_t)> m_hoverProgress;
     int m_itemWidth = 300;
 };
 

@@ -56,6 +56,9 @@ public:
     std::optional<std::string> artworkUrl(const ITunesApp& app) const;
 
 protected:
+    /// An app record's equality covers all its fields.
+    bool sameContent(const ITunesApp& fresh, const ITunesApp& shown) const override { return fresh == shown; }
+
     QVariant recordData(const ITunesApp& app, int row, int role) const override;
 
 private:

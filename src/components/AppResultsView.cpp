@@ -14,8 +14,10 @@
 #include "platform/SettingsKeys.h"
 
 #include <QContextMenuEvent>
+#include <QHoverEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmapCache>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -114,6 +116,16 @@ AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QW
     m_list->installEventFilter(this);
     connect(m_list, &QListView::customContextMenuRequested, this, &AppResultsView::showContextMenu);
     connect(m_showcaseDelegate, &AppItemDelegate::itemPainted, this, &AppResultsView::itemCameIntoView);
+    const auto hoverProgress = [this](std::int64_t trackId) {
+        return m_hover.progress(trackId);
+    };
+    m_cardDelegate->setHoverProgress(hoverProgress);
+    m_showcaseDelegate->setHoverProgress(hoverProgress);
+    connect(&m_hover, &HoverAnimation::changed, this, [this](qint64 trackId) {
+        if (const auto row = m_model.rowOf(trackId)) {
+            m_list->update(m_model.index(*row));
+        }
+    });
     connect(&m_showcaseStates, &ShowcaseRowStates::rowChanged, this, [this](qint64 trackId) {
         if (const auto row = m_model.rowOf(trackId)) {
             m_list->update(m_model.index(*row));
@@ -146,7 +158,7 @@ AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QW
 
 AppResultsView::~AppResultsView() = default;
 
-AppResultsView::Dependencies AppResultsView::dependencies(PageContext& context)
+AppResultsView::Dependencies AppResultsView::dependencies(const PageContext& context)
 {
     Dependencies result;
     result.prefetcher = &context.prefetcher;
@@ -277,6 +289,9 @@ bool AppResultsView::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_list->viewport() && event->type() == QEvent::Resize) {
         updateItemGeometry();
     }
+    if (watched == m_list->viewport()) {
+        followPointer(event);
+    }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -285,6 +300,29 @@ bool AppResultsView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The card and the showcase row ease into and out of their hover look; the list row changes at once.
+void AppResultsView::followPointer(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::HoverMove:
+    case QEvent::MouseMove: {
+        const QPoint position = event->type() == QEvent::HoverMove
+                                    ? static_cast<QHoverEvent*>(event)->position().toPoint()
+                                    : static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QModelIndex index = m_list->indexAt(position);
+        m_hover.setHovered(index.isValid() ? std::optional<std::int64_t>(m_model.record(index.row()).trackId)
+                                           : std::nullopt);
+        break;
+    }
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        m_hover.setHovered(std::nullopt);
+        break;
+    default:
+        break;
+    }
 }
 
 void AppResultsView::itemCameIntoView(int row)

@@ -2,6 +2,7 @@
 
 #include "components/AppContextMenu.h"
 #include "components/AppListModel.h"
+#include "components/HoverAnimation.h"
 #include "components/KeyedTask.h"
 #include "components/ShowcaseRowStates.h"
 #include "models/ResultsLayout.h"
@@ -52,7 +53,7 @@ public:
     ~AppResultsView() override;
 
     /// What a page hands the view: the prefetcher, the product-page reader and the settings.
-    static Dependencies dependencies(PageContext& context);
+    static Dependencies dependencies(const PageContext& context);
 
     /// Keeps the owned marks current from My Apps: read on the store's worker now and after every
     /// save of an owned app.
@@ -103,6 +104,7 @@ private:
     void restartPrefetch();
     void showContextMenu(const QPoint& position);
     void activate(const QModelIndex& index);
+    void followPointer(QEvent* event);
 
     AppState& m_appState;
     Dependencies m_dependencies;
@@ -118,6 +120,7 @@ private:
     int m_prefetchTarget = kInitialPrefetchTarget;
     int m_prefetchRuns = 0;
     KeyedTask m_prefetch;
+    HoverAnimation m_hover;
 };
 
 } // namespace korvane

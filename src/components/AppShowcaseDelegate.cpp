@@ -69,7 +69,7 @@ int AppShowcaseDelegate::itemHeight(int width) const
 
 void AppShowcaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const AppItem item = AppItem::from(index, option);
+    const AppItem item = this->item(index, option);
     if (!item.app) {
         return;
     }
@@ -77,8 +77,7 @@ void AppShowcaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QPalette& palette = option.palette;
     painter->save();
     const QRectF frame = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    ItemPainting::paintCardFrame(*painter, frame, 16, item.isHovering ? 0.9 : 0.35, item.isHovering ? 0.10 : 0,
-                                 palette);
+    ItemPainting::paintCardFrame(*painter, frame, 16, 0.35 + 0.55 * item.hover, 0.10 * item.hover, palette);
     const QRectF content = frame.adjusted(kPadding, kPadding, -kPadding, -kPadding);
     paintHeader(*painter, QRectF(content.topLeft(), QSizeF(content.width(), kArtworkSize)), item, palette);
     const QRectF box(content.left(), content.top() + kArtworkSize + 14, content.width(),

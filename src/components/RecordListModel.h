@@ -7,9 +7,20 @@
 
 namespace korvane {
 
+/// The identity of a record: its `id()` (an app's track id) or its `id` field (a stored record's).
+template <class Record>
+auto recordIdentity(const Record& record)
+{
+    if constexpr (requires { record.id(); }) {
+        return record.id();
+    } else {
+        return record.id;
+    }
+}
+
 /// The list model of every screen that lists records (apps, watched apps, alerts, history,
-/// collections, owned apps): a flat list of value records, identified by their `id()`. A subclass
-/// says what each role of a record reads with `recordData`.
+/// collections, owned apps): a flat list of value records, identified by `recordIdentity`. A
+/// subclass says what each role of a record reads with `recordData`.
 ///
 /// Replacing the rows with the same ids in the same order announces only the rows that changed, so
 /// a live query that re-reads after every save keeps the selection and the scroll position; any
@@ -19,7 +30,7 @@ class RecordListModel : public QAbstractListModel
 {
 public:
     using Records = std::vector<Record>;
-    using Id = decltype(std::declval<const Record&>().id());
+    using Id = decltype(recordIdentity(std::declval<const Record&>()));
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -45,7 +56,7 @@ public:
     std::optional<int> rowOf(const Id& id) const
     {
         for (std::size_t row = 0; row < m_records.size(); ++row) {
-            if (m_records[row].id() == id) {
+            if (recordIdentity(m_records[row]) == id) {
                 return static_cast<int>(row);
             }
         }
@@ -60,16 +71,32 @@ public:
             endResetModel();
             return;
         }
+        // The rows from the first to the last that changed are announced together.
+        std::optional<int> first;
+        int last = 0;
         for (std::size_t row = 0; row < records.size(); ++row) {
-            if (!(records[row] == m_records[row])) {
+            if (!sameContent(records[row], m_records[row])) {
                 m_records[row] = std::move(records[row]);
-                const QModelIndex changed = index(static_cast<int>(row));
-                emit dataChanged(changed, changed);
+                first = first.value_or(static_cast<int>(row));
+                last = static_cast<int>(row);
             }
+        }
+        if (first) {
+            emit dataChanged(index(*first), index(last));
         }
     }
 
 protected:
+    /// Whether a re-read record shows the same as the one in the row. By default every re-read row
+    /// counts as changed, because a stored record's equality is its identity alone; a record whose
+    /// equality covers its values says so here.
+    virtual bool sameContent(const Record& fresh, const Record& shown) const
+    {
+        Q_UNUSED(fresh)
+        Q_UNUSED(shown)
+        return false;
+    }
+
     /// The value of one role of a record shown at `row`.
     virtual QVariant recordData(const Record& record, int row, int role) const = 0;
 
@@ -89,7 +116,7 @@ private:
             return false;
         }
         for (std::size_t row = 0; row < records.size(); ++row) {
-            if (!(records[row].id() == m_records[row].id())) {
+            if (!(recordIdentity(records[row]) == recordIdentity(m_records[row]))) {
                 return false;
             }
         }

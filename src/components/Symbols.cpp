@@ -12,21 +12,40 @@ namespace korvane::Symbols {
 
 namespace {
 
+void renderInto(QPixmap& pixmap, const QByteArray& svg)
+{
+    QSvgRenderer renderer(svg);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+}
+
+// The symbol as one colour: its shape, minus the white cut-outs, filled with the colour. The cut-outs
+// are drawn in white in the SVG; here they are taken out of the shape so that what lies under the
+// symbol shows through them.
 QPixmap render(const QString& name, const QSize& pixels, const QColor& color)
 {
     QFile file(IconTable::resourcePath(name.toStdString()));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    QByteArray svg = file.readAll();
-    svg.replace("currentColor", color.name(QColor::HexArgb).toLatin1());
-    svg.replace("#fff", "#00000000");
-    QSvgRenderer renderer(svg);
+    const QByteArray source = file.readAll();
+    QByteArray shape = source;
+    shape.replace("currentColor", "#000000").replace("#fff", "#000000");
+    QByteArray cutouts = source;
+    cutouts.replace("currentColor", "none").replace("#fff", "#000000");
+
     QPixmap pixmap(pixels);
     pixmap.fill(Qt::transparent);
+    renderInto(pixmap, shape);
+    QPixmap holes(pixels);
+    holes.fill(Qt::transparent);
+    renderInto(holes, cutouts);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter.drawPixmap(0, 0, holes);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), color);
     return pixmap;
 }
 

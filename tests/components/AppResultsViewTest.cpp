@@ -9,7 +9,9 @@
 #include "components/AppShowcaseDelegate.h"
 #include "components/ImageLoader.h"
 #include "models/OwnedApp.h"
+#include "models/WatchedApp.h"
 #include "platform/Store.h"
+#include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 
 #include <QAbstractItemModelTester>
@@ -24,13 +26,10 @@ namespace {
 
 ITunesApp app(std::int64_t id)
 {
-    ITunesApp app;
-    app.trackId = id;
-    app.trackName = "App number " + std::to_string(id);
+    ITunesApp app = test::appRecord(id, "App number " + std::to_string(id), id % 3 == 0 ? 0.0 : 4.99);
     app.sellerName = "Maker " + std::to_string(id % 7);
     app.primaryGenreName = "Productivity";
     app.kind = "software";
-    app.price = id % 3 == 0 ? 0.0 : 4.99;
     app.currency = "USD";
     app.averageUserRating = 3.0 + (id % 20) / 10.0;
     app.userRatingCount = static_cast<int>(id * 37);
@@ -46,6 +45,27 @@ std::vector<ITunesApp> apps(int count, std::int64_t first = 1)
         result.push_back(app(id));
     }
     return result;
+}
+
+// The record lists of stored records follow the same pattern: a watchlist over WatchedApp rows.
+class WatchedListModel : public RecordListModel<WatchedApp>
+{
+public:
+    using RecordListModel::RecordListModel;
+
+protected:
+    QVariant recordData(const WatchedApp& watched, int, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(QString::fromStdString(watched.name)) : QVariant();
+    }
+};
+
+WatchedApp watched(std::int64_t rowId, std::string name)
+{
+    WatchedApp record;
+    record.id = RecordId{rowId};
+    record.name = std::move(name);
+    return record;
 }
 
 QCoro::Task<> noWarm(std::string)
@@ -117,6 +137,25 @@ private slots:
         model.setArtworkSize(96, 2);
         QCOMPARE(AppResultsView::listKey({}), QStringLiteral("0-0-0"));
         QCOMPARE(AppResultsView::listKey(apps(3, 10)), QStringLiteral("3-10-12"));
+    }
+
+    void storedRecordsReReadAnnounceTheirRows()
+    {
+        WatchedListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRecords({watched(1, "Alpha"), watched(2, "Beta")});
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        // The same rows read again after a save: their equality is their identity, so the rows are
+        // announced and show the new values, and nothing is reset.
+        model.setRecords({watched(1, "Alpha"), watched(2, "Beta 2")});
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(model.index(1).data().toString(), QStringLiteral("Beta 2"));
+        QCOMPARE(model.rowOf(RecordId{2}), std::optional<int>(1));
+        model.setRecords({watched(3, "Gamma")});
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.rowCount(), 1);
     }
 
     void artworkRoleStaysEmptyForAFailedLoad()

@@ -1,5 +1,7 @@
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
+#include "components/HoverAnimation.h"
+#include "components/IconTable.h"
 #include "components/ImageLoader.h"
 #include "components/ItemPainting.h"
 #include "components/KeyedTask.h"
@@ -7,6 +9,7 @@
 #include "components/Popover.h"
 #include "components/RankChangeBadge.h"
 #include "components/RatingStars.h"
+#include "components/Symbols.h"
 #include "components/Theme.h"
 #include "models/ITunesApp.h"
 #include "services/ArtworkFetcher.h"
@@ -15,6 +18,7 @@
 #include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -302,6 +306,23 @@ private slots:
         QTRY_COMPARE(runs, 1);
     }
 
+    void hoverEasesInAndOut()
+    {
+        HoverAnimation hover;
+        QSignalSpy changed(&hover, &HoverAnimation::changed);
+        QCOMPARE(hover.progress(7), 0.0);
+        hover.setHovered(7);
+        QCOMPARE(hover.progress(7), 0.0);
+        QTRY_COMPARE(hover.progress(7), 1.0);
+        // Moving to another item takes the first back to rest while the second comes up.
+        hover.setHovered(8);
+        QTRY_COMPARE(hover.progress(8), 1.0);
+        QCOMPARE(hover.progress(7), 0.0);
+        hover.setHovered(std::nullopt);
+        QTRY_COMPARE(hover.progress(8), 0.0);
+        QVERIFY(changed.count() >= 3);
+    }
+
     void popoverOpensUnderItsControlAndSaysWhenClosed()
     {
         QWidget window;
@@ -321,6 +342,50 @@ private slots:
         QVERIFY(std::abs(popover.geometry().center().x() - button->mapToGlobal(button->rect().center()).x()) <= 3);
         popover.hide();
         QCOMPARE(closed.count(), 1);
+    }
+
+    void symbolsAreDrawnInTheirColourWithTheirCutOutsClear()
+    {
+        QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        Symbols::paint(painter, QStringLiteral("checkmark.circle.fill"), QRectF(0, 0, 48, 48), Qt::red);
+        painter.end();
+        // The disc is red; the check mark through it is clear.
+        QCOMPARE(image.pixelColor(10, 24), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(23, 29).alpha(), 0);
+        // Every symbol the lists use is in the table and draws something.
+        for (const char* name : {"star.fill",
+                                 "star.leadinghalf.filled",
+                                 "star",
+                                 "app.dashed",
+                                 "arrow.up",
+                                 "arrow.down",
+                                 "checkmark.circle.fill",
+                                 "rosette",
+                                 "lock.open.fill",
+                                 "cart.fill",
+                                 "arrow.triangle.2.circlepath",
+                                 "line.3.horizontal.decrease.circle",
+                                 "line.3.horizontal.decrease.circle.fill",
+                                 "xmark.circle.fill",
+                                 "arrow.up.arrow.down",
+                                 "square.grid.2x2",
+                                 "list.bullet",
+                                 "rectangle.grid.1x2",
+                                 "macbook",
+                                 "iphone",
+                                 "ipad"}) {
+            QVERIFY2(IconTable::contains(name), name);
+            const QImage icon = IconTable::icon(name).pixmap(24, 24).toImage();
+            bool drawn = false;
+            for (int y = 0; y < icon.height() && !drawn; ++y) {
+                for (int x = 0; x < icon.width() && !drawn; ++x) {
+                    drawn = icon.pixelColor(x, y).alpha() > 128;
+                }
+            }
+            QVERIFY2(drawn, name);
+        }
     }
 
     void formattersFollowTheLocale()
