@@ -15,6 +15,18 @@ CapsuleBadge::CapsuleBadge(QWidget* parent)
     setInteractive(false);
 }
 
+CapsuleBadge::Look CapsuleBadge::symbolCircle(ViewTints::Tint tint, double pointSize)
+{
+    Look look;
+    look.tint = tint;
+    look.fill = Fill::filled;
+    look.circle = true;
+    look.pointSize = pointSize;
+    look.weight = QFont::Bold;
+    look.padding = QMargins(3, 3, 3, 3);
+    return look;
+}
+
 void CapsuleBadge::setLook(const Look& look)
 {
     m_look = look;

@@ -43,6 +43,9 @@ public:
         int diameter = 0;
     };
 
+    /// A filled circle around a bold symbol of the point size, 3 points of padding all round.
+    static Look symbolCircle(ViewTints::Tint tint, double pointSize);
+
     explicit CapsuleBadge(QWidget* parent = nullptr);
 
     void setLook(const Look& look);

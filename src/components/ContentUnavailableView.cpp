@@ -23,30 +23,41 @@ ContentUnavailableView::ContentUnavailableView(QWidget* parent)
     , m_description(new QLabel(this))
     , m_actions(new QHBoxLayout())
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
+    // The texts wrap inside a centred column of limited width.
+    auto* content = new QWidget(this);
+    content->setMaximumWidth(420);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addStretch(1);
+    m_symbol->setParent(content);
     m_symbol->setAlignment(Qt::AlignCenter);
-    m_symbol->setAccessibleName(QString());
     column->addWidget(m_symbol);
     QFont large = m_title->font();
     large.setPointSizeF(large.pointSizeF() * 1.4);
     large.setBold(true);
     m_title->setFont(large);
     for (QLabel* label : {m_title, m_description}) {
+        label->setParent(content);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
-        label->setMaximumWidth(420);
-        column->addWidget(label, 0, Qt::AlignHCenter);
+        column->addWidget(label);
     }
     m_actions->setSpacing(8);
     m_actions->addStretch(1);
     m_actions->addStretch(1);
     column->addSpacing(4);
     column->addLayout(m_actions);
-    column->addStretch(1);
+
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(content, 4);
+    row->addStretch(1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->addStretch(1);
+    outer->addLayout(row);
+    outer->addStretch(1);
     changeEvent(nullptr);
 }
 
@@ -71,7 +82,7 @@ void ContentUnavailableView::setDescription(const QString& description)
 
 void ContentUnavailableView::addAction(QWidget* action)
 {
-    action->setParent(this);
+    action->setParent(m_symbol->parentWidget());
     m_actions->insertWidget(m_actions->count() - 1, action);
 }
 

@@ -6,23 +6,20 @@ EditorsChoiceBadge::EditorsChoiceBadge(const std::optional<QString>& label, bool
     : CapsuleBadge(parent)
     , m_shown(label && !label->isEmpty())
 {
-    Look look;
-    look.tint = ViewTints::Tint::indigo;
-    look.fill = Fill::filled;
     if (compact) {
-        look.circle = true;
-        look.pointSize = 11;
-        look.weight = QFont::Bold;
-        look.padding = QMargins(3, 3, 3, 3);
+        setLook(symbolCircle(ViewTints::Tint::indigo, 11));
         setSymbol(QStringLiteral("rosette"));
     } else {
+        Look look;
+        look.tint = ViewTints::Tint::indigo;
+        look.fill = Fill::filled;
         look.weight = QFont::DemiBold;
         look.spacing = 3;
+        setLook(look);
         setSymbol(QStringLiteral("laurel.leading"));
         setTrailingSymbol(QStringLiteral("laurel.trailing"));
         setText(label.value_or(QString()));
     }
-    setLook(look);
     if (m_shown) {
         setToolTip(tr("%1 — selected by Apple's App Store editors").arg(*label));
         setAccessibleName(*label);

@@ -89,6 +89,7 @@ HistoryChartView::HistoryChartView(ViewTints::Tint lineTint, QWidget* parent)
     m_values = new QCategoryAxis(chart);
     m_values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_values->setLineVisible(false);
+    m_values->setTruncateLabels(false);
     chart->addAxis(m_dates, Qt::AlignBottom);
     chart->addAxis(m_values, Qt::AlignLeft);
 

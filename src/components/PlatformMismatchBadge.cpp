@@ -58,18 +58,15 @@ PlatformMismatchBadge::PlatformMismatchBadge(const ITunesApp& app, Platform plat
 {
     const auto own = appPlatform(app, platform);
     m_shown = own.has_value();
-    Look look;
-    look.tint = ViewTints::Tint::orange;
-    look.fill = Fill::filled;
     if (compact) {
-        look.circle = true;
-        look.pointSize = 10;
-        look.weight = QFont::Bold;
-        look.padding = QMargins(3, 3, 3, 3);
+        setLook(symbolCircle(ViewTints::Tint::orange, 10));
     } else {
+        Look look;
+        look.tint = ViewTints::Tint::orange;
+        look.fill = Fill::filled;
         look.weight = QFont::DemiBold;
+        setLook(look);
     }
-    setLook(look);
     if (own) {
         setSymbol(platformSymbol(*own));
         if (!compact) {

@@ -1,7 +1,6 @@
 #include "components/PriceHistoryChart.h"
 
 #include "components/DateTimeText.h"
-#include "components/HistorySeries.h"
 #include "models/UserLocale.h"
 
 #include <unicode/currunit.h>
@@ -16,27 +15,16 @@ bool isCurrencyCode(const std::optional<std::string>& code)
            std::all_of(code->begin(), code->end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
-HistoryChartView::Sample sample(const PricePointData& point)
-{
-    return {point.date, point.price};
-}
-
 } // namespace
 
 PriceHistoryChart::PriceHistoryChart(std::vector<PricePointData> points, std::optional<std::string> currency,
                                      QWidget* parent)
-    : HistoryChartView(ViewTints::Tint::blue, parent)
-    , m_points(std::move(points))
+    : PointHistoryChart(std::move(points), ViewTints::Tint::blue, parent)
     , m_currency(std::move(currency))
 {
     setFixedHeight(kHeight);
     setAccessibleName(tr("Price history"));
     reload();
-}
-
-std::vector<PricePointData> PriceHistoryChart::extendedPoints() const
-{
-    return HistorySeries::extended(m_points, now());
 }
 
 QString PriceHistoryChart::priceLabel(double value, const std::optional<std::string>& currency)
@@ -69,15 +57,6 @@ QString PriceHistoryChart::tooltipPriceText(double value, const std::optional<st
     return QString::fromStdString(UserLocale::decimalText(value));
 }
 
-std::vector<HistoryChartView::Sample> PriceHistoryChart::samples() const
-{
-    std::vector<Sample> series;
-    for (const auto& point : extendedPoints()) {
-        series.push_back(sample(point));
-    }
-    return series;
-}
-
 std::vector<HistoryChartView::AxisMark> PriceHistoryChart::marksFor(double low, double high) const
 {
     // Whole-amount labels need whole steps, or two marks would read the same.
@@ -88,25 +67,9 @@ std::vector<HistoryChartView::AxisMark> PriceHistoryChart::marksFor(double low, 
     return marks;
 }
 
-std::optional<HistoryChartView::Sample> PriceHistoryChart::nearestSample(Date date) const
-{
-    const auto point = HistorySeries::nearest(extendedPoints(), date);
-    return point ? std::optional(sample(*point)) : std::nullopt;
-}
-
-void PriceHistoryChart::setHovered(std::optional<Date> date)
-{
-    m_hovered = date ? HistorySeries::nearest(extendedPoints(), *date) : std::nullopt;
-}
-
-std::optional<HistoryChartView::Sample> PriceHistoryChart::hoveredSample() const
-{
-    return m_hovered ? std::optional(sample(*m_hovered)) : std::nullopt;
-}
-
 QStringList PriceHistoryChart::readoutFor() const
 {
-    return {tooltipPriceText(m_hovered->price, m_currency), abbreviatedDateTimeText(m_hovered->date)};
+    return {tooltipPriceText(hovered()->price, m_currency), abbreviatedDateTimeText(hovered()->date)};
 }
 
 } // namespace korvane

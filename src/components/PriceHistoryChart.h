@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/HistoryChartView.h"
+#include "components/PointHistoryChart.h"
 #include "models/PricePointData.h"
 
 #include <optional>
@@ -11,7 +11,7 @@ namespace korvane {
 
 /// The recorded price of one app in one storefront over time: a blue step line carried on to now over a
 /// value axis that always includes 0, with a read-out of the price and moment nearest to the pointer.
-class PriceHistoryChart : public HistoryChartView
+class PriceHistoryChart : public PointHistoryChart<PricePointData>
 {
     Q_OBJECT
 
@@ -22,10 +22,6 @@ public:
     PriceHistoryChart(std::vector<PricePointData> points, std::optional<std::string> currency,
                       QWidget* parent = nullptr);
 
-    std::vector<PricePointData> extendedPoints() const;
-
-    const std::optional<PricePointData>& hovered() const { return m_hovered; }
-
     /// An axis label: "Free" for 0, else a whole amount in the currency or a whole number.
     static QString priceLabel(double value, const std::optional<std::string>& currency);
     /// The read-out's price: "Free" for 0, else the amount with the currency's fraction digits, or a
@@ -33,17 +29,13 @@ public:
     static QString tooltipPriceText(double value, const std::optional<std::string>& currency);
 
 protected:
-    std::vector<Sample> samples() const override;
+    double valueOf(const PricePointData& point) const override { return point.price; }
+
     std::vector<AxisMark> marksFor(double low, double high) const override;
-    std::optional<Sample> nearestSample(Date date) const override;
-    void setHovered(std::optional<Date> date) override;
-    std::optional<Sample> hoveredSample() const override;
     QStringList readoutFor() const override;
 
 private:
-    std::vector<PricePointData> m_points;
     std::optional<std::string> m_currency;
-    std::optional<PricePointData> m_hovered;
 };
 
 } // namespace korvane

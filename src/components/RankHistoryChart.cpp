@@ -1,7 +1,6 @@
 #include "components/RankHistoryChart.h"
 
 #include "components/DateTimeText.h"
-#include "components/HistorySeries.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -9,18 +8,8 @@
 
 namespace korvane {
 
-namespace {
-
-HistoryChartView::Sample sample(const RankPointData& point)
-{
-    return {point.date, static_cast<double>(point.position)};
-}
-
-} // namespace
-
 RankHistoryChart::RankHistoryChart(std::vector<RankPointData> points, QWidget* parent)
-    : HistoryChartView(ViewTints::Tint::orange, parent)
-    , m_points(std::move(points))
+    : PointHistoryChart(std::move(points), ViewTints::Tint::orange, parent)
 {
     setFixedHeight(kHeight);
     m_caption = new QLabel(this);
@@ -37,27 +26,22 @@ RankHistoryChart::RankHistoryChart(std::vector<RankPointData> points, QWidget* p
     hoverChanged();
 }
 
-std::vector<RankPointData> RankHistoryChart::extendedPoints() const
-{
-    return HistorySeries::extended(m_points, now());
-}
-
 std::optional<int> RankHistoryChart::bestPosition() const
 {
-    if (m_points.empty()) {
+    if (points().empty()) {
         return std::nullopt;
     }
-    return std::min_element(m_points.begin(), m_points.end(),
+    return std::min_element(points().begin(), points().end(),
                             [](const auto& a, const auto& b) { return a.position < b.position; })
         ->position;
 }
 
 std::optional<int> RankHistoryChart::worstPosition() const
 {
-    if (m_points.empty()) {
+    if (points().empty()) {
         return std::nullopt;
     }
-    return std::max_element(m_points.begin(), m_points.end(),
+    return std::max_element(points().begin(), points().end(),
                             [](const auto& a, const auto& b) { return a.position < b.position; })
         ->position;
 }
@@ -66,7 +50,7 @@ QString RankHistoryChart::caption() const
 {
     const auto best = bestPosition();
     const auto worst = worstPosition();
-    if (m_hovered || !best || !worst || *best == *worst) {
+    if (hovered() || !best || !worst || *best == *worst) {
         return QString();
     }
     return tr("Best #%1 · Worst #%2").arg(*best).arg(*worst);
@@ -76,15 +60,6 @@ QString RankHistoryChart::summary() const
 {
     const auto best = bestPosition();
     return best ? tr("Chart rank history, best position %1").arg(*best) : tr("Chart rank history");
-}
-
-std::vector<HistoryChartView::Sample> RankHistoryChart::samples() const
-{
-    std::vector<Sample> series;
-    for (const auto& point : extendedPoints()) {
-        series.push_back(sample(point));
-    }
-    return series;
 }
 
 std::vector<HistoryChartView::AxisMark> RankHistoryChart::marksFor(double low, double high) const
@@ -100,27 +75,11 @@ std::vector<HistoryChartView::AxisMark> RankHistoryChart::marksFor(double low, d
     return marks;
 }
 
-std::optional<HistoryChartView::Sample> RankHistoryChart::nearestSample(Date date) const
-{
-    const auto point = HistorySeries::nearest(extendedPoints(), date);
-    return point ? std::optional(sample(*point)) : std::nullopt;
-}
-
-void RankHistoryChart::setHovered(std::optional<Date> date)
-{
-    m_hovered = date ? HistorySeries::nearest(extendedPoints(), *date) : std::nullopt;
-}
-
-std::optional<HistoryChartView::Sample> RankHistoryChart::hoveredSample() const
-{
-    return m_hovered ? std::optional(sample(*m_hovered)) : std::nullopt;
-}
-
 QStringList RankHistoryChart::readoutFor() const
 {
     const QString genre =
-        m_hovered->genreName ? tr("%1 · ").arg(QString::fromStdString(*m_hovered->genreName)) : QString();
-    return {tr("#%1").arg(m_hovered->position), genre + abbreviatedDateTimeText(m_hovered->date)};
+        hovered()->genreName ? tr("%1 · ").arg(QString::fromStdString(*hovered()->genreName)) : QString();
+    return {tr("#%1").arg(hovered()->position), genre + abbreviatedDateTimeText(hovered()->date)};
 }
 
 void RankHistoryChart::hoverChanged()

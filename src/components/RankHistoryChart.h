@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/HistoryChartView.h"
+#include "components/PointHistoryChart.h"
 #include "models/RankPointData.h"
 
 #include <optional>
@@ -12,7 +12,7 @@ namespace korvane {
 
 /// An app's recorded position in one top chart over time: an orange step line carried on to now with the
 /// best position at the top, a read-out of the position nearest to the pointer, and a best/worst caption.
-class RankHistoryChart : public HistoryChartView
+class RankHistoryChart : public PointHistoryChart<RankPointData>
 {
     Q_OBJECT
 
@@ -22,12 +22,8 @@ public:
     /// `points` oldest first, all drawn on one line whatever their chart.
     explicit RankHistoryChart(std::vector<RankPointData> points, QWidget* parent = nullptr);
 
-    std::vector<RankPointData> extendedPoints() const;
-
     std::optional<int> bestPosition() const;
     std::optional<int> worstPosition() const;
-
-    const std::optional<RankPointData>& hovered() const { return m_hovered; }
 
     /// "Best #5 · Worst #12" while nothing is hovered and the two differ; empty when no caption shows.
     QString caption() const;
@@ -36,14 +32,12 @@ public:
     QString summary() const;
 
 protected:
-    std::vector<Sample> samples() const override;
+    double valueOf(const RankPointData& point) const override { return point.position; }
+
     std::vector<AxisMark> marksFor(double low, double high) const override;
 
     bool reversedAxis() const override { return true; }
 
-    std::optional<Sample> nearestSample(Date date) const override;
-    void setHovered(std::optional<Date> date) override;
-    std::optional<Sample> hoveredSample() const override;
     QStringList readoutFor() const override;
     void hoverChanged() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -51,8 +45,6 @@ protected:
 private:
     void placeCaption();
 
-    std::vector<RankPointData> m_points;
-    std::optional<RankPointData> m_hovered;
     QLabel* m_caption = nullptr;
 };
 

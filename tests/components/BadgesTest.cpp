@@ -5,6 +5,7 @@
 #include "components/PriceTag.h"
 #include "components/PriceTagWithPurchases.h"
 #include "components/PurchaseIndicatorDot.h"
+#include "components/TintedSymbol.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 
@@ -67,6 +68,7 @@ private slots:
     void newAppFollowsSettings();
     void platformMismatch_data();
     void platformMismatch();
+    void symbolsAreDrawnInTheirTint();
     void gallery();
 };
 
@@ -237,6 +239,27 @@ void BadgesTest::platformMismatch()
         PlatformMismatchBadge compact(app, browsed, true);
         QCOMPARE(compact.text(), QString());
         QCOMPARE(compact.toolTip(), labelled.toolTip());
+    }
+}
+
+void BadgesTest::symbolsAreDrawnInTheirTint()
+{
+    for (const QString& symbol :
+         {u"checkmark.circle.fill"_s, u"lock.open.fill"_s, u"lock.open"_s, u"cart"_s, u"cart.fill"_s,
+          u"arrow.triangle.2.circlepath"_s, u"rosette"_s, u"laurel.leading"_s, u"laurel.trailing"_s, u"macbook"_s,
+          u"iphone"_s, u"ipad"_s, u"hourglass"_s, u"line.3.horizontal.decrease.circle"_s}) {
+        const QImage image = tintedSymbol(symbol, QColor(0, 0, 255), 16, 1).toImage();
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() > 0) {
+                    QCOMPARE(pixel.red(), 0);
+                    ++inked;
+                }
+            }
+        }
+        QVERIFY2(inked > 10, qPrintable(symbol));
     }
 }
 

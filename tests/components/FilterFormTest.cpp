@@ -2,6 +2,7 @@
 
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -371,6 +372,8 @@ void FilterFormTest::releasedCustomStartsWithThisYear()
     QCOMPARE(filters.released, ReleasedFilter());
     QTest::keyClicks(child<QLineEdit>(form, "releasedYear"), u"9"_s);
     QCOMPARE(filters.released, ReleasedFilter::from(2019));
+    choose(child<QComboBox>(form, "purchases"), u"Has subscription"_s);
+    test::keepScreenshot(form, u"filter-form"_s);
 }
 
 void FilterFormTest::clearAllRestoresNeutralFiltersAndKeepsTypedRows()

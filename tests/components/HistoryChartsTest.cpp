@@ -2,6 +2,7 @@
 #include "components/PriceHistoryChart.h"
 #include "components/RankHistoryChart.h"
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QChart>
@@ -182,6 +183,7 @@ void HistoryChartsTest::priceReadoutFollowsThePointer()
     movePointer(chart, positionOf(chart, price(19, 0).date));
     QCOMPARE(chart.hovered(), price(20, 9.99));
     QCOMPARE(chart.readoutLines(), (QStringList{u"$9.99"_s, u"Nov 23, 2025, 12:00\u202fAM"_s}));
+    test::keepScreenshot(chart, u"price-history-chart"_s);
 
     // Far right of the plot: the point carried on to now.
     movePointer(chart, QPointF(chart.width() - 2, 80));
@@ -224,9 +226,11 @@ void HistoryChartsTest::rankCaptionAndSummary()
     showAt(chart);
     QCOMPARE(chart.caption(), u"Best #5 · Worst #12"_s);
     QCOMPARE(chart.accessibleName(), u"Chart rank history, best position 5"_s);
+    test::keepScreenshot(chart, u"rank-history-chart"_s);
     QCOMPARE(chart.height(), RankHistoryChart::kHeight);
     movePointer(chart, positionOf(chart, rank(4, 0).date));
     QCOMPARE(chart.hovered()->position, 5);
+    test::keepScreenshot(chart, u"rank-history-chart-hover"_s);
     QCOMPARE(chart.caption(), QString());
     leave(chart);
     QCOMPARE(chart.caption(), u"Best #5 · Worst #12"_s);

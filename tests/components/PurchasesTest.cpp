@@ -277,6 +277,7 @@ void PurchasesTest::preloadedPurchasesNeedNoRequest()
     QVERIFY(popover.findChild<InAppPurchaseList*>());
     QCOMPARE(catalog.calls, 0);
     QCOMPARE(labelText(popover, "appName"), u"Weather Pro"_s);
+    QTRY_VERIFY(popover.findChild<InAppPurchaseList*>()->isVisible());
     test::keepScreenshot(popover, u"purchase-popover"_s);
 }
 
