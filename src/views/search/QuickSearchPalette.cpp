@@ -222,15 +222,18 @@ QCoro::Task<> QuickSearchPalette::search(KeyedTask::Ticket ticket, std::string t
 WorkerHandoff<Attempt<std::vector<ITunesApp>>> QuickSearchPalette::storeSearch(std::string term, Platform platform,
                                                                                std::string country, CancelToken cancel)
 {
-    return attemptOnWorker(this, m_deps.pool, [&client = m_deps.client, term, platform, country, cancel] {
+    auto body = [&client = m_deps.client, term, platform, country, cancel] {
         return client.search(term, platform, country, kSearchLimit, cancel);
-    });
+    };
+    return attemptOnWorker(this, m_deps.pool, body);
 }
 
 WorkerHandoff<Attempt<Done>> QuickSearchPalette::recording(std::vector<ITunesApp> apps, std::string country)
 {
-    return attemptOnWorker(this, m_deps.pool,
-                           [&store = m_deps.store, apps, country] { store.recordApps(apps, country); });
+    auto body = [&store = m_deps.store, apps, country] {
+        store.recordApps(apps, country);
+    };
+    return attemptOnWorker(this, m_deps.pool, body);
 }
 
 void QuickSearchPalette::setResults(std::vector<ITunesApp> apps)

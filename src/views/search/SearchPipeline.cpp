@@ -200,35 +200,42 @@ using FoundAttempt = Attempt<std::pair<std::vector<ITunesApp>, std::string>>;
 WorkerHandoff<FoundAttempt> lookUp(QObject* owner, QThreadPool& pool, ITunesClient& client, Deal::AppLink link,
                                    std::string country, CancelToken cancel)
 {
-    return attemptOnWorker(owner, pool, [&client, link, country, cancel] {
+    auto body = [&client, link, country, cancel] {
         auto apps = client.lookup({link.id}, country, cancel);
         if (!apps.empty() || !link.storefrontCode || *link.storefrontCode == country) {
             return std::pair(std::move(apps), country);
         }
         return std::pair(client.lookup({link.id}, *link.storefrontCode, cancel), *link.storefrontCode);
-    });
+    };
+    return attemptOnWorker(owner, pool, body);
 }
 
 WorkerHandoff<FoundAttempt> searchFor(QObject* owner, QThreadPool& pool, ITunesClient& client, std::string term,
                                       Platform platform, std::string country, CancelToken cancel)
 {
-    return attemptOnWorker(owner, pool, [&client, term, platform, country, cancel] {
+    auto body = [&client, term, platform, country, cancel] {
         return std::pair(client.search(term, platform, country, SearchPipeline::kSearchLimit, cancel), country);
-    });
+    };
+    return attemptOnWorker(owner, pool, body);
 }
 
 WorkerHandoff<Attempt<std::set<std::int64_t>>> macCompatible(QObject* owner, QThreadPool& pool, CatalogClient& catalog,
                                                              std::vector<std::int64_t> ids, std::string country,
                                                              CancelToken cancel)
 {
-    return attemptOnWorker(owner, pool,
-                           [&catalog, ids, country, cancel] { return catalog.macCompatibleIds(ids, country, cancel); });
+    auto body = [&catalog, ids, country, cancel] {
+        return catalog.macCompatibleIds(ids, country, cancel);
+    };
+    return attemptOnWorker(owner, pool, body);
 }
 
 WorkerHandoff<Attempt<Done>> record(QObject* owner, QThreadPool& pool, AppDatabase& store, std::vector<ITunesApp> apps,
                                     std::string storefront)
 {
-    return attemptOnWorker(owner, pool, [&store, apps, storefront] { store.recordApps(apps, storefront); });
+    auto body = [&store, apps, storefront] {
+        store.recordApps(apps, storefront);
+    };
+    return attemptOnWorker(owner, pool, body);
 }
 
 } // namespace
@@ -338,27 +345,27 @@ WorkerHandoff<Attempt<Done>> SearchPipeline::enrichment(const Run& run, std::str
     // Batches come back to the main thread one by one while the stream runs on the pool, so the
     // list fills in as they arrive and typing never waits for them.
     QPointer<SearchPipeline> guard(this);
-    return attemptOnWorker(
-        this, m_deps.pool,
-        [&ratings = m_deps.ratings, apps = m_results, storefront, platform = run.platform, ticket = run.ticket, guard] {
-            ratings.ratings(
-                apps, storefront, platform,
-                [&ticket, &guard](const RatingsService::Batch& batch) {
-                    if (ticket.cancel.isCancelled()) {
-                        return false;
-                    }
-                    QMetaObject::invokeMethod(
-                        QCoreApplication::instance(),
-                        [guard, ticket, batch] {
-                            if (guard && guard->m_task.isCurrent(ticket)) {
-                                guard->applyBatch(batch);
-                            }
-                        },
-                        Qt::QueuedConnection);
-                    return true;
-                },
-                ticket.cancel);
-        });
+    auto body = [&ratings = m_deps.ratings, apps = m_results, storefront, platform = run.platform, ticket = run.ticket,
+                 guard] {
+        ratings.ratings(
+            apps, storefront, platform,
+            [&ticket, &guard](const RatingsService::Batch& batch) {
+                if (ticket.cancel.isCancelled()) {
+                    return false;
+                }
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [guard, ticket, batch] {
+                        if (guard && guard->m_task.isCurrent(ticket)) {
+                            guard->applyBatch(batch);
+                        }
+                    },
+                    Qt::QueuedConnection);
+                return true;
+            },
+            ticket.cancel);
+    };
+    return attemptOnWorker(this, m_deps.pool, body);
 }
 
 void SearchPipeline::applyBatch(const std::map<std::int64_t, AppFlags>& batch)
