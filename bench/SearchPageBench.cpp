@@ -3,6 +3,7 @@
 // clock that the benchmark moves at once), and the main thread's share of one enrichment batch of
 // 50 apps on a 200-app list (the work that must never hold up typing).
 
+#include "BenchApplication.h"
 #include "app/AppSignals.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
@@ -22,18 +23,6 @@ namespace korvane {
 namespace {
 
 constexpr int kAppCount = 200;
-
-QApplication& searchApplication()
-{
-    static int argc = 1;
-    static char name[] = "korvane-bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 test::FakeReply fullPage()
 {
@@ -71,7 +60,7 @@ struct PageBench
 
     PageBench()
     {
-        searchApplication();
+        benchApplication();
         rig.server.answer("/search", fullPage());
         qputenv("KORVANE_SEARCH_URL", QByteArray::fromStdString(rig.server.baseUrl()));
         qputenv("KORVANE_WEB_URL", QByteArray::fromStdString(rig.server.baseUrl()));

@@ -2,6 +2,7 @@
 
 #include "models/CachedApp.h"
 #include "platform/ModelContext.h"
+#include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 #include "support/SearchRig.h"
 
@@ -12,11 +13,7 @@ namespace {
 
 std::vector<std::int64_t> ids(const std::vector<ITunesApp>& apps)
 {
-    std::vector<std::int64_t> result;
-    for (const auto& app : apps) {
-        result.push_back(app.trackId);
-    }
-    return result;
+    return test::trackIds(apps);
 }
 
 } // namespace

@@ -76,6 +76,18 @@ QWidget* bandRow(QWidget* parent, QHBoxLayout*& row)
     return band;
 }
 
+// A page of the result area: a widget in the stack with a column that has no margins or spacing.
+QWidget* stackPage(QStackedWidget* stack, const QString& name, QVBoxLayout*& column)
+{
+    auto* page = new QWidget(stack);
+    page->setObjectName(name);
+    column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    stack->addWidget(page);
+    return page;
+}
+
 QLabel* symbolLabel(std::string_view symbol, int size, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -227,17 +239,11 @@ void SearchPage::buildResultArea()
     error->setSymbol(QStringLiteral("wifi.exclamationmark"));
     error->setTitle(tr("Search Failed"));
 
-    m_skeletonHolder = new QWidget(m_stack);
-    m_skeletonHolder->setObjectName(QStringLiteral("loadingView"));
-    new QVBoxLayout(m_skeletonHolder);
-    m_skeletonHolder->layout()->setContentsMargins(0, 0, 0, 0);
-    m_stack->addWidget(m_skeletonHolder);
+    QVBoxLayout* skeletonColumn = nullptr;
+    m_skeletonHolder = stackPage(m_stack, QStringLiteral("loadingView"), skeletonColumn);
 
-    auto* macNotice = new QWidget(m_stack);
-    macNotice->setObjectName(QStringLiteral("macNoticeView"));
-    auto* macColumn = new QVBoxLayout(macNotice);
-    macColumn->setContentsMargins(0, 0, 0, 0);
-    macColumn->setSpacing(0);
+    QVBoxLayout* macColumn = nullptr;
+    auto* macNotice = stackPage(m_stack, QStringLiteral("macNoticeView"), macColumn);
     QHBoxLayout* noticeRow = nullptr;
     macColumn->addWidget(bandRow(macNotice, noticeRow));
     noticeRow->addWidget(symbolLabel("iphone.gen3", 16, macNotice));
@@ -250,7 +256,6 @@ void SearchPage::buildResultArea()
     m_iosView->setObjectName(QStringLiteral("iosResultsView"));
     m_iosView->followOwnedApps(m_context.storeWorker);
     macColumn->addWidget(m_iosView, 1);
-    m_stack->addWidget(macNotice);
 
     auto* macNone = stateView(QStringLiteral("macNoResultsView"));
     macNone->setSymbol(QStringLiteral("macwindow"));
@@ -258,11 +263,8 @@ void SearchPage::buildResultArea()
     auto* noResults = stateView(QStringLiteral("noResultsView"));
     noResults->setSymbol(QStringLiteral("magnifyingglass"));
 
-    auto* results = new QWidget(m_stack);
-    results->setObjectName(QStringLiteral("resultsSection"));
-    auto* resultsColumn = new QVBoxLayout(results);
-    resultsColumn->setContentsMargins(0, 0, 0, 0);
-    resultsColumn->setSpacing(0);
+    QVBoxLayout* resultsColumn = nullptr;
+    auto* results = stackPage(m_stack, QStringLiteral("resultsSection"), resultsColumn);
     QHBoxLayout* bannerRow = nullptr;
     m_banner = bandRow(results, bannerRow);
     m_banner->setObjectName(QStringLiteral("iosAppsBanner"));
@@ -288,12 +290,9 @@ void SearchPage::buildResultArea()
     m_resultsView->setObjectName(QStringLiteral("searchResultsView"));
     m_resultsView->followOwnedApps(m_context.storeWorker);
     resultsColumn->addWidget(m_resultsView, 1);
-    m_stack->addWidget(results);
 
-    m_noMatchesHolder = new QWidget(m_stack);
-    m_noMatchesHolder->setObjectName(QStringLiteral("noMatchesHolder"));
-    new QVBoxLayout(m_noMatchesHolder);
-    m_stack->addWidget(m_noMatchesHolder);
+    QVBoxLayout* noMatchesColumn = nullptr;
+    m_noMatchesHolder = stackPage(m_stack, QStringLiteral("noMatchesHolder"), noMatchesColumn);
 
     for (AppResultsView* view : {m_resultsView, m_iosView}) {
         view->setResultsLayout(m_context.appState.resultsLayout());
