@@ -2,6 +2,7 @@
 // list, a filter change (filter, sort, model reset and the list's relayout), and one frame of
 // scrolling with the icons loaded. The icons come from the artwork disk cache, so nothing is fetched.
 
+#include "BenchApplication.h"
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "components/AppResultsView.h"
@@ -30,19 +31,6 @@ namespace korvane {
 namespace {
 
 constexpr int kAppCount = 400;
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "korvane-bench";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: Qt's objects must not be torn down by the exit handlers.
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 // The recorded records repeated with their own ids, names, ratings and icon addresses.
 std::optional<std::vector<ITunesApp>> makeApps()
@@ -84,7 +72,7 @@ struct Fixture
     {
         // Kept to the end of the process like the application it needs.
         static Fixture* fixture = [] {
-            application();
+            benchApplication();
             auto made = makeApps();
             if (!made) {
                 return static_cast<Fixture*>(nullptr);

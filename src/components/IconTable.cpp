@@ -89,6 +89,11 @@ constexpr std::array kSymbols = {
     // The top charts page: its category menu and its error state.
     SymbolRow{"square.grid.3x3", ""},
     SymbolRow{"wifi.exclamationmark", "network-error"},
+    // Search views.
+    SymbolRow{"bookmark", ""},
+    SymbolRow{"macwindow", ""},
+    SymbolRow{"chevron.right", ""},
+    SymbolRow{"magnifyingglass.circle.fill", ""},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

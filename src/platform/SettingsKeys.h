@@ -23,6 +23,8 @@ inline constexpr const char* compareSelection = "compareSelection";
 
 // How lists and pages are laid out; a missing or unknown value is the type's first case.
 inline constexpr const char* resultsLayout = "resultsLayout";
+/// Ids of the hidden suggested searches, joined by "," in ascending order.
+inline constexpr Setting<std::string_view> hiddenSearchPresets{"hiddenSearchPresets", ""};
 /// Whether apps released lately carry the "NEW" capsule, and how many months count as lately.
 inline constexpr Setting<bool> showNewBadge{"showNewBadge", true};
 inline constexpr Setting<long long> newAppMonths{"newAppMonths", 3};

@@ -18,6 +18,7 @@
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
+#include "views/shell/Page.h"
 #include "views/shell/PlaceholderPage.h"
 #include "views/shell/QuickSearchOverlay.h"
 #include "views/shell/SheetPresenter.h"

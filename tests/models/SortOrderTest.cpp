@@ -17,11 +17,7 @@ namespace {
 
 std::vector<std::int64_t> ids(const std::vector<ITunesApp>& apps)
 {
-    std::vector<std::int64_t> result;
-    for (const auto& app : apps) {
-        result.push_back(app.trackId);
-    }
-    return result;
+    return test::trackIds(apps);
 }
 
 // Apps 1…n, each changed by the matching function.

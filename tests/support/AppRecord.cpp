@@ -11,4 +11,14 @@ ITunesApp appRecord(std::int64_t trackId, std::string name, std::optional<double
     return app;
 }
 
+std::vector<std::int64_t> trackIds(const std::vector<ITunesApp>& apps)
+{
+    std::vector<std::int64_t> ids;
+    ids.reserve(apps.size());
+    for (const auto& app : apps) {
+        ids.push_back(app.trackId);
+    }
+    return ids;
+}
+
 } // namespace korvane::test

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvane::test {
 
 /// An app record with an id, a name and, when given, a price; every other field is absent, for the
 /// test to set what it is about.
 ITunesApp appRecord(std::int64_t trackId, std::string name = "App", std::optional<double> price = std::nullopt);
+
+/// The track ids of the apps, in their order.
+std::vector<std::int64_t> trackIds(const std::vector<ITunesApp>& apps);
 
 } // namespace korvane::test

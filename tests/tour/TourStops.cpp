@@ -10,6 +10,10 @@
 #include "components/PurchaseDetailsPopover.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
+#include "views/search/QuickSearchPalette.h"
+#include "views/search/SaveSearchPrompt.h"
+#include "views/search/SearchField.h"
+#include "views/search/SearchPage.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
@@ -21,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -30,6 +35,25 @@
 namespace korvane::tour {
 
 namespace {
+
+// Runs the event loop until the condition holds or three seconds passed.
+void waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+void searchFor(Tour& tour, const QString& query)
+{
+    tour.app.appState().setSidebarSelection(SidebarItem::search);
+    Tour::settle();
+    auto* page = tour.window.findChild<SearchPage*>();
+    page->searchField().lineEdit()->setText(query);
+    waitFor([page] { return page->pipeline().hasSearched() && !page->pipeline().isSearching(); });
+}
 
 TourStop sheetStop(const QString& name, SheetKind kind, std::function<void(Tour&)> show)
 {
@@ -229,9 +253,45 @@ std::vector<TourStop> tourStops()
                          tour.root().stack().clear();
                      }});
 
-    stops.push_back({QStringLiteral("quick-search"), [](Tour& tour) { emit tour.app.appSignals().focusQuickSearch(); },
+    stops.push_back(
+        {QStringLiteral("quick-search"), [](Tour& tour) { emit tour.app.appSignals().focusQuickSearch(); }, {}});
+    stops.push_back({QStringLiteral("quick-search-results"),
+                     [](Tour& tour) {
+                         auto* palette = tour.window.findChild<QuickSearchPalette*>();
+                         palette->field()->setText(QStringLiteral("notes"));
+                         waitFor([palette] { return !palette->results().empty(); });
+                     },
                      [](Tour& tour) {
                          tour.root().setShowQuickSearch(false);
+                     }});
+
+    // The search page: its start screen is the destination's stop; then a search with results,
+    // the save prompt and the saved search on its page.
+    stops.push_back(
+        {QStringLiteral("search-results"), [](Tour& tour) { searchFor(tour, QStringLiteral("notes")); }, {}});
+    stops.push_back({QStringLiteral("search-results-list"),
+                     [](Tour& tour) { tour.app.appState().setResultsLayout(ResultsLayout::list); },
+                     [](Tour& tour) {
+                         tour.app.appState().setResultsLayout(ResultsLayout::grid);
+                     }});
+    stops.push_back({QStringLiteral("search-mac"),
+                     [](Tour& tour) {
+                         tour.app.appState().setPlatform(Platform::mac);
+                         searchFor(tour, QStringLiteral("notes"));
+                     },
+                     {}});
+    stops.push_back(
+        {QStringLiteral("save-search-prompt"),
+         [](Tour& tour) { Tour::click(tour.window.findChild<SearchPage*>(), QStringLiteral("saveSearchButton")); },
+         [](Tour& tour) {
+             if (auto* prompt = tour.window.findChild<SaveSearchPrompt*>()) {
+                 prompt->accept();
+             }
+         }});
+    stops.push_back({QStringLiteral("saved-searches-with-record"),
+                     [](Tour& tour) { tour.app.appState().setSidebarSelection(SidebarItem::savedSearches); },
+                     [](Tour& tour) {
+                         tour.app.appState().setPlatform(Platform::iphone);
                      }});
     stops.push_back(sheetStop(QStringLiteral("whats-new"), SheetKind::whatsNew,
                               [](Tour& tour) { emit tour.app.appSignals().showWhatsNew(); }));

@@ -3,6 +3,8 @@
 #include "views/alerts/AlertsPage.h"
 #include "views/charts/ChartsView.h"
 #include "views/history/HistoryPage.h"
+#include "views/search/SavedSearchesPage.h"
+#include "views/search/SearchPage.h"
 #include "views/shell/PlaceholderPage.h"
 #include "views/watchlist/WatchlistPage.h"
 
@@ -56,12 +58,12 @@ const Destinations& Destinations::standard()
     // Alerts has no digit of its own, and sharing Top Charts' would make the key ambiguous.
     static const Destinations table({
         makeRow<ChartsView>(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1)),
-        makeRow(search, discover, tr("Search"), "magnifyingglass", digit(Qt::Key_2)),
+        makeRow<SearchPage>(search, discover, tr("Search"), "magnifyingglass", digit(Qt::Key_2)),
         makeRow(deals, discover, tr("Deals"), "tag.fill", digit(Qt::Key_3)),
         makeRow(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),
         makeRow<WatchlistPage>(watchlist, library, tr("Watchlist"), "star.fill", digit(Qt::Key_5)),
         makeRow(collections, library, tr("Collections"), "folder.fill", digit(Qt::Key_6)),
-        makeRow(savedSearches, library, tr("Saved Searches"), "bookmark.fill", digit(Qt::Key_7)),
+        makeRow<SavedSearchesPage>(savedSearches, library, tr("Saved Searches"), "bookmark.fill", digit(Qt::Key_7)),
         makeRow(compare, library, tr("Compare"), "square.split.2x1", digit(Qt::Key_8)),
         makeRow<HistoryPage>(history, library, tr("History"), "clock.arrow.circlepath", digit(Qt::Key_9)),
         makeRow<AlertsPage>(alerts, SidebarSection::alerts, tr("Alerts"), "bell.fill", {}),

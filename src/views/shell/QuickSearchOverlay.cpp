@@ -9,15 +9,33 @@
 namespace korvane {
 
 QuickSearchOverlay::QuickSearchOverlay(std::function<void()> close, std::function<void(const ITunesApp&)> onSelect,
-                                       QWidget& covered)
+                                       QWidget& covered, PaletteFactory factory)
     : QWidget(&covered)
     , m_close(std::move(close))
-    , m_palette(makeQuickSearchPalette(m_close, std::move(onSelect)))
+    , m_onSelect(std::move(onSelect))
+    , m_factory(std::move(factory))
 {
     setObjectName("quickSearchOverlay");
-    m_palette->setParent(this);
+    makePalette();
     covered.installEventFilter(this);
     followCovered();
+}
+
+void QuickSearchOverlay::makePalette()
+{
+    delete m_palette;
+    m_palette = m_factory(m_close, m_onSelect);
+    m_palette->setParent(this);
+    m_paletteShown = false;
+}
+
+bool QuickSearchOverlay::event(QEvent* event)
+{
+    // The palette grows and shrinks with its rows.
+    if (event->type() == QEvent::LayoutRequest) {
+        followCovered();
+    }
+    return QWidget::event(event);
 }
 
 bool QuickSearchOverlay::eventFilter(QObject* watched, QEvent* event)
@@ -57,6 +75,11 @@ void QuickSearchOverlay::mousePressEvent(QMouseEvent* event)
 void QuickSearchOverlay::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_paletteShown) {
+        makePalette();
+    }
+    m_paletteShown = true;
+    m_palette->show();
     followCovered();
     raise();
     m_palette->setFocus(Qt::PopupFocusReason);

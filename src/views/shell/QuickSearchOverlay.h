@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ITunesApp.h"
+#include "views/shell/OverlayContent.h"
 
 #include <QWidget>
 #include <functional>
@@ -17,12 +18,18 @@ public:
     static constexpr double kBackdropOpacity = 0.15;
     static constexpr int kPaletteTop = 110;
 
-    /// `close` is asked for by a click on the backdrop and by the palette itself.
-    QuickSearchOverlay(std::function<void()> close, std::function<void(const ITunesApp&)> onSelect, QWidget& covered);
+    using PaletteFactory =
+        std::function<QWidget*(std::function<void()> close, std::function<void(const ITunesApp&)> onSelect)>;
+
+    /// `close` is asked for by a click on the backdrop and by the palette itself. The factory makes
+    /// a fresh palette for every showing, so none keeps a query or rows from the last one.
+    QuickSearchOverlay(std::function<void()> close, std::function<void(const ITunesApp&)> onSelect, QWidget& covered,
+                       PaletteFactory factory = makeQuickSearchPalette);
 
     QWidget& palette() { return *m_palette; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -31,8 +38,13 @@ protected:
 private:
     void followCovered();
 
+    void makePalette();
+
     std::function<void()> m_close;
-    QWidget* m_palette;
+    std::function<void(const ITunesApp&)> m_onSelect;
+    PaletteFactory m_factory;
+    QWidget* m_palette = nullptr;
+    bool m_paletteShown = false;
 };
 
 } // namespace korvane

@@ -9,6 +9,8 @@
 #include "models/WhatsNew.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
+#include "views/search/QuickSearchPalette.h"
+#include "views/search/SearchDependencies.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/PushedPages.h"
@@ -41,8 +43,12 @@ RootView::RootView(const PageContext& context, const Destinations& destinations,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
 
-    m_quickSearch = new QuickSearchOverlay([this] { setShowQuickSearch(false); },
-                                           [this](const ITunesApp& chosen) { m_stack->push(chosen); }, *this);
+    m_quickSearch = new QuickSearchOverlay(
+        [this] { setShowQuickSearch(false); }, [this](const ITunesApp& chosen) { m_stack->push(chosen); }, *this,
+        [this](std::function<void()> close, std::function<void(const ITunesApp&)> onSelect) {
+            return new QuickSearchPalette(m_appState, searchDependencies(m_context), std::move(close),
+                                          std::move(onSelect), kQuickSearchRows);
+        });
     m_quickSearch->hide();
     m_onboarding = new SheetPresenter(SheetKind::onboarding, *this);
     m_whatsNew = new SheetPresenter(SheetKind::whatsNew, *this);

@@ -31,6 +31,8 @@ class RootView : public QWidget
 public:
     /// A watched app counts for the badge when its price fell by more than this since it was added.
     static constexpr double kBadgeTolerance = 0.001;
+    /// The most apps the quick-search palette lists.
+    static constexpr int kQuickSearchRows = 8;
     /// The sidebar, the Go menu and the detail column show the rows of `destinations`. The view
     /// follows the watchlist and the unread alerts in the store from the start.
     RootView(const PageContext& context, const Destinations& destinations, QWidget* parent = nullptr);

@@ -1,0 +1,326 @@
+#include "views/search/QuickSearchPalette.h"
+
+#include "app/AppState.h"
+#include "app/Handoff.h"
+#include "components/AppArtwork.h"
+#include "components/AppListModel.h"
+#include "components/IconTable.h"
+#include "components/PlatformPicker.h"
+#include "components/Theme.h"
+#include "services/AppDatabase.h"
+#include "services/ITunesClient.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+QuickSearchRowDelegate::QuickSearchRowDelegate(std::function<int()> selected, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_selected(std::move(selected))
+{}
+
+QSize QuickSearchRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return {option.rect.width(), kIconSize + 2 * 7};
+}
+
+void QuickSearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    const auto* app = index.data(AppListModel::AppRole).value<const ITunesApp*>();
+    if (app == nullptr) {
+        return;
+    }
+    const QPalette& palette = option.palette;
+    const bool highlighted = index.row() == m_selected();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (highlighted) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(option.rect), 8, 8);
+        painter->fillPath(shape, palette.color(QPalette::Highlight));
+    }
+    QRect content = option.rect.adjusted(12, 7, -12, -7);
+    const QImage image = index.data(AppListModel::ArtworkRole).value<QImage>();
+    AppArtwork::paint(*painter, QRectF(content.left(), content.top(), kIconSize, kIconSize),
+                      image.isNull() ? nullptr : &image, palette);
+    content.setLeft(content.left() + kIconSize + 10);
+
+    const QColor text = highlighted ? palette.color(QPalette::HighlightedText) : Theme::primary(palette);
+    const bool free = !app->price || *app->price == 0;
+    const QFont priceFont = Theme::font(Theme::TextStyle::caption, QFont::Medium);
+    const QString price = QString::fromStdString(app->priceText());
+    painter->setFont(priceFont);
+    painter->setPen(highlighted ? text : (free ? Theme::green(palette) : Theme::secondary(palette)));
+    const int priceWidth = painter->fontMetrics().horizontalAdvance(price);
+    painter->drawText(content, Qt::AlignRight | Qt::AlignVCenter, price);
+    content.setRight(content.right() - priceWidth - 10);
+    if (app->primaryGenreName) {
+        const QString genre = QString::fromStdString(*app->primaryGenreName);
+        painter->setFont(Theme::font(Theme::TextStyle::caption));
+        painter->setPen(highlighted ? text : Theme::tertiary(palette));
+        const int genreWidth = painter->fontMetrics().horizontalAdvance(genre);
+        painter->drawText(content, Qt::AlignRight | Qt::AlignVCenter, genre);
+        content.setRight(content.right() - genreWidth - 10);
+    }
+    painter->setFont(option.font);
+    painter->setPen(text);
+    painter->drawText(
+        content, Qt::AlignLeft | Qt::AlignVCenter,
+        painter->fontMetrics().elidedText(QString::fromStdString(app->trackName), Qt::ElideRight, content.width()));
+    painter->restore();
+}
+
+QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Dependencies dependencies,
+                                       std::function<void()> close, std::function<void(const ITunesApp&)> onSelect,
+                                       int maxResults, QWidget* parent)
+    : QFrame(parent)
+    , m_appState(appState)
+    , m_deps(std::move(dependencies))
+    , m_close(std::move(close))
+    , m_onSelect(std::move(onSelect))
+    , m_maxResults(maxResults)
+    , m_field(new QLineEdit(this))
+    , m_divider(new QFrame(this))
+    , m_list(new QListView(this))
+    , m_model(new AppListModel(this))
+{
+    setObjectName(QStringLiteral("quickSearchPalette"));
+    setFixedWidth(kWidth);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(Theme::withOpacity(Qt::black, 0.3));
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 8);
+    setGraphicsEffect(shadow);
+
+    auto* glass = new QLabel(this);
+    glass->setPixmap(iconForSymbol("magnifyingglass").pixmap(20, 20));
+    glass->setAccessibleName(tr("Search"));
+    m_field->setObjectName(QStringLiteral("quickSearchField"));
+    m_field->setFrame(false);
+    m_field->setFont(Theme::font(Theme::TextStyle::title3));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    m_field->setPlaceholderText(tr("Search %1 apps…").arg(PlatformPicker::optionText(m_appState.platform())));
+    m_field->setAccessibleName(tr("Quick Search"));
+    m_field->installEventFilter(this);
+    auto* escape = new QLabel(tr("esc"), this);
+    escape->setObjectName(QStringLiteral("escapeKeyCap"));
+    escape->setFont(Theme::font(Theme::TextStyle::caption2));
+    escape->setContentsMargins(5, 2, 5, 2);
+    escape->setStyleSheet(QStringLiteral("QLabel { border-radius: 4px; background: %1; color: %2; }")
+                              .arg(Theme::quaternary(palette()).name(QColor::HexArgb),
+                                   Theme::secondary(palette()).name(QColor::HexArgb)));
+    auto* fieldRow = new QHBoxLayout;
+    fieldRow->setContentsMargins(14, 14, 14, 14);
+    fieldRow->setSpacing(10);
+    fieldRow->addWidget(glass);
+    fieldRow->addWidget(m_field, 1);
+    fieldRow->addWidget(escape);
+
+    qobject_cast<QFrame*>(m_divider)->setFrameShape(QFrame::HLine);
+    m_divider->setForegroundRole(QPalette::Mid);
+    m_model->setArtworkSize(QuickSearchRowDelegate::kIconSize, devicePixelRatioF());
+    m_list->setObjectName(QStringLiteral("quickSearchResults"));
+    m_list->setAccessibleName(tr("Results"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new QuickSearchRowDelegate([this] { return m_selected; }, m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setMouseTracking(true);
+    m_list->setSpacing(0);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    auto* listBox = new QVBoxLayout;
+    listBox->setContentsMargins(8, 8, 8, 8);
+    listBox->addWidget(m_list);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(fieldRow);
+    column->addWidget(m_divider);
+    column->addLayout(listBox);
+    m_divider->hide();
+    m_list->hide();
+    setFocusProxy(m_field);
+
+    connect(m_list, &QListView::entered, this, [this](const QModelIndex& index) { select(index.row()); });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
+    connect(m_field, &QLineEdit::textChanged, this, &QuickSearchPalette::restart);
+    connect(&m_appState, &AppState::platformChanged, this, [this] {
+        m_field->setPlaceholderText(tr("Search %1 apps…").arg(PlatformPicker::optionText(m_appState.platform())));
+        restart();
+    });
+    connect(&m_appState, &AppState::countryChanged, this, &QuickSearchPalette::restart);
+}
+
+QString QuickSearchPalette::searchKey() const
+{
+    return m_field->text() + QStringLiteral("|") + QLatin1String(rawValue(m_appState.platform())) +
+           QStringLiteral("|") + QString::fromStdString(m_appState.country());
+}
+
+QSize QuickSearchPalette::sizeHint() const
+{
+    const int fieldRow = std::max(m_field->sizeHint().height(), 22) + 28;
+    if (m_results.empty()) {
+        return {kWidth, fieldRow};
+    }
+    return {kWidth, fieldRow + 1 + 16 + static_cast<int>(m_results.size()) * (QuickSearchRowDelegate::kIconSize + 14)};
+}
+
+void QuickSearchPalette::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    m_field->setFocus(Qt::PopupFocusReason);
+    restart();
+}
+
+void QuickSearchPalette::restart()
+{
+    if (m_task.setKey(searchKey())) {
+        search(m_task.ticket(), searchTerm(m_field->text().toStdString()), m_appState.platform(), m_appState.country());
+    }
+}
+
+QCoro::Task<> QuickSearchPalette::search(KeyedTask::Ticket ticket, std::string term, Platform platform,
+                                         std::string country)
+{
+    if (isShortTerm(term)) {
+        setResults({});
+        co_return;
+    }
+    const QPointer<QuickSearchPalette> self(this);
+    co_await m_deps.delay(kPause);
+    if (!self || !m_task.isCurrent(ticket)) {
+        co_return;
+    }
+    const auto found = co_await storeSearch(term, platform, country, ticket.cancel);
+    // A failure keeps the rows; a superseded search neither shows nor records its apps.
+    if (!found.value || !m_task.isCurrent(ticket)) {
+        co_return;
+    }
+    const std::vector<ITunesApp> apps = *found.value;
+    std::vector<ITunesApp> shown(apps.begin(), apps.begin() + std::min<std::ptrdiff_t>(m_maxResults, std::ssize(apps)));
+    m_selected = 0;
+    setResults(std::move(shown));
+    co_await recording(apps, country);
+}
+
+WorkerHandoff<Attempt<std::vector<ITunesApp>>> QuickSearchPalette::storeSearch(std::string term, Platform platform,
+                                                                               std::string country, CancelToken cancel)
+{
+    auto body = [&client = m_deps.client, term, platform, country, cancel] {
+        return client.search(term, platform, country, kSearchLimit, cancel);
+    };
+    return attemptOnWorker(this, m_deps.pool, body);
+}
+
+WorkerHandoff<Attempt<Done>> QuickSearchPalette::recording(std::vector<ITunesApp> apps, std::string country)
+{
+    auto body = [&store = m_deps.store, apps, country] {
+        store.recordApps(apps, country);
+    };
+    return attemptOnWorker(this, m_deps.pool, body);
+}
+
+void QuickSearchPalette::setResults(std::vector<ITunesApp> apps)
+{
+    m_results = std::move(apps);
+    m_model->setApps(m_results);
+    const bool any = !m_results.empty();
+    m_divider->setVisible(any);
+    m_list->setVisible(any);
+    m_list->setFixedHeight(static_cast<int>(m_results.size()) * (QuickSearchRowDelegate::kIconSize + 14));
+    // The overlay places the palette by its size hint when asked to lay out again.
+    updateGeometry();
+    m_list->viewport()->update();
+}
+
+void QuickSearchPalette::select(int row)
+{
+    m_selected = row;
+    m_list->viewport()->update();
+}
+
+bool QuickSearchPalette::selectNext()
+{
+    if (m_results.empty()) {
+        return false;
+    }
+    select(std::min(m_selected + 1, static_cast<int>(m_results.size()) - 1));
+    return true;
+}
+
+bool QuickSearchPalette::selectPrevious()
+{
+    if (m_results.empty()) {
+        return false;
+    }
+    select(std::max(m_selected - 1, 0));
+    return true;
+}
+
+void QuickSearchPalette::openSelection()
+{
+    if (m_selected >= 0 && m_selected < static_cast<int>(m_results.size())) {
+        choose(m_selected);
+    }
+}
+
+void QuickSearchPalette::choose(int row)
+{
+    const ITunesApp chosen = m_results.at(static_cast<std::size_t>(row));
+    // Closing may delete the palette; the callbacks are kept on the stack first.
+    const auto onSelect = m_onSelect;
+    m_close();
+    onSelect(chosen);
+}
+
+bool QuickSearchPalette::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Down:
+            return selectNext();
+        case Qt::Key_Up:
+            return selectPrevious();
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            openSelection();
+            return true;
+        case Qt::Key_Escape:
+            m_close();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void QuickSearchPalette::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 14, 14);
+    painter.fillPath(shape, palette().color(QPalette::Window));
+    painter.setPen(QPen(Theme::separator(palette()), 0.5));
+    painter.drawPath(shape);
+}
+
+} // namespace korvane

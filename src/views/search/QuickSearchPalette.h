@@ -1,0 +1,103 @@
+#pragma once
+
+#include "components/KeyedTask.h"
+#include "models/ITunesApp.h"
+#include "views/search/SearchPipeline.h"
+
+#include <QFrame>
+#include <QStyledItemDelegate>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+class QListView;
+
+namespace korvane {
+
+class AppListModel;
+class AppState;
+
+/// A row of the palette: icon, name, category and price, on the selection colour when highlighted.
+class QuickSearchRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kIconSize = 30;
+
+    /// `selected` tells which row carries the highlight.
+    QuickSearchRowDelegate(std::function<int()> selected, QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    std::function<int()> m_selected;
+};
+
+/// The type-ahead palette over the main window: a field and up to `maxResults` apps of the current
+/// platform and storefront, found 0.25 s after the last change. The arrows move the highlight,
+/// Return or a click opens the app, Escape closes. Every app a search returns is recorded. A new
+/// palette is made for each showing.
+class QuickSearchPalette : public QFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kPause{250};
+    static constexpr int kSearchLimit = 25;
+    static constexpr int kWidth = 560;
+
+    QuickSearchPalette(AppState& appState, SearchPipeline::Dependencies dependencies, std::function<void()> close,
+                       std::function<void(const ITunesApp&)> onSelect, int maxResults = 8, QWidget* parent = nullptr);
+
+    QLineEdit* field() const { return m_field; }
+
+    QListView* list() const { return m_list; }
+
+    const std::vector<ITunesApp>& results() const { return m_results; }
+
+    int selectedIndex() const { return m_selected; }
+
+    /// query + "|" + platform + "|" + storefront.
+    QString searchKey() const;
+
+    /// Down and up arrows: false, changing nothing, when there are no rows.
+    bool selectNext();
+    bool selectPrevious();
+    /// Return: opens the highlighted app; nothing without one.
+    void openSelection();
+    void choose(int row);
+
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void restart();
+    QCoro::Task<> search(KeyedTask::Ticket ticket, std::string term, Platform platform, std::string country);
+    WorkerHandoff<Attempt<std::vector<ITunesApp>>> storeSearch(std::string term, Platform platform, std::string country,
+                                                               CancelToken cancel);
+    WorkerHandoff<Attempt<Done>> recording(std::vector<ITunesApp> apps, std::string country);
+    void setResults(std::vector<ITunesApp> apps);
+    void select(int row);
+
+    AppState& m_appState;
+    SearchPipeline::Dependencies m_deps;
+    std::function<void()> m_close;
+    std::function<void(const ITunesApp&)> m_onSelect;
+    int m_maxResults;
+    QLineEdit* m_field;
+    QWidget* m_divider;
+    QListView* m_list;
+    AppListModel* m_model;
+    std::vector<ITunesApp> m_results;
+    int m_selected = 0;
+    KeyedTask m_task;
+};
+
+} // namespace korvane

@@ -1,0 +1,70 @@
+#include "views/search/SaveSearchPrompt.h"
+
+#include "app/StoreWorker.h"
+#include "models/SavedSearch.h"
+#include "platform/ModelContext.h"
+#include "views/search/SearchDelay.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+SaveSearchPrompt::SaveSearchPrompt(const QString& proposedName, QWidget* parent)
+    : QDialog(parent)
+    , m_name(new QLineEdit(proposedName, this))
+{
+    setObjectName(QStringLiteral("saveSearchPrompt"));
+    setWindowTitle(tr("Save Search"));
+    auto* title = new QLabel(tr("Save Search"), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* message = new QLabel(tr("Saves the query, filters, sort, platform and storefront."), this);
+    message->setWordWrap(true);
+    m_name->setPlaceholderText(tr("Name"));
+    m_name->setAccessibleName(tr("Name"));
+    auto* buttons = new QDialogButtonBox(this);
+    auto* save = buttons->addButton(tr("Save"), QDialogButtonBox::AcceptRole);
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setDefault(true);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancelButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(message);
+    layout->addWidget(m_name);
+    layout->addWidget(buttons);
+    m_name->selectAll();
+}
+
+std::optional<SavedSearch> SaveSearchPrompt::record(const QString& name, const SavedSearchRequest& search)
+{
+    const std::string query = searchTerm(search.query);
+    if (query.empty()) {
+        return std::nullopt;
+    }
+    std::string title = name.trimmed().toStdString();
+    if (title.empty()) {
+        title = query;
+    }
+    return SavedSearch(title, query, search.platform, search.storefront, search.sort, search.filters);
+}
+
+void SaveSearchPrompt::save(StoreWorker& worker, SavedSearch record)
+{
+    worker.run([record = std::move(record)](ModelContext& context) mutable {
+        try {
+            context.insert(record);
+            context.save();
+        } catch (const std::exception&) {
+            // A failing save is dropped without a message.
+        }
+    });
+}
+
+} // namespace korvane

@@ -1,0 +1,330 @@
+#include "views/search/SavedSearchesPage.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/LiveQuery.h"
+#include "app/StoreWorker.h"
+#include "components/Theme.h"
+#include "components/TintedSymbol.h"
+#include "platform/ModelContext.h"
+#include "platform/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+#include "views/search/SavedSearchesModel.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+using Kind = SavedSearchesModel::Kind;
+
+Kind kindOf(const QModelIndex& index)
+{
+    return static_cast<Kind>(index.data(SavedSearchesModel::KindRole).toInt());
+}
+
+constexpr int kCardPadding = 12;
+constexpr int kSavedPadding = 10;
+
+} // namespace
+
+QSize SavedSearchCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int width = std::max(option.rect.width(), 200);
+    switch (kindOf(index)) {
+    case Kind::header:
+        return {width, QFontMetrics(Theme::font(Theme::TextStyle::subheadline, QFont::DemiBold)).height() + 6};
+    case Kind::restore:
+        return {width, QFontMetrics(Theme::font(Theme::TextStyle::caption)).height() + 4};
+    case Kind::note: {
+        const QFontMetrics metrics(Theme::font(Theme::TextStyle::callout));
+        const QRect bounds =
+            metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, index.data(Qt::DisplayRole).toString());
+        return {width, bounds.height() + 8};
+    }
+    case Kind::preset:
+    case Kind::saved: {
+        const int padding = kindOf(index) == Kind::preset ? kCardPadding : kSavedPadding;
+        const int lines = QFontMetrics(Theme::font(Theme::TextStyle::callout, QFont::Medium)).height() +
+                          QFontMetrics(Theme::font(Theme::TextStyle::caption)).height() + 2;
+        return {width, std::max(lines, 28) + 2 * padding};
+    }
+    }
+    return {width, 20};
+}
+
+void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    const QPalette& palette = option.palette;
+    const QRect rect = option.rect;
+    const QString title = index.data(Qt::DisplayRole).toString();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    switch (kindOf(index)) {
+    case Kind::header:
+        painter->setFont(Theme::font(Theme::TextStyle::subheadline, QFont::DemiBold));
+        painter->setPen(Theme::secondary(palette));
+        painter->drawText(rect.adjusted(0, 6, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
+        break;
+    case Kind::restore:
+        painter->setFont(Theme::font(Theme::TextStyle::caption));
+        painter->setPen(palette.color(QPalette::Link));
+        painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, title);
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QPen(palette.color(QPalette::Highlight), 1));
+            painter->drawRect(rect.adjusted(0, 0, -1, -1));
+        }
+        break;
+    case Kind::note:
+        painter->setFont(Theme::font(Theme::TextStyle::callout));
+        painter->setPen(Theme::secondary(palette));
+        painter->drawText(rect.adjusted(0, 4, 0, -4), Qt::AlignLeft | Qt::TextWordWrap, title);
+        break;
+    case Kind::preset:
+    case Kind::saved: {
+        const bool isPreset = kindOf(index) == Kind::preset;
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect), 10, 10);
+        QColor face = Theme::secondaryBackground(palette);
+        if (option.state & QStyle::State_MouseOver) {
+            face = face.darker(Theme::isDark(palette) ? 80 : 104);
+        }
+        painter->fillPath(card, face);
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QPen(palette.color(QPalette::Highlight), 2));
+            painter->drawPath(card);
+        }
+        const int padding = isPreset ? kCardPadding : kSavedPadding;
+        QRect content = rect.adjusted(padding, padding, -padding, -padding);
+        const QColor tint = isPreset ? Theme::green(palette) : Theme::blue(palette);
+        const int symbolSize = isPreset ? 22 : 26;
+        const int symbolWidth = isPreset ? 28 : symbolSize;
+        const QPoint symbolAt(content.left() + (symbolWidth - symbolSize) / 2, content.center().y() - symbolSize / 2);
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        if (isPreset) {
+            painter->drawPixmap(
+                symbolAt, tintedSymbol(index.data(SavedSearchesModel::SymbolRole).toString(), tint, symbolSize, ratio));
+        } else {
+            // A filled circle with the glass cut out in white: one tint cannot draw both.
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(tint);
+            painter->drawEllipse(QRect(symbolAt, QSize(symbolSize, symbolSize)));
+            const int glass = symbolSize * 3 / 5;
+            painter->drawPixmap(symbolAt + QPoint((symbolSize - glass) / 2, (symbolSize - glass) / 2),
+                                tintedSymbol(QStringLiteral("magnifyingglass"), Qt::white, glass, ratio));
+        }
+        content.setLeft(content.left() + symbolWidth + 12);
+
+        // The trailing element: a chevron for presets, the last use for saved searches.
+        int trailing = 0;
+        if (isPreset) {
+            const QPixmap chevron = tintedSymbol(QStringLiteral("chevron.right"), Theme::tertiary(palette), 12,
+                                                 painter->device()->devicePixelRatioF());
+            painter->drawPixmap(content.right() - 12, content.center().y() - 6, chevron);
+            trailing = 12 + 12;
+        } else if (const QString used = index.data(SavedSearchesModel::LastUsedRole).toString(); !used.isEmpty()) {
+            painter->setFont(Theme::font(Theme::TextStyle::caption2));
+            painter->setPen(Theme::tertiary(palette));
+            trailing = painter->fontMetrics().horizontalAdvance(used) + 12;
+            painter->drawText(content, Qt::AlignRight | Qt::AlignVCenter, used);
+        }
+        content.setRight(content.right() - trailing);
+
+        const QFont nameFont = Theme::font(Theme::TextStyle::callout, QFont::Medium);
+        const QFont detailFont = Theme::font(Theme::TextStyle::caption);
+        const int nameHeight = QFontMetrics(nameFont).height();
+        const int block = nameHeight + 2 + QFontMetrics(detailFont).height();
+        const int top = content.center().y() - block / 2;
+        painter->setFont(nameFont);
+        painter->setPen(Theme::primary(palette));
+        painter->drawText(QRect(content.left(), top, content.width(), nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                          painter->fontMetrics().elidedText(title, Qt::ElideRight, content.width()));
+        painter->setFont(detailFont);
+        painter->setPen(Theme::secondary(palette));
+        const QString detail = index.data(SavedSearchesModel::DetailRole).toString();
+        painter->drawText(QRect(content.left(), top + nameHeight + 2, content.width(), block - nameHeight - 2),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          painter->fontMetrics().elidedText(detail, Qt::ElideRight, content.width()));
+        break;
+    }
+    }
+    painter->restore();
+}
+
+SavedSearchesPage::SavedSearchesPage(PageContext context, QWidget* parent)
+    : Page(parent)
+    , m_context(context)
+    , m_model(new SavedSearchesModel(this))
+    , m_searches(new LiveQuery<std::vector<SavedSearch>>(
+          context.storeWorker, {QStringLiteral("SavedSearch")},
+          [](ModelContext& store) {
+              FetchDescriptor newestFirst;
+              newestFirst.sortBy = {SortKey{"createdAt", false}};
+              return store.fetch<SavedSearch>(newestFirst);
+          },
+          this))
+    , m_list(new QListView(this))
+    , m_subtitle(new QLabel(this))
+{
+    setObjectName(QStringLiteral("savedSearchesPage"));
+    setWindowTitle(tr("Saved Searches"));
+    auto* title = new QLabel(tr("Saved Searches"), this);
+    title->setFont(Theme::font(Theme::TextStyle::title3, QFont::DemiBold));
+    m_subtitle->setObjectName(QStringLiteral("savedSearchesSubtitle"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setFont(Theme::font(Theme::TextStyle::caption));
+    QPalette secondary = m_subtitle->palette();
+    secondary.setColor(QPalette::WindowText, Theme::secondary(palette()));
+    m_subtitle->setPalette(secondary);
+
+    m_list->setObjectName(QStringLiteral("savedSearchesList"));
+    m_list->setAccessibleName(tr("Saved Searches"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new SavedSearchCardDelegate(m_list));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSpacing(4);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* heading = new QVBoxLayout;
+    heading->setContentsMargins(16, 8, 16, 4);
+    heading->setSpacing(0);
+    heading->addWidget(title);
+    heading->addWidget(m_subtitle);
+    column->addLayout(heading);
+    auto* listBox = new QVBoxLayout;
+    listBox->setContentsMargins(12, 8, 12, 12);
+    listBox->addWidget(m_list);
+    column->addLayout(listBox, 1);
+
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index.row()); });
+    connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) { activate(index.row()); });
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = m_list->indexAt(at);
+        if (!index.isValid()) {
+            return;
+        }
+        QMenu menu;
+        fillContextMenu(menu, index.row());
+        if (!menu.isEmpty()) {
+            menu.exec(m_list->viewport()->mapToGlobal(at));
+        }
+    });
+    connect(m_searches, &LiveQueryBase::changed, this, &SavedSearchesPage::showContent);
+    connect(&m_context.appState.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(SettingsKeys::hiddenSearchPresets.key)) {
+            showContent();
+        }
+    });
+    showContent();
+}
+
+bool SavedSearchesPage::isLoaded() const
+{
+    return m_searches->isLoaded();
+}
+
+void SavedSearchesPage::refresh()
+{
+    m_searches->refresh();
+}
+
+std::string SavedSearchesPage::hiddenPresets() const
+{
+    return m_context.appState.defaults()
+        .defaults()
+        .string(SettingsKeys::hiddenSearchPresets.key)
+        .value_or(std::string(SettingsKeys::hiddenSearchPresets.fallback));
+}
+
+void SavedSearchesPage::showContent()
+{
+    m_model->setContent(hiddenPresets(), m_searches->rows());
+    m_subtitle->setText(m_model->subtitle());
+}
+
+void SavedSearchesPage::activate(int row)
+{
+    if (const SearchPreset* preset = m_model->preset(row)) {
+        run(*preset);
+    } else if (const SavedSearch* search = m_model->savedSearch(row)) {
+        run(*search);
+    } else if (m_model->kind(row) == SavedSearchesModel::Kind::restore) {
+        restorePresets();
+    }
+}
+
+void SavedSearchesPage::fillContextMenu(QMenu& menu, int row)
+{
+    if (const SearchPreset* preset = m_model->preset(row)) {
+        menu.addAction(tr("Hide Suggestion"), this, [this, hidden = *preset] { hidePreset(hidden); });
+    } else if (const SavedSearch* search = m_model->savedSearch(row)) {
+        menu.addAction(tr("Run Search"), this, [this, chosen = *search] { run(chosen); });
+        menu.addSeparator();
+        menu.addAction(tr("Delete"), this, [this, chosen = *search] { remove(chosen); });
+    }
+}
+
+void SavedSearchesPage::hidePreset(const SearchPreset& preset)
+{
+    m_context.appState.defaults().set(SettingsKeys::hiddenSearchPresets.key,
+                                      SavedSearchesModel::hiding(hiddenPresets(), preset.id));
+}
+
+void SavedSearchesPage::restorePresets()
+{
+    m_context.appState.defaults().set(SettingsKeys::hiddenSearchPresets.key, std::string());
+}
+
+void SavedSearchesPage::run(const SearchPreset& preset)
+{
+    AppState& state = m_context.appState;
+    state.setPendingSavedSearch(SavedSearchesModel::request(preset, state.platform(), state.country()));
+    state.setSidebarSelection(SidebarItem::search);
+}
+
+void SavedSearchesPage::run(const SavedSearch& search)
+{
+    // The stamp is saved with it at once: this page's store has no later save to wait for.
+    SavedSearch stamped = search;
+    stamped.lastUsedAt = Date::now();
+    m_context.storeWorker.run([stamped](ModelContext& store) {
+        try {
+            store.update(stamped);
+            store.save();
+        } catch (const std::exception&) {
+            // The stamp is a courtesy; the search runs all the same.
+        }
+    });
+    m_context.appState.setPendingSavedSearch(SavedSearchesModel::request(search));
+    m_context.appState.setSidebarSelection(SidebarItem::search);
+}
+
+void SavedSearchesPage::remove(const SavedSearch& search)
+{
+    m_context.storeWorker.run([search](ModelContext& store) {
+        try {
+            store.remove(search);
+            store.save();
+        } catch (const std::exception&) {
+            // An error of the save is dropped; the list follows what the store holds.
+        }
+    });
+}
+
+} // namespace korvane

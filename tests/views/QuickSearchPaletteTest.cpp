@@ -1,0 +1,134 @@
+#include "views/search/QuickSearchPalette.h"
+
+#include "models/CachedApp.h"
+#include "platform/ModelContext.h"
+#include "support/QtTestMain.h"
+#include "support/SearchRig.h"
+
+#include <QLineEdit>
+#include <QListView>
+
+using namespace korvane;
+using namespace std::chrono_literals;
+
+class QuickSearchPaletteTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::SearchRig> rig;
+    std::unique_ptr<QuickSearchPalette> palette;
+    int closes = 0;
+    std::vector<std::int64_t> chosen;
+
+    void type(const QString& text)
+    {
+        palette->field()->setText(text);
+        rig->pause.advance(QuickSearchPalette::kPause);
+    }
+
+    void key(Qt::Key pressed) { QTest::keyClick(palette->field(), pressed); }
+
+private slots:
+
+    void init()
+    {
+        rig = std::make_unique<test::SearchRig>();
+        rig->server.answerWith("/search", [](const test::RecordedRequest& request) {
+            if (test::queryValue(request, "term") == "fail") {
+                return test::FakeReply::withStatus(404);
+            }
+            std::vector<std::string> apps;
+            for (int id = 1; id <= 25; ++id) {
+                apps.push_back(
+                    test::searchAppJson(id, "App " + std::to_string(id), "software", "Utilities", id == 2 ? 0.99 : 0));
+            }
+            return test::searchReply(apps);
+        });
+        closes = 0;
+        chosen.clear();
+        palette = std::make_unique<QuickSearchPalette>(
+            rig->appState, rig->dependencies(), [this] { ++closes; },
+            [this](const ITunesApp& app) { chosen.push_back(app.trackId); }, 8);
+        palette->show();
+        QVERIFY(QTest::qWaitForWindowExposed(palette.get()));
+    }
+
+    void cleanup()
+    {
+        palette.reset();
+        rig.reset();
+    }
+
+    void typingSearchesOnceAfterThePause()
+    {
+        QCOMPARE(palette->field()->placeholderText(), QStringLiteral("Search iPhone apps…"));
+        type(QStringLiteral("n"));
+        QCOMPARE(rig->searches().size(), 0u);
+        palette->field()->setText(QStringLiteral("no"));
+        rig->pause.advance(100ms);
+        palette->field()->setText(QStringLiteral("not"));
+        QCOMPARE(palette->searchKey(), QStringLiteral("not|iphone|us"));
+        rig->pause.advance(QuickSearchPalette::kPause);
+        QTRY_COMPARE(palette->results().size(), 8u);
+        const auto searches = rig->searches();
+        QCOMPARE(searches.size(), 1u);
+        QCOMPARE(test::queryValue(searches[0], "term"), std::string("not"));
+        QCOMPARE(test::queryValue(searches[0], "limit"), std::string("25"));
+        QCOMPARE(palette->list()->model()->rowCount(), 8);
+
+        // All 25 are recorded for the current storefront, not only the shown ones.
+        QTRY_COMPARE(ModelContext(rig->store).fetch<CachedApp>().size(), 25u);
+
+        // A failure keeps the rows; a short query clears them with no request.
+        type(QStringLiteral("fail"));
+        QTRY_COMPARE(rig->searches().size(), 2u);
+        QTest::qWait(0);
+        QCOMPARE(palette->results().size(), 8u);
+        type(QStringLiteral(" "));
+        QVERIFY(palette->results().empty());
+        QCOMPARE(rig->searches().size(), 2u);
+
+        // Another storefront searches the same text again.
+        type(QStringLiteral("not"));
+        QTRY_COMPARE(rig->searches().size(), 3u);
+        rig->appState.setCountry("gb");
+        rig->pause.advance(QuickSearchPalette::kPause);
+        QTRY_COMPARE(rig->searches().size(), 4u);
+        QCOMPARE(test::queryValue(rig->searches().back(), "country"), std::string("gb"));
+    }
+
+    void theKeysMoveTheHighlightAndOpenTheApp()
+    {
+        // Before any result: arrows go on to the field, Return does nothing.
+        QVERIFY(!palette->selectNext());
+        key(Qt::Key_Return);
+        QCOMPARE(closes, 0);
+        QVERIFY(chosen.empty());
+
+        type(QStringLiteral("maps"));
+        QTRY_COMPARE(palette->results().size(), 8u);
+        key(Qt::Key_Up);
+        QCOMPARE(palette->selectedIndex(), 0);
+        for (int i = 0; i < 10; ++i) {
+            key(Qt::Key_Down);
+        }
+        QCOMPARE(palette->selectedIndex(), 7);
+        key(Qt::Key_Up);
+        key(Qt::Key_Return);
+        QCOMPARE(closes, 1);
+        QCOMPARE(chosen, (std::vector<std::int64_t>{7}));
+
+        // The pointer over the third row moves the highlight there.
+        const QRect third = palette->list()->visualRect(palette->list()->model()->index(2, 0));
+        QTest::mouseMove(palette->list()->viewport(), third.center());
+        QTRY_COMPARE(palette->selectedIndex(), 2);
+        QTest::mouseClick(palette->list()->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(chosen.back(), 3);
+
+        key(Qt::Key_Escape);
+        QCOMPARE(closes, 3);
+    }
+};
+
+KORVANE_QTEST_MAIN(QuickSearchPaletteTest)
+#include "QuickSearchPaletteTest.moc"

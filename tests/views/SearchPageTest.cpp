@@ -1,0 +1,269 @@
+#include "views/search/SearchPage.h"
+
+#include "app/AppSignals.h"
+#include "app/Services.h"
+#include "components/AppResultsView.h"
+#include "components/ContentUnavailableView.h"
+#include "components/FilterBar.h"
+#include "models/SavedSearch.h"
+#include "platform/ModelContext.h"
+#include "platform/SettingsKeys.h"
+#include "support/QtTestMain.h"
+#include "support/SearchRig.h"
+#include "views/search/SaveSearchPrompt.h"
+#include "views/search/SavedSearchesModel.h"
+#include "views/search/SavedSearchesPage.h"
+#include "views/search/SearchField.h"
+
+#include <QAbstractItemModelTester>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace korvane;
+using namespace std::chrono_literals;
+
+class SearchPageTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::SearchRig> rig;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<AppSignals> signals_;
+    std::optional<PageContext> context;
+    std::unique_ptr<SearchPage> page;
+
+    void openPage()
+    {
+        page = std::make_unique<SearchPage>(*context, rig->dependencies());
+        page->resize(900, 640);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    void type(const QString& text)
+    {
+        page->searchField().lineEdit()->setText(text);
+        rig->pause.advance(SearchPipeline::kPause);
+        QTRY_VERIFY(!page->pipeline().isSearching() && !page->pipeline().isEnriching());
+    }
+
+private slots:
+
+    void init()
+    {
+        rig = std::make_unique<test::SearchRig>();
+        // The services' own clients would go to the fake store too, never to the internet.
+        qputenv("KORVANE_SEARCH_URL", QByteArray::fromStdString(rig->server.baseUrl()));
+        qputenv("KORVANE_WEB_URL", QByteArray::fromStdString(rig->server.baseUrl()));
+        services = std::make_unique<Services>(rig->defaults, rig->store);
+        signals_ = std::make_unique<AppSignals>();
+        context.emplace(PageContext::make(rig->appState, *services, *signals_));
+        rig->server.answerWith("/search", [](const test::RecordedRequest& request) {
+            const std::string term = test::queryValue(request, "term");
+            const bool iphone = test::queryValue(request, "entity") == "software";
+            if (term == "broken") {
+                return test::FakeReply::withStatus(503);
+            }
+            if (term == "nothing" && !iphone) {
+                return test::searchReply({});
+            }
+            if (iphone) {
+                return test::searchReply({test::searchAppJson(11, "Phone Maps"), test::searchAppJson(12, "Phone")});
+            }
+            return test::searchReply({test::searchAppJson(1, "Maps Pro", "software", "Navigation", 2.99),
+                                      test::searchAppJson(2, "Maps Free", "software", "Travel")});
+        });
+        rig->answerMacCheck("us", {11});
+        openPage();
+    }
+
+    void cleanup()
+    {
+        page.reset();
+        context.reset();
+        signals_.reset();
+        services.reset();
+        rig.reset();
+    }
+
+    void theStartScreenGivesWayToResults()
+    {
+        QVERIFY(page->searchField().isLarge());
+        QCOMPARE(page->hint(), QStringLiteral("You can also paste an App Store link or ID"));
+        QCOMPARE(page->storefrontLine(), QStringLiteral("Searching iPhone apps on the United States storefront"));
+        QCOMPARE(page->subtitle(), QStringLiteral("iPhone · United States"));
+        QVERIFY(!page->saveButton()->isEnabled());
+        QTRY_VERIFY(page->searchField().lineEdit()->hasFocus());
+
+        page->searchField().lineEdit()->setText(QStringLiteral("m"));
+        QCOMPARE(page->hint(), QStringLiteral("Keep typing…"));
+        QVERIFY(page->searchField().clearButton()->isVisibleTo(page.get()));
+        page->searchField().lineEdit()->setText(QStringLiteral(" m "));
+        QCOMPARE(page->hint(), QStringLiteral("You can also paste an App Store link or ID"));
+        QVERIFY(page->searchField().isLarge());
+
+        type(QStringLiteral("maps"));
+        QVERIFY(!page->searchField().isLarge());
+        QVERIFY(page->saveButton()->isEnabled());
+        QCOMPARE(page->area(), SearchPage::Area::results);
+        QCOMPARE(page->resultsView().model().rowCount(), 2);
+        QCOMPARE(page->filterBar().countTexts().join(QLatin1Char(' ')).contains(QLatin1Char('2')), true);
+        QCOMPARE(rig->searches().size(), 1u);
+
+        // The clear button empties the query, brings the start screen back and keeps the focus.
+        QTest::mouseClick(page->searchField().clearButton(), Qt::LeftButton);
+        QVERIFY(page->searchField().isLarge());
+        QVERIFY(page->searchField().lineEdit()->hasFocus());
+    }
+
+    void theResultAreaFollowsTheRun()
+    {
+        rig->appState.setPlatform(Platform::ipad);
+        type(QStringLiteral("broken"));
+        QCOMPARE(page->area(), SearchPage::Area::error);
+        QCOMPARE(page->currentStateView()->title(), QStringLiteral("Search Failed"));
+        QVERIFY(page->currentStateView()->description().contains(QStringLiteral("503")));
+
+        type(QStringLiteral("nothing"));
+        QCOMPARE(page->area(), SearchPage::Area::noResults);
+        QCOMPARE(page->currentStateView()->title(), QStringLiteral("No Results for “nothing”"));
+
+        // Filters that hide every app: the no-matches view, whose action clears them.
+        type(QStringLiteral("maps"));
+        AppFilters paid;
+        paid.price = PriceFilter::paid;
+        paid.minRating = 4.5;
+        page->pipeline().setFilters(paid);
+        QCOMPARE(page->area(), SearchPage::Area::noMatches);
+        page->pipeline().setFilters({});
+        QCOMPARE(page->area(), SearchPage::Area::results);
+    }
+
+    void theMacPageOffersIPhoneApps()
+    {
+        rig->appState.setPlatform(Platform::mac);
+        type(QStringLiteral("maps"));
+        QCOMPARE(page->area(), SearchPage::Area::results);
+        QVERIFY(page->bannerRow()->isVisibleTo(page.get()));
+        QCOMPARE(page->bannerText()->text(),
+                 QStringLiteral("1 iPhone or iPad app that runs on Apple Silicon Macs also match."));
+        QCOMPARE(SearchPage::bannerSentence(3),
+                 QStringLiteral("3 iPhone or iPad apps that run on Apple Silicon Macs also match."));
+        auto* show = page->bannerRow()->findChild<QToolButton*>(QStringLiteral("showIOSAppsButton"));
+        QTest::mouseClick(show, Qt::LeftButton);
+        QVERIFY(!page->bannerRow()->isVisibleTo(page.get()));
+        QCOMPARE(page->resultsView().model().rowCount(), 3);
+
+        // No Mac apps: the notice above the iPhone and iPad apps.
+        type(QStringLiteral("nothing"));
+        QCOMPARE(page->area(), SearchPage::Area::macNoResults);
+        QCOMPARE(page->noticeText()->text(),
+                 QStringLiteral("No Mac apps match “nothing”. These iPhone and iPad apps run on Apple Silicon Macs."));
+        QCOMPARE(page->iosResultsView().model().rowCount(), 1);
+    }
+
+    void aSavedSearchComesBackWithItsFilters()
+    {
+        rig->appState.setPlatform(Platform::ipad);
+        rig->appState.setCountry("de");
+        rig->server.answerWith("/api/apps/v1/catalog/de/apps",
+                               [](const test::RecordedRequest&) { return test::FakeReply::json(R"({"data":[]})"); });
+        type(QStringLiteral("  maps "));
+        AppFilters filters;
+        filters.price = PriceFilter::free;
+        page->pipeline().setFilters(filters);
+        page->pipeline().setSort(SortOrder::rating);
+
+        QDialog* shown = nullptr;
+        connect(page.get(), &SearchPage::savePromptShown, this, [&shown](QDialog* prompt) { shown = prompt; });
+        QTest::keyClick(page->searchField().lineEdit(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(shown != nullptr);
+        auto* name = shown->findChild<QLineEdit*>();
+        QCOMPARE(name->text(), QStringLiteral("maps"));
+        name->setText(QStringLiteral("Free maps"));
+        shown->accept();
+
+        SavedSearchesPage saved(*context);
+        QTRY_COMPARE(saved.model().savedCount(), 1);
+        QAbstractItemModelTester tester(&saved.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const SavedSearch* record = nullptr;
+        int row = 0;
+        for (; row < saved.model().rowCount(); ++row) {
+            if ((record = saved.model().savedSearch(row)) != nullptr) {
+                break;
+            }
+        }
+        QVERIFY(record != nullptr);
+        QCOMPARE(record->name, std::string("Free maps"));
+        QCOMPARE(record->query, std::string("maps"));
+        QCOMPARE(record->platformRaw, std::string("ipad"));
+        QCOMPARE(record->country, std::string("de"));
+        QCOMPARE(record->sortRaw, std::string("rating"));
+        QCOMPARE(saved.subtitleLabel()->text(), QStringLiteral("1 saved · 1 suggested"));
+
+        // Run from another state: the search page applies it and searches once.
+        page->pipeline().setFilters({});
+        page->pipeline().setSort(SortOrder::relevance);
+        page->searchField().lineEdit()->clear();
+        rig->appState.setPlatform(Platform::mac);
+        rig->server.clearRequests();
+        saved.activate(row);
+        QCOMPARE(rig->appState.sidebarSelection(), SidebarItem::search);
+        QVERIFY(!rig->appState.pendingSavedSearch());
+        QCOMPARE(page->pipeline().query(), std::string("maps"));
+        QVERIFY(page->pipeline().filters() == filters);
+        QCOMPARE(page->pipeline().sort(), SortOrder::rating);
+        QCOMPARE(rig->appState.platform(), Platform::ipad);
+        rig->pause.advance(SearchPipeline::kPause);
+        QTRY_COMPARE(rig->searches().size(), 1u);
+        QTRY_VERIFY(saved.model().data(saved.model().index(row), SavedSearchesModel::LastUsedRole).toString() !=
+                    QString());
+
+        // Delete from the context menu: the list and the subtitle follow.
+        QMenu menu;
+        saved.fillContextMenu(menu, row);
+        QCOMPARE(menu.actions().size(), 3);
+        menu.actions().last()->trigger();
+        QTRY_COMPARE(saved.model().savedCount(), 0);
+        QCOMPARE(saved.subtitleLabel()->text(), QStringLiteral("1 suggested"));
+    }
+
+    void suggestionsHideAndComeBack()
+    {
+        SavedSearchesPage saved(*context);
+        QAbstractItemModelTester tester(&saved.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(saved.model().kind(1), SavedSearchesModel::Kind::preset);
+        QMenu menu;
+        saved.fillContextMenu(menu, 1);
+        menu.actions().first()->trigger();
+        QCOMPARE(rig->defaults.defaults().string(SettingsKeys::hiddenSearchPresets.key),
+                 std::optional<std::string>("buy-once-maintained"));
+        QCOMPARE(saved.model().kind(0), SavedSearchesModel::Kind::restore);
+        QCOMPARE(saved.subtitleLabel()->text(), QStringLiteral("1 suggested"));
+        saved.activate(0);
+        QCOMPARE(saved.model().kind(1), SavedSearchesModel::Kind::preset);
+
+        // Odd stored values hide only what they name; hiding again writes them cleanly.
+        QCOMPARE(SavedSearchesModel::hiding(",zzz,,buy-once-maintained,", "buy-once-maintained"),
+                 std::string("buy-once-maintained,zzz"));
+        QVERIFY(SavedSearchesModel::visiblePresets("zzz,,buy-once-maintained").empty());
+
+        // Running the suggestion hands an empty query with its filters to the search page.
+        rig->appState.setPlatform(Platform::iphone);
+        page->hide();
+        saved.activate(1);
+        const auto pending = rig->appState.pendingSavedSearch();
+        QVERIFY(pending.has_value());
+        QCOMPARE(pending->query, std::string());
+        QCOMPARE(pending->platform, Platform::iphone);
+        QCOMPARE(pending->filters.purchases, PurchaseFilter::buyOutright);
+        QCOMPARE(pending->filters.updatedWithin, UpdatedFilter::sixMonths);
+    }
+};
+
+KORVANE_QTEST_MAIN(SearchPageTest)
+#include "SearchPageTest.moc"
