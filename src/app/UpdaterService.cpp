@@ -9,6 +9,7 @@
 
 #include <QCoroFuture>
 #include <QPointer>
+#include <QUrl>
 #include <QtConcurrent>
 #include <algorithm>
 #include <cstdlib>
@@ -124,6 +125,14 @@ void UpdaterService::start()
         return;
     }
     runCheck(false);
+}
+
+std::optional<QString> UpdaterService::feedHost() const
+{
+    if (!m_feedUrl) {
+        return std::nullopt;
+    }
+    return QUrl(QString::fromStdString(*m_feedUrl)).host();
 }
 
 QCoro::Task<> UpdaterService::checkForUpdates()
