@@ -38,9 +38,10 @@ AppCommands::AppCommands(AppState& appState, AppSignals& appSignals, Actions act
 void AppCommands::install(QMenuBar& menuBar, const Destinations& destinations)
 {
     QMenu* file = menuBar.addMenu(tr("&File"));
-    addCommand(file, DesktopTexts::kSettingsCommand, ctrl(QStringLiteral(",")), m_actions.showSettings);
+    addCommand(file, DesktopTexts::text(DesktopTexts::kSettingsCommand), ctrl(QStringLiteral(",")),
+               m_actions.showSettings);
     file->addSeparator();
-    addCommand(file, DesktopTexts::kQuitCommand, ctrl(QStringLiteral("Q")), m_actions.quit);
+    addCommand(file, DesktopTexts::text(DesktopTexts::kQuitCommand), ctrl(QStringLiteral("Q")), m_actions.quit);
 
     QMenu* edit = menuBar.addMenu(tr("&Edit"));
     addCommand(edit, tr("Find"), ctrl(QStringLiteral("F")), [this] { find(); });

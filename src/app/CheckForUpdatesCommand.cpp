@@ -41,7 +41,7 @@ void CheckForUpdatesCommand::showResult(bool userInitiated)
     m_awaitingResult = false;
     auto* menu = qobject_cast<QWidget*>(parent());
     QWidget* window = menu && menu->parentWidget() ? menu->parentWidget()->window() : nullptr;
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Software Update"), *m_updater.lastResult(),
+    auto* box = new QMessageBox(QMessageBox::Information, tr("Software Update"), *m_updater.lastResult(),
                                 QMessageBox::Ok, window);
     // The address is shown as text to copy; nothing from the feed is interpreted as markup.
     box->setTextFormat(Qt::PlainText);

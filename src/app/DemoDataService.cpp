@@ -131,7 +131,7 @@ QCoro::Task<> DemoDataService::loadSampleData(ModelContext& context, std::string
     }
     const QPointer self(this);
     setWorking(true);
-    setProgress(QString::fromUtf8("Fetching published price data…"));
+    setProgress(tr("Fetching published price data…"));
     if (m_priceSeed.importBundledIfNeeded) {
         co_await m_priceSeed.importBundledIfNeeded();
     }
@@ -146,17 +146,17 @@ QCoro::Task<> DemoDataService::loadSampleData(ModelContext& context, std::string
         co_return;
     }
     if (loaded) {
-        finish(QString::fromUtf8("Sample data is already loaded. Remove it first to load a fresh set."));
+        finish(tr("Sample data is already loaded. Remove it first to load a fresh set."));
         co_return;
     }
-    setProgress(QString::fromUtf8("Fetching the charts…"));
+    setProgress(tr("Fetching the charts…"));
     std::vector<ChartType> charts{ChartType::topPaid, ChartType::topFree};
     auto list = co_await fetchCharts(platform, country, std::move(charts));
     if (!self) {
         co_return;
     }
     if (std::none_of(list.begin(), list.end(), isPaid)) {
-        setProgress(QString::fromUtf8("Retrying the paid chart…"));
+        setProgress(tr("Retrying the paid chart…"));
         std::vector<ChartType> paidChart{ChartType::topPaid};
         auto retry = co_await fetchCharts(platform, country, std::move(paidChart));
         if (!self) {
@@ -172,7 +172,7 @@ QCoro::Task<> DemoDataService::loadSampleData(ModelContext& context, std::string
         }
     }
     if (sample.empty()) {
-        finish(QString::fromUtf8("Couldn't reach the App Store. Sample data needs the network to fetch real apps."));
+        finish(tr("Couldn't reach the App Store. Sample data needs the network to fetch real apps."));
         co_return;
     }
     co_await finishLoad(context, std::move(country), platform, std::move(sample));
@@ -193,7 +193,7 @@ QCoro::Task<> DemoDataService::finishLoad(ModelContext& context, std::string cou
     for (const auto& app : sample) {
         (isPaid(app) ? paid : free).push_back(app);
     }
-    setProgress(QString::fromUtf8("Building the library…"));
+    setProgress(tr("Building the library…"));
     setComparePicks(pickCompareApps(sample, 3));
     SampleTally tally;
     tally.compare = static_cast<int>(m_comparePicks.size());
@@ -264,7 +264,7 @@ QCoro::Task<> DemoDataService::removeSampleData(ModelContext& context)
     }
     const QPointer self(this);
     setWorking(true);
-    setProgress(QString::fromUtf8("Clearing the library…"));
+    setProgress(tr("Clearing the library…"));
     const int total = SampleLibrary::deleteAll(context);
     saveIgnoringFailure(context);
     DataStore* store = &m_store;
@@ -274,9 +274,7 @@ QCoro::Task<> DemoDataService::removeSampleData(ModelContext& context)
         co_return;
     }
     setComparePicks({});
-    finish(QString::fromUtf8("Removed %1 item%2 from the library.")
-               .arg(total)
-               .arg(total == 1 ? QString() : QString::fromUtf8("s")));
+    finish(total == 1 ? tr("Removed 1 item from the library.") : tr("Removed %1 items from the library.").arg(total));
 }
 
 std::string DemoDataService::priceText(double amount, const std::optional<std::string>& currency,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 /// The texts that name a facility of the platform the system was first made for, as they read on
@@ -13,27 +14,34 @@ inline QString shortcut(const QString& key)
     return QStringLiteral("Ctrl+") + key;
 }
 
+/// One of the texts below as the interface shows it.
+inline QString text(const char* source)
+{
+    return QCoreApplication::translate("DesktopTexts", source);
+}
+
 /// The Option key.
-inline const QString kAlternateModifier = QStringLiteral("Alt+");
+inline constexpr const char* kAlternateModifier = QT_TRANSLATE_NOOP("DesktopTexts", "Alt+");
 
 /// The file manager stands in for the platform's own, in menus and messages.
-inline const QString kFileManager = QStringLiteral("the file manager");
-inline const QString kShowInFileManager = QStringLiteral("Show in File Manager");
+inline constexpr const char* kFileManager = QT_TRANSLATE_NOOP("DesktopTexts", "the file manager");
+inline constexpr const char* kShowInFileManager = QT_TRANSLATE_NOOP("DesktopTexts", "Show in File Manager");
 
 /// Where notifications are allowed again.
-inline const QString kNotificationSettings = QStringLiteral("the desktop's notification settings");
+inline constexpr const char* kNotificationSettings =
+    QT_TRANSLATE_NOOP("DesktopTexts", "the desktop's notification settings");
 
 /// The Dock is the taskbar; its icon is the taskbar entry, and hiding it is the tray-only mode.
-inline const QString kTaskbar = QStringLiteral("the taskbar");
+inline constexpr const char* kTaskbar = QT_TRANSLATE_NOOP("DesktopTexts", "the taskbar");
 
 /// The menu-bar extra is the tray icon; its menu's commands.
-inline const QString kTrayOpen = QStringLiteral("Open Korvane");
-inline const QString kTraySettings = QStringLiteral("Settings…");
-inline const QString kTrayQuit = QStringLiteral("Quit Korvane");
+inline constexpr const char* kTrayOpen = QT_TRANSLATE_NOOP("DesktopTexts", "Open Korvane");
+inline constexpr const char* kTraySettings = QT_TRANSLATE_NOOP("DesktopTexts", "Settings…");
+inline constexpr const char* kTrayQuit = QT_TRANSLATE_NOOP("DesktopTexts", "Quit Korvane");
 
 /// The application menu's commands, which live in the File menu here.
-inline const QString kSettingsCommand = QStringLiteral("Settings…");
-inline const QString kQuitCommand = QStringLiteral("Quit Korvane");
+inline constexpr const char* kSettingsCommand = QT_TRANSLATE_NOOP("DesktopTexts", "Settings…");
+inline constexpr const char* kQuitCommand = QT_TRANSLATE_NOOP("DesktopTexts", "Quit Korvane");
 
 /// The settings of the tray icon and the taskbar entry (the menu-bar extra and the Dock icon).
 inline const QString kShowTrayIcon = QStringLiteral("Show icon in the tray");

@@ -68,8 +68,8 @@ KorvaneApp::~KorvaneApp()
 int KorvaneApp::run(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName("Korvane");
-    QApplication::setApplicationDisplayName("Korvane");
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvane"));
     QApplication::setWindowIcon(AppIcon::make());
 
     SingleInstance instance;

@@ -2,6 +2,7 @@
 
 #include "app/BlockingCall.h"
 #include "app/StoreWorker.h"
+#include "models/PersistedModel.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -15,6 +16,13 @@ namespace korvane {
 
 class ModelContext;
 class StoreObserver;
+
+/// The names by which the store's save notices speak of the models, for a query to follow.
+template <PersistedModel... Models>
+QStringList modelNames()
+{
+    return {QString::fromStdString(Models::schema().info().name)...};
+}
 
 /// What every live query does whatever its rows: it follows the store's saves of its models and
 /// keeps at most one read on the store's worker. Main thread.
@@ -62,7 +70,7 @@ private:
 /// save of its models, and replaces its rows on the main thread when the read comes back. A read
 /// that fails leaves empty rows (what an empty store shows) and its message in lastError().
 ///
-///     LiveQuery<std::vector<WatchedApp>> watched(worker, {"WatchedApp"},
+///     LiveQuery<std::vector<WatchedApp>> watched(worker, modelNames<WatchedApp>(),
 ///         [](ModelContext& context) { return context.fetch<WatchedApp>(); });
 template <class Rows>
 class LiveQuery : public LiveQueryBase

@@ -105,8 +105,8 @@ QCoro::Task<bool> Notifier::requestPermission()
     }
     if (answer.failure && !meansNoService(*answer.failure)) {
         setLastPermissionError(answer.failure->message());
-        qWarning().noquote() << "Korvane: notification permission request failed — " + answer.failure->name() + ": " +
-                                    answer.failure->message();
+        qWarning().noquote() << QStringLiteral("Korvane: notification permission request failed — ") +
+                                    answer.failure->name() + QStringLiteral(": ") + answer.failure->message();
         co_await refreshAuthorizationStatus();
         co_return false;
     }
@@ -116,7 +116,7 @@ QCoro::Task<bool> Notifier::requestPermission()
     }
     const bool granted = m_authorizationStatus == NotificationAuthorization::authorized;
     if (!granted && m_authorizationStatus == NotificationAuthorization::notDetermined) {
-        setLastPermissionError(QStringLiteral("The system didn't record a decision."));
+        setLastPermissionError(tr("The system didn't record a decision."));
     }
     co_return granted;
 }
@@ -142,8 +142,7 @@ QCoro::Task<> Notifier::post(std::vector<PriceAlertEvent> events)
         auto message = serviceCall(QStringLiteral("Notify"));
         const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
         message << QStringLiteral("Korvane") << m_shownIds.value(notification.identifier, 0u) << QString()
-                << notification.title << notification.body << QStringList{kDefaultAction, QStringLiteral("Open")}
-                << hints << -1;
+                << notification.title << notification.body << QStringList{kDefaultAction, tr("Open")} << hints << -1;
         QDBusPendingReply<uint> reply = m_bus.asyncCall(message, kCallTimeoutMs);
         co_await reply;
         if (!self) {

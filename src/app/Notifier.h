@@ -44,9 +44,9 @@ class Notifier : public QObject
     Q_OBJECT
 
 public:
-    static constexpr auto kServiceName = "org.freedesktop.Notifications";
-    static constexpr auto kObjectPath = "/org/freedesktop/Notifications";
-    static constexpr auto kInterface = "org.freedesktop.Notifications";
+    static constexpr QLatin1String kServiceName{"org.freedesktop.Notifications"};
+    static constexpr QLatin1String kObjectPath{"/org/freedesktop/Notifications"};
+    static constexpr QLatin1String kInterface{"org.freedesktop.Notifications"};
 
     explicit Notifier(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 

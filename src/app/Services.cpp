@@ -59,6 +59,22 @@ void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
                               return refreshPublishedSeed(std::move(country), force);
                           }});
     m_work = serviceWork();
+    followChartHistory();
+}
+
+// The recorder tells of its changes on a worker; they reach the views as signals on the main thread,
+// and not at all once the container is gone.
+void Services::followChartHistory()
+{
+    m_clients->chartHistory.setObserver(
+        {[this](bool recording) {
+             QMetaObject::invokeMethod(
+                 this, [this, recording] { emit chartHistoryRecordingChanged(recording); }, Qt::QueuedConnection);
+         },
+         [this](const std::optional<Date>&) {
+             QMetaObject::invokeMethod(
+                 this, [this] { emit chartHistoryLastRunChanged(); }, Qt::QueuedConnection);
+         }});
 }
 
 StartupWork Services::serviceWork()

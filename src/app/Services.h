@@ -95,8 +95,15 @@ public:
     /// storefront code, else the user's region.
     std::string storefront() const;
 
+signals:
+    /// The chart recorder of clients() started or ended a run.
+    void chartHistoryRecordingChanged(bool isRecording);
+    /// The chart recorder's last run changed; read it from clients().chartHistory.
+    void chartHistoryLastRunChanged();
+
 private:
     void buildServices(InstalledAppScanner::FolderChooser chooseFolder);
+    void followChartHistory();
     QCoro::Task<> readPermission();
     QCoro::Task<> seedStartupTask();
     QCoro::Task<> recordChartsLoop();

@@ -13,10 +13,10 @@ TrayIcon::TrayIcon(Actions actions, QObject* parent)
     , m_actions(std::move(actions))
     , m_menu(new QMenu())
 {
-    m_menu->addAction(DesktopTexts::kTrayOpen, this, [this] { m_actions.open(); });
-    m_menu->addAction(DesktopTexts::kTraySettings, this, [this] { m_actions.showSettings(); });
+    m_menu->addAction(DesktopTexts::text(DesktopTexts::kTrayOpen), this, [this] { m_actions.open(); });
+    m_menu->addAction(DesktopTexts::text(DesktopTexts::kTraySettings), this, [this] { m_actions.showSettings(); });
     m_menu->addSeparator();
-    m_menu->addAction(DesktopTexts::kTrayQuit, this, [this] { m_actions.quit(); });
+    m_menu->addAction(DesktopTexts::text(DesktopTexts::kTrayQuit), this, [this] { m_actions.quit(); });
     m_icon.setIcon(AppIcon::make());
     m_icon.setToolTip(QStringLiteral("Korvane"));
     m_icon.setContextMenu(m_menu);

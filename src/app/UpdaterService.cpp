@@ -202,21 +202,21 @@ void UpdaterService::report(UpdateCheckOutcome outcome, const std::optional<Feed
     std::optional<QString> updateUrl;
     switch (outcome) {
     case UpdateCheckOutcome::upToDate:
-        result = QStringLiteral("You're up to date. Korvane %1 is the newest version.").arg(current);
+        result = tr("You're up to date. Korvane %1 is the newest version.").arg(current);
         break;
     case UpdateCheckOutcome::updateAvailable:
         updateUrl = text(entry->url);
-        result = QStringLiteral("Korvane %1 is available — you have %2. Get it from %3")
-                     .arg(text(entry->version), current, *updateUrl);
+        result =
+            tr("Korvane %1 is available — you have %2. Get it from %3").arg(text(entry->version), current, *updateUrl);
         break;
     case UpdateCheckOutcome::brokenFeed:
-        result = QStringLiteral("The update information couldn't be read. Try again later.");
+        result = tr("The update information couldn't be read. Try again later.");
         break;
     case UpdateCheckOutcome::unreachableFeed:
-        result = QStringLiteral("Couldn't reach the update server. Check your connection and try again.");
+        result = tr("Couldn't reach the update server. Check your connection and try again.");
         break;
     case UpdateCheckOutcome::noFeed:
-        result = QStringLiteral("No update address is set. Set %1 to the address of the update feed.")
+        result = tr("No update address is set. Set %1 to the address of the update feed.")
                      .arg(QString::fromLatin1(kFeedVariable));
         break;
     }

@@ -16,7 +16,7 @@ bool canBeMain(const QWidget* widget)
 {
     const auto type = widget->windowType();
     return widget->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) &&
-           (widget->isVisible() || widget->isMinimized()) && !widget->objectName().contains("Settings");
+           (widget->isVisible() || widget->isMinimized()) && !widget->objectName().contains(QLatin1String("Settings"));
 }
 
 } // namespace
@@ -28,7 +28,7 @@ QWidget* find()
         if (!canBeMain(widget)) {
             continue;
         }
-        if (widget->objectName().startsWith("main")) {
+        if (widget->objectName().startsWith(QLatin1String("main"))) {
             return widget;
         }
         if (firstKept == nullptr) {

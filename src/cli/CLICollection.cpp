@@ -6,7 +6,7 @@
 #include "cli/CLIListPayload.h"
 #include "cli/CLILocalStore.h"
 #include "cli/CLIOptions.h"
-#include "models/UnicodeText.h"
+#include "models/UserLocale.h"
 
 #include <array>
 
@@ -83,17 +83,12 @@ std::vector<MemberRow> readMembers(const CLILocalStore& store)
     return rows;
 }
 
-bool nameContains(const std::string& name, const std::string& wanted)
-{
-    return UnicodeText::lowercased(name).find(UnicodeText::lowercased(wanted)) != std::string::npos;
-}
-
 std::vector<CLICollection> listed(std::vector<CollectionRow> rows, const std::vector<MemberRow>& members,
                                   const std::optional<std::string>& wanted)
 {
     std::vector<CLICollection> collections;
     for (auto& row : rows) {
-        if (wanted && !nameContains(row.collection.name, *wanted)) {
+        if (wanted && !UserLocale::containsIgnoringCase(row.collection.name, *wanted)) {
             continue;
         }
         std::vector<CLICollectionEntry> apps;

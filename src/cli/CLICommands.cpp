@@ -2,6 +2,7 @@
 
 #include "cli/CLIError.h"
 #include "cli/CLIHelp.h"
+#include "models/UnicodeText.h"
 #include "models/WholeNumber.h"
 
 #include <algorithm>
@@ -11,9 +12,12 @@ namespace korvane::CLICommands {
 
 namespace {
 
+// Text from a damaged store may hold invalid UTF-8: it is written with U+FFFD in its place, as the
+// JSON output does.
 void writeText(std::ostream& stream, const std::string& text)
 {
-    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    const std::string repaired = UnicodeText::repairedUtf8(text);
+    stream.write(repaired.data(), static_cast<std::streamsize>(repaired.size()));
     stream.flush();
 }
 

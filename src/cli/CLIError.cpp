@@ -1,7 +1,7 @@
 #include "cli/CLIError.h"
 
 #include "cli/CLIJson.h"
-#include "models/DecodingError.h"
+#include "models/UnicodeText.h"
 #include "platform/TransportError.h"
 #include "services/ITunesError.h"
 #include "services/StoreScraper.h"
@@ -45,13 +45,12 @@ CLIError CLIError::from(std::exception_ptr error)
     } catch (const ITunesError& store) {
         if (const auto status = store.statusCode()) {
             if (*status == 429) {
-                return CLIError(Code::rateLimited, "Apple is rate limiting this address (HTTP 429).");
+                return CLIError(Code::rateLimited, "Apple is rate limiting this address (HTTP 429).",
+                                {"Wait a minute, then run the same command again."});
             }
             return CLIError(Code::upstream, "Apple's server returned HTTP " + std::to_string(*status) + ".");
         }
         return CLIError(Code::upstream, store.what());
-    } catch (const DecodingError& decoding) {
-        return CLIError(Code::upstream, decoding.what());
     } catch (const StoreScraper::UnreadablePage& page) {
         return CLIError(Code::upstream, page.what());
     } catch (const TransportError& transport) {
@@ -75,7 +74,8 @@ std::string CLIError::reportText(bool json) const
     for (const auto& suggestion : m_suggestions) {
         text += "\n  try: " + suggestion;
     }
-    return text;
+    // A message may quote a damaged store text; the JSON envelope repairs it the same way.
+    return UnicodeText::repairedUtf8(text);
 }
 
 void CLIError::report(std::ostream& err, bool json) const

@@ -104,7 +104,12 @@ std::vector<CLIReviewVersions::Entry> CLIReviewVersions::decodeFeed(std::string_
         throw DecodingError("'entry' is not a list");
     }
     for (const auto& object : *list) {
-        entries.push_back(decodeEntry(object));
+        // A bad entry reads as an empty one: it gives no review, and the page keeps its length for paging.
+        try {
+            entries.push_back(decodeEntry(object));
+        } catch (const DecodingError&) {
+            entries.emplace_back();
+        }
     }
     return entries;
 }

@@ -55,7 +55,8 @@ public:
     std::pair<std::vector<AppReview>, VersionMap> recent(std::int64_t trackId, const std::string& country,
                                                          int limit) const;
 
-    /// The entries of a feed document; throws DecodingError for any other shape.
+    /// The entries of a feed document, a malformed entry as an empty one; throws DecodingError for a
+    /// document of any other shape.
     static std::vector<Entry> decodeFeed(std::string_view body);
 
     /// The review of an entry with an id and a whole-number rating; nothing otherwise.

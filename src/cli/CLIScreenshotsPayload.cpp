@@ -3,9 +3,9 @@
 #include "cli/CLIFormat.h"
 #include "cli/CLIJson.h"
 #include "cli/CLISearchCommandLine.h"
+#include "services/ArtworkAddress.h"
 
 #include <nlohmann/json.hpp>
-#include <regex>
 
 namespace korvane {
 
@@ -85,8 +85,17 @@ std::string CLIScreenshotsPayload::text(const CLIScreenshotsPayload& payload)
 
 std::string CLIScreenshotsPayload::fullSizeURL(const std::string& url)
 {
-    static const std::regex tail(R"(/[0-9]+x[0-9]+bb\.[A-Za-z]+$)");
-    return std::regex_replace(url, tail, "/9999x9999bb.jpg", std::regex_constants::format_first_only);
+    // The size-and-format tail holds no "/" after its first character, so only the last one can start it.
+    const auto slash = url.rfind('/');
+    const auto segment = slash == std::string::npos ? std::nullopt : sizeSegmentAt(url, slash);
+    if (!segment) {
+        return url;
+    }
+    const auto extension = std::string_view(url).substr(segment->start + segment->length);
+    const bool lettersOnly = !extension.empty() && std::all_of(extension.begin(), extension.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    return lettersOnly ? url.substr(0, slash) + "/9999x9999bb.jpg" : url;
 }
 
 std::string CLIScreenshotsPayload::fileStem(std::string_view name, std::int64_t trackId)

@@ -11,7 +11,7 @@ namespace {
 
 QByteArray colourName(const QColor& colour)
 {
-    return colour.name(QColor::HexArgb).toLatin1();
+    return colour.name(QColor::HexRgb).toLatin1();
 }
 
 } // namespace
@@ -29,8 +29,9 @@ void SymbolIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode m
     const QColor ink = palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor paper = palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
     QByteArray svg = m_svg;
+    // The cut-outs first: the ink may itself be white.
+    svg.replace(QByteArrayLiteral("\"#fff\""), QByteArray('"' + colourName(paper) + '"'));
     svg.replace("currentColor", colourName(ink));
-    svg.replace("#fff", colourName(paper));
     QSvgRenderer renderer(svg);
     renderer.render(painter, QRectF(rect));
 }

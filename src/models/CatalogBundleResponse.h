@@ -9,7 +9,7 @@
 
 namespace korvane {
 
-/// The catalog's app-bundle answer, decoded strictly.
+/// The catalog's app-bundle answer (CatalogJson: a bad element is skipped).
 struct CatalogBundleResponse
 {
     struct Offer

@@ -10,7 +10,7 @@
 
 namespace korvane {
 
-/// The editorial interface's answer, decoded strictly.
+/// The editorial interface's answer (CatalogJson: a bad element is skipped).
 struct CatalogEditorialResponse
 {
     struct Artwork

@@ -62,12 +62,7 @@ Response::PlatformAttributes readPlatformAttributes(const nlohmann::json& object
 Response::Attributes readAttributes(const nlohmann::json& object)
 {
     Response::Attributes attributes;
-    if (const auto* platforms = CatalogJson::optionalObject(object, "platformAttributes")) {
-        attributes.platformAttributes.emplace();
-        for (const auto& [key, value] : platforms->items()) {
-            attributes.platformAttributes->emplace_back(key, readPlatformAttributes(StrictJson::object(value, key)));
-        }
-    }
+    attributes.platformAttributes = CatalogJson::optionalMembers(object, "platformAttributes", readPlatformAttributes);
     if (const auto* rating = CatalogJson::optionalObject(object, "userRating")) {
         attributes.userRating = CatalogJson::UserRating::decode(*rating);
     }

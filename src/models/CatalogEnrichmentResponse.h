@@ -12,8 +12,8 @@
 
 namespace korvane {
 
-/// The catalog's app-details document, decoded strictly: one member of another type anywhere, also
-/// inside one element of a list, rejects the whole document.
+/// The catalog's app-details document. A member of another type fails the list element that holds it,
+/// which is skipped (CatalogJson); outside any list it rejects the whole document.
 struct CatalogEnrichmentResponse
 {
     struct ReviewAttributes

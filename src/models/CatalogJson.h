@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/AppFlags.h"
+#include "models/DecodingError.h"
 #include "models/StrictJson.h"
 
 #include <cstdint>
@@ -10,14 +11,16 @@
 #include <string_view>
 #include <vector>
 
-/// Readers shared by the catalog's strictly decoded answers, on top of StrictJson: a member that is
-/// missing or null is absent, a member of another type fails the whole document.
+/// Readers shared by the catalog's answers, on top of StrictJson: a member that is missing or null is
+/// absent, a member of another type fails the element that holds it (or the document at its top).
 namespace korvane::CatalogJson {
 
 /// The member when it is an object; nothing when missing or null; throws for any other type.
 const nlohmann::json* optionalObject(const nlohmann::json& object, std::string_view key);
 
-/// Every element read with `read`; one bad element fails the whole list (and so the document).
+/// Every element that reads with `read`, in order. An element that fails to decode (not an object, or
+/// a bad member) is skipped and the others kept: one bad offer or record from the store must not
+/// cost the whole answer. A member that is not an array still fails the document.
 template <typename Read>
 auto optionalList(const nlohmann::json& object, std::string_view key, Read read)
     -> std::optional<std::vector<decltype(read(object))>>
@@ -29,7 +32,30 @@ auto optionalList(const nlohmann::json& object, std::string_view key, Read read)
     std::vector<decltype(read(object))> out;
     out.reserve(array->size());
     for (const auto& element : *array) {
-        out.push_back(read(StrictJson::object(element, key)));
+        try {
+            out.push_back(read(StrictJson::object(element, key)));
+        } catch (const DecodingError&) {
+        }
+    }
+    return out;
+}
+
+/// The members of an object keyed by name (such as "platformAttributes"), each read with `read`;
+/// a member that fails to decode is skipped like a bad list element.
+template <typename Read>
+auto optionalMembers(const nlohmann::json& object, std::string_view key, Read read)
+    -> std::optional<std::vector<std::pair<std::string, decltype(read(object))>>>
+{
+    const nlohmann::json* members = optionalObject(object, key);
+    if (members == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::string, decltype(read(object))>> out;
+    for (const auto& [name, value] : members->items()) {
+        try {
+            out.emplace_back(name, read(StrictJson::object(value, name)));
+        } catch (const DecodingError&) {
+        }
     }
     return out;
 }

@@ -35,12 +35,7 @@ Response::Attributes readAttributes(const nlohmann::json& object)
         attributes.userRating = CatalogJson::UserRating::decode(*rating);
     }
     attributes.deviceFamilies = texts(object, "deviceFamilies");
-    if (const auto* platforms = CatalogJson::optionalObject(object, "platformAttributes")) {
-        attributes.platformAttributes.emplace();
-        for (const auto& [key, value] : platforms->items()) {
-            attributes.platformAttributes->emplace_back(key, readPlatform(StrictJson::object(value, key)));
-        }
-    }
+    attributes.platformAttributes = CatalogJson::optionalMembers(object, "platformAttributes", readPlatform);
     return attributes;
 }
 

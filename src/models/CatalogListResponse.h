@@ -13,7 +13,7 @@
 
 namespace korvane {
 
-/// The catalog's app-list answer that the flags are read from, decoded strictly.
+/// The catalog's app-list answer that the flags are read from (CatalogJson: a bad element is skipped).
 struct CatalogListResponse
 {
     struct PlatformAttributes

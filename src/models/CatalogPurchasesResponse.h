@@ -12,7 +12,7 @@
 
 namespace korvane {
 
-/// The catalog's app list with each app's top in-app purchases, decoded strictly.
+/// The catalog's app list with each app's top in-app purchases (CatalogJson: a bad element is skipped).
 struct CatalogPurchasesResponse
 {
     struct Entry

@@ -6,7 +6,7 @@
 
 namespace korvane {
 
-/// One page of an app's reviews from the catalog, decoded strictly.
+/// One page of an app's reviews from the catalog (CatalogJson: a bad element is skipped).
 struct CatalogReviewsPage
 {
     std::optional<std::vector<CatalogEnrichmentResponse::ReviewEntry>> data;

@@ -53,14 +53,14 @@ SearchResponse decodeSearchResponse(std::string_view body)
         // A stray byte in one app's text must not lose the whole reply.
         reply = nlohmann::json::parse(UnicodeText::repairedUtf8(body));
     } catch (const nlohmann::json::exception& error) {
-        throw DecodingError(std::string("search reply is not JSON: ") + error.what());
+        throw DecodingError(std::string("it is not JSON: ") + error.what());
     }
     return decodeSearchResponseJson(reply);
 }
 
 SearchResponse decodeSearchResponseJson(const nlohmann::json& reply)
 {
-    return decodeReply(StrictJsonObject(reply, "search reply"));
+    return decodeReply(StrictJsonObject(reply, "reply"));
 }
 
 std::optional<SearchResponse> decodeSearchResponseSimd(std::string_view body)
@@ -76,7 +76,7 @@ std::optional<SearchResponse> decodeSearchResponseSimd(std::string_view body)
     if (parser.parse(body.data(), body.size()).get(reply) != simdjson::SUCCESS) {
         return std::nullopt;
     }
-    return decodeReply(SimdJsonObject(reply, "search reply"));
+    return decodeReply(SimdJsonObject(reply, "reply"));
 }
 
 } // namespace korvane

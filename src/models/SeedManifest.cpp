@@ -62,12 +62,14 @@ std::string SeedManifest::Entry::documentFileName() const
 
 bool SeedManifest::isBareFileName(std::string_view name)
 {
+    // The name goes into the download address unencoded, so it may hold only characters that need no
+    // encoding there and can never leave the manifest's folder.
     if (name.empty() || name == "." || name == "..") {
         return false;
     }
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
     });
 }
 

@@ -17,7 +17,7 @@ struct SeedManifest
     {
         /// Two ASCII letters, as written in the manifest.
         std::string country;
-        /// A bare file name next to the manifest; a name with a path or control characters is dropped.
+        /// A bare file name next to the manifest; any other name is dropped (see isBareFileName).
         std::optional<std::string> file;
         std::optional<std::int64_t> apps;
 
@@ -39,8 +39,8 @@ struct SeedManifest
     /// The first entry whose storefront code equals the given one ignoring case.
     std::optional<Entry> entry(std::string_view storefrontCode) const;
 
-    /// True for a name that stays in the manifest's folder: no separators, no NUL or control
-    /// characters, not "." or "..".
+    /// True for a name of ASCII letters, digits, ".", "_" and "-" only, other than "." and "..": it
+    /// stays in the manifest's folder and goes into an address as it is.
     static bool isBareFileName(std::string_view name);
 };
 

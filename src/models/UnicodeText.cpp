@@ -19,6 +19,16 @@ std::string lowercased(std::string_view text)
     return out;
 }
 
+std::string caseFolded(std::string_view text, bool turkic)
+{
+    icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    unicode.foldCase(turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT);
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
+}
+
 std::string_view trimmed(std::string_view text)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

@@ -8,6 +8,10 @@ namespace korvane::UnicodeText {
 /// Lower case by Unicode's rules, independent of the user's locale. Invalid UTF-8 becomes U+FFFD.
 std::string lowercased(std::string_view text);
 
+/// The text with Unicode's full case folding ("Straße" and "STRASSE" both give "strasse"); with
+/// `turkic`, the dotted and dotless I fold as Turkish and Azerbaijani do. Invalid UTF-8 becomes U+FFFD.
+std::string caseFolded(std::string_view text, bool turkic = false);
+
 /// The text without Unicode white space and line breaks at either end.
 std::string_view trimmed(std::string_view text);
 

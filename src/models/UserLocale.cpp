@@ -1,10 +1,11 @@
 #include "models/UserLocale.h"
 
+#include "models/UnicodeText.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
-
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
@@ -178,12 +179,18 @@ int localizedStandardCompare(std::string_view a, std::string_view b)
     }
     UErrorCode status = U_ZERO_ERROR;
     const auto result = found->second->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                                   icu::StringPiece(b.data(), static_cast<int32_t>(b.size())),
-                                                   status);
+                                                   icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
     if (U_FAILURE(status)) {
         return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
     }
     return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
+}
+
+bool containsIgnoringCase(std::string_view text, std::string_view wanted)
+{
+    const std::string language = currentIcuLocale().getLanguage();
+    const bool turkic = language == "tr" || language == "az";
+    return UnicodeText::caseFolded(text, turkic).find(UnicodeText::caseFolded(wanted, turkic)) != std::string::npos;
 }
 
 } // namespace korvane::UserLocale

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
 #include <unicode/numberformatter.h>
 
 namespace korvane {
@@ -36,6 +35,10 @@ std::string formattedNumber(const std::string& cacheKey, const icu::number::Unlo
 /// The localized standard comparison used for names shown to people: case-insensitive, digit runs
 /// compared by numeric value, ordered by the user's locale. Negative, zero or positive like strcmp.
 int localizedStandardCompare(std::string_view a, std::string_view b);
+
+/// True when `text` contains `wanted`, case-insensitively under the user's locale: both are compared
+/// after full case folding, with the Turkic rules for the dotted and dotless I where the language uses them.
+bool containsIgnoringCase(std::string_view text, std::string_view wanted);
 
 } // namespace UserLocale
 

@@ -4,17 +4,15 @@
 
 #include <charconv>
 #include <cmath>
-#include <regex>
 #include <vector>
 
 namespace korvane {
 
 namespace {
 
-const std::regex& sizeSegment()
+bool isAsciiDigit(char c)
 {
-    static const std::regex pattern(R"(/(\d+)x(\d+)bb\.)");
-    return pattern;
+    return c >= '0' && c <= '9';
 }
 
 std::vector<std::string> piecesAtX(const std::string& text)
@@ -50,16 +48,55 @@ std::string lastPathSegment(const std::string& url)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-/// The address with the matched size segment replaced, when the result is still an address.
-std::string replaced(const std::string& url, const std::smatch& match, long long width, long long height)
+/// The first size segment of the address.
+std::optional<SizeSegment> firstSizeSegment(const std::string& url)
 {
-    const auto start = static_cast<std::size_t>(match.position(0));
-    std::string result = url.substr(0, start) + "/" + std::to_string(width) + "x" + std::to_string(height) + "bb." +
-                         url.substr(start + static_cast<std::size_t>(match.length(0)));
+    for (auto slash = url.find('/'); slash != std::string::npos; slash = url.find('/', slash + 1)) {
+        if (const auto segment = sizeSegmentAt(url, slash)) {
+            return segment;
+        }
+    }
+    return std::nullopt;
+}
+
+/// The address with the size segment replaced, when the result is still an address.
+std::string replaced(const std::string& url, const SizeSegment& segment, long long width, long long height)
+{
+    std::string result = url.substr(0, segment.start) + "/" + std::to_string(width) + "x" + std::to_string(height) +
+                         "bb." + url.substr(segment.start + segment.length);
     return isValidUrl(result) ? result : url;
 }
 
 } // namespace
+
+std::optional<SizeSegment> sizeSegmentAt(std::string_view text, std::size_t start)
+{
+    // "/" digits "x" digits "bb.", scanned by hand: the store's addresses are outside data and a
+    // backtracking matcher recurses per character.
+    auto at = start;
+    const auto digitsFrom = [&text](std::size_t from) {
+        auto end = from;
+        while (end < text.size() && isAsciiDigit(text[end])) {
+            ++end;
+        }
+        return end;
+    };
+    if (at >= text.size() || text[at] != '/') {
+        return std::nullopt;
+    }
+    const auto widthStart = at + 1;
+    at = digitsFrom(widthStart);
+    if (at == widthStart || at >= text.size() || text[at] != 'x') {
+        return std::nullopt;
+    }
+    const auto heightStart = at + 1;
+    at = digitsFrom(heightStart);
+    if (at == heightStart || text.substr(at, 3) != "bb.") {
+        return std::nullopt;
+    }
+    return SizeSegment{start, at + 3 - start, text.substr(widthStart, heightStart - 1 - widthStart),
+                       text.substr(heightStart, at - heightStart)};
+}
 
 std::optional<PixelSize> pixelSize(const std::string& url)
 {
@@ -82,8 +119,8 @@ std::optional<PixelSize> pixelSize(const std::string& url)
 
 std::string artworkURL(const std::string& url, int longestSide)
 {
-    std::smatch match;
-    if (!std::regex_search(url, match, sizeSegment())) {
+    const auto segment = firstSizeSegment(url);
+    if (!segment) {
         return url;
     }
     const auto size = pixelSize(url);
@@ -95,22 +132,17 @@ std::string artworkURL(const std::string& url, int longestSide)
         return url;
     }
     const double scale = longestSide / longest;
-    return replaced(url, match, std::llround(size->width * scale), std::llround(size->height * scale));
+    return replaced(url, *segment, std::llround(size->width * scale), std::llround(size->height * scale));
 }
 
 std::string resizedSquareArtwork(const std::string& url, int side)
 {
-    std::smatch match;
     // A side of zero or less would ask the store for an image of no size.
-    if (side <= 0 || !std::regex_search(url, match, sizeSegment())) {
+    const auto segment = side > 0 ? firstSizeSegment(url) : std::nullopt;
+    if (!segment || segment->width != segment->height) {
         return url;
     }
-    const std::string text = match.str(0);
-    const auto pieces = piecesAtX(text.substr(1, text.size() - 4));
-    if (pieces.size() != 2 || pieces[0] != pieces[1]) {
-        return url;
-    }
-    return replaced(url, match, side, side);
+    return replaced(url, *segment, side, side);
 }
 
 } // namespace korvane

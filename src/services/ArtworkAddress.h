@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -13,6 +14,18 @@ struct PixelSize
 
     bool operator==(const PixelSize&) const = default;
 };
+
+/// A size segment "/" + width + "x" + height + "bb." found in an image address (ASCII digits only).
+struct SizeSegment
+{
+    std::size_t start = 0;
+    std::size_t length = 0;
+    std::string_view width;
+    std::string_view height;
+};
+
+/// The size segment that begins at start, or nothing. Linear in the text, never recursive.
+std::optional<SizeSegment> sizeSegmentAt(std::string_view text, std::size_t start);
 
 /// The address with its size segment (".../392x696bb.png") scaled up so its longer side is at least
 /// longestSide; only ever enlarges. Any address that cannot be rewritten comes back unchanged.

@@ -19,6 +19,12 @@ ChartHistoryRecorder::ChartHistoryRecorder(const ChartsPageScraper& scraper, App
     , m_now(std::move(now))
 {}
 
+void ChartHistoryRecorder::setObserver(Observer observer)
+{
+    const std::lock_guard lock(m_mutex);
+    m_observer = std::move(observer);
+}
+
 std::optional<Date> ChartHistoryRecorder::lastRun() const
 {
     const std::lock_guard lock(m_mutex);
@@ -27,11 +33,20 @@ std::optional<Date> ChartHistoryRecorder::lastRun() const
 
 void ChartHistoryRecorder::finishRun()
 {
+    const Date ended = m_now();
+    bool lastRunChanged = false;
     {
         const std::lock_guard lock(m_mutex);
-        m_lastRun = m_now();
+        lastRunChanged = m_lastRun != ended;
+        m_lastRun = ended;
     }
     m_isRecording.store(false);
+    if (m_observer.recordingChanged) {
+        m_observer.recordingChanged(false);
+    }
+    if (lastRunChanged && m_observer.lastRunChanged) {
+        m_observer.lastRunChanged(ended);
+    }
 }
 
 void ChartHistoryRecorder::recordIfNeeded(const std::string& country, const CancelToken& cancel)
@@ -39,6 +54,9 @@ void ChartHistoryRecorder::recordIfNeeded(const std::string& country, const Canc
     bool idle = false;
     if (!m_isRecording.compare_exchange_strong(idle, true)) {
         return;
+    }
+    if (m_observer.recordingChanged) {
+        m_observer.recordingChanged(true);
     }
     try {
         if (recordCharts(country, cancel)) {

@@ -27,9 +27,19 @@ public:
     /// The recorder always reads the chart of all categories and records it under this id.
     static constexpr std::int64_t recordedGenreId = 0;
 
+    /// Told of every change of isRecording and lastRun, on the recording thread, outside the recorder's
+    /// lock and after the new value is in place. Set it before the first run.
+    struct Observer
+    {
+        std::function<void(bool isRecording)> recordingChanged;
+        std::function<void(const std::optional<Date>& lastRun)> lastRunChanged;
+    };
+
     /// The scraper and the store must outlive the recorder. `now` gives the wall-clock time.
     ChartHistoryRecorder(
         const ChartsPageScraper& scraper, AppDatabase& store, std::function<Date()> now = [] { return Date::now(); });
+
+    void setObserver(Observer observer);
 
     /// Reads and records each of the six charts that has no snapshot today, then prunes old snapshots.
     /// Cancellation ends the run before the next chart, without pruning. Reports nothing.
@@ -48,6 +58,7 @@ private:
     const ChartsPageScraper* m_scraper;
     AppDatabase* m_store;
     std::function<Date()> m_now;
+    Observer m_observer;
     std::atomic<bool> m_isRecording{false};
     mutable std::mutex m_mutex;
     std::optional<Date> m_lastRun;

@@ -25,33 +25,19 @@ HttpClient::Options pageOptions()
     return options;
 }
 
-// The member when it is an array whose elements are all objects; a single other element disqualifies it.
-const json* arrayOfObjects(const json& object, const char* key)
+using EmbeddedPageData::objectMember;
+using EmbeddedPageData::objectsIn;
+
+// Ids are written as decimal strings; a JSON number or any other text is skipped. A chart holds no
+// more than ChartsPageScraper::maxIds apps, so a page listing more costs no more lookups.
+void appendIds(const std::vector<const json*>& elements, const char* key, std::vector<std::int64_t>& ids)
 {
-    const auto member = object.find(key);
-    if (member == object.end() || !member->is_array()) {
-        return nullptr;
-    }
-    for (const auto& element : *member) {
-        if (!element.is_object()) {
-            return nullptr;
+    for (const json* element : elements) {
+        if (ids.size() >= ChartsPageScraper::maxIds) {
+            return;
         }
-    }
-    return &*member;
-}
-
-const json* objectMember(const json& object, const char* key)
-{
-    const auto member = object.find(key);
-    return member != object.end() && member->is_object() ? &*member : nullptr;
-}
-
-// Ids are written as decimal strings; a JSON number or any other text is skipped.
-void appendIds(const json& elements, const char* key, std::vector<std::int64_t>& ids)
-{
-    for (const auto& element : elements) {
-        const auto member = element.find(key);
-        if (member == element.end() || !member->is_string()) {
+        const auto member = element->find(key);
+        if (member == element->end() || !member->is_string()) {
             continue;
         }
         if (const auto id = parseWholeNumber(member->get_ref<const std::string&>())) {
@@ -62,19 +48,15 @@ void appendIds(const json& elements, const char* key, std::vector<std::int64_t>&
 
 const json* matchingSegment(const json& root, std::string_view pageName)
 {
-    const json* data = arrayOfObjects(root, "data");
-    if (!data || data->empty()) {
+    const auto data = objectsIn(root, "data");
+    const json* page = data.empty() ? nullptr : objectMember(*data.front(), "data");
+    if (!page) {
         return nullptr;
     }
-    const json* page = objectMember(data->front(), "data");
-    const json* segments = page ? arrayOfObjects(*page, "segments") : nullptr;
-    if (!segments) {
-        return nullptr;
-    }
-    for (const auto& segment : *segments) {
-        const auto chart = segment.find("chart");
-        if (chart != segment.end() && chart->is_string() && chart->get_ref<const std::string&>() == pageName) {
-            return &segment;
+    for (const json* segment : objectsIn(*page, "segments")) {
+        const auto chart = segment->find("chart");
+        if (chart != segment->end() && chart->is_string() && chart->get_ref<const std::string&>() == pageName) {
+            return segment;
         }
     }
     return nullptr;
@@ -147,16 +129,11 @@ std::optional<std::vector<std::int64_t>> ChartsPageScraper::parseChartPage(std::
         return std::nullopt;
     }
     std::vector<std::int64_t> ids;
-    if (const json* shelves = arrayOfObjects(*segment, "shelves")) {
-        for (const auto& shelf : *shelves) {
-            if (const json* items = arrayOfObjects(shelf, "items")) {
-                appendIds(*items, "adamId", ids);
-            }
-        }
+    for (const json* shelf : objectsIn(*segment, "shelves")) {
+        appendIds(objectsIn(*shelf, "items"), "adamId", ids);
     }
-    const json* nextPage = objectMember(*segment, "nextPage");
-    if (const json* remaining = nextPage ? arrayOfObjects(*nextPage, "remainingContent") : nullptr) {
-        appendIds(*remaining, "id", ids);
+    if (const json* nextPage = objectMember(*segment, "nextPage")) {
+        appendIds(objectsIn(*nextPage, "remainingContent"), "id", ids);
     }
     if (ids.empty()) {
         return std::nullopt;

@@ -26,6 +26,8 @@ public:
     static constexpr std::chrono::seconds requestTimeout{25};
     /// The page of all categories.
     static constexpr std::int64_t allCategoriesGenreId = 36;
+    /// The most ids read from one page: as many as the longest chart feed holds.
+    static constexpr std::size_t maxIds = 200;
 
     /// Uses the hosts of the environment; throws std::invalid_argument for a bad override.
     ChartsPageScraper();
@@ -37,8 +39,8 @@ public:
                                                       std::optional<std::int64_t> genreId = std::nullopt,
                                                       const CancelToken& cancel = {}) const;
 
-    /// The ids of the segment named pageName in a chart page; nothing when the page has no such
-    /// segment, another layout, or no id in it.
+    /// The first maxIds ids of the segment named pageName in a chart page; nothing when the page has
+    /// no such segment, another layout, or no id in it. Elements that are not objects are skipped.
     static std::optional<std::vector<std::int64_t>> parseChartPage(std::string_view page, std::string_view pageName);
 
     /// "top-free" or "top-paid"; top grossing has no chart page.

@@ -1,5 +1,7 @@
 #include "services/ChartsService.h"
 
+#include "models/CatalogJson.h"
+#include "models/DecodingError.h"
 #include "models/Storefront.h"
 #include "models/StrictJson.h"
 #include "models/Url.h"
@@ -70,7 +72,13 @@ std::vector<ChartsService::RankedApp> ChartsService::feedChart(ChartType chart, 
     if (!isValidUrl(url)) {
         throw ITunesError::invalidURL();
     }
-    const auto ids = decodeFeedIds(m_client->fetch(url, cancel));
+    const std::string body = m_client->fetch(url, cancel);
+    std::vector<std::int64_t> ids;
+    try {
+        ids = decodeFeedIds(body);
+    } catch (const DecodingError& error) {
+        throw DecodingError::reading("The store's chart feed", error);
+    }
     if (ids.empty()) {
         throw ITunesError::emptyFeed();
     }
@@ -81,15 +89,14 @@ std::vector<std::int64_t> ChartsService::decodeFeedIds(std::string_view body)
 {
     const nlohmann::json reply = StrictJson::parse(body);
     const auto& feed = StrictJson::object(StrictJson::member(StrictJson::object(reply, "reply"), "feed"), "feed");
-    const nlohmann::json* entries = StrictJson::optionalArray(feed, "entry");
-    std::vector<std::int64_t> ids;
-    if (!entries) {
-        return ids;
-    }
-    for (const auto& entry : *entries) {
-        const auto& id = StrictJson::object(StrictJson::member(StrictJson::object(entry, "entry"), "id"), "id");
+    const auto entries = CatalogJson::optionalList(feed, "entry", [](const nlohmann::json& entry) {
+        const auto& id = StrictJson::object(StrictJson::member(entry, "id"), "id");
         const auto& attributes = StrictJson::object(StrictJson::member(id, "attributes"), "attributes");
-        if (const auto trackId = parseWholeNumber(StrictJson::string(attributes, "im:id"))) {
+        return parseWholeNumber(StrictJson::string(attributes, "im:id"));
+    });
+    std::vector<std::int64_t> ids;
+    for (const auto& trackId : entries.value_or(std::vector<std::optional<std::int64_t>>{})) {
+        if (trackId) {
             ids.push_back(*trackId);
         }
     }

@@ -42,8 +42,8 @@ public:
                                           std::optional<std::int64_t> genreId = std::nullopt,
                                           const CancelToken& cancel = {}) const;
 
-    /// The ids of a chart feed in feed order, entries whose id is not a number left out. The entry
-    /// list is strict: one malformed entry throws DecodingError.
+    /// The ids of a chart feed in feed order; an entry that is malformed or whose id is not a number is
+    /// left out. A document of another shape throws DecodingError.
     static std::vector<std::int64_t> decodeFeedIds(std::string_view body);
 
 private:

@@ -18,4 +18,28 @@ std::optional<std::string_view> serializedData(std::string_view page)
     return page.substr(blockStart, end - blockStart);
 }
 
+const nlohmann::json* objectMember(const nlohmann::json& object, std::string_view key)
+{
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    const auto member = object.find(key);
+    return member != object.end() && member->is_object() ? &*member : nullptr;
+}
+
+std::vector<const nlohmann::json*> objectsIn(const nlohmann::json& object, std::string_view key)
+{
+    std::vector<const nlohmann::json*> out;
+    const auto member = object.is_object() ? object.find(key) : object.end();
+    if (member == object.end() || !member->is_array()) {
+        return out;
+    }
+    for (const auto& element : *member) {
+        if (element.is_object()) {
+            out.push_back(&element);
+        }
+    }
+    return out;
+}
+
 } // namespace korvane::EmbeddedPageData

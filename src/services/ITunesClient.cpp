@@ -1,5 +1,6 @@
 #include "services/ITunesClient.h"
 
+#include "models/DecodingError.h"
 #include "models/SearchResponse.h"
 #include "models/Url.h"
 #include "platform/HttpCache.h"
@@ -151,7 +152,13 @@ std::vector<ITunesApp> ITunesClient::request(const std::string& path, const std:
     if (!isValidUrl(url)) {
         throw ITunesError::invalidURL();
     }
-    return decodeSearchResponse(fetch(url, cancel)).results;
+    const std::string body = fetch(url, cancel);
+    try {
+        return decodeSearchResponse(body).results;
+    } catch (const DecodingError& error) {
+        throw DecodingError::reading(path == "/search" ? "The store's search reply" : "The store's lookup reply",
+                                     error);
+    }
 }
 
 std::string ITunesClient::fetch(const std::string& url, const CancelToken& cancel)

@@ -29,6 +29,9 @@ HttpClient::Options sessionOptions()
     return options;
 }
 
+using EmbeddedPageData::objectMember;
+using EmbeddedPageData::objectsIn;
+
 /// The page's shelves by name: data[0].data.shelfMapping of the embedded block.
 std::optional<nlohmann::json> shelfMapping(std::string_view page)
 {
@@ -36,38 +39,11 @@ std::optional<nlohmann::json> shelfMapping(std::string_view page)
     if (!block) {
         return std::nullopt;
     }
-    nlohmann::json document = nlohmann::json::parse(*block, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        return std::nullopt;
-    }
-    const auto data = document.find("data");
-    if (data == document.end() || !data->is_array() || data->empty() ||
-        !std::all_of(data->begin(), data->end(), [](const nlohmann::json& e) { return e.is_object(); })) {
-        return std::nullopt;
-    }
-    const auto inner = data->front().find("data");
-    if (inner == data->front().end() || !inner->is_object()) {
-        return std::nullopt;
-    }
-    const auto shelves = inner->find("shelfMapping");
-    if (shelves == inner->end() || !shelves->is_object()) {
-        return std::nullopt;
-    }
-    return std::move(*shelves);
-}
-
-/// The "items" of a shelf when they are an array of objects.
-const nlohmann::json* shelfItems(const nlohmann::json& shelf)
-{
-    if (!shelf.is_object()) {
-        return nullptr;
-    }
-    const auto items = shelf.find("items");
-    if (items == shelf.end() || !items->is_array() ||
-        !std::all_of(items->begin(), items->end(), [](const nlohmann::json& e) { return e.is_object(); })) {
-        return nullptr;
-    }
-    return &*items;
+    const nlohmann::json document = nlohmann::json::parse(*block, nullptr, false);
+    const auto data = objectsIn(document, "data");
+    const nlohmann::json* inner = data.empty() ? nullptr : objectMember(*data.front(), "data");
+    const nlohmann::json* shelves = inner ? objectMember(*inner, "shelfMapping") : nullptr;
+    return shelves ? std::optional<nlohmann::json>(*shelves) : std::nullopt;
 }
 
 std::string replacedAll(std::string text, std::string_view from, std::string_view to)
@@ -85,10 +61,9 @@ std::vector<std::string> screenshotsIn(const nlohmann::json& shelves)
         if (name.rfind("product_media_mac", 0) != 0) {
             continue;
         }
-        const nlohmann::json* items = shelfItems(shelf);
-        for (const auto& item : items ? *items : nlohmann::json::array()) {
-            const auto screenshot = item.find("screenshot");
-            if (screenshot == item.end() || !screenshot->is_object()) {
+        for (const nlohmann::json* item : objectsIn(shelf, "items")) {
+            const nlohmann::json* screenshot = objectMember(*item, "screenshot");
+            if (screenshot == nullptr) {
                 continue;
             }
             const auto found = screenshot->find("template");
@@ -111,13 +86,10 @@ std::vector<std::string> screenshotsIn(const nlohmann::json& shelves)
 
 std::optional<std::string> descriptionIn(const nlohmann::json& shelves)
 {
-    const auto shelf = shelves.find("description");
-    const nlohmann::json* items = shelf == shelves.end() ? nullptr : shelfItems(*shelf);
-    if (items == nullptr || items->empty()) {
-        return std::nullopt;
-    }
-    const auto paragraph = items->front().find("paragraph");
-    if (paragraph == items->front().end() || !paragraph->is_object()) {
+    const nlohmann::json* shelf = objectMember(shelves, "description");
+    const auto items = shelf ? objectsIn(*shelf, "items") : std::vector<const nlohmann::json*>{};
+    const nlohmann::json* paragraph = items.empty() ? nullptr : objectMember(*items.front(), "paragraph");
+    if (paragraph == nullptr) {
         return std::nullopt;
     }
     const auto text = paragraph->find("text");
@@ -130,11 +102,10 @@ std::optional<std::string> descriptionIn(const nlohmann::json& shelves)
 std::vector<std::int64_t> bundleIdsIn(const nlohmann::json& shelves)
 {
     std::vector<std::int64_t> out;
-    const auto shelf = shelves.find("bundleParents");
-    const nlohmann::json* items = shelf == shelves.end() ? nullptr : shelfItems(*shelf);
-    for (const auto& item : items ? *items : nlohmann::json::array()) {
-        const auto adamId = item.find("adamId");
-        if (adamId == item.end() || !adamId->is_string()) {
+    const nlohmann::json* shelf = objectMember(shelves, "bundleParents");
+    for (const nlohmann::json* item : shelf ? objectsIn(*shelf, "items") : std::vector<const nlohmann::json*>{}) {
+        const auto adamId = item->find("adamId");
+        if (adamId == item->end() || !adamId->is_string()) {
             continue;
         }
         const auto id = parseWholeNumber(adamId->get<std::string>());

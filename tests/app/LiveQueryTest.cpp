@@ -63,7 +63,7 @@ private slots:
         save(watched(1));
         std::atomic<int> reads = 0;
         bool onMainThread = true;
-        LiveQuery<std::vector<WatchedApp>> query(*m_worker, {QStringLiteral("WatchedApp")}, [&](ModelContext& context) {
+        LiveQuery<std::vector<WatchedApp>> query(*m_worker, modelNames<WatchedApp>(), [&](ModelContext& context) {
             ++reads;
             onMainThread = QThread::currentThread() == qApp->thread();
             return context.fetch<WatchedApp>();
@@ -90,7 +90,7 @@ private slots:
     void savesDuringAReadAreCoveredByOneMoreRead()
     {
         std::atomic<int> reads = 0;
-        LiveQuery<std::int64_t> query(*m_worker, {QStringLiteral("WatchedApp")}, [&](ModelContext& context) {
+        LiveQuery<std::int64_t> query(*m_worker, modelNames<WatchedApp>(), [&](ModelContext& context) {
             ++reads;
             return context.fetchCount<WatchedApp>();
         });
@@ -107,13 +107,12 @@ private slots:
     void aFailedReadShowsNoRowsAndSaysWhy()
     {
         std::atomic<bool> fail = false;
-        LiveQuery<std::vector<WatchedApp>> query(*m_worker, {QStringLiteral("WatchedApp")},
-                                                 [&fail](ModelContext& context) {
-                                                     if (fail) {
-                                                         throw StoreError("the disk went away");
-                                                     }
-                                                     return context.fetch<WatchedApp>();
-                                                 });
+        LiveQuery<std::vector<WatchedApp>> query(*m_worker, modelNames<WatchedApp>(), [&fail](ModelContext& context) {
+            if (fail) {
+                throw StoreError("the disk went away");
+            }
+            return context.fetch<WatchedApp>();
+        });
         save(watched(1));
         QTRY_COMPARE(query.rows().size(), std::size_t(1));
         fail = true;
@@ -124,7 +123,7 @@ private slots:
 
     void aQueryGoneBeforeItsAnswerIsLeftAlone()
     {
-        auto* query = new LiveQuery<std::int64_t>(*m_worker, {QStringLiteral("WatchedApp")}, [](ModelContext& context) {
+        auto* query = new LiveQuery<std::int64_t>(*m_worker, modelNames<WatchedApp>(), [](ModelContext& context) {
             return context.fetchCount<WatchedApp>();
         });
         delete query;

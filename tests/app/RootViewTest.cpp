@@ -247,10 +247,11 @@ private slots:
         for (const auto* other : {"Alerts", "Top Charts", "", "charts "}) {
             QVERIFY2(!sidebarItemFromRaw(other), other);
         }
-        const auto& table = Destinations::standard();
-        QCOMPARE(table.row(SidebarItem::charts).shortcut, QKeySequence(QStringLiteral("Ctrl+1")));
-        QCOMPARE(table.row(SidebarItem::history).shortcut, QKeySequence(QStringLiteral("Ctrl+9")));
-        QVERIFY(table.row(SidebarItem::alerts).shortcut.isEmpty());
+        QCOMPARE(keyboardShortcut(SidebarItem::charts), std::optional<char>('1'));
+        QCOMPARE(keyboardShortcut(SidebarItem::history), std::optional<char>('9'));
+        QVERIFY(!keyboardShortcut(SidebarItem::alerts));
+        QCOMPARE(title(SidebarItem::savedSearches), QString("Saved Searches"));
+        QCOMPARE(systemImage(SidebarItem::alerts), std::string_view("bell.fill"));
     }
 
     void theGoMenuHasOneCommandPerDestination()
@@ -428,6 +429,12 @@ private slots:
         root().setUnreadAlertCount(unread);
         QCOMPARE(root().sidebar().showsAlertsDot(), dot);
         QCOMPARE(root().sidebar().row(SidebarItem::alerts)->toolTip(1), help);
+        if (dot) {
+            // On the selected row the dot takes the selection's text colour, not the selection's own.
+            const QIcon icon = root().sidebar().row(SidebarItem::alerts)->icon(1);
+            const QColor centre = icon.pixmap(QSize(16, 16), QIcon::Selected).toImage().pixelColor(8, 8);
+            QCOMPARE(centre, root().sidebar().palette().color(QPalette::HighlightedText));
+        }
         if (dot) {
             QCOMPARE(root().unreadAlertsHelp(), help);
         }

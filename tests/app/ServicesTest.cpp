@@ -2,6 +2,7 @@
 
 #include "app/AppDefaults.h"
 #include "app/PriceSeedService.h"
+#include "app/SharedClients.h"
 #include "app/TrayOnlyMode.h"
 #include "app/WatchlistMonitor.h"
 #include "models/AlertRecord.h"
@@ -15,6 +16,7 @@
 #include "support/TempXdg.h"
 
 #include <QCoroSignal>
+#include <QSignalSpy>
 #include <QWidget>
 #include <filesystem>
 #include <optional>
@@ -153,7 +155,17 @@ private slots:
         AppDefaults defaults;
         defaults.set("storefrontCountry", "us");
         Services services(defaults, store, QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+        QSignalSpy recording(&services, &Services::chartHistoryRecordingChanged);
+        QSignalSpy lastRun(&services, &Services::chartHistoryLastRunChanged);
         services.start();
+
+        // The chart recorder's state changes reach the main thread as signals, in order.
+        QTRY_COMPARE(lastRun.count(), 1);
+        QCOMPARE(recording.count(), 2);
+        QCOMPARE(recording.at(0).at(0).toBool(), true);
+        QCOMPARE(recording.at(1).at(0).toBool(), false);
+        QVERIFY(services.clients().chartHistory.lastRun().has_value());
+        QVERIFY(!services.clients().chartHistory.isRecording());
 
         // The monitor looks the watched app up, stores the drop and posts it.
         QTRY_COMPARE(services.monitor().recentEvents().size(), std::size_t(1));

@@ -109,6 +109,36 @@ TEST_F(CLICollectionsTest, ANameShowsTheMatchingCollectionsWithTheirMembers)
     EXPECT_EQ(parsed(test::runCLI({"collections", "alpha", "--json"}))["items"][0]["apps"], nlohmann::json::array());
 }
 
+TEST_F(CLICollectionsTest, NamesMatchUnderFullCaseFoldingAndTheUsersLocale)
+{
+    writeStore([](ModelContext& context) {
+        for (const char* name : {"Straße", "ΣΊΣΥΦΟΣ", "İzmir trips"}) {
+            AppCollection collection(name, "star", Date::fromReferenceTime(0));
+            context.insert(collection);
+        }
+    });
+
+    struct Row
+    {
+        std::string locale;
+        std::string wanted;
+        std::string found;
+    };
+
+    const std::vector<Row> rows = {
+        {"en_US.UTF-8", "STRASSE", "Straße"},    {"en_US.UTF-8", "strasse", "Straße"},
+        {"en_US.UTF-8", "STRAẞE", "Straße"},     {"en_US.UTF-8", "σίσυφος", "ΣΊΣΥΦΟΣ"},
+        {"tr_TR.UTF-8", "izmir", "İzmir trips"}, {"tr_TR.UTF-8", "TRİPS", "İzmir trips"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale + " " + row.wanted);
+        test::LocaleGuard pinned(row.locale);
+        const auto run = test::runCLI({"collections", row.wanted});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, row.found + "  (0 apps)\n");
+    }
+}
+
 TEST_F(CLICollectionsTest, BadNamesAreRefused)
 {
     writeCollections();

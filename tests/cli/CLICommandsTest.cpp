@@ -275,6 +275,15 @@ TEST(CLICommandsTest, PrintsResultsAndReportsFailuresOnTheirOwnStreams)
          3, "", "korvane: Could not reach Apple: timed out\n"},
         {"anything else", []() -> CLIResult { throw std::runtime_error("The data couldn't be read."); }, 3, "",
          "korvane: The data couldn't be read.\n"},
+        // A damaged store text never reaches the terminal as broken UTF-8.
+        {"invalid UTF-8 in the text",
+         [] {
+             return CLIResult{"Caf\xC3 \xFF\xFE ok \xE2\x82", 0};
+         },
+         0, "Caf\uFFFD \uFFFD\uFFFD ok \uFFFD\n", ""},
+        {"invalid UTF-8 in an error",
+         []() -> CLIResult { throw CLIError(CLIError::Code::notFound, "No app named 'A\xC3' here."); }, 1, "",
+         "korvane: No app named 'A\uFFFD' here.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

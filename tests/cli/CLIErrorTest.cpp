@@ -1,6 +1,8 @@
 #include "cli/CLIError.h"
 
+#include "models/DecodingError.h"
 #include "platform/TransportError.h"
+#include "services/ITunesError.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -81,6 +83,21 @@ TEST(CLIErrorTest, MapsWhatIsThrownOnTheWay)
     EXPECT_TRUE(other.suggestions().empty());
 
     EXPECT_EQ(mapped(42).code(), CLIError::Code::internalFailure);
+
+    const CLIError limited = mapped(ITunesError::httpStatus(429));
+    EXPECT_EQ(limited.code(), CLIError::Code::rateLimited);
+    EXPECT_EQ(limited.message(), "Apple is rate limiting this address (HTTP 429).");
+    EXPECT_EQ(limited.suggestions(), std::vector<std::string>{"Wait a minute, then run the same command again."});
+    const CLIError busy = mapped(ITunesError::httpStatus(503));
+    EXPECT_EQ(busy.code(), CLIError::Code::upstream);
+    EXPECT_EQ(busy.message(), "Apple's server returned HTTP 503.");
+    EXPECT_TRUE(busy.suggestions().empty());
+
+    // A reply that cannot be decoded is an internal failure of the command line, still exit 3.
+    const CLIError undecodable = mapped(DecodingError("The store's search reply could not be read: broken."));
+    EXPECT_EQ(undecodable.code(), CLIError::Code::internalFailure);
+    EXPECT_EQ(undecodable.message(), "The store's search reply could not be read: broken.");
+    EXPECT_EQ(exitCode(undecodable.code()), 3);
 
     struct Case
     {

@@ -94,7 +94,8 @@ TEST_F(CLIInfoCommandTest, ErrorTable)
     store.answer("/lookup", FakeReply::withStatus(429));
     run = runCLI({"info", "1", "--no-retry"});
     EXPECT_EQ(run.code, 4);
-    EXPECT_EQ(run.err, "korvane: Apple is rate limiting this address (HTTP 429).\n");
+    EXPECT_EQ(run.err, "korvane: Apple is rate limiting this address (HTTP 429).\n"
+                       "  try: Wait a minute, then run the same command again.\n");
 }
 
 TEST_F(CLIInfoCommandTest, RealLookupOfAMacApp)

@@ -1,5 +1,6 @@
 #include "StoreCommandFixture.h"
 #include "cli/CLIReviewVersions.h"
+#include "models/DecodingError.h"
 #include "services/ITunesError.h"
 
 namespace korvane {
@@ -103,6 +104,21 @@ TEST_F(CLIReviewsTest, FeedReaderFailures)
     EXPECT_EQ(reader().versions(3, "us", 4).size(), 50u);
 }
 
+TEST_F(CLIReviewsTest, OneBadFeedEntryIsSkipped)
+{
+    const auto entries = CLIReviewVersions::decodeFeed(
+        R"({"feed":{"entry":[{"id":{"label":"1"},"im:rating":{"label":"5"},"im:version":{"label":"2.0"}},)"
+        R"({"id":{"label":"2"},"title":{"label":5}},7,)"
+        R"({"id":{"label":"3"},"im:rating":{"label":"4"}}]}})");
+    ASSERT_EQ(entries.size(), 4u) << "a bad entry still counts towards the page, so paging goes on";
+    EXPECT_EQ(entries[0].version, "2.0");
+    EXPECT_FALSE(CLIReviewVersions::review(entries[1]));
+    EXPECT_FALSE(CLIReviewVersions::review(entries[2]));
+    ASSERT_TRUE(CLIReviewVersions::review(entries[3]));
+    EXPECT_EQ(CLIReviewVersions::review(entries[3])->rating, 4);
+    EXPECT_THROW(CLIReviewVersions::decodeFeed(R"({"feed":{"entry":"none"}})"), DecodingError);
+}
+
 TEST_F(CLIReviewsTest, RealFeedPage)
 {
     KORVANE_REAL_FIXTURE(feed, "rss-reviews-us.json");
@@ -127,13 +143,13 @@ TEST_F(CLIReviewsTest, DefaultSourceReadsPagesUpToTheTarget)
     EXPECT_FALSE(json.contains("storefronts"));
     EXPECT_FALSE(json.contains("feedEmpty"));
     EXPECT_EQ(json["reviews"][0], nlohmann::json({{"id", "1000"},
-                                                   {"country", "us"},
-                                                   {"title", "T0"},
-                                                   {"body", "B0"},
-                                                   {"rating", 1},
-                                                   {"author", "u"},
-                                                   {"date", "2024-03-01T10:00:00Z"},
-                                                   {"edited", false}}));
+                                                  {"country", "us"},
+                                                  {"title", "T0"},
+                                                  {"body", "B0"},
+                                                  {"rating", 1},
+                                                  {"author", "u"},
+                                                  {"date", "2024-03-01T10:00:00Z"},
+                                                  {"edited", false}}));
     EXPECT_EQ(run.waits, std::vector<std::chrono::milliseconds>{800ms});
     EXPECT_EQ(queryItem(store.requestsFor(reviewsPath("us")).at(1), "offset"), "20");
 

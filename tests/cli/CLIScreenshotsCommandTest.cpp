@@ -8,8 +8,7 @@ using test::FakeReply;
 using test::runCLI;
 
 class CLIScreenshotsTest : public test::StoreCommandTest
-{
-};
+{};
 
 TEST_F(CLIScreenshotsTest, MacAppFromTheSearchService)
 {
@@ -28,9 +27,10 @@ TEST_F(CLIScreenshotsTest, MacAppFromTheSearchService)
     EXPECT_EQ(json["macApp"], true);
     EXPECT_EQ(json["count"], 2);
     EXPECT_FALSE(json.contains("otherPlatforms"));
-    EXPECT_EQ(json["screenshots"][1], nlohmann::json({{"index", 2},
-                                                       {"url", "https://is1-ssl.mzstatic.com/image/thumb/b/source/plain.jpg"},
-                                                       {"filename", "foo-writer-notes-mac-2.jpg"}}));
+    EXPECT_EQ(json["screenshots"][1],
+              nlohmann::json({{"index", 2},
+                              {"url", "https://is1-ssl.mzstatic.com/image/thumb/b/source/plain.jpg"},
+                              {"filename", "foo-writer-notes-mac-2.jpg"}}));
 
     run = runCLI({"screenshots", "com.foo.writer", "-p", "ipad"});
     EXPECT_EQ(run.code, 1);
@@ -45,7 +45,8 @@ TEST_F(CLIScreenshotsTest, IphoneAppsAndTheProductPage)
     store.answer("/lookup", cliFixture("lookup-pad.json"));
     auto run = runCLI({"screenshots", "555"});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.out, "No iPhone screenshots for \xC3\x9Cn\xC3\xAF" "code Pad! in the us storefront.\n"
+    EXPECT_EQ(run.out, "No iPhone screenshots for \xC3\x9Cn\xC3\xAF"
+                       "code Pad! in the us storefront.\n"
                        "It has some for: --platform ipad\n");
     run = runCLI({"screenshots", "555", "-p", "ipad", "--json"});
     EXPECT_EQ(run.code, 0);
@@ -56,7 +57,8 @@ TEST_F(CLIScreenshotsTest, IphoneAppsAndTheProductPage)
     store.answer("/us/app/id555", FakeReply::html(test::readOwnFixture("catalog/product-page.html")));
     run = runCLI({"screenshots", "555", "-p", "mac"});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, "2 Mac screenshots for \xC3\x9Cn\xC3\xAF" "code Pad! (us)\n"
+    EXPECT_EQ(run.out, "2 Mac screenshots for \xC3\x9Cn\xC3\xAF"
+                       "code Pad! (us)\n"
                        "Read from the App Store page: Apple's search API listed none for this app.\n\n"
                        "curl -sL -o n-code-pad-mac-1.jpg 'https://is1.example/image/a/9999x9999bb.jpg'\n"
                        "curl -sL -o n-code-pad-mac-2.jpg 'https://is1.example/image/b/9999x9999bb.jpg'\n");
@@ -67,8 +69,10 @@ TEST_F(CLIScreenshotsTest, IphoneAppsAndTheProductPage)
     store.answer("/us/app/id555", FakeReply::html("<html>no data</html>"));
     run = runCLI({"screenshots", "555", "-p", "mac"});
     EXPECT_EQ(run.code, 3);
-    EXPECT_EQ(run.err, "korvane: The App Store page for \xC3\x9Cn\xC3\xAF" "code Pad! could not be read for "
-                       "screenshots. Apple may have changed its layout.\n  try: Open the App Store page to see them.\n");
+    EXPECT_EQ(run.err,
+              "korvane: The App Store page for \xC3\x9Cn\xC3\xAF"
+              "code Pad! could not be read for "
+              "screenshots. Apple may have changed its layout.\n  try: Open the App Store page to see them.\n");
 }
 
 TEST_F(CLIScreenshotsTest, ErrorTableAndNames)
@@ -92,6 +96,14 @@ TEST_F(CLIScreenshotsTest, ErrorTableAndNames)
     EXPECT_EQ(CLIScreenshotsPayload::fullSizeURL("https://x/a/100x200bb.png?x"), "https://x/a/100x200bb.png?x");
     EXPECT_EQ(CLIScreenshotsPayload::fullSizeURL("https://x/1x1bb.png/a/100x200bb.webp"),
               "https://x/1x1bb.png/a/9999x9999bb.jpg");
+    EXPECT_EQ(CLIScreenshotsPayload::fullSizeURL("https://x/a/100x200bb."), "https://x/a/100x200bb.");
+    EXPECT_EQ(CLIScreenshotsPayload::fullSizeURL("https://x/a/100x200bb.p2"), "https://x/a/100x200bb.p2");
+    EXPECT_EQ(CLIScreenshotsPayload::fullSizeURL("https://x/a/x100x200bb.png"), "https://x/a/x100x200bb.png");
+    // The store's addresses are outside data: a long run of digits must not exhaust the stack.
+    const std::string digits(30000, '7');
+    EXPECT_EQ(CLIScreenshotsPayload::fullSizeURL("https://x/a/" + digits + "x1bb.png"), "https://x/a/9999x9999bb.jpg");
+    EXPECT_EQ(CLIScreenshotsPayload::fullSizeURL("https://x/a/" + digits + "bb.png"),
+              "https://x/a/" + digits + "bb.png");
 }
 
 } // namespace

@@ -154,6 +154,10 @@ TEST_F(CLISearchCommandTest, ErrorTable)
          "korvane: Limit must be a whole number from 1 to 200; got '0'.\n  try: --limit 25\n"},
         {{"search", "notes"}, FakeReply::withStatus(503), 3, "korvane: Apple's server returned HTTP 503.\n"},
         {{"search", "notes"}, FakeReply::withStatus(404), 3, "korvane: Apple's server returned HTTP 404.\n"},
+        {{"search", "notes"},
+         FakeReply::json("[1]"),
+         3,
+         "korvane: The store's search reply could not be read: \"reply\": expected an object\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.back());
@@ -163,6 +167,22 @@ TEST_F(CLISearchCommandTest, ErrorTable)
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
+}
+
+TEST_F(CLISearchCommandTest, AnUndecodableReplyIsAnInternalFailureThatSaysWhatFailed)
+{
+    store.answer("/search", FakeReply::html("<html><body>Busy</body></html>"));
+    auto run = runCLI({"search", "notes", "--json"});
+    EXPECT_EQ(run.code, 3);
+    const auto error = nlohmann::json::parse(run.err)["error"];
+    EXPECT_EQ(error["code"], "INTERNAL");
+    EXPECT_TRUE(error["message"].get<std::string>().starts_with("The store's search reply could not be read: "))
+        << error["message"];
+
+    store.answer("/lookup", FakeReply::json(R"({"results":{}})"));
+    run = runCLI({"info", "42"});
+    EXPECT_EQ(run.code, 3);
+    EXPECT_TRUE(run.err.starts_with("korvane: The store's lookup reply could not be read: ")) << run.err;
 }
 
 TEST_F(CLISearchCommandTest, RateLimitsAreRetriedByTheFrameThenExitFour)

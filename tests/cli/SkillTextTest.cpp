@@ -1,6 +1,7 @@
 #include "cli/CLICommands.h"
 #include "cli/CLIError.h"
 #include "cli/CLIHelp.h"
+#include "services/ITunesError.h"
 #include "services/SkillInstaller.h"
 
 #include <cctype>
@@ -44,6 +45,14 @@ TEST(SkillTextTest, SkillNamesEveryCommandAndEveryErrorCode)
         const std::string row = "| " + std::to_string(exitCode(code)) + " |";
         EXPECT_EQ(contract.substr(lineStart, row.size()), row);
     }
+}
+
+// The contract's example envelope is the one the command line prints when Apple rate-limits it.
+TEST(SkillTextTest, ContractShowsTheRateLimitEnvelopeAsPrinted)
+{
+    const std::string contract(*SkillInstaller::embeddedResource("korvane-skill-output-contract"));
+    const std::string envelope = CLIError::from(std::make_exception_ptr(ITunesError::httpStatus(429))).envelopeText();
+    EXPECT_NE(contract.find("```json\n" + envelope + "\n```"), std::string::npos) << envelope;
 }
 
 // An agent reads the contract for a command's JSON, so each command needs its own section.

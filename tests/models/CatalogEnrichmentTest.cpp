@@ -117,16 +117,30 @@ TEST(CatalogEnrichmentTest, ADocumentOfAnotherShapeFailsWhole)
         R"({"data":[{"attributes":{"name":"Trunc)",
         R"({"errors":[]})",
         R"({"data":null})",
-        R"({"data":[{"relationships":{"related-editorial-items":{"data":[{"id":"a"},{}]}}}]})",
-        R"({"data":[{"attributes":{"chartPositions":{"appStore":{"chart":"top-free","position":"3"}}}}]})",
-        R"({"data":[{"attributes":{}},{"attributes":{"userRating":{"value":"high"}}}]})",
-        R"({"data":[{"relationships":{"reviews":{"data":[{"id":"1","attributes":{"rating":"5"}}]}}}]})",
-        R"({"data":[{"attributes":{"platformAttributes":{"osx":[]}}}]})",
+        R"({"data":{}})",
     };
     for (const auto& body : bodies) {
         SCOPED_TRACE(body);
         EXPECT_THROW(CatalogEnrichmentResponse::decode(body), DecodingError);
     }
+}
+
+TEST(CatalogEnrichmentTest, OneBadElementIsSkippedAndTheRestKept)
+{
+    const AppEnrichment e = enrichmentOf(
+        R"({"data":[{"attributes":{"userRating":{"value":"high"}}},{"attributes":{)"
+        R"("platformAttributes":{"osx":[],"ios":{"versionHistory":[{"versionDisplay":2},)"
+        R"({"versionDisplay":"1.0","releaseDate":"2024-01-02"}]}}},)"
+        R"("relationships":{"related-editorial-items":{"data":[{"id":"a"},{}]},)"
+        R"("reviews":{"data":[{"id":"1","attributes":{"rating":"5"}},{"id":"2","attributes":{"rating":4,"review":"Fine"}}]},)"
+        R"("top-in-apps":{"data":[{"attributes":{"name":"Pro","offers":[{"price":-3},{"price":2.99}]}}]}}}]})");
+    EXPECT_EQ(e.editorialStoryIds, std::vector<std::string>{"a"});
+    ASSERT_EQ(e.reviews.size(), 1u);
+    EXPECT_EQ(e.reviews[0].id, "2");
+    ASSERT_EQ(e.versions.size(), 1u);
+    EXPECT_EQ(e.versions[0].version, "1.0");
+    ASSERT_EQ(e.inAppPurchases.size(), 1u);
+    EXPECT_EQ(e.inAppPurchases[0].price, 2.99);
 }
 
 TEST(CatalogEnrichmentTest, ReviewPagesMapEntriesAndTellWhetherMoreFollow)

@@ -50,12 +50,17 @@ TEST(CatalogEditorialTest, TaglineAndArtworkChoices)
     EXPECT_TRUE(CatalogEditorialResponse::decode(R"({"data":[{"id":"1","attributes":{"editorialNotes":{"name":""}}}]})")
                     .stories()
                     .empty());
-    for (const char* bad :
-         {R"({"data":[{"id":7}]})", R"({"data":[{"id":"1","attributes":{"editorialArtwork":{"a":1}}}]})", R"({})",
-          "<html></html>"}) {
+    for (const char* bad : {R"({})", R"({"data":{}})", "<html></html>"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(CatalogEditorialResponse::decode(bad), DecodingError);
     }
+    // One bad entry is skipped; the others are kept.
+    const auto kept =
+        CatalogEditorialResponse::decode(R"({"data":[{"id":7},{"id":"1","attributes":{"editorialArtwork":{"a":1}}},3,)"
+                                         R"({"id":"2","attributes":{"editorialNotes":{"name":"Kept"}}}]})")
+            .stories();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].title, "Kept");
 }
 
 TEST(CatalogBundleTest, MapsItemsAndTheirMembers)
@@ -82,11 +87,22 @@ TEST(CatalogBundleTest, MapsItemsAndTheirMembers)
     EXPECT_EQ(starter->price, std::nullopt);
     EXPECT_TRUE(starter->members.empty());
 
-    for (const char* bad : {R"({"data":[{"id":"1","attributes":{}}]})", R"({"data":[{"id":"1"}]})", R"({})",
-                            R"({"data":[{"id":"1","attributes":{"name":"A"},"relationships":{"apps":{}}}]})"}) {
+    for (const char* bad : {R"({})", R"({"data":"none"})"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(CatalogBundleResponse::decode(bad), DecodingError);
     }
+    // A bad item, member or offer is skipped; the rest of the answer is kept.
+    const auto kept = CatalogBundleResponse::decode(
+        R"({"data":[{"id":"1","attributes":{}},{"id":"1"},)"
+        R"({"id":"1","attributes":{"name":"A"},"relationships":{"apps":{}}},)"
+        R"({"id":"9","attributes":{"name":"Kept","offers":[{"price":-1},{"price":2.5,"currencyCode":"USD"}]},)"
+        R"("relationships":{"apps":{"data":[{"id":5},{"id":"6"}]}}}]})");
+    ASSERT_EQ(kept.data.size(), 1u);
+    const auto bundle = kept.data[0].bundle();
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->name, "Kept");
+    EXPECT_EQ(bundle->price, 2.5) << "the offer with a negative price is skipped";
+    EXPECT_EQ(bundle->members, (std::vector<AppBundleInfo::Member>{{6, "App 6"}}));
 }
 
 TEST(CatalogBundleTest, MembersTotalNeedsEveryMembersPrice)
@@ -109,16 +125,33 @@ TEST(CatalogPurchasesTest, KeepsAppsWithPurchasesOnly)
     EXPECT_EQ(purchases[0].productId, "com.a.monthly");
     EXPECT_EQ(purchases[1], (InAppPurchase{"Tip Jar", std::nullopt, false, false, std::nullopt, std::nullopt,
                                            std::nullopt, std::nullopt, std::nullopt}));
-    EXPECT_THROW(
-        CatalogPurchasesResponse::decode(
-            R"({"data":[{"id":"1","views":{"top-in-app-purchasables":{"data":[{"attributes":{"offers":[{"price":"1"}]}}]}}}]})"),
-        DecodingError);
-    EXPECT_THROW(
-        CatalogPurchasesResponse::decode(
-            R"({"data":[{"id":"1","views":{"top-in-app-purchasables":{"data":[{"attributes":{"offers":[{"price":-1}]}}]}}}]})"),
-        DecodingError)
-        << "a negative price is no price";
     EXPECT_NO_THROW(CatalogPurchasesResponse::decode("{}"));
+    EXPECT_THROW(CatalogPurchasesResponse::decode(R"({"data":{}})"), DecodingError);
+}
+
+TEST(CatalogPurchasesTest, OneBadOfferPurchaseOrAppIsSkipped)
+{
+    std::map<std::int64_t, std::vector<InAppPurchase>> result;
+    CatalogPurchasesResponse::decode(
+        R"({"data":[)"
+        R"({"id":1,"views":{"top-in-app-purchasables":{"data":[{"attributes":{"name":"Lost"}}]}}},)"
+        R"({"id":"2","views":{"top-in-app-purchasables":{"data":[)"
+        R"({"attributes":{"name":"Pro","offers":[{"price":-1},{"price":4.99}]}},)"
+        R"({"attributes":{"name":"Tip","offers":[{"price":"1"}]}},)"
+        R"({"attributes":{"name":3}},)"
+        R"({"attributes":{"name":"Gems","offers":[{"price":0.99}]}}]}}},)"
+        R"({"id":"3","views":{"top-in-app-purchasables":{"data":[)"
+        R"({"attributes":{"name":"Coins","offers":[{"price":1.99}]}}]}}}]})")
+        .addPurchases(result);
+    ASSERT_EQ(result.size(), 2u);
+    const auto& purchases = result.at(2);
+    ASSERT_EQ(purchases.size(), 3u);
+    EXPECT_EQ(purchases[0].name, "Pro");
+    EXPECT_EQ(purchases[0].price, 4.99) << "a negative price is no price: that offer is skipped";
+    EXPECT_EQ(purchases[1].name, "Tip");
+    EXPECT_EQ(purchases[1].price, std::nullopt);
+    EXPECT_EQ(purchases[2].price, 0.99);
+    EXPECT_EQ(result.at(3).front().price, 1.99);
 }
 
 TEST(CatalogListTest, MapsAppFlags)
@@ -186,19 +219,24 @@ TEST(CatalogListTest, RosettaAndUnlockRules)
     EXPECT_EQ(listed("Foo Writer: Notes", "Lifetime", true), false) << "a subscription is never an unlock";
 }
 
-TEST(CatalogListTest, OneBadValueRejectsTheWholeAnswer)
+TEST(CatalogListTest, OneBadAppIsSkippedAndTheRestKept)
 {
-    for (const char* bad : {
-             R"({"data":[{"id":"1"},{"attributes":{}}]})",
-             R"({"data":[{"id":"1","attributes":{"userRating":{"ratingCount":1.5}}}]})",
-             R"({"data":[{"id":"1","views":{"top-in-app-purchasables":{"data":[{"attributes":{"name":3}}]}}}]})",
-             R"({"data":[{"id":"1","attributes":{"platformAttributes":{"osx":{"runsOnIntel":"yes"}}}}]})",
-             R"({"results":[]})",
-             "",
-         }) {
+    for (const char* bad : {R"({"results":[]})", R"({"data":{}})", ""}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(CatalogListResponse::decode(bad), DecodingError);
     }
+    const auto flags = CatalogListResponse::decode(
+                           R"({"data":[{"attributes":{}},)"
+                           R"({"id":"1","attributes":{"userRating":{"ratingCount":1.5}}},)"
+                           R"({"id":"2","attributes":{"platformAttributes":{"osx":{"runsOnIntel":"yes"},"ios":{}}}},)"
+                           R"({"id":"3","attributes":{"platformAttributes":{"osx":[],"ios":{}}}},)"
+                           R"({"id":"4","views":{"top-in-app-purchasables":{"data":[{"attributes":{"name":3}},)"
+                           R"({"attributes":{"name":"Gems","isSubscription":false}}]}}}]})")
+                           .appFlags();
+    EXPECT_EQ(flags.count(1), 0u) << "an app with a bad value is skipped";
+    EXPECT_EQ(flags.at(2).needsRosetta, std::nullopt) << "a bad platform is skipped, the other one read";
+    EXPECT_EQ(flags.at(3).hasMacBuild, false);
+    EXPECT_EQ(flags.at(4).hasInAppPurchases, true) << "the purchase with a bad name is skipped";
 }
 
 } // namespace

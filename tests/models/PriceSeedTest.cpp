@@ -204,19 +204,28 @@ TEST(SeedManifestTest, EntriesAndFileNames)
         {"country":"jp","file":"sub\\dir.json.gz"},
         {"country":"it","file":"bad\u0001name"},
         {"country":"es","file":".."},
-        {"country":"nl","file":""}
+        {"country":"nl","file":""},
+        {"country":"gb","file":"a.json.gz?x=1"},
+        {"country":"ca","file":"a#b.json.gz"},
+        {"country":"au","file":"a%2F.json.gz"},
+        {"country":"mx","file":"a b.json.gz"},
+        {"country":"br","file":"caf\u00e9.json.gz"},
+        {"country":"se","file":"."},
+        {"country":"no","file":"Remote_US-2.json.gz"}
     ]})");
-    ASSERT_EQ(manifest.storefronts.size(), 8u);
+    ASSERT_EQ(manifest.storefronts.size(), 15u);
+    EXPECT_EQ(manifest.entry("no")->documentFileName(), "Remote_US-2.json.gz");
     EXPECT_EQ(manifest.storefronts[0].apps, 1200);
 
     const auto us = manifest.entry("us");
     ASSERT_TRUE(us);
     EXPECT_EQ(us->documentFileName(), "us-2024.json.gz") << "the first entry wins";
     EXPECT_EQ(manifest.entry("DE")->documentFileName(), "changes-de.json.gz");
-    EXPECT_FALSE(manifest.entry("gb"));
+    EXPECT_FALSE(manifest.entry("ch"));
     EXPECT_FALSE(manifest.entry(""));
 
-    for (const char* code : {"fr", "jp", "it", "es", "nl"}) {
+    // Only letters, digits, ".", "_" and "-" go into the download address unencoded.
+    for (const char* code : {"fr", "jp", "it", "es", "nl", "gb", "ca", "au", "mx", "br", "se"}) {
         SCOPED_TRACE(code);
         const auto entry = manifest.entry(code);
         EXPECT_FALSE(entry->file) << "a name that is not a bare file name is dropped";

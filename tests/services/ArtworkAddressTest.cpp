@@ -30,6 +30,9 @@ TEST(ArtworkAddressTest, ArtworkURLOnlyEnlarges)
         // The size pattern matches, but the last segment holds no size.
         {"https://a.example/100x100bb.dir/icon.png", 900, "https://a.example/100x100bb.dir/icon.png"},
         {kBase + "0x696bb.png", 900, kBase + "0x696bb.png"},
+        {kBase + "392x696bb", 900, kBase + "392x696bb"},
+        {kBase + "x392x696bb.png", 900, kBase + "x392x696bb.png"},
+        {"https://a.example/a/b/392x696bb.png", 900, "https://a.example/a/b/507x900bb.png"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.url + " " + std::to_string(row.side));
@@ -59,6 +62,16 @@ TEST(ArtworkAddressTest, ResizedSquareArtworkRewritesOnlySquares)
         SCOPED_TRACE(row.url + " " + std::to_string(row.side));
         EXPECT_EQ(resizedSquareArtwork(row.url, row.side), row.expected);
     }
+}
+
+TEST(ArtworkAddressTest, LongDigitRunsFromTheStoreAreScannedWithoutRecursion)
+{
+    const std::string zeros(30000, '0');
+    const std::string ones(30000, '1');
+    EXPECT_EQ(artworkURL(kBase + zeros + "1x2bb.png", 900), kBase + "450x900bb.png");
+    EXPECT_EQ(artworkURL(kBase + ones + "x1bb.png", 900), kBase + ones + "x1bb.png");
+    EXPECT_EQ(resizedSquareArtwork(kBase + ones + "x" + ones + "bb.jpg", 256), kBase + "256x256bb.jpg");
+    EXPECT_EQ(resizedSquareArtwork(kBase + "/" + ones + "bb.jpg", 256), kBase + "/" + ones + "bb.jpg");
 }
 
 TEST(ArtworkAddressTest, PixelSizeReadsTheLastSegment)

@@ -64,7 +64,7 @@ TEST_F(CatalogBatchesTest, EditorialStoriesNeverFail)
         {"not found", {test::FakeReply::withStatus(404)}, 1, 0},
         {"server errors", {test::FakeReply::withStatus(503)}, 3, 2},
         {"lost connections", {dropped()}, 3, 2},
-        {"undecodable", {test::FakeReply::json(R"({"data":[{"id":5}]})")}, 1, 0},
+        {"undecodable", {test::FakeReply::json(R"({"data":{"id":"5"}})")}, 1, 0},
         {"html", {test::FakeReply::html("<html></html>")}, 1, 0},
     };
     for (const auto& row : rows) {

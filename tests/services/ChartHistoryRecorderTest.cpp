@@ -166,6 +166,33 @@ TEST_F(ChartHistoryRecorderTest, CallDuringARunReturnsAtOnce)
     EXPECT_EQ(database.prunes.size(), 1u);
 }
 
+TEST_F(ChartHistoryRecorderTest, ObserversHearEveryChangeOfTheRunStateAndTheLastRun)
+{
+    std::vector<std::string> notices;
+    recorder.setObserver({[&](bool recording) { notices.push_back(recording ? "recording" : "idle"); },
+                          [&](const std::optional<Date>& lastRun) {
+                              notices.push_back(lastRun ? formatIso8601(*lastRun) : "none");
+                              // The values are in place when observers hear of them.
+                              EXPECT_EQ(recorder.lastRun(), lastRun);
+                              EXPECT_FALSE(recorder.isRecording());
+                          }});
+    recorder.recordIfNeeded("us");
+    EXPECT_THAT(notices, ElementsAre("recording", "idle", "2024-03-01T10:00:00Z"));
+
+    // A refused call changes nothing and says nothing.
+    notices.clear();
+    store.setOnRequest([&](const test::RecordedRequest&) { recorder.recordIfNeeded("gb"); });
+    now = now.addingSeconds(86'400);
+    recorder.recordIfNeeded("us");
+    EXPECT_THAT(notices, ElementsAre("recording", "idle", "2024-03-02T10:00:00Z"));
+
+    // A run that ends at the same moment leaves the last run as it was: no notice for it.
+    notices.clear();
+    store.setOnRequest({});
+    recorder.recordIfNeeded("us");
+    EXPECT_THAT(notices, ElementsAre("recording", "idle"));
+}
+
 TEST_F(ChartHistoryRecorderTest, CancellationStopsAtTheNextChartWithoutPruning)
 {
     CancelToken cancel;

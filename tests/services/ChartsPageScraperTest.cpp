@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <numeric>
 
 namespace korvane {
 namespace {
@@ -117,9 +118,9 @@ TEST(ChartPageParsingTest, SkipsWhatIsNotAnIdAndFailsOnAnotherLayout)
              R"({"adamId":"99999999999999999999"},{"adamId":"-5"},{},{"adamId":""}]}]})"),
          Ids{4, -5}},
         {"remaining content alone", test::chartPageWithSegments(R"({"chart":"top-free")" + tail), Ids{7, 9}},
-        {"a shelf list with a non-object is not read",
-         test::chartPageWithSegments(R"({"chart":"top-free","shelves":[{"items":[{"adamId":"1"}]},3])" + tail),
-         Ids{7, 9}},
+        {"a shelf or item that is no object is skipped",
+         test::chartPageWithSegments(R"({"chart":"top-free","shelves":[{"items":[{"adamId":"1"},"2"]},3])" + tail),
+         Ids{1, 7, 9}},
         {"a shelf without items adds nothing",
          test::chartPageWithSegments(R"({"chart":"top-free","shelves":[{"title":"x"},{"items":[{"adamId":"2"}]}]})"),
          Ids{2}},
@@ -128,7 +129,12 @@ TEST(ChartPageParsingTest, SkipsWhatIsNotAnIdAndFailsOnAnotherLayout)
                                      R"({"chart":"top-free","shelves":[{"items":[{"adamId":"2"}]}]})"),
          Ids{2}},
         {"segment without ids", test::chartPageWithSegments(R"({"chart":"top-free","shelves":[]})"), std::nullopt},
-        {"segments not all objects", test::chartPageWithSegments(R"({"chart":"top-free"},1)"), std::nullopt},
+        {"a segment that is no object is skipped",
+         test::chartPageWithSegments(R"(1,{"chart":"top-free","shelves":[{"items":[{"adamId":"3"}]}]})"), Ids{3}},
+        {"a page entry that is no object is skipped",
+         R"(<script id="serialized-server-data">{"data":[7,{"data":{"segments":[{"chart":"top-free",)"
+         R"("shelves":[{"items":[{"adamId":"5"}]}]}]}}]}</script>)",
+         Ids{5}},
         {"data empty", R"(<script id="serialized-server-data">{"data":[]}</script>)", std::nullopt},
         {"top level an array", R"(<script id="serialized-server-data">[{"data":[]}]</script>)", std::nullopt},
         {"broken JSON", R"(<script id="serialized-server-data">{"data":[{</script>)", std::nullopt},
@@ -139,6 +145,16 @@ TEST(ChartPageParsingTest, SkipsWhatIsNotAnIdAndFailsOnAnotherLayout)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ChartsPageScraper::parseChartPage(row.page, "top-free"), row.ids);
     }
+}
+
+TEST(ChartPageParsingTest, KeepsNoMoreIdsThanAChartHas)
+{
+    Ids many(300);
+    std::iota(many.begin(), many.end(), 1);
+    const auto ids = ChartsPageScraper::parseChartPage(test::chartPage("top-free", many), "top-free");
+    ASSERT_TRUE(ids);
+    EXPECT_EQ(*ids, Ids(many.begin(), many.begin() + 200));
+    EXPECT_EQ(ChartsPageScraper::maxIds, 200u);
 }
 
 } // namespace

@@ -120,6 +120,15 @@ TEST_F(ChartsServiceTest, FallsBackToTheFeedWhenThePageGivesNothing)
     }
 }
 
+TEST_F(ChartsServiceTest, OneBadFeedEntryIsSkipped)
+{
+    EXPECT_EQ(
+        ChartsService::decodeFeedIds(R"({"feed":{"entry":[{"id":{"attributes":{"im:id":"11"}}},5,{"id":{}},)"
+                                     R"({"id":{"attributes":{"im:id":7}}},{"id":{"attributes":{"im:id":"12"}}}]}})"),
+        (Ids{11, 12}));
+    EXPECT_THROW(ChartsService::decodeFeedIds(R"({"feed":{"entry":{}}})"), DecodingError);
+}
+
 TEST_F(ChartsServiceTest, FeedAddressesPerChartPlatformAndCategory)
 {
     struct Row
@@ -213,11 +222,7 @@ TEST_F(ChartsServiceTest, FeedFailuresReachTheCaller)
         {"entry absent", FakeReply::json(R"({"feed":{"author":{}}})"), emptyFeed},
         {"entry null", FakeReply::json(R"({"feed":{"entry":null}})"), emptyFeed},
         {"no id reads", FakeReply::json(feedReply({"abc", "", "12 "})), emptyFeed},
-        {"entry without attributes", FakeReply::json(R"({"feed":{"entry":[{"id":{"label":"x"}}]}})"), decoding},
-        {"one bad entry among good ones",
-         FakeReply::json(
-             R"({"feed":{"entry":[{"id":{"attributes":{"im:id":"1"}}},{"id":{"attributes":{"im:id":2}}}]}})"),
-         decoding},
+        {"only a malformed entry", FakeReply::json(R"({"feed":{"entry":[{"id":{"label":"x"}}]}})"), emptyFeed},
         {"entry not a list", FakeReply::json(R"({"feed":{"entry":{"id":{"attributes":{"im:id":"1"}}}}})"), decoding},
         {"feed missing", FakeReply::json(R"({"entry":[]})"), decoding},
         {"HTML page", FakeReply::html("<html><body>Not Found</body></html>"), decoding},

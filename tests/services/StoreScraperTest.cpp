@@ -115,6 +115,15 @@ TEST(StoreScraperPureTest, CutsTheFirstBlockVerbatim)
     EXPECT_EQ(StoreScraper::descriptionBlock(shelfPage), std::nullopt) << "only the first item counts";
     EXPECT_EQ(StoreScraper::bundleIds(shelfPage), (std::vector<std::int64_t>{1, 2, 4}));
     EXPECT_TRUE(StoreScraper::screenshots(shelfPage).empty()) << "no Mac media shelf";
+
+    // An item that is no object is skipped; the shelf's other items are read.
+    const std::string mixedPage = shelves(R"({
+        "product_media_mac":{"items":[5,{"screenshot":{"template":"https://a.example/{w}x{h}{c}.{f}"}}]},
+        "description":{"items":[null,{"paragraph":{"text":"Kept"}}]},
+        "bundleParents":{"items":[{"adamId":"1"},"2",{"adamId":"3"}]}})");
+    EXPECT_EQ(StoreScraper::screenshots(mixedPage), std::vector<std::string>{"https://a.example/1280x800bb.webp"});
+    EXPECT_EQ(StoreScraper::descriptionBlock(mixedPage), "Kept");
+    EXPECT_EQ(StoreScraper::bundleIds(mixedPage), (std::vector<std::int64_t>{1, 3}));
 }
 
 TEST(StoreScraperPureTest, TextBeforeDescription)

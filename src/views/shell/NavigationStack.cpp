@@ -25,7 +25,7 @@ NavigationStack::NavigationStack(PageFactory makePage, QWidget* parent)
     , m_pages(new QStackedWidget(this))
 {
     m_back->setObjectName("backButton");
-    m_back->setIcon(QIcon::fromTheme("go-previous"));
+    m_back->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
     m_title->setTextFormat(Qt::PlainText);
     auto* barLayout = new QHBoxLayout(m_bar);
     barLayout->setContentsMargins(8, 6, 8, 6);

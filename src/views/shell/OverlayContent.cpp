@@ -4,12 +4,22 @@
 #include "views/onboarding/WhatsNewView.h"
 #include "views/settings/AboutView.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 namespace korvane {
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("OverlayContent", source);
+}
+
+} // namespace
 
 // Each sheet's content closes the sheet through `dismiss`, as the user closing it would.
 QWidget* makeSheetContent(SheetKind kind, const PageContext& context, std::function<void()> dismiss)
@@ -36,7 +46,8 @@ QWidget* makeQuickSearchPalette(std::function<void()> close, std::function<void(
     palette->setFixedWidth(560);
     auto* field = new QLineEdit(palette);
     field->setObjectName("quickSearchField");
-    field->setPlaceholderText("Quick Search");
+    field->setPlaceholderText(text("Quick Search"));
+    field->setAccessibleName(text("Quick Search"));
     palette->setFocusProxy(field);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), palette);
     escape->setContext(Qt::WidgetWithChildrenShortcut);

@@ -77,10 +77,10 @@ RootView::RootView(const PageContext& context, const Destinations& destinations,
     connect(&signals_, &AppSignals::focusSearchField, this, &RootView::focusSearchField);
 
     m_watchedQuery = new LiveQuery<std::vector<WatchedApp>>(
-        m_context.storeWorker, {QStringLiteral("WatchedApp")},
-        [](ModelContext& store) { return store.fetch<WatchedApp>(); }, this);
+        m_context.storeWorker, modelNames<WatchedApp>(), [](ModelContext& store) { return store.fetch<WatchedApp>(); },
+        this);
     m_unreadQuery = new LiveQuery<std::int64_t>(
-        m_context.storeWorker, {QStringLiteral("AlertRecord")},
+        m_context.storeWorker, modelNames<AlertRecord>(),
         [](ModelContext& store) { return store.fetchCount<AlertRecord>(Predicate::equal("isRead", false)); }, this);
     connect(m_watchedQuery, &LiveQueryBase::changed, this, [this] { setWatchedApps(m_watchedQuery->rows()); });
     connect(m_unreadQuery, &LiveQueryBase::changed, this, [this] {

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 namespace korvane {
 
@@ -14,16 +15,37 @@ namespace {
 constexpr int kItemRole = Qt::UserRole + 1;
 constexpr int kDotSize = 8;
 
-QIcon alertsDot(const QColor& accent)
+/// Rows with room above and below their text.
+class PaddedRows : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 2 * SidebarList::kRowPadding);
+    }
+};
+
+QPixmap dot(const QColor& colour)
 {
     QPixmap pixmap(kDotSize * 2, kDotSize * 2);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(accent);
+    painter.setBrush(colour);
     painter.drawEllipse(QRectF(kDotSize / 2.0, kDotSize / 2.0, kDotSize, kDotSize));
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+// The accent colour, and the selection's text colour on the selected row, where the accent would
+// vanish into the selection.
+QIcon alertsDot(const QPalette& palette)
+{
+    QIcon icon(dot(palette.color(QPalette::Highlight)));
+    icon.addPixmap(dot(palette.color(QPalette::HighlightedText)), QIcon::Selected);
+    return icon;
 }
 
 } // namespace
@@ -37,6 +59,9 @@ SidebarList::SidebarList(const Destinations& destinations, QWidget* parent)
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setIndentation(10);
+    setUniformRowHeights(true);
+    setItemDelegate(new PaddedRows(this));
+    setIconSize(QSize(16, 16));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::NoFrame);
     setMinimumWidth(kMinimumWidth);
@@ -140,7 +165,7 @@ QString SidebarList::badgeText(SidebarItem item) const
 void SidebarList::setUnreadAlerts(int count)
 {
     auto* row = m_rows.at(SidebarItem::alerts);
-    row->setIcon(1, count > 0 ? alertsDot(palette().color(QPalette::Highlight)) : QIcon());
+    row->setIcon(1, count > 0 ? alertsDot(palette()) : QIcon());
     row->setToolTip(1, count > 0 ? unreadAlertsHelp(count) : QString());
 }
 

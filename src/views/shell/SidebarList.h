@@ -19,6 +19,8 @@ class SidebarList : public QTreeWidget
 public:
     static constexpr int kMinimumWidth = 180;
     static constexpr int kIdealWidth = 210;
+    /// Space above and below a row's text, in pixels.
+    static constexpr int kRowPadding = 4;
 
     explicit SidebarList(const Destinations& destinations, QWidget* parent = nullptr);
 

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Takes a picture of every screen of the window application: builds the tour, starts it under a
+# virtual display (Xvfb) against the fake store with a small fixture library, in temporary XDG
+# folders, and writes one PNG per stop into the folder it prints. The stops are listed in
+# tests/tour/TourStops.cpp.
+#
+#   scripts/screenshot-tour.sh [OUTPUT_FOLDER] [--dark]
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+output="${1:-$KORVANE_ROOT/screenshots}"
+shift || true
+
+KORVANE_PACKAGES+=(xvfb xauth)
+korvane_install_dependencies
+
+cmake -S "$KORVANE_ROOT" -B "$KORVANE_BUILD_DIR" -G Ninja \
+    -DCMAKE_BUILD_TYPE="${KORVANE_BUILD_TYPE:-RelWithDebInfo}" -DKORVANE_BUILD_TESTS=ON >/dev/null
+cmake --build "$KORVANE_BUILD_DIR" --target korvane_screenshot_tour --parallel "$(nproc)" >&2
+
+# The tour makes its own XDG folders too; these keep anything started around it off the real ones.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/runtime" && chmod 700 "$scratch/runtime"
+export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
+export XDG_RUNTIME_DIR="$scratch/runtime" LANG=en_US.UTF-8 TZ=UTC
+unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+
+rm -rf "$output"
+mkdir -p "$output"
+xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" \
+    "$KORVANE_BUILD_DIR/tests/korvane_screenshot_tour" "$output" "$@"
+echo "Screenshots: $output" >&2

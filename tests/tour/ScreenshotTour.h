@@ -1,0 +1,47 @@
+#pragma once
+
+#include "models/ITunesApp.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace korvane {
+
+class KorvaneApp;
+class MainWindow;
+class RootView;
+
+namespace tour {
+
+/// What a stop of the tour may use: the running application, its main window and the apps of the
+/// fixture library.
+struct Tour
+{
+    KorvaneApp& app;
+    MainWindow& window;
+    std::vector<ITunesApp> apps;
+
+    RootView& root() const;
+    /// Runs the event loop until the screen has settled after a step.
+    static void settle();
+    /// Clicks the push button of that object name inside the widget, if there is one.
+    static bool click(QWidget* within, const QString& objectName);
+};
+
+/// One picture: `enter` brings the screen up, `leave` puts the window back as it found it.
+struct TourStop
+{
+    QString name;
+    std::function<void(Tour&)> enter;
+    std::function<void(Tour&)> leave;
+};
+
+/// The stops in order. Every screen adds its stops here.
+std::vector<TourStop> tourStops();
+
+} // namespace tour
+
+} // namespace korvane

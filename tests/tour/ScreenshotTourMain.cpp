@@ -1,0 +1,209 @@
+// Walks the window application through every screen under a real display (Xvfb), against the fake
+// store and a small fixture library, and writes one PNG of the whole screen per stop.
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/DemoDataService.h"
+#include "app/KorvaneApp.h"
+#include "app/SampleLibrary.h"
+#include "models/AlertRecord.h"
+#include "models/SearchResponse.h"
+#include "models/WatchedApp.h"
+#include "platform/Store.h"
+#include "support/FakeStore.h"
+#include "support/Fixtures.h"
+#include "support/TempXdg.h"
+#include "tour/ScreenshotTour.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/RootView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QPalette>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+using namespace korvane;
+
+namespace korvane::tour {
+
+RootView& Tour::root() const
+{
+    return window.rootView();
+}
+
+void Tour::settle()
+{
+    // Not a test: a short wall-clock pause lets layouts, sheets and repaints reach the X server.
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool Tour::click(QWidget* within, const QString& objectName)
+{
+    auto* button = within != nullptr ? within->findChild<QAbstractButton*>(objectName) : nullptr;
+    if (button != nullptr) {
+        button->click();
+    }
+    return button != nullptr;
+}
+
+} // namespace korvane::tour
+
+namespace {
+
+std::vector<ITunesApp> fixtureApps()
+{
+    return decodeSearchResponse(test::readOwnFixture("tour/library-apps.json")).results;
+}
+
+void serveFixtures(test::FakeStore& store)
+{
+    const auto apps = test::readOwnFixture("tour/library-apps.json");
+    store.answer("/search", test::FakeReply::json(apps));
+    store.answer("/lookup", test::FakeReply::json(apps));
+    store.answerPrefix("/us/iphone/charts/",
+                       test::FakeReply::file(test::ownFixturesDir() / "charts/chart-page.html", "text/html"));
+    for (const auto* variable :
+         {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL", "KORVANE_UPDATE_FEED_URL"}) {
+        setenv(variable, store.baseUrl().c_str(), 1);
+    }
+}
+
+// The library a user who loaded the sample data would have: watched apps (one with a price drop),
+// collections, saved searches, My Apps and an unread alert.
+void seedLibrary(const std::vector<ITunesApp>& apps)
+{
+    const Store store = Store::open();
+    auto& context = store.mainContext();
+    SampleTally tally;
+    const std::vector<ITunesApp> paid(apps.begin(), apps.begin() + 6);
+    const std::vector<ITunesApp> free(apps.begin() + 6, apps.end());
+    SampleLibrary::addWatchlist(paid, free, context, "us", Platform::iphone, tally);
+    SampleLibrary::addCollections(apps, context, "us", Platform::iphone, tally);
+    SampleLibrary::addSavedSearches(context, "us", Platform::iphone, tally);
+    SampleLibrary::addMyApps(apps, context, "us", Platform::iphone, tally);
+    context.save();
+    // Two price drops since they were added, and one alert not read yet.
+    auto watched = context.fetch<WatchedApp>();
+    for (std::size_t i = 0; i < watched.size() && i < 2; ++i) {
+        watched[i].priceWhenAdded = watched[i].currentPrice + 2;
+        context.update(watched[i]);
+    }
+    AlertRecord alert;
+    alert.trackId = watched.front().trackId;
+    alert.appName = watched.front().name;
+    context.insert(alert);
+    context.save();
+}
+
+// There is no window manager on the virtual display to keep dialogs above the window they belong
+// to; this stacks them as one would.
+void raiseOtherWindows(QWidget& main)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != &main && widget->isVisible()) {
+            widget->raise();
+        }
+    }
+    tour::Tour::settle();
+}
+
+// The part of the screen that the application's windows cover.
+QPixmap grabWindows()
+{
+    QRect covered;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) {
+            covered = covered.united(widget->frameGeometry());
+        }
+    }
+    covered = covered.intersected(QGuiApplication::primaryScreen()->geometry());
+    return QGuiApplication::primaryScreen()->grabWindow(0, covered.x(), covered.y(), covered.width(), covered.height());
+}
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2e));
+    palette.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
+    palette.setColor(QPalette::Base, QColor(0x1f, 0x1f, 0x22));
+    palette.setColor(QPalette::AlternateBase, QColor(0x2b, 0x2b, 0x2e));
+    palette.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x39));
+    palette.setColor(QPalette::ButtonText, QColor(0xe6, 0xe6, 0xe6));
+    palette.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, QColor(0x35, 0x35, 0x39));
+    palette.setColor(QPalette::ToolTipText, QColor(0xe6, 0xe6, 0xe6));
+    palette.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    return palette;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: korvane_screenshot_tour OUTPUT_FOLDER [--dark]\n";
+        return 2;
+    }
+    const std::filesystem::path output = argv[1];
+    const bool dark = argc > 2 && std::string(argv[2]) == "--dark";
+    std::filesystem::create_directories(output);
+
+    test::TempXdg xdg;
+    test::FakeStore web;
+    serveFixtures(web);
+    const auto apps = fixtureApps();
+    seedLibrary(apps);
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvane"));
+    if (dark) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(darkPalette());
+    }
+
+    KorvaneApp korvane;
+    MainWindow& window = korvane.openMainWindow();
+    window.move(0, 0);
+    window.resize(1100, 720);
+    for (std::size_t i = 0; i < 3; ++i) {
+        korvane.appState().toggleCompare(apps[i], Platform::iphone, "us");
+    }
+    tour::Tour tour{korvane, window, apps};
+    tour::Tour::settle();
+
+    int number = 0;
+    for (const auto& stop : tour::tourStops()) {
+        if (stop.enter) {
+            stop.enter(tour);
+        }
+        tour::Tour::settle();
+        raiseOtherWindows(window);
+        const auto file =
+            output / QStringLiteral("%1-%2.png").arg(++number, 2, 10, QLatin1Char('0')).arg(stop.name).toStdString();
+        const QPixmap picture = grabWindows();
+        if (!picture.save(QString::fromStdString(file.string()))) {
+            std::cerr << "korvane_screenshot_tour: cannot write " << file << "\n";
+            return 1;
+        }
+        std::cout << file.string() << "\n";
+        if (stop.leave) {
+            stop.leave(tour);
+        }
+        tour::Tour::settle();
+    }
+    return 0;
+}
