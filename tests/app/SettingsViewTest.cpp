@@ -391,6 +391,9 @@ private slots:
         QSignalSpy opened(m_signals.get(), &AppSignals::openSettings);
         QCOMPARE(WhatsNewView::items().size(), std::size_t(3));
         QCOMPARE(view.findChildren<QLabel*>("itemTitle").at(1)->text(), QString("See the old price"));
+        QTest::keyClick(&view, Qt::Key_Return);
+        QCOMPARE(dismissed, 1);
+        dismissed = 0;
         view.findChild<QPushButton*>("commandLineButton")->click();
         QCOMPARE(stored().string(SettingsKeys::settingsTab.key).value_or(""), std::string("commandLine"));
         QCOMPARE(opened.count(), 1);

@@ -12,6 +12,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QThreadPool>
@@ -91,8 +92,8 @@ OnboardingView::OnboardingView(const PageContext& context, std::function<void()>
     setFixedSize(560, 520);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_primary->setObjectName(QStringLiteral("primaryButton"));
+    m_back->setAutoDefault(false);
     m_primary->setDefault(true);
-    m_primary->setAutoDefault(true);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -126,6 +127,23 @@ OnboardingView::OnboardingView(const PageContext& context, std::function<void()>
 OnboardingView::~OnboardingView()
 {
     m_stepCancel.cancel();
+}
+
+void OnboardingView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Return continues: the sheet's dialog takes the default button once the view is inside it.
+    m_primary->setDefault(true);
+    m_primary->setFocus();
+}
+
+void OnboardingView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_primary->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void OnboardingView::setStep(Step step)
@@ -281,18 +299,23 @@ QCoro::Task<> OnboardingView::loadSuggestions()
         if (std::find(available.begin(), available.end(), chart) == available.end()) {
             continue;
         }
-        const auto answer =
-            co_await attemptOnWorker(this, *QThreadPool::globalInstance(), [&charts, chart, platform, country, cancel] {
-                return charts.topChart(chart, platform, country, std::nullopt, cancel);
-            });
+        // Named, not temporaries of the co_await: GCC 12 would destroy those twice.
+        auto fetch = [&charts, chart, platform, country, cancel] {
+            return charts.topChart(chart, platform, country, std::nullopt, cancel);
+        };
+        auto request = attemptOnWorker(this, *QThreadPool::globalInstance(), std::move(fetch));
+        const auto answer = co_await request;
         if (!answer.value || answer.value->empty() || cancel.isCancelled()) {
             continue;
         }
         m_suggestions = pickSuggestions(chart, *answer.value);
         m_suggestionModel->setApps(m_suggestions);
         emit suggestionsChanged();
-        co_await runOnWorker(this, *QThreadPool::globalInstance(),
-                             [&store, apps = m_suggestions, country] { store.recordApps(apps, country); });
+        auto record = [&store, apps = m_suggestions, country] {
+            store.recordApps(apps, country);
+        };
+        auto recording = runOnWorker(this, *QThreadPool::globalInstance(), std::move(record));
+        co_await recording;
         finishLoading();
         co_return;
     }

@@ -11,6 +11,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -116,6 +117,25 @@ WhatsNewView::WhatsNewView(const PageContext& context, std::function<void()> dis
     layout->addLayout(buttons);
     connect(commandLine, &QPushButton::clicked, this, &WhatsNewView::openCommandLineSettings);
     connect(done, &QPushButton::clicked, this, [this] { m_dismiss(); });
+}
+
+void WhatsNewView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Return continues: the sheet's dialog takes the default button once the view is inside it.
+    if (auto* done = findChild<QPushButton*>(QStringLiteral("dismissButton"))) {
+        done->setDefault(true);
+        done->setFocus();
+    }
+}
+
+void WhatsNewView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WhatsNewView::openCommandLineSettings()

@@ -31,6 +31,11 @@ public:
     /// Stores "commandLine" as the settings tab, opens the settings window and closes the sheet.
     void openCommandLineSettings();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    /// Return and Enter continue, wherever the focus is in the sheet.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     PageContext m_context;
     std::function<void()> m_dismiss;

@@ -25,10 +25,10 @@ using FormText::Role;
 using FormText::Tone;
 
 template <class Model>
-LiveQuery<std::int64_t>* countOf(StoreWorker& worker, const char* entity, QObject* parent)
+LiveQuery<std::int64_t>* countOf(StoreWorker& worker, QObject* parent)
 {
     return new LiveQuery<std::int64_t>(
-        worker, {QLatin1String(entity)}, [](ModelContext& store) { return store.fetchCount<Model>(); }, parent);
+        worker, modelNames<Model>(), [](ModelContext& store) { return store.fetchCount<Model>(); }, parent);
 }
 
 QFrame* divider(QWidget* parent)
@@ -49,8 +49,8 @@ AboutView::AboutView(const PageContext& context, QWidget* parent)
     setFixedSize(380, 470);
     auto& worker = context.storeWorker;
     // Rows in the order shown.
-    m_queries = {countOf<CachedApp>(worker, "CachedApp", this), countOf<PricePoint>(worker, "PricePoint", this),
-                 countOf<WatchedApp>(worker, "WatchedApp", this), countOf<OwnedApp>(worker, "OwnedApp", this)};
+    m_queries = {countOf<CachedApp>(worker, this), countOf<PricePoint>(worker, this), countOf<WatchedApp>(worker, this),
+                 countOf<OwnedApp>(worker, this)};
     const QString labels[] = {tr("Apps known"), tr("Prices recorded"), tr("Watched"), tr("Owned")};
 
     auto* layout = new QVBoxLayout(this);
