@@ -2,8 +2,8 @@
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
-#include "tour/ScreenshotTour.h"
 #include "platform/SettingsKeys.h"
+#include "tour/ScreenshotTour.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/settings/SettingsView.h"
 #include "views/shell/Destinations.h"
@@ -57,8 +57,8 @@ std::vector<TourStop> tourStops()
     stops.push_back(sheetStop(QStringLiteral("about"), SheetKind::about,
                               [](Tour& tour) { tour.app.appState().setShowAbout(true); }));
     // The onboarding's store and watch steps.
-    for (const auto& [name, steps] : {std::pair{QStringLiteral("onboarding-store"), 1},
-                                      std::pair{QStringLiteral("onboarding-watch"), 3}}) {
+    for (const auto& [name, steps] :
+         {std::pair{QStringLiteral("onboarding-store"), 1}, std::pair{QStringLiteral("onboarding-watch"), 3}}) {
         stops.push_back(sheetStop(name, SheetKind::onboarding, [steps = steps](Tour& tour) {
             tour.app.defaults().setBoolean(SettingsKeys::hasOnboarded.key, false);
             Tour::settle();

@@ -121,7 +121,7 @@ AboutView::AboutView(const PageContext& context, QWidget* parent)
 
 QString AboutView::versionText(std::optional<std::string_view> shortVersion, std::optional<std::string_view> build)
 {
-    const auto text = [](std::optional<std::string_view> value, const char* fallback) {
+    const auto text = [](std::optional<std::string_view> value, const char* fallback) -> QString {
         return value ? QString::fromUtf8(value->data(), static_cast<qsizetype>(value->size()))
                      : QLatin1String(fallback);
     };

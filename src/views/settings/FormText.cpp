@@ -109,7 +109,7 @@ QString counted(long long number, const QString& singular, const QString& plural
 
 QString relative(double secondsAgo)
 {
-    const auto ago = [](long long n, const char* unit) {
+    const auto ago = [](long long n, const char* unit) -> QString {
         return counted(n, QLatin1String(unit), QLatin1String(unit) + QLatin1Char('s')) + QStringLiteral(" ago");
     };
     const long long seconds = secondsAgo < 0 ? 0 : static_cast<long long>(secondsAgo);
