@@ -47,22 +47,7 @@ nlohmann::json record(std::int64_t id)
             {"price", id % 5 == 0 ? 0.0 : 1.99}};
 }
 
-FakeReply lookupReply(const test::RecordedRequest& request)
-{
-    nlohmann::json results = nlohmann::json::array();
-    for (const auto& [name, value] : request.queryItems) {
-        if (name != "id") {
-            continue;
-        }
-        std::size_t start = 0;
-        while (start <= value.size()) {
-            const auto end = std::min(value.find(',', start), value.size());
-            results.push_back(record(std::stoll(value.substr(start, end - start))));
-            start = end + 1;
-        }
-    }
-    return FakeReply::json(nlohmann::json{{"resultCount", results.size()}, {"results", results}}.dump());
-}
+const auto lookupReply = test::lookupAnswer([](std::int64_t id) { return record(id).dump(); });
 
 std::string chartOf(const char* chart, int first, int last)
 {

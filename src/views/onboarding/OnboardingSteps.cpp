@@ -62,6 +62,22 @@ QWidget* statusLabel(std::string_view symbol, const QString& text, Tone tone, Ro
     return row;
 }
 
+/// Replaces what `stack` shows with a fresh column, 8 points between its items.
+QVBoxLayout* freshColumn(QStackedWidget* stack)
+{
+    while (stack->count() > 0) {
+        QWidget* old = stack->widget(0);
+        stack->removeWidget(old);
+        old->deleteLater();
+    }
+    auto* content = new QWidget(stack);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    stack->addWidget(content);
+    return column;
+}
+
 /// Six placeholder blocks while the suggestions load.
 class SkeletonGrid : public QWidget
 {
@@ -253,16 +269,9 @@ QWidget* OnboardingView::libraryStep()
                     m_context.appState.country());
     };
     const auto refresh = [this, scanLine, startScan] {
-        while (scanLine->count() > 0) {
-            QWidget* old = scanLine->widget(0);
-            scanLine->removeWidget(old);
-            old->deleteLater();
-        }
         auto& service = m_context.myApps;
-        auto* line = new QWidget(scanLine);
-        auto* row = new QVBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        QVBoxLayout* row = freshColumn(scanLine);
+        QWidget* line = row->parentWidget();
         if (service.isScanning()) {
             auto* busy = new QHBoxLayout;
             busy->setSpacing(8);
@@ -292,7 +301,6 @@ QWidget* OnboardingView::libraryStep()
             connect(scan, &QPushButton::clicked, line, startScan);
             row->addWidget(scan, 0, Qt::AlignLeft);
         }
-        scanLine->addWidget(line);
     };
     for (const auto signal : {&MyAppsService::isScanningChanged, &MyAppsService::progressChanged,
                               &MyAppsService::lastSummaryChanged, &MyAppsService::lastErrorChanged}) {
@@ -378,16 +386,9 @@ QWidget* OnboardingView::notificationsStep()
     layout->addWidget(block);
     auto& notifier = m_context.notifier;
     const auto refresh = [this, block] {
-        while (block->count() > 0) {
-            QWidget* old = block->widget(0);
-            block->removeWidget(old);
-            old->deleteLater();
-        }
         auto& notifier = m_context.notifier;
-        auto* content = new QWidget(block);
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
+        QVBoxLayout* column = freshColumn(block);
+        QWidget* content = column->parentWidget();
         switch (notifier.authorizationStatus()) {
         case NotificationAuthorization::notDetermined: {
             auto* enable = new QPushButton(iconForSymbol("bell.badge"), tr("Enable Notifications"), content);
@@ -418,7 +419,6 @@ QWidget* OnboardingView::notificationsStep()
                                               Role::caption, Tone::secondary, content));
             break;
         }
-        block->addWidget(content);
     };
     connect(&notifier, &Notifier::authorizationChanged, block, refresh);
     connect(&notifier, &Notifier::lastPermissionErrorChanged, block, refresh);

@@ -1,11 +1,10 @@
 #include "views/onboarding/SuggestionTileDelegate.h"
 
+#include "components/CheckToggle.h"
 #include "components/IconTable.h"
 #include "views/onboarding/SuggestionListModel.h"
 #include "views/settings/FormText.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -79,22 +78,7 @@ QSize SuggestionTileDelegate::sizeHint(const QStyleOptionViewItem& option, const
 bool SuggestionTileDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                          const QModelIndex& index)
 {
-    const bool picked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    const auto flip = [&] {
-        return model->setData(index, picked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    };
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint())) {
-            return flip();
-        }
-    } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Select) {
-            return flip();
-        }
-    }
-    return false;
+    return CheckToggle::handle(event, model, index, option.rect);
 }
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #include "views/settings/DetailLayoutSettingsView.h"
 
 #include "app/AppDefaults.h"
+#include "components/CheckToggle.h"
 #include "components/IconTable.h"
 #include "platform/SettingsKeys.h"
 #include "views/settings/DetailSectionListModel.h"
@@ -84,23 +85,7 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override
     {
-        const bool shown = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        const auto flip = [&] {
-            return model->setData(index, shown ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-        };
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton &&
-                rects(option, index).toggle.adjusted(-4, -4, 4, 4).contains(mouse->position().toPoint())) {
-                return flip();
-            }
-        } else if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Space || key == Qt::Key_Select) {
-                return flip();
-            }
-        }
-        return false;
+        return CheckToggle::handle(event, model, index, rects(option, index).toggle.adjusted(-4, -4, 4, 4));
     }
 
 private:
