@@ -53,8 +53,9 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             throw std::runtime_error("no loopback port to point the hosts at");
+        }
         m_port = ntohs(address.sin_port);
     }
 
@@ -72,8 +73,9 @@ private:
 
 void setVariable(const char* name, const std::string& value)
 {
-    if (::setenv(name, value.c_str(), 1) != 0)
+    if (::setenv(name, value.c_str(), 1) != 0) {
         throw std::runtime_error(std::string("cannot set ") + name);
+    }
 }
 
 /// Points the XDG folders into the scratch folder and every host at the closed port; the children
@@ -90,8 +92,9 @@ void prepareEnvironment(const std::filesystem::path& root, const ClosedPort& por
         setVariable(variable, (root / name).string());
     }
     for (const char* variable :
-         {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL", UpdaterService::kFeedVariable})
+         {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL", UpdaterService::kFeedVariable}) {
         setVariable(variable, port.url());
+    }
     setVariable("QT_QPA_PLATFORM", "offscreen");
 }
 
@@ -108,8 +111,9 @@ void fillStore(std::int64_t apps, std::int64_t points)
 bool answersShow(const std::string& socketPath)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
@@ -121,8 +125,9 @@ bool answersShow(const std::string& socketPath)
             char buffer[64];
             while (answer.find('\n') == std::string::npos && ::poll(&readable, 1, 5000) > 0) {
                 const ssize_t got = ::read(fd, buffer, sizeof buffer);
-                if (got <= 0)
+                if (got <= 0) {
                     break;
+                }
                 answer.append(buffer, static_cast<std::size_t>(got));
             }
         }
@@ -153,8 +158,9 @@ std::runtime_error startFailure(const std::string& what, const std::filesystem::
 double childMemoryMb(pid_t child, std::string_view key)
 {
     const auto value = statusMb(key, std::to_string(child));
-    if (!value)
+    if (!value) {
         throw std::runtime_error("the application ended before its memory was read");
+    }
     return *value;
 }
 
@@ -164,13 +170,15 @@ double childProcessorMs(pid_t child)
     std::ifstream file("/proc/" + std::to_string(child) + "/stat");
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');
-    if (close == std::string::npos)
+    if (close == std::string::npos) {
         throw std::runtime_error("the application ended before its processor time was read");
+    }
     std::istringstream fields(text.substr(close + 2));
     std::string field;
     // After the name: state is field 3; utime and stime are fields 14 and 15.
-    for (int i = 3; i < 14; ++i)
+    for (int i = 3; i < 14; ++i) {
         fields >> field;
+    }
     double user = 0;
     double system = 0;
     fields >> user >> system;
@@ -191,14 +199,16 @@ StartFigures startOnce(const std::filesystem::path& log, std::chrono::millisecon
     pid_t child = 0;
     const int spawned = posix_spawn(&child, KORVANE_EXECUTABLE, &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    if (spawned != 0) {
         throw std::runtime_error(std::string("cannot start " KORVANE_EXECUTABLE ": ") + std::strerror(spawned));
+    }
 
     StartFigures figures;
     int status = 0;
     while (!answersShow(socketPath)) {
-        if (::waitpid(child, &status, WNOHANG) == child)
+        if (::waitpid(child, &status, WNOHANG) == child) {
             throw startFailure("the application ended before it showed its window", log);
+        }
         if (BenchClock::now() - start > kGiveUpAfter) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);

@@ -20,13 +20,15 @@ namespace korvane::bench {
 std::int64_t option(int argc, char** argv, std::string_view name, std::int64_t fallback)
 {
     for (int i = 2; i + 1 < argc; ++i) {
-        if (argv[i] != name)
+        if (argv[i] != name) {
             continue;
+        }
         std::size_t used = 0;
         const std::string text = argv[i + 1];
         const long long value = std::stoll(text, &used);
-        if (used != text.size() || value <= 0)
+        if (used != text.size() || value <= 0) {
             throw std::invalid_argument(std::string(name) + " needs a positive whole number");
+        }
         return value;
     }
     return fallback;
@@ -53,16 +55,18 @@ std::optional<double> statusMb(std::string_view key, const std::string& process)
     std::ifstream status("/proc/" + process + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
+        if (line.rfind(key, 0) == 0) {
             return std::stod(line.substr(key.size())) / 1024.0;
+        }
     }
     return std::nullopt;
 }
 
 double peakMemoryMb()
 {
-    if (auto peak = statusMb("VmHWM:", "self"))
+    if (auto peak = statusMb("VmHWM:", "self")) {
         return *peak;
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -122,8 +126,9 @@ int main(int argc, char** argv)
         }
     }
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,7 @@
 // `korvane deals --json` from process start to exit, against a published "changes" document of
 // 100,000 apps with 20 prices each, sent with a gzip content encoding. Reports the child's peak memory.
 #include "support/FakeStore.h"
+#include "support/Gzipped.h"
 #include "support/TempXdg.h"
 
 #include <benchmark/benchmark.h>
@@ -10,7 +11,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace {
 
@@ -42,21 +42,6 @@ std::string changesDocument()
     }
     return R"({"schema":1,"generatedAt":"2024-03-05T14:07:09Z","storefronts":[{"country":"us","apps":{)" + apps +
            "}}]}";
-}
-
-std::string gzipped(const std::string& text)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, text.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 struct ChildRun
@@ -91,7 +76,7 @@ void BM_DealsCommandProcess(benchmark::State& state)
     korvane::test::TempXdg xdg;
     korvane::test::FakeStore store;
     // Compressed once here, so the fake host only sends bytes, as a real one serving a stored file does.
-    FakeReply reply = FakeReply::json(gzipped(changesDocument()));
+    FakeReply reply = FakeReply::json(korvane::test::gzipped(changesDocument(), korvane::test::GzipLevel::fastest));
     reply.headers.emplace_back("Content-Encoding", "gzip");
     store.answer("/file/halvercot-prices/v1/changes-us.json.gz", std::move(reply));
     korvane::test::ScopedEnv prices("KORVANE_PRICE_DATA_URL", store.baseUrl());

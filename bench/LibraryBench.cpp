@@ -6,6 +6,7 @@
 #include "platform/Store.h"
 #include "services/InstalledAppScanner.h"
 #include "services/LibraryTransfer.h"
+#include "support/AppRecord.h"
 #include "support/BundleFixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -63,15 +64,6 @@ void BM_ScanFiveHundredBundlesWithSizes(benchmark::State& state)
 
 BENCHMARK(BM_ScanFiveHundredBundlesWithSizes)->Unit(benchmark::kMillisecond);
 
-ITunesApp record(std::int64_t trackId, const std::string& name, std::optional<double> price)
-{
-    ITunesApp app;
-    app.trackId = trackId;
-    app.trackName = name;
-    app.price = price;
-    return app;
-}
-
 // 2,000 watched apps and 20 collections of 100 entries, as an export document.
 const std::string& libraryDocument()
 {
@@ -83,7 +75,7 @@ const std::string& libraryDocument()
             ModelContext& context = store.mainContext();
             const Date added = Date::fromUnixTime(1714555800);
             for (int i = 0; i < 2000; ++i) {
-                WatchedApp app(record(100000 + i, "Watched/App " + std::to_string(i), 0.99 * (i % 10)),
+                WatchedApp app(test::appRecord(100000 + i, "Watched/App " + std::to_string(i), 0.99 * (i % 10)),
                                i % 3 ? Platform::mac : Platform::iphone, i % 2 ? "us" : "gb", added);
                 context.insert(app);
             }
@@ -91,8 +83,9 @@ const std::string& libraryDocument()
                 AppCollection collection("Collection " + std::to_string(c), "folder", added);
                 context.insert(collection);
                 for (int e = 0; e < 100; ++e) {
-                    CollectionEntry entry(record(200000 + c * 100 + e, "Entry, \"" + std::to_string(e) + "\"", {}),
-                                          Platform::ipad, "de", e % 2 ? "note\nwith two lines" : "", added);
+                    CollectionEntry entry(
+                        test::appRecord(200000 + c * 100 + e, "Entry, \"" + std::to_string(e) + "\"", {}),
+                        Platform::ipad, "de", e % 2 ? "note\nwith two lines" : "", added);
                     entry.collection = collection.id;
                     context.insert(entry);
                 }

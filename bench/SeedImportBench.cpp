@@ -6,13 +6,13 @@
 #include "platform/SqliteConnection.h"
 #include "platform/Store.h"
 #include "services/DataStore.h"
+#include "support/Gzipped.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <malloc.h>
 #include <stdexcept>
-#include <zlib.h>
 
 namespace korvane::bench {
 namespace {
@@ -43,24 +43,6 @@ std::string seedDocument(std::int64_t apps, std::int64_t days)
         json += "]}";
     }
     return json + "}}]}";
-}
-
-std::string gzip(const std::string& text)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2 failed");
-    std::string out(deflateBound(&stream, text.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (status != Z_STREAM_END)
-        throw std::runtime_error("deflate failed");
-    return out;
 }
 
 /// Plain prepared inserts of the seed's rows into the price table of a fresh store, in one transaction.
@@ -98,7 +80,7 @@ int seedImport(int argc, char** argv)
     const std::int64_t days = option(argc, argv, "--days", 365);
     ScratchFolder folder("seed-import");
 
-    std::string compressed = gzip(seedDocument(apps, days));
+    std::string compressed = test::gzipped(seedDocument(apps, days));
     std::cout << "document: " << apps << " apps x " << days << " days, " << compressed.size() / 1024 << " KB gzip\n";
     auto start = BenchClock::now();
     const PriceSeed seed = PriceSeed::decode(Gzip::inflate(compressed, 1024u * 1024u * 1024u));

@@ -37,8 +37,9 @@ std::vector<std::int64_t> requestedIds(const RecordedRequest& request, std::stri
 {
     std::vector<std::int64_t> ids;
     for (const auto& [name, value] : request.queryItems) {
-        if (name != item)
+        if (name != item) {
             continue;
+        }
         std::size_t from = 0;
         while (from < value.size()) {
             const std::size_t comma = std::min(value.find(',', from), value.size());
@@ -86,9 +87,10 @@ FakeReply purchasesReply(const nlohmann::json& purchase, const RecordedRequest& 
 nlohmann::json recordedLookupRecord()
 {
     const auto body = test::readRealFixture("lookup-mac-us.json");
-    if (!body)
+    if (!body) {
         throw std::runtime_error("the recorded lookup reply lookup-mac-us.json is not in " +
                                  test::realFixturesDir().string());
+    }
     return nlohmann::json::parse(*body).at("results").at(0);
 }
 
@@ -101,11 +103,13 @@ nlohmann::json purchaseRecord()
 std::vector<std::string> storefrontCodes(std::int64_t count)
 {
     const auto& all = Storefront::all();
-    if (count < 1 || count > static_cast<std::int64_t>(all.size()))
+    if (count < 1 || count > static_cast<std::int64_t>(all.size())) {
         throw std::invalid_argument("--storefronts: from 1 to " + std::to_string(all.size()));
+    }
     std::vector<std::string> codes;
-    for (std::int64_t i = 0; i < count; ++i)
+    for (std::int64_t i = 0; i < count; ++i) {
         codes.push_back(all[static_cast<std::size_t>(i)].code);
+    }
     return codes;
 }
 

@@ -1,13 +1,10 @@
 #include "app/DealsService.h"
 
-#include "app/BlockingCall.h"
+#include "app/Handoff.h"
 #include "services/DataStore.h"
 #include "services/ITunesClient.h"
 
-#include <QCoroFuture>
-#include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent>
 #include <algorithm>
 
 namespace korvane {
@@ -28,16 +25,13 @@ DealsService::~DealsService()
 
 QCoro::Task<std::vector<Deal>> DealsService::loadDeals(std::string code)
 {
-    const QPointer self(this);
     auto& store = m_store;
-    auto work1 = QtConcurrent::run(&m_pool, [&store, code] {
+    const auto read = [&store, code] {
         const auto known = store.cachedAppCount(code);
         return std::pair(known, store.deals(code));
-    });
-    auto [count, deals] = co_await work1;
-    if (self) {
-        setKnownCount(count);
-    }
+    };
+    auto [count, deals] = co_await runOnWorker(this, m_pool, read);
+    setKnownCount(count);
     co_return deals;
 }
 
@@ -46,16 +40,13 @@ QCoro::Task<std::vector<Deal>> DealsService::scan(std::string code)
     if (m_isScanning) {
         co_return co_await loadDeals(code);
     }
-    const QPointer self(this);
     setScanning(true);
     auto& store = m_store;
     auto& client = m_client;
-    auto work2 =
-        QtConcurrent::run(&m_pool, [&store, code, limit = m_scanLimit] { return store.dealCandidates(code, limit); });
-    const auto candidates = co_await work2;
-    if (!self) {
-        co_return {};
-    }
+    const auto pick = [&store, code, limit = m_scanLimit] {
+        return store.dealCandidates(code, limit);
+    };
+    const auto candidates = co_await runOnWorker(this, m_pool, pick);
     setKnownCount(candidates.knownApps);
     const auto& ids = candidates.trackIds;
     if (ids.empty()) {
@@ -69,16 +60,10 @@ QCoro::Task<std::vector<Deal>> DealsService::scan(std::string code)
             ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), start + kChunkSize)));
         setScanProgress("Checking " + std::to_string(start + chunk.size()) + " of " + std::to_string(ids.size()) +
                         " apps\u2026");
-        auto work3 = QtConcurrent::run(&m_pool, [&store, &client, chunk, code, cancel = m_cancel] {
-            return attempt([&] {
-                store.recordApps(client.lookup(chunk, code, cancel), code);
-                return true;
-            });
-        });
-        const auto looked = co_await work3;
-        if (!self) {
-            co_return {};
-        }
+        const auto lookUp = [&store, &client, chunk, code, cancel = m_cancel] {
+            store.recordApps(client.lookup(chunk, code, cancel), code);
+        };
+        const auto looked = co_await attemptOnWorker(this, m_pool, lookUp);
         // A failed chunk keeps the prices already recorded; only cancellation stops the lookups.
         if (looked.cancelled || looked.transportCode == TransportErrorCode::cancelled) {
             break;
@@ -87,9 +72,6 @@ QCoro::Task<std::vector<Deal>> DealsService::scan(std::string code)
     setLastScan(m_now());
     setLastScanSummary(summary(ids.size(), candidates.watchedCount, candidates.collectedCount, candidates.knownApps));
     auto deals = co_await loadDeals(code);
-    if (!self) {
-        co_return deals;
-    }
     setScanning(false);
     setScanProgress(std::nullopt);
     co_return deals;

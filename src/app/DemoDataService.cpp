@@ -1,15 +1,14 @@
 #include "app/DemoDataService.h"
 
+#include "app/Handoff.h"
 #include "app/SampleLibrary.h"
 #include "models/AlertRecord.h"
 #include "platform/ModelContext.h"
 #include "services/ChartsService.h"
 #include "services/DataStore.h"
 
-#include <QCoroFuture>
 #include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -96,8 +95,7 @@ void DemoDataService::finish(const QString& result)
 QCoro::Task<bool> DemoDataService::hasSampleData()
 {
     DataStore* store = &m_store;
-    auto work = QtConcurrent::run(m_pool, [store] { return store->importRecord(kSampleMarkerKey); });
-    const auto stamp = co_await work;
+    const auto stamp = co_await runOnWorker(this, *m_pool, [store] { return store->importRecord(kSampleMarkerKey); });
     co_return stamp.has_value();
 }
 
@@ -111,14 +109,14 @@ QCoro::Task<std::vector<ITunesApp>> DemoDataService::fetchCharts(Platform platfo
             continue;
         }
         const ChartsService* service = &m_charts;
-        auto work = QtConcurrent::run(m_pool, [service, chart, platform, country] {
+        const auto read = [service, chart, platform, country] {
             try {
                 return service->topChart(chart, platform, country);
             } catch (const std::exception&) {
                 return std::vector<ITunesApp>{};
             }
-        });
-        auto part = co_await work;
+        };
+        auto part = co_await runOnWorker(this, *m_pool, read);
         apps.insert(apps.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
     co_return apps;
@@ -142,9 +140,6 @@ QCoro::Task<> DemoDataService::loadSampleData(ModelContext& context, std::string
         co_return;
     }
     const bool loaded = co_await hasSampleData();
-    if (!self) {
-        co_return;
-    }
     if (loaded) {
         finish(tr("Sample data is already loaded. Remove it first to load a fresh set."));
         co_return;
@@ -152,16 +147,10 @@ QCoro::Task<> DemoDataService::loadSampleData(ModelContext& context, std::string
     setProgress(tr("Fetching the charts…"));
     std::vector<ChartType> charts{ChartType::topPaid, ChartType::topFree};
     auto list = co_await fetchCharts(platform, country, std::move(charts));
-    if (!self) {
-        co_return;
-    }
     if (std::none_of(list.begin(), list.end(), isPaid)) {
         setProgress(tr("Retrying the paid chart…"));
         std::vector<ChartType> paidChart{ChartType::topPaid};
         auto retry = co_await fetchCharts(platform, country, std::move(paidChart));
-        if (!self) {
-            co_return;
-        }
         list.insert(list.end(), std::make_move_iterator(retry.begin()), std::make_move_iterator(retry.end()));
     }
     std::vector<ITunesApp> sample;
@@ -181,13 +170,8 @@ QCoro::Task<> DemoDataService::loadSampleData(ModelContext& context, std::string
 QCoro::Task<> DemoDataService::finishLoad(ModelContext& context, std::string country, Platform platform,
                                           std::vector<ITunesApp> sample)
 {
-    const QPointer self(this);
     DataStore* store = &m_store;
-    auto work = QtConcurrent::run(m_pool, [store, &sample, &country] { store->recordApps(sample, country); });
-    co_await work;
-    if (!self) {
-        co_return;
-    }
+    co_await runOnWorker(this, *m_pool, [store, &sample, &country] { store->recordApps(sample, country); });
     std::vector<ITunesApp> paid;
     std::vector<ITunesApp> free;
     for (const auto& app : sample) {
@@ -204,16 +188,9 @@ QCoro::Task<> DemoDataService::finishLoad(ModelContext& context, std::string cou
     saveIgnoringFailure(context);
 
     tally.alerts = co_await addAlerts(context, country, platform);
-    if (!self) {
-        co_return;
-    }
     saveIgnoringFailure(context);
     const Date stamp = Date::now();
-    auto marking = QtConcurrent::run(m_pool, [store, stamp] { store->saveImportRecord(kSampleMarkerKey, stamp); });
-    co_await marking;
-    if (!self) {
-        co_return;
-    }
+    co_await runOnWorker(this, *m_pool, [store, stamp] { store->saveImportRecord(kSampleMarkerKey, stamp); });
     QString result = QString::fromStdString(summaryText(tally));
     if (tally.watched <= 3) {
         result += QString::fromUtf8(" Some charts didn't respond, so this set is smaller than usual — remove and load "
@@ -232,8 +209,10 @@ QCoro::Task<int> DemoDataService::addAlerts(ModelContext& context, std::string c
     } catch (const StoreError&) {
     }
     DataStore* store = &m_store;
-    auto work = QtConcurrent::run(m_pool, [store, country] { return store->deals(country); });
-    const auto deals = co_await work;
+    const auto read = [store, country] {
+        return store->deals(country);
+    };
+    const auto deals = co_await runOnWorker(this, *m_pool, read);
     int added = 0;
     for (std::size_t i = 0; i < deals.size() && i < kDealsForAlerts; ++i) {
         const Deal& deal = deals[i];
@@ -262,17 +241,12 @@ QCoro::Task<> DemoDataService::removeSampleData(ModelContext& context)
     if (m_isWorking) {
         co_return;
     }
-    const QPointer self(this);
     setWorking(true);
     setProgress(tr("Clearing the library…"));
     const int total = SampleLibrary::deleteAll(context);
     saveIgnoringFailure(context);
     DataStore* store = &m_store;
-    auto work = QtConcurrent::run(m_pool, [store] { store->removeImportRecords(kSampleMarkerKey); });
-    co_await work;
-    if (!self) {
-        co_return;
-    }
+    co_await runOnWorker(this, *m_pool, [store] { store->removeImportRecords(kSampleMarkerKey); });
     setComparePicks({});
     finish(total == 1 ? tr("Removed 1 item from the library.") : tr("Removed %1 items from the library.").arg(total));
 }

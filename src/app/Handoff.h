@@ -84,22 +84,30 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+/// GCC 12 destroys the temporaries of a co_await expression twice, so a body that owns anything
+/// (a lambda that captures by value) must be a named variable, not a temporary in the expression.
+template <class Body>
+inline constexpr bool isSafeBody =
+    std::is_lvalue_reference_v<Body> || std::is_trivially_destructible_v<std::remove_cvref_t<Body>>;
+
 /// `co_await runOnWorker(this, pool, body)`: runs the blocking body on the pool and comes back to
 /// the main thread with its value (an exception it throws is rethrown there), only while `owner`
 /// lives. The body must not use the owner: it runs while the owner may be destroyed.
 template <class Body>
 auto runOnWorker(QObject* owner, QThreadPool& pool, Body&& body) -> WorkerHandoff<std::invoke_result_t<Body>>
 {
+    static_assert(isSafeBody<Body>, "name the body before awaiting it (see isSafeBody)");
     return {owner, pool, std::forward<Body>(body)};
 }
 
 /// Like runOnWorker(), but the failure comes back as a value: what the body returned, or how it
 /// failed (cancelled, the transport's code, the message).
 template <class Body>
-auto attemptOnWorker(QObject* owner, QThreadPool& pool, Body body)
-    -> WorkerHandoff<decltype(attempt(std::declval<Body&>()))>
+auto attemptOnWorker(QObject* owner, QThreadPool& pool, Body&& body)
+    -> WorkerHandoff<decltype(attempt(std::declval<std::remove_cvref_t<Body>&>()))>
 {
-    return {owner, pool, [body = std::move(body)]() mutable {
+    static_assert(isSafeBody<Body>, "name the body before awaiting it (see isSafeBody)");
+    return {owner, pool, [body = std::forward<Body>(body)]() mutable {
                 return attempt(body);
             }};
 }

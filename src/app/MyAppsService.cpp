@@ -1,5 +1,6 @@
 #include "app/MyAppsService.h"
 
+#include "app/Handoff.h"
 #include "models/OwnedApp.h"
 #include "models/UserLocale.h"
 #include "platform/ModelContext.h"
@@ -9,10 +10,7 @@
 #include "services/ITunesClient.h"
 #include "services/ITunesError.h"
 
-#include <QCoroFuture>
-#include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -23,7 +21,7 @@ namespace korvane {
 
 namespace {
 
-// Runs blocking work on the global pool; a failure comes back as a value, never across threads.
+// What a worker body came to: its value, or a default value and the failure, handed back as a value.
 template <typename T>
 struct Outcome
 {
@@ -31,21 +29,23 @@ struct Outcome
     std::exception_ptr error;
 };
 
-// GCC 12 destroys temporaries of a co_await expression twice: callers name the future first.
+/// A body for the worker that hands its failure back as a value.
 template <typename F>
-QFuture<Outcome<std::invoke_result_t<F>>> onWorker(QThreadPool* pool, F work)
+struct Caught
 {
-    using T = std::invoke_result_t<F>;
-    return QtConcurrent::run(pool, [work = std::move(work)]() mutable {
-        Outcome<T> outcome;
+    F work;
+
+    Outcome<std::invoke_result_t<const F&>> operator()() const
+    {
+        Outcome<std::invoke_result_t<const F&>> outcome;
         try {
             outcome.value = work();
         } catch (...) {
             outcome.error = std::current_exception();
         }
         return outcome;
-    });
-}
+    }
+};
 
 std::string recordKey(std::int64_t trackId, const std::string& country)
 {
@@ -273,19 +273,16 @@ QCoro::Task<> MyAppsService::scan(ModelContext& context, std::string country)
         co_return;
     }
     setIsScanning(true);
-    const QPointer self(this);
     const auto access = folderAccess(true);
     if (!access) {
         endScan();
         co_return;
     }
     setProgress("Reading applications…");
-    auto readWork =
-        onWorker(m_pool, [folder = access->folder] { return distinctApps(InstalledAppScanner::scan(folder)); });
-    auto read = co_await readWork;
-    if (!self) {
-        co_return;
-    }
+    const Caught readApps{[folder = access->folder] {
+        return distinctApps(InstalledAppScanner::scan(folder));
+    }};
+    auto read = co_await runOnWorker(this, *m_pool, readApps);
     const ScanInput input = std::move(read.value);
     if (input.scanned == 0) {
         setLastSummary(ScanSummary{});
@@ -300,19 +297,16 @@ QCoro::Task<> MyAppsService::scan(ModelContext& context, std::string country)
         bundleIds.push_back(bundleId);
     }
     // Only the apps that are kept are measured, so each size belongs to the bundle it is shown with.
-    auto sizesWork = onWorker(m_pool, [distinct] { return InstalledAppScanner::measureSizes(distinct); });
-    auto sizes = co_await sizesWork;
-    if (!self) {
-        co_return;
-    }
+    const Caught measure{[distinct] {
+        return InstalledAppScanner::measureSizes(distinct);
+    }};
+    auto sizes = co_await runOnWorker(this, *m_pool, measure);
     setProgress("Matching " + std::to_string(input.scanned) + " apps to the App Store…");
     ITunesClient* client = &m_client;
-    auto repliesWork =
-        onWorker(m_pool, [client, bundleIds, country] { return client->lookupBundleIds(bundleIds, country); });
-    auto replies = co_await repliesWork;
-    if (!self) {
-        co_return;
-    }
+    const Caught match{[client, bundleIds, country] {
+        return client->lookupBundleIds(bundleIds, country);
+    }};
+    auto replies = co_await runOnWorker(this, *m_pool, match);
     if (replies.error) {
         setProgress(std::nullopt);
         setLastSummary(std::nullopt);
@@ -330,12 +324,8 @@ QCoro::Task<> MyAppsService::checkForUpdates(ModelContext& context)
         co_return;
     }
     setIsCheckingUpdates(true);
-    const QPointer self(this);
     refreshInstalledVersions(context);
     const bool answered = co_await refreshStoreVersions(context);
-    if (!self) {
-        co_return;
-    }
     if (answered) {
         setLastUpdateCheck(Date::now());
     }
@@ -379,7 +369,6 @@ QCoro::Task<bool> MyAppsService::refreshStoreVersions(ModelContext& context)
     for (std::size_t i = 0; i < owned.size(); ++i) {
         groups[owned[i].country].push_back(i);
     }
-    const QPointer self(this);
     ITunesClient* client = &m_client;
     bool answered = false;
     for (const auto& [country, members] : groups) {
@@ -387,11 +376,10 @@ QCoro::Task<bool> MyAppsService::refreshStoreVersions(ModelContext& context)
         for (const auto i : members) {
             ids.push_back(owned[i].trackId);
         }
-        auto repliesWork = onWorker(m_pool, [client, ids, country] { return client->lookup(ids, country); });
-        auto replies = co_await repliesWork;
-        if (!self) {
-            co_return false;
-        }
+        const Caught lookUp{[client, ids, country] {
+            return client->lookup(ids, country);
+        }};
+        auto replies = co_await runOnWorker(this, *m_pool, lookUp);
         if (replies.error) {
             continue;
         }

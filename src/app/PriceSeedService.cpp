@@ -1,7 +1,7 @@
 #include "app/PriceSeedService.h"
 
 #include "app/AppDefaults.h"
-#include "app/BlockingCall.h"
+#include "app/Handoff.h"
 #include "models/DecodingError.h"
 #include "platform/AsciiText.h"
 #include "platform/Gzip.h"
@@ -11,11 +11,9 @@
 #include "platform/StoreHosts.h"
 #include "services/DataStore.h"
 
-#include <QCoroFuture>
 #include <QFile>
-#include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent>
+#include <memory>
 
 namespace korvane {
 
@@ -87,34 +85,25 @@ std::optional<std::string> PriceSeedService::publishedURL()
 
 QCoro::Task<> PriceSeedService::importBundledIfNeeded(QString path)
 {
-    const QPointer self(this);
-    auto& store = m_parts.store;
-    auto work1 = QtConcurrent::run(&m_parts.pool, [path] { return readSeedFile(path); });
-    auto seed = co_await work1;
-    if (!self || !seed) {
+    const auto readFile = [path] {
+        return readSeedFile(path);
+    };
+    auto seed = co_await runOnWorker(this, m_parts.pool, readFile);
+    if (!seed) {
         co_return;
     }
     const auto generatedAt = seed->generatedAt;
     if (generatedAt) {
-        auto work2 = QtConcurrent::run(&m_parts.pool, [&store] { return store.importRecord(kBundledRecord); });
-        const auto imported = co_await work2;
-        if (!self || (imported && *imported >= *generatedAt)) {
+        const bool current = co_await importedSince(kBundledRecord, *generatedAt);
+        if (current) {
             co_return;
         }
     }
-    auto work3 = QtConcurrent::run(&m_parts.pool,
-                                   [&store, document = std::move(*seed)] { return store.importPriceSeed(document); });
-    const auto result = co_await work3;
-    if (!self) {
-        co_return;
-    }
-    setLastImport(result);
+    co_await importSeed(std::move(*seed));
     m_parts.defaults.set(SettingsKeys::priceSeedImportedStamp,
                          generatedAt ? formatIso8601(*generatedAt) : std::string("unknown"));
     if (generatedAt) {
-        auto work4 = QtConcurrent::run(
-            &m_parts.pool, [&store, stamp = *generatedAt] { store.saveImportRecord(kBundledRecord, stamp); });
-        co_await work4;
+        co_await saveImportRecord(kBundledRecord, *generatedAt);
     }
 }
 
@@ -124,72 +113,114 @@ QCoro::Task<bool> PriceSeedService::refreshPublishedIfDue(std::string code, bool
         co_return false;
     }
     const auto lower = AsciiText::lowered(code);
-    const auto now = m_parts.now();
-    if (!force) {
-        // A stamp in the future also waits its full six hours.
-        const auto lastCheck = storedDate(std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + lower);
-        if (lastCheck && now.secondsSince(*lastCheck) < kRefreshSpacingSeconds) {
-            co_return false;
-        }
-    }
-    // Stamped before any download, so that a failing refresh also waits six hours.
-    storeDate(std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + lower, now);
-    setLastRemoteError(std::nullopt);
-
-    const QPointer self(this);
-    auto manifestTask = fetchManifest();
-    const auto manifest = co_await std::move(manifestTask);
-    if (!self || !manifest) {
+    if (!startCheckIfDue(lower, force)) {
         co_return false;
     }
-    applyManifest(*manifest);
-    if (manifest->schema > PriceSeed::kSupportedSchema) {
-        setLastRemoteError("Published data uses a newer format than this version of Korvane understands.");
+    const auto manifest = co_await readableManifest();
+    if (!manifest) {
         co_return false;
     }
     const auto entry = manifest->entry(code);
     if (!entry) {
         co_return false;
     }
-    auto& store = m_parts.store;
     const std::string recordKey = kRemoteRecord + lower;
     if (manifest->generatedAt) {
-        auto work5 = QtConcurrent::run(&m_parts.pool, [&store, recordKey] { return store.importRecord(recordKey); });
-        const auto imported = co_await work5;
-        if (!self || (imported && *manifest->generatedAt <= *imported)) {
+        const bool current = co_await importedSince(recordKey, *manifest->generatedAt);
+        if (current) {
             co_return false;
         }
     }
     // The manifest keeps a file name only when it is a bare name next to the manifest itself.
-    auto downloadTask = download(*m_parts.publishedURL + entry->documentFileName());
-    const auto bytes = co_await std::move(downloadTask);
-    if (!self || !bytes) {
-        co_return false;
-    }
-    auto work6 = QtConcurrent::run(&m_parts.pool, [body = std::move(*bytes)] { return decodeSeed(body); });
-    auto seed = co_await work6;
-    if (!self) {
-        co_return false;
-    }
+    auto seed = co_await downloadSeed(*m_parts.publishedURL + entry->documentFileName());
     if (!seed) {
-        setLastRemoteError("Downloaded price data couldn't be read.");
         co_return false;
     }
     const auto stamp = manifest->generatedAt ? manifest->generatedAt : seed->generatedAt;
-    auto work7 = QtConcurrent::run(&m_parts.pool,
-                                   [&store, document = std::move(*seed)] { return store.importPriceSeed(document); });
-    const auto result = co_await work7;
-    if (!self) {
-        co_return false;
-    }
-    setLastImport(result);
+    const auto result = co_await importSeed(std::move(*seed));
     if (stamp) {
         storeDate(std::string(SettingsKeys::priceSeedRemoteStampPrefix) + lower, *stamp);
-        auto work8 = QtConcurrent::run(&m_parts.pool,
-                                       [&store, recordKey, date = *stamp] { store.saveImportRecord(recordKey, date); });
-        co_await work8;
+        co_await saveImportRecord(recordKey, *stamp);
     }
     co_return result.pointsInserted > 0;
+}
+
+bool PriceSeedService::startCheckIfDue(const std::string& lower, bool force)
+{
+    const std::string key = std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + lower;
+    const auto now = m_parts.now();
+    if (!force) {
+        // A stamp in the future also waits its full six hours.
+        const auto lastCheck = storedDate(key);
+        if (lastCheck && now.secondsSince(*lastCheck) < kRefreshSpacingSeconds) {
+            return false;
+        }
+    }
+    // Stamped before any download, so that a failing refresh also waits six hours.
+    storeDate(key, now);
+    setLastRemoteError(std::nullopt);
+    return true;
+}
+
+QCoro::Task<std::optional<SeedManifest>> PriceSeedService::readableManifest()
+{
+    auto manifest = co_await fetchManifest();
+    if (!manifest) {
+        co_return std::nullopt;
+    }
+    applyManifest(*manifest);
+    if (manifest->schema > PriceSeed::kSupportedSchema) {
+        setLastRemoteError("Published data uses a newer format than this version of Korvane understands.");
+        co_return std::nullopt;
+    }
+    co_return manifest;
+}
+
+QCoro::Task<std::optional<PriceSeed>> PriceSeedService::downloadSeed(std::string url)
+{
+    auto bytes = co_await download(std::move(url));
+    if (!bytes) {
+        co_return std::nullopt;
+    }
+    // Shared, not copied, into the worker's body.
+    const auto decode = [body = std::make_shared<const std::string>(std::move(*bytes))] {
+        return decodeSeed(*body);
+    };
+    auto seed = co_await runOnWorker(this, m_parts.pool, decode);
+    if (!seed) {
+        setLastRemoteError("Downloaded price data couldn't be read.");
+    }
+    co_return seed;
+}
+
+QCoro::Task<bool> PriceSeedService::importedSince(std::string recordKey, Date date)
+{
+    auto& store = m_parts.store;
+    const auto read = [&store, recordKey] {
+        return store.importRecord(recordKey);
+    };
+    const auto imported = co_await runOnWorker(this, m_parts.pool, read);
+    co_return imported&&* imported >= date;
+}
+
+QCoro::Task<SeedImportResult> PriceSeedService::importSeed(PriceSeed seed)
+{
+    auto& store = m_parts.store;
+    const auto importDocument = [&store, document = std::make_shared<const PriceSeed>(std::move(seed))] {
+        return store.importPriceSeed(*document);
+    };
+    auto result = co_await runOnWorker(this, m_parts.pool, importDocument);
+    setLastImport(result);
+    co_return result;
+}
+
+QCoro::Task<> PriceSeedService::saveImportRecord(std::string recordKey, Date date)
+{
+    auto& store = m_parts.store;
+    const auto save = [&store, recordKey, date] {
+        store.saveImportRecord(recordKey, date);
+    };
+    co_await runOnWorker(this, m_parts.pool, save);
 }
 
 QCoro::Task<> PriceSeedService::refreshPublishedStorefronts()
@@ -197,21 +228,17 @@ QCoro::Task<> PriceSeedService::refreshPublishedStorefronts()
     if (!m_publishedStorefronts.empty()) {
         co_return;
     }
-    const QPointer self(this);
-    auto manifestTask = fetchManifest();
-    const auto manifest = co_await std::move(manifestTask);
-    if (self && manifest) {
+    const auto manifest = co_await fetchManifest();
+    if (manifest) {
         applyManifest(*manifest);
     }
 }
 
 QCoro::Task<std::optional<SeedManifest>> PriceSeedService::fetchManifest()
 {
-    const QPointer self(this);
     std::string url = m_parts.publishedURL ? *m_parts.publishedURL + "manifest.json" : "";
-    auto downloadTask = download(std::move(url));
-    const auto bytes = co_await std::move(downloadTask);
-    if (!self || !bytes) {
+    const auto bytes = co_await download(std::move(url));
+    if (!bytes) {
         co_return std::nullopt;
     }
     try {
@@ -244,12 +271,11 @@ QCoro::Task<std::optional<std::string>> PriceSeedService::download(std::string u
         setLastRemoteError(std::string(TransportError::description(TransportErrorCode::hostNotFound)));
         co_return std::nullopt;
     }
-    const QPointer self(this);
-    auto work9 = QtConcurrent::run(&m_parts.pool, [session = m_session.get(), url, cancel = m_cancel] {
-        return attempt([&] { return session->get(url, cancel); });
-    });
-    const auto answer = co_await work9;
-    if (!self || answer.cancelled || answer.transportCode == TransportErrorCode::cancelled) {
+    const auto get = [session = m_session.get(), url, cancel = m_cancel] {
+        return session->get(url, cancel);
+    };
+    const auto answer = co_await attemptOnWorker(this, m_parts.pool, get);
+    if (answer.cancelled || answer.transportCode == TransportErrorCode::cancelled) {
         co_return std::nullopt;
     }
     if (!answer.succeeded()) {

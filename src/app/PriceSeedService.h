@@ -88,6 +88,17 @@ signals:
     void publishedStorefrontsChanged();
 
 private:
+    /// True when the storefront's check is due (or forced); then stamps it and clears the last error.
+    bool startCheckIfDue(const std::string& lower, bool force);
+    /// The manifest, applied; none when it is missing, unreadable or of a newer format.
+    QCoro::Task<std::optional<SeedManifest>> readableManifest();
+    /// The published document at the address, decoded; none, with `lastRemoteError` set, when that fails.
+    QCoro::Task<std::optional<PriceSeed>> downloadSeed(std::string url);
+    /// True when the record says a document of that date or a newer one was imported.
+    QCoro::Task<bool> importedSince(std::string recordKey, Date date);
+    QCoro::Task<SeedImportResult> importSeed(PriceSeed seed);
+    QCoro::Task<> saveImportRecord(std::string recordKey, Date date);
+
     QStringList publishedStorefrontList() const;
     void setLastImport(SeedImportResult result);
     void setLastRemoteError(std::optional<std::string> error);

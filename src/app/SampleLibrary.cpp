@@ -28,24 +28,15 @@ std::vector<M> fetchAll(ModelContext& context)
     }
 }
 
-template <PersistedModel M>
-std::set<std::int64_t> trackIdsOf(ModelContext& context)
+/// The distinct values of one field over every stored record of the model.
+template <PersistedModel M, typename T>
+std::set<T> valuesOf(ModelContext& context, T M::*field)
 {
-    std::set<std::int64_t> ids;
+    std::set<T> values;
     for (const auto& record : fetchAll<M>(context)) {
-        ids.insert(record.trackId);
+        values.insert(record.*field);
     }
-    return ids;
-}
-
-template <PersistedModel M>
-std::set<std::string> namesOf(ModelContext& context)
-{
-    std::set<std::string> names;
-    for (const auto& record : fetchAll<M>(context)) {
-        names.insert(record.name);
-    }
-    return names;
+    return values;
 }
 
 template <PersistedModel M>
@@ -106,7 +97,7 @@ std::optional<double> targetPrice(const ITunesApp& app)
 void addWatchlist(const std::vector<ITunesApp>& paid, const std::vector<ITunesApp>& free, ModelContext& context,
                   const std::string& country, Platform platform, SampleTally& tally)
 {
-    auto watched = trackIdsOf<WatchedApp>(context);
+    auto watched = valuesOf(context, &WatchedApp::trackId);
     auto candidates = slice(paid, 0, 6);
     const auto freeOnes = slice(free, 0, 2);
     candidates.insert(candidates.end(), freeOnes.begin(), freeOnes.end());
@@ -124,7 +115,7 @@ void addWatchlist(const std::vector<ITunesApp>& paid, const std::vector<ITunesAp
 void addCollections(const std::vector<ITunesApp>& sample, ModelContext& context, const std::string& country,
                     Platform platform, SampleTally& tally)
 {
-    const auto existing = namesOf<AppCollection>(context);
+    const auto existing = valuesOf(context, &AppCollection::name);
 
     const struct
     {
@@ -151,7 +142,7 @@ void addCollections(const std::vector<ITunesApp>& sample, ModelContext& context,
 
 void addSavedSearches(ModelContext& context, const std::string& country, Platform platform, SampleTally& tally)
 {
-    const auto existing = namesOf<SavedSearch>(context);
+    const auto existing = valuesOf(context, &SavedSearch::name);
     for (const auto& row : sampleSearches()) {
         if (existing.contains(row.name)) {
             continue;
@@ -165,7 +156,7 @@ void addSavedSearches(ModelContext& context, const std::string& country, Platfor
 void addMyApps(const std::vector<ITunesApp>& sample, ModelContext& context, const std::string& country,
                Platform platform, SampleTally& tally)
 {
-    auto owned = trackIdsOf<OwnedApp>(context);
+    auto owned = valuesOf(context, &OwnedApp::trackId);
     for (const auto& app : slice(sample, 0, 12)) {
         if (!owned.insert(app.trackId).second) {
             continue;

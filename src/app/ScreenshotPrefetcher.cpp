@@ -1,11 +1,10 @@
 #include "app/ScreenshotPrefetcher.h"
 
+#include "app/Handoff.h"
 #include "components/ImageLoader.h"
 #include "services/ShowcasePreview.h"
 #include "services/StoreScraper.h"
 
-#include <QCoroFuture>
-#include <QtConcurrent>
 #include <memory>
 #include <utility>
 
@@ -113,15 +112,15 @@ QCoro::Task<> ScreenshotPrefetcher::prefetchApp(ITunesApp app, Platform platform
 QCoro::Task<std::vector<std::string>> ScreenshotPrefetcher::readPage(std::int64_t trackId, std::string country,
                                                                      CancelToken cancel)
 {
-    auto page = QtConcurrent::run(&m_pool, [read = m_readPage, trackId, country, cancel] {
+    const auto readOnWorker = [read = m_readPage, trackId, country, cancel] {
         try {
             return read(trackId, country, cancel);
         } catch (...) {
             // An unreadable page leaves the preview to the search record's screenshots.
             return std::vector<std::string>{};
         }
-    });
-    co_return co_await page;
+    };
+    co_return co_await runOnWorker(this, m_pool, readOnWorker);
 }
 
 } // namespace korvane

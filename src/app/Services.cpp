@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/DealsService.h"
 #include "app/DemoDataService.h"
+#include "app/Handoff.h"
 #include "app/PriceSeedService.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
@@ -13,9 +14,7 @@
 #include "models/Storefront.h"
 #include "platform/SettingsKeys.h"
 
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent>
 
 namespace korvane {
 
@@ -106,10 +105,10 @@ QCoro::Task<> Services::refreshPublishedSeed(std::string country, bool force)
 
 QCoro::Task<> Services::recordCharts(std::string country)
 {
-    auto recording = QtConcurrent::run(&m_pool, [recorder = &m_clients->chartHistory, country, cancel = m_cancel] {
+    const auto record = [recorder = &m_clients->chartHistory, country, cancel = m_cancel] {
         recorder->recordIfNeeded(country, cancel);
-    });
-    co_await recording;
+    };
+    co_await runOnWorker(this, m_pool, record);
 }
 
 UpdaterService& Services::updater()

@@ -1,5 +1,6 @@
 #include "app/UpdaterService.h"
 
+#include "app/Handoff.h"
 #include "models/BuildInfo.h"
 #include "models/VersionCompare.h"
 #include "platform/HttpClient.h"
@@ -7,10 +8,7 @@
 #include "platform/UrlPolicy.h"
 #include "platform/UserDefaults.h"
 
-#include <QCoroFuture>
-#include <QPointer>
 #include <QUrl>
-#include <QtConcurrent>
 #include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -150,7 +148,6 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         emit checkFinished(userInitiated);
         co_return;
     }
-    const QPointer self(this);
     setChecking(true);
 
     struct Answer
@@ -160,7 +157,7 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
     };
 
     auto http = m_http;
-    auto work = QtConcurrent::run([http, url = *m_feedUrl]() -> Answer {
+    const auto check = [http, url = *m_feedUrl]() -> Answer {
         HttpResponse response;
         try {
             response = http->get(url);
@@ -181,11 +178,8 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         }
         const bool newer = compareVersions(entry.version, kAppVersion) > 0;
         return {newer ? UpdateCheckOutcome::updateAvailable : UpdateCheckOutcome::upToDate, entry};
-    });
-    const auto answer = co_await work;
-    if (!self) {
-        co_return;
-    }
+    };
+    const auto answer = co_await runOnWorker(this, *QThreadPool::globalInstance(), check);
     if (answer.outcome != UpdateCheckOutcome::unreachableFeed) {
         m_defaults->set(SettingsKeys::lastUpdateCheckDate, m_now().referenceTime());
         emit lastUpdateCheckDateChanged();

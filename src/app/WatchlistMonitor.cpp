@@ -1,17 +1,15 @@
 #include "app/WatchlistMonitor.h"
 
 #include "app/AppDefaults.h"
-#include "app/BlockingCall.h"
+#include "app/Handoff.h"
 #include "app/Notifier.h"
 #include "platform/SettingsKeys.h"
 #include "services/CatalogClient.h"
 #include "services/DataStore.h"
 #include "services/ITunesClient.h"
 
-#include <QCoroFuture>
 #include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent>
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -78,16 +76,9 @@ QCoro::Task<> WatchlistMonitor::refresh()
     setLastError(std::nullopt);
     std::vector<PriceAlertEvent> found;
     auto& store = m_parts.store;
-    auto work1 = QtConcurrent::run(&m_parts.pool, [&store] { return store.watchedStorefronts(); });
-    const auto storefronts = co_await work1;
-    if (!self) {
-        co_return;
-    }
+    const auto storefronts = co_await runOnWorker(this, m_parts.pool, [&store] { return store.watchedStorefronts(); });
     for (const auto& code : storefronts) {
         const auto turn = co_await checkStorefront(code, found);
-        if (!self) {
-            co_return;
-        }
         if (turn == Turn::cancelled) {
             // What was stored stays stored; the changes found so far are shown nowhere.
             setRefreshing(false);
@@ -111,28 +102,24 @@ QCoro::Task<> WatchlistMonitor::refresh()
 QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkStorefront(std::string code,
                                                                       std::vector<PriceAlertEvent>& found)
 {
-    const QPointer self(this);
     auto& store = m_parts.store;
     auto& client = m_parts.client;
-    auto work2 = QtConcurrent::run(&m_parts.pool, [&store, code] { return store.watchedTrackIds(code); });
-    const auto ids = co_await work2;
-    if (!self || ids.empty()) {
+    const auto readIds = [&store, code] {
+        return store.watchedTrackIds(code);
+    };
+    const auto ids = co_await runOnWorker(this, m_parts.pool, readIds);
+    if (ids.empty()) {
         co_return Turn::goOn;
     }
-    auto work3 = QtConcurrent::run(&m_parts.pool, [&store, &client, ids, code, cancel = m_cancel] {
-        return attempt([&] {
-            const auto apps = client.lookup(ids, code, cancel);
-            store.recordApps(apps, code);
-            auto events = store.applyPriceCheck(apps, ids, code);
-            store.recordAlerts(events, code);
-            return events;
-        });
-    });
     // The lookup and the three store steps run back to back, with no other store work between them.
-    const auto checked = co_await work3;
-    if (!self) {
-        co_return Turn::goOn;
-    }
+    const auto check = [&store, &client, ids, code, cancel = m_cancel] {
+        const auto apps = client.lookup(ids, code, cancel);
+        store.recordApps(apps, code);
+        auto events = store.applyPriceCheck(apps, ids, code);
+        store.recordAlerts(events, code);
+        return events;
+    };
+    const auto checked = co_await attemptOnWorker(this, m_parts.pool, check);
     if (checked.cancelled) {
         co_return Turn::cancelled;
     }
@@ -147,14 +134,12 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkStorefront(std::strin
 QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkPurchases(std::string code,
                                                                      std::vector<PriceAlertEvent>& found)
 {
-    const QPointer self(this);
     auto& store = m_parts.store;
     auto& catalog = m_parts.catalog;
-    auto work4 = QtConcurrent::run(&m_parts.pool, [&store, code] { return store.watchedPlatforms(code); });
-    const auto platforms = co_await work4;
-    if (!self) {
-        co_return Turn::goOn;
-    }
+    const auto readPlatforms = [&store, code] {
+        return store.watchedPlatforms(code);
+    };
+    const auto platforms = co_await runOnWorker(this, m_parts.pool, readPlatforms);
     for (const bool isMac : {true, false}) {
         std::vector<std::int64_t> group;
         for (const auto& [trackId, platform] : platforms) {
@@ -165,18 +150,13 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkPurchases(std::string
         if (group.empty()) {
             continue;
         }
-        auto work5 = QtConcurrent::run(&m_parts.pool, [&store, &catalog, group, isMac, code, cancel = m_cancel] {
-            return attempt([&] {
-                const auto purchases = catalog.inAppPurchases(group, isMac, code, cancel);
-                auto events = store.applyPurchasePrices(purchases, code);
-                store.recordAlerts(events, code);
-                return events;
-            });
-        });
-        const auto checked = co_await work5;
-        if (!self) {
-            co_return Turn::goOn;
-        }
+        const auto check = [&store, &catalog, group, isMac, code, cancel = m_cancel] {
+            const auto purchases = catalog.inAppPurchases(group, isMac, code, cancel);
+            auto events = store.applyPurchasePrices(purchases, code);
+            store.recordAlerts(events, code);
+            return events;
+        };
+        const auto checked = co_await attemptOnWorker(this, m_parts.pool, check);
         if (checked.cancelled) {
             co_return Turn::cancelled;
         }

@@ -64,7 +64,6 @@ constexpr std::array kSymbols = {
     SymbolRow{"list.bullet.rectangle", ""},
     SymbolRow{"terminal", ""},
     SymbolRow{"line.3.horizontal", ""},
-    SymbolRow{"rosette", ""},
     SymbolRow{"globe", ""},
     SymbolRow{"shippingbox", ""},
     SymbolRow{"sparkles", ""},
@@ -79,10 +78,19 @@ constexpr std::array kSymbols = {
     SymbolRow{"tag", ""},
     SymbolRow{"circle", ""},
     SymbolRow{"magnifyingglass.circle", ""},
+    SymbolRow{"app.dashed", ""},
+    // Result lists: ratings, chart movement, marks, the filter bar and the pickers.
+    SymbolRow{"star.leadinghalf.filled", ""},
+    SymbolRow{"arrow.up", ""},
+    SymbolRow{"arrow.down", ""},
+    SymbolRow{"rosette", ""},
+    SymbolRow{"arrow.triangle.2.circlepath", ""},
+    SymbolRow{"line.3.horizontal.decrease.circle", ""},
+    SymbolRow{"line.3.horizontal.decrease.circle.fill", ""},
+    SymbolRow{"arrow.up.arrow.down", ""},
     SymbolRow{"macbook", ""},
     SymbolRow{"iphone", ""},
     SymbolRow{"ipad", ""},
-    SymbolRow{"app.dashed", ""},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

@@ -9,6 +9,8 @@ namespace korvane {
 
 namespace {
 
+// Six hex digits: the SVG renderer reads eight as red, green, blue and alpha, so a leading alpha of
+// ff would read as a transparent colour.
 QByteArray colourName(const QColor& colour)
 {
     return colour.name(QColor::HexRgb).toLatin1();

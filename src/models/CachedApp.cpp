@@ -22,19 +22,22 @@ std::optional<std::int64_t> widened(const std::optional<int>& value)
 
 std::optional<std::vector<std::int64_t>> widened(const std::optional<std::vector<int>>& values)
 {
-    if (!values)
+    if (!values) {
         return std::nullopt;
+    }
     return std::vector<std::int64_t>(values->begin(), values->end());
 }
 
 std::optional<std::vector<int>> narrowed(const std::optional<std::vector<std::int64_t>>& values)
 {
-    if (!values)
+    if (!values) {
         return std::nullopt;
+    }
     std::vector<int> result;
     result.reserve(values->size());
-    for (std::int64_t value : *values)
+    for (std::int64_t value : *values) {
         result.push_back(clampedInt(value));
+    }
     return result;
 }
 
@@ -87,8 +90,9 @@ void CachedApp::update(const ITunesApp& app, Date now)
     if (freshRatings) {
         rating = app.averageUserRating;
         ratingCount = widened(app.userRatingCount);
-        if (app.ratingHistogram)
+        if (app.ratingHistogram) {
             ratingHistogram = widened(app.ratingHistogram);
+        }
     }
     version = app.version;
     releaseDate = app.releaseDate;
@@ -104,10 +108,12 @@ void CachedApp::update(const ITunesApp& app, Date now)
     fileSizeBytes = app.fileSizeBytes;
     contentAdvisoryRating = app.contentAdvisoryRating;
     trackViewUrl = app.trackViewUrl;
-    if (app.sellerUrl)
+    if (app.sellerUrl) {
         sellerUrl = app.sellerUrl;
-    if (app.artistViewUrl)
+    }
+    if (app.artistViewUrl) {
         artistViewUrl = app.artistViewUrl;
+    }
     languageCodes = app.languageCodesISO2A.value_or(std::vector<std::string>{});
     updatedAt = now;
 }
@@ -119,26 +125,33 @@ void CachedApp::apply(const AppFlags& flags, Date now)
         ratingCount = flags.rating->count;
         ratingHistogram = widened(flags.rating->histogram);
     }
-    if (flags.hasInAppPurchases)
+    if (flags.hasInAppPurchases) {
         hasInAppPurchases = flags.hasInAppPurchases;
-    if (flags.hasSubscription)
+    }
+    if (flags.hasSubscription) {
         hasSubscription = flags.hasSubscription;
-    if (flags.hasUnlockPurchase)
+    }
+    if (flags.hasUnlockPurchase) {
         hasUnlockPurchase = flags.hasUnlockPurchase;
-    if (flags.editorialBadge)
+    }
+    if (flags.editorialBadge) {
         editorialBadge = flags.editorialBadge;
-    if (flags.tagline)
+    }
+    if (flags.tagline) {
         tagline = flags.tagline;
-    if (flags.needsRosetta)
+    }
+    if (flags.needsRosetta) {
         needsRosetta = flags.needsRosetta;
+    }
     ratingsUpdatedAt = now;
 }
 
 AppFlags CachedApp::flags() const
 {
     AppFlags result;
-    if (rating && ratingCount && *ratingCount > 0)
+    if (rating && ratingCount && *ratingCount > 0) {
         result.rating = AppRating{*rating, clampedInt(*ratingCount), narrowed(ratingHistogram)};
+    }
     result.hasInAppPurchases = hasInAppPurchases;
     result.hasSubscription = hasSubscription;
     result.hasUnlockPurchase = hasUnlockPurchase;
@@ -150,10 +163,12 @@ AppFlags CachedApp::flags() const
 
 bool CachedApp::hasCompleteFlags() const
 {
-    if (kind == "mac-software" && !needsRosetta)
+    if (kind == "mac-software" && !needsRosetta) {
         return false;
-    if (hasInAppPurchases != true)
+    }
+    if (hasInAppPurchases != true) {
         return true;
+    }
     return hasUnlockPurchase.has_value();
 }
 
@@ -171,8 +186,9 @@ ITunesApp CachedApp::asITunesApp() const
     app.formattedPrice = formattedPrice;
     app.currency = currency;
     app.averageUserRating = rating;
-    if (ratingCount)
+    if (ratingCount) {
         app.userRatingCount = clampedInt(*ratingCount);
+    }
     app.version = version;
     app.releaseDate = releaseDate;
     app.currentVersionReleaseDate = currentVersionReleaseDate;
@@ -191,8 +207,9 @@ ITunesApp CachedApp::asITunesApp() const
     app.artistViewUrl = artistViewUrl;
     app.languageCodesISO2A = languageCodes;
     app.ratingHistogram = narrowed(ratingHistogram);
-    if (!deviceFamilies.empty())
+    if (!deviceFamilies.empty()) {
         app.deviceFamilies = deviceFamilies;
+    }
     app.hasInAppPurchases = hasInAppPurchases;
     app.hasSubscription = hasSubscription;
     app.hasUnlockPurchase = hasUnlockPurchase;

@@ -28,17 +28,7 @@ std::optional<DealPlatform> dealPlatformFromRaw(std::string_view raw);
 /// An unset or unknown stored value reads as all.
 DealPlatform storedDealPlatform(const std::optional<std::string>& raw);
 
-template <typename BasicJson>
-void to_json(BasicJson& json, DealPlatform platform)
-{
-    json = std::string(rawValue(platform));
-}
-
-template <typename BasicJson>
-void from_json(const BasicJson& json, DealPlatform& platform)
-{
-    const auto& raw = json.template get_ref<const std::string&>();
-    platform = requireCase(dealPlatformFromRaw(raw), raw);
-}
+template <>
+inline constexpr auto enumReader<DealPlatform> = dealPlatformFromRaw;
 
 } // namespace korvane

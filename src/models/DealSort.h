@@ -36,17 +36,7 @@ DealSort storedDealSort(const std::optional<std::string>& raw);
 /// discount that breaks ties of newest).
 std::vector<Deal> sortDeals(DealSort sort, std::vector<Deal> deals);
 
-template <typename BasicJson>
-void to_json(BasicJson& json, DealSort sort)
-{
-    json = std::string(rawValue(sort));
-}
-
-template <typename BasicJson>
-void from_json(const BasicJson& json, DealSort& sort)
-{
-    const auto& raw = json.template get_ref<const std::string&>();
-    sort = requireCase(dealSortFromRaw(raw), raw);
-}
+template <>
+inline constexpr auto enumReader<DealSort> = dealSortFromRaw;
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -61,4 +62,35 @@ E requireCase(std::optional<E> value, std::string_view raw)
     return *value;
 }
 
+/// The reader of raw values of an enum that has a JSON form; specialise it to give the enum that form:
+/// `template <> inline constexpr auto enumReader<DealSort> = dealSortFromRaw;`.
+template <typename E>
+inline constexpr std::optional<E> (*enumReader)(std::string_view) = nullptr;
+
+template <typename E>
+inline constexpr bool hasJsonForm = enumReader<E> != nullptr;
+
+template <typename E>
+concept JsonEnum = hasJsonForm<E>;
+
 } // namespace korvane
+
+// The JSON form of such an enum is its raw value as a text; reading a text that is no raw value throws.
+// A serializer, because one generic to_json/from_json pair would be as good a match as the JSON
+// library's own pair that writes every enum as a number.
+template <korvane::JsonEnum E>
+struct nlohmann::adl_serializer<E, void>
+{
+    template <typename BasicJson>
+    static void to_json(BasicJson& json, E value)
+    {
+        json = std::string(rawValue(value));
+    }
+
+    template <typename BasicJson>
+    static void from_json(const BasicJson& json, E& value)
+    {
+        const auto& raw = json.template get_ref<const std::string&>();
+        value = korvane::requireCase(korvane::enumReader<E>(raw), raw);
+    }
+};

@@ -28,22 +28,25 @@ OwnedApp::OwnedApp(const ITunesApp& app, Platform platform_, std::string country
         installedPath = installed->path;
         installedSizeBytes = installed->sizeBytes;
     }
-    if (installedVersion)
+    if (installedVersion) {
         lastScannedAt = now;
+    }
 }
 
 bool OwnedApp::hasUpdate() const
 {
-    if (!installedVersion || !storeVersion || installedVersion->empty() || storeVersion->empty())
+    if (!installedVersion || !storeVersion || installedVersion->empty() || storeVersion->empty()) {
         return false;
+    }
     return compareVersions(*storeVersion, *installedVersion) > 0;
 }
 
 std::string OwnedApp::versionText() const
 {
     if (installedVersion) {
-        if (storeVersion && hasUpdate())
+        if (storeVersion && hasUpdate()) {
             return *installedVersion + " \u2192 " + *storeVersion;
+        }
         return *installedVersion;
     }
     return storeVersion.value_or("\u2014");
@@ -56,8 +59,9 @@ std::optional<Url> OwnedApp::artworkURL() const
 
 std::optional<std::string> OwnedApp::sizeText() const
 {
-    if (!installedSizeBytes || *installedSizeBytes < 1)
+    if (!installedSizeBytes || *installedSizeBytes < 1) {
         return std::nullopt;
+    }
     return fileByteCountText(*installedSizeBytes);
 }
 

@@ -108,8 +108,9 @@ bool passesPrice(const OwnedApp& app, F::PriceKind price)
 
 bool passesSearch(const OwnedApp& app, std::string_view prepared)
 {
-    if (prepared.empty())
+    if (prepared.empty()) {
         return true;
+    }
     std::string haystack = app.name + " " + app.sellerName.value_or("") + " " + app.bundleId.value_or("");
     return UnicodeText::lowercased(haystack).find(prepared) != std::string::npos;
 }
@@ -121,24 +122,30 @@ std::vector<OwnedApp> OwnedFilters::apply(const std::vector<OwnedApp>& apps, std
     std::string prepared = UnicodeText::lowercased(UnicodeText::trimmed(searchText));
     std::vector<OwnedApp> kept;
     for (const OwnedApp& app : apps) {
-        if (matches(app, prepared))
+        if (matches(app, prepared)) {
             kept.push_back(app);
+        }
     }
     return kept;
 }
 
 bool OwnedFilters::matches(const OwnedApp& app, std::string_view preparedSearch) const
 {
-    if (!passesStatus(app, status))
+    if (!passesStatus(app, status)) {
         return false;
-    if (source != SourceFilter::any && (app.isManual() ? "manual" : "scanned") != rawValue(source))
+    }
+    if (source != SourceFilter::any && (app.isManual() ? "manual" : "scanned") != rawValue(source)) {
         return false;
-    if (!passesPlatform(app, platform) || !passesPrice(app, price))
+    }
+    if (!passesPlatform(app, platform) || !passesPrice(app, price)) {
         return false;
-    if (developer && app.sellerName != developer)
+    }
+    if (developer && app.sellerName != developer) {
         return false;
-    if (size != SizeFilter::any && !(app.installedSizeBytes && *app.installedSizeBytes >= threshold(size)))
+    }
+    if (size != SizeFilter::any && !(app.installedSizeBytes && *app.installedSizeBytes >= threshold(size))) {
         return false;
+    }
     return passesSearch(app, preparedSearch);
 }
 

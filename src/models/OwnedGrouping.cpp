@@ -53,8 +53,9 @@ bool headingOrder(std::string_view a, std::string_view b)
 {
     bool specialA = isSpecial(a);
     bool specialB = isSpecial(b);
-    if (specialA != specialB)
+    if (specialA != specialB) {
         return specialB;
+    }
     return UserLocale::localizedStandardCompare(a, b) < 0;
 }
 

@@ -29,8 +29,9 @@ bool developerAscending(const OwnedApp& a, const OwnedApp& b)
 {
     std::string developerA = a.sellerName.value_or("");
     std::string developerB = b.sellerName.value_or("");
-    if (developerA != developerB)
+    if (developerA != developerB) {
         return UserLocale::localizedStandardCompare(developerA, developerB) < 0;
+    }
     return nameAscending(a, b);
 }
 
@@ -38,16 +39,18 @@ bool updatesFirst(const OwnedApp& a, const OwnedApp& b)
 {
     bool updateA = a.hasUpdate();
     bool updateB = b.hasUpdate();
-    if (updateA != updateB)
+    if (updateA != updateB) {
         return updateA;
+    }
     return nameAscending(a, b);
 }
 
 bool recentlyScanned(const OwnedApp& a, const OwnedApp& b)
 {
     // Never scanned counts as the most distant past.
-    if (!a.lastScannedAt || !b.lastScannedAt)
+    if (!a.lastScannedAt || !b.lastScannedAt) {
         return a.lastScannedAt.has_value() && !b.lastScannedAt.has_value();
+    }
     return *a.lastScannedAt > *b.lastScannedAt;
 }
 

@@ -19,8 +19,9 @@ namespace korvane {
 const AttributeInfo* EntityInfo::attribute(std::string_view attributeName) const
 {
     for (const auto& candidate : attributes) {
-        if (candidate.name == attributeName)
+        if (candidate.name == attributeName) {
             return &candidate;
+        }
     }
     return nullptr;
 }
@@ -28,8 +29,9 @@ const AttributeInfo* EntityInfo::attribute(std::string_view attributeName) const
 std::string storedName(std::string_view name)
 {
     std::string stored = "Z";
-    for (char c : name)
+    for (char c : name) {
         stored += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
     return stored;
 }
 

@@ -163,8 +163,9 @@ public:
     {
         m_info.name = std::string(name);
         m_info.table = storedName(name);
-        for (const auto& attribute : m_attributes)
+        for (const auto& attribute : m_attributes) {
             m_info.attributes.push_back(attribute.info());
+        }
         m_info.indexes = std::move(indexes);
         m_info.unique = std::move(unique);
     }

@@ -47,8 +47,9 @@ std::string PriceAlertEvent::id() const
 
 std::string PriceAlertEvent::title() const
 {
-    if (isPurchaseKind(kind) && oldPriceText.empty())
+    if (isPurchaseKind(kind) && oldPriceText.empty()) {
         return name + ": " + purchaseName.value_or("In-app purchases") + " changed price";
+    }
     switch (kind) {
     case Kind::priceDrop:
         return name + " dropped in price";
@@ -68,12 +69,15 @@ std::string PriceAlertEvent::title() const
 
 std::string PriceAlertEvent::body() const
 {
-    if (isPurchaseKind(kind) && oldPriceText.empty())
+    if (isPurchaseKind(kind) && oldPriceText.empty()) {
         return "Open Korvane to see the new prices.";
-    if (kind == Kind::wentFree)
+    }
+    if (kind == Kind::wentFree) {
         return "Was " + oldPriceText + kDash + "now free.";
-    if (kind == Kind::newVersion)
+    }
+    if (kind == Kind::newVersion) {
         return version ? "Version " + *version + " is now available." : "A new version is available.";
+    }
     return oldPriceText + kArrow + newPriceText;
 }
 

@@ -21,8 +21,9 @@ const Storefront& storefrontOf(std::string_view country)
 {
     const auto& all = Storefront::all();
     for (const Storefront& storefront : all) {
-        if (storefront.code == country)
+        if (storefront.code == country) {
             return storefront;
+        }
     }
     return all.front();
 }
@@ -48,8 +49,9 @@ std::string platformTitle(Platform platform)
 std::string joinSummary(const std::vector<std::string>& parts)
 {
     std::string line;
-    for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t i = 0; i < parts.size(); ++i) {
         line += (i == 0 ? "" : " \u00B7 ") + parts[i];
+    }
     return line;
 }
 

@@ -28,17 +28,7 @@ std::optional<ResultsLayout> resultsLayoutFromRaw(std::string_view raw);
 /// An unset or unknown stored value reads as grid.
 ResultsLayout storedResultsLayout(const std::optional<std::string>& raw);
 
-template <typename BasicJson>
-void to_json(BasicJson& json, ResultsLayout layout)
-{
-    json = std::string(rawValue(layout));
-}
-
-template <typename BasicJson>
-void from_json(const BasicJson& json, ResultsLayout& layout)
-{
-    const auto& raw = json.template get_ref<const std::string&>();
-    layout = requireCase(resultsLayoutFromRaw(raw), raw);
-}
+template <>
+inline constexpr auto enumReader<ResultsLayout> = resultsLayoutFromRaw;
 
 } // namespace korvane

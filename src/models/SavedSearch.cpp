@@ -49,11 +49,13 @@ std::string SavedSearch::summary() const
 {
     std::vector<std::string> parts{RecordRules::platformTitle(platform()) + " \u00B7 " + storefront().flag};
     int active = filters().activeCount();
-    if (active > 0)
+    if (active > 0) {
         parts.push_back(std::to_string(active) + " filter" + (active == 1 ? "" : "s"));
+    }
     SortOrder order = sort();
-    if (order != SortOrder::relevance)
+    if (order != SortOrder::relevance) {
         parts.emplace_back(label(order));
+    }
     return RecordRules::joinSummary(parts);
 }
 

@@ -6,18 +6,23 @@ namespace korvane {
 
 std::string ScanSummary::message() const
 {
-    if (scanned == 0)
+    if (scanned == 0) {
         return "No applications found in that folder.";
+    }
     std::vector<std::string> parts;
     parts.push_back("Scanned " + std::to_string(scanned) + " app" + (scanned == 1 ? "" : "s"));
-    if (added > 0)
+    if (added > 0) {
         parts.push_back("added " + std::to_string(added));
-    if (updatedExisting > 0)
+    }
+    if (updatedExisting > 0) {
         parts.push_back("refreshed " + std::to_string(updatedExisting));
-    if (!unmatchedNames.empty())
+    }
+    if (!unmatchedNames.empty()) {
         parts.push_back(std::to_string(unmatchedNames.size()) + " not on the App Store");
-    if (added == 0 && updatedExisting == 0)
+    }
+    if (added == 0 && updatedExisting == 0) {
         parts.emplace_back("nothing new");
+    }
     return RecordRules::joinSummary(parts);
 }
 

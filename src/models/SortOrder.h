@@ -40,17 +40,7 @@ SortOrder storedSortOrder(const std::optional<std::string>& raw);
 /// input as it is.
 std::vector<ITunesApp> sortApps(SortOrder order, std::vector<ITunesApp> apps);
 
-template <typename BasicJson>
-void to_json(BasicJson& json, SortOrder order)
-{
-    json = std::string(rawValue(order));
-}
-
-template <typename BasicJson>
-void from_json(const BasicJson& json, SortOrder& order)
-{
-    const auto& raw = json.template get_ref<const std::string&>();
-    order = requireCase(sortOrderFromRaw(raw), raw);
-}
+template <>
+inline constexpr auto enumReader<SortOrder> = sortOrderFromRaw;
 
 } // namespace korvane

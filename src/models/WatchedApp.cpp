@@ -25,19 +25,23 @@ WatchedApp::WatchedApp(const ITunesApp& app, Platform platform, std::string coun
 
 std::string WatchedApp::formatPrice(double price) const
 {
-    if (price == 0)
+    if (price == 0) {
         return "Free";
-    if (currency)
+    }
+    if (currency) {
         return UserLocale::currencyText(price, *currency);
+    }
     return UserLocale::decimalText(price);
 }
 
 std::string WatchedApp::currentPriceText() const
 {
-    if (formattedPrice && !formattedPrice->empty())
+    if (formattedPrice && !formattedPrice->empty()) {
         return *formattedPrice;
-    if (currentPrice == 0)
+    }
+    if (currentPrice == 0) {
         return "Free";
+    }
     return UserLocale::decimalText(currentPrice);
 }
 
@@ -71,16 +75,21 @@ const Storefront& WatchedApp::storefront() const
 std::string WatchedApp::alertSummary() const
 {
     std::vector<std::string> phrases;
-    if (alertOnAnyDrop)
+    if (alertOnAnyDrop) {
         phrases.emplace_back("any drop");
-    if (targetPrice)
+    }
+    if (targetPrice) {
         phrases.push_back("below " + formatPrice(*targetPrice));
-    if (alertOnFree)
+    }
+    if (alertOnFree) {
         phrases.emplace_back("goes free");
-    if (alertOnNewVersion)
+    }
+    if (alertOnNewVersion) {
         phrases.emplace_back("new version");
-    if (alertOnPurchasePrices)
+    }
+    if (alertOnPurchasePrices) {
         phrases.emplace_back("in-app prices");
+    }
     return phrases.empty() ? "No alerts" : RecordRules::joinSummary(phrases);
 }
 

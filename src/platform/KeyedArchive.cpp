@@ -46,8 +46,9 @@ plist_t objectTable(std::span<const std::int64_t> values)
     plist_t members = plist_new_array();
     for (std::int64_t value : values) {
         auto [it, added] = uidOf.try_emplace(value, 2 + distinct.size());
-        if (added)
+        if (added) {
             distinct.push_back(value);
+        }
         plist_array_append_item(members, plist_new_uid(it->second));
     }
     plist_t array = plist_new_dict();
@@ -57,8 +58,9 @@ plist_t objectTable(std::span<const std::int64_t> values)
     plist_t objects = plist_new_array();
     plist_array_append_item(objects, plist_new_string("$null"));
     plist_array_append_item(objects, array);
-    for (std::int64_t value : distinct)
+    for (std::int64_t value : distinct) {
         plist_array_append_item(objects, plist_new_uint(static_cast<std::uint64_t>(value)));
+    }
     plist_array_append_item(objects, classDictionary());
     return objects;
 }

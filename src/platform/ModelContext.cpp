@@ -18,10 +18,11 @@ void bindValue(SqliteStatement& statement, int index, const PredicateValue& valu
     std::visit(
         [&](const auto& v) {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, RecordId>)
+            if constexpr (std::is_same_v<V, RecordId>) {
                 statement.bind(index, v.value);
-            else
+            } else {
                 RecordCoding::bind(statement, index, v);
+            }
         },
         value);
 }
@@ -31,10 +32,12 @@ std::string orderBy(const EntityInfo& entity, const std::vector<SortKey>& keys)
     std::string sql = " ORDER BY ";
     for (const SortKey& key : keys) {
         const AttributeInfo* attribute = entity.attribute(key.attribute);
-        if (!attribute)
+        if (!attribute) {
             throw StoreError("The model " + entity.name + " has no attribute " + key.attribute);
-        if (attribute->kind == AttributeKind::stringList || attribute->kind == AttributeKind::integerList)
+        }
+        if (attribute->kind == AttributeKind::stringList || attribute->kind == AttributeKind::integerList) {
             throw StoreError("A list attribute cannot order a fetch: " + entity.name + "." + key.attribute);
+        }
         sql += attribute->column + (key.ascending ? " ASC, " : " DESC, ");
     }
     // Ties keep the order in which the rows were first saved.
@@ -89,8 +92,9 @@ std::size_t ModelContext::indexOf(const EntityInfo& entity) const
 {
     const auto& entities = m_store->entities;
     auto it = std::find(entities.begin(), entities.end(), &entity);
-    if (it == entities.end())
+    if (it == entities.end()) {
         throw StoreError("The store was not opened over the model " + entity.name);
+    }
     return static_cast<std::size_t>(it - entities.begin());
 }
 
@@ -125,22 +129,27 @@ SqliteStatement ModelContext::prepareFetch(std::size_t entity, const FetchDescri
     const EntityInfo& info = *m_store->entities[entity];
     std::vector<PredicateValue> bindings;
     std::string sql = m_store->statements[entity].select;
-    if (only)
+    if (only) {
         sql += " WHERE Z_PK = ?";
-    else if (descriptor.predicate)
+    } else if (descriptor.predicate) {
         sql += " WHERE " + descriptor.predicate->sql(info, bindings);
+    }
     sql += orderBy(info, descriptor.sortBy);
-    if (descriptor.limit)
+    if (descriptor.limit) {
         sql += " LIMIT ?";
+    }
 
     SqliteStatement statement = m_connection->prepare(sql);
     int index = 1;
-    if (only)
+    if (only) {
         statement.bind(index++, only->value);
-    for (const auto& value : bindings)
+    }
+    for (const auto& value : bindings) {
         bindValue(statement, index++, value);
-    if (descriptor.limit)
+    }
+    if (descriptor.limit) {
         statement.bind(index, std::max<std::int64_t>(*descriptor.limit, 0));
+    }
     return statement;
 }
 
@@ -149,11 +158,13 @@ std::int64_t ModelContext::count(std::size_t entity, const std::optional<Predica
     const EntityInfo& info = *m_store->entities[entity];
     std::vector<PredicateValue> bindings;
     std::string sql = "SELECT count(*) FROM " + info.table;
-    if (predicate)
+    if (predicate) {
         sql += " WHERE " + predicate->sql(info, bindings);
+    }
     SqliteStatement statement = m_connection->prepare(sql);
-    for (std::size_t i = 0; i < bindings.size(); ++i)
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
         bindValue(statement, static_cast<int>(i + 1), bindings[i]);
+    }
     return statement.step() ? statement.columnInteger(0) : 0;
 }
 
@@ -167,13 +178,15 @@ void ModelContext::writeDeletes(std::vector<std::string>& changed)
 {
     const auto& entities = m_store->entities;
     for (std::size_t parent = 0; parent < entities.size(); ++parent) {
-        if (!m_pending[parent] || m_pending[parent]->deletes().empty())
+        if (!m_pending[parent] || m_pending[parent]->deletes().empty()) {
             continue;
+        }
         // Rows that point at a deleted row: gone with it under a cascade, else let go.
         for (std::size_t child = 0; child < entities.size(); ++child) {
             for (const AttributeInfo& attribute : entities[child]->attributes) {
-                if (!attribute.relationship || attribute.relationship->target != entities[parent]->name)
+                if (!attribute.relationship || attribute.relationship->target != entities[parent]->name) {
                     continue;
+                }
                 std::string sql = attribute.relationship->cascadeFromTarget
                                       ? "DELETE FROM " + entities[child]->table + " WHERE " + attribute.column + " = ?"
                                       : "UPDATE " + entities[child]->table + " SET " + attribute.column +
@@ -191,15 +204,17 @@ void ModelContext::writeDeletes(std::vector<std::string>& changed)
 
 void ModelContext::save()
 {
-    if (!hasChanges())
+    if (!hasChanges()) {
         return;
+    }
     const auto& entities = m_store->entities;
     std::vector<std::string> changed;
     try {
         Transaction transaction(*m_connection);
         for (std::size_t i = 0; i < entities.size(); ++i) {
-            if (!m_pending[i] || m_pending[i]->deletes().empty())
+            if (!m_pending[i] || m_pending[i]->deletes().empty()) {
                 continue;
+            }
             SqliteStatement statement = m_connection->prepare(m_store->statements[i].remove);
             for (std::int64_t id : m_pending[i]->deletes()) {
                 statement.bind(1, id);
@@ -207,12 +222,14 @@ void ModelContext::save()
             }
         }
         for (std::size_t i = 0; i < entities.size(); ++i) {
-            if (m_pending[i])
+            if (m_pending[i]) {
                 m_pending[i]->writeUpdates(*m_connection, m_store->statements[i].update);
+            }
         }
         for (std::size_t i = 0; i < entities.size(); ++i) {
-            if (m_pending[i])
+            if (m_pending[i]) {
                 m_pending[i]->writeInserts(*m_connection, m_store->statements[i].insert);
+            }
         }
         // After the inserts, so an entry added to a collection deleted in the same save goes too.
         writeDeletes(changed);
@@ -221,8 +238,9 @@ void ModelContext::save()
         throw StoreError(std::string("Could not save the changes: ") + failure.what());
     }
     for (std::size_t i = 0; i < entities.size(); ++i) {
-        if (m_pending[i] && !m_pending[i]->empty())
+        if (m_pending[i] && !m_pending[i]->empty()) {
             changed.push_back(entities[i]->name);
+        }
     }
     rollback();
     notify(std::move(changed));
@@ -231,8 +249,9 @@ void ModelContext::save()
 void ModelContext::rollback()
 {
     for (auto& pending : m_pending) {
-        if (pending)
+        if (pending) {
             pending->clear();
+        }
     }
 }
 
@@ -244,11 +263,13 @@ void ModelContext::notify(std::vector<std::string> changed) const
     std::vector<std::function<void(const SaveNotice&)>> observers;
     {
         std::lock_guard lock(m_store->mutex);
-        for (const auto& [token, observer] : m_store->observers)
+        for (const auto& [token, observer] : m_store->observers) {
             observers.push_back(observer);
+        }
     }
-    for (const auto& observer : observers)
+    for (const auto& observer : observers) {
         observer(notice);
+    }
 }
 
 } // namespace korvane

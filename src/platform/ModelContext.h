@@ -79,10 +79,11 @@ public:
             return;
         }
         auto [it, added] = m_updateAt.try_emplace(record.id.value, m_updates.size());
-        if (added)
+        if (added) {
             m_updates.push_back(record);
-        else
+        } else {
             m_updates[it->second] = record;
+        }
     }
 
     void remove(RecordId id)
@@ -94,16 +95,18 @@ public:
         if (auto it = m_updateAt.find(id.value); it != m_updateAt.end()) {
             m_updates.erase(m_updates.begin() + static_cast<std::ptrdiff_t>(it->second));
             m_updateAt.clear();
-            for (std::size_t i = 0; i < m_updates.size(); ++i)
+            for (std::size_t i = 0; i < m_updates.size(); ++i) {
                 m_updateAt[m_updates[i].id.value] = i;
+            }
         }
         m_deletes.push_back(id.value);
     }
 
     void writeUpdates(SqliteConnection& connection, const std::string& sql) const override
     {
-        if (m_updates.empty())
+        if (m_updates.empty()) {
             return;
+        }
         SqliteStatement statement = connection.prepare(sql);
         int count = static_cast<int>(M::schema().attributes().size());
         for (const M& record : m_updates) {
@@ -115,12 +118,14 @@ public:
 
     void writeInserts(SqliteConnection& connection, const std::string& sql) const override
     {
-        if (m_inserts.empty())
+        if (m_inserts.empty()) {
             return;
+        }
         SqliteStatement statement = connection.prepare(sql);
         for (const M& record : m_inserts) {
-            if (!m_dropped.empty() && m_dropped.contains(record.id.value))
+            if (!m_dropped.empty() && m_dropped.contains(record.id.value)) {
                 continue;
+            }
             statement.bind(1, record.id.value);
             RecordCoding::bindAttributes(statement, record, 2);
             statement.run();
@@ -133,8 +138,9 @@ private:
     {
         auto it = std::lower_bound(m_inserts.begin(), m_inserts.end(), id,
                                    [](const M& record, RecordId key) { return record.id < key; });
-        if (it == m_inserts.end() || it->id != id || m_dropped.contains(id.value))
+        if (it == m_inserts.end() || it->id != id || m_dropped.contains(id.value)) {
             return nullptr;
+        }
         return &*it;
     }
 
@@ -161,8 +167,9 @@ public:
     template <PersistedModel M>
     void insert(M& record)
     {
-        if (record.id.isPermanent())
+        if (record.id.isPermanent()) {
             throw StoreError("A " + M::schema().info().name + " record is already in the store");
+        }
         std::size_t entity = entityIndex<M>();
         record.id = allocateId(entity);
         pending<M>(entity).insert(record);
@@ -199,8 +206,9 @@ public:
     {
         SqliteStatement statement = prepareFetch(entityIndex<M>(), descriptor);
         std::vector<M> records;
-        while (statement.step())
+        while (statement.step()) {
             records.push_back(RecordCoding::readRecord<M>(statement));
+        }
         return records;
     }
 
@@ -217,8 +225,9 @@ public:
         FetchDescriptor descriptor;
         descriptor.limit = 1;
         SqliteStatement statement = prepareFetch(entityIndex<M>(), descriptor, id);
-        if (!statement.step())
+        if (!statement.step()) {
             return std::nullopt;
+        }
         return RecordCoding::readRecord<M>(statement);
     }
 
@@ -244,16 +253,18 @@ private:
     template <PersistedModel M>
     detail::Pending<M>& pending(std::size_t entity)
     {
-        if (!m_pending[entity])
+        if (!m_pending[entity]) {
             m_pending[entity] = std::make_unique<detail::Pending<M>>();
+        }
         return static_cast<detail::Pending<M>&>(*m_pending[entity]);
     }
 
     template <PersistedModel M>
     static void requirePermanent(const M& record)
     {
-        if (!record.id.isPermanent())
+        if (!record.id.isPermanent()) {
             throw StoreError("A " + M::schema().info().name + " record was never inserted");
+        }
     }
 
     std::size_t indexOf(const EntityInfo& entity) const;

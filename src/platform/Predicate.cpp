@@ -84,8 +84,9 @@ bool fits(AttributeKind kind, const PredicateValue& value)
 const AttributeInfo& attributeOf(const EntityInfo& entity, const std::string& name)
 {
     const AttributeInfo* attribute = entity.attribute(name);
-    if (!attribute)
+    if (!attribute) {
         throw StoreError("The model " + entity.name + " has no attribute " + name);
+    }
     return *attribute;
 }
 
@@ -103,9 +104,10 @@ void appendOperand(std::string& sql, const AttributeInfo& attribute)
 
 void check(const EntityInfo& entity, const AttributeInfo& attribute, const PredicateValue& value)
 {
-    if (!fits(attribute.kind, value))
+    if (!fits(attribute.kind, value)) {
         throw StoreError("The predicate compares " + entity.name + "." + attribute.name +
                          " with a value of another type");
+    }
 }
 
 // Appends the condition; the bindings follow the placeholders' order.

@@ -21,19 +21,22 @@ bool isUtf8(std::string_view text)
                              : (byte >> 4) == 0xE  ? 3
                              : (byte >> 3) == 0x1E ? 4
                                                    : 0;
-        if (length == 0 || i + length > text.size())
+        if (length == 0 || i + length > text.size()) {
             return false;
+        }
         std::uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
         for (std::size_t k = 1; k < length; ++k) {
             auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
+            if ((next & 0xC0) != 0x80) {
                 return false;
+            }
             code = (code << 6) | (next & 0x3F);
         }
         bool overlong =
             (length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-        if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
             return false;
+        }
         i += length;
     }
     return true;
@@ -48,10 +51,11 @@ void bind(SqliteStatement& statement, int index, std::int64_t value)
 
 void bind(SqliteStatement& statement, int index, double value)
 {
-    if (std::isfinite(value))
+    if (std::isfinite(value)) {
         statement.bind(index, value);
-    else
+    } else {
         statement.bindNull(index);
+    }
 }
 
 void bind(SqliteStatement& statement, int index, bool value)
@@ -84,67 +88,78 @@ void bind(SqliteStatement& statement, int index, const std::vector<std::int64_t>
 
 void bind(SqliteStatement& statement, int index, RecordId value)
 {
-    if (!value.isPermanent())
+    if (!value.isPermanent()) {
         throw StoreError("A relationship points at a record that was never inserted");
+    }
     statement.bind(index, value.value);
 }
 
 std::optional<std::int64_t> readInteger(const SqliteStatement& statement, int column)
 {
-    if (statement.columnType(column) != SQLITE_INTEGER)
+    if (statement.columnType(column) != SQLITE_INTEGER) {
         return std::nullopt;
+    }
     return statement.columnInteger(column);
 }
 
 std::optional<double> readReal(const SqliteStatement& statement, int column)
 {
     int type = statement.columnType(column);
-    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
         return std::nullopt;
+    }
     double value = statement.columnReal(column);
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         return std::nullopt;
+    }
     return value;
 }
 
 std::optional<bool> readBoolean(const SqliteStatement& statement, int column)
 {
-    if (statement.columnType(column) != SQLITE_INTEGER)
+    if (statement.columnType(column) != SQLITE_INTEGER) {
         return std::nullopt;
+    }
     return statement.columnInteger(column) != 0;
 }
 
 std::optional<std::string> readText(const SqliteStatement& statement, int column)
 {
-    if (statement.columnType(column) != SQLITE_TEXT)
+    if (statement.columnType(column) != SQLITE_TEXT) {
         return std::nullopt;
+    }
     std::string_view text = statement.columnText(column);
-    if (!isUtf8(text))
+    if (!isUtf8(text)) {
         return std::nullopt;
+    }
     return std::string(text);
 }
 
 std::optional<Date> readDate(const SqliteStatement& statement, int column)
 {
     std::optional<double> seconds = readReal(statement, column);
-    if (!seconds)
+    if (!seconds) {
         return std::nullopt;
+    }
     return Date::fromReferenceTime(*seconds);
 }
 
 std::optional<std::vector<std::string>> readStringList(const SqliteStatement& statement, int column)
 {
     std::optional<std::string> text = readText(statement, column);
-    if (!text)
+    if (!text) {
         return std::nullopt;
+    }
     nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (!parsed.is_array())
+    if (!parsed.is_array()) {
         return std::nullopt;
+    }
     std::vector<std::string> values;
     values.reserve(parsed.size());
     for (const auto& element : parsed) {
-        if (!element.is_string())
+        if (!element.is_string()) {
             return std::nullopt;
+        }
         values.push_back(element.get<std::string>());
     }
     return values;
@@ -152,16 +167,18 @@ std::optional<std::vector<std::string>> readStringList(const SqliteStatement& st
 
 std::optional<std::vector<std::int64_t>> readIntegerList(const SqliteStatement& statement, int column)
 {
-    if (statement.columnType(column) != SQLITE_BLOB)
+    if (statement.columnType(column) != SQLITE_BLOB) {
         return std::nullopt;
+    }
     return KeyedArchive::decodeIntegers(statement.columnBlob(column));
 }
 
 std::optional<RecordId> readRecordId(const SqliteStatement& statement, int column)
 {
     std::optional<std::int64_t> value = readInteger(statement, column);
-    if (!value || *value <= 0)
+    if (!value || *value <= 0) {
         return std::nullopt;
+    }
     return RecordId{*value};
 }
 

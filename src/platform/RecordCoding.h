@@ -24,10 +24,11 @@ void bind(SqliteStatement& statement, int index, RecordId value);
 template <class T>
 void bind(SqliteStatement& statement, int index, const std::optional<T>& value)
 {
-    if (value)
+    if (value) {
         bind(statement, index, *value);
-    else
+    } else {
         statement.bindNull(index);
+    }
 }
 
 // Reading: a NULL, a value of the wrong storage class, a non-finite number, text that is not
@@ -44,22 +45,23 @@ std::optional<RecordId> readRecordId(const SqliteStatement& statement, int colum
 template <class T>
 std::optional<T> read(const SqliteStatement& statement, int column)
 {
-    if constexpr (std::is_same_v<T, std::int64_t>)
+    if constexpr (std::is_same_v<T, std::int64_t>) {
         return readInteger(statement, column);
-    else if constexpr (std::is_same_v<T, double>)
+    } else if constexpr (std::is_same_v<T, double>) {
         return readReal(statement, column);
-    else if constexpr (std::is_same_v<T, bool>)
+    } else if constexpr (std::is_same_v<T, bool>) {
         return readBoolean(statement, column);
-    else if constexpr (std::is_same_v<T, std::string>)
+    } else if constexpr (std::is_same_v<T, std::string>) {
         return readText(statement, column);
-    else if constexpr (std::is_same_v<T, Date>)
+    } else if constexpr (std::is_same_v<T, Date>) {
         return readDate(statement, column);
-    else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+    } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
         return readStringList(statement, column);
-    else if constexpr (std::is_same_v<T, std::vector<std::int64_t>>)
+    } else if constexpr (std::is_same_v<T, std::vector<std::int64_t>>) {
         return readIntegerList(statement, column);
-    else
+    } else {
         return readRecordId(statement, column);
+    }
 }
 
 /// Binds every attribute of the record in declaration order, starting at the given parameter.
@@ -67,8 +69,9 @@ template <PersistedModel M>
 void bindAttributes(SqliteStatement& statement, const M& record, int firstIndex)
 {
     int index = firstIndex;
-    for (const auto& attribute : M::schema().attributes())
+    for (const auto& attribute : M::schema().attributes()) {
         std::visit([&](auto field) { bind(statement, index++, record.*field); }, attribute.member);
+    }
 }
 
 /// Materialises a record from a row whose first column is Z_PK and whose next columns are the
@@ -85,10 +88,11 @@ M readRecord(const SqliteStatement& statement)
                 using Field = std::remove_cvref_t<decltype(record.*field)>;
                 using Value = typename detail::Unwrapped<Field>::type;
                 std::optional<Value> value = read<Value>(statement, column++);
-                if constexpr (detail::Unwrapped<Field>::optional)
+                if constexpr (detail::Unwrapped<Field>::optional) {
                     record.*field = std::move(value);
-                else
+                } else {
                     record.*field = value ? std::move(*value) : Value{};
+                }
             },
             attribute.member);
     }

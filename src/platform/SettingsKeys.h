@@ -23,6 +23,9 @@ inline constexpr const char* compareSelection = "compareSelection";
 
 // How lists and pages are laid out; a missing or unknown value is the type's first case.
 inline constexpr const char* resultsLayout = "resultsLayout";
+/// Whether apps released lately carry the "NEW" capsule, and how many months count as lately.
+inline constexpr Setting<bool> showNewBadge{"showNewBadge", true};
+inline constexpr Setting<long long> newAppMonths{"newAppMonths", 3};
 inline constexpr const char* dealPlatform = "dealPlatform";
 inline constexpr const char* dealSort = "dealSort";
 inline constexpr const char* detailSectionLayout = "detailSectionLayout";
@@ -35,10 +38,7 @@ inline constexpr const char* maintenanceAbandonedAfterMonths = "maintenanceAband
 /// Whether app pages show the maintenance rating.
 inline constexpr Setting<bool> showMaintenanceRating{"showMaintenanceRating", true};
 
-// Badges and marks of the lists: the NEW badge and how many months an app counts as new (1, 2, 3,
-// 6 or 12), and the rank movement of the charts.
-inline constexpr Setting<bool> showNewBadge{"showNewBadge", true};
-inline constexpr Setting<long long> newAppMonths{"newAppMonths", 3};
+/// Whether the charts mark how far each app moved.
 inline constexpr Setting<bool> showRankChanges{"showRankChanges", true};
 
 /// The settings window's tab: "general", "alerts", "appDetails" or "commandLine".

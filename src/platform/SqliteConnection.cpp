@@ -21,8 +21,9 @@ SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql)
     : m_db(db)
 {
     if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_statement,
-                           nullptr) != SQLITE_OK)
+                           nullptr) != SQLITE_OK) {
         throw StoreError("Could not prepare a statement of the store: " + message(db));
+    }
 }
 
 SqliteStatement::~SqliteStatement()
@@ -44,26 +45,30 @@ void SqliteStatement::fail(const char* doing) const
 
 void SqliteStatement::bindNull(int index)
 {
-    if (sqlite3_bind_null(m_statement, index) != SQLITE_OK)
+    if (sqlite3_bind_null(m_statement, index) != SQLITE_OK) {
         fail("bind a value");
+    }
 }
 
 void SqliteStatement::bind(int index, std::int64_t value)
 {
-    if (sqlite3_bind_int64(m_statement, index, value) != SQLITE_OK)
+    if (sqlite3_bind_int64(m_statement, index, value) != SQLITE_OK) {
         fail("bind a value");
+    }
 }
 
 void SqliteStatement::bind(int index, double value)
 {
-    if (sqlite3_bind_double(m_statement, index, value) != SQLITE_OK)
+    if (sqlite3_bind_double(m_statement, index, value) != SQLITE_OK) {
         fail("bind a value");
+    }
 }
 
 void SqliteStatement::bind(int index, std::string_view text)
 {
-    if (sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
+    if (sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {
         fail("bind a value");
+    }
 }
 
 void SqliteStatement::bindBlob(int index, std::span<const std::uint8_t> bytes)
@@ -71,17 +76,20 @@ void SqliteStatement::bindBlob(int index, std::span<const std::uint8_t> bytes)
     // A zero-length blob is still a blob, not NULL.
     static const std::uint8_t kEmpty = 0;
     const void* data = bytes.empty() ? &kEmpty : bytes.data();
-    if (sqlite3_bind_blob64(m_statement, index, data, bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_blob64(m_statement, index, data, bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK) {
         fail("bind a value");
+    }
 }
 
 bool SqliteStatement::step()
 {
     int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW) {
         return true;
-    if (rc == SQLITE_DONE)
+    }
+    if (rc == SQLITE_DONE) {
         return false;
+    }
     std::string text = message(m_db);
     sqlite3_reset(m_statement);
     throw StoreError("The store refused a statement: " + text);

@@ -34,16 +34,18 @@ std::string columnType(AttributeKind kind)
 std::string columnList(const EntityInfo& entity, const std::string& prefix, const std::string& suffix)
 {
     std::string list;
-    for (const auto& attribute : entity.attributes)
+    for (const auto& attribute : entity.attributes) {
         list += (list.empty() ? "" : ", ") + prefix + attribute.column + suffix;
+    }
     return list;
 }
 
 detail::TableStatements statementsFor(const EntityInfo& entity)
 {
     std::string placeholders = "?";
-    for (std::size_t i = 0; i < entity.attributes.size(); ++i)
+    for (std::size_t i = 0; i < entity.attributes.size(); ++i) {
         placeholders += ", ?";
+    }
     return {
         "SELECT Z_PK, " + columnList(entity, "", "") + " FROM " + entity.table,
         "INSERT INTO " + entity.table + " (Z_PK, " + columnList(entity, "", "") + ") VALUES (" + placeholders + ")",
@@ -57,8 +59,9 @@ std::set<std::string> existingColumns(SqliteConnection& connection, const std::s
     SqliteStatement statement = connection.prepare("SELECT name FROM pragma_table_info(?)");
     statement.bind(1, std::string_view(table));
     std::set<std::string> columns;
-    while (statement.step())
+    while (statement.step()) {
         columns.insert(std::string(statement.columnText(0)));
+    }
     return columns;
 }
 
@@ -67,8 +70,9 @@ std::string indexColumns(const EntityInfo& entity, const std::vector<std::string
     std::string list;
     for (const auto& name : names) {
         const AttributeInfo* attribute = entity.attribute(name);
-        if (!attribute)
+        if (!attribute) {
             throw StoreError("The model " + entity.name + " indexes an unknown attribute " + name);
+        }
         list += (list.empty() ? "" : ", ") + attribute->column;
     }
     return list;
@@ -77,8 +81,9 @@ std::string indexColumns(const EntityInfo& entity, const std::vector<std::string
 std::string createSql(const EntityInfo& entity)
 {
     std::string columns;
-    for (const auto& attribute : entity.attributes)
+    for (const auto& attribute : entity.attributes) {
         columns += ", " + attribute.column + " " + columnType(attribute.kind);
+    }
     return "CREATE TABLE IF NOT EXISTS " + entity.table + " (Z_PK INTEGER PRIMARY KEY" + columns + ")";
 }
 
@@ -88,8 +93,9 @@ void createTable(SqliteConnection& connection, const EntityInfo& entity)
     connection.execute(createSql(entity));
     std::set<std::string> columns = existingColumns(connection, entity.table);
     for (const auto& attribute : entity.attributes) {
-        if (!columns.contains(attribute.column))
+        if (!columns.contains(attribute.column)) {
             throw StoreError("The store's table " + entity.table + " has no column " + attribute.column);
+        }
     }
     for (const auto& name : entity.unique) {
         std::string column = indexColumns(entity, {name});
@@ -108,8 +114,9 @@ void createSchema(SqliteConnection& connection, const std::vector<const EntityIn
     try {
         connection.execute(std::string("CREATE TABLE IF NOT EXISTS ") + detail::kKeysTable +
                            " (Z_TABLE TEXT PRIMARY KEY, Z_MAX INTEGER NOT NULL)");
-        for (const EntityInfo* entity : entities)
+        for (const EntityInfo* entity : entities) {
             createTable(connection, *entity);
+        }
         connection.execute("COMMIT");
     } catch (...) {
         connection.execute("ROLLBACK");
@@ -121,8 +128,9 @@ void useWriteAheadLog(SqliteConnection& connection, const std::filesystem::path&
 {
     SqliteStatement statement = connection.prepare("PRAGMA journal_mode = WAL");
     std::string mode = statement.step() ? std::string(statement.columnText(0)) : std::string();
-    if (mode != "wal")
+    if (mode != "wal") {
         throw StoreError("Could not switch the store at " + file.string() + " to write-ahead logging");
+    }
 }
 
 } // namespace
@@ -150,14 +158,16 @@ Store Store::open(const std::filesystem::path& file, std::vector<const EntityInf
 {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    if (error)
+    if (error) {
         throw StoreError("Could not create the folder of the store at " + file.parent_path().string() + ": " +
                          error.message());
+    }
     auto state = std::make_shared<detail::StoreState>();
     state->file = file;
     state->entities = std::move(models);
-    for (const EntityInfo* entity : state->entities)
+    for (const EntityInfo* entity : state->entities) {
         state->statements.push_back(statementsFor(*entity));
+    }
     try {
         SqliteConnection connection(file, SqliteConnection::Mode::readWrite);
         useWriteAheadLog(connection, file);

@@ -98,4 +98,9 @@ std::optional<std::string> checked(std::string url)
     return url;
 }
 
+std::optional<std::string> checked(const std::optional<std::string>& base, const std::string& rest)
+{
+    return base ? checked(*base + rest) : std::nullopt;
+}
+
 } // namespace korvane::CatalogAddress

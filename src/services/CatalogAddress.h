@@ -33,6 +33,9 @@ std::string joined(const std::vector<std::string>& texts);
 /// The address when it is one the client may fetch; nothing otherwise.
 std::optional<std::string> checked(std::string url);
 
+/// base + rest when there is a base and the whole is an address the client may fetch; nothing otherwise.
+std::optional<std::string> checked(const std::optional<std::string>& base, const std::string& rest);
+
 /// 429 and every 5xx are worth another attempt.
 inline bool isRetryable(long status)
 {

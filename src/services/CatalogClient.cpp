@@ -78,6 +78,45 @@ HttpResponse CatalogClient::send(const HttpClient& http, const std::string& url,
     }
 }
 
+std::string CatalogClient::successBody(HttpResponse response)
+{
+    if (!response.isSuccess()) {
+        throw ITunesError::httpStatus(static_cast<int>(response.status));
+    }
+    return std::move(response.body);
+}
+
+HttpResponse CatalogClient::sendRequired(const HttpClient& http, const std::optional<std::string>& url, RetryRule rule,
+                                         const CancelToken& cancel) const
+{
+    if (!url) {
+        throw ITunesError::invalidURL();
+    }
+    return send(http, *url, rule, cancel);
+}
+
+std::string CatalogClient::fetchRequired(const HttpClient& http, const std::optional<std::string>& url, RetryRule rule,
+                                         const CancelToken& cancel) const
+{
+    return successBody(sendRequired(http, url, rule, cancel));
+}
+
+std::optional<std::string> CatalogClient::fetchOptional(const HttpClient& http, const std::optional<std::string>& url,
+                                                        RetryRule rule, const CancelToken& cancel) const
+{
+    if (!url) {
+        return std::nullopt;
+    }
+    try {
+        HttpResponse response = send(http, *url, rule, cancel);
+        if (response.isSuccess()) {
+            return std::move(response.body);
+        }
+    } catch (const TransportError&) {
+    }
+    return std::nullopt;
+}
+
 AppEnrichment CatalogClient::enrichment(std::int64_t id, Platform platform, const std::string& country,
                                         const CancelToken& cancel)
 {
@@ -88,27 +127,20 @@ AppEnrichment CatalogClient::enrichment(std::int64_t id, Platform platform, cons
             return found->second;
         }
     }
-    const auto base = CatalogAddress::catalogBase(m_webBase, country);
     const auto url =
-        base ? CatalogAddress::checked(*base + "/apps/" + std::to_string(id) +
-                                       CatalogAddress::query({
-                                           {"platform", std::string(CatalogAddress::catalogPlatform(platform))},
-                                           {"extend", "versionHistory"},
-                                           {"include", "reviews,top-in-apps,related-editorial-items"},
-                                           {"limit[reviews]", "10"},
-                                           {"l", "en-US"},
-                                       }))
-             : std::nullopt;
-    if (!url) {
-        throw ITunesError::invalidURL();
-    }
-    const HttpResponse response = send(m_http, *url, {3, false}, cancel);
-    if (!response.isSuccess()) {
-        throw ITunesError::httpStatus(static_cast<int>(response.status));
-    }
+        CatalogAddress::checked(CatalogAddress::catalogBase(m_webBase, country),
+                                "/apps/" + std::to_string(id) +
+                                    CatalogAddress::query({
+                                        {"platform", std::string(CatalogAddress::catalogPlatform(platform))},
+                                        {"extend", "versionHistory"},
+                                        {"include", "reviews,top-in-apps,related-editorial-items"},
+                                        {"limit[reviews]", "10"},
+                                        {"l", "en-US"},
+                                    }));
+    const std::string body = fetchRequired(m_http, url, {3, false}, cancel);
     AppEnrichment result;
     try {
-        result = CatalogEnrichmentResponse::decode(response.body).enrichment();
+        result = CatalogEnrichmentResponse::decode(body).enrichment();
     } catch (const DecodingError&) {
         return AppEnrichment();
     }
@@ -120,25 +152,18 @@ AppEnrichment CatalogClient::enrichment(std::int64_t id, Platform platform, cons
 CatalogClient::ReviewsPage CatalogClient::reviews(std::int64_t id, Platform platform, const std::string& country,
                                                   int offset, int limit, const CancelToken& cancel)
 {
-    const auto base = CatalogAddress::catalogBase(m_webBase, country);
     const auto url =
-        base ? CatalogAddress::checked(*base + "/apps/" + std::to_string(id) + "/reviews" +
-                                       CatalogAddress::query({
-                                           {"platform", std::string(CatalogAddress::catalogPlatform(platform))},
-                                           {"limit", std::to_string(limit)},
-                                           {"offset", std::to_string(offset)},
-                                           {"l", "en-US"},
-                                       }))
-             : std::nullopt;
-    if (!url) {
-        throw ITunesError::invalidURL();
-    }
-    const HttpResponse response = send(m_http, *url, {3, false}, cancel);
-    if (!response.isSuccess()) {
-        throw ITunesError::httpStatus(static_cast<int>(response.status));
-    }
+        CatalogAddress::checked(CatalogAddress::catalogBase(m_webBase, country),
+                                "/apps/" + std::to_string(id) + "/reviews" +
+                                    CatalogAddress::query({
+                                        {"platform", std::string(CatalogAddress::catalogPlatform(platform))},
+                                        {"limit", std::to_string(limit)},
+                                        {"offset", std::to_string(offset)},
+                                        {"l", "en-US"},
+                                    }));
+    const std::string body = fetchRequired(m_http, url, {3, false}, cancel);
     try {
-        const auto page = CatalogReviewsPage::decode(response.body);
+        const auto page = CatalogReviewsPage::decode(body);
         return {page.reviews(), page.hasNext};
     } catch (const DecodingError&) {
         return {};
@@ -158,25 +183,20 @@ std::vector<EditorialStory> CatalogClient::editorialStories(const std::vector<st
             return found->second;
         }
     }
-    const auto base = CatalogAddress::editorialBase(m_webBase, country);
-    const auto url =
-        base ? CatalogAddress::checked(*base + "/editorial-items" +
-                                       CatalogAddress::query({
-                                           {"ids", CatalogAddress::joined(ids)},
-                                           {"platform", std::string(CatalogAddress::catalogPlatform(platform))},
-                                           {"l", "en-US"},
-                                       }))
-             : std::nullopt;
-    if (!url) {
-        return {};
-    }
+    const auto url = CatalogAddress::checked(
+        CatalogAddress::editorialBase(m_webBase, country),
+        "/editorial-items" + CatalogAddress::query({
+                                 {"ids", CatalogAddress::joined(ids)},
+                                 {"platform", std::string(CatalogAddress::catalogPlatform(platform))},
+                                 {"l", "en-US"},
+                             }));
     std::vector<EditorialStory> stories;
     try {
-        const HttpResponse response = send(m_http, *url, {3, true}, cancel);
-        if (!response.isSuccess()) {
+        const auto body = fetchOptional(m_http, url, {3, true}, cancel);
+        if (!body) {
             return {};
         }
-        stories = CatalogEditorialResponse::decode(response.body).stories();
+        stories = CatalogEditorialResponse::decode(*body).stories();
     } catch (const std::exception&) {
         return {};
     }

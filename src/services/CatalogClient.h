@@ -94,6 +94,18 @@ private:
     };
 
     HttpResponse send(const HttpClient& http, const std::string& url, RetryRule rule, const CancelToken& cancel) const;
+    /// The body of a successful answer; throws ITunesError for a failing status.
+    static std::string successBody(HttpResponse response);
+    /// The answer to a request that must be made: throws ITunesError for a missing address.
+    HttpResponse sendRequired(const HttpClient& http, const std::optional<std::string>& url, RetryRule rule,
+                              const CancelToken& cancel) const;
+    /// The body of a successful answer; throws ITunesError for a missing address or a failing status.
+    std::string fetchRequired(const HttpClient& http, const std::optional<std::string>& url, RetryRule rule,
+                              const CancelToken& cancel) const;
+    /// The body of a successful answer; nothing for a missing address, a failed transport or a failing
+    /// status. Cancelling still throws.
+    std::optional<std::string> fetchOptional(const HttpClient& http, const std::optional<std::string>& url,
+                                             RetryRule rule, const CancelToken& cancel) const;
     std::set<std::int64_t> macQuery(const std::vector<std::int64_t>& ids, const std::string& country,
                                     const CancelToken& cancel, bool (*matches)(const nlohmann::json&));
     std::vector<AppBundleInfo> fetchBundleChunk(const std::vector<std::int64_t>& chunk, const std::string& country,

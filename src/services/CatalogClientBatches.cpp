@@ -23,11 +23,8 @@ constexpr std::ptrdiff_t kIdsPerRequest = 50;
 std::optional<std::string> appsAddress(const std::string& webBase, const std::string& country,
                                        const std::vector<std::int64_t>& ids, std::string_view tail)
 {
-    const auto base = CatalogAddress::catalogBase(webBase, country);
-    if (!base) {
-        return std::nullopt;
-    }
-    return CatalogAddress::checked(*base + "/apps?ids=" + CatalogAddress::joined(ids) + std::string(tail));
+    return CatalogAddress::checked(CatalogAddress::catalogBase(webBase, country),
+                                   "/apps?ids=" + CatalogAddress::joined(ids) + std::string(tail));
 }
 
 bool isMacCompatible(const nlohmann::json& attributes)
@@ -72,30 +69,20 @@ std::vector<AppBundleInfo> inCallerOrder(std::vector<AppBundleInfo> bundles, con
 std::vector<AppBundleInfo> CatalogClient::fetchBundleChunk(const std::vector<std::int64_t>& chunk,
                                                            const std::string& country, const CancelToken& cancel) const
 {
-    const auto base = CatalogAddress::catalogBase(m_webBase, country);
-    const auto url = base ? CatalogAddress::checked(*base + "/app-bundles" +
-                                                    CatalogAddress::query({
-                                                        {"ids", CatalogAddress::joined(chunk)},
-                                                        {"platform", "mac"},
-                                                        {"include", "apps"},
-                                                        {"l", "en-US"},
-                                                    }))
-                          : std::nullopt;
-    if (!url) {
-        return {};
-    }
-    HttpResponse response;
-    try {
-        response = send(m_http, *url, {3, true}, cancel);
-    } catch (const TransportError&) {
-        return {};
-    }
-    if (!response.isSuccess()) {
+    const auto url = CatalogAddress::checked(CatalogAddress::catalogBase(m_webBase, country),
+                                             "/app-bundles" + CatalogAddress::query({
+                                                                  {"ids", CatalogAddress::joined(chunk)},
+                                                                  {"platform", "mac"},
+                                                                  {"include", "apps"},
+                                                                  {"l", "en-US"},
+                                                              }));
+    const auto body = fetchOptional(m_http, url, {3, true}, cancel);
+    if (!body) {
         return {};
     }
     std::vector<AppBundleInfo> bundles;
     try {
-        for (const auto& item : CatalogBundleResponse::decode(response.body).data) {
+        for (const auto& item : CatalogBundleResponse::decode(*body).data) {
             if (auto bundle = item.bundle()) {
                 bundles.push_back(std::move(*bundle));
             }
@@ -191,15 +178,9 @@ std::map<std::int64_t, std::vector<InAppPurchase>> CatalogClient::inAppPurchases
     const std::string tail =
         "&platform=" + std::string(CatalogAddress::catalogPlatform(isMac)) + "&views=top-in-app-purchasables&l=en-US";
     for (const auto& chunk : chunked(ids, kIdsPerRequest)) {
-        const auto url = appsAddress(m_webBase, country, chunk, tail);
-        if (!url) {
-            throw ITunesError::invalidURL();
-        }
-        const HttpResponse response = send(m_purchasesHttp, *url, {4, false}, cancel);
-        if (!response.isSuccess()) {
-            throw ITunesError::httpStatus(static_cast<int>(response.status));
-        }
-        CatalogPurchasesResponse::decode(response.body).addPurchases(result);
+        const std::string body =
+            fetchRequired(m_purchasesHttp, appsAddress(m_webBase, country, chunk, tail), {4, false}, cancel);
+        CatalogPurchasesResponse::decode(body).addPurchases(result);
     }
     return result;
 }
@@ -231,19 +212,14 @@ std::map<std::int64_t, AppFlags> CatalogClient::flags(const std::vector<std::int
     }
     const auto url =
         appsAddress(m_webBase, country, missing, "&platform=" + platform + "&views=top-in-app-purchasables&l=en-US");
-    if (!url) {
-        throw ITunesError::invalidURL();
-    }
-    const HttpResponse response = send(m_http, *url, {4, false}, cancel);
+    HttpResponse response = sendRequired(m_http, url, {4, false}, cancel);
     if (CatalogAddress::isRetryable(response.status)) {
         return result;
     }
-    if (!response.isSuccess()) {
-        throw ITunesError::httpStatus(static_cast<int>(response.status));
-    }
+    const std::string body = successBody(std::move(response));
     std::map<std::int64_t, AppFlags> fetched;
     try {
-        fetched = CatalogListResponse::decode(response.body).appFlags();
+        fetched = CatalogListResponse::decode(body).appFlags();
     } catch (const DecodingError&) {
         return result;
     }

@@ -21,12 +21,14 @@ bool readsAsFree(std::string_view text)
     while (offset < length) {
         UChar32 c = 0;
         U8_NEXT(bytes, offset, length, c);
-        if (c < 0)
+        if (c < 0) {
             continue;
+        }
         const auto type = u_charType(c);
         const bool isNumber = type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
-        if (isNumber && !(type == U_DECIMAL_DIGIT_NUMBER && u_charDigitValue(c) == 0))
+        if (isNumber && !(type == U_DECIMAL_DIGIT_NUMBER && u_charDigitValue(c) == 0)) {
             return false;
+        }
     }
     return true;
 }
@@ -53,21 +55,25 @@ bool DataStore::saveChanges()
 
 void DataStore::recordApps(const std::vector<ITunesApp>& apps, const std::string& country)
 {
-    if (apps.empty())
+    if (apps.empty()) {
         return;
+    }
     serial([&] {
         const Date now = m_now();
         std::vector<std::int64_t> ids;
         ids.reserve(apps.size());
-        for (const ITunesApp& app : apps)
+        for (const ITunesApp& app : apps) {
             ids.push_back(app.trackId);
+        }
         std::unordered_map<std::int64_t, CachedApp> rows;
-        for (CachedApp& row : fetchForApps<CachedApp>(ids, country).value_or(std::vector<CachedApp>{}))
+        for (CachedApp& row : fetchForApps<CachedApp>(ids, country).value_or(std::vector<CachedApp>{})) {
             rows.try_emplace(row.trackId, std::move(row));
+        }
         std::unordered_map<std::int64_t, PricePoint> latest;
         for (PricePoint& point :
-             fetchForApps<PricePoint>(ids, country, {{"date", false}}).value_or(std::vector<PricePoint>{}))
+             fetchForApps<PricePoint>(ids, country, {{"date", false}}).value_or(std::vector<PricePoint>{})) {
             latest.try_emplace(point.trackId, std::move(point));
+        }
 
         for (const ITunesApp& app : apps) {
             if (auto row = rows.find(app.trackId); row != rows.end()) {
@@ -79,8 +85,9 @@ void DataStore::recordApps(const std::vector<ITunesApp>& apps, const std::string
                 rows.emplace(app.trackId, std::move(fresh));
             }
             auto last = latest.find(app.trackId);
-            if (auto point = appendPricePoint(app, country, now, last == latest.end() ? nullptr : &last->second))
+            if (auto point = appendPricePoint(app, country, now, last == latest.end() ? nullptr : &last->second)) {
                 latest.insert_or_assign(app.trackId, std::move(*point));
+            }
         }
         saveChanges();
     });
@@ -89,12 +96,15 @@ void DataStore::recordApps(const std::vector<ITunesApp>& apps, const std::string
 std::optional<PricePoint> DataStore::appendPricePoint(const ITunesApp& app, const std::string& country, Date now,
                                                       const PricePoint* latest)
 {
-    if (!app.price || !std::isfinite(*app.price))
+    if (!app.price || !std::isfinite(*app.price)) {
         return std::nullopt;
-    if (*app.price == 0 && app.formattedPrice && !readsAsFree(*app.formattedPrice))
+    }
+    if (*app.price == 0 && app.formattedPrice && !readsAsFree(*app.formattedPrice)) {
         return std::nullopt;
-    if (latest && !priceMoved(latest->price, *app.price))
+    }
+    if (latest && !priceMoved(latest->price, *app.price)) {
         return std::nullopt;
+    }
     PricePoint point(app.trackId, country, *app.price, app.currency, now, false);
     m_context->insert(point);
     return point;
@@ -104,8 +114,9 @@ std::optional<ITunesApp> DataStore::cachedApp(std::int64_t trackId, const std::s
 {
     return serial(std::optional<ITunesApp>(), [&]() -> std::optional<ITunesApp> {
         auto rows = fetchRows<CachedApp>(Queries::ofApp(trackId, country));
-        if (rows.empty())
+        if (rows.empty()) {
             return std::nullopt;
+        }
         return rows.front().asITunesApp();
     });
 }
@@ -114,8 +125,9 @@ std::vector<DataStore::DatedPrice> DataStore::priceHistory(std::int64_t trackId,
 {
     return serial(std::vector<DatedPrice>(), [&] {
         std::vector<DatedPrice> history;
-        for (const PricePoint& point : fetchRows<PricePoint>(Queries::ofApp(trackId, country, {{"date", true}})))
+        for (const PricePoint& point : fetchRows<PricePoint>(Queries::ofApp(trackId, country, {{"date", true}}))) {
             history.push_back({point.date, point.price});
+        }
         return history;
     });
 }
@@ -126,8 +138,9 @@ void DataStore::markViewed(std::int64_t trackId, const std::string& country)
         FetchDescriptor descriptor = Queries::ofApp(trackId, country);
         descriptor.limit = 1;
         auto rows = fetchRows<CachedApp>(descriptor);
-        if (rows.empty())
+        if (rows.empty()) {
             return;
+        }
         rows.front().lastViewedAt = m_now();
         m_context->update(rows.front());
         saveChanges();
@@ -140,8 +153,9 @@ std::vector<DataStore::RecentView> DataStore::recentlyViewed(int limit)
         FetchDescriptor descriptor{Predicate::isPresent("lastViewedAt"), {{"lastViewedAt", false}}, limit};
         std::vector<RecentView> entries;
         for (const CachedApp& row : fetchRows<CachedApp>(descriptor)) {
-            if (row.lastViewedAt)
+            if (row.lastViewedAt) {
                 entries.push_back({row.asITunesApp(), *row.lastViewedAt, row.country});
+            }
         }
         return entries;
     });

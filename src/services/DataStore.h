@@ -225,12 +225,14 @@ std::optional<std::vector<M>> DataStore::fetchForApps(const std::vector<std::int
     std::vector<M> rows;
     for (const auto& group : Queries::idGroups(trackIds)) {
         auto part = tryFetch<M>(Queries::ofApps(group, country, sortBy));
-        if (!part)
+        if (!part) {
             return std::nullopt;
-        if (rows.empty())
+        }
+        if (rows.empty()) {
             rows = std::move(*part);
-        else
+        } else {
             rows.insert(rows.end(), std::make_move_iterator(part->begin()), std::make_move_iterator(part->end()));
+        }
     }
     return rows;
 }

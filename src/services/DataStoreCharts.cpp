@@ -60,8 +60,9 @@ void DataStore::recordChartSnapshot(const std::string& chartKey, Platform platfo
                                     const std::string& country, std::int64_t genreId,
                                     const std::vector<std::int64_t>& trackIds)
 {
-    if (trackIds.empty())
+    if (trackIds.empty()) {
         return;
+    }
     serial([&] {
         const Date now = m_now();
         const Date day = startOfLocalDay(now);
@@ -84,8 +85,9 @@ void DataStore::recordChartSnapshot(const std::string& chartKey, Platform platfo
 std::vector<ChartSnapshot> DataStore::chartSnapshots(const std::string& chartKey, std::optional<Date> earliestDay) const
 {
     Predicate predicate = Predicate::equal("chartKey", chartKey);
-    if (earliestDay)
+    if (earliestDay) {
         predicate = std::move(predicate) && Predicate::greaterOrEqual("day", *earliestDay);
+    }
     return fetchRows<ChartSnapshot>({std::move(predicate), {{"day", true}}, std::nullopt});
 }
 
@@ -96,8 +98,9 @@ std::vector<DataStore::DayPosition> DataStore::chartPositions(std::int64_t track
         std::vector<DayPosition> positions;
         for (const ChartSnapshot& snapshot : chartSnapshots(chartKey, earliestDay)) {
             auto found = std::find(snapshot.trackIds.begin(), snapshot.trackIds.end(), trackId);
-            if (found != snapshot.trackIds.end())
+            if (found != snapshot.trackIds.end()) {
                 positions.push_back({snapshot.day, static_cast<int>(found - snapshot.trackIds.begin()) + 1});
+            }
         }
         return positions;
     });
@@ -112,10 +115,12 @@ int DataStore::pruneChartSnapshotsCounted(Date cutoff)
 {
     return serial(0, [&] {
         auto rows = fetchRows<ChartSnapshot>({Predicate::less("day", cutoff), {}, std::nullopt});
-        if (rows.empty())
+        if (rows.empty()) {
             return 0;
-        for (const ChartSnapshot& row : rows)
+        }
+        for (const ChartSnapshot& row : rows) {
             m_context->remove(row);
+        }
         return saveChanges() ? static_cast<int>(rows.size()) : 0;
     });
 }
@@ -125,13 +130,15 @@ std::map<std::int64_t, RankChange> DataStore::chartCache(const std::string& key)
     return serial(std::map<std::int64_t, RankChange>(), [&] {
         std::map<std::int64_t, RankChange> changes;
         auto rows = fetchRows<ChartCache>(chartCacheOf(key));
-        if (rows.empty() || rows.front().previousTrackIds.empty())
+        if (rows.empty() || rows.front().previousTrackIds.empty()) {
             return changes;
+        }
         const ChartCache& row = rows.front();
         // Later occurrences replace earlier ones in both tables.
         std::unordered_map<std::int64_t, std::ptrdiff_t> previous;
-        for (std::size_t i = 0; i < row.previousTrackIds.size(); ++i)
+        for (std::size_t i = 0; i < row.previousTrackIds.size(); ++i) {
             previous[row.previousTrackIds[i]] = static_cast<std::ptrdiff_t>(i);
+        }
         for (std::size_t i = 0; i < row.trackIds.size(); ++i) {
             const auto index = static_cast<std::ptrdiff_t>(i);
             auto before = previous.find(row.trackIds[i]);
@@ -151,24 +158,29 @@ std::optional<std::vector<ITunesApp>> DataStore::cachedChartApps(const std::stri
     using Result = std::optional<std::vector<ITunesApp>>;
     return serial(Result(), [&]() -> Result {
         auto rows = fetchRows<ChartCache>(chartCacheOf(key));
-        if (rows.empty())
+        if (rows.empty()) {
             return std::nullopt;
+        }
         const std::vector<std::int64_t>& ids = rows.front().trackIds;
         auto cached = fetchForApps<CachedApp>(ids, country);
-        if (!cached)
+        if (!cached) {
             return std::nullopt;
+        }
         std::unordered_map<std::int64_t, ITunesApp> apps;
         for (const CachedApp& row : *cached) {
-            if (!apps.contains(row.trackId))
+            if (!apps.contains(row.trackId)) {
                 apps.emplace(row.trackId, row.asITunesApp());
+            }
         }
         std::vector<ITunesApp> list;
         for (std::int64_t id : ids) {
-            if (auto app = apps.find(id); app != apps.end())
+            if (auto app = apps.find(id); app != apps.end()) {
                 list.push_back(app->second);
+            }
         }
-        if (list.empty())
+        if (list.empty()) {
             return std::nullopt;
+        }
         return list;
     });
 }
@@ -181,8 +193,10 @@ void DataStore::insertRankPointIfChanged(const ChartPosition& position, std::int
     auto rows = fetchRows<RankPoint>(newest);
     if (!rows.empty()) {
         const RankPoint& last = rows.front();
-        if (last.position == position.position && last.chart == position.chart && last.genreName == position.genreName)
+        if (last.position == position.position && last.chart == position.chart &&
+            last.genreName == position.genreName) {
             return;
+        }
     }
     RankPoint point(trackId, country, position.chart, position.genreName, position.position, date);
     m_context->insert(point);
@@ -201,8 +215,9 @@ std::vector<RankPointData> DataStore::rankHistory(std::int64_t trackId, const st
 {
     return serial(std::vector<RankPointData>(), [&] {
         std::vector<RankPointData> history;
-        for (const RankPoint& row : fetchRows<RankPoint>(Queries::ofApp(trackId, country, {{"date", true}})))
+        for (const RankPoint& row : fetchRows<RankPoint>(Queries::ofApp(trackId, country, {{"date", true}}))) {
             history.push_back({row.date, static_cast<int>(row.position), row.chart, row.genreName});
+        }
         return history;
     });
 }

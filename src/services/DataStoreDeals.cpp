@@ -56,8 +56,9 @@ std::optional<std::unordered_map<std::int64_t, LastTwo>> lastTwoPoints(ModelCont
             auto trackId = RecordCoding::readInteger(statement, 1);
             auto date = RecordCoding::readDate(statement, 2);
             auto price = RecordCoding::readReal(statement, 3);
-            if (trackId && date && price)
+            if (trackId && date && price) {
                 histories[*trackId].add({date->unixTime(), statement.columnInteger(0), *price});
+            }
         }
         return histories;
     } catch (const StoreError&) {
@@ -69,10 +70,12 @@ bool dealOrder(const Deal& a, const Deal& b)
 {
     const int left = a.discountPercent();
     const int right = b.discountPercent();
-    if (left != right)
+    if (left != right) {
         return left > right;
-    if (a.changedAt != b.changedAt)
+    }
+    if (a.changedAt != b.changedAt) {
         return a.changedAt > b.changedAt;
+    }
     return a.app.trackId < b.app.trackId;
 }
 
@@ -82,8 +85,9 @@ class IdList
 public:
     void add(std::int64_t id)
     {
-        if (m_seen.insert(id).second)
+        if (m_seen.insert(id).second) {
             m_ids.push_back(id);
+        }
     }
 
     bool contains(std::int64_t id) const { return m_seen.contains(id); }
@@ -105,12 +109,14 @@ std::vector<Deal> DataStore::deals(const std::string& country)
         // Of two points with one date, the one saved later counts as the latest.
         std::vector<Deal> candidates;
         const auto histories = lastTwoPoints(*m_context, country);
-        if (!histories)
+        if (!histories) {
             return candidates;
+        }
         std::vector<std::int64_t> ids;
         for (const auto& [trackId, history] : *histories) {
-            if (!history.previous || !priceDropped(history.previous->price, history.latest->price))
+            if (!history.previous || !priceDropped(history.previous->price, history.latest->price)) {
                 continue;
+            }
             Deal deal;
             deal.app.trackId = trackId;
             deal.previousPrice = history.previous->price;
@@ -119,19 +125,22 @@ std::vector<Deal> DataStore::deals(const std::string& country)
             candidates.push_back(std::move(deal));
             ids.push_back(trackId);
         }
-        if (candidates.empty())
+        if (candidates.empty()) {
             return candidates;
+        }
 
         std::unordered_map<std::int64_t, ITunesApp> apps;
         for (const CachedApp& row : fetchForApps<CachedApp>(ids, country).value_or(std::vector<CachedApp>{})) {
-            if (!apps.contains(row.trackId))
+            if (!apps.contains(row.trackId)) {
                 apps.emplace(row.trackId, row.asITunesApp());
+            }
         }
         std::vector<Deal> found;
         for (Deal& deal : candidates) {
             auto app = apps.find(deal.app.trackId);
-            if (app == apps.end())
+            if (app == apps.end()) {
                 continue;
+            }
             deal.app = std::move(app->second);
             found.push_back(std::move(deal));
         }
@@ -145,11 +154,13 @@ DataStore::DealCandidates DataStore::dealCandidates(const std::string& country, 
     return serial(DealCandidates(), [&] {
         DealCandidates result;
         IdList list;
-        for (const WatchedApp& row : fetchRows<WatchedApp>(Queries::ofCountry(country)))
+        for (const WatchedApp& row : fetchRows<WatchedApp>(Queries::ofCountry(country))) {
             list.add(row.trackId);
+        }
         result.watchedCount = list.size();
-        for (const CollectionEntry& row : fetchRows<CollectionEntry>(Queries::ofCountry(country)))
+        for (const CollectionEntry& row : fetchRows<CollectionEntry>(Queries::ofCountry(country))) {
             list.add(row.trackId);
+        }
         result.collectedCount = list.size() - result.watchedCount;
 
         const int room = limit - list.size();
@@ -159,10 +170,12 @@ DataStore::DealCandidates DataStore::dealCandidates(const std::string& country, 
             oldest.limit = limit;
             int added = 0;
             for (const CachedApp& row : fetchRows<CachedApp>(oldest)) {
-                if (added == room)
+                if (added == room) {
                     break;
-                if (list.contains(row.trackId))
+                }
+                if (list.contains(row.trackId)) {
                     continue;
+                }
                 list.add(row.trackId);
                 ++added;
             }

@@ -7,26 +7,31 @@ namespace korvane {
 
 void DataStore::recordFlags(const std::map<std::int64_t, AppFlags>& flags, const std::string& country)
 {
-    if (flags.empty())
+    if (flags.empty()) {
         return;
+    }
     serial([&] {
         const Date now = m_now();
         std::vector<std::int64_t> ids;
-        for (const auto& [trackId, value] : flags)
+        for (const auto& [trackId, value] : flags) {
             ids.push_back(trackId);
+        }
         auto rows = fetchForApps<CachedApp>(ids, country);
-        if (!rows)
+        if (!rows) {
             return;
+        }
         // A second row of one app must not record the same position twice: fetches see saved rows only.
         std::unordered_set<std::int64_t> ranked;
         for (CachedApp& row : *rows) {
             auto found = flags.find(row.trackId);
-            if (found == flags.end())
+            if (found == flags.end()) {
                 continue;
+            }
             row.apply(found->second, now);
             m_context->update(row);
-            if (found->second.chartPosition && ranked.insert(row.trackId).second)
+            if (found->second.chartPosition && ranked.insert(row.trackId).second) {
                 insertRankPointIfChanged(*found->second.chartPosition, row.trackId, country, now);
+            }
         }
         saveChanges();
     });
@@ -35,13 +40,15 @@ void DataStore::recordFlags(const std::map<std::int64_t, AppFlags>& flags, const
 std::map<std::int64_t, AppFlags> DataStore::cachedFlags(const std::vector<std::int64_t>& trackIds,
                                                         const std::string& country, Date cutoff)
 {
-    if (trackIds.empty())
+    if (trackIds.empty()) {
         return {};
+    }
     return serial(std::map<std::int64_t, AppFlags>(), [&] {
         std::map<std::int64_t, AppFlags> result;
         for (const CachedApp& row : fetchForApps<CachedApp>(trackIds, country).value_or(std::vector<CachedApp>{})) {
-            if (row.ratingsUpdatedAt && *row.ratingsUpdatedAt >= cutoff && row.hasCompleteFlags())
+            if (row.ratingsUpdatedAt && *row.ratingsUpdatedAt >= cutoff && row.hasCompleteFlags()) {
                 result.insert_or_assign(row.trackId, row.flags());
+            }
         }
         return result;
     });

@@ -21,8 +21,9 @@ std::string purchasePriceText(double price, const std::optional<std::string>& cu
 std::string purchaseName(const InAppPurchase& purchase)
 {
     if (purchase.recurringPeriod) {
-        if (auto period = InAppPurchase::parsePeriod(*purchase.recurringPeriod))
+        if (auto period = InAppPurchase::parsePeriod(*purchase.recurringPeriod)) {
             return purchase.name + ", " + InAppPurchase::periodDescription(*period);
+        }
     }
     return purchase.name;
 }
@@ -38,18 +39,21 @@ std::vector<PriceAlertEvent>
 DataStore::applyPurchasePrices(const std::map<std::int64_t, std::vector<InAppPurchase>>& purchases,
                                const std::string& country)
 {
-    if (purchases.empty())
+    if (purchases.empty()) {
         return {};
+    }
     return serial(std::vector<PriceAlertEvent>(), [&] {
         std::vector<std::int64_t> ids;
-        for (const auto& [trackId, list] : purchases)
+        for (const auto& [trackId, list] : purchases) {
             ids.push_back(trackId);
+        }
         auto rows = fetchForApps<WatchedApp>(ids, country).value_or(std::vector<WatchedApp>{});
         // Later points replace earlier ones: the index holds each purchase's latest point.
         std::unordered_map<std::string, PurchasePricePoint> latest;
         for (PurchasePricePoint& point : fetchForApps<PurchasePricePoint>(ids, country, {{"date", true}})
-                                             .value_or(std::vector<PurchasePricePoint>{}))
+                                             .value_or(std::vector<PurchasePricePoint>{})) {
             latest.insert_or_assign(latestKey(point.trackId, point.key), std::move(point));
+        }
 
         const Date now = m_now();
         std::vector<PriceAlertEvent> events;
@@ -57,21 +61,25 @@ DataStore::applyPurchasePrices(const std::map<std::int64_t, std::vector<InAppPur
         std::unordered_set<std::int64_t> done;
         for (const WatchedApp& row : rows) {
             auto list = purchases.find(row.trackId);
-            if (list == purchases.end() || !done.insert(row.trackId).second)
+            if (list == purchases.end() || !done.insert(row.trackId).second) {
                 continue;
+            }
             for (const InAppPurchase& purchase : list->second) {
-                if (!purchase.price || !std::isfinite(*purchase.price))
+                if (!purchase.price || !std::isfinite(*purchase.price)) {
                     continue;
+                }
                 const std::string key = purchase.historyKey();
                 auto previous = latest.find(latestKey(row.trackId, key));
                 const PurchasePricePoint* before = previous == latest.end() ? nullptr : &previous->second;
-                if (before && !priceMoved(before->price, *purchase.price))
+                if (before && !priceMoved(before->price, *purchase.price)) {
                     continue;
+                }
                 PurchasePricePoint point(row.trackId, country, key, purchase.name, purchase.recurringPeriod,
                                          *purchase.price, purchase.currencyCode, now);
                 m_context->insert(point);
-                if (!before || !row.alertOnPurchasePrices || before->currency != purchase.currencyCode)
+                if (!before || !row.alertOnPurchasePrices || before->currency != purchase.currencyCode) {
                     continue;
+                }
                 PriceAlertEvent event;
                 event.trackId = row.trackId;
                 event.name = row.name;
@@ -84,8 +92,9 @@ DataStore::applyPurchasePrices(const std::map<std::int64_t, std::vector<InAppPur
             }
         }
         // Unsaved prices are not announced: the next check finds the change again.
-        if (!saveChanges())
+        if (!saveChanges()) {
             events.clear();
+        }
         return events;
     });
 }
@@ -95,12 +104,14 @@ std::map<std::string, double> DataStore::purchasePriceHistory(std::int64_t track
     return serial(std::map<std::string, double>(), [&] {
         std::unordered_map<std::string, std::vector<double>> groups;
         for (const PurchasePricePoint& point :
-             fetchRows<PurchasePricePoint>(Queries::ofApp(trackId, country, {{"date", true}})))
+             fetchRows<PurchasePricePoint>(Queries::ofApp(trackId, country, {{"date", true}}))) {
             groups[point.key].push_back(point.price);
+        }
         std::map<std::string, double> before;
         for (const auto& [key, prices] : groups) {
-            if (prices.size() >= 2)
+            if (prices.size() >= 2) {
                 before.emplace(key, prices[prices.size() - 2]);
+            }
         }
         return before;
     });
@@ -108,8 +119,9 @@ std::map<std::string, double> DataStore::purchasePriceHistory(std::int64_t track
 
 void DataStore::recordAlerts(const std::vector<PriceAlertEvent>& events, const std::string& country)
 {
-    if (events.empty())
+    if (events.empty()) {
         return;
+    }
     serial([&] {
         for (const PriceAlertEvent& event : events) {
             auto rows = fetchRows<WatchedApp>(Queries::ofApp(event.trackId, country));

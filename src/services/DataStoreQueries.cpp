@@ -11,10 +11,12 @@ std::vector<std::vector<std::int64_t>> Queries::idGroups(const std::vector<std::
     std::vector<std::vector<std::int64_t>> groups;
     std::unordered_set<std::int64_t> seen;
     for (std::int64_t id : trackIds) {
-        if (!seen.insert(id).second)
+        if (!seen.insert(id).second) {
             continue;
-        if (groups.empty() || groups.back().size() == kIdsPerFetch)
+        }
+        if (groups.empty() || groups.back().size() == kIdsPerFetch) {
             groups.emplace_back();
+        }
         groups.back().push_back(id);
     }
     return groups;
@@ -25,13 +27,15 @@ SqliteStatement Queries::selectInCountry(ModelContext& context, const EntityInfo
 {
     const auto column = [&](std::string_view name) {
         const AttributeInfo* attribute = entity.attribute(name);
-        if (!attribute)
+        if (!attribute) {
             throw StoreError("The model " + entity.name + " has no attribute " + std::string(name));
+        }
         return attribute->column;
     };
     std::string sql = "SELECT Z_PK";
-    for (std::string_view name : attributes)
+    for (std::string_view name : attributes) {
         sql += ", " + column(name);
+    }
     sql += " FROM " + entity.table + " WHERE " + column("country") + " = ?";
     SqliteStatement statement = context.connection().prepare(sql);
     statement.bind(1, std::string_view(country));

@@ -48,11 +48,13 @@ public:
     /// Adds the key; false when it was there already.
     bool insert(const PointKey& key)
     {
-        if ((m_keys.size() + 1) * 10 > m_slots.size() * 7)
+        if ((m_keys.size() + 1) * 10 > m_slots.size() * 7) {
             rebuild(m_keys.size() + 1);
+        }
         std::uint32_t& slot = m_slots[find(key)];
-        if (slot != kFree)
+        if (slot != kFree) {
             return false;
+        }
         slot = static_cast<std::uint32_t>(m_keys.size());
         m_keys.push_back(key);
         return true;
@@ -84,24 +86,28 @@ private:
     {
         const std::size_t mask = m_slots.size() - 1;
         std::size_t index = hashOf(key) & mask;
-        while (m_slots[index] != kFree && !(m_keys[m_slots[index]] == key))
+        while (m_slots[index] != kFree && !(m_keys[m_slots[index]] == key)) {
             index = (index + 1) & mask;
+        }
         return index;
     }
 
     /// A table for `count` keys holding the keys listed so far; a repeat in the list stays unused.
     void rebuild(std::size_t count)
     {
-        if (count >= kFree)
+        if (count >= kFree) {
             throw StoreError("Too many day prices in one storefront");
+        }
         std::size_t size = 64;
-        while (size * 7 < count * 10)
+        while (size * 7 < count * 10) {
             size *= 2;
+        }
         m_slots.assign(size, kFree);
         for (std::size_t i = 0; i < m_keys.size(); ++i) {
             std::uint32_t& slot = m_slots[find(m_keys[i])];
-            if (slot == kFree)
+            if (slot == kFree) {
                 slot = static_cast<std::uint32_t>(i);
+            }
         }
     }
 
@@ -127,8 +133,9 @@ std::optional<PointKeySet> storedPointKeys(ModelContext& context, const std::str
             auto trackId = RecordCoding::readInteger(statement, 1);
             auto date = RecordCoding::readDate(statement, 2);
             auto price = RecordCoding::readReal(statement, 3);
-            if (trackId && date && price)
+            if (trackId && date && price) {
                 keys.emplace_back(*trackId, *date, *price);
+            }
         }
     } catch (const StoreError&) {
         return std::nullopt;
@@ -144,8 +151,9 @@ std::optional<Date> DataStore::importRecord(const std::string& key)
         FetchDescriptor descriptor = recordsOf(key);
         descriptor.limit = 1;
         auto rows = fetchRows<ImportRecord>(descriptor);
-        if (rows.empty())
+        if (rows.empty()) {
             return std::nullopt;
+        }
         return rows.front().stamp;
     });
 }
@@ -162,8 +170,9 @@ void DataStore::saveImportRecord(const std::string& key, Date stamp)
             rows.front().stamp = stamp;
             rows.front().importedAt = now;
             m_context->update(rows.front());
-            for (std::size_t i = 1; i < rows.size(); ++i)
+            for (std::size_t i = 1; i < rows.size(); ++i) {
                 m_context->remove(rows[i]);
+            }
         }
         saveChanges();
     });
@@ -173,10 +182,12 @@ void DataStore::removeImportRecords(const std::string& key)
 {
     serial([&] {
         auto rows = fetchRows<ImportRecord>(recordsOf(key));
-        if (rows.empty())
+        if (rows.empty()) {
             return;
-        for (const ImportRecord& row : rows)
+        }
+        for (const ImportRecord& row : rows) {
             m_context->remove(row);
+        }
         saveChanges();
     });
 }
@@ -194,16 +205,18 @@ SeedImportResult DataStore::importPriceSeed(const PriceSeed& seed)
                 result.storefronts.push_back(storefront.country);
             }
         }
-        if (result.pointsInserted > 0)
+        if (result.pointsInserted > 0) {
             saveChanges();
+        }
         return result;
     });
 }
 
 int DataStore::importStorefront(const PriceSeed::StorefrontSeed& storefront, int& pointsInserted)
 {
-    if (storefront.apps.empty())
+    if (storefront.apps.empty()) {
         return 0;
+    }
     const std::string& country = storefront.country;
     // Repeats within the document are caught per entry, so the new points need no set of their own,
     // except for apps named twice (a sign or a leading zero), whose points join the stored ones.
@@ -212,44 +225,51 @@ int DataStore::importStorefront(const PriceSeed::StorefrontSeed& storefront, int
     std::unordered_set<std::int64_t> namedTwice;
     for (const auto& [name, entry] : storefront.apps) {
         points += entry.p.size();
-        if (auto trackId = PriceSeed::trackId(name); trackId && !named.insert(*trackId).second)
+        if (auto trackId = PriceSeed::trackId(name); trackId && !named.insert(*trackId).second) {
             namedTwice.insert(*trackId);
+        }
     }
     // Without the stored points every day price would look new and be stored twice: skip.
     auto stored = storedPointKeys(*m_context, country);
-    if (!stored)
+    if (!stored) {
         return 0;
+    }
     // Without the cached apps a second record of an app could be written: write none.
     std::unordered_set<std::int64_t> known;
     auto cached = tryFetch<CachedApp>(Queries::ofCountry(country));
     if (cached) {
-        for (const CachedApp& row : *cached)
+        for (const CachedApp& row : *cached) {
             known.insert(row.trackId);
+        }
     }
     m_context->reserveInserts<PricePoint>(points);
 
     int seeded = 0;
     for (const auto& [name, entry] : storefront.apps) {
         auto trackId = PriceSeed::trackId(name);
-        if (!trackId || entry.p.empty())
+        if (!trackId || entry.p.empty()) {
             continue;
+        }
         const bool shared = namedTwice.contains(*trackId);
         PointKeySet fresh;
         bool received = false;
         for (const PriceSeed::Point& point : entry.p) {
             auto day = PriceSeed::dayFormatter().date(point.d);
-            if (!day || !std::isfinite(point.v))
+            if (!day || !std::isfinite(point.v)) {
                 continue;
+            }
             const PointKey key(*trackId, *day, point.v);
-            if (shared ? !stored->insert(key) : stored->contains(key) || !fresh.insert(key))
+            if (shared ? !stored->insert(key) : stored->contains(key) || !fresh.insert(key)) {
                 continue;
+            }
             PricePoint row(*trackId, country, point.v, entry.c, *day, true);
             m_context->insert(row);
             ++pointsInserted;
             received = true;
         }
-        if (!received)
+        if (!received) {
             continue;
+        }
         if (cached && known.insert(*trackId).second) {
             if (auto app = entry.asITunesApp(*trackId)) {
                 CachedApp row(*app, country, Date::distantPast());

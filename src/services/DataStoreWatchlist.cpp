@@ -27,12 +27,15 @@ PriceAlertEvent eventFor(const WatchedApp& row, PriceAlertEvent::Kind kind, doub
 /// The price alert a drop raises, by the first rule that holds: free, target, any drop.
 std::optional<PriceAlertEvent::Kind> dropKind(const WatchedApp& row, double newPrice)
 {
-    if (newPrice == 0 && row.alertOnFree)
+    if (newPrice == 0 && row.alertOnFree) {
         return PriceAlertEvent::Kind::wentFree;
-    if (row.targetPrice && *row.targetPrice >= newPrice)
+    }
+    if (row.targetPrice && *row.targetPrice >= newPrice) {
         return PriceAlertEvent::Kind::targetReached;
-    if (row.alertOnAnyDrop)
+    }
+    if (row.alertOnAnyDrop) {
         return PriceAlertEvent::Kind::priceDrop;
+    }
     return std::nullopt;
 }
 
@@ -45,17 +48,20 @@ std::vector<PriceAlertEvent> applyLookup(WatchedApp& row, const ITunesApp& app, 
     const double newPrice = app.price && std::isfinite(*app.price) ? *app.price : oldPrice;
     row.name = app.trackName;
     row.formattedPrice = app.formattedPrice;
-    if (app.currency)
+    if (app.currency) {
         row.currency = app.currency;
+    }
     row.lastCheckedAt = now;
 
     if (app.version && row.lastKnownVersion != app.version) {
-        if (row.alertOnNewVersion)
+        if (row.alertOnNewVersion) {
             events.push_back(eventFor(row, PriceAlertEvent::Kind::newVersion, oldPrice, newPrice, app.version));
+        }
         row.lastKnownVersion = app.version;
     }
-    if (priceRose(oldPrice, newPrice))
+    if (priceRose(oldPrice, newPrice)) {
         row.lastNotifiedPrice.reset();
+    }
     if (priceDropped(oldPrice, newPrice)) {
         const bool announced = row.lastNotifiedPrice && !priceMoved(*row.lastNotifiedPrice, newPrice);
         if (auto kind = announced ? std::nullopt : dropKind(row, newPrice)) {
@@ -73,8 +79,9 @@ std::vector<std::string> DataStore::watchedStorefronts()
 {
     return serial(std::vector<std::string>(), [&] {
         std::set<std::string> codes;
-        for (const WatchedApp& row : fetchRows<WatchedApp>({}))
+        for (const WatchedApp& row : fetchRows<WatchedApp>({})) {
             codes.insert(row.country);
+        }
         return std::vector<std::string>(codes.begin(), codes.end());
     });
 }
@@ -83,8 +90,9 @@ std::vector<std::int64_t> DataStore::watchedTrackIds(const std::string& country)
 {
     return serial(std::vector<std::int64_t>(), [&] {
         std::vector<std::int64_t> ids;
-        for (const WatchedApp& row : fetchRows<WatchedApp>(Queries::ofCountry(country)))
+        for (const WatchedApp& row : fetchRows<WatchedApp>(Queries::ofCountry(country))) {
             ids.push_back(row.trackId);
+        }
         return ids;
     });
 }
@@ -93,8 +101,9 @@ std::map<std::int64_t, Platform> DataStore::watchedPlatforms(const std::string& 
 {
     return serial(std::map<std::int64_t, Platform>(), [&] {
         std::map<std::int64_t, Platform> platforms;
-        for (const WatchedApp& row : fetchRows<WatchedApp>(Queries::ofCountry(country)))
+        for (const WatchedApp& row : fetchRows<WatchedApp>(Queries::ofCountry(country))) {
             platforms.try_emplace(row.trackId, row.platform());
+        }
         return platforms;
     });
 }
@@ -108,13 +117,15 @@ std::vector<PriceAlertEvent> DataStore::applyPriceCheck(const std::vector<ITunes
         std::vector<std::int64_t> checked = ids;
         for (const ITunesApp& app : apps) {
             results.try_emplace(app.trackId, &app);
-            if (ids.empty())
+            if (ids.empty()) {
                 checked.push_back(app.trackId);
+            }
         }
         std::vector<PriceAlertEvent> events;
         auto rows = fetchForApps<WatchedApp>(checked, country);
-        if (!rows)
+        if (!rows) {
             return events;
+        }
         const Date now = m_now();
         // An app watched twice in one storefront is announced once.
         std::unordered_set<std::int64_t> announced;
@@ -125,14 +136,16 @@ std::vector<PriceAlertEvent> DataStore::applyPriceCheck(const std::vector<ITunes
                 row.lastCheckedAt = now;
             } else {
                 auto raised = applyLookup(row, *found->second, now);
-                if (!raised.empty() && announced.insert(row.trackId).second)
+                if (!raised.empty() && announced.insert(row.trackId).second) {
                     events.insert(events.end(), raised.begin(), raised.end());
+                }
             }
             m_context->update(row);
         }
         // Unsaved changes are not announced: the next check finds them again.
-        if (!saveChanges())
+        if (!saveChanges()) {
             events.clear();
+        }
         return events;
     });
 }

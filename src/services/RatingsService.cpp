@@ -24,18 +24,22 @@ std::vector<std::int64_t> trackIds(const std::vector<ITunesApp>& apps)
     return ids;
 }
 
+} // namespace
+
 /// One run of the stream: the handler's answer and the caller's token decide whether it goes on.
-class Run
+class RatingsService::Run
 {
 public:
-    Run(const RatingsService::BatchHandler& onBatch, const CancelToken& cancel)
+    Run(const BatchHandler& onBatch, const CancelToken& cancel)
         : m_onBatch(onBatch)
         , m_cancel(cancel)
     {}
 
+    const CancelToken& cancel() const { return m_cancel; }
+
     bool stopped() const { return m_stopped || m_cancel.isCancelled(); }
 
-    void emit(const RatingsService::Batch& batch)
+    void emit(const Batch& batch)
     {
         if (!m_stopped && !m_onBatch(batch)) {
             m_stopped = true;
@@ -43,12 +47,10 @@ public:
     }
 
 private:
-    const RatingsService::BatchHandler& m_onBatch;
+    const BatchHandler& m_onBatch;
     const CancelToken& m_cancel;
     bool m_stopped = false;
 };
-
-} // namespace
 
 RatingsService::RatingsService(CatalogClient& catalog, AppDatabase& store, std::function<Date()> now)
     : m_catalog(catalog)
@@ -68,36 +70,54 @@ void RatingsService::ratings(const std::vector<ITunesApp>& apps, const std::stri
                              std::optional<Platform> platform, const BatchHandler& onBatch,
                              const CancelToken& cancel) const
 {
-    std::vector<ITunesApp> otherPlatform;
-    std::vector<ITunesApp> wanted;
-    for (const auto& app : apps) {
-        if (platform == Platform::mac && !isMacSoftware(app)) {
-            otherPlatform.push_back(app);
-        } else if (hasIncompleteFlags(app)) {
-            wanted.push_back(app);
-        }
-    }
-    if (wanted.empty() && otherPlatform.empty()) {
+    const Wanted wanted = sortOut(apps, platform);
+    if (wanted.incomplete.empty() && wanted.otherPlatform.empty()) {
         return;
     }
     Run run(onBatch, cancel);
+    std::vector<ITunesApp> remaining = emitStored(wanted.incomplete, country, run);
+    const auto withoutMacBuild = emitMacBuilds(wanted.otherPlatform, country, run);
+    remaining.insert(remaining.end(), withoutMacBuild.begin(), withoutMacBuild.end());
+    fetchFlags(remaining, country, run);
+}
 
-    const Batch cached = m_store.cachedFlags(trackIds(wanted), country, m_now().addingSeconds(-kFreshness));
+RatingsService::Wanted RatingsService::sortOut(const std::vector<ITunesApp>& apps, std::optional<Platform> platform)
+{
+    Wanted wanted;
+    for (const auto& app : apps) {
+        if (platform == Platform::mac && !isMacSoftware(app)) {
+            wanted.otherPlatform.push_back(app);
+        } else if (hasIncompleteFlags(app)) {
+            wanted.incomplete.push_back(app);
+        }
+    }
+    return wanted;
+}
+
+std::vector<ITunesApp> RatingsService::emitStored(const std::vector<ITunesApp>& apps, const std::string& country,
+                                                  Run& run) const
+{
+    const Batch cached = m_store.cachedFlags(trackIds(apps), country, m_now().addingSeconds(-kFreshness));
     if (!cached.empty()) {
         run.emit(cached);
     }
     std::vector<ITunesApp> remaining;
-    std::copy_if(wanted.begin(), wanted.end(), std::back_inserter(remaining),
+    std::copy_if(apps.begin(), apps.end(), std::back_inserter(remaining),
                  [&cached](const ITunesApp& app) { return !cached.contains(app.trackId); });
+    return remaining;
+}
 
-    // iPhone and iPad apps of a Mac list: those with a Mac build drop the rating they show.
-    for (const auto& chunk : chunked(trackIds(otherPlatform), kChunkSize)) {
+std::vector<ITunesApp> RatingsService::emitMacBuilds(const std::vector<ITunesApp>& apps, const std::string& country,
+                                                     Run& run) const
+{
+    std::vector<ITunesApp> withoutMacBuild;
+    for (const auto& chunk : chunked(trackIds(apps), kChunkSize)) {
         if (run.stopped()) {
             break;
         }
         Batch result;
         try {
-            result = m_catalog.flags(chunk, true, country, cancel);
+            result = m_catalog.flags(chunk, true, country, run.cancel());
         } catch (const std::exception&) {
         }
         Batch batch;
@@ -109,20 +129,24 @@ void RatingsService::ratings(const std::vector<ITunesApp>& apps, const std::stri
                 batch[id] = flags;
                 continue;
             }
-            const auto app = std::find_if(otherPlatform.begin(), otherPlatform.end(),
+            const auto app = std::find_if(apps.begin(), apps.end(),
                                           [id](const ITunesApp& candidate) { return candidate.trackId == id; });
             if (hasIncompleteFlags(*app)) {
-                remaining.push_back(*app);
+                withoutMacBuild.push_back(*app);
             }
         }
         if (!batch.empty()) {
             run.emit(batch);
         }
     }
+    return withoutMacBuild;
+}
 
+void RatingsService::fetchFlags(const std::vector<ITunesApp>& apps, const std::string& country, Run& run) const
+{
     std::vector<std::int64_t> macIds;
     std::vector<std::int64_t> otherIds;
-    for (const auto& app : remaining) {
+    for (const auto& app : apps) {
         (isMacSoftware(app) ? macIds : otherIds).push_back(app.trackId);
     }
     for (const auto& [ids, isMac] : {std::pair{&macIds, true}, std::pair{&otherIds, false}}) {
@@ -132,7 +156,7 @@ void RatingsService::ratings(const std::vector<ITunesApp>& apps, const std::stri
             }
             Batch flags;
             try {
-                flags = m_catalog.flags(chunk, isMac, country, cancel);
+                flags = m_catalog.flags(chunk, isMac, country, run.cancel());
             } catch (const CancelledError&) {
                 break;
             } catch (const std::exception&) {

@@ -44,6 +44,26 @@ public:
     static bool hasIncompleteFlags(const ITunesApp& app);
 
 private:
+    class Run;
+
+    struct Wanted
+    {
+        /// Apps of the list's platform with a fact still unknown.
+        std::vector<ITunesApp> incomplete;
+        /// iPhone and iPad apps of a Mac list.
+        std::vector<ITunesApp> otherPlatform;
+    };
+
+    static Wanted sortOut(const std::vector<ITunesApp>& apps, std::optional<Platform> platform);
+    /// Sends the flags stored less than a day ago; returns the apps they leave unanswered.
+    std::vector<ITunesApp> emitStored(const std::vector<ITunesApp>& apps, const std::string& country, Run& run) const;
+    /// Sends the apps that have a Mac build, which drop the rating they show; returns the others that
+    /// still miss a fact.
+    std::vector<ITunesApp> emitMacBuilds(const std::vector<ITunesApp>& apps, const std::string& country,
+                                         Run& run) const;
+    /// Asks the catalog in chunks, Mac apps first, sending and storing each answer.
+    void fetchFlags(const std::vector<ITunesApp>& apps, const std::string& country, Run& run) const;
+
     CatalogClient& m_catalog;
     AppDatabase& m_store;
     std::function<Date()> m_now;

@@ -9,6 +9,7 @@
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
+#include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
@@ -36,14 +37,6 @@ QProcessEnvironment offscreen()
 bool answersWithItsMainWindow()
 {
     return SingleInstance::askRunningInstanceToShow(500);
-}
-
-ITunesApp app(std::int64_t trackId, const std::string& name)
-{
-    ITunesApp record;
-    record.trackId = trackId;
-    record.trackName = name;
-    return record;
 }
 
 } // namespace
@@ -133,15 +126,15 @@ private slots:
         if (const auto path = qEnvironmentVariable("KORVANE_SCREENSHOT"); !path.isEmpty()) {
             window.resize(1100, 700);
             auto& context = korvane.store().mainContext();
-            WatchedApp dropped(app(1, "One"), Platform::mac, "us");
+            WatchedApp dropped(test::appRecord(1, "One"), Platform::mac, "us");
             dropped.priceWhenAdded = 5.99;
             dropped.currentPrice = 4.99;
             AlertRecord unread;
             context.insert(dropped);
             context.insert(unread);
             context.save();
-            korvane.appState().toggleCompare(app(1, "One"), Platform::mac, "us");
-            korvane.appState().toggleCompare(app(2, "Two"), Platform::mac, "us");
+            korvane.appState().toggleCompare(test::appRecord(1, "One"), Platform::mac, "us");
+            korvane.appState().toggleCompare(test::appRecord(2, "Two"), Platform::mac, "us");
             QTRY_COMPARE(window.rootView().badgeCount(SidebarItem::watchlist), 1);
             QVERIFY(window.grab().save(path));
         }

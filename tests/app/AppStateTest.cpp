@@ -2,6 +2,7 @@
 
 #include "app/AppDefaults.h"
 #include "models/Storefront.h"
+#include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 
 #include <QSignalSpy>
@@ -14,10 +15,7 @@ namespace {
 
 ITunesApp app(std::int64_t trackId, const std::string& name)
 {
-    ITunesApp record;
-    record.trackId = trackId;
-    record.trackName = name;
-    record.price = 2.99;
+    ITunesApp record = test::appRecord(trackId, name, 2.99);
     record.currency = "USD";
     return record;
 }

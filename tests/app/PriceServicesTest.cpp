@@ -10,6 +10,7 @@
 #include "services/CatalogClient.h"
 #include "services/DataStore.h"
 #include "services/ITunesClient.h"
+#include "support/AppRecord.h"
 #include "support/FakeClock.h"
 #include "support/FakeNotificationServer.h"
 #include "support/FakeStore.h"
@@ -114,10 +115,7 @@ private slots:
         FakeNotificationServer server;
         QVERIFY(server.registered());
         Notifier notifier;
-        ITunesApp record;
-        record.trackId = 77;
-        record.trackName = "Sketches";
-        record.price = 4.99;
+        ITunesApp record = test::appRecord(77, "Sketches", 4.99);
         record.formattedPrice = "$4.99";
         record.currency = "USD";
         WatchedApp row(record, Platform::iphone, "us", kNoon);
@@ -166,9 +164,7 @@ private slots:
     void aFailedLookupIsKeptAsTheLastError()
     {
         Notifier notifier;
-        ITunesApp record;
-        record.trackId = 77;
-        record.trackName = "Sketches";
+        ITunesApp record = test::appRecord(77, "Sketches");
         WatchedApp row(record, Platform::iphone, "us", kNoon);
         m_store->mainContext().insert(row);
         m_store->mainContext().save();
@@ -292,10 +288,7 @@ private slots:
     void aDealScanRecordsTheCurrentPrices()
     {
         m_database->recordApps({[] {
-                                   ITunesApp app;
-                                   app.trackId = 77;
-                                   app.trackName = "Sketches";
-                                   app.price = 4.99;
+                                   ITunesApp app = test::appRecord(77, "Sketches", 4.99);
                                    app.formattedPrice = "$4.99";
                                    app.currency = "USD";
                                    return app;

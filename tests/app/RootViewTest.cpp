@@ -13,6 +13,7 @@
 #include "platform/AppPaths.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
+#include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
@@ -37,14 +38,6 @@ using namespace korvane;
 Q_DECLARE_METATYPE(korvane::SidebarItem)
 
 namespace {
-
-ITunesApp app(std::int64_t trackId, const std::string& name)
-{
-    ITunesApp record;
-    record.trackId = trackId;
-    record.trackName = name;
-    return record;
-}
 
 WatchedApp watched(std::int64_t trackId, double added, double current)
 {
@@ -358,14 +351,14 @@ private slots:
 
     void choosingARowSwitchesAndEmptiesTheStack()
     {
-        root().stack().push(app(1, "Pushed"));
+        root().stack().push(test::appRecord(1, "Pushed"));
         clickRow(SidebarItem::watchlist);
         QCOMPARE(m_state->sidebarSelection(), SidebarItem::watchlist);
         QVERIFY(root().stack().path().empty());
         QCOMPARE(shownTitle(root()), QString("Watchlist"));
 
         // The selected row again: back to its root; at the root nothing changes.
-        root().stack().push(app(1, "Pushed"));
+        root().stack().push(test::appRecord(1, "Pushed"));
         QCOMPARE(shownTitle(root()), QString("Pushed"));
         clickRow(SidebarItem::watchlist);
         QVERIFY(root().stack().path().empty());
@@ -388,7 +381,7 @@ private slots:
 
     void aSelectionMadeElsewhereKeepsThePushedPages()
     {
-        root().stack().push(app(1, "Pushed"));
+        root().stack().push(test::appRecord(1, "Pushed"));
         m_state->setSidebarSelection(SidebarItem::deals);
         QCOMPARE(root().stack().path().size(), std::size_t(1));
         QCOMPARE(shownTitle(root()), QString("Pushed"));
@@ -404,7 +397,7 @@ private slots:
         QCOMPARE(root().sidebar().badgeText(SidebarItem::watchlist), QString("2"));
         QCOMPARE(root().sidebar().badgeText(SidebarItem::compare), QString());
         for (int i = 1; i <= 3; ++i) {
-            m_state->toggleCompare(app(i, "App"), Platform::mac, "us");
+            m_state->toggleCompare(test::appRecord(i, "App"), Platform::mac, "us");
         }
         QCOMPARE(root().sidebar().badgeText(SidebarItem::compare), QString("3"));
         QCOMPARE(root().sidebar().badgeText(SidebarItem::charts), QString());
@@ -444,7 +437,7 @@ private slots:
     {
         root().setWatchedApps({watched(41, 1, 1), watched(42, 2, 1)});
         clickRow(SidebarItem::history);
-        root().stack().push(app(9, "Viewed"));
+        root().stack().push(test::appRecord(9, "Viewed"));
         m_services->notifier().setPendingTrackId(42);
         QCOMPARE(m_state->sidebarSelection(), SidebarItem::alerts);
         QCOMPARE(root().sidebar().shownSelection(), SidebarItem::alerts);
@@ -477,7 +470,7 @@ private slots:
     void aPendingAppIsPushedAboveTheCurrentRoot()
     {
         clickRow(SidebarItem::deals);
-        m_state->setPendingApp(app(5, "Five"));
+        m_state->setPendingApp(test::appRecord(5, "Five"));
         QVERIFY(!m_state->pendingApp());
         QCOMPARE(m_state->sidebarSelection(), SidebarItem::deals);
         QCOMPARE(root().stack().path().size(), std::size_t(1));

@@ -1,5 +1,6 @@
 #include "app/ScreenshotPrefetcher.h"
 
+#include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 
 #include <QCoroFuture>
@@ -24,8 +25,7 @@ std::string sized(std::int64_t id, int index)
 
 ITunesApp phoneApp(std::int64_t id, int shots = 1)
 {
-    ITunesApp app;
-    app.trackId = id;
+    ITunesApp app = test::appRecord(id);
     app.kind = "software";
     app.screenshotUrls = std::vector<std::string>{};
     for (int i = 0; i < shots; ++i) {

@@ -10,6 +10,7 @@
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
+#include "support/AppRecord.h"
 #include "support/FakeNotificationServer.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
@@ -142,10 +143,7 @@ private slots:
                                                     R"("trackName":"Sketches","price":2.99,"formattedPrice":"$2.99",)"
                                                     R"("currency":"USD"}]})"));
         const Store& store = this->store();
-        ITunesApp watched;
-        watched.trackId = 77;
-        watched.trackName = "Sketches";
-        watched.price = 4.99;
+        ITunesApp watched = test::appRecord(77, "Sketches", 4.99);
         watched.formattedPrice = "$4.99";
         watched.currency = "USD";
         WatchedApp row(watched, Platform::iphone, "us", Date::now());

@@ -1,6 +1,7 @@
 #include "cli/CLIAppDetail.h"
 #include "cli/CLIJson.h"
 #include "cli/CLISearchPayload.h"
+#include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -8,20 +9,12 @@
 namespace korvane {
 namespace {
 
-ITunesApp app(std::int64_t id, std::string name)
-{
-    ITunesApp made;
-    made.trackId = id;
-    made.trackName = std::move(name);
-    return made;
-}
-
 TEST(CLIAppSummaryTest, LeavesOutWhatTheRecordLacks)
 {
-    auto bare = app(1, "Bare");
+    auto bare = test::appRecord(1, "Bare");
     EXPECT_EQ(CLIAppSummary(bare).toJson(), (nlohmann::json{{"trackId", 1}, {"name", "Bare"}, {"free", true}}));
 
-    auto full = app(2, "Full");
+    auto full = test::appRecord(2, "Full");
     full.artistName = "Artist";
     full.price = 0.0;
     full.formattedPrice = "Free";
@@ -58,14 +51,14 @@ TEST(CLIAppSummaryTest, LeavesOutWhatTheRecordLacks)
 TEST(CLIAppSummaryTest, LinesAlignIdNamePriceAndRating)
 {
     test::LocaleGuard guard("en_US.UTF-8");
-    auto rated = app(1024640650, std::string(34, 'a'));
+    auto rated = test::appRecord(1024640650, std::string(34, 'a'));
     rated.price = 4.99;
     rated.currency = "USD";
     rated.averageUserRating = 4.56;
     rated.userRatingCount = 12345;
     EXPECT_EQ(CLIAppSummary::textLine(rated), "1024640650  " + std::string(34, 'a') + " $4.99     4.6 (12K)");
 
-    auto longName = app(7, std::string(35, 'b') + "\x1B");
+    auto longName = test::appRecord(7, std::string(35, 'b') + "\x1B");
     longName.averageUserRating = 4.5;
     longName.userRatingCount = 0;
     EXPECT_EQ(CLIAppSummary::textLine(longName),
@@ -81,7 +74,7 @@ TEST(CLISearchPayloadTest, TextNamesTheSearchAndItsFilters)
     EXPECT_EQ(CLISearchPayload::text({}, "x", "iphone", "gb", 200, filters),
               "No results for \"x\" (iphone, gb) \xE2\x80\x94 maxSize 2gb, price paid, from 200 scanned.");
 
-    const auto one = app(1, "One");
+    const auto one = test::appRecord(1, "One");
     EXPECT_EQ(CLISearchPayload::text({one}, "x", "mac", "us", 50, {}),
               "1 result for \"x\" (mac, us)\n\n" + CLIAppSummary::textLine(one));
     EXPECT_EQ(CLISearchPayload::text({one, one}, "x", "mac", "us", 200, filters).substr(0, 75),
@@ -92,7 +85,7 @@ TEST(CLISearchPayloadTest, JsonCarriesTheQueryAndEveryResult)
 {
     CLISearchPayload payload;
     payload.query = {"notes", "mac", "us", 25, 200, "relevance", {}};
-    payload.results = {CLIAppSummary(app(1, "One"))};
+    payload.results = {CLIAppSummary(test::appRecord(1, "One"))};
     payload.count = 1;
     const auto text = CLICommands::jsonText(payload.toJson());
     ASSERT_TRUE(text);
@@ -119,7 +112,7 @@ TEST(CLISearchPayloadTest, JsonCarriesTheQueryAndEveryResult)
 
 TEST(CLIAppDetailTest, WritesOnlyWhatIsKnownInSortedOrder)
 {
-    CLIAppDetail detail(CLIAppSummary(app(1, "One")), "us", "mac");
+    CLIAppDetail detail(CLIAppSummary(test::appRecord(1, "One")), "us", "mac");
     detail.architecture = "Apple silicon and Intel";
     detail.recentVersions = std::vector{CLIVersionEntry(VersionEntry{"2.0", Date::fromUnixTime(1709647629), {}})};
     const auto json = detail.toJson();

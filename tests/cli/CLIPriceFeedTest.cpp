@@ -6,13 +6,13 @@
 #include "platform/TransportError.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
+#include "support/Gzipped.h"
 #include "support/PriceDataHost.h"
 #include "support/TempXdg.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/mman.h>
-#include <zlib.h>
 
 namespace korvane {
 namespace {
@@ -33,21 +33,6 @@ CLIError readError(std::string_view body, const std::string& country)
 std::string document(const std::string& storefronts, const std::string& head = R"("schema": 1)")
 {
     return "{" + head + R"(, "storefronts": )" + storefronts + "}";
-}
-
-std::string gzipped(const std::string& text)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, text.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 TEST(CLIPriceFeedTest, ReadsTheFirstStorefrontsEntriesWithTheirPointsInDayOrder)
@@ -100,7 +85,7 @@ TEST(CLIPriceFeedTest, AnUnreadableBodyIsAnUpstreamErrorNamingTheCodeAsTyped)
     const std::string good = test::readOwnFixture("cli/changes-us.json");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"empty body", ""},
-        {"still gzip compressed", gzipped(good)},
+        {"still gzip compressed", test::gzipped(good)},
         {"not JSON", "<html>maintenance</html>"},
         {"trailing bytes", good + "x"},
         {"an array", "[]"},
@@ -240,7 +225,7 @@ TEST_F(CLIPriceFeedDownloadTest, StatusErrorsNameTheFileOrTheStatus)
 TEST_F(CLIPriceFeedDownloadTest, ARawGzipBodyIsUnreadable)
 {
     test::FakeReply reply = test::FakeReply::file(test::ownFixturesDir() / "cli/changes-us.json");
-    reply.body = gzipped(reply.body);
+    reply.body = test::gzipped(reply.body);
     reply.contentType = "application/gzip";
     store.answer(test::PriceDataHost::changesPath("us"), reply);
     EXPECT_EQ(downloadError("us").message(), "The published price data for 'us' could not be read.");

@@ -4,6 +4,7 @@
 #include "models/ITunesApp.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
+#include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 #include "support/TempXdg.h"
 
@@ -38,10 +39,7 @@ inline void executeOnStore(const std::string& sql)
 /// An app record with the fields the local commands show.
 inline ITunesApp makeApp(std::int64_t trackId, std::string name, std::optional<double> price = 0.0)
 {
-    ITunesApp app;
-    app.trackId = trackId;
-    app.trackName = std::move(name);
-    app.price = price;
+    ITunesApp app = appRecord(trackId, std::move(name), price);
     app.currency = "USD";
     app.sellerName = "Acme";
     return app;

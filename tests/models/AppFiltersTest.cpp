@@ -1,6 +1,7 @@
 #include "models/AppFilters.h"
 
 #include "models/ITunesApp.h"
+#include "support/AppRecord.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -11,14 +12,6 @@ namespace korvane {
 namespace {
 
 const Date kNow = Date::fromUnixTime(1'700'000'000);
-
-ITunesApp makeApp(std::int64_t id, std::string name = "App")
-{
-    ITunesApp app;
-    app.trackId = id;
-    app.trackName = std::move(name);
-    return app;
-}
 
 struct FilterCase
 {
@@ -34,7 +27,7 @@ void runCases(const std::vector<FilterCase>& cases, const std::unordered_set<std
         SCOPED_TRACE(row.name);
         AppFilters filters;
         row.setFilters(filters);
-        ITunesApp app = makeApp(7);
+        ITunesApp app = test::appRecord(7);
         row.setApp(app);
         EXPECT_EQ(filters.matches(app, owned, kNow), row.passes);
     }
@@ -211,7 +204,7 @@ TEST(AppFiltersTest, HideOwnedNeedsAnOwnedSet)
 {
     AppFilters filters;
     filters.hideOwned = true;
-    const std::vector<ITunesApp> apps = {makeApp(1, "Mine"), makeApp(2, "Other")};
+    const std::vector<ITunesApp> apps = {test::appRecord(1, "Mine"), test::appRecord(2, "Other")};
     EXPECT_EQ(filters.apply(apps, {1}), std::vector<ITunesApp>{apps[1]});
     EXPECT_EQ(filters.apply(apps, {}), apps);
     EXPECT_EQ(filters.activeCount(), 1);
@@ -223,7 +216,7 @@ TEST(AppFiltersTest, ApplyKeepsInputOrder)
 {
     std::vector<ITunesApp> apps;
     for (int i = 0; i < 6; ++i) {
-        apps.push_back(makeApp(i, "App " + std::to_string(i)));
+        apps.push_back(test::appRecord(i, "App " + std::to_string(i)));
         apps.back().price = i % 2 == 0 ? 0.0 : 1.99;
     }
     const AppFilters neutral;
@@ -294,7 +287,7 @@ TEST(AppFiltersTest, CountsAndCatalogFlagsFollowTheSetCriteria)
 
 TEST(AppFiltersTest, AllTwelveCriteriaTogether)
 {
-    ITunesApp good = makeApp(10, "Good");
+    ITunesApp good = test::appRecord(10, "Good");
     good.price = 4.99;
     good.averageUserRating = 4.7;
     good.userRatingCount = 2500;

@@ -1,5 +1,7 @@
 #include "models/CachedApp.h"
 
+#include "support/AppRecord.h"
+
 #include <gtest/gtest.h>
 
 namespace korvane {
@@ -10,13 +12,10 @@ const Date kLater = kSeen.addingSeconds(3600);
 
 ITunesApp storeApp()
 {
-    ITunesApp app;
-    app.trackId = 42;
-    app.trackName = "Notes";
+    ITunesApp app = test::appRecord(42, "Notes", 4.99);
     app.bundleId = "com.acme.notes";
     app.artistName = "Acme";
     app.kind = "mac-software";
-    app.price = 4.99;
     app.averageUserRating = 4.5;
     app.userRatingCount = 120;
     app.sellerUrl = "https://acme.example";

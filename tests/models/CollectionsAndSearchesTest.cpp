@@ -7,6 +7,7 @@
 #include "models/RankPoint.h"
 #include "models/SavedSearch.h"
 #include "models/SearchPreset.h"
+#include "support/AppRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,6 @@ namespace {
 
 const Date kNow = Date::fromReferenceTime(700'000'000);
 
-ITunesApp appRecord()
-{
-    ITunesApp app;
-    app.trackId = 3;
-    app.trackName = "Three";
-    return app;
-}
-
 TEST(CollectionsTest, EntriesComeNewestFirstAndTiesKeepTheirOrder)
 {
     AppCollection collection("Tools", "folder", kNow);
@@ -30,7 +23,8 @@ TEST(CollectionsTest, EntriesComeNewestFirstAndTiesKeepTheirOrder)
     EXPECT_TRUE(collection.sortedEntries({}).empty());
 
     auto entry = [&](std::string note, double offset, std::optional<RecordId> owner) {
-        CollectionEntry result(appRecord(), Platform::mac, "us", std::move(note), kNow.addingSeconds(offset));
+        CollectionEntry result(test::appRecord(3, "Three"), Platform::mac, "us", std::move(note),
+                               kNow.addingSeconds(offset));
         result.collection = owner;
         return result;
     };
@@ -38,14 +32,15 @@ TEST(CollectionsTest, EntriesComeNewestFirstAndTiesKeepTheirOrder)
                                          entry("elsewhere", 90, RecordId{11}), entry("tie2", 60, collection.id),
                                          entry("new", 120, collection.id),     entry("loose", 200, std::nullopt)};
     std::vector<std::string> notes;
-    for (const auto& sorted : collection.sortedEntries(entries))
+    for (const auto& sorted : collection.sortedEntries(entries)) {
         notes.push_back(sorted.note);
+    }
     EXPECT_EQ(notes, (std::vector<std::string>{"new", "tie1", "tie2", "old"}));
 }
 
 TEST(CollectionsTest, EntriesTakeTheAppsFallbacksAndStartOutsideACollection)
 {
-    ITunesApp app = appRecord();
+    ITunesApp app = test::appRecord(3, "Three");
     app.artistName = "Artist";
     app.artworkUrl100 = "https://img.example/100.png";
     CollectionEntry entry(app, Platform::ipad, "jp", "note", kNow);

@@ -1,5 +1,6 @@
 #include "models/ITunesApp.h"
 
+#include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -9,18 +10,10 @@
 namespace korvane {
 namespace {
 
-ITunesApp app(std::int64_t id = 1, std::string name = "Sample")
-{
-    ITunesApp record;
-    record.trackId = id;
-    record.trackName = std::move(name);
-    return record;
-}
-
 // Every one of the forty fields set, so that a field left out of coding or equality shows.
 ITunesApp fullRecord()
 {
-    ITunesApp a = app(479516143, "Full");
+    ITunesApp a = test::appRecord(479516143, "Full");
     a.bundleId = "com.example.full";
     a.sellerName = "Seller";
     a.artistName = "Artist";
@@ -120,9 +113,9 @@ TEST(ITunesAppTest, CodingKeepsAllFortyFieldsInDeclarationOrderAndLeavesAbsentOn
     EXPECT_EQ(encodeITunesApp(full)["releaseDate"], "2023-11-14T22:13:20Z");
     EXPECT_EQ(encodeITunesApp(full, DateCoding::referenceSeconds)["releaseDate"], 1700000000.0 - 978307200.0);
 
-    const auto minimal = encodeITunesApp(app(7, "Bare"));
+    const auto minimal = encodeITunesApp(test::appRecord(7, "Bare"));
     EXPECT_EQ(minimal.dump(), R"({"trackId":7,"trackName":"Bare"})");
-    EXPECT_EQ(decodeITunesApp(nlohmann::json::parse(minimal.dump())), app(7, "Bare"));
+    EXPECT_EQ(decodeITunesApp(nlohmann::json::parse(minimal.dump())), test::appRecord(7, "Bare"));
 }
 
 TEST(ITunesAppTest, EqualityAndHashCoverEveryField)
@@ -131,9 +124,9 @@ TEST(ITunesAppTest, EqualityAndHashCoverEveryField)
     ITunesApp changed = base;
     changed.tagline.reset();
     EXPECT_NE(base, changed);
-    ITunesApp emptyNotAbsent = app();
+    ITunesApp emptyNotAbsent = test::appRecord(1, "Sample");
     emptyNotAbsent.genres = std::vector<std::string>{};
-    EXPECT_NE(emptyNotAbsent, app());
+    EXPECT_NE(emptyNotAbsent, test::appRecord(1, "Sample"));
 
     std::unordered_set<ITunesApp> set = {base, fullRecord(), changed};
     EXPECT_EQ(set.size(), 2u);
@@ -163,7 +156,7 @@ TEST(ITunesAppTest, PriceTextPrefersTheStoreTextThenFreeThenTheLocaleAmount)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         test::LocaleGuard locale(row.locale);
-        ITunesApp a = app();
+        ITunesApp a = test::appRecord(1, "Sample");
         a.price = row.price;
         a.formattedPrice = row.formatted;
         a.currency = row.currency;
@@ -182,7 +175,7 @@ TEST(ITunesAppTest, SizeTextNeedsAWholeNumber)
     };
     for (const auto& [text, expected] : rows) {
         SCOPED_TRACE(text.value_or("<absent>"));
-        ITunesApp a = app();
+        ITunesApp a = test::appRecord(1, "Sample");
         a.fileSizeBytes = text;
         EXPECT_EQ(a.sizeText(), expected);
     }
@@ -224,7 +217,7 @@ TEST(ITunesAppTest, UpdatedKeepsOlderRatingsOnlyWhenTheFreshRecordHasNone)
     older.userRatingCount = 120;
     older.averageUserRating = 4.5;
 
-    ITunesApp fresh = app(older.trackId, "Renamed");
+    ITunesApp fresh = test::appRecord(older.trackId, "Renamed");
     fresh.userRatingCount = 0;
     fresh.version = "3.0";
     const ITunesApp kept = older.updated(fresh);
@@ -250,7 +243,7 @@ TEST(ITunesAppTest, UpdatedKeepsOlderRatingsOnlyWhenTheFreshRecordHasNone)
 
 TEST(ITunesAppTest, ScreenshotsFollowThePlatformSkipInvalidAddressesAndFallBack)
 {
-    ITunesApp a = app();
+    ITunesApp a = test::appRecord(1, "Sample");
     a.kind = "software";
     a.screenshotUrls =
         std::vector<std::string>{"https://e.com/1.png", "not a url", "https://e.com/2.png", "https://e.com/3.png"};
@@ -279,7 +272,7 @@ TEST(ITunesAppTest, IsNewCountsMonthsOf30Point44DaysBackFromNow)
 {
     const Date now = Date::fromUnixTime(1750000000);
     const auto releasedDaysAgo = [&](double days) {
-        ITunesApp a = app();
+        ITunesApp a = test::appRecord(1, "Sample");
         a.releaseDate = now.addingSeconds(-days * kSecondsPerDay);
         return a;
     };
@@ -288,7 +281,7 @@ TEST(ITunesAppTest, IsNewCountsMonthsOf30Point44DaysBackFromNow)
     EXPECT_FALSE(releasedDaysAgo(31).isNew(1, now));
     EXPECT_TRUE(releasedDaysAgo(60.88).isNew(2, now)) << "exactly at the cut-off counts";
     EXPECT_FALSE(releasedDaysAgo(-1).isNew(-3, now));
-    EXPECT_FALSE(app().isNew(12, now));
+    EXPECT_FALSE(test::appRecord(1, "Sample").isNew(12, now));
 }
 
 TEST(ITunesAppTest, IsMacAppReadsKindThenDeviceFamiliesThenSupportedDevices)
@@ -312,7 +305,7 @@ TEST(ITunesAppTest, IsMacAppReadsKindThenDeviceFamiliesThenSupportedDevices)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ITunesApp a = app();
+        ITunesApp a = test::appRecord(1, "Sample");
         a.kind = row.kind;
         a.deviceFamilies = row.families;
         a.supportedDevices = row.devices;

@@ -1,6 +1,7 @@
 #include "models/OwnedApp.h"
 
 #include "models/ScanSummary.h"
+#include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@ const Date kNow = Date::fromReferenceTime(700'000'000);
 
 ITunesApp appRecord()
 {
-    ITunesApp app;
-    app.trackId = 9;
-    app.trackName = "Nine";
-    app.price = 0;
+    ITunesApp app = test::appRecord(9, "Nine", 0);
     app.version = "3.1";
     app.artistName = "Acme";
     return app;

@@ -24,8 +24,9 @@ OwnedApp owned(std::string name, std::optional<std::string> seller = std::nullop
 std::vector<std::string> names(const std::vector<OwnedApp>& apps)
 {
     std::vector<std::string> result;
-    for (const auto& app : apps)
+    for (const auto& app : apps) {
         result.push_back(app.name);
+    }
     return result;
 }
 
@@ -138,8 +139,9 @@ TEST_F(OwnedListTest, SortsAreStableWithTheirOwnTieRules)
 
     auto scanned = [](std::string name, std::optional<double> at) {
         OwnedApp app = owned(std::move(name));
-        if (at)
+        if (at) {
             app.lastScannedAt = Date::fromReferenceTime(*at);
+        }
         return app;
     };
     EXPECT_EQ(names(sortOwnedApps(OwnedSort::versionAge, {scanned("never1", std::nullopt), scanned("old", 1),

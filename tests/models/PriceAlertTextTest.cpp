@@ -71,8 +71,9 @@ TEST(PriceAlertTextTest, EventIdsAndKindRawValues)
     EXPECT_FALSE(alertKindFromRaw("WentFree"));
     EXPECT_FALSE(alertKindFromRaw(""));
     for (Kind kind : {Kind::priceDrop, Kind::wentFree, Kind::targetReached, Kind::newVersion, Kind::purchaseDrop,
-                      Kind::purchaseRise})
+                      Kind::purchaseRise}) {
         EXPECT_EQ(alertKindFromRaw(rawValue(kind)), kind);
+    }
 }
 
 TEST(PriceAlertTextTest, AnAlertRecordCopiesItsEventAndReadsUnknownKindsAsPriceDrops)

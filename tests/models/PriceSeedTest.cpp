@@ -2,6 +2,7 @@
 
 #include "models/DecodingError.h"
 #include "models/SeedManifest.h"
+#include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -130,8 +131,9 @@ TEST(PriceSeedTest, HostileDocumentsAreRefusedWithoutHoldingWhatTheySend)
     const std::string head = R"({"schema":1,"storefronts":[{"country":"us","apps":{"1":{)";
     const std::string megabyte(1024 * 1024, '7');
     std::string points;
-    for (std::size_t i = 0; i <= PriceSeed::kMaxPointsPerApp; ++i)
+    for (std::size_t i = 0; i <= PriceSeed::kMaxPointsPerApp; ++i) {
         points += R"({"d":"","v":0},)";
+    }
     points.pop_back();
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"a text that never ends", head + R"("n":")" + megabyte},
@@ -159,9 +161,7 @@ TEST(PriceSeedTest, EntriesBecomePlaceholderApps)
 
     const auto notes = apps.at("497799835").asITunesApp(497799835);
     ASSERT_TRUE(notes);
-    ITunesApp expected;
-    expected.trackId = 497799835;
-    expected.trackName = "Notes";
+    ITunesApp expected = test::appRecord(497799835, "Notes");
     expected.sellerName = "Maker Ltd";
     expected.artistName = "Maker Ltd";
     expected.kind = "mac-software";

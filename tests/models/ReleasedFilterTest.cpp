@@ -1,6 +1,7 @@
 #include "models/ReleasedFilter.h"
 
 #include "models/ITunesApp.h"
+#include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 
 #include <climits>
@@ -13,9 +14,7 @@ namespace {
 
 ITunesApp releasedAt(const char* iso)
 {
-    ITunesApp app;
-    app.trackId = 1;
-    app.trackName = "App";
+    ITunesApp app = test::appRecord(1);
     app.releaseDate = parseIso8601(iso);
     return app;
 }

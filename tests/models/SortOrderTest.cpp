@@ -3,6 +3,7 @@
 #include "models/DealPlatform.h"
 #include "models/ITunesApp.h"
 #include "models/ResultsLayout.h"
+#include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 
 #include <functional>
@@ -13,14 +14,6 @@
 
 namespace korvane {
 namespace {
-
-ITunesApp makeApp(std::int64_t id, std::string name = "App")
-{
-    ITunesApp app;
-    app.trackId = id;
-    app.trackName = std::move(name);
-    return app;
-}
 
 std::vector<std::int64_t> ids(const std::vector<ITunesApp>& apps)
 {
@@ -36,7 +29,7 @@ std::vector<ITunesApp> appsWith(const std::vector<std::function<void(ITunesApp&)
 {
     std::vector<ITunesApp> apps;
     for (const auto& change : changes) {
-        apps.push_back(makeApp(static_cast<std::int64_t>(apps.size()) + 1));
+        apps.push_back(test::appRecord(static_cast<std::int64_t>(apps.size()) + 1));
         change(apps.back());
     }
     return apps;
@@ -44,8 +37,9 @@ std::vector<ITunesApp> appsWith(const std::vector<std::function<void(ITunesApp&)
 
 TEST(SortOrderTest, RelevanceKeepsTheInputAsItIs)
 {
-    for (const auto& apps : {std::vector<ITunesApp>{}, std::vector<ITunesApp>{makeApp(3)},
-                             std::vector<ITunesApp>{makeApp(3, "b"), makeApp(1, "a"), makeApp(2, "c")}}) {
+    for (const auto& apps :
+         {std::vector<ITunesApp>{}, std::vector<ITunesApp>{test::appRecord(3)},
+          std::vector<ITunesApp>{test::appRecord(3, "b"), test::appRecord(1, "a"), test::appRecord(2, "c")}}) {
         EXPECT_EQ(sortApps(SortOrder::relevance, apps), apps);
     }
 }
@@ -122,8 +116,9 @@ TEST(SortOrderTest, MissingValuesTakeTheirStandInsAndTiesKeepInputOrder)
 TEST(SortOrderTest, NamesCompareDigitRunsByValueWithoutRegardToCase)
 {
     test::LocaleGuard guard("en_US.UTF-8");
-    const std::vector<ITunesApp> apps = {makeApp(1, "App 10"), makeApp(2, "app 2"), makeApp(3, "Beta"),
-                                         makeApp(4, "App 2"), makeApp(5, "alpha")};
+    const std::vector<ITunesApp> apps = {test::appRecord(1, "App 10"), test::appRecord(2, "app 2"),
+                                         test::appRecord(3, "Beta"), test::appRecord(4, "App 2"),
+                                         test::appRecord(5, "alpha")};
     EXPECT_EQ(ids(sortApps(SortOrder::name, apps)), (std::vector<std::int64_t>{5, 2, 4, 1, 3}));
 }
 

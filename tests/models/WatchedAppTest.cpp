@@ -1,5 +1,6 @@
 #include "models/WatchedApp.h"
 
+#include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,9 @@ namespace {
 
 const Date kAdded = Date::fromReferenceTime(700'000'000);
 
-ITunesApp appRecord()
-{
-    ITunesApp app;
-    app.trackId = 7;
-    app.trackName = "Seven";
-    return app;
-}
-
 TEST(WatchedAppTest, TheConstructorFillsPricesFallbacksAndAlertRules)
 {
-    ITunesApp app = appRecord();
+    ITunesApp app = test::appRecord(7, "Seven");
     app.artistName = "Artist";
     app.artworkUrl60 = "https://img.example/60.png";
     app.artworkUrl100 = "https://img.example/100.png";
@@ -50,7 +43,7 @@ TEST(WatchedAppTest, TheConstructorFillsPricesFallbacksAndAlertRules)
     EXPECT_FALSE(empties.artworkURL()) << "an empty text is no URL";
     EXPECT_EQ(empties.currentPrice, 2.5);
 
-    WatchedApp bare(appRecord(), Platform::mac, "us", kAdded);
+    WatchedApp bare(test::appRecord(7, "Seven"), Platform::mac, "us", kAdded);
     EXPECT_FALSE(bare.sellerName);
     EXPECT_FALSE(bare.artworkUrl);
     EXPECT_FALSE(bare.artworkURL());
@@ -78,13 +71,13 @@ TEST(WatchedAppTest, PriceTextsFollowTheLocaleAndTheCurrency)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.locale + " " + row.currency.value_or("no currency") + " " + std::to_string(row.price));
         test::LocaleGuard locale(row.locale);
-        WatchedApp watched(appRecord(), Platform::mac, "us", kAdded);
+        WatchedApp watched(test::appRecord(7, "Seven"), Platform::mac, "us", kAdded);
         watched.currency = row.currency;
         EXPECT_EQ(watched.formatPrice(row.price), row.text);
     }
 
     test::LocaleGuard locale("en_US.UTF-8");
-    WatchedApp watched(appRecord(), Platform::mac, "us", kAdded);
+    WatchedApp watched(test::appRecord(7, "Seven"), Platform::mac, "us", kAdded);
     watched.currency = "USD";
     watched.currentPrice = 2;
     watched.formattedPrice = "";
@@ -96,7 +89,7 @@ TEST(WatchedAppTest, PriceTextsFollowTheLocaleAndTheCurrency)
 TEST(WatchedAppTest, TheAlertSummaryNamesTheRulesInOrder)
 {
     test::LocaleGuard locale("en_US.UTF-8");
-    WatchedApp watched(appRecord(), Platform::mac, "us", kAdded);
+    WatchedApp watched(test::appRecord(7, "Seven"), Platform::mac, "us", kAdded);
     EXPECT_EQ(watched.alertSummary(), "any drop \u00B7 goes free \u00B7 in-app prices");
     watched.alertOnAnyDrop = false;
     watched.alertOnFree = false;
@@ -112,7 +105,7 @@ TEST(WatchedAppTest, TheAlertSummaryNamesTheRulesInOrder)
 
 TEST(WatchedAppTest, RawValuesThatMatchNoCaseFallBack)
 {
-    WatchedApp watched(appRecord(), Platform::mac, "us", kAdded);
+    WatchedApp watched(test::appRecord(7, "Seven"), Platform::mac, "us", kAdded);
     const std::vector<std::pair<std::string, Platform>> platforms = {
         {"ipad", Platform::ipad}, {"iphone", Platform::iphone}, {"iPad", Platform::mac}, {"", Platform::mac}};
     for (const auto& [raw, platform] : platforms) {
@@ -132,7 +125,7 @@ TEST(WatchedAppTest, RawValuesThatMatchNoCaseFallBack)
 
 TEST(WatchedAppTest, AsAnAppRecordItCarriesOnlyTheEntrysFields)
 {
-    ITunesApp app = appRecord();
+    ITunesApp app = test::appRecord(7, "Seven");
     app.sellerName = "Acme";
     app.price = 3.99;
     app.version = "2.0";
@@ -142,9 +135,7 @@ TEST(WatchedAppTest, AsAnAppRecordItCarriesOnlyTheEntrysFields)
     WatchedApp watched(app, Platform::iphone, "us", kAdded);
     watched.currentPrice = 1.99;
 
-    ITunesApp expected;
-    expected.trackId = 7;
-    expected.trackName = "Seven";
+    ITunesApp expected = test::appRecord(7, "Seven");
     expected.sellerName = "Acme";
     expected.artistName = "Acme";
     expected.kind = "software";

@@ -203,10 +203,12 @@ public:
     Blob dictionaryBytes(const std::vector<std::pair<Object, Object>>& members) const
     {
         std::vector<Object> all;
-        for (const auto& member : members)
+        for (const auto& member : members) {
             all.push_back(member.first);
-        for (const auto& member : members)
+        }
+        for (const auto& member : members) {
             all.push_back(member.second);
+        }
         return counted(0xD0, members.size(), references(all));
     }
 
@@ -221,8 +223,9 @@ public:
             out.insert(out.end(), object.begin(), object.end());
         }
         const std::uint64_t table = out.size();
-        for (std::uint64_t offset : offsets)
+        for (std::uint64_t offset : offsets) {
             append(out, offset, 4);
+        }
         out.insert(out.end(), 6, 0);
         out.push_back(4);
         out.push_back(static_cast<std::uint8_t>(m_referenceSize));
@@ -238,8 +241,9 @@ public:
 private:
     static void append(Blob& out, std::uint64_t value, std::size_t width)
     {
-        for (std::size_t i = width; i-- > 0;)
+        for (std::size_t i = width; i-- > 0;) {
             out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
     }
 
     static Blob counted(std::uint8_t marker, std::uint64_t count, const Blob& payload)
@@ -258,8 +262,9 @@ private:
     Blob references(const std::vector<Object>& objects) const
     {
         Blob out;
-        for (Object object : objects)
+        for (Object object : objects) {
             append(out, object, m_referenceSize);
+        }
         return out;
     }
 
@@ -290,8 +295,9 @@ Blob handWrittenArchive(const TextWriter& archiver, const TextWriter& className,
     Members members = {{plist.ascii("$archiver"), archiver(plist)},
                        {plist.ascii("$objects"), plist.array({null, array, seven, cls})},
                        {plist.ascii("$top"), plist.dictionary({{plist.ascii("root"), plist.uid(1)}})}};
-    if (more)
+    if (more) {
         more(plist, members);
+    }
     plist.set(root, plist.dictionaryBytes(members));
     return plist.bytes(root);
 }
@@ -344,8 +350,9 @@ TEST(KeyedArchiveTest, HostileSizesAndNestingReadAsAbsentWithoutRecursion)
         [](HandWrittenPlist& plist, Members& members) {
             const auto first = plist.add({});
             constexpr int kDepth = 100'000;
-            for (int level = 1; level < kDepth; ++level)
+            for (int level = 1; level < kDepth; ++level) {
                 plist.array({first + level + 1});
+            }
             plist.set(first, plist.arrayBytes({first + 1}));
             plist.array({});
             members.emplace_back(plist.ascii("deep"), first);
@@ -397,8 +404,9 @@ TEST(KeyedArchiveTest, ABrokenBlobReadsAsAbsent)
     EXPECT_FALSE(KeyedArchive::decodeIntegers(Blob{'b', 'p', 'l', 'i', 's', 't'}));
     std::string xml = "<?xml version=\"1.0\"?><plist><array><integer>1</integer></array></plist>";
     EXPECT_FALSE(KeyedArchive::decodeIntegers(Blob(xml.begin(), xml.end())));
-    for (std::size_t cut = 0; cut < valid.size(); ++cut)
+    for (std::size_t cut = 0; cut < valid.size(); ++cut) {
         EXPECT_FALSE(KeyedArchive::decodeIntegers(Blob(valid.begin(), valid.begin() + cut))) << "cut at " << cut;
+    }
 
     Plist plainArray(plist_new_array());
     plist_array_append_item(plainArray.get(), plist_new_uint(1));
@@ -408,8 +416,9 @@ TEST(KeyedArchiveTest, ABrokenBlobReadsAsAbsent)
     std::mt19937 random(20240301);
     for (int round = 0; round < 2000; ++round) {
         Blob damaged = valid;
-        for (int flips = 0; flips < 3; ++flips)
+        for (int flips = 0; flips < 3; ++flips) {
             damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
+        }
         (void)KeyedArchive::decodeIntegers(damaged);
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "platform/ReadOnlyDatabase.h"
 #include "platform/Store.h"
+#include "support/AppRecord.h"
 #include "support/TempXdg.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,6 @@ namespace {
 using Db = test::ReadOnlyDatabase;
 
 const Date kStart = Date::fromReferenceTime(700'000'000);
-
-ITunesApp app(std::int64_t trackId, std::string name)
-{
-    ITunesApp result;
-    result.trackId = trackId;
-    result.trackName = std::move(name);
-    return result;
-}
 
 std::int64_t rows(const std::string& sql)
 {
@@ -43,7 +36,7 @@ protected:
         AppCollection collection("Tools", "folder", kStart);
         context.insert(collection);
         for (int i = 0; i < 3; ++i) {
-            CollectionEntry entry(app(100 + i, "App " + std::to_string(i)), Platform::mac, "us", "",
+            CollectionEntry entry(test::appRecord(100 + i, "App " + std::to_string(i)), Platform::mac, "us", "",
                                   kStart.addingSeconds(60 * i));
             entry.collection = collection.id;
             context.insert(entry);
@@ -88,7 +81,7 @@ TEST_F(ModelContextTest, AnEntryAddedToACollectionDeletedInTheSameSaveGoesWithIt
     AppCollection collection("Old", "folder", kStart);
     context.insert(collection);
     context.save();
-    CollectionEntry late(app(1, "Late"), Platform::mac, "us", "", kStart);
+    CollectionEntry late(test::appRecord(1, "Late"), Platform::mac, "us", "", kStart);
     late.collection = collection.id;
     context.insert(late);
     context.remove(collection);
@@ -143,8 +136,9 @@ TEST_F(ModelContextTest, FetchFiltersSortsAndLimitsWithBoundValues)
 
     latest.limit.reset();
     std::vector<double> prices;
-    for (const auto& point : context.fetch<PricePoint>(latest))
+    for (const auto& point : context.fetch<PricePoint>(latest)) {
         prices.push_back(point.price);
+    }
     EXPECT_EQ(prices, (std::vector<double>{4.99, 1.99, 2.99})) << "equal dates keep the order of saving";
 
     EXPECT_EQ(context.fetchCount<PricePoint>(Predicate::lessOrEqual("price", 2.99)), 3);
@@ -170,7 +164,7 @@ TEST_F(ModelContextTest, AnUnknownAttributeOrAMismatchedValueIsRefused)
 TEST_F(ModelContextTest, ContextsSeeEachOthersSavedChangesOnlyAndRecordsCompareByIdentity)
 {
     auto other = store.newContext();
-    WatchedApp watched(app(7, "Seven"), Platform::mac, "us", kStart);
+    WatchedApp watched(test::appRecord(7, "Seven"), Platform::mac, "us", kStart);
     context.insert(watched);
     EXPECT_EQ(other->fetchCount<WatchedApp>(), 0) << "unsaved changes stay in their context";
     context.save();
@@ -189,8 +183,8 @@ TEST_F(ModelContextTest, ContextsSeeEachOthersSavedChangesOnlyAndRecordsCompareB
     EXPECT_EQ(reread->targetPrice, 0.99);
     EXPECT_EQ(reread->name, "Renamed");
 
-    WatchedApp twin(app(7, "Seven"), Platform::mac, "us", kStart);
-    EXPECT_NE(twin, WatchedApp(app(7, "Seven"), Platform::mac, "us", kStart)) << "new records differ";
+    WatchedApp twin(test::appRecord(7, "Seven"), Platform::mac, "us", kStart);
+    EXPECT_NE(twin, WatchedApp(test::appRecord(7, "Seven"), Platform::mac, "us", kStart)) << "new records differ";
     std::unordered_set<WatchedApp> set{watched, seen[0], *reread};
     EXPECT_EQ(set.size(), 1u);
 }
@@ -269,7 +263,7 @@ TEST_F(ModelContextTest, ObserversLearnWhichModelsASaveChanged)
 
 TEST_F(ModelContextTest, AnUpdateOfARowAnotherContextDeletedChangesNothing)
 {
-    WatchedApp watched(app(7, "Seven"), Platform::mac, "us", kStart);
+    WatchedApp watched(test::appRecord(7, "Seven"), Platform::mac, "us", kStart);
     context.insert(watched);
     context.save();
     auto other = store.newContext();

@@ -43,13 +43,15 @@ public:
     std::vector<Row> query(const std::string& sql) const
     {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
             throw std::runtime_error(sql + ": " + sqlite3_errmsg(m_db));
+        }
         std::vector<Row> rows;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             Row row;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
                 row.push_back(cell(statement, i));
+            }
             rows.push_back(std::move(row));
         }
         sqlite3_finalize(statement);
@@ -60,8 +62,9 @@ public:
     Cell value(const std::string& sql) const
     {
         auto rows = query(sql);
-        if (rows.size() != 1 || rows[0].size() != 1)
+        if (rows.size() != 1 || rows[0].size() != 1) {
             throw std::runtime_error(sql + ": expected one value");
+        }
         return rows[0][0];
     }
 
@@ -69,8 +72,9 @@ public:
     std::vector<std::string> columns(const std::string& table) const
     {
         std::vector<std::string> names;
-        for (const auto& row : query("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid"))
+        for (const auto& row : query("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid")) {
             names.push_back(std::get<std::string>(row[0]));
+        }
         return names;
     }
 

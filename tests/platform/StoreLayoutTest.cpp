@@ -15,6 +15,7 @@
 #include "platform/KeyedArchive.h"
 #include "platform/ReadOnlyDatabase.h"
 #include "platform/Store.h"
+#include "support/AppRecord.h"
 #include "support/TempXdg.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,8 @@ const Date kDayBefore = Date::fromReferenceTime(-86400);
 
 ITunesApp sampleApp()
 {
-    ITunesApp app;
-    app.trackId = 42;
-    app.trackName = "Notes";
+    ITunesApp app = test::appRecord(42, "Notes", 4.99);
     app.artistName = "Acme";
-    app.price = 4.99;
     app.currency = "USD";
     app.version = "1.0";
     return app;
@@ -43,8 +41,9 @@ ITunesApp sampleApp()
 std::vector<std::int64_t> integers(const Cell& cell)
 {
     auto decoded = KeyedArchive::decodeIntegers(std::get<Db::Blob>(cell));
-    if (!decoded)
+    if (!decoded) {
         throw std::runtime_error("the column holds no readable archive");
+    }
     return *decoded;
 }
 
@@ -100,8 +99,9 @@ TEST_F(StoreLayoutTest, TheSchemaHoldsTheThirteenTablesWithTheirColumnsInDeclara
     Db db(AppPaths::storeFile());
     std::vector<std::string> tables;
     for (const auto& row : db.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name GLOB 'Z[A-Z]*' "
-                                    "ORDER BY name"))
+                                    "ORDER BY name")) {
         tables.push_back(std::get<std::string>(row[0]));
+    }
     EXPECT_EQ(tables,
               (std::vector<std::string>{"ZALERTRECORD", "ZAPPCOLLECTION", "ZCACHEDAPP", "ZCHARTCACHE", "ZCHARTSNAPSHOT",
                                         "ZCOLLECTIONENTRY", "ZIMPORTRECORD", "ZOWNEDAPP", "ZPRICEPOINT",

@@ -22,26 +22,14 @@ const std::vector<std::string> kSixKeys = {"chart-mac-topFree-us-0",    "chart-m
                                            "chart-iphone-topFree-us-0", "chart-iphone-topPaid-us-0",
                                            "chart-ipad-topFree-us-0",   "chart-ipad-topPaid-us-0"};
 
-std::string bothCharts(const Ids& free, const Ids& paid)
-{
-    const auto segment = [](const std::string& chart, const Ids& ids) {
-        std::string items;
-        for (const auto id : ids) {
-            items += (items.empty() ? "" : ",") + std::string(R"({"adamId":")") + std::to_string(id) + "\"}";
-        }
-        return R"({"chart":")" + chart + R"(","shelves":[{"items":[)" + items + "]}]}";
-    };
-    return test::chartPageWithSegments(segment("top-free", free) + "," + segment("top-paid", paid));
-}
-
 class ChartHistoryRecorderTest : public ::testing::Test
 {
 protected:
     ChartHistoryRecorderTest()
     {
-        store.answer("/us/mac/charts/36", FakeReply::html(bothCharts({1, 2}, {3})));
-        store.answer("/us/iphone/charts/36", FakeReply::html(bothCharts(test::idRange(100, 180), {4})));
-        store.answer("/us/ipad/charts/36", FakeReply::html(bothCharts({5}, {6, 7})));
+        store.answer("/us/mac/charts/36", FakeReply::html(test::freeAndPaidChartPage({1, 2}, {3})));
+        store.answer("/us/iphone/charts/36", FakeReply::html(test::freeAndPaidChartPage(test::idRange(100, 180), {4})));
+        store.answer("/us/ipad/charts/36", FakeReply::html(test::freeAndPaidChartPage({5}, {6, 7})));
     }
 
     StoreHosts hosts() const
@@ -108,7 +96,7 @@ TEST_F(ChartHistoryRecorderTest, LaterRunsOfTheDayOnlyFillInWhatWasMissed)
     EXPECT_EQ(keys(), std::vector<std::string>(kSixKeys.begin(), kSixKeys.end() - 1));
 
     store.clearRequests();
-    store.answer("/us/ipad/charts/36", FakeReply::html(bothCharts({5}, {6, 7})));
+    store.answer("/us/ipad/charts/36", FakeReply::html(test::freeAndPaidChartPage({5}, {6, 7})));
     now = now.addingSeconds(4 * 3600);
     recorder.recordIfNeeded("us");
     EXPECT_THAT(paths(), ElementsAre("/us/ipad/charts/36"));
@@ -137,7 +125,7 @@ TEST_F(ChartHistoryRecorderTest, NextLocalDayRecordsAgain)
 
 TEST_F(ChartHistoryRecorderTest, KeysNameTheStorefrontAndNeverTopGrossing)
 {
-    store.answerPrefix("/de/", FakeReply::html(bothCharts({1}, {2})));
+    store.answerPrefix("/de/", FakeReply::html(test::freeAndPaidChartPage({1}, {2})));
     recorder.recordIfNeeded("de");
     EXPECT_THAT(keys(), ::testing::Contains("chart-iphone-topFree-de-0"));
     for (const auto& key : keys()) {

@@ -13,8 +13,8 @@ inline std::string chartPageWithSegments(const std::string& segments)
            segments + "]}}]}</script></body></html>";
 }
 
-/// A chart page with one segment listing the ids on one shelf.
-inline std::string chartPage(const std::string& chart, const std::vector<std::int64_t>& ids)
+/// One segment listing the ids on one shelf.
+inline std::string chartSegment(const std::string& chart, const std::vector<std::int64_t>& ids)
 {
     std::string items;
     for (const auto id : ids) {
@@ -23,7 +23,19 @@ inline std::string chartPage(const std::string& chart, const std::vector<std::in
         }
         items += R"({"adamId":")" + std::to_string(id) + R"("})";
     }
-    return chartPageWithSegments(R"({"chart":")" + chart + R"(","shelves":[{"items":[)" + items + "]}]}");
+    return R"({"chart":")" + chart + R"(","shelves":[{"items":[)" + items + "]}]}";
+}
+
+/// A chart page with one segment listing the ids on one shelf.
+inline std::string chartPage(const std::string& chart, const std::vector<std::int64_t>& ids)
+{
+    return chartPageWithSegments(chartSegment(chart, ids));
+}
+
+/// A chart page with the free and the paid segment.
+inline std::string freeAndPaidChartPage(const std::vector<std::int64_t>& free, const std::vector<std::int64_t>& paid)
+{
+    return chartPageWithSegments(chartSegment("top-free", free) + "," + chartSegment("top-paid", paid));
 }
 
 } // namespace korvane::test

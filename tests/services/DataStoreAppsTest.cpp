@@ -9,8 +9,9 @@ namespace {
 std::vector<double> pointPrices(const std::vector<DataStore::DatedPrice>& history)
 {
     std::vector<double> prices;
-    for (const auto& point : history)
+    for (const auto& point : history) {
         prices.push_back(point.price);
+    }
     return prices;
 }
 

@@ -113,8 +113,9 @@ TEST_F(DataStoreTest, CachedChartAppsInChartOrderSkippingUncachedOnes)
     auto apps = database->cachedChartApps(kKey, "us");
     ASSERT_TRUE(apps);
     Ids ids;
-    for (const auto& record : *apps)
+    for (const auto& record : *apps) {
         ids.push_back(record.trackId);
+    }
     EXPECT_EQ(ids, (Ids{1, 3, 1}));
     EXPECT_FALSE(database->cachedChartApps("chart-mac-topFree-us-0", "us"));
 }

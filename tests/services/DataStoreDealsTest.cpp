@@ -34,16 +34,18 @@ TEST_F(DataStoreTest, DealsComeFromTheLastTwoPointsOfEachApp)
             date = date.addingSeconds(kSecondsPerDay);
             put(PricePoint(history.trackId, "us", price, "USD", date, backfill));
         }
-        if (history.trackId != 7)
+        if (history.trackId != 7) {
             database->recordApps({app(history.trackId, std::nullopt)}, "us");
+        }
     }
     put(PricePoint(8, "gb", 1.0, "GBP", kNoon, false)); // another storefront never counts
     database->recordApps({app(7, std::nullopt)}, "gb");
 
     auto deals = database->deals("us");
     std::vector<std::int64_t> ids;
-    for (const Deal& deal : deals)
+    for (const Deal& deal : deals) {
         ids.push_back(deal.app.trackId);
+    }
     EXPECT_EQ(ids, (std::vector<std::int64_t>{6, 2, 8, 5}));
     EXPECT_EQ(deals[1].previousPrice, 4.99);
     EXPECT_EQ(deals[1].currentPrice, 2.99);
@@ -53,11 +55,13 @@ TEST_F(DataStoreTest, DealsComeFromTheLastTwoPointsOfEachApp)
 
 TEST_F(DataStoreTest, DealCandidatesWatchedThenCollectedThenLeastRecentlyUpdated)
 {
-    for (std::int64_t id : {1, 2, 3})
+    for (std::int64_t id : {1, 2, 3}) {
         put(WatchedApp(app(id, 1.0), Platform::iphone, "us", now));
+    }
     put(WatchedApp(app(9, 1.0), Platform::iphone, "gb", now));
-    for (std::int64_t id : {3, 4, 4})
+    for (std::int64_t id : {3, 4, 4}) {
         put(CollectionEntry(app(id, 1.0), Platform::iphone, "us", ""));
+    }
     for (std::int64_t id : {10, 1, 11, 12, 13}) {
         now = now.addingSeconds(60);
         database->recordApps({app(id, 1.0)}, "us");

@@ -4,6 +4,7 @@
 #include "platform/SqliteConnection.h"
 #include "platform/Store.h"
 #include "services/DataStore.h"
+#include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 #include "support/TempXdg.h"
 
@@ -62,10 +63,7 @@ protected:
     static ITunesApp app(std::int64_t trackId, std::optional<double> price,
                          std::optional<std::string> formattedPrice = std::nullopt, std::string name = "App")
     {
-        ITunesApp record;
-        record.trackId = trackId;
-        record.trackName = std::move(name);
-        record.price = price;
+        ITunesApp record = test::appRecord(trackId, std::move(name), price);
         record.formattedPrice = std::move(formattedPrice);
         record.currency = "USD";
         return record;

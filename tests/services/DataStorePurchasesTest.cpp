@@ -4,6 +4,7 @@
 #include "models/RankPoint.h"
 #include "models/WatchedApp.h"
 #include "services/DataStoreFixture.h"
+#include "support/AppRecord.h"
 
 namespace korvane::test {
 
@@ -25,9 +26,7 @@ InAppPurchase purchase(std::optional<double> price, std::optional<std::string> c
 
 WatchedApp watchedApp(std::int64_t trackId, bool purchaseAlerts = true, std::string platform = "mac")
 {
-    ITunesApp record;
-    record.trackId = trackId;
-    record.trackName = "Editor";
+    ITunesApp record = test::appRecord(trackId, "Editor");
     record.artworkUrl512 = "https://example.com/a.png";
     WatchedApp row(record, Platform::mac, "us", kNoon);
     row.alertOnPurchasePrices = purchaseAlerts;
@@ -63,8 +62,9 @@ TEST_F(DataStoreTest, PurchasePointsOnChangeAndEventsOnlyInTheSameCurrency)
         now = now.addingSeconds(60);
         auto events = database->applyPurchasePrices({{1, {step.purchase}}, {2, {purchase(1.0)}}}, "us");
         std::vector<Kind> kinds;
-        for (const auto& event : events)
+        for (const auto& event : events) {
             kinds.push_back(event.kind);
+        }
         EXPECT_EQ(kinds, step.kinds);
         EXPECT_EQ(saved<PurchasePricePoint>().size(), step.points);
     }

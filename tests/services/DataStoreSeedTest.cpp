@@ -92,8 +92,9 @@ TEST_F(DataStoreTest, AStorefrontWhosePointsCannotBeReadIsSkipped)
 TEST_F(DataStoreTest, ImportRecordsOneRowPerKey)
 {
     EXPECT_FALSE(database->importRecord("bundled"));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         put(ImportRecord("remote-us", kMarch1, kMarch1));
+    }
     put(ImportRecord("Remote-us", kMarch1, kMarch1));
     database->saveImportRecord("remote-us", kNoon);
     auto rows = saved<ImportRecord>(Predicate::equal("key", std::string("remote-us")));

@@ -1,5 +1,6 @@
 #include "models/WatchedApp.h"
 #include "services/DataStoreFixture.h"
+#include "support/AppRecord.h"
 
 #include <functional>
 
@@ -14,15 +15,13 @@ using RowSetup = std::function<void(WatchedApp&)>;
 /// A row watched at 4.99 with version 1.0 and the default alert rules, then changed by the setup.
 WatchedApp watched(std::int64_t trackId, const RowSetup& setup = {}, const std::string& country = "us")
 {
-    ITunesApp record;
-    record.trackId = trackId;
-    record.trackName = "Old name";
-    record.price = 4.99;
+    ITunesApp record = test::appRecord(trackId, "Old name", 4.99);
     record.currency = "USD";
     WatchedApp row(record, Platform::mac, country, kNoon);
     row.lastKnownVersion = "1.0";
-    if (setup)
+    if (setup) {
         setup(row);
+    }
     return row;
 }
 
@@ -107,8 +106,9 @@ TEST_F(DataStoreTest, APriceCheckRaisesTheAlertsOfTheRules)
         auto events = database->applyPriceCheck({found}, {trackId}, "us");
 
         std::vector<Kind> kinds;
-        for (const auto& event : events)
+        for (const auto& event : events) {
             kinds.push_back(event.kind);
+        }
         EXPECT_EQ(kinds, row.kinds);
         auto stored = saved<WatchedApp>(Predicate::equal("trackId", trackId)).front();
         EXPECT_EQ(stored.lastNotifiedPrice, row.notifiedAfter);
@@ -138,8 +138,9 @@ TEST_F(DataStoreTest, AnAlertCarriesThePriceTextsOfTheRowsCurrency)
 
 TEST_F(DataStoreTest, AppsAskedForButNotFoundBecomeUnavailableAndComeBack)
 {
-    for (std::int64_t id : {1, 2, 3})
+    for (std::int64_t id : {1, 2, 3}) {
         put(watched(id));
+    }
     put(watched(1, {}, "gb"));
     EXPECT_TRUE(database->applyPriceCheck({}, {1, 2, 3}, "us").empty());
     for (const WatchedApp& row : saved<WatchedApp>()) {
@@ -159,8 +160,9 @@ TEST_F(DataStoreTest, AnAppWatchedTwiceIsAnnouncedOnce)
     auto events = database->applyPriceCheck({app(1, 2.99), app(1, 0.0)}, {1, 1}, "us");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().kind, Kind::priceDrop);
-    for (const WatchedApp& row : saved<WatchedApp>())
+    for (const WatchedApp& row : saved<WatchedApp>()) {
         EXPECT_EQ(row.currentPrice, 2.99);
+    }
 }
 
 TEST_F(DataStoreTest, ADropThatCouldNotBeSavedIsFoundAgainByTheNextCheck)

@@ -6,6 +6,7 @@
 #include "services/DataStore.h"
 #include "services/RatingsService.h"
 #include "services/StoreReplies.h"
+#include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 #include "support/TempXdg.h"
 
@@ -14,19 +15,6 @@
 namespace korvane {
 namespace {
 
-using Ids = std::vector<std::int64_t>;
-
-std::string bothCharts(const Ids& free, const Ids& paid)
-{
-    const auto segment = [](const std::string& chart, const Ids& ids) {
-        std::string items;
-        for (const auto id : ids)
-            items += (items.empty() ? "" : ",") + std::string(R"({"adamId":")") + std::to_string(id) + "\"}";
-        return R"({"chart":")" + chart + R"(","shelves":[{"items":[)" + items + "]}]}";
-    };
-    return test::chartPageWithSegments(segment("top-free", free) + "," + segment("top-paid", paid));
-}
-
 class RecorderOverDataStoreTest : public test::XdgTest
 {
 protected:
@@ -34,7 +22,7 @@ protected:
     {
         for (const char* platform : {"mac", "iphone", "ipad"}) {
             web.answer(std::string("/us/") + platform + "/charts/36",
-                       test::FakeReply::html(bothCharts(test::idRange(100, 120), {7})));
+                       test::FakeReply::html(test::freeAndPaidChartPage(test::idRange(100, 120), {7})));
         }
     }
 
@@ -114,9 +102,7 @@ TEST_F(RatingsOverDataStoreTest, FlagsFetchedOnceAreServedFromTheDatabaseWithinA
 {
     std::vector<ITunesApp> apps;
     for (std::int64_t id : {1, 2}) {
-        ITunesApp app;
-        app.trackId = id;
-        app.trackName = "App";
+        ITunesApp app = test::appRecord(id, "App");
         app.kind = "software";
         apps.push_back(app);
     }

@@ -7,6 +7,7 @@
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
 #include "platform/StoreError.h"
+#include "support/AppRecord.h"
 #include "support/Fixtures.h"
 #include "support/TempXdg.h"
 
@@ -20,15 +21,6 @@ namespace {
 constexpr Date kAdded = Date::fromUnixTime(1714555800);
 constexpr Date kExported = Date::fromUnixTime(1717200000.5);
 
-ITunesApp record(std::int64_t trackId, const std::string& name, std::optional<double> price = std::nullopt)
-{
-    ITunesApp app;
-    app.trackId = trackId;
-    app.trackName = name;
-    app.price = price;
-    return app;
-}
-
 class LibraryTransferTest : public test::XdgTest
 {
 protected:
@@ -38,7 +30,7 @@ protected:
     void addWatched(std::int64_t trackId, const std::string& name, Platform platform, const std::string& country,
                     double price, std::optional<double> target, Date added)
     {
-        WatchedApp app(record(trackId, name, price), platform, country, added);
+        WatchedApp app(test::appRecord(trackId, name, price), platform, country, added);
         app.targetPrice = target;
         context.insert(app);
     }
@@ -53,7 +45,7 @@ protected:
     void addEntry(const AppCollection& collection, std::int64_t trackId, const std::string& name, Platform platform,
                   const std::string& country, const std::string& note, Date added)
     {
-        CollectionEntry entry(record(trackId, name), platform, country, note, added);
+        CollectionEntry entry(test::appRecord(trackId, name), platform, country, note, added);
         entry.collection = collection.id;
         context.insert(entry);
     }
@@ -62,7 +54,7 @@ protected:
     void fillLibrary()
     {
         addWatched(1024640650, "CotEditor", Platform::mac, "us", 0, std::nullopt, kAdded.addingSeconds(0.75));
-        WatchedApp tuner(record(310633997, "AC/DC \"Live\", Tuner", 4.99), Platform::iphone, "gb",
+        WatchedApp tuner(test::appRecord(310633997, "AC/DC \"Live\", Tuner", 4.99), Platform::iphone, "gb",
                          kAdded.addingSeconds(3600));
         tuner.targetPrice = 2.5;
         tuner.alertOnAnyDrop = false;

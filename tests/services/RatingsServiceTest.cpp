@@ -2,6 +2,7 @@
 
 #include "services/CatalogClientFixture.h"
 #include "services/CatalogTestDatabase.h"
+#include "support/AppRecord.h"
 
 #include <gmock/gmock.h>
 
@@ -14,9 +15,7 @@ constexpr double kNow = 1'750'000'000;
 
 ITunesApp app(std::int64_t id, std::optional<std::string> kind = std::nullopt, bool complete = false)
 {
-    ITunesApp record;
-    record.trackId = id;
-    record.trackName = "App " + std::to_string(id);
+    ITunesApp record = test::appRecord(id, "App " + std::to_string(id));
     record.kind = std::move(kind);
     if (complete) {
         record.userRatingCount = 10;

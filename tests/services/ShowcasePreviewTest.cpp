@@ -1,5 +1,7 @@
 #include "services/ShowcasePreview.h"
 
+#include "support/AppRecord.h"
+
 #include <gtest/gtest.h>
 
 using namespace korvane;
@@ -16,8 +18,7 @@ std::string shot(const std::string& name, const std::string& size)
 
 ITunesApp app(std::optional<std::string> kind, Urls phone, Urls pad = {})
 {
-    ITunesApp result;
-    result.trackId = 1;
+    ITunesApp result = test::appRecord(1);
     result.kind = std::move(kind);
     result.screenshotUrls = std::move(phone);
     result.ipadScreenshotUrls = std::move(pad);

@@ -1,6 +1,7 @@
 #include "support/FakeStore.h"
 
 #include "support/Fixtures.h"
+#include "support/Gzipped.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +13,6 @@
 #include <openssl/x509.h>
 #include <stdexcept>
 #include <thread>
-#include <zlib.h>
 
 namespace korvane::test {
 namespace {
@@ -79,26 +79,6 @@ HeaderList queryItems(std::string_view query)
         query.remove_prefix(std::min(end + 1, query.size()));
     }
     return items;
-}
-
-std::string gzipped(const std::string& data)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw std::runtime_error("deflateInit2 failed");
-    }
-    std::string out(deflateBound(&stream, data.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (status != Z_STREAM_END) {
-        throw std::runtime_error("gzip compression failed");
-    }
-    return out;
 }
 
 RecordedRequest record(const httplib::Request& request)

@@ -2,6 +2,9 @@
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
+#include "app/PageContext.h"
+#include "components/AppResultsView.h"
+#include "components/FilterBar.h"
 #include "platform/SettingsKeys.h"
 #include "tour/ScreenshotTour.h"
 #include "views/onboarding/OnboardingView.h"
@@ -13,6 +16,8 @@
 #include "views/shell/SheetPresenter.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace korvane::tour {
@@ -23,6 +28,52 @@ TourStop sheetStop(const QString& name, SheetKind kind, std::function<void(Tour&
 {
     return {name, std::move(show), [kind](Tour& tour) {
                 tour.root().sheet(kind).dismiss();
+            }};
+}
+
+// The shared result list under its filter bar, in a window of its own, over the fixture library's
+// apps: the first ones ranked with movement, the owned ones marked from My Apps.
+TourStop resultsStop(ResultsLayout layout)
+{
+    static QPointer<QWidget> window;
+    return {QStringLiteral("results-") + QString::fromUtf8(rawValue(layout)),
+            [layout](Tour& tour) {
+                window = new QWidget;
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->setWindowTitle(QStringLiteral("Results"));
+                auto* column = new QVBoxLayout(window);
+                column->setContentsMargins(0, 0, 0, 0);
+                column->setSpacing(0);
+                const PageContext& context = tour.app.pageContext();
+                auto* bar = new FilterBar(context.appState, window);
+                AppFilters filters;
+                filters.minRating = 4;
+                filters.purchases = PurchaseFilter::noSubscription;
+                bar->setFilters(filters);
+                bar->setSort(SortOrder::popularity);
+                bar->setResultsLayout(layout);
+                bar->setCounts(static_cast<std::int64_t>(tour.apps.size()), 42);
+                column->addWidget(bar);
+                auto* results = new AppResultsView(context.appState, AppResultsView::dependencies(context), window);
+                results->followOwnedApps(context.storeWorker);
+                results->setResultsLayout(layout);
+                results->setShowsRank(true);
+                std::unordered_map<std::int64_t, RankChange> movement;
+                const RankChange changes[] = {RankChange::up(3), RankChange::newEntry(), RankChange::down(12)};
+                for (std::size_t i = 0; i < tour.apps.size() && i < 3; ++i) {
+                    movement[tour.apps[i].trackId] = changes[i];
+                }
+                results->setMovement(std::move(movement));
+                results->setApps(tour.apps);
+                column->addWidget(results, 1);
+                window->resize(1100, 760);
+                window->show();
+                Tour::settle();
+            },
+            [](Tour&) {
+                if (window) {
+                    window->close();
+                }
             }};
 }
 
@@ -81,6 +132,9 @@ std::vector<TourStop> tourStops()
                                  settings->close();
                              }
                          }});
+    }
+    for (ResultsLayout layout : kAllResultsLayouts) {
+        stops.push_back(resultsStop(layout));
     }
     return stops;
 }

@@ -48,7 +48,4 @@ void setDimmed(QWidget* widget, bool dimmed);
 /// "1 month", "2 months": a number and a word with an "s" unless the number is 1.
 QString counted(long long number, const QString& singular, const QString& plural);
 
-/// A past moment relative to `now` in words: "now", "2 minutes ago", "yesterday", "3 weeks ago".
-QString relative(double secondsAgo);
-
 } // namespace korvane::FormText

@@ -7,6 +7,7 @@
 #include "app/DesktopTexts.h"
 #include "app/StoreWorker.h"
 #include "app/UpdaterService.h"
+#include "components/Formatters.h"
 #include "models/Storefront.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
@@ -340,7 +341,7 @@ void GeneralSettingsTab::reloadUpdater()
     const auto last = updater.lastUpdateCheckDate();
     m_lastUpdateCheck->setVisible(last.has_value());
     if (last) {
-        m_lastUpdateCheck->setText(tr("Last checked %1").arg(FormText::relative(Date::now().secondsSince(*last))));
+        m_lastUpdateCheck->setText(tr("Last checked %1").arg(Formatters::relativeTime(*last)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/DesktopTexts.h"
 #include "app/Notifier.h"
 #include "app/WatchlistMonitor.h"
+#include "components/Formatters.h"
 #include "components/IconTable.h"
 #include "platform/AutostartEntry.h"
 #include "platform/SettingsKeys.h"
@@ -174,8 +175,7 @@ void PriceAlertsSettingsTab::reloadMonitor()
 {
     const auto& monitor = m_context.monitor;
     m_checkNow->setEnabled(!monitor.isRefreshing());
-    m_lastChecked->setText(monitor.lastRefresh() ? FormText::relative(Date::now().secondsSince(*monitor.lastRefresh()))
-                                                 : tr("Not yet"));
+    m_lastChecked->setText(monitor.lastRefresh() ? Formatters::relativeTime(*monitor.lastRefresh()) : tr("Not yet"));
 }
 
 void PriceAlertsSettingsTab::reloadNotifications()

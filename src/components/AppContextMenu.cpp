@@ -1,0 +1,56 @@
+#include "components/AppContextMenu.h"
+
+#include "app/AppState.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace korvane::AppContextMenu {
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("AppContextMenu", source);
+}
+
+// An action that runs `run` when there is a handler, else is disabled.
+template <class Handler, class... Args>
+void addAction(QMenu& menu, const QString& title, const Handler& handler, Args... args)
+{
+    QAction* action = menu.addAction(title);
+    action->setEnabled(static_cast<bool>(handler));
+    if (handler) {
+        QObject::connect(action, &QAction::triggered, &menu, [handler, args...] { handler(args...); });
+    }
+}
+
+} // namespace
+
+void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
+              std::optional<Platform> platform, std::optional<std::string> country)
+{
+    const Platform usedPlatform = platform.value_or(appState.platform());
+    const std::string usedCountry = country.value_or(appState.country());
+
+    addAction(menu, text("Open in New Window"), actions.openInNewWindow, app);
+    addAction(menu, text("Open in New Tab"), actions.openInNewTab, app);
+    menu.addSeparator();
+
+    const bool watched = actions.isWatched && actions.isWatched(app, usedCountry);
+    addAction(menu, watched ? text("Remove from Watchlist") : text("Add to Watchlist"), actions.toggleWatch, app,
+              usedPlatform, usedCountry);
+
+    const bool comparing = appState.isComparing(app, usedCountry);
+    QAction* compare = menu.addAction(comparing ? text("Remove from Compare") : text("Add to Compare"));
+    QObject::connect(compare, &QAction::triggered, &menu, [&appState, app, usedPlatform, usedCountry] {
+        appState.toggleCompare(app, usedPlatform, usedCountry);
+    });
+
+    const bool owned = actions.isOwned && actions.isOwned(app);
+    addAction(menu, owned ? text("Remove from My Apps") : text("Add to My Apps"), actions.toggleOwned, app,
+              usedPlatform, usedCountry);
+    menu.addSeparator();
+}
+
+} // namespace korvane::AppContextMenu

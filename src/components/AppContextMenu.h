@@ -1,0 +1,38 @@
+#pragma once
+
+#include "models/ITunesApp.h"
+#include "models/Platform.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QMenu;
+
+namespace korvane {
+
+class AppState;
+
+/// What the app context menu does, given by the page that hosts the list. An action without a
+/// handler is shown disabled.
+struct AppMenuActions
+{
+    std::function<void(const ITunesApp&)> openInNewWindow;
+    std::function<void(const ITunesApp&)> openInNewTab;
+    std::function<bool(const ITunesApp&, const std::string& country)> isWatched;
+    std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleWatch;
+    std::function<bool(const ITunesApp&)> isOwned;
+    std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleOwned;
+};
+
+/// The context menu of an app wherever it is listed: open in a new window or tab, then the
+/// watchlist, comparison and My Apps toggles. Without a platform and storefront the actions use the
+/// current ones of the application state, read when the menu is built.
+namespace AppContextMenu {
+
+void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
+              std::optional<Platform> platform = std::nullopt, std::optional<std::string> country = std::nullopt);
+
+} // namespace AppContextMenu
+
+} // namespace korvane

@@ -1,0 +1,136 @@
+#include "components/AppListModel.h"
+
+#include "components/AppArtwork.h"
+#include "components/ImageLoader.h"
+
+namespace korvane {
+
+namespace {
+
+// Runs on by itself; the weak pointer tells whether the model is still there when the image comes.
+QCoro::Task<> loadArtwork(ImageLoader& loader, std::string url, std::weak_ptr<AppListModel*> alive,
+                          void (*arrived)(AppListModel&, const std::string&, bool))
+{
+    const auto image = co_await loader.image(url);
+    if (const auto model = alive.lock()) {
+        arrived(**model, url, image.has_value());
+    }
+}
+
+} // namespace
+
+AppListModel::AppListModel(QObject* parent, ImageLoader* loader)
+    : RecordListModel<ITunesApp>(parent)
+    , m_loader(loader ? *loader : ImageLoader::shared())
+    , m_alive(std::make_shared<AppListModel*>(this))
+{}
+
+QHash<int, QByteArray> AppListModel::roleNames() const
+{
+    auto names = RecordListModel<ITunesApp>::roleNames();
+    names.insert(AppRole, QByteArrayLiteral("app"));
+    names.insert(TrackIdRole, QByteArrayLiteral("trackId"));
+    names.insert(RankRole, QByteArrayLiteral("rank"));
+    names.insert(ChangeRole, QByteArrayLiteral("change"));
+    names.insert(OwnedRole, QByteArrayLiteral("owned"));
+    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
+    return names;
+}
+
+void AppListModel::setShowsRank(bool shows)
+{
+    if (shows != m_showsRank) {
+        m_showsRank = shows;
+        announceAllRows({RankRole});
+    }
+}
+
+void AppListModel::setMovement(std::unordered_map<std::int64_t, RankChange> movement)
+{
+    m_movement = std::move(movement);
+    announceAllRows({ChangeRole});
+}
+
+void AppListModel::setOwnedIds(std::unordered_set<std::int64_t> ids)
+{
+    if (ids != m_ownedIds) {
+        m_ownedIds = std::move(ids);
+        announceAllRows({OwnedRole});
+    }
+}
+
+void AppListModel::setArtworkSize(double points, double scale)
+{
+    if (points == m_artworkPoints && scale == m_artworkScale) {
+        return;
+    }
+    m_artworkPoints = points;
+    m_artworkScale = scale;
+    announceAllRows({ArtworkRole});
+}
+
+std::optional<std::string> AppListModel::artworkUrl(const ITunesApp& app) const
+{
+    return AppArtwork::sizedUrl(AppArtwork::artworkUrl(app), m_artworkPoints, m_artworkScale);
+}
+
+QVariant AppListModel::recordData(const ITunesApp& app, int row, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QString::fromStdString(app.trackName);
+    case AppRole:
+        return QVariant::fromValue(&app);
+    case TrackIdRole:
+        return QVariant::fromValue<qint64>(app.trackId);
+    case RankRole:
+        return m_showsRank ? QVariant(row + 1) : QVariant();
+    case ChangeRole: {
+        const auto found = m_movement.find(app.trackId);
+        return found == m_movement.end() ? QVariant() : QVariant::fromValue(found->second);
+    }
+    case OwnedRole:
+        return m_ownedIds.contains(app.trackId);
+    case ArtworkRole:
+        return artwork(app);
+    default:
+        return {};
+    }
+}
+
+QVariant AppListModel::artwork(const ITunesApp& app) const
+{
+    const auto url = artworkUrl(app);
+    if (!url) {
+        return {};
+    }
+    if (auto image = m_loader.cachedImage(*url)) {
+        return *image;
+    }
+    if (!m_failed.contains(*url) && m_loading.insert(*url).second) {
+        loadArtwork(m_loader, *url, m_alive, [](AppListModel& model, const std::string& arrived, bool loaded) {
+            model.artworkArrived(arrived, loaded);
+        });
+    }
+    return {};
+}
+
+void AppListModel::artworkArrived(const std::string& url, bool loaded)
+{
+    m_loading.erase(url);
+    if (!loaded) {
+        // The placeholder stays; the address is not asked again at this size.
+        m_failed.insert(url);
+        return;
+    }
+    const auto& apps = records();
+    for (std::size_t row = 0; row < apps.size(); ++row) {
+        if (artworkUrl(apps[row]) == url) {
+            const QModelIndex changed = index(static_cast<int>(row));
+            emit dataChanged(changed, changed, {ArtworkRole});
+        }
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,388 @@
+#include "components/AppResultsView.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/LiveQuery.h"
+#include "app/PageContext.h"
+#include "app/ScreenshotPrefetcher.h"
+#include "app/SharedClients.h"
+#include "components/AppCardDelegate.h"
+#include "components/AppListRowDelegate.h"
+#include "components/AppShowcaseDelegate.h"
+#include "components/ImageLoader.h"
+#include "models/OwnedApp.h"
+#include "platform/SettingsKeys.h"
+
+#include <QContextMenuEvent>
+#include <QHoverEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmapCache>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStringBuilder>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+// The list with its viewport margins reachable: they are the padding around the items.
+class PaddedListView : public QListView
+{
+public:
+    using QListView::QListView;
+    using QListView::setViewportMargins;
+};
+
+struct LayoutMetrics
+{
+    int minColumn;
+    int maxColumn; ///< 0: no upper bound
+    int gap;
+    int padX;
+    int padY;
+};
+
+LayoutMetrics metrics(ResultsLayout layout)
+{
+    switch (layout) {
+    case ResultsLayout::grid:
+        return {210, 280, 14, 16, 16};
+    case ResultsLayout::list:
+        return {0, 0, 2, 16, 8};
+    case ResultsLayout::showcase:
+        return {380, 0, 16, 16, 16};
+    }
+    return {0, 0, 0, 0, 0};
+}
+
+// The list lays half the gap around every item: as many columns as fit at the least width, each as
+// wide as the room allows, up to the most.
+int columnWidth(const LayoutMetrics& layout, int viewportWidth)
+{
+    const int room = viewportWidth - 1;
+    if (layout.minColumn == 0) {
+        return std::max(1, room - layout.gap);
+    }
+    const int columns = std::max(1, room / (layout.minColumn + layout.gap));
+    int width = room / columns - layout.gap;
+    if (layout.maxColumn > 0) {
+        width = std::min(width, layout.maxColumn);
+    }
+    return std::max(layout.minColumn, width);
+}
+
+} // namespace
+
+AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QWidget* parent)
+    : QWidget(parent)
+    , m_appState(appState)
+    , m_dependencies(std::move(dependencies))
+    , m_loader(m_dependencies.loader ? *m_dependencies.loader : ImageLoader::shared())
+    , m_model(nullptr, &m_loader)
+    , m_showcaseStates(appState, m_dependencies.readPage, m_loader)
+    , m_list(new PaddedListView(this))
+    , m_cardDelegate(new AppCardDelegate(this))
+    , m_rowDelegate(new AppListRowDelegate(this))
+    , m_showcaseDelegate(new AppShowcaseDelegate(m_showcaseStates, m_loader, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+    // The items copy their icons and faces from the pixmap cache: room for a few hundred of them.
+    QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 64 * 1024));
+
+    m_list->setModel(&m_model);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setUniformItemSizes(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setMovement(QListView::Static);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->setMouseTracking(true);
+    m_list->viewport()->setAttribute(Qt::WA_Hover);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->viewport()->installEventFilter(this);
+    m_list->setAccessibleName(tr("Apps"));
+    m_list->setAutoFillBackground(false);
+    m_list->viewport()->setAutoFillBackground(false);
+
+    // A click opens the app as a link does; Enter opens the current one.
+    connect(m_list, &QListView::clicked, this, &AppResultsView::activate);
+    m_list->installEventFilter(this);
+    connect(m_list, &QListView::customContextMenuRequested, this, &AppResultsView::showContextMenu);
+    connect(m_showcaseDelegate, &AppItemDelegate::itemPainted, this, &AppResultsView::itemCameIntoView);
+    const auto hoverProgress = [this](std::int64_t trackId) {
+        return m_hover.progress(trackId);
+    };
+    m_cardDelegate->setHoverProgress(hoverProgress);
+    m_showcaseDelegate->setHoverProgress(hoverProgress);
+    connect(&m_hover, &HoverAnimation::changed, this, [this](qint64 trackId) {
+        if (const auto row = m_model.rowOf(trackId)) {
+            m_list->update(m_model.index(*row));
+        }
+    });
+    connect(&m_showcaseStates, &ShowcaseRowStates::rowChanged, this, [this](qint64 trackId) {
+        if (const auto row = m_model.rowOf(trackId)) {
+            m_list->update(m_model.index(*row));
+        }
+    });
+    connect(&m_appState, &AppState::platformChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+    connect(&m_appState, &AppState::countryChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+
+    if (m_dependencies.defaults) {
+        AppDefaults* defaults = m_dependencies.defaults;
+        const auto readSettings = [this, defaults] {
+            const auto settings = ItemPainting::NewBadgeSettings::read(defaults->defaults());
+            for (AppItemDelegate* delegate :
+                 {static_cast<AppItemDelegate*>(m_cardDelegate), static_cast<AppItemDelegate*>(m_rowDelegate),
+                  static_cast<AppItemDelegate*>(m_showcaseDelegate)}) {
+                delegate->setNewBadgeSettings(settings);
+            }
+            m_list->viewport()->update();
+        };
+        readSettings();
+        connect(defaults, &AppDefaults::changed, this, [readSettings](const QString& key) {
+            if (key == QLatin1String(SettingsKeys::showNewBadge.key) ||
+                key == QLatin1String(SettingsKeys::newAppMonths.key)) {
+                readSettings();
+            }
+        });
+    }
+    applyLayout();
+}
+
+AppResultsView::~AppResultsView() = default;
+
+AppResultsView::Dependencies AppResultsView::dependencies(const PageContext& context)
+{
+    Dependencies result;
+    result.prefetcher = &context.prefetcher;
+    StoreScraper& scraper = context.clients.scraper;
+    result.readPage = [&scraper](std::int64_t trackId, const std::string& country, const CancelToken& cancel) {
+        return scraper.productPage(trackId, country, cancel).screenshots;
+    };
+    result.defaults = &context.appState.defaults();
+    return result;
+}
+
+void AppResultsView::followOwnedApps(StoreWorker& worker)
+{
+    using OwnedIds = std::unordered_set<std::int64_t>;
+    auto* query = new LiveQuery<OwnedIds>(
+        worker, {QStringLiteral("OwnedApp")},
+        [](ModelContext& context) {
+            OwnedIds ids;
+            for (const OwnedApp& owned : context.fetch<OwnedApp>()) {
+                ids.insert(owned.trackId);
+            }
+            return ids;
+        },
+        this);
+    connect(query, &LiveQueryBase::changed, this, [this, query] { setOwnedIds(query->rows()); });
+}
+
+AppItemDelegate* AppResultsView::currentDelegate() const
+{
+    switch (m_layout) {
+    case ResultsLayout::grid:
+        return m_cardDelegate;
+    case ResultsLayout::list:
+        return m_rowDelegate;
+    case ResultsLayout::showcase:
+        return m_showcaseDelegate;
+    }
+    return m_cardDelegate;
+}
+
+QString AppResultsView::listKey(const std::vector<ITunesApp>& apps)
+{
+    const std::int64_t first = apps.empty() ? 0 : apps.front().trackId;
+    const std::int64_t last = apps.empty() ? 0 : apps.back().trackId;
+    return QString::number(apps.size()) % QLatin1Char('-') % QString::number(first) % QLatin1Char('-') %
+           QString::number(last);
+}
+
+QString AppResultsView::taskKey() const
+{
+    return m_listKey % QLatin1Char('|') % QString::fromUtf8(rawValue(m_layout)) % QLatin1Char('|') %
+           QString::number(m_prefetchTarget);
+}
+
+int AppResultsView::nextPrefetchTarget(int current, int position)
+{
+    if (current < position + 10) {
+        return (position + 10) / 8 * 8 + 8;
+    }
+    return current;
+}
+
+void AppResultsView::setApps(std::vector<ITunesApp> apps)
+{
+    const QString key = listKey(apps);
+    m_model.setApps(std::move(apps));
+    if (key != m_listKey) {
+        m_listKey = key;
+        m_prefetchTarget = kInitialPrefetchTarget;
+        m_showcaseStates.clear();
+        restartPrefetch();
+    }
+}
+
+void AppResultsView::setResultsLayout(ResultsLayout layout)
+{
+    if (layout == m_layout) {
+        return;
+    }
+    m_layout = layout;
+    applyLayout();
+    restartPrefetch();
+}
+
+void AppResultsView::setShowsRank(bool shows)
+{
+    m_model.setShowsRank(shows);
+}
+
+void AppResultsView::setMovement(std::unordered_map<std::int64_t, RankChange> movement)
+{
+    m_model.setMovement(std::move(movement));
+}
+
+void AppResultsView::setOwnedIds(std::unordered_set<std::int64_t> ids)
+{
+    m_model.setOwnedIds(std::move(ids));
+}
+
+void AppResultsView::applyLayout()
+{
+    const LayoutMetrics layout = metrics(m_layout);
+    AppItemDelegate* delegate = currentDelegate();
+    m_list->setItemDelegate(delegate);
+    const bool wraps = m_layout != ResultsLayout::list;
+    m_list->setFlow(wraps ? QListView::LeftToRight : QListView::TopToBottom);
+    m_list->setWrapping(wraps);
+    m_list->setSpacing(layout.gap / 2);
+    const int marginX = std::max(0, layout.padX - layout.gap / 2);
+    const int marginY = std::max(0, layout.padY - layout.gap / 2);
+    static_cast<PaddedListView*>(m_list)->setViewportMargins(marginX, marginY, marginX, marginY);
+    m_model.setArtworkSize(delegate->artworkSize(), devicePixelRatioF());
+    updateItemGeometry();
+}
+
+void AppResultsView::updateItemGeometry()
+{
+    const int width = columnWidth(metrics(m_layout), m_list->viewport()->width());
+    AppItemDelegate* delegate = currentDelegate();
+    if (delegate->itemWidth() != width) {
+        delegate->setItemWidth(width);
+        m_list->doItemsLayout();
+    }
+}
+
+bool AppResultsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize) {
+        updateItemGeometry();
+    }
+    if (watched == m_list->viewport()) {
+        followPointer(event);
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            activate(m_list->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The card and the showcase row ease into and out of their hover look; the list row changes at once.
+void AppResultsView::followPointer(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::HoverMove:
+    case QEvent::MouseMove: {
+        const QPoint position = event->type() == QEvent::HoverMove
+                                    ? static_cast<QHoverEvent*>(event)->position().toPoint()
+                                    : static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QModelIndex index = m_list->indexAt(position);
+        m_hover.setHovered(index.isValid() ? std::optional<std::int64_t>(m_model.record(index.row()).trackId)
+                                           : std::nullopt);
+        break;
+    }
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        m_hover.setHovered(std::nullopt);
+        break;
+    default:
+        break;
+    }
+}
+
+void AppResultsView::itemCameIntoView(int row)
+{
+    if (m_layout != ResultsLayout::showcase) {
+        return;
+    }
+    const int next = nextPrefetchTarget(m_prefetchTarget, row);
+    if (next != m_prefetchTarget) {
+        m_prefetchTarget = next;
+        restartPrefetch();
+    }
+}
+
+void AppResultsView::restartPrefetch()
+{
+    if (m_layout != ResultsLayout::showcase || !m_dependencies.prefetcher) {
+        m_prefetch.cancel();
+        return;
+    }
+    const bool started = m_prefetch.run(
+        taskKey(),
+        [prefetcher = m_dependencies.prefetcher, apps = m_model.records(), platform = m_appState.platform(),
+         country = m_appState.country(), target = m_prefetchTarget](const CancelToken& cancel) -> QCoro::Task<bool> {
+            co_await prefetcher->prefetch(apps, platform, country, target, cancel);
+            co_return true;
+        },
+        [](bool) {});
+    if (started) {
+        ++m_prefetchRuns;
+    }
+}
+
+void AppResultsView::activate(const QModelIndex& index)
+{
+    if (index.isValid()) {
+        emit appActivated(m_model.record(index.row()));
+    }
+}
+
+void AppResultsView::fillContextMenu(QMenu& menu, int row)
+{
+    AppMenuActions actions = m_dependencies.menuActions;
+    if (!actions.isOwned) {
+        actions.isOwned = [this](const ITunesApp& app) {
+            return m_model.ownedIds().contains(app.trackId);
+        };
+    }
+    AppContextMenu::addItems(menu, m_model.record(row), m_appState, actions);
+}
+
+void AppResultsView::showContextMenu(const QPoint& position)
+{
+    const QModelIndex index = m_list->indexAt(position);
+    if (!index.isValid()) {
+        return;
+    }
+    QMenu menu(this);
+    fillContextMenu(menu, index.row());
+    menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
+} // namespace korvane

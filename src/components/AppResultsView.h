@@ -1,0 +1,126 @@
+#pragma once
+
+#include "components/AppContextMenu.h"
+#include "components/AppListModel.h"
+#include "components/HoverAnimation.h"
+#include "components/KeyedTask.h"
+#include "components/ShowcaseRowStates.h"
+#include "models/ResultsLayout.h"
+
+#include <QListView>
+#include <QWidget>
+#include <memory>
+
+namespace korvane {
+
+class AppCardDelegate;
+class AppDefaults;
+class AppItemDelegate;
+class AppListRowDelegate;
+class AppShowcaseDelegate;
+class AppState;
+class StoreWorker;
+struct PageContext;
+class ScreenshotPrefetcher;
+
+/// The one view that lists apps on every page: a grid of cards, a compact list of rows or a showcase
+/// of wide rows with screenshot previews, drawn by one delegate per layout over one model. Each item
+/// opens the app (appActivated), carries the app context menu and its owned mark; in a chart it shows
+/// its rank and movement. In the showcase layout the screenshots of the leading apps are loaded
+/// ahead of the scrolling. An empty list shows an empty area: the host decides what else to show.
+class AppResultsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kInitialPrefetchTarget = 12;
+
+    struct Dependencies
+    {
+        /// The shared image loader when null.
+        ImageLoader* loader = nullptr;
+        /// Without one, nothing is prefetched.
+        ScreenshotPrefetcher* prefetcher = nullptr;
+        /// Reads Mac screenshots from product pages for the showcase rows.
+        ShowcaseRowStates::ReadPage readPage;
+        /// Where the "NEW" capsule's settings are read and followed; the defaults are used without one.
+        AppDefaults* defaults = nullptr;
+        AppMenuActions menuActions;
+    };
+
+    /// The state and everything in `dependencies` must outlive the view.
+    AppResultsView(AppState& appState, Dependencies dependencies, QWidget* parent = nullptr);
+    ~AppResultsView() override;
+
+    /// What a page hands the view: the prefetcher, the product-page reader and the settings.
+    static Dependencies dependencies(const PageContext& context);
+
+    /// Keeps the owned marks current from My Apps: read on the store's worker now and after every
+    /// save of an owned app.
+    void followOwnedApps(StoreWorker& worker);
+
+    void setApps(std::vector<ITunesApp> apps);
+    void setResultsLayout(ResultsLayout layout);
+    void setShowsRank(bool shows);
+    void setMovement(std::unordered_map<std::int64_t, RankChange> movement);
+    /// The track ids of every owned app, whatever its storefront or platform.
+    void setOwnedIds(std::unordered_set<std::int64_t> ids);
+
+    ResultsLayout resultsLayout() const { return m_layout; }
+
+    AppListModel& model() { return m_model; }
+
+    QListView* listView() const { return m_list; }
+
+    AppItemDelegate* currentDelegate() const;
+
+    int prefetchTarget() const { return m_prefetchTarget; }
+
+    /// The count, the first and the last track id joined by "-" ("0-0-0" when empty).
+    static QString listKey(const std::vector<ITunesApp>& apps);
+    /// listKey "|" layout "|" prefetch target: the key of the prefetch run.
+    QString taskKey() const;
+    /// The prefetch target after the showcase item at `position` came into view.
+    static int nextPrefetchTarget(int current, int position);
+
+    /// How many prefetch runs have started (for tests and the benchmark).
+    int prefetchRuns() const { return m_prefetchRuns; }
+
+    /// The showcase item at `row` came into view.
+    void itemCameIntoView(int row);
+
+    /// Builds the context menu of the app at a row.
+    void fillContextMenu(QMenu& menu, int row);
+
+signals:
+    void appActivated(const korvane::ITunesApp& app);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyLayout();
+    void updateItemGeometry();
+    void restartPrefetch();
+    void showContextMenu(const QPoint& position);
+    void activate(const QModelIndex& index);
+    void followPointer(QEvent* event);
+
+    AppState& m_appState;
+    Dependencies m_dependencies;
+    ImageLoader& m_loader;
+    AppListModel m_model;
+    ShowcaseRowStates m_showcaseStates;
+    QListView* m_list;
+    AppCardDelegate* m_cardDelegate;
+    AppListRowDelegate* m_rowDelegate;
+    AppShowcaseDelegate* m_showcaseDelegate;
+    ResultsLayout m_layout = ResultsLayout::grid;
+    QString m_listKey = QStringLiteral("0-0-0");
+    int m_prefetchTarget = kInitialPrefetchTarget;
+    int m_prefetchRuns = 0;
+    KeyedTask m_prefetch;
+    HoverAnimation m_hover;
+};
+
+} // namespace korvane

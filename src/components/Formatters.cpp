@@ -1,0 +1,109 @@
+#include "components/Formatters.h"
+
+#include "models/UserLocale.h"
+
+#include <cmath>
+#include <memory>
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/reldatefmt.h>
+#include <unicode/unistr.h>
+
+namespace korvane::Formatters {
+
+namespace {
+
+namespace number = icu::number;
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString fromUnicode(const icu::UnicodeString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+QString formatted(const char* key, const number::UnlocalizedNumberFormatter& settings, double value)
+{
+    return fromUtf8(UserLocale::formattedNumber(std::string("ui:") + key, settings, value));
+}
+
+icu::Locale userLocale()
+{
+    return icu::Locale(UserLocale::identifier().c_str());
+}
+
+} // namespace
+
+QString compactCount(std::int64_t count)
+{
+    return formatted("compact", number::NumberFormatter::with().notation(number::Notation::compactShort()),
+                     static_cast<double>(count));
+}
+
+QString plainInteger(std::int64_t value)
+{
+    return QString::number(value);
+}
+
+QString decimal(double value)
+{
+    return formatted("decimal", number::NumberFormatter::with().precision(number::Precision::maxFraction(3)), value);
+}
+
+QString currency(double amount, std::string_view currencyCode)
+{
+    return fromUtf8(UserLocale::currencyText(amount, currencyCode));
+}
+
+QString mediumDate(Date date)
+{
+    const std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, userLocale()));
+    if (!format) {
+        return fromUtf8(utcDayText(date));
+    }
+    icu::UnicodeString text;
+    format->format(date.unixTime() * 1000.0, text);
+    return fromUnicode(text);
+}
+
+QString relativeTime(Date date, Date now)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RelativeDateTimeFormatter format(userLocale(), status);
+    if (U_FAILURE(status)) {
+        return mediumDate(date);
+    }
+    const double seconds = date.secondsSince(now);
+    const double magnitude = std::abs(seconds);
+    double amount = seconds;
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    if (magnitude >= 365 * kSecondsPerDay) {
+        amount = seconds / (365.25 * kSecondsPerDay);
+        unit = UDAT_REL_UNIT_YEAR;
+    } else if (magnitude >= 30 * kSecondsPerDay) {
+        amount = seconds / kSecondsPerMonth;
+        unit = UDAT_REL_UNIT_MONTH;
+    } else if (magnitude >= 7 * kSecondsPerDay) {
+        amount = seconds / (7 * kSecondsPerDay);
+        unit = UDAT_REL_UNIT_WEEK;
+    } else if (magnitude >= kSecondsPerDay) {
+        amount = seconds / kSecondsPerDay;
+        unit = UDAT_REL_UNIT_DAY;
+    } else if (magnitude >= 3600) {
+        amount = seconds / 3600;
+        unit = UDAT_REL_UNIT_HOUR;
+    } else if (magnitude >= 60) {
+        amount = seconds / 60;
+        unit = UDAT_REL_UNIT_MINUTE;
+    }
+    icu::UnicodeString text;
+    format.formatNumeric(std::trunc(amount), unit, text, status);
+    return U_FAILURE(status) ? mediumDate(date) : fromUnicode(text);
+}
+
+} // namespace korvane::Formatters

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/Date.h"
+
+#include <QString>
+#include <cstdint>
+#include <string_view>
+
+namespace korvane::Formatters {
+
+// Texts of numbers and dates in the user's current locale (ICU), as the views show them. Each call
+// reads the locale again, so texts follow a change of it.
+
+/// A count in the locale's short compact notation: "999", "1.2K", "1.5M".
+QString compactCount(std::int64_t count);
+
+/// A whole number as plain digits, without grouping: rank numbers and places moved.
+QString plainInteger(std::int64_t value);
+
+/// A number in the locale's default decimal format (grouping, at most three fraction digits): "4.99".
+QString decimal(double value);
+
+/// An amount of an ISO 4217 currency: "$2.99" for 2.99 USD in English.
+QString currency(double amount, std::string_view currencyCode);
+
+/// A day in the locale's medium date style: "Mar 1, 2024".
+QString mediumDate(Date date);
+
+/// How long ago or ahead a date is from `now`, in the locale's words: "3 days ago", "in 2 hours".
+QString relativeTime(Date date, Date now = Date::now());
+
+} // namespace korvane::Formatters

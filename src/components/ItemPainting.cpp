@@ -1,0 +1,242 @@
+#include "components/ItemPainting.h"
+
+#include "components/Symbols.h"
+#include "components/Theme.h"
+#include "models/ITunesApp.h"
+#include "models/MonetizationModel.h"
+#include "platform/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QStringBuilder>
+
+namespace korvane::ItemPainting {
+
+namespace {
+
+constexpr double kTagPadX = 9.0;
+constexpr double kTagPadY = 4.0;
+constexpr double kDotShift = 0.42;
+constexpr double kRosetteSymbol = 11.0;
+constexpr double kRosettePad = 3.0;
+constexpr double kRingWidth = 1.5;
+
+QFont tagFont()
+{
+    return Theme::font(Theme::TextStyle::caption, QFont::DemiBold);
+}
+
+bool isFree(const ITunesApp& app)
+{
+    return !app.price || *app.price == 0;
+}
+
+QColor dotTint(MonetizationModel model, const QPalette& palette)
+{
+    switch (model) {
+    case MonetizationModel::oneTimeOnly:
+    case MonetizationModel::subscriptionOrOneTime:
+        return Theme::teal(palette);
+    case MonetizationModel::subscriptionPresent:
+    case MonetizationModel::subscriptionOnly:
+        return Theme::purple(palette);
+    default:
+        return Theme::secondary(palette);
+    }
+}
+
+} // namespace
+
+NewBadgeSettings NewBadgeSettings::read(const UserDefaults& defaults)
+{
+    NewBadgeSettings settings;
+    settings.show = defaults.boolean(SettingsKeys::showNewBadge.key).value_or(SettingsKeys::showNewBadge.fallback);
+    const long long months =
+        defaults.integer(SettingsKeys::newAppMonths.key).value_or(SettingsKeys::newAppMonths.fallback);
+    settings.months = static_cast<int>(std::clamp<long long>(months, 0, 1200));
+    return settings;
+}
+
+bool NewBadgeSettings::shows(const ITunesApp& app) const
+{
+    return show && app.isNew(months);
+}
+
+QString purchaseDotSymbol(const ITunesApp& app)
+{
+    switch (monetizationModel(app)) {
+    case MonetizationModel::oneTimeOnly:
+    case MonetizationModel::subscriptionOrOneTime:
+        return QStringLiteral("lock.open.fill");
+    case MonetizationModel::extrasOnly:
+    case MonetizationModel::hasPurchases:
+        return QStringLiteral("cart.fill");
+    case MonetizationModel::subscriptionPresent:
+    case MonetizationModel::subscriptionOnly:
+        return QStringLiteral("arrow.triangle.2.circlepath");
+    default:
+        break;
+    }
+    return {};
+}
+
+QSizeF priceTagSize(const ITunesApp& app, double badgeSize)
+{
+    const QFontMetricsF metrics(tagFont());
+    const QString text = QString::fromStdString(app.priceText());
+    const double pad = kDotShift * badgeSize;
+    return {metrics.horizontalAdvance(text) + 2 * kTagPadX + pad, metrics.height() + 2 * kTagPadY + pad};
+}
+
+void paintPriceTag(QPainter& painter, QPointF origin, const ITunesApp& app, double badgeSize, const QPalette& palette)
+{
+    const QFont font = tagFont();
+    const QFontMetricsF metrics(font);
+    const QString text = QString::fromStdString(app.priceText());
+    const double pad = kDotShift * badgeSize;
+    const QRectF capsule(origin.x(), origin.y() + pad, metrics.horizontalAdvance(text) + 2 * kTagPadX,
+                         metrics.height() + 2 * kTagPadY);
+    const QColor tint = isFree(app) ? Theme::green(palette) : Theme::blue(palette);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::withOpacity(tint, isFree(app) ? 0.16 : 0.14));
+    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    painter.setFont(font);
+    painter.setPen(tint);
+    painter.drawText(capsule, Qt::AlignCenter, text);
+    const QString symbol = purchaseDotSymbol(app);
+    if (!symbol.isEmpty()) {
+        const QRectF dot(capsule.right() - badgeSize + pad, capsule.top() - pad, badgeSize, badgeSize);
+        painter.setBrush(dotTint(monetizationModel(app), palette));
+        painter.setPen(QPen(Theme::windowBackground(palette), kRingWidth));
+        painter.drawEllipse(dot.adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2));
+        const double side = 0.52 * badgeSize;
+        QRectF glyph(0, 0, side, side);
+        glyph.moveCenter(dot.center());
+        Symbols::paint(painter, symbol, glyph, Qt::white);
+    }
+    painter.restore();
+}
+
+QSizeF newBadgeSize()
+{
+    const QFontMetricsF metrics(Theme::fixedFont(8, QFont::Bold));
+    return {metrics.horizontalAdvance(QStringLiteral("NEW")) + 8, metrics.height() + 2};
+}
+
+void paintNewBadge(QPainter& painter, QPointF origin, const QPalette& palette)
+{
+    const QRectF capsule(origin, newBadgeSize());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::blue(palette));
+    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    painter.setFont(Theme::fixedFont(8, QFont::Bold));
+    painter.setPen(Qt::white);
+    painter.drawText(capsule, Qt::AlignCenter, QStringLiteral("NEW"));
+    painter.restore();
+}
+
+bool hasEditorsChoice(const ITunesApp& app)
+{
+    return app.editorialBadge && !app.editorialBadge->empty();
+}
+
+QString editorsChoiceToolTip(const ITunesApp& app)
+{
+    if (!hasEditorsChoice(app)) {
+        return {};
+    }
+    return QString::fromStdString(*app.editorialBadge) % QStringLiteral(" — selected by Apple's App Store editors");
+}
+
+double editorsChoiceSide()
+{
+    return kRosetteSymbol + 2 * kRosettePad + kRingWidth;
+}
+
+void paintEditorsChoiceCorner(QPainter& painter, QPointF center, const QPalette& palette)
+{
+    const double side = editorsChoiceSide();
+    QRectF circle(0, 0, side, side);
+    circle.moveCenter(center);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::indigo(palette));
+    painter.drawEllipse(circle);
+    QRectF glyph(0, 0, kRosetteSymbol, kRosetteSymbol);
+    glyph.moveCenter(center);
+    Symbols::paint(painter, QStringLiteral("rosette"), glyph, Qt::white);
+    // The ring in the window's colour sets the mark off from the icon under it.
+    painter.setPen(QPen(Theme::windowBackground(palette), kRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(circle.adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2));
+    painter.restore();
+}
+
+namespace {
+
+// Draws the frame at the origin of a picture whose margins leave room for the shadow.
+void drawCardFrame(QPainter& painter, const QRectF& rect, double radius, double borderOpacity, double shadowOpacity,
+                   const QPalette& palette)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    if (shadowOpacity > 0) {
+        // A blur of radius 8 approximated by rings of falling strength.
+        constexpr int kRings = 6;
+        for (int ring = kRings; ring >= 1; --ring) {
+            const double spread = ring * 8.0 / kRings;
+            painter.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(shadowOpacity / kRings)));
+            const QRectF shadow = rect.translated(0, 4).adjusted(-spread / 2, -spread / 2, spread / 2, spread / 2);
+            painter.drawRoundedRect(shadow, radius + spread / 2, radius + spread / 2);
+        }
+    }
+    painter.setBrush(Theme::secondaryBackground(palette));
+    painter.drawRoundedRect(rect, radius, radius);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Theme::withOpacity(Theme::separator(palette), borderOpacity), 1.0));
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+}
+
+} // namespace
+
+void paintCardFrame(QPainter& painter, const QRectF& rect, double radius, double borderOpacity, double shadowOpacity,
+                    const QPalette& palette)
+{
+    // Every card of a list has the same size and look: drawn once, then copied, because antialiased
+    // shapes this large are costly to rasterize on each paint.
+    constexpr int kMargin = 12;
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize size = rect.size().toSize();
+    const QString key = QStringLiteral("korvane-card:") % QString::number(size.width()) % QLatin1Char('x') %
+                        QString::number(size.height()) % QLatin1Char(':') % QString::number(radius) % QLatin1Char(':') %
+                        QString::number(borderOpacity) % QLatin1Char(':') % QString::number(shadowOpacity) %
+                        QLatin1Char(':') % QString::number(scale) % QLatin1Char(':') %
+                        QString::number(Theme::secondaryBackground(palette).rgba(), 16) % QLatin1Char(':') %
+                        QString::number(Theme::separator(palette).rgba(), 16);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap((QSizeF(size.width() + 2 * kMargin, size.height() + 2 * kMargin) * scale).toSize());
+        picture.setDevicePixelRatio(scale);
+        picture.fill(Qt::transparent);
+        QPainter draw(&picture);
+        drawCardFrame(draw, QRectF(kMargin, kMargin, size.width(), size.height()), radius, borderOpacity, shadowOpacity,
+                      palette);
+        draw.end();
+        QPixmapCache::insert(key, picture);
+    }
+    painter.drawPixmap(QPointF(std::round(rect.x()) - kMargin, std::round(rect.y()) - kMargin), picture);
+}
+
+QString elided(const QString& text, const QFont& font, double width)
+{
+    return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+}
+
+} // namespace korvane::ItemPainting

@@ -1,0 +1,77 @@
+#include "components/PlatformPicker.h"
+
+#include "app/AppState.h"
+#include "components/IconTable.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace korvane {
+
+PlatformPicker::PlatformPicker(AppState& appState, QWidget* parent)
+    : QWidget(parent)
+    , m_appState(appState)
+    , m_group(new QButtonGroup(this))
+{
+    setAccessibleName(tr("Platform"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (Platform platform : kAllPlatforms) {
+        auto* button = new QToolButton(this);
+        button->setCheckable(true);
+        button->setText(optionText(platform));
+        button->setIcon(IconTable::icon(optionSymbol(platform).toStdString()));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+        m_group->addButton(button, static_cast<int>(platform));
+        layout->addWidget(button);
+    }
+    m_group->setExclusive(true);
+    connect(m_group, &QButtonGroup::idClicked, this,
+            [this](int id) { m_appState.setPlatform(static_cast<Platform>(id)); });
+    connect(&m_appState, &AppState::platformChanged, this, &PlatformPicker::showState);
+    showState();
+}
+
+QToolButton* PlatformPicker::button(Platform platform) const
+{
+    return qobject_cast<QToolButton*>(m_group->button(static_cast<int>(platform)));
+}
+
+QString PlatformPicker::optionText(Platform platform)
+{
+    switch (platform) {
+    case Platform::mac:
+        return tr("Mac");
+    case Platform::iphone:
+        return tr("iPhone");
+    case Platform::ipad:
+        return tr("iPad");
+    }
+    return {};
+}
+
+QString PlatformPicker::optionSymbol(Platform platform)
+{
+    switch (platform) {
+    case Platform::mac:
+        return QStringLiteral("macbook");
+    case Platform::iphone:
+        return QStringLiteral("iphone");
+    case Platform::ipad:
+        return QStringLiteral("ipad");
+    }
+    return {};
+}
+
+void PlatformPicker::showState()
+{
+    if (QAbstractButton* chosen = m_group->button(static_cast<int>(m_appState.platform()))) {
+        chosen->setChecked(true);
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,176 @@
+#include "components/RankChangeBadge.h"
+
+#include "components/Formatters.h"
+#include "components/Symbols.h"
+#include "components/Theme.h"
+
+#include <QPainter>
+#include <QStringBuilder>
+
+namespace korvane {
+
+namespace {
+
+constexpr double kArrowSide = 9.0;
+constexpr double kArrowGap = 1.0;
+constexpr double kCapsulePadX = 4.0;
+constexpr double kCapsulePadY = 1.0;
+
+QFont numberFont()
+{
+    return Theme::fixedFont(9, QFont::DemiBold);
+}
+
+QFont newFont()
+{
+    return Theme::fixedFont(8, QFont::Bold);
+}
+
+bool isMove(const std::optional<RankChange>& change)
+{
+    return change && (change->kind == RankChange::Kind::up || change->kind == RankChange::Kind::down);
+}
+
+QColor brightened(QColor color, double amount)
+{
+    if (amount <= 0) {
+        return color;
+    }
+    return QColor::fromRgbF(static_cast<float>(std::min(1.0, color.redF() + amount)),
+                            static_cast<float>(std::min(1.0, color.greenF() + amount)),
+                            static_cast<float>(std::min(1.0, color.blueF() + amount)), color.alphaF());
+}
+
+} // namespace
+
+RankChangeBadge::RankChangeBadge(std::optional<RankChange> change, QWidget* parent)
+    : QWidget(parent)
+{
+    setChange(change);
+}
+
+void RankChangeBadge::setChange(std::optional<RankChange> change)
+{
+    m_change = change;
+    setToolTip(toolTip(change));
+    setVisible(!drawsNothing(change));
+    updateGeometry();
+    update();
+}
+
+bool RankChangeBadge::drawsNothing(const std::optional<RankChange>& change)
+{
+    return !change || change->kind == RankChange::Kind::same;
+}
+
+QString RankChangeBadge::text(const std::optional<RankChange>& change)
+{
+    if (isMove(change)) {
+        return Formatters::plainInteger(change->places);
+    }
+    if (change && change->kind == RankChange::Kind::newEntry) {
+        return tr("NEW");
+    }
+    return {};
+}
+
+QString RankChangeBadge::toolTip(const std::optional<RankChange>& change)
+{
+    if (!change) {
+        return {};
+    }
+    switch (change->kind) {
+    case RankChange::Kind::up:
+        return QStringLiteral("Up ") % Formatters::plainInteger(change->places) % QStringLiteral(" since yesterday");
+    case RankChange::Kind::down:
+        return QStringLiteral("Down ") % Formatters::plainInteger(change->places) % QStringLiteral(" since yesterday");
+    case RankChange::Kind::newEntry:
+        return tr("New to this chart since yesterday");
+    case RankChange::Kind::same:
+        break;
+    }
+    return {};
+}
+
+QString RankChangeBadge::symbolName(const std::optional<RankChange>& change)
+{
+    if (!isMove(change)) {
+        return {};
+    }
+    return change->kind == RankChange::Kind::up ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down");
+}
+
+QColor RankChangeBadge::color(const std::optional<RankChange>& change, const QPalette& palette, double brighten)
+{
+    if (!change) {
+        return {};
+    }
+    switch (change->kind) {
+    case RankChange::Kind::up:
+        return brightened(Theme::green(palette), brighten);
+    case RankChange::Kind::down:
+        return brightened(Theme::red(palette), brighten);
+    case RankChange::Kind::newEntry:
+        return brightened(Theme::blue(palette), brighten);
+    case RankChange::Kind::same:
+        break;
+    }
+    return {};
+}
+
+QSizeF RankChangeBadge::size(const std::optional<RankChange>& change)
+{
+    if (drawsNothing(change)) {
+        return {0, 0};
+    }
+    if (isMove(change)) {
+        const QFontMetricsF metrics(numberFont());
+        return {kArrowSide + kArrowGap + metrics.horizontalAdvance(text(change)),
+                std::max(kArrowSide, metrics.height())};
+    }
+    const QFontMetricsF metrics(newFont());
+    return {metrics.horizontalAdvance(text(change)) + 2 * kCapsulePadX, metrics.height() + 2 * kCapsulePadY};
+}
+
+void RankChangeBadge::paint(QPainter& painter, QPointF origin, double height, const std::optional<RankChange>& change,
+                            const QPalette& palette, double brighten)
+{
+    if (drawsNothing(change)) {
+        return;
+    }
+    const QSizeF badge = size(change);
+    const double top = origin.y() + (height - badge.height()) / 2;
+    const QColor tint = color(change, palette, brighten);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isMove(change)) {
+        Symbols::paint(painter, symbolName(change),
+                       QRectF(origin.x(), top + (badge.height() - kArrowSide) / 2, kArrowSide, kArrowSide), tint);
+        painter.setFont(numberFont());
+        painter.setPen(tint);
+        painter.drawText(QRectF(origin.x() + kArrowSide + kArrowGap, top, badge.width() - kArrowSide, badge.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text(change));
+    } else {
+        const QRectF capsule(origin.x(), top, badge.width(), badge.height());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::withOpacity(tint, 0.18));
+        painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+        painter.setFont(newFont());
+        painter.setPen(tint);
+        painter.drawText(capsule, Qt::AlignCenter, text(change));
+    }
+    painter.restore();
+}
+
+QSize RankChangeBadge::sizeHint() const
+{
+    return size(m_change).toSize() + QSize(1, 1);
+}
+
+void RankChangeBadge::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, QPointF(0, 0), height(), m_change, palette());
+}
+
+} // namespace korvane

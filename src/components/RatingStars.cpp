@@ -1,0 +1,132 @@
+#include "components/RatingStars.h"
+
+#include "components/Formatters.h"
+#include "components/Symbols.h"
+#include "components/Theme.h"
+
+#include <QPainter>
+#include <QStringBuilder>
+
+namespace korvane {
+
+namespace {
+
+// Symbols set at 9 points take about 12 pixels at 96 dots per inch.
+constexpr double kStarSide = 11.0;
+constexpr double kStarGap = 1.0;
+constexpr double kPartGap = 4.0;
+
+QString dash()
+{
+    return QString(QChar(0x2014));
+}
+
+} // namespace
+
+RatingStars::RatingStars(std::optional<double> rating, std::optional<int> count, QWidget* parent)
+    : QWidget(parent)
+{
+    setRating(rating, count);
+}
+
+void RatingStars::setRating(std::optional<double> rating, std::optional<int> count)
+{
+    m_rating = rating;
+    m_count = count;
+    setToolTip(showsStars(rating, count) ? QString() : dashToolTip(count));
+    updateGeometry();
+    update();
+}
+
+std::array<RatingStars::Star, 5> RatingStars::stars(double rating)
+{
+    std::array<Star, 5> result{};
+    for (int i = 0; i < 5; ++i) {
+        result[static_cast<std::size_t>(i)] = rating >= i + 0.75   ? Star::full
+                                              : rating >= i + 0.25 ? Star::half
+                                                                   : Star::empty;
+    }
+    return result;
+}
+
+QString RatingStars::symbolName(Star star)
+{
+    switch (star) {
+    case Star::full:
+        return QStringLiteral("star.fill");
+    case Star::half:
+        return QStringLiteral("star.leadinghalf.filled");
+    case Star::empty:
+        break;
+    }
+    return QStringLiteral("star");
+}
+
+bool RatingStars::showsStars(std::optional<double> rating, std::optional<int> count)
+{
+    return rating && count && *count > 0;
+}
+
+QString RatingStars::countText(int count)
+{
+    return QLatin1Char('(') % Formatters::compactCount(count) % QLatin1Char(')');
+}
+
+QString RatingStars::dashToolTip(std::optional<int> count)
+{
+    return count && *count == 0 ? tr("No ratings yet") : tr("Rating not loaded yet");
+}
+
+QSizeF RatingStars::size(std::optional<double> rating, std::optional<int> count)
+{
+    const QFontMetricsF metrics(Theme::font(Theme::TextStyle::caption2));
+    if (!showsStars(rating, count)) {
+        return {metrics.horizontalAdvance(dash()), metrics.height()};
+    }
+    const double starsWidth = 5 * kStarSide + 4 * kStarGap;
+    return {starsWidth + kPartGap + metrics.horizontalAdvance(countText(*count)),
+            std::max(kStarSide, metrics.height())};
+}
+
+void RatingStars::paint(QPainter& painter, QPointF origin, double height, std::optional<double> rating,
+                        std::optional<int> count, const QPalette& palette)
+{
+    const QFont font = Theme::font(Theme::TextStyle::caption2);
+    const QFontMetricsF metrics(font);
+    painter.save();
+    painter.setFont(font);
+    const double textTop = origin.y() + (height - metrics.height()) / 2;
+    if (!showsStars(rating, count)) {
+        painter.setPen(Theme::tertiary(palette));
+        painter.drawText(QRectF(origin.x(), textTop, metrics.horizontalAdvance(dash()) + 1, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, dash());
+        painter.restore();
+        return;
+    }
+    double x = origin.x();
+    const double starTop = origin.y() + (height - kStarSide) / 2;
+    const QColor orange = Theme::orange(palette);
+    for (Star star : stars(*rating)) {
+        Symbols::paint(painter, symbolName(star), QRectF(x, starTop, kStarSide, kStarSide), orange);
+        x += kStarSide + kStarGap;
+    }
+    x += kPartGap - kStarGap;
+    const QString text = countText(*count);
+    painter.setPen(Theme::secondary(palette));
+    painter.drawText(QRectF(x, textTop, metrics.horizontalAdvance(text) + 1, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.restore();
+}
+
+QSize RatingStars::sizeHint() const
+{
+    return size(m_rating, m_count).toSize() + QSize(1, 0);
+}
+
+void RatingStars::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, QPointF(0, 0), height(), m_rating, m_count, palette());
+}
+
+} // namespace korvane

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace korvane::Symbols {
+
+/// Draws a symbol of the icon table into the rectangle in one colour, as text-like symbols are drawn
+/// (stars, arrows, marks); its cut-outs stay clear. The pictures are cached, so a list can draw many of
+/// them on every paint. A name the table does not know draws nothing.
+void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color);
+
+} // namespace korvane::Symbols

@@ -1,0 +1,142 @@
+#include "components/Theme.h"
+
+#include <QApplication>
+
+namespace korvane::Theme {
+
+namespace {
+
+QColor textWithAlpha(const QPalette& palette, double alpha)
+{
+    return withOpacity(palette.color(QPalette::WindowText), alpha);
+}
+
+// The light and the dark variant of one hue.
+QColor hue(const QPalette& palette, QColor light, QColor dark)
+{
+    return isDark(palette) ? dark : light;
+}
+
+} // namespace
+
+bool isDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightnessF() < palette.color(QPalette::WindowText).lightnessF();
+}
+
+QColor primary(const QPalette& palette)
+{
+    return palette.color(QPalette::WindowText);
+}
+
+QColor secondary(const QPalette& palette)
+{
+    return textWithAlpha(palette, 0.62);
+}
+
+QColor tertiary(const QPalette& palette)
+{
+    return textWithAlpha(palette, 0.36);
+}
+
+QColor quaternary(const QPalette& palette)
+{
+    return textWithAlpha(palette, 0.12);
+}
+
+QColor separator(const QPalette& palette)
+{
+    return textWithAlpha(palette, isDark(palette) ? 0.28 : 0.22);
+}
+
+QColor windowBackground(const QPalette& palette)
+{
+    return palette.color(QPalette::Window);
+}
+
+QColor secondaryBackground(const QPalette& palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    return isDark(palette) ? window.lighter(118) : palette.color(QPalette::Base);
+}
+
+QColor orange(const QPalette& palette)
+{
+    return hue(palette, QColor(0xf0, 0x8a, 0x00), QColor(0xff, 0xa5, 0x2e));
+}
+
+QColor green(const QPalette& palette)
+{
+    return hue(palette, QColor(0x24, 0x9a, 0x3e), QColor(0x3c, 0xd0, 0x5c));
+}
+
+QColor red(const QPalette& palette)
+{
+    return hue(palette, QColor(0xd9, 0x2d, 0x20), QColor(0xff, 0x5a, 0x4e));
+}
+
+QColor blue(const QPalette& palette)
+{
+    return hue(palette, QColor(0x1a, 0x6f, 0xe0), QColor(0x4a, 0x9c, 0xff));
+}
+
+QColor teal(const QPalette& palette)
+{
+    return hue(palette, QColor(0x1c, 0x96, 0xa8), QColor(0x4c, 0xc8, 0xd8));
+}
+
+QColor purple(const QPalette& palette)
+{
+    return hue(palette, QColor(0x8e, 0x44, 0xc8), QColor(0xbb, 0x7c, 0xf0));
+}
+
+QColor indigo(const QPalette& palette)
+{
+    return hue(palette, QColor(0x55, 0x4b, 0xd0), QColor(0x7d, 0x74, 0xf0));
+}
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return color;
+}
+
+QFont font(TextStyle style, QFont::Weight weight)
+{
+    QFont result = QApplication::font();
+    const double base = result.pointSizeF() > 0 ? result.pointSizeF() : 10.0;
+    double factor = 1.0;
+    switch (style) {
+    case TextStyle::caption2:
+        factor = 0.8;
+        break;
+    case TextStyle::caption:
+        factor = 0.87;
+        break;
+    case TextStyle::callout:
+        factor = 0.95;
+        break;
+    case TextStyle::subheadline:
+        factor = 0.92;
+        break;
+    case TextStyle::body:
+        factor = 1.0;
+        break;
+    case TextStyle::title3:
+        factor = 1.25;
+        break;
+    }
+    result.setPointSizeF(base * factor);
+    result.setWeight(weight);
+    return result;
+}
+
+QFont fixedFont(double pointSize, QFont::Weight weight)
+{
+    QFont result = QApplication::font();
+    result.setPointSizeF(pointSize);
+    result.setWeight(weight);
+    return result;
+}
+
+} // namespace korvane::Theme

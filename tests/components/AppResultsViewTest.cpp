@@ -1,0 +1,431 @@
+#include "components/AppResultsView.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/ScreenshotPrefetcher.h"
+#include "app/StoreWorker.h"
+#include "components/AppCardDelegate.h"
+#include "components/AppListRowDelegate.h"
+#include "components/AppShowcaseDelegate.h"
+#include "components/ImageLoader.h"
+#include "models/OwnedApp.h"
+#include "models/WatchedApp.h"
+#include "platform/Store.h"
+#include "support/AppRecord.h"
+#include "support/QtTestMain.h"
+
+#include <QAbstractItemModelTester>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <set>
+
+using namespace korvane;
+
+namespace {
+
+ITunesApp app(std::int64_t id)
+{
+    ITunesApp app = test::appRecord(id, "App number " + std::to_string(id), id % 3 == 0 ? 0.0 : 4.99);
+    app.sellerName = "Maker " + std::to_string(id % 7);
+    app.primaryGenreName = "Productivity";
+    app.kind = "software";
+    app.currency = "USD";
+    app.averageUserRating = 3.0 + (id % 20) / 10.0;
+    app.userRatingCount = static_cast<int>(id * 37);
+    app.artworkUrl512 = "https://img.example/" + std::to_string(id) + "/512x512bb.png";
+    app.screenshotUrls = std::vector<std::string>{"https://img.example/" + std::to_string(id) + "/392x696bb.png"};
+    return app;
+}
+
+std::vector<ITunesApp> apps(int count, std::int64_t first = 1)
+{
+    std::vector<ITunesApp> result;
+    for (std::int64_t id = first; id < first + count; ++id) {
+        result.push_back(app(id));
+    }
+    return result;
+}
+
+// The record lists of stored records follow the same pattern: a watchlist over WatchedApp rows.
+class WatchedListModel : public RecordListModel<WatchedApp>
+{
+public:
+    using RecordListModel::RecordListModel;
+
+protected:
+    QVariant recordData(const WatchedApp& watched, int, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(QString::fromStdString(watched.name)) : QVariant();
+    }
+};
+
+WatchedApp watched(std::int64_t rowId, std::string name)
+{
+    WatchedApp record;
+    record.id = RecordId{rowId};
+    record.name = std::move(name);
+    return record;
+}
+
+QCoro::Task<> noWarm(std::string)
+{
+    co_return;
+}
+
+} // namespace
+
+class AppResultsViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+
+    void init()
+    {
+        m_defaults = std::make_unique<AppDefaults>();
+        m_state = std::make_unique<AppState>(*m_defaults);
+        m_state->setPlatform(Platform::iphone);
+        m_state->setCountry("us");
+        m_pageReads.clear();
+        m_prefetcher = std::make_unique<ScreenshotPrefetcher>(
+            [](std::int64_t, const std::string&, const CancelToken&) { return std::vector<std::string>{}; }, noWarm);
+    }
+
+    void cleanup()
+    {
+        m_prefetcher.reset();
+        m_state.reset();
+        m_defaults.reset();
+    }
+
+    void modelRowsRolesAndReplacements()
+    {
+        AppListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setApps(apps(5));
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(model.index(0).data().toString(), QStringLiteral("App number 1"));
+        QVERIFY(!model.index(0).data(AppListModel::RankRole).isValid());
+        model.setShowsRank(true);
+        QCOMPARE(model.index(0).data(AppListModel::RankRole).toInt(), 1);
+        QCOMPARE(model.index(4).data(AppListModel::RankRole).toInt(), 5);
+        model.setMovement({{2, RankChange::up(3)}});
+        QCOMPARE(model.index(1).data(AppListModel::ChangeRole).value<RankChange>(), RankChange::up(3));
+        QVERIFY(!model.index(0).data(AppListModel::ChangeRole).isValid());
+        model.setOwnedIds({3});
+        QVERIFY(model.index(2).data(AppListModel::OwnedRole).toBool());
+        QVERIFY(!model.index(1).data(AppListModel::OwnedRole).toBool());
+        QCOMPARE(model.index(3).data(AppListModel::AppRole).value<const ITunesApp*>()->trackId, 4);
+
+        // The same apps again with one changed: only that row is announced, nothing is reset.
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        auto again = apps(5);
+        again[2].trackName = "Renamed";
+        model.setApps(again);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.front().at(0).toModelIndex().row(), 2);
+        QCOMPARE(model.index(2).data().toString(), QStringLiteral("Renamed"));
+        // Other apps: a reset, and ranks follow the new positions.
+        model.setApps(apps(3, 10));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.index(0).data(AppListModel::RankRole).toInt(), 1);
+        model.setApps({});
+        QCOMPARE(model.rowCount(), 0);
+        model.setArtworkSize(96, 2);
+        QCOMPARE(AppResultsView::listKey({}), QStringLiteral("0-0-0"));
+        QCOMPARE(AppResultsView::listKey(apps(3, 10)), QStringLiteral("3-10-12"));
+    }
+
+    void storedRecordsReReadAnnounceTheirRows()
+    {
+        WatchedListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRecords({watched(1, "Alpha"), watched(2, "Beta")});
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        // The same rows read again after a save: their equality is their identity, so the rows are
+        // announced and show the new values, and nothing is reset.
+        model.setRecords({watched(1, "Alpha"), watched(2, "Beta 2")});
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(model.index(1).data().toString(), QStringLiteral("Beta 2"));
+        QCOMPARE(model.rowOf(RecordId{2}), std::optional<int>(1));
+        model.setRecords({watched(3, "Gamma")});
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(model.rowCount(), 1);
+    }
+
+    void artworkRoleStaysEmptyForAFailedLoad()
+    {
+        AppListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto list = apps(2);
+        list[1].artworkUrl512.reset();
+        model.setApps(list);
+        model.setArtworkSize(44, 1);
+        QCOMPARE(model.artworkUrl(list[0]).value(), std::string("https://img.example/1/44x44bb.png"));
+        QVERIFY(!model.artworkUrl(list[1]));
+        // Artwork hosts that are not https are refused by the fetcher, so the load fails at once.
+        QVERIFY(!model.index(0).data(AppListModel::ArtworkRole).isValid());
+        QTest::qWait(50);
+        QVERIFY(!model.index(0).data(AppListModel::ArtworkRole).isValid());
+        QVERIFY(!model.index(1).data(AppListModel::ArtworkRole).isValid());
+    }
+
+    void threeLayoutsOfFiftyApps()
+    {
+        AppResultsView view(*m_state, dependencies());
+        QAbstractItemModelTester tester(&view.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        view.resize(1000, 700);
+        view.setApps(apps(50));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QListView* list = view.listView();
+
+        QVERIFY(qobject_cast<AppCardDelegate*>(view.currentDelegate()));
+        const QRect first = list->visualRect(view.model().index(0));
+        const QRect second = list->visualRect(view.model().index(1));
+        QCOMPARE(second.top(), first.top());
+        QVERIFY(first.width() >= 210 && first.width() <= 280);
+        QCOMPARE(second.left() - first.right() - 1, 14);
+        QVERIFY(columns(view) >= 3);
+        QVERIFY(!view.grab().isNull());
+
+        view.setResultsLayout(ResultsLayout::list);
+        QVERIFY(qobject_cast<AppListRowDelegate*>(view.currentDelegate()));
+        const QRect row0 = list->visualRect(view.model().index(0));
+        const QRect row1 = list->visualRect(view.model().index(1));
+        QCOMPARE(row1.left(), row0.left());
+        QCOMPARE(row1.top() - row0.bottom() - 1, 2);
+        QVERIFY(row0.width() > 900);
+        QCOMPARE(columns(view), 1);
+        QVERIFY(!view.grab().isNull());
+
+        view.setResultsLayout(ResultsLayout::showcase);
+        QVERIFY(qobject_cast<AppShowcaseDelegate*>(view.currentDelegate()));
+        const QRect wide = list->visualRect(view.model().index(0));
+        QVERIFY(wide.width() >= 380);
+        QCOMPARE(columns(view), 2);
+        QVERIFY(wide.height() > wide.width() / 1.6);
+        QVERIFY(!view.grab().isNull());
+    }
+
+    void rowTextsAndRanks()
+    {
+        ITunesApp artistOnly = app(1);
+        artistOnly.sellerName.reset();
+        artistOnly.artistName = "Artist";
+        artistOnly.primaryGenreName.reset();
+        QCOMPARE(AppListRowDelegate::subtitle(artistOnly), QStringLiteral("Artist"));
+        ITunesApp emptyGenre = app(2);
+        emptyGenre.primaryGenreName = "";
+        QCOMPARE(AppListRowDelegate::subtitle(emptyGenre), QStringLiteral("Maker 2 · "));
+        ITunesApp tagged = app(3);
+        tagged.tagline = "Write faster";
+        QCOMPARE(AppShowcaseDelegate::secondLine(tagged).value(), QStringLiteral("Write faster"));
+        tagged.tagline.reset();
+        QCOMPARE(AppShowcaseDelegate::secondLine(tagged).value(), QStringLiteral("Productivity"));
+        tagged.primaryGenreName.reset();
+        QVERIFY(!AppShowcaseDelegate::secondLine(tagged));
+    }
+
+    void ownedMarksFollowTheStore()
+    {
+        QTemporaryDir dir;
+        Store store = Store::open(std::filesystem::path(dir.path().toStdString()) / "test.store");
+        StoreWorker worker(store);
+        AppResultsView view(*m_state, dependencies());
+        view.setApps(apps(5));
+        view.followOwnedApps(worker);
+        QVERIFY(!view.model().index(1).data(AppListModel::OwnedRole).toBool());
+
+        // Owned in another storefront and for another platform still counts.
+        OwnedApp record(app(2), Platform::mac, "de", true, std::nullopt);
+        store.mainContext().insert(record);
+        store.mainContext().save();
+        QTRY_VERIFY(view.model().index(1).data(AppListModel::OwnedRole).toBool());
+
+        store.mainContext().remove(record);
+        store.mainContext().save();
+        QTRY_VERIFY(!view.model().index(1).data(AppListModel::OwnedRole).toBool());
+    }
+
+    void prefetchTargetSteps_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("position 0") << 12 << 0 << 12;
+        QTest::newRow("position 2") << 12 << 2 << 12;
+        QTest::newRow("position 3") << 12 << 3 << 16;
+        QTest::newRow("position 7") << 16 << 7 << 24;
+        QTest::newRow("position 15") << 24 << 15 << 32;
+        QTest::newRow("behind the target") << 32 << 5 << 32;
+    }
+
+    void prefetchTargetSteps()
+    {
+        QFETCH(int, current);
+        QFETCH(int, position);
+        QFETCH(int, expected);
+        QCOMPARE(AppResultsView::nextPrefetchTarget(current, position), expected);
+    }
+
+    void prefetchRunsOnlyForTheShowcaseAndFollowsItsKey()
+    {
+        AppResultsView view(*m_state, dependencies());
+        view.setApps(apps(40));
+        QCOMPARE(view.prefetchRuns(), 0);
+        view.itemCameIntoView(5);
+        QCOMPARE(view.prefetchTarget(), 12);
+
+        view.setResultsLayout(ResultsLayout::showcase);
+        QCOMPARE(view.prefetchRuns(), 1);
+        QCOMPARE(view.taskKey(), QStringLiteral("40-1-40|showcase|12"));
+        view.itemCameIntoView(2);
+        QCOMPARE(view.prefetchRuns(), 1);
+        view.itemCameIntoView(3);
+        QCOMPARE(view.prefetchTarget(), 16);
+        QCOMPARE(view.prefetchRuns(), 2);
+
+        // Only the middle changes: same key, same target, no new run.
+        auto middle = apps(40);
+        std::swap(middle[10], middle[20]);
+        view.setApps(middle);
+        QCOMPARE(view.prefetchTarget(), 16);
+        QCOMPARE(view.prefetchRuns(), 2);
+
+        // Another list starts again from 12.
+        view.setApps(apps(30));
+        QCOMPARE(view.prefetchTarget(), 12);
+        QCOMPARE(view.prefetchRuns(), 3);
+
+        view.setResultsLayout(ResultsLayout::list);
+        view.setResultsLayout(ResultsLayout::grid);
+        QCOMPARE(view.prefetchRuns(), 3);
+        view.setApps({});
+        QCOMPARE(view.taskKey(), QStringLiteral("0-0-0|grid|12"));
+    }
+
+    void showcaseReadsMacScreenshotsWhenTheRecordHasNone()
+    {
+        ShowcaseRowStates states(*m_state, readPage(), ImageLoader::shared());
+        QSignalSpy changed(&states, &ShowcaseRowStates::rowChanged);
+        const ITunesApp phone = app(7);
+
+        // iPhone chosen: no read, the preview is the phone screenshot.
+        states.rowShown(phone);
+        QCOMPARE(states.preview(phone).kind, ShowcasePreview::Kind::portrait);
+        QTest::qWait(20);
+        QVERIFY(m_pageReads.empty());
+
+        // Mac chosen: pending until the page is read, then its first screenshot.
+        m_state->setPlatform(Platform::mac);
+        QCOMPARE(states.pageKey(phone), QStringLiteral("7-us-mac"));
+        states.rowShown(phone);
+        QCOMPARE(states.preview(phone).kind, ShowcasePreview::Kind::pending);
+        QTRY_COMPARE(states.preview(phone).kind, ShowcasePreview::Kind::landscape);
+        QCOMPARE(m_pageReads, (std::vector<std::string>{"7-us"}));
+        QVERIFY(!changed.isEmpty());
+
+        // The same key reads nothing again; another storefront does.
+        states.rowShown(phone);
+        m_state->setCountry("gb");
+        states.rowShown(phone);
+        QTRY_COMPARE(m_pageReads.size(), std::size_t{2});
+        QCOMPARE(m_pageReads.back(), std::string("7-gb"));
+    }
+
+    void portraitStripUsesTheAddressShapeBeforeMeasuring()
+    {
+        ShowcaseRowStates states(*m_state, readPage(), ImageLoader::shared());
+        ITunesApp phone = app(8);
+        phone.screenshotUrls = std::vector<std::string>{"https://img.example/8/1242x2688bb.png"};
+        const auto preview = states.preview(phone);
+        QCOMPARE(preview.kind, ShowcasePreview::Kind::portrait);
+        QCOMPARE(states.aspect(phone, preview.urls.front()), 1242.0 / 2688.0);
+        QCOMPARE(states.aspect(phone, "https://img.example/no-size.png"), 6.0 / 13.0);
+    }
+
+    void contextMenuActsOnTheCurrentStorefront()
+    {
+        AppResultsView view(*m_state, dependencies());
+        view.setApps(apps(3));
+        m_state->setCountry("de");
+        QMenu menu;
+        view.fillContextMenu(menu, 1);
+        QStringList texts;
+        for (QAction* action : menu.actions()) {
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        QCOMPARE(texts,
+                 (QStringList{QStringLiteral("Open in New Window"), QStringLiteral("Open in New Tab"),
+                              QStringLiteral("-"), QStringLiteral("Add to Watchlist"), QStringLiteral("Add to Compare"),
+                              QStringLiteral("Add to My Apps"), QStringLiteral("-")}));
+        menu.actions().at(4)->trigger();
+        QVERIFY(m_state->isComparing(app(2), "de"));
+        QCOMPARE(m_state->compareSelection().size(), std::size_t{1});
+        QMenu again;
+        view.fillContextMenu(again, 1);
+        QCOMPARE(again.actions().at(4)->text(), QStringLiteral("Remove from Compare"));
+    }
+
+    void clickAndEnterOpenTheApp()
+    {
+        AppResultsView view(*m_state, dependencies());
+        view.resize(900, 600);
+        view.setResultsLayout(ResultsLayout::list);
+        view.setApps(apps(5));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy opened(&view, &AppResultsView::appActivated);
+        const QRect second = view.listView()->visualRect(view.model().index(1));
+        QTest::mouseClick(view.listView()->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.front().front().value<ITunesApp>().trackId, 2);
+        view.listView()->setCurrentIndex(view.model().index(3));
+        QTest::keyClick(view.listView(), Qt::Key_Return);
+        QCOMPARE(opened.count(), 2);
+        QCOMPARE(opened.back().front().value<ITunesApp>().trackId, 4);
+    }
+
+private:
+    AppResultsView::Dependencies dependencies()
+    {
+        AppResultsView::Dependencies deps;
+        deps.prefetcher = m_prefetcher.get();
+        deps.readPage = readPage();
+        deps.defaults = m_defaults.get();
+        return deps;
+    }
+
+    ShowcaseRowStates::ReadPage readPage()
+    {
+        return [this](std::int64_t id, const std::string& country, const CancelToken&) {
+            QMetaObject::invokeMethod(
+                this, [this, key = std::to_string(id) + "-" + country] { m_pageReads.push_back(key); },
+                Qt::BlockingQueuedConnection);
+            return std::vector<std::string>{"https://img.example/page/1280x800bb.png"};
+        };
+    }
+
+    static int columns(AppResultsView& view)
+    {
+        std::set<int> lefts;
+        for (int row = 0; row < view.model().rowCount(); ++row) {
+            lefts.insert(view.listView()->visualRect(view.model().index(row)).left());
+        }
+        return static_cast<int>(lefts.size());
+    }
+
+    std::unique_ptr<AppDefaults> m_defaults;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<ScreenshotPrefetcher> m_prefetcher;
+    std::vector<std::string> m_pageReads;
+};
+
+KORVANE_QTEST_MAIN(AppResultsViewTest)
+#include "AppResultsViewTest.moc"

@@ -1,0 +1,423 @@
+#include "components/AppArtwork.h"
+#include "components/Formatters.h"
+#include "components/HoverAnimation.h"
+#include "components/IconTable.h"
+#include "components/ImageLoader.h"
+#include "components/ItemPainting.h"
+#include "components/KeyedTask.h"
+#include "components/OwnedBadge.h"
+#include "components/Popover.h"
+#include "components/RankChangeBadge.h"
+#include "components/RatingStars.h"
+#include "components/Symbols.h"
+#include "components/Theme.h"
+#include "models/ITunesApp.h"
+#include "services/ArtworkFetcher.h"
+#include "support/QtTestMain.h"
+
+#include <QCoroTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+
+using namespace korvane;
+using Star = RatingStars::Star;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(std::optional<RankChange>)
+
+namespace {
+
+QString stars(double rating)
+{
+    QString out;
+    for (Star star : RatingStars::stars(rating)) {
+        out += star == Star::full ? QLatin1Char('F') : star == Star::half ? QLatin1Char('H') : QLatin1Char('E');
+    }
+    return out;
+}
+
+// Answers after a turn of the event loop, as a store read would.
+QCoro::Task<QString> later(QString value)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(1);
+    co_await timer;
+    co_return value;
+}
+
+} // namespace
+
+class ComponentsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+
+    void starsFollowQuarterThresholds_data()
+    {
+        QTest::addColumn<double>("rating");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("4.24 rounds down") << 4.24 << QStringLiteral("FFFFE");
+        QTest::newRow("4.25 shows a half") << 4.25 << QStringLiteral("FFFFH");
+        QTest::newRow("4.74 still a half") << 4.74 << QStringLiteral("FFFFH");
+        QTest::newRow("4.75 rounds up") << 4.75 << QStringLiteral("FFFFF");
+        QTest::newRow("3.5") << 3.5 << QStringLiteral("FFFHE");
+        QTest::newRow("5") << 5.0 << QStringLiteral("FFFFF");
+        QTest::newRow("0") << 0.0 << QStringLiteral("EEEEE");
+    }
+
+    void starsFollowQuarterThresholds()
+    {
+        QFETCH(double, rating);
+        QFETCH(QString, expected);
+        QCOMPARE(stars(rating), expected);
+    }
+
+    void starSymbolsAreTheStoreSymbols()
+    {
+        QCOMPARE(RatingStars::symbolName(Star::full), QStringLiteral("star.fill"));
+        QCOMPARE(RatingStars::symbolName(Star::half), QStringLiteral("star.leadinghalf.filled"));
+        QCOMPARE(RatingStars::symbolName(Star::empty), QStringLiteral("star"));
+    }
+
+    void countIsCompactInTheLocale_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("10") << 10 << QStringLiteral("(10)");
+        QTest::newRow("999") << 999 << QStringLiteral("(999)");
+        QTest::newRow("1,234") << 1234 << QStringLiteral("(1.2K)");
+        QTest::newRow("1,500,000") << 1500000 << QStringLiteral("(1.5M)");
+    }
+
+    void countIsCompactInTheLocale()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        QCOMPARE(RatingStars::countText(count), expected);
+    }
+
+    void dashWithItsReason_data()
+    {
+        QTest::addColumn<std::optional<double>>("rating");
+        QTest::addColumn<std::optional<int>>("count");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("rated with no count")
+            << std::optional<double>(4.7) << std::optional<int>(0) << QStringLiteral("No ratings yet");
+        QTest::newRow("count without rating")
+            << std::optional<double>() << std::optional<int>(12) << QStringLiteral("Rating not loaded yet");
+        QTest::newRow("neither") << std::optional<double>() << std::optional<int>()
+                                 << QStringLiteral("Rating not loaded yet");
+    }
+
+    void dashWithItsReason()
+    {
+        QFETCH(std::optional<double>, rating);
+        QFETCH(std::optional<int>, count);
+        QFETCH(QString, toolTip);
+        QVERIFY(!RatingStars::showsStars(rating, count));
+        RatingStars widget(rating, count);
+        QCOMPARE(widget.toolTip(), toolTip);
+        RatingStars rated(3.5, 10);
+        QVERIFY(rated.toolTip().isEmpty());
+        QVERIFY(rated.sizeHint().width() > widget.sizeHint().width());
+    }
+
+    void artworkAsksForTheDisplaysPixels_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("expected");
+        const QString base =
+            QStringLiteral("https://is1-ssl.mzstatic.com/image/thumb/Purple/v4/ab/AppIcon.png/%1bb.png");
+        QTest::newRow("64 at scale 2") << 64.0 << 2.0 << base.arg(QStringLiteral("128x128"));
+        QTest::newRow("64 at scale 1") << 64.0 << 1.0 << base.arg(QStringLiteral("64x64"));
+        QTest::newRow("scale below 1 counts as 1") << 64.0 << 0.5 << base.arg(QStringLiteral("64x64"));
+        QTest::newRow("halves round up") << 20.25 << 2.0 << base.arg(QStringLiteral("41x41"));
+    }
+
+    void artworkAsksForTheDisplaysPixels()
+    {
+        QFETCH(double, size);
+        QFETCH(double, scale);
+        QFETCH(QString, expected);
+        const std::string url = "https://is1-ssl.mzstatic.com/image/thumb/Purple/v4/ab/AppIcon.png/512x512bb.png";
+        QCOMPARE(QString::fromStdString(AppArtwork::sizedUrl(url, size, scale).value()), expected);
+        QVERIFY(!AppArtwork::sizedUrl(std::nullopt, size, scale));
+    }
+
+    void artworkUrlIsTheFirstPresentField()
+    {
+        ITunesApp app;
+        QVERIFY(!AppArtwork::artworkUrl(app));
+        app.artworkUrl60 = "https://example.com/60x60bb.png";
+        QCOMPARE(AppArtwork::artworkUrl(app).value(), std::string("https://example.com/60x60bb.png"));
+        app.artworkUrl100 = "https://example.com/100x100bb.png";
+        QCOMPARE(AppArtwork::artworkUrl(app).value(), std::string("https://example.com/100x100bb.png"));
+        // A broken 512 field is not passed over for the smaller ones.
+        app.artworkUrl512 = "not a url";
+        QVERIFY(!AppArtwork::artworkUrl(app));
+    }
+
+    void artworkWithoutUrlShowsThePlaceholderAndLoadsNothing()
+    {
+        ImageLoader loader(std::make_shared<ArtworkFetcher>());
+        AppArtwork artwork(std::nullopt, 64, nullptr, &loader);
+        artwork.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&artwork));
+        QCOMPARE(loader.inFlightCount(), std::size_t{0});
+        QVERIFY(!artwork.hasImage());
+        const QImage picture = artwork.grab().toImage();
+        // The placeholder's fill is not the window's background.
+        QVERIFY(picture.pixelColor(10, 32) != artwork.palette().color(QPalette::Window) ||
+                picture.pixelColor(32, 32) != artwork.palette().color(QPalette::Window));
+    }
+
+    void rankChangeBadges_data()
+    {
+        QTest::addColumn<std::optional<RankChange>>("change");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("toolTip");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("up 3") << std::optional(RankChange::up(3)) << QStringLiteral("3")
+                              << QStringLiteral("Up 3 since yesterday") << QStringLiteral("arrow.up");
+        QTest::newRow("down 12") << std::optional(RankChange::down(12)) << QStringLiteral("12")
+                                 << QStringLiteral("Down 12 since yesterday") << QStringLiteral("arrow.down");
+        QTest::newRow("up 1500 without grouping")
+            << std::optional(RankChange::up(1500)) << QStringLiteral("1500")
+            << QStringLiteral("Up 1500 since yesterday") << QStringLiteral("arrow.up");
+        QTest::newRow("new") << std::optional(RankChange::newEntry()) << QStringLiteral("NEW")
+                             << QStringLiteral("New to this chart since yesterday") << QString();
+        QTest::newRow("same") << std::optional(RankChange::same()) << QString() << QString() << QString();
+        QTest::newRow("none") << std::optional<RankChange>() << QString() << QString() << QString();
+    }
+
+    void rankChangeBadges()
+    {
+        QFETCH(std::optional<RankChange>, change);
+        QFETCH(QString, text);
+        QFETCH(QString, toolTip);
+        QFETCH(QString, symbol);
+        QCOMPARE(RankChangeBadge::text(change), text);
+        QCOMPARE(RankChangeBadge::toolTip(change), toolTip);
+        QCOMPARE(RankChangeBadge::symbolName(change), symbol);
+        const bool empty = text.isEmpty();
+        QCOMPARE(RankChangeBadge::drawsNothing(change), empty);
+        QCOMPARE(RankChangeBadge::size(change).isEmpty(), empty);
+        RankChangeBadge widget(change);
+        QCOMPARE(widget.isVisibleTo(nullptr), !empty);
+    }
+
+    void rankChangeColours()
+    {
+        QPalette palette;
+        QCOMPARE(RankChangeBadge::color(RankChange::up(1), palette), Theme::green(palette));
+        QCOMPARE(RankChangeBadge::color(RankChange::down(1), palette), Theme::red(palette));
+        QCOMPARE(RankChangeBadge::color(RankChange::newEntry(), palette), Theme::blue(palette));
+        // On the dark rank pill the colours are lifted.
+        QVERIFY(RankChangeBadge::color(RankChange::up(1), palette, 0.25).lightnessF() >
+                Theme::green(palette).lightnessF());
+    }
+
+    void ownedBadgeTakesNoRoomWhenNotOwned()
+    {
+        QCOMPARE(OwnedBadge::width(false), 0.0);
+        QVERIFY(OwnedBadge::width(true) > 0);
+        QWidget host;
+        auto* layout = new QHBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* badge = new OwnedBadge(false, &host);
+        auto* name = new QLabel(QStringLiteral("Name"), &host);
+        layout->addWidget(badge);
+        layout->addWidget(name);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(name->x(), 0);
+        badge->setOwned(true);
+        QTRY_VERIFY(name->x() > 0);
+        QCOMPARE(badge->toolTip(), QStringLiteral("You already have this app. It is in My Apps."));
+        QCOMPARE(badge->accessibleName(), QStringLiteral("In My Apps"));
+    }
+
+    void editorsChoiceNeedsABadgeText()
+    {
+        ITunesApp app;
+        QVERIFY(!ItemPainting::hasEditorsChoice(app));
+        app.editorialBadge = "";
+        QVERIFY(!ItemPainting::hasEditorsChoice(app));
+        app.editorialBadge = "Editors' Choice";
+        QVERIFY(ItemPainting::hasEditorsChoice(app));
+        QCOMPARE(ItemPainting::editorsChoiceToolTip(app),
+                 QStringLiteral("Editors' Choice — selected by Apple's App Store editors"));
+    }
+
+    void keyedTaskDropsResultsOfAnOldKey()
+    {
+        KeyedTask task;
+        QStringList applied;
+        QVERIFY(task.run(
+            QStringLiteral("a"), [](const CancelToken&) { return later(QStringLiteral("A")); },
+            [&](QString value) { applied << value; }));
+        // The same key while its work runs starts nothing.
+        QVERIFY(!task.run(
+            QStringLiteral("a"), [](const CancelToken&) { return later(QStringLiteral("A2")); },
+            [&](QString value) { applied << value; }));
+        const KeyedTask::Ticket first = task.ticket();
+        QVERIFY(task.run(
+            QStringLiteral("b"), [](const CancelToken&) { return later(QStringLiteral("B")); },
+            [&](QString value) { applied << value; }));
+        QVERIFY(first.cancel.isCancelled());
+        QVERIFY(!task.isCurrent(first));
+        QTRY_COMPARE(applied, QStringList{QStringLiteral("B")});
+        QTest::qWait(20);
+        QCOMPARE(applied, QStringList{QStringLiteral("B")});
+    }
+
+    void keyedTaskDropsResultsAfterItIsGone()
+    {
+        QStringList applied;
+        {
+            KeyedTask task;
+            task.run(
+                QStringLiteral("a"), [](const CancelToken&) { return later(QStringLiteral("A")); },
+                [&](QString value) { applied << value; });
+        }
+        QTest::qWait(20);
+        QVERIFY(applied.isEmpty());
+    }
+
+    void keyedTaskRunsAgainAfterCancel()
+    {
+        KeyedTask task;
+        int runs = 0;
+        task.run(
+            QStringLiteral("a"), [](const CancelToken&) { return later(QString()); }, [&](QString) { ++runs; });
+        task.cancel();
+        task.run(
+            QStringLiteral("a"), [](const CancelToken&) { return later(QString()); }, [&](QString) { ++runs; });
+        QTRY_COMPARE(runs, 1);
+    }
+
+    void hoverEasesInAndOut()
+    {
+        HoverAnimation hover;
+        QSignalSpy changed(&hover, &HoverAnimation::changed);
+        QCOMPARE(hover.progress(7), 0.0);
+        hover.setHovered(7);
+        QCOMPARE(hover.progress(7), 0.0);
+        QTRY_COMPARE(hover.progress(7), 1.0);
+        // Moving to another item takes the first back to rest while the second comes up.
+        hover.setHovered(8);
+        QTRY_COMPARE(hover.progress(8), 1.0);
+        QCOMPARE(hover.progress(7), 0.0);
+        hover.setHovered(std::nullopt);
+        QTRY_COMPARE(hover.progress(8), 0.0);
+        QVERIFY(changed.count() >= 3);
+    }
+
+    void popoverOpensUnderItsControlAndSaysWhenClosed()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto* button = new QPushButton(QStringLiteral("Filters"), &window);
+        button->move(100, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Popover popover(button);
+        popover.setContent(new QLabel(QStringLiteral("Form")));
+        QSignalSpy closed(&popover, &Popover::closed);
+        popover.showBelowAnchor();
+        QVERIFY(popover.isVisible());
+        QVERIFY(popover.windowFlags().testFlag(Qt::Popup));
+        const QPoint anchorBottom = button->mapToGlobal(QPoint(0, button->height()));
+        QVERIFY(popover.pos().y() >= anchorBottom.y());
+        QVERIFY(std::abs(popover.geometry().center().x() - button->mapToGlobal(button->rect().center()).x()) <= 3);
+        popover.hide();
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void symbolsAreDrawnInTheirColourWithTheirCutOutsClear()
+    {
+        QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        Symbols::paint(painter, QStringLiteral("checkmark.circle.fill"), QRectF(0, 0, 48, 48), Qt::red);
+        painter.end();
+        // The disc is red; the check mark through it is clear.
+        QCOMPARE(image.pixelColor(10, 24), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(23, 29).alpha(), 0);
+        // Every symbol the lists use is in the table and draws something.
+        for (const char* name : {"star.fill",
+                                 "star.leadinghalf.filled",
+                                 "star",
+                                 "app.dashed",
+                                 "arrow.up",
+                                 "arrow.down",
+                                 "checkmark.circle.fill",
+                                 "rosette",
+                                 "lock.open.fill",
+                                 "cart.fill",
+                                 "arrow.triangle.2.circlepath",
+                                 "line.3.horizontal.decrease.circle",
+                                 "line.3.horizontal.decrease.circle.fill",
+                                 "xmark.circle.fill",
+                                 "arrow.up.arrow.down",
+                                 "square.grid.2x2",
+                                 "list.bullet",
+                                 "rectangle.grid.1x2",
+                                 "macbook",
+                                 "iphone",
+                                 "ipad"}) {
+            QVERIFY2(IconTable::contains(name), name);
+            const QImage icon = IconTable::icon(name).pixmap(24, 24).toImage();
+            bool drawn = false;
+            for (int y = 0; y < icon.height() && !drawn; ++y) {
+                for (int x = 0; x < icon.width() && !drawn; ++x) {
+                    drawn = icon.pixelColor(x, y).alpha() > 128;
+                }
+            }
+            QVERIFY2(drawn, name);
+        }
+    }
+
+    void formattersFollowTheLocale()
+    {
+        QCOMPARE(Formatters::compactCount(1234), QStringLiteral("1.2K"));
+        QCOMPARE(Formatters::plainInteger(12345), QStringLiteral("12345"));
+        QCOMPARE(Formatters::decimal(4.99), QStringLiteral("4.99"));
+        QCOMPARE(Formatters::decimal(1234.5), QStringLiteral("1,234.5"));
+        QCOMPARE(Formatters::currency(2.99, "USD"), QStringLiteral("$2.99"));
+        const Date now = parseIso8601("2024-03-10T12:00:00Z").value();
+        QCOMPARE(Formatters::mediumDate(now), QStringLiteral("Mar 10, 2024"));
+        QCOMPARE(Formatters::relativeTime(now.addingSeconds(-3 * kSecondsPerDay), now), QStringLiteral("3 days ago"));
+        QCOMPARE(Formatters::relativeTime(now.addingSeconds(2 * 3600), now), QStringLiteral("in 2 hours"));
+    }
+
+    void coloursFollowLightAndDarkPalettes()
+    {
+        QPalette light;
+        light.setColor(QPalette::Window, Qt::white);
+        light.setColor(QPalette::WindowText, Qt::black);
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        QVERIFY(!Theme::isDark(light));
+        QVERIFY(Theme::isDark(dark));
+        QVERIFY(Theme::green(dark).lightnessF() > Theme::green(light).lightnessF());
+        QCOMPARE(Theme::secondary(light).rgb(), QColor(Qt::black).rgb());
+        QVERIFY(Theme::secondary(light).alphaF() < 1);
+        QVERIFY(Theme::tertiary(light).alphaF() < Theme::secondary(light).alphaF());
+        QVERIFY(Theme::quaternary(light).alphaF() < Theme::tertiary(light).alphaF());
+    }
+};
+
+KORVANE_QTEST_MAIN(ComponentsTest)
+#include "ComponentsTest.moc"
