@@ -75,7 +75,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const int width = option.widget != nullptr ? option.widget->width() - 8 : 480;
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        const int width = view != nullptr ? view->viewport()->width() : 480;
         QStyleOptionViewItem sized = option;
         sized.rect = QRect(0, 0, width, 0);
         const Rects r = rects(sized, index);
@@ -173,6 +174,7 @@ DetailLayoutSettingsView::DetailLayoutSettingsView(AppDefaults& defaults, QWidge
     m_list->setItemDelegate(new SectionDelegate(m_list));
     m_list->setAlternatingRowColors(true);
     m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
     m_list->setDefaultDropAction(Qt::MoveAction);
     m_list->setDragEnabled(true);
