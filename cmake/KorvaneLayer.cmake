@@ -1,5 +1,6 @@
 # korvane_layer(<target> <folder> [LINKS <targets>...])
 # One static library per layer, built from every source in its folder, so adding a file needs no edit here.
+# Position-independent, since the window application's shared library links them too.
 function(korvane_layer target folder)
     cmake_parse_arguments(LAYER "" "" "LINKS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -12,6 +13,7 @@ function(korvane_layer target folder)
         return()
     endif()
     add_library(${target} STATIC ${sources})
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${LAYER_LINKS} PRIVATE korvane_warnings)
 endfunction()

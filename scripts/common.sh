@@ -6,12 +6,11 @@ KORVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KORVANE_BUILD_DIR="${KORVANE_BUILD_DIR:-$KORVANE_ROOT/build}"
 
 KORVANE_PACKAGES=(
-    cmake ninja-build g++ pkg-config ccache
+    cmake ninja-build g++ pkg-config ccache lld clang-format
     libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev zlib1g-dev libplist-dev libicu-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libsimdjson-dev
-    qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-image-formats-plugins qcoro-qt6-dev
+    qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-image-formats-plugins qcoro-qt6-dev
     dbus-daemon
-
 )
 
 korvane_missing_packages() {

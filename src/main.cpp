@@ -1,10 +1,10 @@
-#include "app/KorvaneApp.h"
 #include "cli/CLICommands.h"
+#include "cli/WindowLauncher.h"
 
 int main(int argc, char** argv)
 {
     if (const auto code = korvane::CLICommands::run(argc, argv)) {
         return *code;
     }
-    return korvane::KorvaneApp::run(argc, argv);
+    return korvane::WindowLauncher::run(KORVANE_WINDOW_LIBRARY, argc, argv);
 }

@@ -1,8 +1,10 @@
-// The start of a C++ program that does nothing: the floor for `korvane --version`.
+// A C++ program that prints what `korvane --version` prints and nothing more: the floor for it.
+#include "models/BuildInfo.h"
+
 #include <cstdio>
 
 int main()
 {
-    std::puts("bare");
+    std::printf("korvane %s (build %s)\n", korvane::kAppVersion, korvane::kAppBuild);
     return 0;
 }

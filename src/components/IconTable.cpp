@@ -50,6 +50,17 @@ constexpr std::array kSymbols = {
     SymbolRow{"xmark.circle.fill", ""},
     SymbolRow{"exclamationmark.triangle", ""},
     SymbolRow{"exclamationmark.triangle.fill", ""},
+    SymbolRow{"lock.open", ""},
+    SymbolRow{"arrow.triangle.2.circlepath", ""},
+    SymbolRow{"rosette", ""},
+    SymbolRow{"laurel.leading", ""},
+    SymbolRow{"laurel.trailing", ""},
+    SymbolRow{"macbook", ""},
+    SymbolRow{"iphone", ""},
+    SymbolRow{"ipad", ""},
+    // Empty states.
+    SymbolRow{"hourglass", ""},
+    SymbolRow{"line.3.horizontal.decrease.circle", ""},
     // Commands.
     SymbolRow{"arrow.clockwise", "view-refresh"},
     SymbolRow{"arrow.down.circle", ""},
@@ -83,14 +94,8 @@ constexpr std::array kSymbols = {
     SymbolRow{"star.leadinghalf.filled", ""},
     SymbolRow{"arrow.up", ""},
     SymbolRow{"arrow.down", ""},
-    SymbolRow{"rosette", ""},
-    SymbolRow{"arrow.triangle.2.circlepath", ""},
-    SymbolRow{"line.3.horizontal.decrease.circle", ""},
     SymbolRow{"line.3.horizontal.decrease.circle.fill", ""},
     SymbolRow{"arrow.up.arrow.down", ""},
-    SymbolRow{"macbook", ""},
-    SymbolRow{"iphone", ""},
-    SymbolRow{"ipad", ""},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

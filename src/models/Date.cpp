@@ -229,8 +229,8 @@ std::optional<Date> parseIso8601(std::string_view text, bool allowFractionalSeco
     if (!offset || pos != text.size()) {
         return std::nullopt;
     }
-    const double seconds = static_cast<double>(*days) * kSecondsPerDay + *hour * 3600.0 + *minute * 60.0 + *second +
-                           fraction - *offset;
+    const double seconds =
+        static_cast<double>(*days) * kSecondsPerDay + *hour * 3600.0 + *minute * 60.0 + *second + fraction - *offset;
     return Date::fromUnixTime(seconds);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// Qt's moc fails on <compare> when it is the first standard header it reads, so it comes last.
+#include <compare>
 
 namespace korvane {
 

@@ -1,10 +1,10 @@
 #include "platform/CurlTransfer.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/NetworkInterfaces.h"
 #include "platform/TransportError.h"
 #include "platform/UrlPolicy.h"
 
-#include <curl/curl.h>
 #include <memory>
 
 namespace korvane {
@@ -15,17 +15,17 @@ constexpr int kPollMilliseconds = 25;
 
 struct EasyDeleter
 {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { CurlLibrary::get().easy_cleanup(easy); }
 };
 
 struct MultiDeleter
 {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { CurlLibrary::get().multi_cleanup(multi); }
 };
 
 struct ListDeleter
 {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { CurlLibrary::get().slist_free_all(list); }
 };
 
 struct Exchange
@@ -105,7 +105,7 @@ std::unique_ptr<curl_slist, ListDeleter> headerList(const HttpHeaders& headers)
     for (const auto& [name, value] : headers) {
         // "Name;" is how curl sends a header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+        curl_slist* grown = CurlLibrary::get().slist_append(list.get(), line.c_str());
         if (grown == nullptr) {
             throw TransportError(TransportErrorCode::other, "out of memory");
         }
@@ -118,31 +118,32 @@ std::unique_ptr<curl_slist, ListDeleter> headerList(const HttpHeaders& headers)
 void configure(CURL* easy, const CurlTransfer::Settings& settings, const std::string& url, curl_slist* headers,
                Exchange& exchange, char* errorBuffer)
 {
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_SHARE, settings.share);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.idleTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    const CurlLibrary& curl = CurlLibrary::get();
+    curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(easy, CURLOPT_SHARE, settings.share);
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.idleTimeout.count()));
+    curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &exchange);
+    curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
+    curl.easy_setopt(easy, CURLOPT_HEADERDATA, &exchange);
+    curl.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl.easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange);
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     if (UrlPolicy::isLoopback(url)) {
         // A proxy from the environment must not see loopback traffic.
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        curl.easy_setopt(easy, CURLOPT_PROXY, "");
     }
 }
 
@@ -150,14 +151,15 @@ void configure(CURL* easy, const CurlTransfer::Settings& settings, const std::st
 /// CURLE_ABORTED_BY_CALLBACK with the reason in the exchange.
 CURLcode run(CURLM* multi, Exchange& exchange)
 {
+    const CurlLibrary& curl = CurlLibrary::get();
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (curl.multi_perform(multi, &running) != CURLM_OK) {
             return CURLE_OUT_OF_MEMORY;
         }
         if (running == 0) {
             int queued = 0;
-            while (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            while (const CURLMsg* message = curl.multi_info_read(multi, &queued)) {
                 if (message->msg == CURLMSG_DONE) {
                     return message->data.result;
                 }
@@ -167,7 +169,7 @@ CURLcode run(CURLM* multi, Exchange& exchange)
         if (exchange.shouldStop()) {
             return CURLE_ABORTED_BY_CALLBACK;
         }
-        curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+        curl.multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }
 }
 
@@ -190,8 +192,9 @@ bool networkMayBeUp(CURLcode code, const std::string& url)
 CurlTransfer::Result CurlTransfer::get(const Settings& settings, const std::string& url, const HttpHeaders& headers,
                                        const CancelToken& cancel)
 {
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    const CurlLibrary& curl = CurlLibrary::get();
+    std::unique_ptr<CURL, EasyDeleter> easy(curl.easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl.multi_init());
     if (!easy || !multi) {
         throw TransportError(TransportErrorCode::other, "out of memory");
     }
@@ -201,27 +204,27 @@ CurlTransfer::Result CurlTransfer::get(const Settings& settings, const std::stri
     char errorBuffer[CURL_ERROR_SIZE] = {};
     configure(easy.get(), settings, url, list.get(), exchange, errorBuffer);
 
-    curl_multi_add_handle(multi.get(), easy.get());
+    curl.multi_add_handle(multi.get(), easy.get());
     const CURLcode code = run(multi.get(), exchange);
-    curl_multi_remove_handle(multi.get(), easy.get());
+    curl.multi_remove_handle(multi.get(), easy.get());
 
     if (exchange.abortReason) {
         throw TransportError(*exchange.abortReason);
     }
     if (code != CURLE_OK) {
         long osErrno = 0;
-        curl_easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &osErrno);
+        curl.easy_getinfo(easy.get(), CURLINFO_OS_ERRNO, &osErrno);
         throw TransportError(transportErrorCodeForCurl(code, osErrno, networkMayBeUp(code, url)),
-                             errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
+                             errorBuffer[0] != '\0' ? errorBuffer : curl.easy_strerror(code));
     }
 
     Result result;
     result.response = std::move(exchange.response);
     result.response.url = url;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.response.status);
+    curl.easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.response.status);
     char* location = nullptr;
     if (isRedirect(result.response.status) &&
-        curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
+        curl.easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
         result.redirect = std::string(location);
     }
     return result;

@@ -1,5 +1,6 @@
 #include "platform/HttpClient.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/CurlTransfer.h"
 #include "platform/HttpCache.h"
 #include "platform/TransportError.h"
@@ -11,12 +12,6 @@
 
 namespace korvane {
 namespace {
-
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // A request that keeps receiving bytes still ends after this many idle time-outs.
 constexpr int kDeadlineIdleTimeouts = 4;
@@ -49,20 +44,20 @@ struct HttpClient::Impl
         : options(std::move(opts))
         , clock(clk)
     {
-        initialiseCurlOnce();
-        share = curl_share_init();
+        const CurlLibrary& curl = CurlLibrary::get();
+        share = curl.share_init();
         if (share == nullptr) {
             throw std::runtime_error("cannot create the connection pool");
         }
-        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lock);
-        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock);
-        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl.share_setopt(share, CURLSHOPT_LOCKFUNC, lock);
+        curl.share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl.share_setopt(share, CURLSHOPT_USERDATA, this);
+        curl.share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl.share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl.share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
 
-    ~Impl() { curl_share_cleanup(share); }
+    ~Impl() { CurlLibrary::get().share_cleanup(share); }
 
     CurlTransfer::Settings settings(MonotonicTime deadline) const
     {

@@ -1,8 +1,8 @@
 #include "platform/UrlPolicy.h"
 
 #include "platform/AsciiText.h"
+#include "platform/CurlLibrary.h"
 
-#include <curl/curl.h>
 #include <memory>
 #include <optional>
 
@@ -17,18 +17,18 @@ struct SchemeAndHost
 
 struct CurlUrlDeleter
 {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { CurlLibrary::get().url_cleanup(url); }
 };
 
 struct CurlFree
 {
-    void operator()(char* text) const { curl_free(text); }
+    void operator()(char* text) const { CurlLibrary::get().free(text); }
 };
 
 std::optional<std::string> part(CURLU* url, CURLUPart which)
 {
     char* raw = nullptr;
-    if (curl_url_get(url, which, &raw, 0) != CURLUE_OK || raw == nullptr) {
+    if (CurlLibrary::get().url_get(url, which, &raw, 0) != CURLUE_OK || raw == nullptr) {
         return std::nullopt;
     }
     std::unique_ptr<char, CurlFree> owned(raw);
@@ -37,8 +37,8 @@ std::optional<std::string> part(CURLU* url, CURLUPart which)
 
 std::optional<SchemeAndHost> schemeAndHost(const std::string& text)
 {
-    std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+    std::unique_ptr<CURLU, CurlUrlDeleter> url(CurlLibrary::get().url());
+    if (!url || CurlLibrary::get().url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
         return std::nullopt;
     }
     auto scheme = part(url.get(), CURLUPART_SCHEME);

@@ -1,3 +1,6 @@
+#include "cli/WindowLauncher.h"
+#include "models/WatchedApp.h"
+#include "platform/Store.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
@@ -19,10 +22,13 @@ struct ProcessRun
     std::string err;
 };
 
-// Runs the built executable with plain words (no quoting needed) and the test's environment.
-ProcessRun runExecutable(const std::string& words, const std::filesystem::path& errFile)
+// Runs the built executable with plain words (no quoting needed) and the test's environment, with
+// the shell's variable assignments in `environment` put before it.
+ProcessRun runExecutable(const std::string& words, const std::filesystem::path& errFile,
+                         const std::string& environment = "")
 {
-    const std::string command = std::string(KORVANE_EXECUTABLE) + " " + words + " 2>" + errFile.string();
+    const std::string command =
+        environment + " " + std::string(KORVANE_EXECUTABLE) + " " + words + " 2>" + errFile.string();
     ProcessRun run;
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -45,7 +51,10 @@ class CLIStoreExecutableTest : public test::XdgTest
 protected:
     void SetUp() override { UserDefaults::standard().set("storefrontCountry", "us"); }
 
-    ProcessRun run(const std::string& words) { return runExecutable(words, xdg.root() / "stderr.txt"); }
+    ProcessRun run(const std::string& words, const std::string& environment = "")
+    {
+        return runExecutable(words, xdg.root() / "stderr.txt", environment);
+    }
 
     test::FakeStore store;
     test::ScopedEnv search{"KORVANE_SEARCH_URL", store.baseUrl()};
@@ -98,6 +107,52 @@ TEST_F(CLIStoreExecutableTest, StoreCommandsReadARealRecordedLookup)
     ASSERT_EQ(store.requestsFor("/api/apps/v1/catalog/us/apps/" + std::to_string(trackId)).size(), 1u);
     EXPECT_EQ(store.requestsFor("/api/apps/v1/catalog/us/apps/" + std::to_string(trackId))[0].queryItems.at(0).second,
               "mac");
+}
+
+// The loader's trace names every library a run maps, those opened later by hand included.
+TEST_F(CLIStoreExecutableTest, CommandsMapNoQtAndTheLocalOnesNoCurl)
+{
+    store.answer("/lookup", test::FakeReply::json(test::readOwnFixture("cli/lookup-writer.json")));
+    {
+        // The local database the local read answers from.
+        Store local = Store::open();
+        ITunesApp app;
+        app.trackId = 1234;
+        WatchedApp watched(app, Platform::mac, "us");
+        local.mainContext().insert(watched);
+        local.mainContext().save();
+    }
+
+    struct Row
+    {
+        std::string words;
+        bool network;
+    };
+
+    const Row rows[] = {{"--version", false}, {"help", false}, {"watchlist --json", false}, {"info 1234 --json", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.words);
+        const auto result = run(row.words, "LD_DEBUG=libs");
+        ASSERT_EQ(result.code, 0) << result.err;
+        ASSERT_NE(result.err.find("calling init: "), std::string::npos) << "the loader traced the run";
+        EXPECT_EQ(result.err.find("libQt6"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("libcurl.so") != std::string::npos, row.network) << result.err;
+    }
+}
+
+TEST_F(CLIStoreExecutableTest, WithoutADisplayTheWindowSaysSoAndTheCommandsStillWork)
+{
+    const std::string headless = "DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM=";
+    auto result = run("", headless);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string(WindowLauncher::kNoDisplayMessage) + "\n");
+
+    result = run("", headless + " LD_DEBUG=libs");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err.find("libQt6"), std::string::npos) << "nothing of Qt is loaded to find that out";
+
+    EXPECT_EQ(run("--version", headless).code, 0);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "app/PageContext.h"
 #include "components/AppResultsView.h"
 #include "components/FilterBar.h"
+#include "components/FilterForm.h"
+#include "components/HistoryDetailSheet.h"
+#include "components/PurchaseDetailsPopover.h"
 #include "platform/SettingsKeys.h"
 #include "tour/ScreenshotTour.h"
 #include "views/onboarding/OnboardingView.h"
@@ -77,6 +80,43 @@ TourStop resultsStop(ResultsLayout layout)
             }};
 }
 
+/// The shared component shown over the window by the current stop.
+QPointer<QWidget> shownComponent;
+
+void closeComponent(Tour&)
+{
+    delete shownComponent;
+}
+
+/// Shows a component as a pop-up under the top middle of the window, where a toolbar button would be.
+void popUpOverWindow(Tour& tour, QWidget* popup)
+{
+    popup->adjustSize();
+    const QRect frame = tour.window.geometry();
+    popup->move(frame.center().x() - popup->width() / 2, frame.top() + 60);
+    popup->show();
+    shownComponent = popup;
+}
+
+ITunesApp tourApp(const Tour& tour)
+{
+    ITunesApp app = tour.apps.front();
+    app.trackName = app.trackName.empty() ? std::string("Weather Pro") : app.trackName;
+    return app;
+}
+
+InAppPurchase tourPurchase(std::string name, double price, std::string formatted, std::optional<std::string> period)
+{
+    InAppPurchase purchase;
+    purchase.name = std::move(name);
+    purchase.price = price;
+    purchase.priceFormatted = std::move(formatted);
+    purchase.currencyCode = "USD";
+    purchase.isSubscription = period.has_value();
+    purchase.recurringPeriod = std::move(period);
+    return purchase;
+}
+
 } // namespace
 
 std::vector<TourStop> tourStops()
@@ -136,6 +176,48 @@ std::vector<TourStop> tourStops()
     for (ResultsLayout layout : kAllResultsLayouts) {
         stops.push_back(resultsStop(layout));
     }
+    // Shared components that pages open over themselves.
+    stops.push_back({QStringLiteral("filter-form"),
+                     [](Tour& tour) {
+                         static AppFilters filters;
+                         filters = AppFilters();
+                         filters.maxPrice = 10;
+                         filters.purchases = PurchaseFilter::hasSubscription;
+                         auto* frame = new QFrame(&tour.window, Qt::Popup);
+                         frame->setFrameShape(QFrame::StyledPanel);
+                         auto* layout = new QVBoxLayout(frame);
+                         layout->setContentsMargins(0, 0, 0, 0);
+                         layout->addWidget(new FilterForm(ValueBinding<AppFilters>::to(filters),
+                                                          {QStringLiteral("Games"), QStringLiteral("Weather")},
+                                                          Platform::mac, frame));
+                         popUpOverWindow(tour, frame);
+                     },
+                     closeComponent});
+    stops.push_back({QStringLiteral("purchase-details"),
+                     [](Tour& tour) {
+                         std::vector<InAppPurchase> purchases = {
+                             tourPurchase("Pro Monthly", 2.99, "$2.99", "P1M"),
+                             tourPurchase("Pro Yearly", 24.99, "$24.99", "P1Y"),
+                             tourPurchase("Lifetime", 49.99, "$49.99", std::nullopt)};
+                         auto* popover = new PurchaseDetailsPopover(tourApp(tour), MonetizationModel::unknown,
+                                                                    std::move(purchases), {}, &tour.window);
+                         popUpOverWindow(tour, popover);
+                     },
+                     closeComponent});
+    stops.push_back({QStringLiteral("history-sheet"),
+                     [](Tour& tour) {
+                         const Date now = Date::now();
+                         std::vector<HistoryRow> rows = {{now.addingSeconds(-90 * 86400.0), "$9.99", std::nullopt},
+                                                         {now.addingSeconds(-40 * 86400.0), "$4.99", "−$5.00"},
+                                                         {now.addingSeconds(-12 * 86400.0), "$7.99", "+$3.00"}};
+                         auto* sheet = new HistoryDetailSheet(QString::fromStdString(tourApp(tour).trackName),
+                                                              QStringLiteral("Price history · United States"),
+                                                              std::move(rows), QStringLiteral("Price"), &tour.window);
+                         sheet->setAttribute(Qt::WA_DeleteOnClose);
+                         sheet->show();
+                         shownComponent = sheet;
+                     },
+                     closeComponent});
     return stops;
 }
 

@@ -1,0 +1,329 @@
+#include "components/HistoryChartView.h"
+
+#include "components/HistorySeries.h"
+
+#include <QCategoryAxis>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+constexpr double kDashed = 3;
+constexpr int kCardRadius = 7;
+/// A symbol of area 70 square points is about 9 points across.
+constexpr double kPointSize = 9;
+
+/// The read-out card: a rounded translucent panel that lets the pointer through.
+class ReadoutCard : public QWidget
+{
+public:
+    explicit ReadoutCard(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = palette().color(QPalette::Window);
+        fill.setAlphaF(0.92f);
+        QColor edge = palette().color(QPalette::WindowText);
+        edge.setAlphaF(0.15f);
+        painter.setPen(QPen(edge, 0.5));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+    }
+};
+
+QDateTime toDateTime(Date date)
+{
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(date.unixTime() * 1000.0)));
+}
+
+double toAxis(Date date)
+{
+    return date.unixTime() * 1000.0;
+}
+
+QFont scaledFont(const QFont& base, double factor, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * factor);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+HistoryChartView::HistoryChartView(ViewTints::Tint lineTint, QWidget* parent)
+    : QChartView(parent)
+    , m_now([] { return Date::now(); })
+    , m_lineTint(lineTint)
+{
+    setRenderHint(QPainter::Antialiasing);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* chart = new QChart();
+    chart->legend()->hide();
+    chart->setBackgroundVisible(false);
+    chart->setMargins(QMargins(0, 4, 4, 0));
+    chart->setBackgroundRoundness(0);
+    setChart(chart);
+
+    m_dates = new QDateTimeAxis(chart);
+    m_values = new QCategoryAxis(chart);
+    m_values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_values->setLineVisible(false);
+    m_values->setTruncateLabels(false);
+    chart->addAxis(m_dates, Qt::AlignBottom);
+    chart->addAxis(m_values, Qt::AlignLeft);
+
+    // Drawing order: the rule under the line, the point over it.
+    m_rule = new QLineSeries(chart);
+    m_line = new QLineSeries(chart);
+    m_point = new QScatterSeries(chart);
+    m_point->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    m_point->setMarkerSize(kPointSize);
+    for (QXYSeries* series :
+         {static_cast<QXYSeries*>(m_rule), static_cast<QXYSeries*>(m_line), static_cast<QXYSeries*>(m_point)}) {
+        chart->addSeries(series);
+        series->attachAxis(m_dates);
+        series->attachAxis(m_values);
+    }
+
+    m_card = new ReadoutCard(this);
+    auto* stack = new QVBoxLayout(m_card);
+    stack->setContentsMargins(8, 5, 8, 5);
+    stack->setSpacing(1);
+    m_cardTitle = new QLabel(m_card);
+    m_cardDetail = new QLabel(m_card);
+    for (QLabel* label : {m_cardTitle, m_cardDetail}) {
+        label->setTextFormat(Qt::PlainText);
+        stack->addWidget(label);
+    }
+    m_cardTitle->setFont(scaledFont(font(), 0.95, QFont::DemiBold));
+    m_cardDetail->setFont(scaledFont(font(), 0.78));
+    m_card->move(kCardInset, kCardInset);
+    m_card->hide();
+    applyPalette();
+}
+
+void HistoryChartView::setClock(std::function<Date()> now)
+{
+    m_now = std::move(now);
+    reload();
+}
+
+std::vector<double> HistoryChartView::roundMarks(double low, double high, double minimumStep, int count)
+{
+    if (!(high > low)) {
+        high = low + std::max(minimumStep, 1.0);
+    }
+    const double raw = (high - low) / std::max(count, 1);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double residual = raw / magnitude;
+    double step = magnitude * (residual <= 1 ? 1 : residual <= 2 ? 2 : residual <= 5 ? 5 : 10);
+    step = std::max(step, minimumStep);
+    std::vector<double> marks;
+    const double first = std::floor(low / step + 1e-9) * step;
+    const double last = std::ceil(high / step - 1e-9) * step;
+    for (double value = first; value <= last + step / 2; value += step) {
+        marks.push_back(std::abs(value) < step * 1e-9 ? 0.0 : value);
+    }
+    return marks;
+}
+
+void HistoryChartView::reload()
+{
+    const auto series = samples();
+    QList<QPointF> corners;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        corners.append(QPointF(toAxis(series[i].date), series[i].value));
+        if (i + 1 < series.size() && series[i + 1].value != series[i].value) {
+            corners.append(QPointF(toAxis(series[i + 1].date), series[i].value));
+        }
+    }
+    m_line->replace(corners);
+
+    double low = 0;
+    double high = 0;
+    if (!series.empty()) {
+        const auto [minimum, maximum] = std::minmax_element(
+            series.begin(), series.end(), [](const Sample& a, const Sample& b) { return a.value < b.value; });
+        low = minimum->value;
+        high = maximum->value;
+    }
+    const auto marks = marksFor(low, high);
+    for (const QString& label : m_values->categoriesLabels()) {
+        m_values->remove(label);
+    }
+    if (!marks.empty()) {
+        m_values->setStartValue(marks.front().value - 1e-9);
+        m_values->setRange(marks.front().value, marks.back().value);
+        for (const AxisMark& mark : marks) {
+            m_values->append(mark.label, mark.value);
+        }
+    }
+    m_values->setReverse(reversedAxis());
+
+    Date first = series.empty() ? now().addingSeconds(-86400) : series.front().date;
+    Date last = series.empty() ? now() : series.back().date;
+    if (!(last > first)) {
+        first = first.addingSeconds(-HistorySeries::kCarryAfterSeconds);
+        last = last.addingSeconds(HistorySeries::kCarryAfterSeconds);
+    }
+    m_dates->setRange(toDateTime(first), toDateTime(last));
+    const double span = last.secondsSince(first);
+    m_dates->setFormat(span < 2 * 86400     ? QStringLiteral("h:mm")
+                       : span < 300 * 86400 ? QStringLiteral("MMM d")
+                                            : QStringLiteral("MMM yyyy"));
+    m_dates->setTickCount(4);
+    updateHoverMarks();
+}
+
+QList<QPointF> HistoryChartView::stepLine() const
+{
+    return m_line->points();
+}
+
+std::vector<HistoryChartView::AxisMark> HistoryChartView::axisMarks() const
+{
+    std::vector<AxisMark> marks;
+    for (const QString& label : m_values->categoriesLabels()) {
+        marks.push_back({m_values->endValue(label), label});
+    }
+    return marks;
+}
+
+bool HistoryChartView::isAxisReversed() const
+{
+    return m_values->isReverse();
+}
+
+std::optional<Date> HistoryChartView::dateAt(QPointF position) const
+{
+    const QRectF plot = chart()->plotArea();
+    if (plot.isEmpty() || m_dates->min() >= m_dates->max()) {
+        return std::nullopt;
+    }
+    // The inverse of the drawn date scale, also left and right of the plot area.
+    const QPointF scene = mapToScene(position.toPoint());
+    const double share = (chart()->mapFromScene(scene).x() - plot.left()) / plot.width();
+    const double start = static_cast<double>(m_dates->min().toMSecsSinceEpoch());
+    const double end = static_cast<double>(m_dates->max().toMSecsSinceEpoch());
+    return Date::fromUnixTime((start + share * (end - start)) / 1000.0);
+}
+
+std::optional<HistoryChartView::Sample> HistoryChartView::sampleAt(QPointF position) const
+{
+    const auto date = dateAt(position);
+    if (!date) {
+        return std::nullopt;
+    }
+    return nearestSample(*date);
+}
+
+QStringList HistoryChartView::readoutLines() const
+{
+    return hoveredSample() ? readoutFor() : QStringList();
+}
+
+void HistoryChartView::mouseMoveEvent(QMouseEvent* event)
+{
+    setHovered(dateAt(event->position()));
+    updateHoverMarks();
+    hoverChanged();
+    QChartView::mouseMoveEvent(event);
+}
+
+void HistoryChartView::leaveEvent(QEvent* event)
+{
+    setHovered(std::nullopt);
+    updateHoverMarks();
+    hoverChanged();
+    QChartView::leaveEvent(event);
+}
+
+void HistoryChartView::resizeEvent(QResizeEvent* event)
+{
+    QChartView::resizeEvent(event);
+    m_card->move(kCardInset, kCardInset);
+}
+
+void HistoryChartView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        applyPalette();
+    }
+    QChartView::changeEvent(event);
+}
+
+void HistoryChartView::applyPalette()
+{
+    const QPalette& colors = palette();
+    const QColor line = ViewTints::color(m_lineTint, colors);
+    QPen pen(line, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    m_line->setPen(pen);
+    m_point->setColor(line);
+    m_point->setBorderColor(line);
+    QColor ruleColor = ViewTints::secondaryText(colors);
+    ruleColor.setAlphaF(ruleColor.alphaF() * 0.6f);
+    QPen rule(ruleColor, 1, Qt::CustomDashLine, Qt::FlatCap);
+    rule.setDashPattern({kDashed, kDashed});
+    m_rule->setPen(rule);
+
+    QColor grid = colors.color(QPalette::WindowText);
+    grid.setAlphaF(0.12f);
+    const QColor labels = ViewTints::secondaryText(colors);
+    QFont axisFont = scaledFont(font(), 0.8);
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(m_dates), static_cast<QAbstractAxis*>(m_values)}) {
+        axis->setGridLineColor(grid);
+        axis->setLabelsColor(labels);
+        axis->setLabelsFont(axisFont);
+        axis->setLinePenColor(grid);
+    }
+    m_dates->setGridLineVisible(false);
+
+    QPalette cardColors = m_cardDetail->palette();
+    cardColors.setColor(QPalette::WindowText, labels);
+    m_cardDetail->setPalette(cardColors);
+    m_card->update();
+}
+
+void HistoryChartView::updateHoverMarks()
+{
+    const auto hovered = hoveredSample();
+    if (!hovered) {
+        m_rule->clear();
+        m_point->clear();
+        m_card->hide();
+        return;
+    }
+    const double x = toAxis(hovered->date);
+    m_rule->replace({QPointF(x, m_values->min()), QPointF(x, m_values->max())});
+    m_point->replace({QPointF(x, hovered->value)});
+    const QStringList lines = readoutFor();
+    m_cardTitle->setText(lines.value(0));
+    m_cardDetail->setText(lines.value(1));
+    m_card->adjustSize();
+    m_card->move(kCardInset, kCardInset);
+    m_card->show();
+    m_card->raise();
+}
+
+} // namespace korvane

@@ -1,0 +1,254 @@
+#include "components/PaginatedPDF.h"
+
+#include <QBuffer>
+#include <QLayout>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QWidget>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace korvane {
+
+namespace {
+
+/// More pages than any document of ours needs; a taller plan is a failure, not a document.
+constexpr double kMaximumPages = 10000;
+
+bool hasPrintableArea(const PaginatedPDF::Geometry& geometry)
+{
+    return std::isfinite(geometry.pageWidth) && std::isfinite(geometry.pageHeight) && std::isfinite(geometry.margin) &&
+           geometry.printableWidth() > 0 && geometry.printableHeight() > 0;
+}
+
+/// A PDF writer over a byte buffer whose pages are exactly the geometry's, in points.
+class PdfDocument
+{
+public:
+    explicit PdfDocument(const PaginatedPDF::Geometry& geometry)
+        : m_writer(&m_buffer)
+    {
+        m_buffer.setBuffer(&m_bytes);
+        m_buffer.open(QIODevice::WriteOnly);
+        m_writer.setResolution(72);
+        m_writer.setPageLayout(QPageLayout(QPageSize(QSizeF(geometry.pageWidth, geometry.pageHeight), QPageSize::Point,
+                                                     QString(), QPageSize::ExactMatch),
+                                           QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        m_writer.setCreator(QStringLiteral("Korvane"));
+    }
+
+    /// Begins the first page.
+    bool begin() { return m_painter.begin(&m_writer); }
+
+    void newPage() { m_writer.newPage(); }
+
+    QPainter& painter() { return m_painter; }
+
+    QByteArray finish()
+    {
+        m_painter.end();
+        m_buffer.close();
+        return m_bytes;
+    }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QPdfWriter m_writer;
+    QPainter m_painter;
+};
+
+} // namespace
+
+std::optional<PaginatedPDF::FlowPlan> PaginatedPDF::flow(const std::vector<double>& heights, const Geometry& geometry)
+{
+    if (!hasPrintableArea(geometry) || heights.empty()) {
+        return std::nullopt;
+    }
+    const double printable = geometry.printableHeight();
+    FlowPlan plan;
+    plan.pageCount = 1;
+    double cursor = 0;
+    const auto newPage = [&] {
+        ++plan.pageCount;
+        cursor = 0;
+    };
+    for (std::size_t index = 0; index < heights.size(); ++index) {
+        const double height = heights[index];
+        if (!std::isfinite(height)) {
+            return std::nullopt;
+        }
+        if (height <= 0) {
+            continue;
+        }
+        if (height > printable) {
+            const double slices = std::ceil(height / printable);
+            if (slices > kMaximumPages) {
+                return std::nullopt;
+            }
+            if (cursor > 0) {
+                newPage();
+            }
+            for (int slice = 0; slice < static_cast<int>(slices); ++slice) {
+                if (slice > 0) {
+                    newPage();
+                }
+                plan.placements.push_back({index, plan.pageCount - 1, geometry.margin - slice * printable, true});
+            }
+            cursor = printable;
+            continue;
+        }
+        if (cursor + height > printable) {
+            newPage();
+        }
+        plan.placements.push_back({index, plan.pageCount - 1, geometry.margin + cursor, false});
+        cursor += height;
+    }
+    return plan;
+}
+
+std::optional<QByteArray> PaginatedPDF::render(const std::vector<Block>& blocks, const Geometry& geometry)
+{
+    std::vector<double> heights;
+    for (const Block& block : blocks) {
+        heights.push_back(block.size.height());
+    }
+    const auto plan = flow(heights, geometry);
+    if (!plan) {
+        return std::nullopt;
+    }
+    PdfDocument document(geometry);
+    if (!document.begin()) {
+        return std::nullopt;
+    }
+    QPainter& painter = document.painter();
+    const QRectF printableArea(geometry.margin, geometry.margin, geometry.printableWidth(), geometry.printableHeight());
+    int page = 0;
+    for (const Placement& placement : plan->placements) {
+        while (page < placement.page) {
+            document.newPage();
+            ++page;
+        }
+        painter.save();
+        if (placement.clipped) {
+            painter.setClipRect(printableArea);
+        }
+        painter.translate(geometry.margin, placement.top);
+        blocks[placement.block].draw(painter);
+        painter.restore();
+    }
+    // A tall block's last page counts as full, and may be the last page of the document.
+    while (page < plan->pageCount - 1) {
+        document.newPage();
+        ++page;
+    }
+    return document.finish();
+}
+
+std::optional<QByteArray> PaginatedPDF::render(const std::vector<QWidget*>& views, const Geometry& geometry)
+{
+    if (!hasPrintableArea(geometry)) {
+        return std::nullopt;
+    }
+    std::vector<Block> blocks;
+    for (QWidget* view : views) {
+        blocks.push_back(blockFromView(*view, geometry.printableWidth()));
+    }
+    return render(blocks, geometry);
+}
+
+std::optional<PaginatedPDF::ScaledPlan> PaginatedPDF::scaledPlan(QSizeF content, const Geometry& geometry,
+                                                                 double shrinkFraction, bool neverShrink)
+{
+    const double width = content.width();
+    const double height = content.height();
+    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0 || !hasPrintableArea(geometry)) {
+        return std::nullopt;
+    }
+    double scale = std::min(geometry.printableWidth() / width, 1.0);
+    if (!neverShrink) {
+        const double fit = geometry.printableHeight() / height;
+        if (scale > fit && shrinkFraction * scale <= fit) {
+            scale = fit;
+        }
+    }
+    const double pages = std::ceil(height * scale / geometry.printableHeight());
+    if (!std::isfinite(pages) || pages > kMaximumPages) {
+        return std::nullopt;
+    }
+    return ScaledPlan{scale, std::max(1, static_cast<int>(pages))};
+}
+
+std::optional<QByteArray> PaginatedPDF::writeScaledPages(const std::function<void(QPainter&)>& draw, QSizeF content,
+                                                         const Geometry& geometry, double shrinkFraction,
+                                                         bool neverShrink)
+{
+    const auto plan = scaledPlan(content, geometry, shrinkFraction, neverShrink);
+    if (!plan) {
+        return std::nullopt;
+    }
+    PdfDocument document(geometry);
+    if (!document.begin()) {
+        return std::nullopt;
+    }
+    QPainter& painter = document.painter();
+    const double printable = geometry.printableHeight();
+    for (int page = 0; page < plan->pageCount; ++page) {
+        if (page > 0) {
+            document.newPage();
+        }
+        painter.save();
+        painter.setClipRect(QRectF(geometry.margin, geometry.margin, geometry.printableWidth(), printable));
+        painter.translate(geometry.margin, geometry.margin - page * printable);
+        painter.scale(plan->scale, plan->scale);
+        draw(painter);
+        painter.restore();
+    }
+    return document.finish();
+}
+
+PaginatedPDF::Block PaginatedPDF::blockFromView(QWidget& view, double width)
+{
+    view.setPalette(lightPalette());
+    view.ensurePolished();
+    if (QLayout* layout = view.layout()) {
+        layout->activate();
+    }
+    const int columns = static_cast<int>(std::floor(width));
+    const int height = view.hasHeightForWidth() ? view.heightForWidth(columns) : view.sizeHint().height();
+    view.resize(columns, std::max(height, 0));
+    if (QLayout* layout = view.layout()) {
+        layout->activate();
+    }
+    QWidget* target = &view;
+    return {QSizeF(view.width(), view.height()), [target](QPainter& painter) {
+                target->render(&painter, QPoint(), QRegion(),
+                               QWidget::RenderFlags(QWidget::DrawChildren | QWidget::DrawWindowBackground));
+            }};
+}
+
+QPalette PaginatedPDF::lightPalette()
+{
+    QPalette palette(QColor(0xf0, 0xf0, 0xf0), Qt::white);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::AlternateBase, QColor(0xf5, 0xf5, 0xf5));
+        palette.setColor(group, QPalette::ToolTipBase, Qt::white);
+        palette.setColor(group, QPalette::ToolTipText, Qt::black);
+        palette.setColor(group, QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80));
+        palette.setColor(group, QPalette::Link, QColor(0x0b, 0x57, 0xd0));
+        palette.setColor(group, QPalette::Highlight, QColor(0x38, 0x74, 0xd8));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::ButtonText, Qt::black);
+    }
+    return palette;
+}
+
+} // namespace korvane

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPalette>
+#include <QSizeF>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QWidget;
+
+namespace korvane {
+
+/// Turns views into PDF documents of fixed-size pages at 72 dots per inch, so one unit is one point.
+/// Views are drawn as vectors with a light palette whatever the desktop's theme. Nothing touches files
+/// or the printer: the result is the document's bytes. Main thread.
+class PaginatedPDF
+{
+public:
+    /// Page size and blank border, in points.
+    struct Geometry
+    {
+        double pageWidth = 0;
+        double pageHeight = 0;
+        double margin = 0;
+
+        double printableWidth() const { return pageWidth - 2 * margin; }
+
+        double printableHeight() const { return pageHeight - 2 * margin; }
+    };
+
+    /// A view laid out at a width: its size, and how to draw it from its top-left corner downwards.
+    struct Block
+    {
+        QSizeF size;
+        std::function<void(QPainter&)> draw;
+    };
+
+    /// Where one block, or one slice of a block taller than a page, lands.
+    struct Placement
+    {
+        std::size_t block = 0;
+        int page = 0;
+        /// The y of the block's top edge on the page, from the page's top; above the top margin for
+        /// later slices of a tall block.
+        double top = 0;
+        /// Slices of a tall block are clipped to the printable area.
+        bool clipped = false;
+
+        bool operator==(const Placement&) const = default;
+    };
+
+    struct FlowPlan
+    {
+        int pageCount = 0;
+        std::vector<Placement> placements;
+    };
+
+    /// How the one-view document is laid out: the scale of the view and the number of pages.
+    struct ScaledPlan
+    {
+        double scale = 1;
+        int pageCount = 1;
+    };
+
+    /// Blocks flowed down the pages in order: a block that does not fit the rest of a page starts the
+    /// next, a block taller than a page starts at the top of one and is sliced over as many as it needs
+    /// (the page after it starts fresh), a block of no height takes no space. Nothing when the printable
+    /// area is empty, there are no blocks, or a height is not finite.
+    static std::optional<FlowPlan> flow(const std::vector<double>& heights, const Geometry& geometry);
+
+    /// The flowed document of the views, each laid out at the printable width in the light palette.
+    static std::optional<QByteArray> render(const std::vector<QWidget*>& views, const Geometry& geometry);
+    static std::optional<QByteArray> render(const std::vector<Block>& blocks, const Geometry& geometry);
+
+    /// One view narrowed to the printable width (never enlarged); shrunk onto one page when that takes
+    /// no more than `shrinkFraction` of the width scale (unless `neverShrink`), otherwise sliced over
+    /// pages. Nothing for an empty view or printable area, or a size that is not finite.
+    static std::optional<ScaledPlan> scaledPlan(QSizeF content, const Geometry& geometry, double shrinkFraction,
+                                                bool neverShrink);
+    static std::optional<QByteArray> writeScaledPages(const std::function<void(QPainter&)>& draw, QSizeF content,
+                                                      const Geometry& geometry, double shrinkFraction,
+                                                      bool neverShrink);
+
+    /// Lays the view out at the width in the light palette and draws it from there.
+    static Block blockFromView(QWidget& view, double width);
+
+    /// Dark text on white, for paper.
+    static QPalette lightPalette();
+};
+
+} // namespace korvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "models/InAppPurchase.h"
+#include "models/Platform.h"
+#include "platform/CancelToken.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+class AppState;
+struct PageContext;
+
+/// What the purchase details popover needs from the application: the browsed platform and storefront,
+/// and a blocking read of an app's purchases from the catalog, which it runs on a worker.
+struct PurchaseDetailsContext
+{
+    using FetchPurchases = std::function<std::vector<InAppPurchase>(std::int64_t trackId, Platform platform,
+                                                                    const std::string& country, const CancelToken&)>;
+
+    const AppState* appState = nullptr;
+    FetchPurchases fetchPurchases;
+
+    bool isComplete() const { return appState && fetchPurchases; }
+
+    /// The application's state, and the purchases of the catalog client's enrichment of the app.
+    static PurchaseDetailsContext from(const PageContext& context);
+};
+
+} // namespace korvane

@@ -1,0 +1,229 @@
+#include "components/PurchaseDetailsPopover.h"
+
+#include "app/AppState.h"
+#include "app/Handoff.h"
+#include "components/InAppPurchaseList.h"
+#include "components/MonetizationBadge.h"
+#include "components/ViewTints.h"
+#include "models/Storefront.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+QLabel* captionLabel(const QString& text, const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    label->setFont(small);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+    return label;
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    return line;
+}
+
+} // namespace
+
+PurchaseDetailsPopover::PurchaseDetailsPopover(ITunesApp app, MonetizationModel model,
+                                               std::vector<InAppPurchase> preloaded, PurchaseDetailsContext context,
+                                               QWidget* parent)
+    : QFrame(parent, Qt::Popup)
+    , m_app(std::move(app))
+    , m_model(model)
+    , m_preloaded(std::move(preloaded))
+    , m_context(std::move(context))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::StyledPanel);
+    setFixedWidth(kWidth);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(14, 14, 14, 14);
+    m_column->setSpacing(10);
+    m_column->setSizeConstraint(QLayout::SetFixedSize);
+    if (m_context.appState) {
+        connect(m_context.appState, &AppState::countryChanged, this, &PurchaseDetailsPopover::rebuild);
+    }
+    rebuild();
+}
+
+PurchaseDetailsPopover::~PurchaseDetailsPopover()
+{
+    m_cancel.cancel();
+}
+
+void PurchaseDetailsPopover::popUp(QWidget* anchor)
+{
+    adjustSize();
+    QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2 - width() / 2, anchor->height() + 4));
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect area = screen->availableGeometry();
+        below.setX(std::clamp(below.x(), area.left(), std::max(area.left(), area.right() - width())));
+    }
+    move(below);
+    show();
+}
+
+void PurchaseDetailsPopover::toggle(QPointer<PurchaseDetailsPopover>& open, QWidget* anchor, const ITunesApp& app,
+                                    MonetizationModel model, const std::vector<InAppPurchase>& preloaded,
+                                    const PurchaseDetailsContext& context)
+{
+    if (open) {
+        open->close();
+        return;
+    }
+    open = new PurchaseDetailsPopover(app, model, preloaded, context, anchor);
+    open->popUp(anchor);
+}
+
+void PurchaseDetailsPopover::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        loadPurchases();
+    }
+}
+
+MonetizationModel PurchaseDetailsPopover::effectiveModel() const
+{
+    if (m_purchases.empty()) {
+        return m_model;
+    }
+    const bool isFree = !m_app.price || *m_app.price == 0;
+    return monetizationModel(m_purchases, isFree, m_app.trackName);
+}
+
+QString PurchaseDetailsPopover::explanation() const
+{
+    return MonetizationBadge::presentation(effectiveModel()).explanation;
+}
+
+QString PurchaseDetailsPopover::nothingListedText() const
+{
+    const auto& storefronts = Storefront::all();
+    const std::string country = m_context.appState ? m_context.appState->country() : std::string();
+    auto row = std::find_if(storefronts.begin(), storefronts.end(),
+                            [&country](const Storefront& storefront) { return storefront.code == country; });
+    const std::string& name = row != storefronts.end() ? row->name : storefronts.front().name;
+    return tr("Apple didn't list any purchases for this app on the %1 storefront.").arg(QString::fromStdString(name));
+}
+
+QCoro::Task<> PurchaseDetailsPopover::loadPurchases()
+{
+    if (!m_purchases.empty()) {
+        co_return;
+    }
+    if (!m_preloaded.empty()) {
+        m_purchases = m_preloaded;
+        m_didLoad = true;
+        rebuild();
+        co_return;
+    }
+    if (!m_context.isComplete()) {
+        m_didLoad = true;
+        rebuild();
+        co_return;
+    }
+    m_isLoading = true;
+    rebuild();
+    const Platform platform = m_app.kind == "mac-software" ? Platform::mac : m_context.appState->platform();
+    const std::string country = m_context.appState->country();
+    const auto fetch = m_context.fetchPurchases;
+    const std::int64_t trackId = m_app.trackId;
+    const CancelToken cancel = m_cancel;
+    const auto read = [fetch, trackId, platform, country, cancel] {
+        return fetch(trackId, platform, country, cancel);
+    };
+    // Resumes only while the popover is open: closing it drops the answer. Named, not a temporary in
+    // the co_await: GCC 12 destroys such temporaries twice.
+    auto handoff = attemptOnWorker(this, *QThreadPool::globalInstance(), read);
+    auto result = co_await handoff;
+    // Any failure reads as a catalog that lists nothing.
+    m_purchases = result.value.value_or(std::vector<InAppPurchase>());
+    m_isLoading = false;
+    m_didLoad = true;
+    rebuild();
+}
+
+void PurchaseDetailsPopover::rebuild()
+{
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            delete widget;
+        } else if (QLayout* layout = item->layout()) {
+            while (QLayoutItem* inner = layout->takeAt(0)) {
+                if (inner->widget()) {
+                    delete inner->widget();
+                }
+                delete inner;
+            }
+        }
+        delete item;
+    }
+    const QPalette colours = palette();
+
+    auto* header = new QHBoxLayout();
+    header->setSpacing(8);
+    auto* name = new QLabel(QString::fromStdString(m_app.trackName), this);
+    name->setObjectName(QStringLiteral("appName"));
+    name->setTextFormat(Qt::PlainText);
+    QFont headline = name->font();
+    headline.setBold(true);
+    name->setFont(headline);
+    header->addWidget(name, 1);
+    header->addSpacing(12);
+    auto* badge = new MonetizationBadge(effectiveModel(), std::nullopt, {}, false, true, {}, this);
+    header->addWidget(badge, 0, Qt::AlignVCenter);
+    m_column->addLayout(header);
+
+    auto* sentence = captionLabel(explanation(), ViewTints::secondaryText(colours), this);
+    sentence->setObjectName(QStringLiteral("explanation"));
+    m_column->addWidget(sentence);
+
+    if (!m_purchases.empty()) {
+        m_column->addWidget(divider(this));
+        m_column->addWidget(new InAppPurchaseList(m_purchases, {}, this));
+    } else if (m_isLoading) {
+        m_column->addWidget(divider(this));
+        auto* row = new QHBoxLayout();
+        row->setContentsMargins(0, 6, 0, 6);
+        row->setSpacing(8);
+        auto* spinner = new QProgressBar(this);
+        spinner->setRange(0, 0);
+        spinner->setTextVisible(false);
+        spinner->setFixedSize(48, 8);
+        spinner->setAccessibleName(tr("Loading purchases…"));
+        row->addWidget(spinner);
+        auto* loading = captionLabel(tr("Loading purchases…"), ViewTints::secondaryText(colours), this);
+        loading->setObjectName(QStringLiteral("loading"));
+        row->addWidget(loading, 1);
+        m_column->addLayout(row);
+    } else if (m_didLoad) {
+        m_column->addWidget(divider(this));
+        auto* message = captionLabel(nothingListedText(), ViewTints::tertiaryText(colours), this);
+        message->setObjectName(QStringLiteral("nothingListed"));
+        m_column->addWidget(message);
+    }
+    adjustSize();
+    emit contentChanged();
+}
+
+} // namespace korvane

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "components/PurchaseDetailsContext.h"
+#include "models/ITunesApp.h"
+#include "models/InAppPurchase.h"
+#include "models/MonetizationModel.h"
+#include "platform/CancelToken.h"
+
+#include <QCoroTask>
+#include <QFrame>
+#include <QPointer>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace korvane {
+
+/// The popover that explains how an app makes money: its name and monetization badge, one sentence,
+/// and the list of its in-app purchases, read from the catalog when the opener had none. Each opening
+/// is a new popover; it deletes itself when closed.
+class PurchaseDetailsPopover : public QFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 340;
+
+    PurchaseDetailsPopover(ITunesApp app, MonetizationModel model, std::vector<InAppPurchase> preloaded,
+                           PurchaseDetailsContext context, QWidget* parent = nullptr);
+    ~PurchaseDetailsPopover() override;
+
+    /// Shows the popover below the anchor and starts loading the purchases.
+    void popUp(QWidget* anchor);
+
+    /// What a click on a badge that opens the popover does: closes the open one, or opens a new one.
+    static void toggle(QPointer<PurchaseDetailsPopover>& open, QWidget* anchor, const ITunesApp& app,
+                       MonetizationModel model, const std::vector<InAppPurchase>& preloaded,
+                       const PurchaseDetailsContext& context);
+
+    /// The model of the loaded purchases once there are any, else the opener's.
+    MonetizationModel effectiveModel() const;
+
+    /// The explanation sentence of the effective model.
+    QString explanation() const;
+
+    /// The message when the catalog listed nothing, naming the current storefront.
+    QString nothingListedText() const;
+
+    const std::vector<InAppPurchase>& purchases() const { return m_purchases; }
+
+    bool isLoading() const { return m_isLoading; }
+
+    bool didLoad() const { return m_didLoad; }
+
+    /// Runs once, when the popover is first shown.
+    QCoro::Task<> loadPurchases();
+
+signals:
+    /// The state below the explanation changed (loading, loaded, nothing listed).
+    void contentChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+
+    ITunesApp m_app;
+    MonetizationModel m_model;
+    std::vector<InAppPurchase> m_preloaded;
+    PurchaseDetailsContext m_context;
+    std::vector<InAppPurchase> m_purchases;
+    bool m_isLoading = false;
+    bool m_didLoad = false;
+    bool m_started = false;
+    CancelToken m_cancel;
+    QVBoxLayout* m_column = nullptr;
+};
+
+} // namespace korvane

@@ -1,0 +1,86 @@
+#include "components/ViewTints.h"
+
+namespace korvane::ViewTints {
+
+namespace {
+
+QColor withAlpha(QColor color, double opacity)
+{
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return color;
+}
+
+QColor mixed(const QColor& a, const QColor& b, double share)
+{
+    return QColor::fromRgbF(static_cast<float>(a.redF() * (1 - share) + b.redF() * share),
+                            static_cast<float>(a.greenF() * (1 - share) + b.greenF() * share),
+                            static_cast<float>(a.blueF() * (1 - share) + b.blueF() * share));
+}
+
+} // namespace
+
+bool isDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+QColor color(Tint tint, const QPalette& palette)
+{
+    const bool dark = isDark(palette);
+    switch (tint) {
+    case Tint::blue:
+        return dark ? QColor(10, 132, 255) : QColor(0, 122, 255);
+    case Tint::green:
+        return dark ? QColor(48, 209, 88) : QColor(40, 167, 69);
+    case Tint::orange:
+        return dark ? QColor(255, 159, 10) : QColor(230, 126, 0);
+    case Tint::purple:
+        return dark ? QColor(191, 90, 242) : QColor(175, 82, 222);
+    case Tint::teal:
+        return dark ? QColor(64, 200, 224) : QColor(0, 150, 170);
+    case Tint::indigo:
+        return dark ? QColor(94, 92, 230) : QColor(88, 86, 214);
+    case Tint::pink:
+        return dark ? QColor(255, 55, 95) : QColor(255, 45, 85);
+    case Tint::secondary:
+        return secondaryText(palette);
+    }
+    return palette.color(QPalette::WindowText);
+}
+
+QColor wash(Tint tint, const QPalette& palette, double opacity)
+{
+    return withAlpha(color(tint, palette), opacity);
+}
+
+QLinearGradient gradient(Tint tint, const QPalette& palette, const QRectF& rect)
+{
+    const QColor base = color(tint, palette);
+    QLinearGradient fill(rect.topLeft(), rect.bottomLeft());
+    fill.setColorAt(0, mixed(base, Qt::white, 0.12));
+    fill.setColorAt(1, base);
+    return fill;
+}
+
+QColor secondaryText(const QPalette& palette)
+{
+    return withAlpha(palette.color(QPalette::WindowText), 0.62);
+}
+
+QColor tertiaryText(const QPalette& palette)
+{
+    return withAlpha(palette.color(QPalette::WindowText), 0.38);
+}
+
+QColor quaternaryFill(const QPalette& palette)
+{
+    return withAlpha(palette.color(QPalette::WindowText), 0.12);
+}
+
+QColor raisedBackground(const QPalette& palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    return isDark(palette) ? mixed(window, Qt::white, 0.06) : mixed(window, Qt::black, 0.035);
+}
+
+} // namespace korvane::ViewTints

@@ -1,0 +1,262 @@
+#include "components/HistorySeries.h"
+#include "components/PriceHistoryChart.h"
+#include "components/RankHistoryChart.h"
+#include "support/QtTestMain.h"
+#include "support/Screenshots.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QMouseEvent>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kDay = 86400;
+const Date kNow = Date::fromUnixTime(1765584000); // 2025-12-13 00:00 UTC
+
+PricePointData price(double daysAgo, double value)
+{
+    return {kNow.addingSeconds(-daysAgo * kDay), value};
+}
+
+RankPointData rank(double daysAgo, int position, std::optional<std::string> genre = std::nullopt)
+{
+    return {kNow.addingSeconds(-daysAgo * kDay), position, "top-free", std::move(genre)};
+}
+
+double ms(Date date)
+{
+    return date.unixTime() * 1000.0;
+}
+
+/// Where a moment of the series lies in the view, at the height of the plot's middle.
+QPointF positionOf(HistoryChartView& view, Date date)
+{
+    const QRectF plot = view.chart()->plotArea();
+    const QPointF onChart = view.chart()->mapToPosition(QPointF(ms(date), 0));
+    return view.mapFromScene(view.chart()->mapToScene(QPointF(onChart.x(), plot.center().y())));
+}
+
+void movePointer(HistoryChartView& view, QPointF position)
+{
+    QMouseEvent move(QEvent::MouseMove, position, view.viewport()->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+}
+
+void leave(HistoryChartView& view)
+{
+    QEvent leaving(QEvent::Leave);
+    QApplication::sendEvent(&view, &leaving);
+}
+
+QStringList labels(const HistoryChartView& view)
+{
+    QStringList texts;
+    for (const auto& mark : view.axisMarks()) {
+        texts << mark.label;
+    }
+    return texts;
+}
+
+template <class Chart>
+void showAt(Chart& chart)
+{
+    chart.setClock([] { return kNow; });
+    chart.resize(480, chart.height());
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+}
+
+} // namespace
+
+class HistoryChartsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void seriesIsCarriedToNow_data();
+    void seriesIsCarriedToNow();
+    void nearestPointPrefersTheEarlierOnATie();
+    void priceTexts_data();
+    void priceTexts();
+    void priceLineStepsAndAxisIncludesZero();
+    void priceReadoutFollowsThePointer();
+    void rankAxisIsReversedWithHashLabels();
+    void rankCaptionAndSummary();
+    void rankReadoutNamesTheGenre();
+};
+
+void HistoryChartsTest::seriesIsCarriedToNow_data()
+{
+    QTest::addColumn<double>("ageSeconds");
+    QTest::addColumn<int>("expectedCount");
+    QTest::newRow("two days old") << 2 * kDay << 2;
+    QTest::newRow("ten minutes old") << 600.0 << 1;
+    QTest::newRow("exactly an hour") << 3600.0 << 1;
+    QTest::newRow("an hour and a second") << 3601.0 << 2;
+}
+
+void HistoryChartsTest::seriesIsCarriedToNow()
+{
+    QFETCH(double, ageSeconds);
+    QFETCH(int, expectedCount);
+    const std::vector<RankPointData> points = {{kNow.addingSeconds(-ageSeconds), 7, "top-paid", "Games"}};
+    const auto series = HistorySeries::extended(points, kNow);
+    QCOMPARE(static_cast<int>(series.size()), expectedCount);
+    QCOMPARE(series.front(), points.front());
+    if (expectedCount == 2) {
+        QCOMPARE(series.back(), (RankPointData{kNow, 7, "top-paid", "Games"}));
+    }
+    QVERIFY(HistorySeries::extended(std::vector<RankPointData>{}, kNow).empty());
+}
+
+void HistoryChartsTest::nearestPointPrefersTheEarlierOnATie()
+{
+    const std::vector<PricePointData> series = {price(10, 1), price(8, 2), price(6, 3)};
+    QCOMPARE(HistorySeries::nearest(series, kNow.addingSeconds(-9 * kDay))->price, 1.0);
+    QCOMPARE(HistorySeries::nearest(series, kNow.addingSeconds(-7.9 * kDay))->price, 2.0);
+    QCOMPARE(HistorySeries::nearest(series, kNow.addingSeconds(-100 * kDay))->price, 1.0);
+    QCOMPARE(HistorySeries::nearest(series, kNow.addingSeconds(100 * kDay))->price, 3.0);
+    QVERIFY(!HistorySeries::nearest(std::vector<PricePointData>{}, kNow));
+}
+
+void HistoryChartsTest::priceTexts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("axisLabel");
+    QTest::addColumn<QString>("readout");
+    QTest::newRow("free") << 0.0 << u"USD"_s << u"Free"_s << u"Free"_s;
+    QTest::newRow("free, no currency") << 0.0 << QString() << u"Free"_s << u"Free"_s;
+    QTest::newRow("dollars") << 9.99 << u"USD"_s << u"$10"_s << u"$9.99"_s;
+    QTest::newRow("no currency") << 4.99 << QString() << u"5"_s << u"4.99"_s;
+    QTest::newRow("thousands") << 1299.0 << u"USD"_s << u"$1,299"_s << u"$1,299.00"_s;
+    QTest::newRow("yen have no fraction") << 480.0 << u"JPY"_s << u"¥480"_s << u"¥480"_s;
+    QTest::newRow("euros") << 2.49 << u"EUR"_s << u"€2"_s << u"€2.49"_s;
+}
+
+void HistoryChartsTest::priceTexts()
+{
+    QFETCH(double, value);
+    QFETCH(QString, currency);
+    QFETCH(QString, axisLabel);
+    QFETCH(QString, readout);
+    const auto code = currency.isEmpty() ? std::nullopt : std::optional(currency.toStdString());
+    QCOMPARE(PriceHistoryChart::priceLabel(value, code), axisLabel);
+    QCOMPARE(PriceHistoryChart::tooltipPriceText(value, code), readout);
+}
+
+void HistoryChartsTest::priceLineStepsAndAxisIncludesZero()
+{
+    PriceHistoryChart chart({price(14, 9.99), price(7, 4.99)}, std::string("USD"));
+    showAt(chart);
+    const QList<QPointF> expected = {
+        {ms(price(14, 0).date), 9.99}, {ms(price(7, 0).date), 9.99}, {ms(price(7, 0).date), 4.99}, {ms(kNow), 4.99}};
+    QCOMPARE(chart.stepLine(), expected);
+    QCOMPARE(chart.height(), PriceHistoryChart::kHeight);
+    const auto marks = chart.axisMarks();
+    QCOMPARE(marks.front().value, 0.0);
+    QCOMPARE(marks.front().label, u"Free"_s);
+    QVERIFY(marks.back().value >= 9.99);
+    QVERIFY(labels(chart).contains(u"$10"_s));
+    QVERIFY(!chart.isAxisReversed());
+
+    PriceHistoryChart flat({price(3, 4.99), price(1, 4.99)}, std::nullopt);
+    flat.setClock([] { return kNow; });
+    QCOMPARE(flat.axisMarks().front().value, 0.0);
+    QCOMPARE(flat.stepLine().size(), 3); // no step where the price did not change
+
+    PriceHistoryChart empty({}, std::nullopt);
+    showAt(empty);
+    QVERIFY(empty.stepLine().isEmpty());
+    movePointer(empty, QPointF(200, 80));
+    QVERIFY(empty.readoutLines().isEmpty());
+}
+
+void HistoryChartsTest::priceReadoutFollowsThePointer()
+{
+    PriceHistoryChart chart({price(20, 9.99), price(10, 4.99)}, std::string("USD"));
+    showAt(chart);
+    movePointer(chart, positionOf(chart, price(19, 0).date));
+    QCOMPARE(chart.hovered(), price(20, 9.99));
+    QCOMPARE(chart.readoutLines(), (QStringList{u"$9.99"_s, u"Nov 23, 2025, 12:00\u202fAM"_s}));
+    test::keepScreenshot(chart, u"price-history-chart"_s);
+
+    // Far right of the plot: the point carried on to now.
+    movePointer(chart, QPointF(chart.width() - 2, 80));
+    QCOMPARE(chart.hovered(), (PricePointData{kNow, 4.99}));
+    QCOMPARE(chart.readoutLines().value(1), u"Dec 13, 2025, 12:00\u202fAM"_s);
+
+    // Left of the plot area still chooses the first point.
+    movePointer(chart, QPointF(1, 80));
+    QCOMPARE(chart.hovered(), price(20, 9.99));
+    QCOMPARE(chart.sampleAt(positionOf(chart, price(11, 0).date))->value, 4.99);
+
+    leave(chart);
+    QVERIFY(!chart.hovered());
+    QVERIFY(chart.readoutLines().isEmpty());
+}
+
+void HistoryChartsTest::rankAxisIsReversedWithHashLabels()
+{
+    RankHistoryChart chart({rank(6, 12), rank(4, 5), rank(2, 9)});
+    showAt(chart);
+    QVERIFY(chart.isAxisReversed());
+    const auto marks = chart.axisMarks();
+    QVERIFY(marks.front().value <= 5);
+    QVERIFY(marks.back().value >= 12);
+    for (const auto& mark : marks) {
+        QCOMPARE(mark.label, u"#"_s + QString::number(static_cast<int>(mark.value)));
+    }
+    const QList<QPointF> expected = {{ms(rank(6, 0).date), 12}, {ms(rank(4, 0).date), 12}, {ms(rank(4, 0).date), 5},
+                                     {ms(rank(2, 0).date), 5},  {ms(rank(2, 0).date), 9},  {ms(kNow), 9}};
+    QCOMPARE(chart.stepLine(), expected);
+    // Position 5 is drawn above position 12.
+    const QPointF best = chart.chart()->mapToPosition(QPointF(ms(rank(4, 0).date), 5));
+    const QPointF worst = chart.chart()->mapToPosition(QPointF(ms(rank(6, 0).date), 12));
+    QVERIFY(best.y() < worst.y());
+}
+
+void HistoryChartsTest::rankCaptionAndSummary()
+{
+    RankHistoryChart chart({rank(6, 12), rank(4, 5), rank(2, 9)});
+    showAt(chart);
+    QCOMPARE(chart.caption(), u"Best #5 · Worst #12"_s);
+    QCOMPARE(chart.accessibleName(), u"Chart rank history, best position 5"_s);
+    test::keepScreenshot(chart, u"rank-history-chart"_s);
+    QCOMPARE(chart.height(), RankHistoryChart::kHeight);
+    movePointer(chart, positionOf(chart, rank(4, 0).date));
+    QCOMPARE(chart.hovered()->position, 5);
+    test::keepScreenshot(chart, u"rank-history-chart-hover"_s);
+    QCOMPARE(chart.caption(), QString());
+    leave(chart);
+    QCOMPARE(chart.caption(), u"Best #5 · Worst #12"_s);
+
+    RankHistoryChart single({rank(1, 7)});
+    single.setClock([] { return kNow; });
+    QCOMPARE(single.extendedPoints().size(), std::size_t(2));
+    QCOMPARE(single.caption(), QString());
+    QCOMPARE(single.summary(), u"Chart rank history, best position 7"_s);
+
+    RankHistoryChart empty({});
+    QCOMPARE(empty.caption(), QString());
+    QCOMPARE(empty.summary(), u"Chart rank history"_s);
+    QVERIFY(!empty.bestPosition() && !empty.worstPosition());
+}
+
+void HistoryChartsTest::rankReadoutNamesTheGenre()
+{
+    RankHistoryChart chart({rank(8, 3), rank(4, 2, "Games")});
+    showAt(chart);
+    movePointer(chart, positionOf(chart, rank(8, 0).date));
+    QCOMPARE(chart.readoutLines(), (QStringList{u"#3"_s, u"Dec 5, 2025, 12:00\u202fAM"_s}));
+    movePointer(chart, QPointF(chart.width() - 2, 70));
+    QCOMPARE(chart.hovered()->date, kNow);
+    QCOMPARE(chart.readoutLines(), (QStringList{u"#2"_s, u"Games · Dec 13, 2025, 12:00\u202fAM"_s}));
+}
+
+KORVANE_QTEST_MAIN(HistoryChartsTest)
+#include "HistoryChartsTest.moc"

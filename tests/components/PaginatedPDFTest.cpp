@@ -1,0 +1,203 @@
+#include "components/PaginatedPDF.h"
+
+#include "components/PriceHistoryChart.h"
+#include "support/QtTestMain.h"
+#include "support/Screenshots.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(std::vector<korvane::PaginatedPDF::Placement>)
+
+namespace {
+
+// Letter paper with half-inch margins: a printable area of 540 × 720 points.
+const PaginatedPDF::Geometry kLetter{612, 792, 36};
+constexpr double kPrintable = 720;
+
+int pageCount(const QByteArray& pdf)
+{
+    static const QRegularExpression page(u"/Type\\s*/Page(?!s)"_s);
+    return static_cast<int>(QString::fromLatin1(pdf).count(page));
+}
+
+PaginatedPDF::Block block(double height, QColor colour = Qt::gray)
+{
+    return {QSizeF(kLetter.printableWidth(), height), [height, colour](QPainter& painter) {
+                painter.fillRect(QRectF(0, 0, kLetter.printableWidth(), height), colour);
+            }};
+}
+
+} // namespace
+
+class PaginatedPDFTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void flowPlacesBlocks_data();
+    void flowPlacesBlocks();
+    void flowRefusesWhatItCannotPlace();
+    void tallBlockAndOneMoreMakeFourPages();
+    void scaledPlan_data();
+    void scaledPlan();
+    void scaledPagesAreWritten();
+    void viewsAreDrawnLight();
+};
+
+void PaginatedPDFTest::flowPlacesBlocks_data()
+{
+    using P = PaginatedPDF::Placement;
+    QTest::addColumn<std::vector<double>>("heights");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<std::vector<P>>("placements");
+    QTest::newRow("exactly one page shared")
+        << std::vector<double>{400, 320} << 1 << std::vector<P>{{0, 0, 36, false}, {1, 0, 436, false}};
+    QTest::newRow("one point more starts a page")
+        << std::vector<double>{400, 321} << 2 << std::vector<P>{{0, 0, 36, false}, {1, 1, 36, false}};
+    QTest::newRow("tall block first, no empty page")
+        << std::vector<double>{1000} << 2 << std::vector<P>{{0, 0, 36, true}, {0, 1, 36 - kPrintable, true}};
+    QTest::newRow("tall block after content starts a page")
+        << std::vector<double>{100, 800} << 3
+        << std::vector<P>{{0, 0, 36, false}, {1, 1, 36, true}, {1, 2, 36 - kPrintable, true}};
+    QTest::newRow("two and a half pages, then one more block")
+        << std::vector<double>{2.5 * kPrintable, 50} << 4
+        << std::vector<P>{
+               {0, 0, 36, true}, {0, 1, 36 - kPrintable, true}, {0, 2, 36 - 2 * kPrintable, true}, {1, 3, 36, false}};
+    QTest::newRow("zero height takes no space")
+        << std::vector<double>{0, 700, 0, 20} << 1 << std::vector<P>{{1, 0, 36, false}, {3, 0, 736, false}};
+    QTest::newRow("only empty blocks still make a page") << std::vector<double>{0} << 1 << std::vector<P>{};
+}
+
+void PaginatedPDFTest::flowPlacesBlocks()
+{
+    QFETCH(std::vector<double>, heights);
+    QFETCH(int, pages);
+    QFETCH(std::vector<PaginatedPDF::Placement>, placements);
+    const auto plan = PaginatedPDF::flow(heights, kLetter);
+    QVERIFY(plan);
+    QCOMPARE(plan->pageCount, pages);
+    QVERIFY(plan->placements == placements);
+
+    std::vector<PaginatedPDF::Block> blocks;
+    for (const double height : heights) {
+        blocks.push_back(block(height));
+    }
+    const auto pdf = PaginatedPDF::render(blocks, kLetter);
+    QVERIFY(pdf);
+    QCOMPARE(pageCount(*pdf), pages);
+}
+
+void PaginatedPDFTest::flowRefusesWhatItCannotPlace()
+{
+    QVERIFY(!PaginatedPDF::flow({}, kLetter));
+    QVERIFY(!PaginatedPDF::flow({100}, {100, 100, 50}));
+    QVERIFY(!PaginatedPDF::flow({100}, {0, 792, 0}));
+    QVERIFY(!PaginatedPDF::flow({std::numeric_limits<double>::infinity()}, kLetter));
+    QVERIFY(!PaginatedPDF::flow({std::nan("")}, kLetter));
+    QVERIFY(!PaginatedPDF::flow({1e300}, kLetter));
+    QVERIFY(!PaginatedPDF::render(std::vector<PaginatedPDF::Block>{}, kLetter));
+}
+
+void PaginatedPDFTest::tallBlockAndOneMoreMakeFourPages()
+{
+    const auto pdf =
+        PaginatedPDF::render({block(2.5 * kPrintable, QColor(0x40, 0x80, 0xc0)), block(120, Qt::red)}, kLetter);
+    QVERIFY(pdf);
+    QVERIFY(pdf->startsWith("%PDF-"));
+    QCOMPARE(pageCount(*pdf), 4);
+    QVERIFY(pdf->contains("/MediaBox [0 0 612.000000 792.000000]"));
+}
+
+void PaginatedPDFTest::scaledPlan_data()
+{
+    QTest::addColumn<QSizeF>("content");
+    QTest::addColumn<bool>("neverShrink");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("narrow content is not enlarged") << QSizeF(300, 500) << false << 1.0 << 1;
+    QTest::newRow("wide content is narrowed") << QSizeF(1080, 720) << false << 0.5 << 1;
+    QTest::newRow("a little too tall is shrunk onto one page")
+        << QSizeF(540, 1.2 * kPrintable) << false << 1 / 1.2 << 1;
+    QTest::newRow("twice as tall is sliced") << QSizeF(540, 2 * kPrintable) << false << 1.0 << 2;
+    QTest::newRow("never shrink slices") << QSizeF(540, 1.2 * kPrintable) << true << 1.0 << 2;
+}
+
+void PaginatedPDFTest::scaledPlan()
+{
+    QFETCH(QSizeF, content);
+    QFETCH(bool, neverShrink);
+    QFETCH(double, scale);
+    QFETCH(int, pages);
+    const auto plan = PaginatedPDF::scaledPlan(content, kLetter, 0.7, neverShrink);
+    QVERIFY(plan);
+    QCOMPARE(plan->scale, scale);
+    QCOMPARE(plan->pageCount, pages);
+}
+
+void PaginatedPDFTest::scaledPagesAreWritten()
+{
+    const auto draw = [](QPainter& painter) {
+        painter.fillRect(QRectF(0, 0, 540, 2 * kPrintable), Qt::blue);
+    };
+    const auto pdf = PaginatedPDF::writeScaledPages(draw, QSizeF(540, 2 * kPrintable), kLetter, 0.7, false);
+    QVERIFY(pdf);
+    QCOMPARE(pageCount(*pdf), 2);
+    const PaginatedPDF::Geometry landscape{792, 612, 36};
+    const auto wide = PaginatedPDF::writeScaledPages(draw, QSizeF(540, 500), landscape, 0.7, false);
+    QVERIFY(wide);
+    QVERIFY(wide->contains("/MediaBox [0 0 792.000000 612.000000]"));
+
+    QVERIFY(!PaginatedPDF::writeScaledPages(draw, QSizeF(0, 100), kLetter, 0.7, false));
+    QVERIFY(!PaginatedPDF::writeScaledPages(draw, QSizeF(100, 0), kLetter, 0.7, false));
+    QVERIFY(!PaginatedPDF::writeScaledPages(draw, QSizeF(100, 100), {72, 72, 36}, 0.7, false));
+    QVERIFY(!PaginatedPDF::writeScaledPages(draw, QSizeF(100, std::numeric_limits<double>::infinity()), kLetter, 0.7,
+                                            false));
+}
+
+void PaginatedPDFTest::viewsAreDrawnLight()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark);
+
+    QWidget heading;
+    auto* layout = new QVBoxLayout(&heading);
+    auto* title = new QLabel(u"Price history"_s, &heading);
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    title->setFont(big);
+    layout->addWidget(title);
+    auto* text = new QLabel(u"Recorded prices of one app in the United States storefront, newest last."_s, &heading);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+
+    const Date now = Date::fromUnixTime(1765584000);
+    PriceHistoryChart chart({{now.addingSeconds(-40 * 86400), 9.99},
+                             {now.addingSeconds(-25 * 86400), 4.99},
+                             {now.addingSeconds(-10 * 86400), 7.99}},
+                            std::string("USD"));
+    chart.setClock([now] { return now; });
+
+    const auto pdf = PaginatedPDF::render({&heading, &chart}, kLetter);
+    QVERIFY(pdf);
+    QCOMPARE(pageCount(*pdf), 1);
+    QCOMPARE(heading.width(), 540);
+    QCOMPARE(heading.palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(chart.palette().color(QPalette::WindowText), QColor(Qt::black));
+    test::keepDocument(*pdf, u"report-page.pdf"_s);
+    QApplication::setPalette(QPalette());
+}
+
+KORVANE_QTEST_MAIN(PaginatedPDFTest)
+#include "PaginatedPDFTest.moc"
