@@ -19,6 +19,8 @@ signals:
     void showWhatsNew();
     void refreshCurrentView();
     void focusSearchField();
+    /// Opens the settings window, or brings it forward, on the tab stored in "settingsTab".
+    void openSettings();
 };
 
 } // namespace korvane

@@ -14,9 +14,9 @@
 #include "platform/HttpCache.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
+#include "views/settings/SettingsView.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
-#include "views/shell/PlaceholderPage.h"
 
 #include <QApplication>
 #include <iostream>
@@ -48,6 +48,7 @@ KorvaneApp::KorvaneApp(QObject* parent)
           AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); }, &m_services->updater()}))
 {
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
+    connect(m_signals.get(), &AppSignals::openSettings, this, &KorvaneApp::showSettings);
     followSettings();
 }
 
@@ -125,12 +126,10 @@ void KorvaneApp::launchTask()
 void KorvaneApp::showSettings()
 {
     if (m_settings == nullptr) {
-        // The settings screen takes this window's place when it is built.
-        m_settings = new PlaceholderPage(tr("Settings"));
-        m_settings->setObjectName(QStringLiteral("Settings"));
+        m_settings = new SettingsView(*m_pageContext);
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
-        m_settings->setWindowTitle(tr("Settings"));
-        m_settings->resize(520, 360);
+        m_settings->setWindowFlag(Qt::Window);
+        m_settings->resize(560, 640);
     }
     m_settings->show();
     m_settings->raise();

@@ -8,6 +8,7 @@
 #include "platform/UrlPolicy.h"
 #include "platform/UserDefaults.h"
 
+#include <QUrl>
 #include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -122,6 +123,14 @@ void UpdaterService::start()
         return;
     }
     runCheck(false);
+}
+
+std::optional<QString> UpdaterService::feedHost() const
+{
+    if (!m_feedUrl) {
+        return std::nullopt;
+    }
+    return QUrl(QString::fromStdString(*m_feedUrl)).host();
 }
 
 QCoro::Task<> UpdaterService::checkForUpdates()

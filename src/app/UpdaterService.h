@@ -75,6 +75,8 @@ public:
 
     /// Absent before the first check that reached the feed.
     std::optional<Date> lastUpdateCheckDate() const;
+    /// The host the feed is read from; none without a feed.
+    std::optional<QString> feedHost() const;
 
     /// The text of the last check's outcome.
     const std::optional<QString>& lastResult() const { return m_lastResult; }

@@ -18,9 +18,6 @@ namespace korvane {
 
 namespace {
 
-// The longest interval whose seconds still fit the timer's count.
-constexpr long long kMaxIntervalHours = std::numeric_limits<std::int64_t>::max() / 3600;
-
 PriceAlertEvent mergedPurchaseEvent(const std::vector<PriceAlertEvent>& group)
 {
     const bool allDrops = std::all_of(group.begin(), group.end(), [](const PriceAlertEvent& event) {
@@ -49,7 +46,8 @@ WatchlistMonitor::~WatchlistMonitor()
 long long WatchlistMonitor::intervalHours() const
 {
     const auto stored = m_parts.defaults.defaults().integer(SettingsKeys::priceCheckIntervalHours.key).value_or(0);
-    return stored >= 1 ? std::min(stored, kMaxIntervalHours) : SettingsKeys::priceCheckIntervalHours.fallback;
+    return stored >= 1 ? std::min(stored, SettingsKeys::priceCheckIntervalMaxHours)
+                       : SettingsKeys::priceCheckIntervalHours.fallback;
 }
 
 QCoro::Task<> WatchlistMonitor::run()

@@ -40,6 +40,16 @@ inline constexpr Setting<bool> showMaintenanceRating{"showMaintenanceRating", tr
 inline constexpr const char* maintenanceSlowingAfterMonths = "maintenanceSlowingAfterMonths";
 inline constexpr const char* maintenanceStaleAfterMonths = "maintenanceStaleAfterMonths";
 inline constexpr const char* maintenanceAbandonedAfterMonths = "maintenanceAbandonedAfterMonths";
+/// Whether app pages show the maintenance rating.
+inline constexpr Setting<bool> showMaintenanceRating{"showMaintenanceRating", true};
+
+/// Whether the charts mark how far each app moved.
+inline constexpr Setting<bool> showRankChanges{"showRankChanges", true};
+
+/// The settings window's tab: "general", "alerts", "appDetails" or "commandLine".
+inline constexpr Setting<const char*> settingsTab{"settingsTab", "general"};
+/// Whether the application starts with the desktop session (an autostart entry).
+inline constexpr Setting<bool> launchAtLogin{"launchAtLogin", false};
 
 // The first start and the release notes.
 inline constexpr Setting<bool> hasOnboarded{"hasOnboarded", false};
@@ -52,6 +62,8 @@ inline constexpr Setting<bool> hideDockIcon{"hideDockIcon", false};
 
 /// Hours between two checks of the watchlist; below 1 or missing is the default.
 inline constexpr Setting<long long> priceCheckIntervalHours{"priceCheckIntervalHours", 4};
+/// The longest interval a stored value counts as: a week.
+inline constexpr long long priceCheckIntervalMaxHours = 168;
 
 // The updater.
 inline constexpr Setting<bool> automaticallyChecksForUpdates{"automaticallyChecksForUpdates", true};

@@ -39,22 +39,7 @@ nlohmann::json record(std::int64_t id)
     return app;
 }
 
-FakeReply lookupReply(const test::RecordedRequest& request)
-{
-    nlohmann::json results = nlohmann::json::array();
-    for (const auto& [name, value] : request.queryItems) {
-        if (name != "id") {
-            continue;
-        }
-        std::size_t start = 0;
-        while (start <= value.size()) {
-            const auto end = std::min(value.find(',', start), value.size());
-            results.push_back(record(std::stoll(value.substr(start, end - start))));
-            start = end + 1;
-        }
-    }
-    return FakeReply::json(nlohmann::json{{"resultCount", results.size()}, {"results", results}}.dump());
-}
+const auto lookupReply = test::lookupAnswer([](std::int64_t id) { return record(id).dump(); });
 
 /// Holds a step until the test opens it.
 class Gate : public QObject

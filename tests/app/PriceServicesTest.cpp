@@ -195,8 +195,8 @@ private slots:
         NoTimer timer;
         WatchlistMonitor monitor(
             {client, catalog, *m_database, notifier, *m_defaults, timer, *QThreadPool::globalInstance()});
-        for (const auto& [stored, hours] :
-             std::vector<std::pair<long long, long long>>{{0, 4}, {-3, 4}, {1, 1}, {3, 3}}) {
+        for (const auto& [stored, hours] : std::vector<std::pair<long long, long long>>{
+                 {0, 4}, {-3, 4}, {1, 1}, {3, 3}, {168, 168}, {169, 168}, {9'000'000'000'000'000, 168}}) {
             m_defaults->set(SettingsKeys::priceCheckIntervalHours.key, stored);
             QCOMPARE(monitor.intervalHours(), hours);
         }

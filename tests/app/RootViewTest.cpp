@@ -139,12 +139,23 @@ class RootViewTest : public QObject
         QTRY_VERIFY(root().hasReadStore());
     }
 
+    // The sheet's own way out: What's New's Continue, onboarding's Continue up to Finish; About has
+    // no button and is closed as a sheet is.
     void dismissByButton(SheetPresenter& shown)
     {
         QVERIFY(shown.dialog() != nullptr);
-        auto* button = shown.dialog()->findChild<QPushButton*>("dismissButton");
-        QVERIFY(button != nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
+        if (auto* button = shown.dialog()->findChild<QPushButton*>("dismissButton")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+        auto* primary = shown.dialog()->findChild<QPushButton*>("primaryButton");
+        if (primary == nullptr) {
+            shown.dialog()->reject();
+            return;
+        }
+        for (int step = 0; step < 5 && shown.isPresented(); ++step) {
+            QTest::mouseClick(shown.dialog()->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+        }
     }
 
     void clickRow(SidebarItem item)
@@ -617,7 +628,7 @@ private slots:
         if (!shown) {
             return;
         }
-        QCOMPARE(sheetTitle(sheet(SheetKind::whatsNew)), QString("What's New in Korvane"));
+        QCOMPARE(sheetTitle(sheet(SheetKind::whatsNew)), QString("What's new in Korvane 1.2"));
         dismissByButton(sheet(SheetKind::whatsNew));
         QVERIFY(!root().showWhatsNew());
         QVERIFY(!sheet(SheetKind::whatsNew).isPresented());
@@ -649,7 +660,7 @@ private slots:
         QVERIFY(about->shortcut().isEmpty());
         about->trigger();
         QVERIFY(m_state->showAbout());
-        QCOMPARE(sheetTitle(sheet(SheetKind::about)), QString("About Korvane"));
+        QCOMPARE(sheetTitle(sheet(SheetKind::about)), QString("Korvane"));
         dismissByButton(sheet(SheetKind::about));
         QVERIFY(!m_state->showAbout());
         QVERIFY(!sheet(SheetKind::about).isPresented());

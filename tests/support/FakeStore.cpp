@@ -409,4 +409,24 @@ void FakeStore::clearRequests()
     m_impl->requests.clear();
 }
 
+std::function<FakeReply(const RecordedRequest&)> lookupAnswer(std::function<std::string(std::int64_t id)> record)
+{
+    return [record = std::move(record)](const RecordedRequest& request) {
+        std::string results;
+        int count = 0;
+        for (const auto& [name, value] : request.queryItems) {
+            if (name != "id") {
+                continue;
+            }
+            std::size_t start = 0;
+            while (start <= value.size()) {
+                const auto end = std::min(value.find(',', start), value.size());
+                results += (count++ == 0 ? "" : ",") + record(std::stoll(value.substr(start, end - start)));
+                start = end + 1;
+            }
+        }
+        return FakeReply::json("{\"resultCount\":" + std::to_string(count) + ",\"results\":[" + results + "]}");
+    };
+}
+
 } // namespace korvane::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -109,5 +110,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+/// An answer of the lookup path for any ids: one result each, in the order asked, made by `record`
+/// from the id (a JSON object text).
+std::function<FakeReply(const RecordedRequest&)> lookupAnswer(std::function<std::string(std::int64_t id)> record);
 
 } // namespace korvane::test

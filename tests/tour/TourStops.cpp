@@ -1,3 +1,4 @@
+#include "app/AppDefaults.h"
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
@@ -8,12 +9,15 @@
 #include "components/FilterForm.h"
 #include "components/HistoryDetailSheet.h"
 #include "components/PurchaseDetailsPopover.h"
+#include "platform/SettingsKeys.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
+#include "views/onboarding/OnboardingView.h"
 #include "views/search/QuickSearchPalette.h"
 #include "views/search/SaveSearchPrompt.h"
 #include "views/search/SearchField.h"
 #include "views/search/SearchPage.h"
+#include "views/settings/SettingsView.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
@@ -24,6 +28,7 @@
 #include "views/watchlist/WatchlistPage.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -297,12 +302,32 @@ std::vector<TourStop> tourStops()
                               [](Tour& tour) { emit tour.app.appSignals().showWhatsNew(); }));
     stops.push_back(sheetStop(QStringLiteral("about"), SheetKind::about,
                               [](Tour& tour) { tour.app.appState().setShowAbout(true); }));
-    stops.push_back({QStringLiteral("settings"), [](Tour& tour) { tour.app.showSettings(); },
-                     [](Tour& tour) {
-                         if (QWidget* settings = tour.app.settingsWindow()) {
-                             settings->close();
-                         }
-                     }});
+    // The onboarding's store and watch steps.
+    for (const auto& [name, steps] :
+         {std::pair{QStringLiteral("onboarding-store"), 1}, std::pair{QStringLiteral("onboarding-watch"), 3}}) {
+        stops.push_back(sheetStop(name, SheetKind::onboarding, [steps = steps](Tour& tour) {
+            tour.app.defaults().setBoolean(SettingsKeys::hasOnboarded.key, false);
+            Tour::settle();
+            QDialog* dialog = tour.root().sheet(SheetKind::onboarding).dialog();
+            auto* onboarding = dialog != nullptr ? dialog->findChild<OnboardingView*>() : nullptr;
+            for (int i = 0; onboarding != nullptr && i < steps; ++i) {
+                onboarding->advance();
+            }
+        }));
+    }
+    // The settings window on each of its tabs.
+    for (const auto& tab : SettingsView::tabs()) {
+        stops.push_back({QStringLiteral("settings-") + QLatin1String(tab.tag),
+                         [tag = tab.tag](Tour& tour) {
+                             tour.app.defaults().set(SettingsKeys::settingsTab.key, tag);
+                             tour.app.showSettings();
+                         },
+                         [](Tour& tour) {
+                             if (QWidget* settings = tour.app.settingsWindow()) {
+                                 settings->close();
+                             }
+                         }});
+    }
     for (ResultsLayout layout : kAllResultsLayouts) {
         stops.push_back(resultsStop(layout));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PageContext.h"
 #include "models/ITunesApp.h"
 
 #include <QWidget>
@@ -15,8 +16,8 @@ enum class SheetKind
     about,
 };
 
-/// The content of a sheet; `dismiss` closes the sheet, as its own button does.
-QWidget* makeSheetContent(SheetKind kind, std::function<void()> dismiss);
+/// The content of a sheet; `dismiss` closes the sheet, as its own buttons do.
+QWidget* makeSheetContent(SheetKind kind, const PageContext& context, std::function<void()> dismiss);
 
 /// The quick-search palette: `close` hides it; `onSelect` is called with the app the user chose,
 /// after `close`.

@@ -50,9 +50,16 @@ RootView::RootView(const PageContext& context, const Destinations& destinations,
                                           std::move(onSelect), kQuickSearchRows);
         });
     m_quickSearch->hide();
-    m_onboarding = new SheetPresenter(SheetKind::onboarding, *this);
-    m_whatsNew = new SheetPresenter(SheetKind::whatsNew, *this);
-    m_about = new SheetPresenter(SheetKind::about, *this);
+    const auto presenter = [this](SheetKind kind) {
+        return new SheetPresenter(
+            [this, kind](std::function<void()> dismiss) {
+                return makeSheetContent(kind, m_context, std::move(dismiss));
+            },
+            *this);
+    };
+    m_onboarding = presenter(SheetKind::onboarding);
+    m_whatsNew = presenter(SheetKind::whatsNew);
+    m_about = presenter(SheetKind::about);
     for (const auto kind : {SheetKind::onboarding, SheetKind::whatsNew, SheetKind::about}) {
         connect(&sheet(kind), &SheetPresenter::dismissed, this, [this, kind] { onSheetDismissed(kind); });
     }

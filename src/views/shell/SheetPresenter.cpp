@@ -5,9 +5,9 @@
 
 namespace korvane {
 
-SheetPresenter::SheetPresenter(SheetKind kind, QWidget& host)
+SheetPresenter::SheetPresenter(ContentFactory makeContent, QWidget& host)
     : QObject(&host)
-    , m_kind(kind)
+    , m_makeContent(std::move(makeContent))
     , m_host(host)
 {}
 
@@ -28,9 +28,10 @@ void SheetPresenter::present()
     dialog->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
-    QWidget* content = makeSheetContent(m_kind, [dialog] { dialog->accept(); });
+    QWidget* content = m_makeContent([dialog] { dialog->accept(); });
     layout->addWidget(content);
     dialog->setWindowTitle(content->windowTitle());
+    dialog->setObjectName(content->objectName() + QStringLiteral("Dialog"));
     m_dialog = dialog;
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         dialog->deleteLater();

@@ -15,7 +15,10 @@ class SheetPresenter : public QObject
     Q_OBJECT
 
 public:
-    SheetPresenter(SheetKind kind, QWidget& host);
+    /// Builds the content afresh each time the sheet is presented; `dismiss` closes the sheet.
+    using ContentFactory = std::function<QWidget*(std::function<void()> dismiss)>;
+
+    SheetPresenter(ContentFactory makeContent, QWidget& host);
     /// Closes the sheet without reporting it dismissed: the window it belongs to is going.
     ~SheetPresenter() override;
 
@@ -33,7 +36,7 @@ signals:
     void dismissed();
 
 private:
-    SheetKind m_kind;
+    ContentFactory m_makeContent;
     QWidget& m_host;
     QPointer<QDialog> m_dialog;
 };

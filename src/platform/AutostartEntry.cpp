@@ -1,0 +1,119 @@
+#include "platform/AutostartEntry.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace korvane::AutostartEntry {
+
+namespace {
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+// Inside a quoted argument these four keep their meaning unless a backslash precedes them.
+bool reservedInQuotes(char c)
+{
+    return c == '"' || c == '`' || c == '$' || c == '\\';
+}
+
+} // namespace
+
+fs::path folder()
+{
+    const std::string config = environment("XDG_CONFIG_HOME");
+    if (!config.empty() && fs::path(config).is_absolute()) {
+        return fs::path(config) / "autostart";
+    }
+    return fs::path(environment("HOME")) / ".config" / "autostart";
+}
+
+fs::path file(const fs::path& folder)
+{
+    return folder / "korvane.desktop";
+}
+
+std::string execLine(const fs::path& executable)
+{
+    std::string quoted = "\"";
+    for (const char c : executable.string()) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            throw std::invalid_argument("The path of the application holds a control character.");
+        }
+        if (reservedInQuotes(c)) {
+            quoted += '\\';
+        }
+        // A percent sign starts a field code; two stand for one.
+        if (c == '%') {
+            quoted += '%';
+        }
+        quoted += c;
+    }
+    quoted += '"';
+    // The value's own escapes come off first when the entry is read: every backslash is doubled.
+    std::string value;
+    for (const char c : quoted) {
+        value += c;
+        if (c == '\\') {
+            value += '\\';
+        }
+    }
+    return value;
+}
+
+std::string contents(const fs::path& executable)
+{
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Korvane\n"
+           "Comment=Search, watch and track App Store apps\n"
+           "Exec=" +
+           execLine(executable) +
+           "\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+void install(const fs::path& executable, const fs::path& folder)
+{
+    const std::string text = contents(executable);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        throw std::runtime_error("Couldn't create " + folder.string() + ": " + error.message());
+    }
+    const fs::path target = file(folder);
+    const fs::path partial = target.string() + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            fs::remove(partial, error);
+            throw std::runtime_error("Couldn't write " + target.string() + ".");
+        }
+    }
+    fs::rename(partial, target, error);
+    if (error) {
+        const std::string reason = error.message();
+        fs::remove(partial, error);
+        throw std::runtime_error("Couldn't write " + target.string() + ": " + reason);
+    }
+}
+
+void remove(const fs::path& folder)
+{
+    std::error_code error;
+    fs::remove(file(folder), error);
+    if (error) {
+        throw std::runtime_error("Couldn't remove " + file(folder).string() + ": " + error.message());
+    }
+}
+
+} // namespace korvane::AutostartEntry

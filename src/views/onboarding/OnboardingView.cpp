@@ -1,0 +1,325 @@
+#include "views/onboarding/OnboardingView.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/Handoff.h"
+#include "app/SharedClients.h"
+#include "app/StoreWorker.h"
+#include "models/WatchedApp.h"
+#include "platform/ModelContext.h"
+#include "platform/SettingsKeys.h"
+#include "views/onboarding/SuggestionListModel.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+/// The step indicator: one dot per step, the current one in the accent colour.
+class StepDots : public QWidget
+{
+public:
+    explicit StepDots(const OnboardingView& view, QWidget* parent)
+        : QWidget(parent)
+        , m_view(view)
+    {
+        setFixedSize(OnboardingView::kStepCount * 11 - 5, 12);
+        setAccessibleName(tr("Step"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor idle = palette().color(QPalette::WindowText);
+        idle.setAlphaF(0.18f);
+        for (int i = 0; i < OnboardingView::kStepCount; ++i) {
+            painter.setBrush(i == static_cast<int>(m_view.step()) ? palette().color(QPalette::Highlight) : idle);
+            painter.drawEllipse(QRectF(i * 11, 3, 6, 6));
+        }
+    }
+
+private:
+    const OnboardingView& m_view;
+};
+
+// Inserts what is not watched yet in that storefront; a failed save drops the rest silently.
+void watchApps(ModelContext& context, const std::vector<ITunesApp>& apps, Platform platform, const std::string& country)
+{
+    for (const ITunesApp& app : apps) {
+        try {
+            const auto existing = context.fetch<WatchedApp>(
+                {Predicate::equal("trackId", app.trackId) && Predicate::equal("country", country), {}, 1});
+            if (!existing.empty()) {
+                continue;
+            }
+        } catch (const std::exception&) {
+            // A lookup that fails finds nothing: the app is added.
+        }
+        try {
+            WatchedApp watched(app, platform, country);
+            context.insert(watched);
+            context.save();
+        } catch (const std::exception&) {
+            context.rollback();
+        }
+    }
+}
+
+} // namespace
+
+OnboardingView::OnboardingView(const PageContext& context, std::function<void()> dismiss, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_dismiss(std::move(dismiss))
+    , m_suggestionModel(new SuggestionListModel(this))
+    , m_content(new QVBoxLayout)
+    , m_dots(new StepDots(*this, this))
+    , m_back(new QPushButton(tr("Back"), this))
+    , m_primary(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("onboardingSheet"));
+    setWindowTitle(tr("Welcome to Korvane"));
+    setFixedSize(560, 520);
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_primary->setObjectName(QStringLiteral("primaryButton"));
+    m_back->setAutoDefault(false);
+    m_primary->setDefault(true);
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 16, 16, 16);
+    footer->addWidget(m_dots, 0, Qt::AlignVCenter);
+    footer->addStretch();
+    footer->addWidget(m_back);
+    footer->addWidget(m_primary);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_content, 1);
+    layout->addWidget(divider);
+    layout->addLayout(footer);
+
+    connect(m_back, &QPushButton::clicked, this, &OnboardingView::goBack);
+    connect(m_primary, &QPushButton::clicked, this, &OnboardingView::advance);
+    connect(m_suggestionModel, &SuggestionListModel::toggled, this, [this](std::int64_t trackId) {
+        const auto found = std::find_if(m_suggestions.begin(), m_suggestions.end(),
+                                        [trackId](const ITunesApp& app) { return app.trackId == trackId; });
+        if (found != m_suggestions.end()) {
+            toggleSelection(m_selected.count(trackId) > 0, *found);
+        }
+    });
+    showStep();
+}
+
+OnboardingView::~OnboardingView()
+{
+    m_stepCancel.cancel();
+}
+
+void OnboardingView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Return continues: the sheet's dialog takes the default button once the view is inside it.
+    m_primary->setDefault(true);
+    m_primary->setFocus();
+}
+
+void OnboardingView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_primary->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OnboardingView::setStep(Step step)
+{
+    if (step == m_step) {
+        return;
+    }
+    m_step = step;
+    showStep();
+    emit stepChanged();
+}
+
+void OnboardingView::showStep()
+{
+    if (m_stepView != nullptr) {
+        m_stepView->deleteLater();
+        m_content->removeWidget(m_stepView);
+    }
+    switch (m_step) {
+    case Step::welcome:
+        m_stepView = welcomeStep();
+        break;
+    case Step::store:
+        m_stepView = storeStep();
+        break;
+    case Step::library:
+        m_stepView = libraryStep();
+        break;
+    case Step::watch:
+        m_stepView = watchStep();
+        break;
+    case Step::notifications:
+        m_stepView = notificationsStep();
+        break;
+    }
+    m_content->addWidget(m_stepView);
+    refreshFooter();
+    startSuggestionsTask();
+    m_primary->setFocus();
+}
+
+void OnboardingView::refreshFooter()
+{
+    m_back->setVisible(m_step != Step::welcome);
+    m_primary->setText(m_step == Step::notifications ? finishButtonTitle() : tr("Continue"));
+    m_dots->update();
+    m_dots->setAccessibleDescription(tr("Step %1 of %2").arg(static_cast<int>(m_step) + 1).arg(kStepCount));
+}
+
+void OnboardingView::goBack()
+{
+    if (m_step != Step::welcome) {
+        setStep(static_cast<Step>(static_cast<int>(m_step) - 1));
+    }
+}
+
+void OnboardingView::advance()
+{
+    if (m_step == Step::notifications) {
+        finish();
+        return;
+    }
+    setStep(static_cast<Step>(static_cast<int>(m_step) + 1));
+}
+
+QString OnboardingView::finishButtonTitle() const
+{
+    if (m_selected.empty()) {
+        return tr("Finish");
+    }
+    return tr("Watch %1 & Finish").arg(m_selected.size());
+}
+
+void OnboardingView::finish()
+{
+    std::vector<ITunesApp> picked;
+    for (const ITunesApp& app : m_suggestions) {
+        if (m_selected.count(app.trackId) > 0) {
+            picked.push_back(app);
+        }
+    }
+    if (!picked.empty()) {
+        const Platform platform = m_context.appState.platform();
+        const std::string country = m_context.appState.country();
+        m_context.storeWorker.run([picked = std::move(picked), platform, country](ModelContext& context) {
+            watchApps(context, picked, platform, country);
+        });
+    }
+    m_context.appState.defaults().setBoolean(SettingsKeys::hasOnboarded.key, true);
+    m_dismiss();
+}
+
+void OnboardingView::toggleSelection(bool wasSelected, const ITunesApp& app)
+{
+    if (wasSelected) {
+        m_selected.erase(app.trackId);
+    } else {
+        m_selected.insert(app.trackId);
+    }
+    m_suggestionModel->setSelected(m_selected);
+    refreshFooter();
+}
+
+std::vector<ITunesApp> OnboardingView::pickSuggestions(ChartType chart, const std::vector<ITunesApp>& apps)
+{
+    std::vector<ITunesApp> picked;
+    for (const ITunesApp& app : apps) {
+        if (picked.size() == kMaxSuggestions) {
+            break;
+        }
+        if (chart != ChartType::topPaid || (app.price && *app.price != 0)) {
+            picked.push_back(app);
+        }
+    }
+    return picked;
+}
+
+void OnboardingView::setLoading(bool loading)
+{
+    if (m_isLoading != loading) {
+        m_isLoading = loading;
+        emit suggestionsChanged();
+    }
+}
+
+void OnboardingView::startSuggestionsTask()
+{
+    // A change of step ends the load that belonged to the step before.
+    m_stepCancel.cancel();
+    m_stepCancel = CancelToken();
+    if (m_step == Step::watch && m_suggestions.empty()) {
+        loadSuggestions();
+    }
+}
+
+QCoro::Task<> OnboardingView::loadSuggestions()
+{
+    const CancelToken cancel = m_stepCancel;
+    const Platform platform = m_context.appState.platform();
+    const std::string country = m_context.appState.country();
+    const ChartsService& charts = m_context.clients.charts;
+    DataStore& store = *m_context.clients.dataStore;
+    const int generation = ++m_loadGeneration;
+    // Only the newest load speaks for the loading state.
+    const auto finishLoading = [this, generation] {
+        if (generation == m_loadGeneration) {
+            setLoading(false);
+        }
+    };
+    setLoading(true);
+    const auto available = availableChartTypes(platform);
+    for (const ChartType chart : {ChartType::topPaid, ChartType::topFree}) {
+        if (std::find(available.begin(), available.end(), chart) == available.end()) {
+            continue;
+        }
+        // Named, not temporaries of the co_await: GCC 12 would destroy those twice.
+        auto fetch = [&charts, chart, platform, country, cancel] {
+            return charts.topChart(chart, platform, country, std::nullopt, cancel);
+        };
+        auto request = attemptOnWorker(this, *QThreadPool::globalInstance(), fetch);
+        const auto answer = co_await request;
+        if (!answer.value || answer.value->empty() || cancel.isCancelled()) {
+            continue;
+        }
+        m_suggestions = pickSuggestions(chart, *answer.value);
+        m_suggestionModel->setApps(m_suggestions);
+        emit suggestionsChanged();
+        auto record = [&store, apps = m_suggestions, country] {
+            store.recordApps(apps, country);
+        };
+        auto recording = runOnWorker(this, *QThreadPool::globalInstance(), record);
+        co_await recording;
+        finishLoading();
+        co_return;
+    }
+    finishLoading();
+}
+
+} // namespace korvane

@@ -1,0 +1,84 @@
+#include "views/onboarding/SuggestionTileDelegate.h"
+
+#include "components/CheckToggle.h"
+#include "components/IconTable.h"
+#include "views/onboarding/SuggestionListModel.h"
+#include "views/settings/FormText.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace korvane {
+
+void SuggestionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    const bool picked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    const QPalette& palette = option.palette;
+    const QRectF tile = QRectF(option.rect).adjusted(4, 4, -4, -4);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QColor fill = palette.color(QPalette::Highlight);
+    fill.setAlphaF(0.12f);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(picked ? fill : palette.color(QPalette::AlternateBase));
+    painter->drawRoundedRect(tile, 8, 8);
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(palette.color(QPalette::Highlight), 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(tile.adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
+    }
+
+    const QRect inner = tile.toRect().adjusted(8, 8, -8, -8);
+    const QRect icon(inner.left(), inner.center().y() - 17, 34, 34);
+    const QImage artwork = index.data(SuggestionListModel::artworkRole).value<QImage>();
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(icon), 8, 8);
+    if (!artwork.isNull()) {
+        painter->setClipPath(clip);
+        painter->drawImage(icon, artwork);
+        painter->setClipping(false);
+    } else {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette.color(QPalette::Mid));
+        painter->drawPath(clip);
+    }
+
+    const QRect mark(inner.right() - 16, inner.center().y() - 8, 16, 16);
+    iconForSymbol(picked ? "checkmark.circle.fill" : "circle")
+        .paint(painter, mark, Qt::AlignCenter, picked ? QIcon::Active : QIcon::Disabled);
+
+    const QRect text(icon.right() + 8, inner.top(), mark.left() - icon.right() - 10, inner.height());
+    QFont name = option.font;
+    name.setPointSizeF(option.font.pointSizeF() * 0.9);
+    name.setWeight(QFont::Medium);
+    QFont price = option.font;
+    price.setPointSizeF(option.font.pointSizeF() * 0.82);
+    const QFontMetrics nameMetrics(name);
+    const QFontMetrics priceMetrics(price);
+    const int top = text.center().y() - (nameMetrics.height() + priceMetrics.height() + 1) / 2;
+    painter->setFont(name);
+    painter->setPen(palette.color(QPalette::WindowText));
+    painter->drawText(QRect(text.left(), top, text.width(), nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
+    painter->setFont(price);
+    painter->setPen(FormText::color(palette, FormText::Tone::secondary));
+    painter->drawText(QRect(text.left(), top + nameMetrics.height() + 1, text.width(), priceMetrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, index.data(SuggestionListModel::priceRole).toString());
+    painter->restore();
+}
+
+QSize SuggestionTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    Q_UNUSED(option)
+    Q_UNUSED(index)
+    return {158, kTileHeight + 8};
+}
+
+bool SuggestionTileDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index)
+{
+    return CheckToggle::handle(event, model, index, option.rect);
+}
+
+} // namespace korvane

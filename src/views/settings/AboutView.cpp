@@ -1,0 +1,142 @@
+#include "views/settings/AboutView.h"
+
+#include "app/AppIcon.h"
+#include "app/LiveQuery.h"
+#include "models/BuildInfo.h"
+#include "models/CachedApp.h"
+#include "models/OwnedApp.h"
+#include "models/PricePoint.h"
+#include "models/WatchedApp.h"
+#include "platform/ModelContext.h"
+#include "views/settings/FormText.h"
+
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+using FormText::Role;
+using FormText::Tone;
+
+template <class Model>
+LiveQuery<std::int64_t>* countOf(StoreWorker& worker, QObject* parent)
+{
+    return new LiveQuery<std::int64_t>(
+        worker, modelNames<Model>(), [](ModelContext& store) { return store.fetchCount<Model>(); }, parent);
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+AboutView::AboutView(const PageContext& context, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("aboutSheet"));
+    setWindowTitle(tr("About Korvane"));
+    setFixedSize(380, 470);
+    auto& worker = context.storeWorker;
+    // Rows in the order shown.
+    m_queries = {countOf<CachedApp>(worker, this), countOf<PricePoint>(worker, this), countOf<WatchedApp>(worker, this),
+                 countOf<OwnedApp>(worker, this)};
+    const QString labels[] = {tr("Apps known"), tr("Prices recorded"), tr("Watched"), tr("Owned")};
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 24, 0, 0);
+    layout->setSpacing(0);
+    auto* header = new QVBoxLayout;
+    header->setContentsMargins(24, 0, 24, 0);
+    header->setSpacing(10);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(AppIcon::make().pixmap(84, 84));
+    header->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* name = FormText::label(QStringLiteral("Korvane"), Role::title, Tone::primary, this, false);
+    name->setObjectName(QStringLiteral("sheetTitle"));
+    header->addWidget(name, 0, Qt::AlignHCenter);
+    auto* version = FormText::label(versionText(kAppVersion, kAppBuild), Role::caption, Tone::secondary, this, false);
+    version->setObjectName(QStringLiteral("versionText"));
+    header->addWidget(version, 0, Qt::AlignHCenter);
+    auto* tagline = FormText::label(tr("Search, watch and track App Store apps for Mac, iPhone and iPad."),
+                                    Role::callout, Tone::secondary, this);
+    tagline->setAlignment(Qt::AlignHCenter);
+    header->addWidget(tagline);
+    layout->addLayout(header);
+    layout->addSpacing(18);
+    layout->addWidget(divider(this));
+    layout->addSpacing(18);
+
+    auto* library = new QVBoxLayout;
+    library->setContentsMargins(24, 0, 24, 0);
+    library->setSpacing(6);
+    auto* heading = FormText::label(tr("Your library"), Role::caption, Tone::secondary, this, false);
+    QFont semibold = heading->font();
+    semibold.setWeight(QFont::DemiBold);
+    heading->setFont(semibold);
+    library->addWidget(heading);
+    for (std::size_t i = 0; i < m_queries.size(); ++i) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(FormText::label(labels[i], Role::callout, Tone::primary, this, false));
+        row->addStretch();
+        m_counts[i] = FormText::label(QStringLiteral("0"), Role::callout, Tone::primary, this, false);
+        // Digits of one width keep the counts in their column.
+        QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        digits.setPointSizeF(m_counts[i]->font().pointSizeF());
+        digits.setWeight(QFont::Medium);
+        m_counts[i]->setFont(digits);
+        m_counts[i]->setObjectName(QStringLiteral("count%1").arg(i));
+        m_counts[i]->setAccessibleName(labels[i]);
+        row->addWidget(m_counts[i]);
+        library->addLayout(row);
+        auto* query = static_cast<LiveQuery<std::int64_t>*>(m_queries[i]);
+        connect(query, &LiveQueryBase::changed, this,
+                [this, i, query] { m_counts[i]->setText(QLocale().toString(static_cast<qlonglong>(query->rows()))); });
+    }
+    layout->addLayout(library);
+    layout->addSpacing(18);
+    layout->addWidget(divider(this));
+    layout->addSpacing(18);
+    auto* note = FormText::label(tr("Price history is built from prices Korvane records itself — Apple publishes only "
+                                    "an app's current price. Ratings, reviews and version history are read from the "
+                                    "App Store's public product pages, and may change without notice."),
+                                 Role::caption2, Tone::tertiary, this);
+    auto* noteRow = new QVBoxLayout;
+    noteRow->setContentsMargins(24, 0, 24, 0);
+    noteRow->addWidget(note);
+    layout->addLayout(noteRow);
+    layout->addStretch();
+    layout->addSpacing(18);
+}
+
+QString AboutView::versionText(std::optional<std::string_view> shortVersion, std::optional<std::string_view> build)
+{
+    const auto text = [](std::optional<std::string_view> value, const char* fallback) -> QString {
+        return value ? QString::fromUtf8(value->data(), static_cast<qsizetype>(value->size()))
+                     : QLatin1String(fallback);
+    };
+    return tr("Version %1 (%2)").arg(text(shortVersion, "1.0"), text(build, "1"));
+}
+
+QString AboutView::countText(int row) const
+{
+    return m_counts.at(static_cast<std::size_t>(row))->text();
+}
+
+bool AboutView::isLoaded() const
+{
+    return std::all_of(m_queries.begin(), m_queries.end(),
+                       [](const LiveQueryBase* query) { return query->isLoaded(); });
+}
+
+} // namespace korvane

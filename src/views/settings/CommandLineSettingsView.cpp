@@ -1,0 +1,192 @@
+#include "views/settings/CommandLineSettingsView.h"
+
+#include "app/DesktopTexts.h"
+#include "app/FileManager.h"
+#include "components/IconTable.h"
+#include "services/SkillInstaller.h"
+#include "views/settings/FormText.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+std::optional<std::filesystem::path> askForFolder(QWidget* parent, const std::filesystem::path& start)
+{
+    QFileDialog dialog(parent,
+                       QCoreApplication::translate("CommandLineSettingsView",
+                                                   "Choose the skills folder for your agent, usually "
+                                                   "~/.claude/skills."),
+                       QString::fromStdString(start.string()));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("CommandLineSettingsView", "Install Here"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(dialog.selectedFiles().constFirst().toStdString());
+}
+
+std::filesystem::path runningProgram()
+{
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : path;
+}
+
+} // namespace
+
+CommandLineSettingsView::CommandLineSettingsView(QWidget* parent, FolderChooser chooser)
+    : QWidget(parent)
+    , m_chooser(chooser ? std::move(chooser) : FolderChooser(askForFolder))
+    , m_copy(new QPushButton(this))
+    , m_installedRow(new QWidget(this))
+    , m_installedText(FormText::label({}, FormText::Role::caption, FormText::Tone::primary, m_installedRow))
+    , m_errorText(FormText::label({}, FormText::Role::caption, FormText::Tone::failure, this))
+{
+    setObjectName(QStringLiteral("commandLineTab"));
+    m_copy->setObjectName(QStringLiteral("copyInstallCommandButton"));
+    m_errorText->setObjectName(QStringLiteral("installError"));
+    m_installedText->setObjectName(QStringLiteral("installedText"));
+    m_installedText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    QVBoxLayout* commandLine = nullptr;
+    QGroupBox* commandBox = FormText::section(tr("Command Line"), commandLine, this);
+    commandLine->addWidget(FormText::label(tr("Korvane answers questions on the command line too, which is how "
+                                              "scripts and AI agents can use it. Same app, same data, no separate "
+                                              "download."),
+                                           FormText::Role::caption, FormText::Tone::secondary, commandBox));
+    auto* example = FormText::label(QStringLiteral("korvane search \"markdown editor\" --json"),
+                                    FormText::Role::caption, FormText::Tone::secondary, commandBox);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(example->font().pointSizeF());
+    example->setFont(mono);
+    example->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    commandLine->addWidget(example);
+    auto* buttons = new QHBoxLayout;
+    auto* show = new QPushButton(DesktopTexts::kShowAppInFileManager, commandBox);
+    show->setObjectName(QStringLiteral("showAppButton"));
+    buttons->addWidget(m_copy);
+    buttons->addWidget(show);
+    buttons->addStretch();
+    commandLine->addLayout(buttons);
+    commandLine->addWidget(FormText::label(DesktopTexts::kPasteInTerminal, FormText::Role::caption,
+                                           FormText::Tone::secondary, commandBox));
+
+    QVBoxLayout* skill = nullptr;
+    QGroupBox* skillBox = FormText::section(tr("Agent Skill"), skill, this);
+    skill->addWidget(FormText::label(tr("Installs instructions that teach an AI coding agent how to use Korvane: which "
+                                        "commands exist, what the JSON means, and the traps in Apple's data. Claude "
+                                        "Code reads skills from ~/.claude/skills."),
+                                     FormText::Role::caption, FormText::Tone::secondary, skillBox));
+    auto* install = new QPushButton(tr("Install Agent Skill…"), skillBox);
+    install->setObjectName(QStringLiteral("installSkillButton"));
+    auto* installRow = new QHBoxLayout;
+    installRow->addWidget(install);
+    installRow->addStretch();
+    skill->addLayout(installRow);
+    auto* installed = new QHBoxLayout(m_installedRow);
+    installed->setContentsMargins(0, 0, 0, 0);
+    installed->setSpacing(6);
+    auto* tick = new QLabel(m_installedRow);
+    tick->setPixmap(iconForSymbol("checkmark.circle.fill").pixmap(14, 14));
+    auto* reveal = new QPushButton(tr("Show"), m_installedRow);
+    reveal->setObjectName(QStringLiteral("revealSkillButton"));
+    reveal->setFlat(true);
+    reveal->setCursor(Qt::PointingHandCursor);
+    installed->addWidget(tick);
+    installed->addWidget(m_installedText, 1);
+    installed->addWidget(reveal);
+    skill->addWidget(m_installedRow);
+    skill->addWidget(m_errorText);
+    skill->addWidget(FormText::label(tr("You choose the folder, and nothing is written anywhere else."),
+                                     FormText::Role::caption, FormText::Tone::secondary, skillBox));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(12);
+    layout->addWidget(commandBox);
+    layout->addWidget(skillBox);
+    layout->addStretch();
+
+    connect(m_copy, &QPushButton::clicked, this, &CommandLineSettingsView::copyInstallCommand);
+    connect(show, &QPushButton::clicked, this, &CommandLineSettingsView::showAppInFileManager);
+    connect(install, &QPushButton::clicked, this, &CommandLineSettingsView::chooseSkillFolder);
+    connect(reveal, &QPushButton::clicked, this, &CommandLineSettingsView::revealInstalledSkill);
+    refresh();
+}
+
+std::filesystem::path CommandLineSettingsView::startFolder(const std::filesystem::path& home)
+{
+    std::error_code error;
+    const auto skills = home / ".claude" / "skills";
+    return std::filesystem::exists(skills, error) ? skills : home;
+}
+
+void CommandLineSettingsView::copyInstallCommand()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(QString::fromStdString(SkillInstaller::linkCommand()));
+    m_copied = true;
+    refresh();
+    // Each click resets on its own; a reset that finds the label already back changes nothing.
+    QTimer::singleShot(3000, this, [this] {
+        m_copied = false;
+        refresh();
+    });
+}
+
+void CommandLineSettingsView::showAppInFileManager()
+{
+    const auto program = runningProgram();
+    if (!program.empty()) {
+        FileManager::reveal(program);
+    }
+}
+
+void CommandLineSettingsView::chooseSkillFolder()
+{
+    const auto folder = m_chooser(this, startFolder(QDir::homePath().toStdString()));
+    if (!folder) {
+        return;
+    }
+    try {
+        m_installedPath = SkillInstaller::install(*folder);
+        m_installError.reset();
+    } catch (const std::exception& error) {
+        m_installError = QString::fromStdString(error.what());
+        m_installedPath.reset();
+    }
+    refresh();
+}
+
+void CommandLineSettingsView::revealInstalledSkill()
+{
+    if (m_installedPath) {
+        FileManager::reveal(*m_installedPath);
+    }
+}
+
+void CommandLineSettingsView::refresh()
+{
+    m_copy->setText(m_copied ? tr("Copied") : tr("Copy Install Command"));
+    m_installedRow->setVisible(m_installedPath.has_value());
+    if (m_installedPath) {
+        m_installedText->setText(tr("Installed to ") + QString::fromStdString(m_installedPath->string()));
+    }
+    m_errorText->setVisible(m_installError.has_value());
+    m_errorText->setText(m_installError.value_or(QString()));
+}
+
+} // namespace korvane

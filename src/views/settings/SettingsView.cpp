@@ -1,0 +1,150 @@
+#include "views/settings/SettingsView.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/DemoDataService.h"
+#include "app/StoreWorker.h"
+#include "app/TrayOnlyMode.h"
+#include "components/IconTable.h"
+#include "platform/ModelContext.h"
+#include "platform/SettingsKeys.h"
+#include "views/settings/CommandLineSettingsView.h"
+#include "views/settings/DetailLayoutSettingsView.h"
+#include "views/settings/GeneralSettingsTab.h"
+#include "views/settings/PriceAlertsSettingsTab.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+QWidget* scrolled(QWidget* content)
+{
+    auto* area = new QScrollArea;
+    area->setWidget(content);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
+// The removal outlives the window: it holds its own share of the context.
+QCoro::Task<> removeEverything(DemoDataService& demo, AppState& state, std::shared_ptr<ModelContext> context)
+{
+    co_await demo.removeSampleData(*context);
+    state.setCompareSelection({});
+}
+
+} // namespace
+
+const std::array<SettingsView::Tab, 4>& SettingsView::tabs()
+{
+    static const std::array<Tab, 4> table{{
+        {"general", QT_TR_NOOP("General"), "gearshape"},
+        {"alerts", QT_TR_NOOP("Price Alerts"), "bell"},
+        {"appDetails", QT_TR_NOOP("App Details"), "list.bullet.rectangle"},
+        {"commandLine", QT_TR_NOOP("Command Line"), "terminal"},
+    }};
+    return table;
+}
+
+SettingsView::SettingsView(const PageContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_tabs(new QTabWidget(this))
+    , m_modelContext(std::make_shared<ModelContext>(context.storeWorker.store()))
+{
+    setObjectName(QStringLiteral("SettingsView"));
+    setWindowTitle(tr("Settings"));
+    setFixedWidth(560);
+    auto* general = new GeneralSettingsTab(context, [this] { confirmRemoveAllLibraryData(); });
+    QWidget* pages[] = {scrolled(general), scrolled(new PriceAlertsSettingsTab(context)),
+                        new DetailLayoutSettingsView(context.appState.defaults()),
+                        scrolled(new CommandLineSettingsView)};
+    for (std::size_t i = 0; i < tabs().size(); ++i) {
+        pages[i]->setObjectName(QLatin1String(tabs()[i].tag));
+        m_tabs->addTab(pages[i], iconForSymbol(tabs()[i].symbol), tr(tabs()[i].label));
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(m_tabs);
+    showStoredTab();
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(tabs().size())) {
+            m_context.appState.defaults().set(SettingsKeys::settingsTab.key, tabs()[index].tag);
+        }
+    });
+    connect(&context.appState.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(SettingsKeys::settingsTab.key)) {
+            showStoredTab();
+        }
+    });
+}
+
+SettingsView::~SettingsView() = default;
+
+QString SettingsView::selectedTab() const
+{
+    const auto stored = m_context.appState.defaults().defaults().string(SettingsKeys::settingsTab.key);
+    return QString::fromStdString(stored.value_or(SettingsKeys::settingsTab.fallback));
+}
+
+void SettingsView::showStoredTab()
+{
+    const QString tag = selectedTab();
+    int index = 0;
+    for (std::size_t i = 0; i < tabs().size(); ++i) {
+        if (tag == QLatin1String(tabs()[i].tag)) {
+            index = static_cast<int>(i);
+        }
+    }
+    if (m_tabs->currentIndex() != index) {
+        const QSignalBlocker blocker(m_tabs);
+        m_tabs->setCurrentIndex(index);
+    }
+}
+
+void SettingsView::confirmRemoveAllLibraryData()
+{
+    if (m_confirmation != nullptr) {
+        return;
+    }
+    m_confirmation = new QMessageBox(QMessageBox::Warning, tr("Remove all library data?"),
+                                     tr("Remove all library data?"), QMessageBox::NoButton, this);
+    m_confirmation->setObjectName(QStringLiteral("removeLibraryConfirmation"));
+    m_confirmation->setTextFormat(Qt::PlainText);
+    m_confirmation->setInformativeText(
+        tr("This empties the Watchlist, Collections, Saved Searches, My Apps, Compare and Alerts — including "
+           "anything you added yourself. Recorded price history and chart history are kept."));
+    QPushButton* remove = m_confirmation->addButton(tr("Remove Everything"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("removeEverythingButton"));
+    QPushButton* cancel = m_confirmation->addButton(QMessageBox::Cancel);
+    cancel->setText(tr("Cancel"));
+    m_confirmation->setDefaultButton(cancel);
+    m_confirmation->setWindowModality(Qt::WindowModal);
+    m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_confirmation, &QMessageBox::finished, this, [this, remove] {
+        const bool confirmed = m_confirmation->clickedButton() == remove;
+        m_confirmation = nullptr;
+        if (confirmed) {
+            removeAllLibraryData();
+        }
+    });
+    m_confirmation->open();
+}
+
+void SettingsView::removeAllLibraryData()
+{
+    removeEverything(m_context.demo, m_context.appState, m_modelContext);
+}
+
+void SettingsView::applyDockIconPolicy(bool hidden)
+{
+    TrayOnlyMode::apply(hidden);
+}
+
+} // namespace korvane

@@ -1,0 +1,262 @@
+#include "views/onboarding/OnboardingView.h"
+
+#include "app/AppCommands.h"
+#include "app/AppDefaults.h"
+#include "app/AppSignals.h"
+#include "app/AppState.h"
+#include "app/PageContext.h"
+#include "app/Services.h"
+#include "models/WatchedApp.h"
+#include "models/WhatsNew.h"
+#include "platform/AppPaths.h"
+#include "platform/ModelContext.h"
+#include "platform/SettingsKeys.h"
+#include "platform/Store.h"
+#include "services/ChartPages.h"
+#include "support/FakeStore.h"
+#include "support/QtTestMain.h"
+#include "views/onboarding/SuggestionListModel.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/RootView.h"
+#include "views/shell/SheetPresenter.h"
+
+#include <QAbstractItemModelTester>
+#include <QDialog>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+using namespace korvane;
+using korvane::test::FakeReply;
+using korvane::test::FakeStore;
+
+namespace {
+
+constexpr const char* kChartPage = "/us/mac/charts/36";
+
+// Every fifth id is free, the others cost 1.99.
+nlohmann::json record(std::int64_t id)
+{
+    return {{"trackId", id},
+            {"trackName", "App " + std::to_string(id)},
+            {"kind", "mac-software"},
+            {"currency", "USD"},
+            {"price", id % 5 == 0 ? 0.0 : 1.99}};
+}
+
+const auto lookupReply = test::lookupAnswer([](std::int64_t id) { return record(id).dump(); });
+
+std::string chartOf(const char* chart, int first, int last)
+{
+    std::string items;
+    for (int id = first; id <= last; ++id) {
+        items += std::string(items.empty() ? "" : ",") + R"({"adamId":")" + std::to_string(id) + R"("})";
+    }
+    return std::string(R"({"chart":")") + chart + R"(","shelves":[{"items":[)" + items + "]}]}";
+}
+
+ITunesApp app(std::int64_t id, std::optional<double> price)
+{
+    ITunesApp record;
+    record.trackId = id;
+    record.trackName = "App " + std::to_string(id);
+    record.price = price;
+    return record;
+}
+
+std::vector<std::int64_t> idsOf(const std::vector<ITunesApp>& apps)
+{
+    std::vector<std::int64_t> ids;
+    for (const auto& each : apps) {
+        ids.push_back(each.trackId);
+    }
+    return ids;
+}
+
+} // namespace
+
+class OnboardingViewTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeStore> m_fake;
+    std::unique_ptr<test::ScopedEnv> m_search;
+    std::unique_ptr<test::ScopedEnv> m_web;
+    std::unique_ptr<AppDefaults> m_defaults;
+    std::optional<Store> m_store;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<AppSignals> m_signals;
+    std::optional<PageContext> m_context;
+    std::unique_ptr<AppCommands> m_commands;
+    MainWindow* m_window = nullptr;
+
+    SheetPresenter& onboardingSheet() { return m_window->rootView().sheet(SheetKind::onboarding); }
+
+    OnboardingView* onboarding()
+    {
+        QDialog* dialog = onboardingSheet().dialog();
+        return dialog != nullptr ? dialog->findChild<OnboardingView*>() : nullptr;
+    }
+
+    std::vector<WatchedApp> watched()
+    {
+        ModelContext context(*m_store);
+        return context.fetch<WatchedApp>();
+    }
+
+private slots:
+
+    void init()
+    {
+        m_fake = std::make_unique<FakeStore>();
+        m_search = std::make_unique<test::ScopedEnv>("KORVANE_SEARCH_URL", m_fake->baseUrl());
+        m_web = std::make_unique<test::ScopedEnv>("KORVANE_WEB_URL", m_fake->baseUrl());
+        m_fake->answerWith("/lookup", lookupReply);
+        std::filesystem::remove(UserDefaults::standard().file());
+        m_defaults = std::make_unique<AppDefaults>();
+        static int opened = 0;
+        m_store.emplace(Store::open(AppPaths::dataDir() / ("onboarding-" + std::to_string(++opened) + ".store")));
+        m_state = std::make_unique<AppState>(*m_defaults);
+        m_state->setPlatform(Platform::mac);
+        m_state->setCountry("us");
+        m_services = std::make_unique<Services>(*m_defaults, *m_store);
+        m_signals = std::make_unique<AppSignals>();
+        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
+        m_commands = std::make_unique<AppCommands>(*m_state, *m_signals,
+                                                   AppCommands::Actions{[] {},
+                                                                        [] {
+                                                                        }});
+    }
+
+    void cleanup()
+    {
+        delete m_window;
+        m_window = nullptr;
+        m_commands.reset();
+        m_context.reset();
+        m_signals.reset();
+        m_services.reset();
+        m_state.reset();
+        m_store.reset();
+        m_defaults.reset();
+        m_web.reset();
+        m_search.reset();
+        m_fake.reset();
+    }
+
+    void suggestionsKeepPaidAppsOfThePaidChartAndAtMostEight()
+    {
+        std::vector<ITunesApp> chart;
+        for (int id = 1; id <= 12; ++id) {
+            chart.push_back(app(id, id % 5 == 0 ? std::optional<double>(0.0)
+                                    : id == 3   ? std::nullopt
+                                                : std::optional<double>(0.99)));
+        }
+        QCOMPARE(idsOf(OnboardingView::pickSuggestions(ChartType::topPaid, chart)),
+                 (std::vector<std::int64_t>{1, 2, 4, 6, 7, 8, 9, 11}));
+        QCOMPARE(idsOf(OnboardingView::pickSuggestions(ChartType::topFree, chart)),
+                 (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+        QVERIFY(OnboardingView::pickSuggestions(ChartType::topPaid, {app(5, 0.0)}).empty());
+    }
+
+    void freshDefaultsShowOnboardingAndThreePicksAreWatched()
+    {
+        m_fake->answer(kChartPage, FakeReply::html(test::chartPageWithSegments(chartOf("top-paid", 1, 12) + "," +
+                                                                               chartOf("top-free", 20, 22))));
+        // One pick is on the watchlist already: it keeps its entry.
+        {
+            ModelContext context(*m_store);
+            WatchedApp existing(app(2, 1.99), Platform::iphone, "us");
+            context.insert(existing);
+            context.save();
+        }
+        m_window = new MainWindow(
+            *m_context, *m_commands, [] {}, [] {}, Destinations::standard());
+        m_window->show();
+        QVERIFY(onboardingSheet().isPresented());
+        OnboardingView* view = onboarding();
+        QVERIFY(view != nullptr);
+        QVERIFY(view->backButton().isHidden());
+        QCOMPARE(view->primaryButton().text(), QString("Continue"));
+        QVERIFY(view->primaryButton().isDefault());
+
+        view->primaryButton().click();
+        QCOMPARE(view->step(), OnboardingView::Step::store);
+        QVERIFY(!view->backButton().isHidden());
+        view->backButton().click();
+        QCOMPARE(view->step(), OnboardingView::Step::welcome);
+        for (int i = 0; i < 3; ++i) {
+            view->advance();
+        }
+        QCOMPARE(view->step(), OnboardingView::Step::watch);
+        QTRY_COMPARE(view->suggestions().size(), std::size_t(8));
+        QTRY_VERIFY(!view->isLoading());
+        QCOMPARE(idsOf(view->suggestions()), (std::vector<std::int64_t>{1, 2, 3, 4, 6, 7, 8, 9}));
+        auto* list = view->stepView()->findChild<QListView*>("suggestionList");
+        QVERIFY(list != nullptr);
+        QCOMPARE(view->stepView()->findChild<QStackedWidget*>("watchBody")->currentWidget(), list);
+        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        // A click on a tile picks it, a second unpicks it.
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(view->selected(), (std::set<std::int64_t>{1}));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+        QVERIFY(view->selected().empty());
+        for (int row = 0; row < 3; ++row) {
+            list->model()->setData(list->model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+        }
+        view->advance();
+        QCOMPARE(view->step(), OnboardingView::Step::notifications);
+        QCOMPARE(view->primaryButton().text(), QString("Watch 3 & Finish"));
+        // Back keeps the suggestions and the picks.
+        view->goBack();
+        QCOMPARE(view->selected().size(), std::size_t(3));
+        view->advance();
+
+        m_state->setPlatform(Platform::ipad);
+        QTest::keyClick(view, Qt::Key_Return);
+        QVERIFY(!onboardingSheet().isPresented());
+        QCOMPARE(m_defaults->defaults().boolean(SettingsKeys::hasOnboarded.key), std::optional<bool>(true));
+        QCOMPARE(m_defaults->defaults().string(SettingsKeys::lastSeenWhatsNewVersion).value_or(""),
+                 std::string(WhatsNew::kVersion));
+        QTRY_COMPARE(watched().size(), std::size_t(3));
+        std::map<std::int64_t, std::string> platforms;
+        for (const auto& entry : watched()) {
+            platforms[entry.trackId] = entry.platformRaw;
+            QCOMPARE(entry.country, std::string("us"));
+        }
+        QCOMPARE(platforms, (std::map<std::int64_t, std::string>{{1, "ipad"}, {2, "iphone"}, {3, "ipad"}}));
+        // The What's New sheet does not follow the onboarding.
+        QVERIFY(!m_window->rootView().sheet(SheetKind::whatsNew).isPresented());
+    }
+
+    void failedChartsShowTheUnavailableNoteAndFinishStillWorks()
+    {
+        m_fake->answer(kChartPage, FakeReply::withStatus(500));
+        int dismissed = 0;
+        OnboardingView view(*m_context, [&] { ++dismissed; });
+        view.goBack();
+        QCOMPARE(view.step(), OnboardingView::Step::welcome);
+        for (int i = 0; i < 3; ++i) {
+            view.advance();
+        }
+        QTRY_VERIFY(!view.isLoading());
+        QVERIFY(view.suggestions().empty());
+        QCOMPARE(view.stepView()->findChild<QStackedWidget*>("watchBody")->currentWidget()->objectName(),
+                 QString("suggestionsUnavailable"));
+        view.advance();
+        QCOMPARE(view.primaryButton().text(), QString("Finish"));
+        view.advance();
+        QCOMPARE(dismissed, 1);
+        QCOMPARE(m_defaults->defaults().boolean(SettingsKeys::hasOnboarded.key), std::optional<bool>(true));
+        QVERIFY(watched().empty());
+    }
+};
+
+KORVANE_QTEST_MAIN(OnboardingViewTest)
+#include "OnboardingViewTest.moc"

@@ -1,0 +1,439 @@
+#include "views/settings/SettingsView.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppSignals.h"
+#include "app/AppState.h"
+#include "app/DemoDataService.h"
+#include "app/PageContext.h"
+#include "app/Services.h"
+#include "models/CachedApp.h"
+#include "models/DetailLayout.h"
+#include "models/MaintenanceHealth.h"
+#include "models/OwnedApp.h"
+#include "models/PricePoint.h"
+#include "models/WatchedApp.h"
+#include "platform/AppPaths.h"
+#include "platform/AutostartEntry.h"
+#include "platform/ModelContext.h"
+#include "platform/SettingsKeys.h"
+#include "platform/Store.h"
+#include "support/QtTestMain.h"
+#include "views/onboarding/WhatsNewView.h"
+#include "views/settings/AboutView.h"
+#include "views/settings/CommandLineSettingsView.h"
+#include "views/settings/DetailLayoutSettingsView.h"
+#include "views/settings/DetailSectionListModel.h"
+#include "views/settings/GeneralSettingsTab.h"
+#include "views/settings/PriceAlertsSettingsTab.h"
+#include "views/settings/UpdateActivitySettings.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+using namespace korvane;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What a session makes of an Exec value: the string escapes come off, then the quoting.
+std::string execArgument(const std::string& line)
+{
+    std::string value;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            value += line[++i];
+        } else {
+            value += line[i];
+        }
+    }
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') {
+        return "(not quoted)";
+    }
+    std::string argument;
+    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] == '\\') {
+            argument += value[++i];
+        } else if (value[i] == '%' && value[i + 1] == '%') {
+            argument += value[++i];
+        } else {
+            argument += value[i];
+        }
+    }
+    return argument;
+}
+
+std::string execLineIn(const std::string& entry)
+{
+    const auto start = entry.find("\nExec=");
+    if (start == std::string::npos) {
+        return {};
+    }
+    const auto end = entry.find('\n', start + 1);
+    return entry.substr(start + 6, end - start - 6);
+}
+
+} // namespace
+
+class SettingsViewTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppDefaults> m_defaults;
+    std::optional<Store> m_store;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<AppSignals> m_signals;
+    std::optional<PageContext> m_context;
+
+    UserDefaults& stored() { return m_defaults->defaults(); }
+
+private slots:
+
+    void init()
+    {
+        std::filesystem::remove(UserDefaults::standard().file());
+        m_defaults = std::make_unique<AppDefaults>();
+        static int opened = 0;
+        m_store.emplace(Store::open(AppPaths::dataDir() / ("settings-" + std::to_string(++opened) + ".store")));
+        m_state = std::make_unique<AppState>(*m_defaults);
+        m_services = std::make_unique<Services>(*m_defaults, *m_store);
+        m_signals = std::make_unique<AppSignals>();
+        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
+    }
+
+    void cleanup()
+    {
+        m_context.reset();
+        m_signals.reset();
+        m_services.reset();
+        m_state.reset();
+        m_store.reset();
+        m_defaults.reset();
+    }
+
+    void theWindowReopensOnTheStoredTab()
+    {
+        {
+            SettingsView view(*m_context);
+            QCOMPARE(view.tabWidget().count(), 4);
+            QCOMPARE(view.tabWidget().currentIndex(), 0);
+            QCOMPARE(view.tabWidget().tabText(3), QString("Command Line"));
+            view.tabWidget().setCurrentIndex(2);
+            QCOMPARE(stored().string(SettingsKeys::settingsTab.key).value_or(""), std::string("appDetails"));
+        }
+        SettingsView reopened(*m_context);
+        QCOMPARE(reopened.tabWidget().currentIndex(), 2);
+        // As What's New leaves it, and a value that is no tab.
+        m_defaults->set(SettingsKeys::settingsTab.key, "commandLine");
+        QCOMPARE(reopened.tabWidget().currentIndex(), 3);
+        m_defaults->set(SettingsKeys::settingsTab.key, "nonsense");
+        SettingsView unknown(*m_context);
+        QCOMPARE(unknown.tabWidget().currentIndex(), 0);
+        QCOMPARE(stored().string(SettingsKeys::settingsTab.key).value_or(""), std::string("nonsense"));
+    }
+
+    void removingTheLibraryAsksFirstAndEmptiesTheCompareList()
+    {
+        SettingsView view(*m_context);
+        ITunesApp app;
+        app.trackId = 5;
+        app.trackName = "Five";
+        m_state->setCompareSelection({CompareEntry{app, Platform::mac, "us"}});
+        view.confirmRemoveAllLibraryData();
+        QMessageBox* box = view.removalConfirmation();
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), QString("Remove all library data?"));
+        box->button(QMessageBox::Cancel)->click();
+        QVERIFY(view.removalConfirmation() == nullptr);
+        QCOMPARE(m_state->compareSelection().size(), std::size_t(1));
+
+        view.confirmRemoveAllLibraryData();
+        view.removalConfirmation()->findChild<QPushButton*>("removeEverythingButton")->click();
+        QTRY_VERIFY(m_state->compareSelection().empty());
+        QCOMPARE(m_services->demo().lastResult().value_or(QString()), QString("Removed 0 items from the library."));
+    }
+
+    void theLoginSwitchWritesAndRemovesAQuotedAutostartEntry()
+    {
+        const std::filesystem::path program = AppPaths::dataDir() / "My Apps" / "Kor \"vane\" $HOME `x` \\bin 100%";
+        const auto folder = AutostartEntry::folder();
+        QVERIFY(folder.string().find(AppPaths::configDir().parent_path().string()) == 0);
+        PriceAlertsSettingsTab tab(*m_context, nullptr, program);
+        auto* toggle = tab.findChild<QCheckBox*>("launchAtLogin");
+        QVERIFY(!toggle->isChecked());
+
+        toggle->click();
+        const std::string entry = readFile(AutostartEntry::file(folder));
+        QVERIFY(entry.rfind("[Desktop Entry]\n", 0) == 0);
+        QCOMPARE(execArgument(execLineIn(entry)), program.string());
+        QCOMPARE(execLineIn(entry), "\"/" + AppPaths::dataDir().relative_path().string() +
+                                        "/My Apps/Kor \\\\\"vane\\\\\" \\\\$HOME \\\\`x\\\\` \\\\\\\\bin 100%%\"");
+        QCOMPARE(stored().boolean(SettingsKeys::launchAtLogin.key), std::optional<bool>(true));
+        QVERIFY(tab.loginItemError().isEmpty());
+
+        toggle->click();
+        QVERIFY(!std::filesystem::exists(AutostartEntry::file(folder)));
+        QCOMPARE(stored().boolean(SettingsKeys::launchAtLogin.key), std::optional<bool>(false));
+    }
+
+    void aLoginItemThatCannotBeWrittenSaysWhyAndTurnsTheSwitchBack()
+    {
+        // The autostart folder's place is taken by a file.
+        const auto blocked = AppPaths::dataDir() / "blocked";
+        std::ofstream(blocked) << "x";
+        PriceAlertsSettingsTab tab(*m_context, nullptr, "/usr/bin/korvane", blocked);
+        auto* toggle = tab.findChild<QCheckBox*>("launchAtLogin");
+        toggle->click();
+        QVERIFY(!toggle->isChecked());
+        QVERIFY(tab.loginItemError().startsWith("Couldn't update login item: "));
+        QVERIFY(!tab.findChild<QLabel*>("loginItemError")->isHidden());
+        QCOMPARE(stored().boolean(SettingsKeys::launchAtLogin.key), std::optional<bool>(false));
+
+        PriceAlertsSettingsTab working(*m_context, nullptr, "/usr/bin/korvane", AppPaths::dataDir() / "autostart");
+        working.findChild<QCheckBox*>("launchAtLogin")->click();
+        QVERIFY(working.loginItemError().isEmpty());
+    }
+
+    void anExecLineRefusesControlCharacters()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, AutostartEntry::execLine("/opt/a\nb"));
+        QCOMPARE(AutostartEntry::execLine("/usr/bin/korvane"), std::string("\"/usr/bin/korvane\""));
+    }
+
+    void theIntervalPickerStoresHoursAndLeavesOddValuesAlone()
+    {
+        PriceAlertsSettingsTab tab(*m_context);
+        auto* picker = tab.findChild<QComboBox*>("intervalPicker");
+        QCOMPARE(picker->currentText(), QString("Every 4 hours"));
+        QCOMPARE(picker->count(), 6);
+        picker->setCurrentIndex(picker->findText("Once a day"));
+        QCOMPARE(stored().integer(SettingsKeys::priceCheckIntervalHours.key).value_or(0), 24);
+        m_defaults->set(SettingsKeys::priceCheckIntervalHours.key, 3);
+        QCOMPARE(picker->currentIndex(), -1);
+        QCOMPARE(stored().integer(SettingsKeys::priceCheckIntervalHours.key).value_or(0), 3);
+        QCOMPARE(tab.findChild<QLabel*>("lastChecked")->text(), QString("Not yet"));
+    }
+
+    void theLayoutSettingsChangeTheDetailPagesOrder()
+    {
+        DetailLayoutSettingsView pane(*m_defaults);
+        auto& model = pane.model();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto* showAll = pane.findChild<QPushButton*>("showAllButton");
+        auto* reset = pane.findChild<QPushButton*>("resetButton");
+        QCOMPARE(model.rowCount(), 14);
+        QCOMPARE(pane.countText(), QString("All 14 sections shown"));
+        QVERIFY(!showAll->isEnabled() && !reset->isEnabled());
+
+        // Switching Price History off.
+        QVERIFY(model.setData(model.index(2), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(pane.countText(), QString("13 of 14 sections shown"));
+        QVERIFY(showAll->isEnabled() && reset->isEnabled());
+        QVERIFY(!model.index(2).data(DetailSectionListModel::requestSavedRole).toBool());
+        const auto storedLayout = [this] {
+            return DetailLayout::decode(stored().string(SettingsKeys::detailSectionLayout).value_or(""));
+        };
+        QCOMPARE(storedLayout().hidden(), std::set<DetailSection>{DetailSection::priceHistory});
+        model.setData(model.index(1), Qt::Unchecked, Qt::CheckStateRole);
+        QVERIFY(model.index(1).data(DetailSectionListModel::requestSavedRole).toBool());
+
+        // The first row to the bottom through its menu, then a drag of the new first row below the third.
+        std::unique_ptr<QMenu> menu(pane.contextMenu(0, nullptr));
+        const auto actions = menu->actions();
+        QCOMPARE(actions.at(0)->text(), QString("Hide"));
+        QVERIFY(!actions.at(2)->isEnabled() && !actions.at(3)->isEnabled());
+        actions.at(5)->trigger();
+        QVERIFY(model.moveRows({}, 0, 1, {}, 3));
+        const auto visible = storedLayout().visibleSections();
+        const std::vector<DetailSection> expected{
+            DetailSection::rankHistory, DetailSection::storefrontComparison, DetailSection::bundles,
+            DetailSection::whatsNew,    DetailSection::versionHistory,       DetailSection::ratings,
+            DetailSection::reviews,     DetailSection::inAppPurchases,       DetailSection::description,
+            DetailSection::information, DetailSection::moreByDeveloper,      DetailSection::screenshots};
+        QCOMPARE(visible, expected);
+
+        // Show All keeps the order; Reset stores the default layout's JSON.
+        showAll->click();
+        QVERIFY(storedLayout().hidden().empty());
+        QCOMPARE(storedLayout().order().back(), DetailSection::screenshots);
+        reset->click();
+        QCOMPARE(stored().string(SettingsKeys::detailSectionLayout).value_or(""),
+                 DetailLayout::defaultLayout().encoded());
+        QVERIFY(!reset->isEnabled());
+
+        // Written elsewhere while the pane is open: a layout shows at once, a broken one as the default.
+        const std::vector<DetailSection> reversed(kAllDetailSections.rbegin(), kAllDetailSections.rend());
+        m_defaults->set(SettingsKeys::detailSectionLayout, DetailLayout(reversed, {DetailSection::ratings}).encoded());
+        QCOMPARE(model.sectionAt(0), DetailSection::moreByDeveloper);
+        QCOMPARE(pane.countText(), QString("13 of 14 sections shown"));
+        m_defaults->set(SettingsKeys::detailSectionLayout, "not json");
+        QCOMPARE(model.layout(), DetailLayout::defaultLayout());
+        QCOMPARE(stored().string(SettingsKeys::detailSectionLayout).value_or(""), std::string("not json"));
+    }
+
+    void updateActivityThresholdsAndReset()
+    {
+        const auto legend = [](long long s, long long t, long long a) {
+            const auto result = UpdateActivitySettings::legendThresholds(s, t, a);
+            return std::vector<int>{result.slowing, result.stale, result.abandoned};
+        };
+        QCOMPARE(legend(0, 12, 24), (std::vector<int>{1, 12, 24}));
+        QCOMPARE(legend(200, 3, 1), (std::vector<int>{118, 119, 120}));
+        QCOMPARE(legend(6, 6, 6), (std::vector<int>{6, 7, 8}));
+
+        UpdateActivitySettings section(*m_defaults);
+        auto* reset = section.findChild<QPushButton*>();
+        QVERIFY(!reset->isEnabled());
+        m_defaults->set(SettingsKeys::maintenanceSlowingAfterMonths, 7);
+        QVERIFY(reset->isEnabled());
+        m_defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, false);
+        QVERIFY(!reset->isEnabled());
+        m_defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, true);
+        reset->click();
+        QCOMPARE(stored().integer(SettingsKeys::maintenanceSlowingAfterMonths).value_or(0), 6);
+        QCOMPARE(stored().integer(SettingsKeys::maintenanceStaleAfterMonths).value_or(0), 12);
+        QCOMPARE(stored().integer(SettingsKeys::maintenanceAbandonedAfterMonths).value_or(0), 24);
+        QVERIFY(!reset->isEnabled());
+    }
+
+    void theTaskbarIconIsNeverHiddenWithoutTheTrayIcon()
+    {
+        GeneralSettingsTab tab(*m_context, [] {});
+        auto* tray = tab.findChild<QCheckBox*>("showTrayIcon");
+        auto* hide = tab.findChild<QCheckBox*>("hideTaskbarIcon");
+        tray->click();
+        QCOMPARE(stored().boolean(SettingsKeys::showMenuBarExtra.key), std::optional<bool>(false));
+        hide->click();
+        QCOMPARE(stored().boolean(SettingsKeys::showMenuBarExtra.key), std::optional<bool>(true));
+        QCOMPARE(stored().boolean(SettingsKeys::hideDockIcon.key), std::optional<bool>(true));
+        QVERIFY(tray->isChecked());
+        // Turning the tray icon off brings the taskbar icon back first.
+        tray->click();
+        QCOMPARE(stored().boolean(SettingsKeys::hideDockIcon.key), std::optional<bool>(false));
+        QCOMPARE(stored().boolean(SettingsKeys::showMenuBarExtra.key), std::optional<bool>(false));
+        QVERIFY(!hide->isChecked());
+    }
+
+    void generalTabTexts()
+    {
+        QCOMPARE(GeneralSettingsTab::monthsTitle(1), QString("1 month"));
+        QCOMPARE(GeneralSettingsTab::monthsTitle(6), QString("6 months"));
+        QCOMPARE(GeneralSettingsTab::monthsTitle(12), QString("1 year"));
+        QVERIFY(GeneralSettingsTab::sampleCaption("zz").contains(" Argentina charts"));
+        QVERIFY(GeneralSettingsTab::sampleCaption("de").contains(" Germany charts"));
+
+        GeneralSettingsTab tab(*m_context, [] {});
+        auto* months = tab.findChild<QComboBox*>("newAppMonthsPicker");
+        QCOMPARE(months->currentText(), QString("3 months"));
+        tab.findChild<QCheckBox*>()->click(); // "Show NEW badge" off
+        QVERIFY(!months->isEnabled());
+        auto* storefront = tab.findChild<QComboBox*>("storefrontPicker");
+        QCOMPARE(storefront->itemText(0), QString::fromUtf8("\U0001F1E6\U0001F1F7 Argentina"));
+        storefront->setCurrentIndex(storefront->findData(QString("fr")));
+        QCOMPARE(m_state->country(), std::string("fr"));
+        QVERIFY(tab.findChild<QLabel*>("sampleCaption")->text().contains("France"));
+        tab.findChild<QPushButton*>("welcomeAgainButton")->click();
+        QCOMPARE(stored().boolean(SettingsKeys::hasOnboarded.key), std::optional<bool>(false));
+    }
+
+    void theSkillIsInstalledIntoTheChosenFolder()
+    {
+        const auto home = AppPaths::dataDir() / "home with space";
+        std::filesystem::create_directories(home);
+        QCOMPARE(CommandLineSettingsView::startFolder(home), home);
+        std::filesystem::create_directories(home / ".claude" / "skills");
+        QCOMPARE(CommandLineSettingsView::startFolder(home), home / ".claude" / "skills");
+
+        std::optional<std::filesystem::path> answer = home / "skills";
+        CommandLineSettingsView pane(nullptr, [&](QWidget*, const std::filesystem::path&) { return answer; });
+        pane.chooseSkillFolder();
+        QCOMPARE(pane.installedPath().value_or(""), home / "skills" / "korvane");
+        QVERIFY(std::filesystem::exists(home / "skills" / "korvane" / "SKILL.md"));
+        QCOMPARE(pane.findChild<QLabel*>("installedText")->text(),
+                 QString::fromStdString("Installed to " + (home / "skills" / "korvane").string()));
+
+        // A folder that is a file fails with the system's reason; a cancelled choice changes nothing.
+        std::ofstream(home / "plain") << "x";
+        answer = home / "plain";
+        pane.chooseSkillFolder();
+        QVERIFY(!pane.installedPath());
+        QVERIFY(pane.installError().has_value());
+        answer.reset();
+        pane.chooseSkillFolder();
+        QVERIFY(pane.installError().has_value());
+
+        pane.copyInstallCommand();
+        QVERIFY(pane.copied());
+        QCOMPARE(pane.findChild<QPushButton*>("copyInstallCommandButton")->text(), QString("Copied"));
+    }
+
+    void whatsNewLeadsToTheCommandLineTab()
+    {
+        int dismissed = 0;
+        WhatsNewView view(*m_context, [&] { ++dismissed; });
+        QSignalSpy opened(m_signals.get(), &AppSignals::openSettings);
+        QCOMPARE(WhatsNewView::items().size(), std::size_t(3));
+        QCOMPARE(view.findChildren<QLabel*>("itemTitle").at(1)->text(), QString("See the old price"));
+        QTest::keyClick(&view, Qt::Key_Return);
+        QCOMPARE(dismissed, 1);
+        dismissed = 0;
+        view.findChild<QPushButton*>("commandLineButton")->click();
+        QCOMPARE(stored().string(SettingsKeys::settingsTab.key).value_or(""), std::string("commandLine"));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(dismissed, 1);
+    }
+
+    void aboutCountsMatchTheStore()
+    {
+        QCOMPARE(AboutView::versionText("1.2", "57"), QString("Version 1.2 (57)"));
+        QCOMPARE(AboutView::versionText(std::nullopt, std::nullopt), QString("Version 1.0 (1)"));
+        QCOMPARE(AboutView::versionText("2.0", std::nullopt), QString("Version 2.0 (1)"));
+
+        ModelContext context(*m_store);
+        for (int i = 0; i < 3; ++i) {
+            CachedApp cached;
+            cached.trackId = 100 + i;
+            cached.country = "us";
+            context.insert(cached);
+        }
+        PricePoint point;
+        point.trackId = 100;
+        context.insert(point);
+        context.save();
+
+        AboutView about(*m_context);
+        QTRY_VERIFY(about.isLoaded());
+        QCOMPARE(about.countText(0), QString("3"));
+        QCOMPARE(about.countText(1), QString("1"));
+        QCOMPARE(about.countText(2), QString("0"));
+        QCOMPARE(about.countText(3), QString("0"));
+        // A record saved while the sheet is open shows at once.
+        ITunesApp app;
+        app.trackId = 7;
+        app.trackName = "Seven";
+        WatchedApp watched(app, Platform::mac, "us");
+        context.insert(watched);
+        context.save();
+        QTRY_COMPARE(about.countText(2), QString("1"));
+    }
+};
+
+KORVANE_QTEST_MAIN(SettingsViewTest)
+#include "SettingsViewTest.moc"
