@@ -81,9 +81,7 @@ constexpr std::array kSymbols = {
     SymbolRow{"ellipsis.circle", ""},
     // Settings, onboarding and the release notes.
     SymbolRow{"gearshape", ""},
-    SymbolRow{"bell", ""},
     SymbolRow{"bell.badge", ""},
-    SymbolRow{"bell.slash", ""},
     SymbolRow{"list.bullet.rectangle", ""},
     SymbolRow{"terminal", ""},
     SymbolRow{"line.3.horizontal", ""},
@@ -95,9 +93,6 @@ constexpr std::array kSymbols = {
     SymbolRow{"arrow.down.app.fill", ""},
     SymbolRow{"internaldrive.fill", ""},
     SymbolRow{"wifi.exclamationmark", ""},
-    SymbolRow{"arrow.down.circle.fill", ""},
-    SymbolRow{"gift.fill", ""},
-    SymbolRow{"target", ""},
     SymbolRow{"tag", ""},
     SymbolRow{"circle", ""},
     SymbolRow{"magnifyingglass.circle", ""},
@@ -110,7 +105,6 @@ constexpr std::array kSymbols = {
     SymbolRow{"arrow.up.arrow.down", ""},
     // The top charts page: its category menu and its error state.
     SymbolRow{"square.grid.3x3", ""},
-    SymbolRow{"wifi.exclamationmark", "network-error"},
     // Search views.
     SymbolRow{"bookmark", ""},
     SymbolRow{"macwindow", ""},

@@ -40,12 +40,6 @@ inline constexpr Setting<bool> showMaintenanceRating{"showMaintenanceRating", tr
 inline constexpr const char* maintenanceSlowingAfterMonths = "maintenanceSlowingAfterMonths";
 inline constexpr const char* maintenanceStaleAfterMonths = "maintenanceStaleAfterMonths";
 inline constexpr const char* maintenanceAbandonedAfterMonths = "maintenanceAbandonedAfterMonths";
-/// Whether app pages show the maintenance rating.
-inline constexpr Setting<bool> showMaintenanceRating{"showMaintenanceRating", true};
-
-/// Whether the charts mark how far each app moved.
-inline constexpr Setting<bool> showRankChanges{"showRankChanges", true};
-
 /// The settings window's tab: "general", "alerts", "appDetails" or "commandLine".
 inline constexpr Setting<const char*> settingsTab{"settingsTab", "general"};
 /// Whether the application starts with the desktop session (an autostart entry).
