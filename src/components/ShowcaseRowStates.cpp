@@ -101,7 +101,7 @@ void ShowcaseRowStates::startPageJob(const ITunesApp& app, Row& state)
     }
     state.scrapedMac.reset();
     emit rowChanged(app.trackId);
-    const auto ticket = state.pageJob.ticket();
+    const auto pageTicket = state.pageJob.ticket();
     const std::int64_t trackId = app.trackId;
     [](QPointer<ShowcaseRowStates> self, QCoro::Task<std::vector<std::string>> read, std::int64_t id,
        KeyedTask::Ticket ticket) -> QCoro::Task<> {
@@ -115,8 +115,8 @@ void ShowcaseRowStates::startPageJob(const ITunesApp& app, Row& state)
         }
         found->second->scrapedMac = std::move(screenshots);
         emit self->rowChanged(id);
-    }(QPointer<ShowcaseRowStates>(this), readPage(m_pool, m_readPage, trackId, m_appState.country(), ticket.cancel),
-                                 trackId, ticket);
+    }(QPointer<ShowcaseRowStates>(this), readPage(m_pool, m_readPage, trackId, m_appState.country(), pageTicket.cancel),
+                                 trackId, pageTicket);
 }
 
 QCoro::Task<std::vector<std::string>> ShowcaseRowStates::readPage(QThreadPool& pool, ReadPage read,
@@ -136,15 +136,15 @@ QCoro::Task<std::vector<std::string>> ShowcaseRowStates::readPage(QThreadPool& p
 
 void ShowcaseRowStates::startAspectJob(const ITunesApp& app, Row& state)
 {
-    const auto urls = previewUrls(preview(app));
+    const auto shownUrls = previewUrls(preview(app));
     QStringList parts;
-    for (const auto& url : urls) {
+    for (const auto& url : shownUrls) {
         parts.append(QString::fromStdString(url));
     }
     if (!state.aspectJob.setKey(parts.join(QLatin1Char('|')))) {
         return;
     }
-    const auto ticket = state.aspectJob.ticket();
+    const auto aspectTicket = state.aspectJob.ticket();
     [](QPointer<ShowcaseRowStates> self, ImageLoader& loader, std::vector<std::string> urls, std::int64_t id,
        KeyedTask::Ticket ticket) -> QCoro::Task<> {
         for (const auto& url : urls) {
@@ -175,7 +175,7 @@ void ShowcaseRowStates::startAspectJob(const ITunesApp& app, Row& state)
             found->second->aspects[url] = static_cast<double>(image->width()) / image->height();
             emit self->rowChanged(id);
         }
-    }(QPointer<ShowcaseRowStates>(this), m_loader, urls, app.trackId, ticket);
+    }(QPointer<ShowcaseRowStates>(this), m_loader, shownUrls, app.trackId, aspectTicket);
 }
 
 } // namespace korvane
