@@ -386,18 +386,18 @@ QWidget* OnboardingView::notificationsStep()
     layout->addWidget(block);
     auto& notifier = m_context.notifier;
     const auto refresh = [this, block] {
-        auto& notifier = m_context.notifier;
+        auto& shownNotifier = m_context.notifier;
         QVBoxLayout* column = freshColumn(block);
         QWidget* content = column->parentWidget();
-        switch (notifier.authorizationStatus()) {
+        switch (shownNotifier.authorizationStatus()) {
         case NotificationAuthorization::notDetermined: {
             auto* enable = new QPushButton(iconForSymbol("bell.badge"), tr("Enable Notifications"), content);
             enable->setObjectName(QStringLiteral("enableNotificationsButton"));
             enable->setMinimumHeight(34);
             connect(enable, &QPushButton::clicked, content, [this] { m_context.notifier.requestPermission(); });
             column->addWidget(enable);
-            if (notifier.lastPermissionError()) {
-                column->addWidget(statusLabel("exclamationmark.triangle.fill", *notifier.lastPermissionError(),
+            if (shownNotifier.lastPermissionError()) {
+                column->addWidget(statusLabel("exclamationmark.triangle.fill", *shownNotifier.lastPermissionError(),
                                               Tone::warning, Role::caption, content));
             } else {
                 column->addWidget(FormText::label(
