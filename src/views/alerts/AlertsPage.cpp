@@ -56,10 +56,7 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     m_clear = new QPushButton(iconForSymbol("trash"), tr("Clear History"));
     connect(m_clear, &QPushButton::clicked, this, &AlertsPage::confirmClearHistory);
 
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 12, 16, 8);
-    bar->addLayout(titles);
-    bar->addStretch();
+    auto* bar = RecordListLayout::headerBar(titles);
     bar->addWidget(m_filterButton);
     bar->addWidget(m_markAllRead);
     bar->addWidget(m_clear);
@@ -103,11 +100,7 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     QWidget* inset = RecordListLayout::insetList(*m_list, tr("Alerts"));
     m_content->addWidget(inset);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(bar);
-    layout->addWidget(m_content, 1);
+    RecordListLayout::pageColumn(*this, bar, m_content);
 
     m_alerts = new LiveQuery<std::vector<AlertRecord>>(
         m_context.storeWorker, modelNames<AlertRecord>(),

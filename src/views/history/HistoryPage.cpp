@@ -48,10 +48,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     m_clear = new QPushButton(iconForSymbol("trash"), tr("Clear History"));
     connect(m_clear, &QPushButton::clicked, this, &HistoryPage::clearHistory);
 
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 12, 16, 8);
-    bar->addLayout(titles);
-    bar->addStretch();
+    auto* bar = RecordListLayout::headerBar(titles);
     bar->addWidget(m_filter);
     bar->addWidget(m_clear);
 
@@ -80,11 +77,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     m_content->addWidget(m_empty);
     m_content->addWidget(inset);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(bar);
-    layout->addWidget(m_content, 1);
+    RecordListLayout::pageColumn(*this, bar, m_content);
 
     m_entries = new LiveQuery<std::vector<HistoryEntry>>(
         m_context.storeWorker, modelNames<CachedApp>(),

@@ -40,4 +40,22 @@ QBoxLayout* titleBlock(const QString& title, QLabel*& subtitle)
     return titles;
 }
 
+QHBoxLayout* headerBar(QBoxLayout* titles)
+{
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 12, 16, 8);
+    bar->addLayout(titles);
+    bar->addStretch();
+    return bar;
+}
+
+void pageColumn(QWidget& page, QBoxLayout* bar, QWidget* content)
+{
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(bar);
+    layout->addWidget(content, 1);
+}
+
 } // namespace korvane::RecordListLayout

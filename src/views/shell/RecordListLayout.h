@@ -3,6 +3,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 class QListView;
 class QWidget;
@@ -18,6 +19,12 @@ QWidget* insetList(QListView& list, const QString& accessibleName);
 
 /// The page's title over its subtitle label (plain text, caption size), as a layout for its bar.
 QBoxLayout* titleBlock(const QString& title, QLabel*& subtitle);
+
+/// The page's top bar: the titles at the leading edge; the page adds its controls after them.
+QHBoxLayout* headerBar(QBoxLayout* titles);
+
+/// Lays the page out as its bar over the content, which takes the rest of the height.
+void pageColumn(QWidget& page, QBoxLayout* bar, QWidget* content);
 
 } // namespace RecordListLayout
 

@@ -50,10 +50,7 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     m_progress->setTextVisible(false);
     m_progress->setAccessibleName(tr("Checking prices"));
 
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(16, 12, 16, 8);
-    bar->addLayout(titles);
-    bar->addStretch();
+    auto* bar = RecordListLayout::headerBar(titles);
     bar->addWidget(m_progress);
     bar->addWidget(m_check);
 
@@ -78,11 +75,7 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     QWidget* inset = RecordListLayout::insetList(*m_list, tr("Watched apps"));
     m_content->addWidget(inset);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(bar);
-    layout->addWidget(m_content, 1);
+    RecordListLayout::pageColumn(*this, bar, m_content);
 
     m_watched = new LiveQuery<std::vector<WatchedApp>>(
         m_context.storeWorker, modelNames<WatchedApp>(),
