@@ -15,11 +15,13 @@
 #include "support/FakeStore.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
+#include "support/PriceDataHost.h"
 #include "support/QtTestMain.h"
 #include "views/deals/DealsListing.h"
 #include "views/deals/DealsModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -402,6 +404,29 @@ private slots:
         QVERIFY(!m_app->context->deals.isScanning());
         QVERIFY(m_fake->requestsFor("/lookup").empty());
         QCOMPARE(dealIds(page->loader().deals()), std::vector<std::int64_t>{31});
+    }
+
+    void becomingActiveReloadsOnlyWhenNewPricesWereImported()
+    {
+        auto page = openPage();
+        QTRY_COMPARE(page->state(), DealsState::noDealsYet);
+        QTRY_VERIFY(!page->loader().isCheckingCloud());
+
+        // The load has just checked: nothing is due, nothing is asked.
+        m_fake->clearRequests();
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QCoreApplication::processEvents();
+        QVERIFY(m_fake->requestsFor(kManifestPath).empty());
+
+        holdManifest(R"({"schema":1,"generatedAt":"2026-03-09T00:00:00Z","storefronts":[{"country":"us"}]})")->open();
+        PriceDataHost::serveChanges(*m_fake, "us",
+                                    R"({"schema": 1, "generatedAt": "2026-03-09T00:00:00Z", "storefronts": [)"
+                                    R"({"country": "us", "apps": {"77": {"n": "Sketches", "p": [)"
+                                    R"({"d": "2026-02-01", "v": 4.99}, {"d": "2026-02-20", "v": 1.99}]}}}]})");
+        m_app->defaults->remove(std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + "us");
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(dealIds(page->loader().deals()), std::vector<std::int64_t>{77});
+        QCOMPARE(page->state(), DealsState::list);
     }
 
     void theStateFollowsItsConditionsInOrder_data()
