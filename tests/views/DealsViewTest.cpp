@@ -13,6 +13,7 @@
 #include "platform/SettingsKeys.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
+#include "support/Gate.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/PriceDataHost.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <atomic>
-#include <future>
 #include <memory>
 #include <mutex>
 
@@ -35,26 +35,6 @@ using namespace korvane;
 using namespace korvane::test;
 
 namespace {
-
-/// Holds back a reply until the test opens it (never longer than the fake store's cap).
-class Gate
-{
-public:
-    void wait() { m_opened.wait_for(FakeStore::maxDelay); }
-
-    void open()
-    {
-        if (!m_done) {
-            m_done = true;
-            m_promise.set_value();
-        }
-    }
-
-private:
-    std::promise<void> m_promise;
-    std::shared_future<void> m_opened = m_promise.get_future().share();
-    bool m_done = false;
-};
 
 /// What the fake store answers for the published manifest and the lookups; the test changes it.
 struct Replies

@@ -105,18 +105,9 @@ void DealRowDelegate::paintHeader(QPainter& painter, const QRectF& rect, const Q
                                   const QPalette& palette) const
 {
     const DealRow& row = rowOf(index);
-    const QFont titleFont = Theme::font(Theme::TextStyle::subheadline, QFont::DemiBold);
-    const QFont countFont = Theme::font(Theme::TextStyle::caption);
+    const QColor color = row.section == DealRow::Section::goneFree ? Theme::green(palette) : Theme::blue(palette);
     // The header's extra inset at its top.
-    const QRectF line = rect.adjusted(2, 4, 0, 0);
-    painter.setFont(titleFont);
-    painter.setPen(row.section == DealRow::Section::goneFree ? Theme::green(palette) : Theme::blue(palette));
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, row.title);
-    const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(row.title);
-    painter.setFont(countFont);
-    painter.setPen(Theme::secondary(palette));
-    painter.drawText(line.adjusted(titleWidth + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     Formatters::plainInteger(row.count));
+    ItemPainting::paintSectionHeader(painter, rect.adjusted(2, 4, 0, 0), row.title, row.count, color, palette);
 }
 
 void DealRowDelegate::paintDeal(QPainter& painter, const QRectF& rect, const QModelIndex& index,

@@ -4,6 +4,7 @@
 #include "components/Formatters.h"
 #include "models/Storefront.h"
 #include "platform/AsciiText.h"
+#include "views/search/SearchDelay.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -44,18 +45,7 @@ std::vector<Deal> section(const std::vector<Deal>& shown, DealSort sort, bool fr
 
 QString DealsListing::trimmed(const QString& query)
 {
-    const auto blank = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-    };
-    qsizetype start = 0;
-    qsizetype end = query.size();
-    while (start < end && blank(query[start])) {
-        ++start;
-    }
-    while (end > start && blank(query[end - 1])) {
-        --end;
-    }
-    return query.mid(start, end - start);
+    return QString::fromStdString(searchTerm(query.toStdString()));
 }
 
 bool DealsListing::passesPlatform(const Deal& deal, const DealsNarrowing& narrowing)

@@ -65,7 +65,7 @@ class DealsListing
     Q_DECLARE_TR_FUNCTIONS(DealsListing)
 
 public:
-    /// Spaces and tabs off both ends; line breaks stay.
+    /// Horizontal white space off both ends, as a search term is trimmed; line breaks stay.
     static QString trimmed(const QString& query);
 
     /// The platform rule, then the criteria (only when one is active), then the search text; order kept.

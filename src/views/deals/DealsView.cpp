@@ -58,15 +58,6 @@ protected:
     }
 };
 
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
 DealsLoader::Collaborators loaderParts(const PageContext& context)
 {
     SharedClients& clients = context.clients;
@@ -98,7 +89,7 @@ DealsView::DealsView(const PageContext& context, QWidget* parent)
     m_filterBar = new FilterBar(m_context.appState, body);
     connect(m_filterBar, &FilterBar::filtersChanged, this, &DealsView::setFilters);
     column->addWidget(m_filterBar);
-    column->addWidget(divider(body));
+    column->addWidget(RecordListLayout::divider(body));
     m_content = new QStackedWidget(body);
     m_unavailable = new ContentUnavailableView(m_content);
     m_unavailable->setObjectName(QStringLiteral("dealsUnavailable"));
@@ -515,14 +506,7 @@ void DealsView::showRowMenu(const QModelIndex& index, const QPoint& globalPositi
 QMenu* DealsView::makeRowMenu(const Deal& deal, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    AppMenuActions actions;
-    actions.isWatched = [this](const ITunesApp& app, const std::string& country) {
-        return m_watched->contains(app.trackId, country);
-    };
-    actions.toggleWatch = [this](const ITunesApp& app, Platform platform, const std::string& country) {
-        m_watched->toggle(app, platform, country);
-    };
-    AppContextMenu::addItems(*menu, deal.app, m_context.appState, actions);
+    AppContextMenu::addItems(*menu, deal.app, m_context.appState, AppContextMenu::watchActions(*m_watched));
     return menu;
 }
 
