@@ -18,8 +18,10 @@
 #include "support/PageHarness.h"
 #include "support/PriceDataHost.h"
 #include "support/QtTestMain.h"
+#include "views/deals/BorrowedBanner.h"
 #include "views/deals/DealsListing.h"
 #include "views/deals/DealsModel.h"
+#include "views/deals/DealsToolbar.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
@@ -287,7 +289,7 @@ private slots:
         QCOMPARE(page->unavailableView().title(), QString("No Matches"));
         QCOMPARE(page->unavailableView().description(), QString("None of the 7 deals match \u201CFoo\u201D."));
         button(*page, "Clear Search")->click();
-        QCOMPARE(page->searchField().text(), QString());
+        QCOMPARE(page->toolbar().searchField().text(), QString());
         QCOMPARE(page->state(), DealsState::list);
 
         // None of the deals is a Mac app; a search of spaces alone is no search.
@@ -308,9 +310,9 @@ private slots:
         QCOMPARE(model.record(0).title, QString("Price Drops"));
 
         page->setQuery(QString());
-        QCOMPARE(page->sortButton().text(), QString("Sort"));
+        QCOMPARE(page->toolbar().sortButton().text(), QString("Sort"));
         page->setDealSort(DealSort::name);
-        QCOMPARE(page->sortButton().text(), QString("Name"));
+        QCOMPARE(page->toolbar().sortButton().text(), QString("Name"));
     }
 
     void aBorrowedStorefrontShowsItsBannerAndBackReturns()
@@ -327,13 +329,13 @@ private slots:
         QTRY_COMPARE(page->loader().borrowedFrom(), std::optional<std::string>("us"));
         QCOMPARE(page->state(), DealsState::list);
         QVERIFY(page->banner().isVisibleTo(page.get()));
-        QCOMPARE(page->bannerLabel().text(),
+        QCOMPARE(page->banner().label().text(),
                  QString("Showing United States deals \u2014 France isn't collected yet. Prices are in that "
                          "storefront's currency."));
         QCOMPARE(page->model().rowCount(), 4);
         QCOMPARE(page->subtitle(), QString("2 found \u00b7 United States"));
 
-        page->backButton().click();
+        page->banner().backButton().click();
         QVERIFY(!page->banner().isVisibleTo(page.get()));
         QVERIFY(!page->loader().borrowedFrom());
         QTRY_VERIFY(page->loader().deals().empty());
@@ -373,7 +375,7 @@ private slots:
         QTRY_VERIFY(page->loader().hasLoaded() && !page->loader().isCheckingCloud());
         auto gate = holdManifest(R"({"schema":1,"storefronts":[{"country":"us"}]})");
         m_fake->clearRequests();
-        page->scanButton().click();
+        page->toolbar().scanButton().click();
         QTRY_COMPARE(m_fake->requestsFor(kManifestPath).size(), std::size_t(1));
         m_state->setCountry("gb");
         QTRY_COMPARE(dealIds(page->loader().deals()), std::vector<std::int64_t>{31});

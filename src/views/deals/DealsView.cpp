@@ -9,19 +9,18 @@
 #include "components/AppContextMenu.h"
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
-#include "components/CountryPicker.h"
 #include "components/FilterBar.h"
 #include "components/IconTable.h"
 #include "components/Theme.h"
 #include "platform/SettingsKeys.h"
 #include "views/charts/ChartsListing.h"
+#include "views/deals/BorrowedBanner.h"
 #include "views/deals/DealRowDelegate.h"
 #include "views/deals/DealsModel.h"
+#include "views/deals/DealsToolbar.h"
 #include "views/shell/PageNavigation.h"
 #include "views/shell/RecordListLayout.h"
 
-#include <QActionGroup>
-#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,34 +28,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korvane {
 
 namespace {
-
-/// The rounded box that the borrowed-storefront banner stands on.
-class BannerBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        painter.fillPath(box, Theme::secondaryBackground(palette()));
-    }
-};
 
 DealsLoader::Collaborators loaderParts(const PageContext& context)
 {
@@ -80,7 +58,15 @@ DealsView::DealsView(const PageContext& context, QWidget* parent)
 
     QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
     QHBoxLayout* bar = RecordListLayout::headerBar(titles);
-    bar->addWidget(makeToolbar());
+    m_toolbar = new DealsToolbar(m_context.appState, this);
+    connect(m_toolbar, &DealsToolbar::queryChanged, this, [this](const QString& text) {
+        m_query = text;
+        showDeals();
+    });
+    connect(m_toolbar, &DealsToolbar::scanRequested, this, &DealsView::scanDeals);
+    connect(m_toolbar, &DealsToolbar::platformChosen, this, &DealsView::setDealPlatform);
+    connect(m_toolbar, &DealsToolbar::sortChosen, this, &DealsView::setDealSort);
+    bar->addWidget(m_toolbar);
 
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
@@ -125,92 +111,6 @@ DealsView::DealsView(const PageContext& context, QWidget* parent)
     showDeals();
 }
 
-QWidget* DealsView::makeToolbar()
-{
-    auto* toolbar = new QWidget(this);
-    auto* row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-
-    m_search = new QLineEdit(toolbar);
-    m_search->setObjectName(QStringLiteral("dealsSearch"));
-    m_search->setPlaceholderText(tr("Filter deals"));
-    m_search->setAccessibleName(tr("Filter deals"));
-    m_search->setClearButtonEnabled(true);
-    m_search->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition);
-    m_search->setMinimumWidth(180);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_query = text;
-        showDeals();
-    });
-    row->addWidget(m_search);
-
-    m_scan = new QToolButton(toolbar);
-    m_scan->setObjectName(QStringLiteral("scanForDeals"));
-    m_scan->setIcon(iconForSymbol("arrow.clockwise"));
-    m_scan->setText(tr("Scan for Deals"));
-    m_scan->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(m_scan, &QToolButton::clicked, this, &DealsView::scanDeals);
-    row->addWidget(m_scan);
-    row->addWidget(makePlatformPicker());
-    row->addWidget(makeSortMenu());
-    row->addWidget(new CountryPicker(m_context.appState, toolbar));
-
-    m_spinner = new QProgressBar(toolbar);
-    m_spinner->setRange(0, 0);
-    m_spinner->setTextVisible(false);
-    m_spinner->setFixedSize(48, 8);
-    m_spinner->setAccessibleName(tr("Scanning"));
-    m_spinner->hide();
-    row->addWidget(m_spinner);
-    return toolbar;
-}
-
-QWidget* DealsView::makePlatformPicker()
-{
-    auto* picker = new QWidget(this);
-    picker->setObjectName(QStringLiteral("dealPlatformPicker"));
-    picker->setAccessibleName(tr("Platform"));
-    auto* row = new QHBoxLayout(picker);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    m_platforms = new QButtonGroup(picker);
-    m_platforms->setExclusive(true);
-    for (const DealPlatform platform : kAllDealPlatforms) {
-        auto* button = new QToolButton(picker);
-        button->setIcon(iconForSymbol(symbolName(platform)));
-        button->setAccessibleName(DealsListing::platformLabel(platform));
-        button->setToolTip(tr("Show Mac apps, iPhone and iPad apps, or both"));
-        button->setCheckable(true);
-        button->setFocusPolicy(Qt::StrongFocus);
-        m_platforms->addButton(button, static_cast<int>(platform));
-        row->addWidget(button);
-    }
-    connect(m_platforms, &QButtonGroup::idClicked, this,
-            [this](int id) { setDealPlatform(static_cast<DealPlatform>(id)); });
-    return picker;
-}
-
-QToolButton* DealsView::makeSortMenu()
-{
-    m_sortButton = new QToolButton(this);
-    m_sortButton->setObjectName(QStringLiteral("dealSortMenu"));
-    m_sortButton->setToolTip(tr("Order the deals"));
-    m_sortButton->setAccessibleName(tr("Sort"));
-    m_sortButton->setPopupMode(QToolButton::InstantPopup);
-    m_sortButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto* menu = new QMenu(m_sortButton);
-    auto* group = new QActionGroup(menu);
-    for (const DealSort sort : kAllDealSorts) {
-        QAction* action = menu->addAction(DealsListing::sortTitle(sort), this, [this, sort] { setDealSort(sort); });
-        action->setCheckable(true);
-        action->setData(static_cast<int>(sort));
-        group->addAction(action);
-    }
-    m_sortButton->setMenu(menu);
-    return m_sortButton;
-}
-
 QWidget* DealsView::makeListArea()
 {
     m_listArea = new QWidget(m_content);
@@ -218,27 +118,8 @@ QWidget* DealsView::makeListArea()
     column->setContentsMargins(16, 16, 16, 0);
     column->setSpacing(8);
 
-    m_banner = new BannerBox(m_listArea);
-    m_banner->setObjectName(QStringLiteral("borrowedBanner"));
-    auto* bannerRow = new QHBoxLayout(m_banner);
-    bannerRow->setContentsMargins(10, 10, 10, 10);
-    bannerRow->setSpacing(8);
-    auto* globe = new QLabel(m_banner);
-    globe->setPixmap(iconForSymbol("globe").pixmap(16, 16, QIcon::Disabled));
-    bannerRow->addWidget(globe);
-    m_bannerText = new QLabel(m_banner);
-    m_bannerText->setTextFormat(Qt::PlainText);
-    m_bannerText->setWordWrap(true);
-    m_bannerText->setFont(Theme::font(Theme::TextStyle::callout));
-    m_bannerText->setForegroundRole(QPalette::PlaceholderText);
-    bannerRow->addWidget(m_bannerText, 1);
-    m_back = new QPushButton(tr("Back"), m_banner);
-    m_back->setObjectName(QStringLiteral("backToCurrentStorefront"));
-    m_back->setFlat(true);
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setForegroundRole(QPalette::Link);
-    connect(m_back, &QPushButton::clicked, this, [this] { m_loader.returnToCurrentStorefront(); });
-    bannerRow->addWidget(m_back);
+    m_banner = new BorrowedBanner(m_listArea);
+    connect(m_banner, &BorrowedBanner::backClicked, this, [this] { m_loader.returnToCurrentStorefront(); });
     m_banner->hide();
     column->addWidget(m_banner);
 
@@ -295,7 +176,7 @@ void DealsView::setDealSort(DealSort sort)
 void DealsView::setQuery(const QString& query)
 {
     // The field announces the change, which shows it.
-    m_search->setText(query);
+    m_toolbar->searchField().setText(query);
 }
 
 void DealsView::setFilters(const AppFilters& filters)
@@ -393,7 +274,7 @@ void DealsView::showState(const std::vector<Deal>& shown)
     const auto& borrowed = m_loader.borrowedFrom();
     m_banner->setVisible(borrowed.has_value());
     if (borrowed) {
-        m_bannerText->setText(DealsListing::bannerText(*borrowed, m_context.appState.country()));
+        m_banner->setText(DealsListing::bannerText(*borrowed, m_context.appState.country()));
     }
     m_content->setCurrentWidget(m_listArea);
 }
@@ -467,22 +348,8 @@ QList<QPushButton*> DealsView::stateActions() const
 
 void DealsView::showToolbar()
 {
-    const bool scanning = m_context.deals.isScanning();
-    m_scan->setEnabled(!scanning);
-    m_spinner->setVisible(scanning);
+    m_toolbar->showState(m_context.deals.isScanning(), dealPlatform(), storedText(SettingsKeys::dealSort));
     m_subtitle->setText(subtitle());
-    if (QAbstractButton* button = m_platforms->button(static_cast<int>(dealPlatform()))) {
-        button->setChecked(true);
-    }
-    const std::string stored = storedText(SettingsKeys::dealSort);
-    const QString sortTitle = DealsListing::sortMenuTitle(stored);
-    m_sortButton->setText(sortTitle);
-    m_sortButton->setIcon(sortTitle == DealsListing::sortMenuTitle({}) ? iconForSymbol("arrow.up.arrow.down")
-                                                                       : QIcon());
-    const auto chosen = dealSortFromRaw(stored);
-    for (QAction* action : m_sortButton->menu()->actions()) {
-        action->setChecked(chosen && action->data().toInt() == static_cast<int>(*chosen));
-    }
 }
 
 void DealsView::openRow(const QModelIndex& index)

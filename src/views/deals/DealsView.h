@@ -9,20 +9,18 @@
 #include <QPointer>
 #include <unordered_set>
 
-class QButtonGroup;
 class QLabel;
-class QLineEdit;
 class QListView;
 class QMenu;
-class QProgressBar;
 class QPushButton;
 class QStackedWidget;
-class QToolButton;
 
 namespace korvane {
 
+class BorrowedBanner;
 class ContentUnavailableView;
 class DealsModel;
+class DealsToolbar;
 class FilterBar;
 class WatchedKeys;
 
@@ -64,19 +62,11 @@ public:
 
     QListView& list() const { return *m_list; }
 
-    QWidget& banner() const { return *m_banner; }
-
-    QLabel& bannerLabel() const { return *m_bannerText; }
-
-    QPushButton& backButton() const { return *m_back; }
+    BorrowedBanner& banner() const { return *m_banner; }
 
     QLabel& subtitleLabel() const { return *m_subtitle; }
 
-    QToolButton& sortButton() const { return *m_sortButton; }
-
-    QToolButton& scanButton() const { return *m_scan; }
-
-    QLineEdit& searchField() const { return *m_search; }
+    DealsToolbar& toolbar() const { return *m_toolbar; }
 
     /// The buttons of the state shown in place of the list, in order.
     QList<QPushButton*> stateActions() const;
@@ -89,9 +79,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* makeToolbar();
-    QWidget* makePlatformPicker();
-    QToolButton* makeSortMenu();
     QWidget* makeListArea();
     void showDeals();
     void showState(const std::vector<Deal>& shown);
@@ -112,18 +99,12 @@ private:
     DealsModel* m_model;
 
     QLabel* m_subtitle;
-    QLineEdit* m_search;
-    QToolButton* m_scan;
-    QButtonGroup* m_platforms;
-    QToolButton* m_sortButton;
-    QProgressBar* m_spinner;
+    DealsToolbar* m_toolbar;
     FilterBar* m_filterBar;
     QStackedWidget* m_content;
     ContentUnavailableView* m_unavailable;
     QWidget* m_listArea;
-    QWidget* m_banner;
-    QLabel* m_bannerText;
-    QPushButton* m_back;
+    BorrowedBanner* m_banner;
     QListView* m_list;
 };
 
