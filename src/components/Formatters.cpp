@@ -79,7 +79,10 @@ QString mediumDate(Date date)
     return fromUnicode(text);
 }
 
-QString relativeTime(Date date, Date now)
+namespace {
+
+// Numeric: "1 day ago"; named: "yesterday" where the locale has a word for it.
+QString relativeText(Date date, Date now, bool named)
 {
     UErrorCode status = U_ZERO_ERROR;
     icu::RelativeDateTimeFormatter format(userLocale(), status);
@@ -110,8 +113,24 @@ QString relativeTime(Date date, Date now)
         unit = UDAT_REL_UNIT_MINUTE;
     }
     icu::UnicodeString text;
-    format.formatNumeric(std::trunc(amount), unit, text, status);
+    if (named) {
+        format.format(std::trunc(amount), unit, text, status);
+    } else {
+        format.formatNumeric(std::trunc(amount), unit, text, status);
+    }
     return U_FAILURE(status) ? mediumDate(date) : fromUnicode(text);
+}
+
+} // namespace
+
+QString relativeTime(Date date, Date now)
+{
+    return relativeText(date, now, false);
+}
+
+QString namedRelativeTime(Date date, Date now)
+{
+    return relativeText(date, now, true);
 }
 
 } // namespace korvane::Formatters

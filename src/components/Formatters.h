@@ -29,4 +29,7 @@ QString mediumDate(Date date);
 /// How long ago or ahead a date is from `now`, in the locale's words: "3 days ago", "in 2 hours".
 QString relativeTime(Date date, Date now = Date::now());
 
+/// The same with the locale's words for near days where it has them: "yesterday", "3 days ago".
+QString namedRelativeTime(Date date, Date now = Date::now());
+
 } // namespace korvane::Formatters

@@ -110,6 +110,8 @@ constexpr std::array kSymbols = {
     SymbolRow{"macwindow", ""},
     SymbolRow{"chevron.right", ""},
     SymbolRow{"magnifyingglass.circle.fill", ""},
+    // The deals page's platform picker.
+    SymbolRow{"square.stack.3d.up", ""},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

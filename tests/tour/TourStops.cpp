@@ -12,6 +12,7 @@
 #include "platform/SettingsKeys.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
+#include "views/deals/DealsView.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/search/QuickSearchPalette.h"
 #include "views/search/SaveSearchPrompt.h"
@@ -151,6 +152,41 @@ TourStop chartsStop(const QString& name, std::function<void(Tour&)> set)
             }};
 }
 
+DealsView* dealsPage(Tour& tour)
+{
+    return qobject_cast<DealsView*>(tour.root().stack().currentPage());
+}
+
+// Runs the event loop until the deals page has loaded and checked for published prices.
+void waitForDeals(Tour& tour)
+{
+    waitFor([&tour] {
+        DealsView* page = dealsPage(tour);
+        return page != nullptr && page->loader().hasLoaded() && !page->loader().isCheckingCloud();
+    });
+}
+
+// The Deals page in one of its states; leaving puts back the storefront, the platform and the search.
+TourStop dealsStop(const QString& name, std::function<void(Tour&, DealsView&)> set)
+{
+    return {name,
+            [set = std::move(set)](Tour& tour) {
+                tour.app.appState().setSidebarSelection(SidebarItem::deals);
+                waitForDeals(tour);
+                if (DealsView* page = dealsPage(tour)) {
+                    set(tour, *page);
+                    waitForDeals(tour);
+                }
+            },
+            [](Tour& tour) {
+                if (DealsView* page = dealsPage(tour)) {
+                    page->setQuery(QString());
+                    page->setDealPlatform(DealPlatform::all);
+                }
+                tour.app.appState().setCountry("us");
+            }};
+}
+
 /// The shared component shown over the window by the current stop.
 QPointer<QWidget> shownComponent;
 
@@ -217,6 +253,23 @@ std::vector<TourStop> tourStops()
     }));
     stops.push_back(chartsStop(QStringLiteral("charts-mac-error"),
                                [](Tour& tour) { tour.app.appState().setPlatform(Platform::mac); }));
+
+    // The deals page's other states: a search and a platform that hide every deal, a storefront the
+    // published prices do not cover, its borrowed neighbour, and a covered storefront without deals.
+    stops.push_back(dealsStop(QStringLiteral("deals-no-matches"),
+                              [](Tour&, DealsView& page) { page.setQuery(QStringLiteral("Zeppelin")); }));
+    stops.push_back(dealsStop(QStringLiteral("deals-no-mac-deals"),
+                              [](Tour&, DealsView& page) { page.setDealPlatform(DealPlatform::mac); }));
+    stops.push_back(dealsStop(QStringLiteral("deals-not-collected"),
+                              [](Tour& tour, DealsView&) { tour.app.appState().setCountry("fr"); }));
+    stops.push_back(dealsStop(QStringLiteral("deals-borrowed"), [](Tour& tour, DealsView& page) {
+        tour.app.appState().setCountry("fr");
+        waitForDeals(tour);
+        page.borrowStorefront("us");
+        waitFor([&page] { return page.loader().borrowedFrom().has_value(); });
+    }));
+    stops.push_back(dealsStop(QStringLiteral("deals-no-deals-yet"),
+                              [](Tour& tour, DealsView&) { tour.app.appState().setCountry("de"); }));
 
     // The alert settings of the first watched app, over the watchlist.
     stops.push_back({QStringLiteral("watchlist-alert-settings"),
