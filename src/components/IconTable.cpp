@@ -110,6 +110,10 @@ constexpr std::array kSymbols = {
     SymbolRow{"macwindow", ""},
     SymbolRow{"chevron.right", ""},
     SymbolRow{"magnifyingglass.circle.fill", ""},
+    // The detail page's maintenance verdicts.
+    SymbolRow{"clock.badge.exclamationmark", ""},
+    SymbolRow{"xmark.seal.fill", ""},
+    SymbolRow{"questionmark.circle", ""},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

@@ -22,6 +22,10 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section);
 /// The builder of the page's header, or an empty function while it has no view.
 DetailSectionBuilder detailHeaderBuilder();
 
+/// Takes a section's previous content off screen and deletes it once control is back in the event
+/// loop, so a button of it may be the one whose click led here.
+void retire(QWidget* content);
+
 /// The frame most sections are drawn in: a column on a rounded panel of the secondary background.
 class SectionCard : public QWidget
 {
