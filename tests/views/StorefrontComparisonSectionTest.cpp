@@ -1,3 +1,5 @@
+#include "views/detail/StorefrontComparisonSection.h"
+
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "components/LinkButton.h"
@@ -6,7 +8,6 @@
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
-#include "views/detail/StorefrontComparisonSection.h"
 #include "views/detail/StorefrontPriceGrid.h"
 
 #include <QLabel>
@@ -151,8 +152,8 @@ private slots:
         QTest::newRow("same price") << StorefrontComparison{{priced("de", 5.99, "EUR"), priced("fr", 5.99, "EUR")}}
                                     << std::vector{false, false} << none;
         QTest::newRow("alone in its currency")
-            << StorefrontComparison{{priced("us", 4.99, "USD"), priced("de", 5.99, "EUR")}}
-            << std::vector{false, false} << none;
+            << StorefrontComparison{{priced("us", 4.99, "USD"), priced("de", 5.99, "EUR")}} << std::vector{false, false}
+            << none;
         QTest::newRow("free is never cheapest")
             << StorefrontComparison{{priced("us", 0.0, "USD"), priced("ca", 4.99, "USD"), priced("au", 5.99, "USD")}}
             << std::vector{false, true, false} << u"🇨🇦 Canada is $1.00 cheaper than 🇦🇺 Australia"_s;
