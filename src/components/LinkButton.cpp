@@ -1,5 +1,7 @@
 #include "components/LinkButton.h"
 
+#include "components/ViewTints.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 
@@ -34,7 +36,9 @@ void LinkButton::applyColour()
     m_applying = true;
     setPalette(QPalette());
     QPalette colours = palette();
-    const QColor link = isEnabled() ? colours.color(QPalette::Link) : colours.color(QPalette::Disabled, QPalette::Text);
+    // The blue tint rather than the palette's link role, which many dark palettes leave dark blue.
+    const QColor link = isEnabled() ? ViewTints::color(ViewTints::Tint::blue, colours)
+                                    : colours.color(QPalette::Disabled, QPalette::Text);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         colours.setColor(group, QPalette::ButtonText, link);
     }

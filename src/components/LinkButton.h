@@ -6,7 +6,7 @@
 
 namespace korvane {
 
-/// A button drawn as a link: the text alone in the palette's link colour, no chrome, still reachable
+/// A button drawn as a link: the text alone in the blue tint, no chrome, still reachable
 /// by keyboard.
 class LinkButton : public QPushButton
 {
