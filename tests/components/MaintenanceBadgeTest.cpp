@@ -1,15 +1,13 @@
 #include "components/MaintenanceBadge.h"
 
-#include "app/AppDefaults.h"
-#include "app/AppState.h"
 #include "components/Popover.h"
+#include "support/AppStateRig.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
 
 #include <QGraphicsEffect>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <memory>
 
 using namespace korvane;
@@ -64,15 +62,14 @@ class MaintenanceBadgeTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     std::unique_ptr<test::LocaleGuard> m_locale;
-    std::unique_ptr<AppDefaults> m_defaults;
+    test::AppStateRig m_app;
 
     void storeThresholds(long long slowing, long long stale, long long abandoned)
     {
-        m_defaults->set("maintenanceSlowingAfterMonths", slowing);
-        m_defaults->set("maintenanceStaleAfterMonths", stale);
-        m_defaults->set("maintenanceAbandonedAfterMonths", abandoned);
+        m_app.defaults->set("maintenanceSlowingAfterMonths", slowing);
+        m_app.defaults->set("maintenanceStaleAfterMonths", stale);
+        m_app.defaults->set("maintenanceAbandonedAfterMonths", abandoned);
     }
 
     Popover* open(MaintenanceBadge& badge)
@@ -85,15 +82,7 @@ private slots:
 
     void initTestCase() { m_locale = std::make_unique<test::LocaleGuard>("en_US.UTF-8", "UTC"); }
 
-    void init()
-    {
-        m_defaults =
-            std::make_unique<AppDefaults>(std::filesystem::path(m_dir.filePath(u"defaults.json"_s).toStdString()));
-        for (const char* key : {"maintenanceSlowingAfterMonths", "maintenanceStaleAfterMonths",
-                                "maintenanceAbandonedAfterMonths", "showMaintenanceRating"}) {
-            m_defaults->remove(key);
-        }
-    }
+    void init() { m_app.reset(); }
 
     void theTimeSinceTheLastRelease_data()
     {
@@ -188,19 +177,18 @@ private slots:
         if (!stored.empty()) {
             storeThresholds(stored[0], stored[1], stored[2]);
         }
-        MaintenanceBadge badge(MaintenanceHealth::unknown(), {}, std::nullopt, *m_defaults);
+        MaintenanceBadge badge(MaintenanceHealth::unknown(), {}, std::nullopt, *m_app.defaults);
         QCOMPARE(badge.thresholds(), used);
 
         // The page judges a release just past the stale threshold as stale, and the popover explains
         // it with the same number of months.
-        AppState appState(*m_defaults);
         ITunesApp app;
         app.trackId = 1;
         app.currentVersionReleaseDate = Date::now().addingSeconds(-(used.stale + 0.5) * kSecondsPerMonth);
-        AppDetailState page(app, std::string("us"), Platform::mac, appState);
+        AppDetailState page(app, std::string("us"), Platform::mac, *m_app.state);
         const MaintenanceHealth health = page.maintenanceHealth();
         QCOMPARE(health.kind(), MaintenanceHealth::Kind::stale);
-        MaintenanceBadge judged(health, {}, app.currentVersionReleaseDate, *m_defaults);
+        MaintenanceBadge judged(health, {}, app.currentVersionReleaseDate, *m_app.defaults);
         Popover* popover = open(judged);
         QVERIFY(popover);
         const QString explanation = popover->findChild<QLabel*>(u"maintenanceExplanation"_s)->text();
@@ -211,7 +199,7 @@ private slots:
 
     void anUnknownVerdictDimsTheWholeLegend()
     {
-        MaintenanceBadge badge(MaintenanceHealth::unknown(), {}, std::nullopt, *m_defaults);
+        MaintenanceBadge badge(MaintenanceHealth::unknown(), {}, std::nullopt, *m_app.defaults);
         QCOMPARE(badge.text(), u"Unknown"_s);
         QCOMPARE(badge.toolTip(), u"How actively is this app maintained? Click for details."_s);
         Popover* popover = open(badge);
@@ -236,7 +224,7 @@ private slots:
     {
         storeThresholds(3, 9, 36);
         const auto versions = releasedDaysAgo({10, 40});
-        MaintenanceBadge badge(MaintenanceHealth::active(2, false), versions, std::nullopt, *m_defaults);
+        MaintenanceBadge badge(MaintenanceHealth::active(2, false), versions, std::nullopt, *m_app.defaults);
         QCOMPARE(badge.text(), u"Actively updated"_s);
         Popover* popover = open(badge);
         QCOMPARE(popover->findChildren<QLabel*>(u"factLabel"_s).size(), 4);

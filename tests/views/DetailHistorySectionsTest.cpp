@@ -1,11 +1,10 @@
-#include "app/AppDefaults.h"
-#include "app/AppState.h"
 #include "components/HistoryDetailSheet.h"
 #include "components/LinkButton.h"
 #include "components/PriceHistoryChart.h"
 #include "components/RankHistoryChart.h"
 #include "components/ToneLabel.h"
 #include "support/AppRecord.h"
+#include "support/AppStateRig.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
@@ -14,7 +13,6 @@
 #include "views/detail/RelativeDayText.h"
 
 #include <QTableView>
-#include <QTemporaryDir>
 #include <memory>
 
 using namespace korvane;
@@ -63,14 +61,12 @@ class DetailHistorySectionsTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     std::unique_ptr<test::LocaleGuard> m_locale;
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::unique_ptr<AppState> m_appState;
+    test::AppStateRig m_app;
 
     AppDetailState* page(ITunesApp app, std::string country = "us")
     {
-        return new AppDetailState(std::move(app), std::move(country), Platform::iphone, *m_appState, this);
+        return new AppDetailState(std::move(app), std::move(country), Platform::iphone, *m_app.state, this);
     }
 
 private slots:
@@ -79,11 +75,8 @@ private slots:
 
     void init()
     {
-        m_appState.reset();
-        m_defaults =
-            std::make_unique<AppDefaults>(std::filesystem::path(m_dir.filePath(u"defaults.json"_s).toStdString()));
-        m_appState = std::make_unique<AppState>(*m_defaults);
-        m_appState->setCountry("us");
+        m_app.reset();
+        m_app.state->setCountry("us");
     }
 
     // Price history: texts.

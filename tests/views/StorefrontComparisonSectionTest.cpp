@@ -1,10 +1,9 @@
 #include "views/detail/StorefrontComparisonSection.h"
 
-#include "app/AppDefaults.h"
-#include "app/AppState.h"
 #include "components/LinkButton.h"
 #include "models/Storefront.h"
 #include "support/AppRecord.h"
+#include "support/AppStateRig.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
@@ -12,7 +11,6 @@
 
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <memory>
 
 using namespace korvane;
@@ -64,28 +62,20 @@ class StorefrontComparisonSectionTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     std::unique_ptr<test::LocaleGuard> m_locale;
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::unique_ptr<AppState> m_appState;
+    test::AppStateRig m_app;
 
     AppDetailState* page(std::string country = "de")
     {
         return new AppDetailState(test::appRecord(5, "Weather", 4.99), std::move(country), Platform::iphone,
-                                  *m_appState, this);
+                                  *m_app.state, this);
     }
 
 private slots:
 
     void initTestCase() { m_locale = std::make_unique<test::LocaleGuard>("en_US.UTF-8", "UTC"); }
 
-    void init()
-    {
-        m_appState.reset();
-        m_defaults =
-            std::make_unique<AppDefaults>(std::filesystem::path(m_dir.filePath(u"defaults.json"_s).toStdString()));
-        m_appState = std::make_unique<AppState>(*m_defaults);
-    }
+    void init() { m_app.reset(); }
 
     void aFreshPageOffersTheComparison()
     {

@@ -57,6 +57,23 @@ SectionCard::SectionCard(QWidget* parent)
     column->setSpacing(10);
 }
 
+QVBoxLayout* SectionCard::replaceContent()
+{
+    clearContent();
+    m_content = new QWidget(this);
+    layout()->addWidget(m_content);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    return column;
+}
+
+void SectionCard::clearContent()
+{
+    retire(m_content);
+    m_content = nullptr;
+}
+
 void SectionCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -5,6 +5,9 @@
 #include <QWidget>
 #include <functional>
 
+class QVBoxLayout;
+#include <functional>
+
 namespace korvane {
 
 class AppDetailState;
@@ -35,7 +38,17 @@ public:
     explicit SectionCard(QWidget* parent = nullptr);
 
 protected:
+    /// Retires the drawn content and gives the column of a new one (children 10 apart) to fill.
+    QVBoxLayout* replaceContent();
+    /// Retires the drawn content: the card holds nothing.
+    void clearContent();
+
+    QWidget* content() const { return m_content; }
+
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* m_content = nullptr;
 };
 
 } // namespace korvane

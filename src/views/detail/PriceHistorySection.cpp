@@ -135,22 +135,18 @@ void PriceHistorySection::refresh()
 
 void PriceHistorySection::build()
 {
-    retire(m_content);
-    m_content = new QWidget(this);
-    layout()->addWidget(m_content);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = replaceContent();
+    QWidget* body = content();
     const Shown& shown = *m_shown;
 
     auto* header = new QHBoxLayout;
-    header->addWidget(ToneLabel::headline(tr("Price History"), m_content));
+    header->addWidget(ToneLabel::headline(tr("Price History"), body));
     header->addStretch(1);
     if (const auto lowest = lowestSeenText(shown.points)) {
-        auto* lowestLabel = new ToneLabel(*lowest, Style::caption, QFont::Normal, Tone::secondary, m_content);
+        auto* lowestLabel = new ToneLabel(*lowest, Style::caption, QFont::Normal, Tone::secondary, body);
         lowestLabel->setObjectName(QStringLiteral("lowestSeen"));
         header->addWidget(lowestLabel);
-        auto* details = new LinkButton(tr("View Details"), Style::caption, m_content);
+        auto* details = new LinkButton(tr("View Details"), Style::caption, body);
         details->setObjectName(QStringLiteral("viewPriceDetails"));
         connect(details, &QPushButton::clicked, this, &PriceHistorySection::showDetails);
         header->addWidget(details);
@@ -158,7 +154,7 @@ void PriceHistorySection::build()
     column->addLayout(header);
 
     if (shown.points.size() >= 2) {
-        auto* chart = new PriceHistoryChart(shown.points, shown.currency, m_content);
+        auto* chart = new PriceHistoryChart(shown.points, shown.currency, body);
         chart->setObjectName(QStringLiteral("priceChart"));
         column->addWidget(chart);
         return;
@@ -168,7 +164,7 @@ void PriceHistorySection::build()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 12, 0, 12);
     row->setSpacing(8);
-    auto* symbol = new QLabel(m_content);
+    auto* symbol = new QLabel(body);
     symbol->setPixmap(tintedSymbol(QStringLiteral("chart.line.uptrend.xyaxis"), ViewTints::tertiaryText(palette()), 16,
                                    devicePixelRatioF()));
     row->addWidget(symbol, 0, Qt::AlignTop);
@@ -180,11 +176,11 @@ void PriceHistorySection::build()
     const Summary line = summary(shown.points, priced);
     auto* sentence = new QHBoxLayout;
     sentence->setSpacing(0);
-    auto* lead = new ToneLabel(line.lead, Style::caption, QFont::DemiBold, Tone::secondary, m_content);
+    auto* lead = new ToneLabel(line.lead, Style::caption, QFont::DemiBold, Tone::secondary, body);
     lead->setObjectName(QStringLiteral("summaryLead"));
     sentence->addWidget(lead);
     if (!line.rest.isEmpty()) {
-        auto* rest = new ToneLabel(line.rest, Style::caption, QFont::Normal, Tone::secondary, m_content);
+        auto* rest = new ToneLabel(line.rest, Style::caption, QFont::Normal, Tone::secondary, body);
         rest->setObjectName(QStringLiteral("summaryRest"));
         sentence->addWidget(rest);
     }
@@ -192,7 +188,7 @@ void PriceHistorySection::build()
     text->addLayout(sentence);
     if (!shown.isWatched) {
         auto* hint = new ToneLabel(tr("Add it to your Watchlist to get an alert if the price drops."), Style::caption,
-                                   QFont::Normal, Tone::tertiary, m_content);
+                                   QFont::Normal, Tone::tertiary, body);
         hint->setObjectName(QStringLiteral("watchHint"));
         text->addWidget(hint);
     }

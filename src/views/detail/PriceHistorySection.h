@@ -78,7 +78,6 @@ private:
 
     AppDetailState& m_state;
     std::optional<Shown> m_shown;
-    QWidget* m_content = nullptr;
     QPointer<HistoryDetailSheet> m_sheet;
 };
 

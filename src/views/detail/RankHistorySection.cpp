@@ -142,29 +142,25 @@ void RankHistorySection::refresh()
 
 void RankHistorySection::build()
 {
-    retire(m_content);
-    m_content = nullptr;
     const Shown& shown = *m_shown;
     // Nothing recorded: the section takes no space at all.
     setVisible(!shown.points.empty());
     if (shown.points.empty()) {
+        clearContent();
         return;
     }
     const RankPoints ranks{shown.points, shown.fromDailyRecords};
-    m_content = new QWidget(this);
-    layout()->addWidget(m_content);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = replaceContent();
+    QWidget* body = content();
 
     auto* header = new QHBoxLayout;
-    header->addWidget(ToneLabel::headline(tr("Chart Rank History"), m_content));
+    header->addWidget(ToneLabel::headline(tr("Chart Rank History"), body));
     header->addStretch(1);
-    auto* captionLabel = new ToneLabel(caption(ranks), Style::caption, QFont::Normal, Tone::secondary, m_content);
+    auto* captionLabel = new ToneLabel(caption(ranks), Style::caption, QFont::Normal, Tone::secondary, body);
     captionLabel->setObjectName(QStringLiteral("rankCaption"));
     header->addWidget(captionLabel);
     if (shown.points.size() >= 2) {
-        auto* details = new LinkButton(tr("View Details"), Style::caption, m_content);
+        auto* details = new LinkButton(tr("View Details"), Style::caption, body);
         details->setObjectName(QStringLiteral("viewRankDetails"));
         connect(details, &QPushButton::clicked, this, &RankHistorySection::showDetails);
         header->addWidget(details);
@@ -172,23 +168,23 @@ void RankHistorySection::build()
     column->addLayout(header);
 
     if (shown.points.size() >= 2) {
-        auto* chart = new RankHistoryChart(shown.points, m_content);
+        auto* chart = new RankHistoryChart(shown.points, body);
         chart->setObjectName(QStringLiteral("rankChart"));
         column->addWidget(chart);
     } else {
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
-        auto* symbol = new QLabel(m_content);
+        auto* symbol = new QLabel(body);
         symbol->setPixmap(tintedSymbol(QStringLiteral("clock.arrow.circlepath"), ViewTints::secondaryText(palette()),
                                        14, devicePixelRatioF()));
         line->addWidget(symbol);
-        auto* text = new ToneLabel(singlePointText(ranks), Style::callout, QFont::Normal, Tone::secondary, m_content);
+        auto* text = new ToneLabel(singlePointText(ranks), Style::callout, QFont::Normal, Tone::secondary, body);
         text->setObjectName(QStringLiteral("singleRank"));
         line->addWidget(text);
         line->addStretch(1);
         column->addLayout(line);
     }
-    auto* note = new ToneLabel(footnote(ranks), Style::caption2, QFont::Normal, Tone::tertiary, m_content);
+    auto* note = new ToneLabel(footnote(ranks), Style::caption2, QFont::Normal, Tone::tertiary, body);
     note->setObjectName(QStringLiteral("rankFootnote"));
     note->setWordWrap(true);
     column->addWidget(note);

@@ -47,25 +47,21 @@ void StorefrontComparisonSection::refresh()
 
 void StorefrontComparisonSection::build()
 {
-    const bool hadFocus = m_content && m_content->isAncestorOf(focusWidget()) && focusWidget()->hasFocus();
-    retire(m_content);
-    m_content = new QWidget(this);
-    layout()->addWidget(m_content);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    const bool hadFocus = content() && content()->isAncestorOf(focusWidget()) && focusWidget()->hasFocus();
+    auto* column = replaceContent();
+    QWidget* body = content();
     const Shown& shown = *m_shown;
 
     auto* header = new QHBoxLayout;
-    header->addWidget(ToneLabel::headline(tr("Price by Storefront"), m_content));
+    header->addWidget(ToneLabel::headline(tr("Price by Storefront"), body));
     header->addStretch(1);
     if (shown.progress) {
         auto* progress = new ToneLabel(QString::fromStdString(*shown.progress), Style::caption, QFont::Normal,
-                                       Tone::secondary, m_content);
+                                       Tone::secondary, body);
         progress->setObjectName(QStringLiteral("comparisonProgress"));
         header->addWidget(progress);
     } else if (!shown.comparison) {
-        auto* compare = new LinkButton(tr("Compare Storefronts"), Style::callout, m_content);
+        auto* compare = new LinkButton(tr("Compare Storefronts"), Style::callout, body);
         compare->setObjectName(QStringLiteral("compareStorefronts"));
         compare->setEnabled(!shown.isComparing);
         connect(compare, &QPushButton::clicked, &m_state, &AppDetailState::requestComparison);
@@ -78,7 +74,7 @@ void StorefrontComparisonSection::build()
 
     if (!shown.comparison) {
         if (!shown.isComparing) {
-            auto* intro = new ToneLabel(introText(), Style::caption, QFont::Normal, Tone::secondary, m_content);
+            auto* intro = new ToneLabel(introText(), Style::caption, QFont::Normal, Tone::secondary, body);
             intro->setObjectName(QStringLiteral("comparisonIntro"));
             intro->setWordWrap(true);
             column->addWidget(intro);
@@ -89,23 +85,22 @@ void StorefrontComparisonSection::build()
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
         const QColor green = ViewTints::color(ViewTints::Tint::green, palette());
-        auto* symbol = new QLabel(m_content);
+        auto* symbol = new QLabel(body);
         symbol->setPixmap(tintedSymbol(QStringLiteral("arrow.down.circle.fill"), green, 14, devicePixelRatioF()));
         line->addWidget(symbol);
-        auto* text =
-            new ToneLabel(QString::fromStdString(*saving), Style::caption, QFont::Medium, Tone::primary, m_content);
+        auto* text = new ToneLabel(QString::fromStdString(*saving), Style::caption, QFont::Medium, Tone::primary, body);
         text->setObjectName(QStringLiteral("comparisonSummary"));
         text->setTint(ViewTints::Tint::green);
         line->addWidget(text);
         line->addStretch(1);
         column->addLayout(line);
     }
-    auto* grid = new StorefrontPriceGrid(m_content);
+    auto* grid = new StorefrontPriceGrid(body);
     grid->setComparison(*shown.comparison, shown.country);
     column->addWidget(grid);
     auto* note = new ToneLabel(tr("Prices are shown in each store's own currency and are not converted. “Cheapest” is "
                                   "only marked where storefronts share a currency."),
-                               Style::caption2, QFont::Normal, Tone::tertiary, m_content);
+                               Style::caption2, QFont::Normal, Tone::tertiary, body);
     note->setObjectName(QStringLiteral("comparisonFootnote"));
     note->setWordWrap(true);
     column->addWidget(note);

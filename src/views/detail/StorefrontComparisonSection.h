@@ -43,7 +43,6 @@ private:
 
     AppDetailState& m_state;
     std::optional<Shown> m_shown;
-    QWidget* m_content = nullptr;
 };
 
 } // namespace korvane
