@@ -159,7 +159,9 @@ MaintenanceThresholds MaintenanceBadge::thresholds() const
 
 void MaintenanceBadge::toggleDetails()
 {
-    if (m_popover && m_popover->isVisible()) {
+    // A click on the badge that closed the open popover is not one that opens it again: the closed
+    // popover is only deleted once that click is handled.
+    if (m_popover) {
         m_popover->close();
         return;
     }
