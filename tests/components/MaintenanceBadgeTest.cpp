@@ -217,7 +217,11 @@ private slots:
             QVERIFY(row->findChild<QLabel*>(u"legendLabel"_s)->font().weight() < QFont::Bold);
         }
         QVERIFY(!popover->findChild<QLabel*>(u"maintenanceFootnote"_s)->text().contains(u"25 most recent"_s));
-        popover->close();
+        // The badge toggles its popover.
+        badge.click();
+        QTRY_VERIFY(!badge.popover());
+        QVERIFY(open(badge));
+        badge.popover()->close();
     }
 
     void theCurrentVerdictStandsOutInTheLegend()
