@@ -220,6 +220,9 @@ AppDetailPage* openFilledDetailPage(Tour& tour, bool filled)
     const auto daysAgo = [now](double days) {
         return now.addingSeconds(-days * 86400);
     };
+    ITunesApp looked = state.app();
+    looked.artistId = 4242;
+    state.setLookedUp(looked);
     AppEnrichment enrichment = state.enrichment();
     for (int i = 0; i < 8; ++i) {
         enrichment.versions.push_back({"3." + std::to_string(8 - i), daysAgo(12 + i * 41.0), std::nullopt});

@@ -215,7 +215,7 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
             const std::int64_t artistId = *app.artistId;
             connect(link, &QPushButton::clicked, this,
                     [this, artistId, developerText] { emit developerRequested(artistId, developerText); });
-            column->addWidget(link, 0, Qt::AlignLeft);
+            column->addWidget(link, 0, Qt::AlignLeft | Qt::AlignAbsolute);
         } else {
             auto* plain = new ToneLabel(developerText, Style::title3, QFont::Normal, Tone::secondary, identity);
             plain->setObjectName(QStringLiteral("developerName"));
