@@ -1,49 +1,51 @@
 #include "components/LinkButton.h"
 
-#include "components/ViewTints.h"
+#include "components/Theme.h"
 
-#include <QEvent>
-#include <QFontMetrics>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace korvane {
 
-LinkButton::LinkButton(const QString& text, Theme::TextStyle style, QWidget* parent)
+namespace {
+
+constexpr int kPadding = 2;
+
+} // namespace
+
+LinkButton::LinkButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent)
 {
-    setFlat(true);
-    setFont(Theme::font(style));
+    setFont(Theme::font(Theme::TextStyle::callout));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    applyColour();
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QSize LinkButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 8, metrics.height() + 4};
+    return {metrics.horizontalAdvance(text()) + 2 * kPadding, metrics.height() + 2 * kPadding};
 }
 
-void LinkButton::changeEvent(QEvent* event)
+void LinkButton::paintEvent(QPaintEvent*)
 {
-    QPushButton::changeEvent(event);
-    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange) && !m_applying) {
-        applyColour();
+    QStylePainter painter(this);
+    const QPalette& colours = palette();
+    // The blue of the views rather than the palette's link role, which many dark palettes leave dark.
+    QColor colour = isEnabled() ? Theme::blue(colours) : Theme::tertiary(colours);
+    if (isDown()) {
+        colour = colour.darker(130);
     }
-}
-
-void LinkButton::applyColour()
-{
-    m_applying = true;
-    setPalette(QPalette());
-    QPalette colours = palette();
-    // The blue tint rather than the palette's link role, which many dark palettes leave dark blue.
-    const QColor link = isEnabled() ? ViewTints::color(ViewTints::Tint::blue, colours)
-                                    : colours.color(QPalette::Disabled, QPalette::Text);
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        colours.setColor(group, QPalette::ButtonText, link);
+    painter.setPen(colour);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
-    setPalette(colours);
-    m_applying = false;
 }
 
 } // namespace korvane

@@ -3,13 +3,14 @@
 #include "app/AppDefaults.h"
 #include "components/Formatters.h"
 #include "components/Popover.h"
+#include "components/Theme.h"
 #include "components/TintedSymbol.h"
-#include "components/ToneLabel.h"
 #include "platform/MaintenanceSettings.h"
 
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,7 +19,6 @@
 namespace korvane {
 
 using Tint = ViewTints::Tint;
-using Tone = ToneLabel::Tone;
 using Kind = MaintenanceHealth::Kind;
 
 namespace {
@@ -51,6 +51,34 @@ protected:
 private:
     Tint m_tint;
 };
+
+enum class Tone
+{
+    primary,
+    secondary,
+    tertiary,
+};
+
+QLabel* textLabel(const QString& text, Theme::TextStyle style, Tone tone, QWidget* parent,
+                  QFont::Weight weight = QFont::Normal)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Theme::font(style, weight));
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, tone == Tone::primary     ? Theme::primary(colours)
+                                           : tone == Tone::secondary ? Theme::secondary(colours)
+                                                                     : Theme::tertiary(colours));
+    label->setPalette(colours);
+    return label;
+}
+
+void tinted(QLabel* label, ViewTints::Tint tint)
+{
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, ViewTints::color(tint, colours));
+    label->setPalette(colours);
+}
 
 QFrame* divider(QWidget* parent)
 {
@@ -253,16 +281,16 @@ QWidget* MaintenanceBadge::makeDetails() const
     const QColor tint = ViewTints::color(look.tint, details->palette());
     symbol->setPixmap(tintedSymbol(look.symbol, tint, 16, details->devicePixelRatioF()));
     header->addWidget(symbol);
-    auto* title = ToneLabel::headline(look.label, details);
+    auto* title = textLabel(look.label, Theme::TextStyle::body, Tone::primary, details, QFont::DemiBold);
     title->setObjectName(QStringLiteral("maintenanceTitle"));
-    title->setTint(look.tint);
+    tinted(title, look.tint);
     header->addWidget(title);
     header->addStretch(1);
     column->addLayout(header);
 
     auto* explanation =
-        new ToneLabel(QString::fromStdString(m_health.explanation(limits.slowing, limits.stale, limits.abandoned)),
-                      Theme::TextStyle::callout, QFont::Normal, Tone::secondary, details);
+        textLabel(QString::fromStdString(m_health.explanation(limits.slowing, limits.stale, limits.abandoned)),
+                  Theme::TextStyle::callout, Tone::secondary, details);
     explanation->setObjectName(QStringLiteral("maintenanceExplanation"));
     explanation->setWordWrap(true);
     column->addWidget(explanation);
@@ -274,9 +302,9 @@ QWidget* MaintenanceBadge::makeDetails() const
         factColumn->setSpacing(5);
         for (const Fact& fact : rows) {
             auto* line = new QHBoxLayout;
-            auto* label = new ToneLabel(fact.label, Theme::TextStyle::caption, QFont::Normal, Tone::secondary, details);
+            auto* label = textLabel(fact.label, Theme::TextStyle::caption, Tone::secondary, details);
             label->setObjectName(QStringLiteral("factLabel"));
-            auto* value = new ToneLabel(fact.value, Theme::TextStyle::caption, QFont::Medium, Tone::primary, details);
+            auto* value = textLabel(fact.value, Theme::TextStyle::caption, Tone::primary, details, QFont::Medium);
             value->setObjectName(QStringLiteral("factValue"));
             line->addWidget(label);
             line->addStretch(1);
@@ -290,8 +318,8 @@ QWidget* MaintenanceBadge::makeDetails() const
     column->addWidget(divider(details));
     auto* legendColumn = new QVBoxLayout;
     legendColumn->setSpacing(4);
-    legendColumn->addWidget(new ToneLabel(tr("How Korvane rates apps"), Theme::TextStyle::caption, QFont::DemiBold,
-                                          Tone::primary, details));
+    legendColumn->addWidget(
+        textLabel(tr("How Korvane rates apps"), Theme::TextStyle::caption, Tone::primary, details, QFont::DemiBold));
     const int current = legendPosition(m_health.kind());
     const auto legend = MaintenanceHealth::legend(limits.slowing, limits.stale, limits.abandoned);
     for (int i = 0; i < static_cast<int>(legend.size()); ++i) {
@@ -302,21 +330,20 @@ QWidget* MaintenanceBadge::makeDetails() const
         line->setSpacing(6);
         line->addWidget(new LegendDot(kLegendTints[static_cast<std::size_t>(i)], row));
         auto* name =
-            new ToneLabel(QString::fromStdString(legend[static_cast<std::size_t>(i)].first), Theme::TextStyle::caption2,
-                          i == current ? QFont::Bold : QFont::Normal, Tone::primary, row);
+            textLabel(QString::fromStdString(legend[static_cast<std::size_t>(i)].first), Theme::TextStyle::caption2,
+                      Tone::primary, row, i == current ? QFont::Bold : QFont::Normal);
         name->setObjectName(QStringLiteral("legendLabel"));
         line->addWidget(name);
         auto* detail =
-            new ToneLabel(QStringLiteral("· ") + QString::fromStdString(legend[static_cast<std::size_t>(i)].second),
-                          Theme::TextStyle::caption2, QFont::Normal, Tone::tertiary, row);
+            textLabel(QStringLiteral("· ") + QString::fromStdString(legend[static_cast<std::size_t>(i)].second),
+                      Theme::TextStyle::caption2, Tone::tertiary, row);
         line->addWidget(detail);
         line->addStretch(1);
         legendColumn->addWidget(faded(row, i != current));
     }
     column->addLayout(legendColumn);
 
-    auto* note =
-        new ToneLabel(footnote(m_versions.size()), Theme::TextStyle::caption2, QFont::Normal, Tone::tertiary, details);
+    auto* note = textLabel(footnote(m_versions.size()), Theme::TextStyle::caption2, Tone::tertiary, details);
     note->setObjectName(QStringLiteral("maintenanceFootnote"));
     note->setWordWrap(true);
     column->addWidget(note);

@@ -5,7 +5,7 @@
 #include "components/MaintenanceBadge.h"
 #include "components/MonetizationBadge.h"
 #include "components/RatingStars.h"
-#include "components/ToneLabel.h"
+#include "components/Theme.h"
 #include "platform/AppPaths.h"
 #include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
@@ -14,6 +14,7 @@
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailSections.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <memory>
@@ -169,9 +170,10 @@ private slots:
         app.currency = "USD";
         app.trackViewUrl = link;
         auto shown = header(*page(app));
-        auto* priceLabel = part<ToneLabel>(shown.get(), "headerPrice");
+        auto* priceLabel = part<QLabel>(shown.get(), "headerPrice");
         QCOMPARE(priceLabel->text(), text);
-        QCOMPARE(priceLabel->tint() == std::optional(ViewTints::Tint::green), green);
+        const QColor drawn = priceLabel->palette().color(QPalette::WindowText);
+        QCOMPARE(drawn == Theme::green(priceLabel->palette()), green);
         QCOMPARE(part<QPushButton>(shown.get(), "viewInAppStore") != nullptr, button);
     }
 

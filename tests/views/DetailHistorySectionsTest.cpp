@@ -2,7 +2,7 @@
 #include "components/LinkButton.h"
 #include "components/PriceHistoryChart.h"
 #include "components/RankHistoryChart.h"
-#include "components/ToneLabel.h"
+#include "components/RelativeDayText.h"
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
 #include "support/LocaleGuard.h"
@@ -10,8 +10,8 @@
 #include "views/detail/AppDetailState.h"
 #include "views/detail/PriceHistorySection.h"
 #include "views/detail/RankHistorySection.h"
-#include "views/detail/RelativeDayText.h"
 
+#include <QLabel>
 #include <QTableView>
 #include <memory>
 

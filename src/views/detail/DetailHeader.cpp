@@ -14,11 +14,11 @@
 #include "components/PurchaseDetailsContext.h"
 #include "components/RatingStars.h"
 #include "components/TintedSymbol.h"
-#include "components/ToneLabel.h"
 #include "models/Storefront.h"
 #include "platform/MaintenanceSettings.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailSections.h"
+#include "views/detail/DetailText.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -28,7 +28,7 @@
 
 namespace korvane {
 
-using Tone = ToneLabel::Tone;
+using Tone = DetailText::Tone;
 using Style = Theme::TextStyle;
 
 namespace {
@@ -55,9 +55,9 @@ QHBoxLayout* row(int spacing)
     return line;
 }
 
-ToneLabel* separator(QWidget* parent)
+QLabel* separator(QWidget* parent)
 {
-    return new ToneLabel(QStringLiteral("·"), Style::caption, QFont::Normal, Tone::tertiary, parent);
+    return DetailText::label(QStringLiteral("·"), Style::caption, Tone::tertiary, parent);
 }
 
 } // namespace
@@ -179,7 +179,7 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     column->setSpacing(6);
 
     auto* titleRow = row(8);
-    auto* name = new ToneLabel(fromUtf8(app.trackName), Style::body, QFont::DemiBold, Tone::primary, identity);
+    auto* name = DetailText::label(fromUtf8(app.trackName), Style::body, Tone::primary, identity, QFont::DemiBold);
     name->setObjectName(QStringLiteral("headerName"));
     name->setFont(titleFont());
     name->setWordWrap(true);
@@ -205,26 +205,30 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     if (const auto developer = developerName(app)) {
         const QString developerText = fromUtf8(*developer);
         if (app.artistId) {
-            auto* link = new LinkButton(developerText, Style::title3, identity);
+            auto* line = row(4);
+            auto* link = new LinkButton(developerText, identity);
             link->setObjectName(QStringLiteral("developerLink"));
-            link->setIcon(iconForSymbol("chevron.right"));
-            link->setIconSize(QSize(10, 10));
-            // The chevron follows the name.
-            link->setLayoutDirection(Qt::RightToLeft);
+            link->setFont(Theme::font(Style::title3));
             link->setToolTip(tr("See all apps by ") + developerText);
             const std::int64_t artistId = *app.artistId;
             connect(link, &QPushButton::clicked, this,
                     [this, artistId, developerText] { emit developerRequested(artistId, developerText); });
-            column->addWidget(link, 0, Qt::AlignLeft | Qt::AlignAbsolute);
+            line->addWidget(link);
+            auto* chevron = new QLabel(identity);
+            chevron->setPixmap(
+                tintedSymbol(QStringLiteral("chevron.right"), Theme::blue(palette()), 9, devicePixelRatioF()));
+            line->addWidget(chevron);
+            line->addStretch(1);
+            column->addLayout(line);
         } else {
-            auto* plain = new ToneLabel(developerText, Style::title3, QFont::Normal, Tone::secondary, identity);
+            auto* plain = DetailText::label(developerText, Style::title3, Tone::secondary, identity);
             plain->setObjectName(QStringLiteral("developerName"));
             column->addWidget(plain);
         }
     }
 
     if (const auto line = tagline(app, shown.enrichment)) {
-        auto* text = new ToneLabel(fromUtf8(*line), Style::title3, QFont::Normal, Tone::secondary, identity);
+        auto* text = DetailText::label(fromUtf8(*line), Style::title3, Tone::secondary, identity);
         text->setObjectName(QStringLiteral("headerTagline"));
         text->setWordWrap(true);
         text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
@@ -241,7 +245,7 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
          {std::pair{app.primaryGenreName, "headerGenre"}, std::pair{app.contentAdvisoryRating, "headerAdvisory"}}) {
         if (field) {
             ratingRow->addWidget(separator(identity));
-            auto* text = new ToneLabel(fromUtf8(*field), Style::caption, QFont::Normal, Tone::secondary, identity);
+            auto* text = DetailText::label(fromUtf8(*field), Style::caption, Tone::secondary, identity);
             text->setObjectName(QLatin1String(objectName));
             ratingRow->addWidget(text);
         }
@@ -275,11 +279,10 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     column->addSpacing(8);
 
     auto* priceRow = row(12);
-    auto* price = new ToneLabel(fromUtf8(app.priceText()), Style::title3, QFont::DemiBold, Tone::primary, identity);
+    const bool isFree = !app.price || *app.price == 0;
+    auto* price = DetailText::label(fromUtf8(app.priceText()), Style::title3, isFree ? Tone::success : Tone::primary,
+                                    identity, QFont::DemiBold);
     price->setObjectName(QStringLiteral("headerPrice"));
-    if (!app.price || *app.price == 0) {
-        price->setTint(ViewTints::Tint::green);
-    }
     priceRow->addWidget(price);
     if (const auto link = webLink(app.trackViewUrl)) {
         auto* store = new QPushButton(iconForSymbol("arrow.up.forward.app"), tr("View in App Store"), identity);

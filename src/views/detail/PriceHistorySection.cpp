@@ -6,9 +6,9 @@
 #include "components/LinkButton.h"
 #include "components/PriceHistoryChart.h"
 #include "components/TintedSymbol.h"
-#include "components/ToneLabel.h"
 #include "models/UserLocale.h"
 #include "views/detail/AppDetailState.h"
+#include "views/detail/DetailText.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -17,7 +17,7 @@
 
 namespace korvane {
 
-using Tone = ToneLabel::Tone;
+using Tone = DetailText::Tone;
 using Style = Theme::TextStyle;
 
 namespace {
@@ -140,13 +140,14 @@ void PriceHistorySection::build()
     const Shown& shown = *m_shown;
 
     auto* header = new QHBoxLayout;
-    header->addWidget(ToneLabel::headline(tr("Price History"), body));
+    header->addWidget(DetailText::headline(tr("Price History"), body));
     header->addStretch(1);
     if (const auto lowest = lowestSeenText(shown.points)) {
-        auto* lowestLabel = new ToneLabel(*lowest, Style::caption, QFont::Normal, Tone::secondary, body);
+        auto* lowestLabel = DetailText::label(*lowest, Style::caption, Tone::secondary, body);
         lowestLabel->setObjectName(QStringLiteral("lowestSeen"));
         header->addWidget(lowestLabel);
-        auto* details = new LinkButton(tr("View Details"), Style::caption, body);
+        auto* details = new LinkButton(tr("View Details"), body);
+        details->setFont(Theme::font(Style::caption));
         details->setObjectName(QStringLiteral("viewPriceDetails"));
         connect(details, &QPushButton::clicked, this, &PriceHistorySection::showDetails);
         header->addWidget(details);
@@ -176,19 +177,19 @@ void PriceHistorySection::build()
     const Summary line = summary(shown.points, priced);
     auto* sentence = new QHBoxLayout;
     sentence->setSpacing(0);
-    auto* lead = new ToneLabel(line.lead, Style::caption, QFont::DemiBold, Tone::secondary, body);
+    auto* lead = DetailText::label(line.lead, Style::caption, Tone::secondary, body, QFont::DemiBold);
     lead->setObjectName(QStringLiteral("summaryLead"));
     sentence->addWidget(lead);
     if (!line.rest.isEmpty()) {
-        auto* rest = new ToneLabel(line.rest, Style::caption, QFont::Normal, Tone::secondary, body);
+        auto* rest = DetailText::label(line.rest, Style::caption, Tone::secondary, body);
         rest->setObjectName(QStringLiteral("summaryRest"));
         sentence->addWidget(rest);
     }
     sentence->addStretch(1);
     text->addLayout(sentence);
     if (!shown.isWatched) {
-        auto* hint = new ToneLabel(tr("Add it to your Watchlist to get an alert if the price drops."), Style::caption,
-                                   QFont::Normal, Tone::tertiary, body);
+        auto* hint = DetailText::label(tr("Add it to your Watchlist to get an alert if the price drops."),
+                                       Style::caption, Tone::tertiary, body);
         hint->setObjectName(QStringLiteral("watchHint"));
         text->addWidget(hint);
     }

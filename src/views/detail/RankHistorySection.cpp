@@ -3,9 +3,9 @@
 #include "components/HistoryDetailSheet.h"
 #include "components/LinkButton.h"
 #include "components/RankHistoryChart.h"
+#include "components/RelativeDayText.h"
 #include "components/TintedSymbol.h"
-#include "components/ToneLabel.h"
-#include "views/detail/RelativeDayText.h"
+#include "views/detail/DetailText.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -14,7 +14,7 @@
 
 namespace korvane {
 
-using Tone = ToneLabel::Tone;
+using Tone = DetailText::Tone;
 using Style = Theme::TextStyle;
 
 namespace {
@@ -154,13 +154,14 @@ void RankHistorySection::build()
     QWidget* body = content();
 
     auto* header = new QHBoxLayout;
-    header->addWidget(ToneLabel::headline(tr("Chart Rank History"), body));
+    header->addWidget(DetailText::headline(tr("Chart Rank History"), body));
     header->addStretch(1);
-    auto* captionLabel = new ToneLabel(caption(ranks), Style::caption, QFont::Normal, Tone::secondary, body);
+    auto* captionLabel = DetailText::label(caption(ranks), Style::caption, Tone::secondary, body);
     captionLabel->setObjectName(QStringLiteral("rankCaption"));
     header->addWidget(captionLabel);
     if (shown.points.size() >= 2) {
-        auto* details = new LinkButton(tr("View Details"), Style::caption, body);
+        auto* details = new LinkButton(tr("View Details"), body);
+        details->setFont(Theme::font(Style::caption));
         details->setObjectName(QStringLiteral("viewRankDetails"));
         connect(details, &QPushButton::clicked, this, &RankHistorySection::showDetails);
         header->addWidget(details);
@@ -178,13 +179,13 @@ void RankHistorySection::build()
         symbol->setPixmap(tintedSymbol(QStringLiteral("clock.arrow.circlepath"), ViewTints::secondaryText(palette()),
                                        14, devicePixelRatioF()));
         line->addWidget(symbol);
-        auto* text = new ToneLabel(singlePointText(ranks), Style::callout, QFont::Normal, Tone::secondary, body);
+        auto* text = DetailText::label(singlePointText(ranks), Style::callout, Tone::secondary, body);
         text->setObjectName(QStringLiteral("singleRank"));
         line->addWidget(text);
         line->addStretch(1);
         column->addLayout(line);
     }
-    auto* note = new ToneLabel(footnote(ranks), Style::caption2, QFont::Normal, Tone::tertiary, body);
+    auto* note = DetailText::label(footnote(ranks), Style::caption2, Tone::tertiary, body);
     note->setObjectName(QStringLiteral("rankFootnote"));
     note->setWordWrap(true);
     column->addWidget(note);

@@ -2,8 +2,8 @@
 
 #include "components/LinkButton.h"
 #include "components/TintedSymbol.h"
-#include "components/ToneLabel.h"
 #include "views/detail/AppDetailState.h"
+#include "views/detail/DetailText.h"
 #include "views/detail/StorefrontPriceGrid.h"
 
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 
 namespace korvane {
 
-using Tone = ToneLabel::Tone;
+using Tone = DetailText::Tone;
 using Style = Theme::TextStyle;
 
 StorefrontComparisonSection::StorefrontComparisonSection(AppDetailState& state, QWidget* parent)
@@ -53,15 +53,15 @@ void StorefrontComparisonSection::build()
     const Shown& shown = *m_shown;
 
     auto* header = new QHBoxLayout;
-    header->addWidget(ToneLabel::headline(tr("Price by Storefront"), body));
+    header->addWidget(DetailText::headline(tr("Price by Storefront"), body));
     header->addStretch(1);
     if (shown.progress) {
-        auto* progress = new ToneLabel(QString::fromStdString(*shown.progress), Style::caption, QFont::Normal,
-                                       Tone::secondary, body);
+        auto* progress =
+            DetailText::label(QString::fromStdString(*shown.progress), Style::caption, Tone::secondary, body);
         progress->setObjectName(QStringLiteral("comparisonProgress"));
         header->addWidget(progress);
     } else if (!shown.comparison) {
-        auto* compare = new LinkButton(tr("Compare Storefronts"), Style::callout, body);
+        auto* compare = new LinkButton(tr("Compare Storefronts"), body);
         compare->setObjectName(QStringLiteral("compareStorefronts"));
         compare->setEnabled(!shown.isComparing);
         connect(compare, &QPushButton::clicked, &m_state, &AppDetailState::requestComparison);
@@ -74,7 +74,7 @@ void StorefrontComparisonSection::build()
 
     if (!shown.comparison) {
         if (!shown.isComparing) {
-            auto* intro = new ToneLabel(introText(), Style::caption, QFont::Normal, Tone::secondary, body);
+            auto* intro = DetailText::label(introText(), Style::caption, Tone::secondary, body);
             intro->setObjectName(QStringLiteral("comparisonIntro"));
             intro->setWordWrap(true);
             column->addWidget(intro);
@@ -84,13 +84,13 @@ void StorefrontComparisonSection::build()
     if (const auto saving = shown.comparison->summary()) {
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
-        const QColor green = ViewTints::color(ViewTints::Tint::green, palette());
+        const QColor green = FormText::color(palette(), Tone::success);
         auto* symbol = new QLabel(body);
         symbol->setPixmap(tintedSymbol(QStringLiteral("arrow.down.circle.fill"), green, 14, devicePixelRatioF()));
         line->addWidget(symbol);
-        auto* text = new ToneLabel(QString::fromStdString(*saving), Style::caption, QFont::Medium, Tone::primary, body);
+        auto* text =
+            DetailText::label(QString::fromStdString(*saving), Style::caption, Tone::success, body, QFont::Medium);
         text->setObjectName(QStringLiteral("comparisonSummary"));
-        text->setTint(ViewTints::Tint::green);
         line->addWidget(text);
         line->addStretch(1);
         column->addLayout(line);
@@ -98,9 +98,10 @@ void StorefrontComparisonSection::build()
     auto* grid = new StorefrontPriceGrid(body);
     grid->setComparison(*shown.comparison, shown.country);
     column->addWidget(grid);
-    auto* note = new ToneLabel(tr("Prices are shown in each store's own currency and are not converted. “Cheapest” is "
-                                  "only marked where storefronts share a currency."),
-                               Style::caption2, QFont::Normal, Tone::tertiary, body);
+    auto* note =
+        DetailText::label(tr("Prices are shown in each store's own currency and are not converted. “Cheapest” is "
+                             "only marked where storefronts share a currency."),
+                          Style::caption2, Tone::tertiary, body);
     note->setObjectName(QStringLiteral("comparisonFootnote"));
     note->setWordWrap(true);
     column->addWidget(note);
