@@ -3,12 +3,14 @@
 #include "models/UserLocale.h"
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 #include <unicode/reldatefmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 namespace korvane::Formatters {
@@ -74,6 +76,26 @@ QString mediumDate(Date date)
     if (!format) {
         return fromUtf8(utcDayText(date));
     }
+    icu::UnicodeString text;
+    format->format(date.unixTime() * 1000.0, text);
+    return fromUnicode(text);
+}
+
+QString monthDay(Date date, Date now)
+{
+    const auto yearOf = [](Date day) {
+        const auto seconds = static_cast<std::time_t>(day.unixTime());
+        std::tm parts{};
+        localtime_r(&seconds, &parts);
+        return parts.tm_year;
+    };
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
+        yearOf(date) == yearOf(now) ? "MMMd" : "yMMMd", userLocale(), status));
+    if (U_FAILURE(status) || !format) {
+        return mediumDate(date);
+    }
+    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
     icu::UnicodeString text;
     format->format(date.unixTime() * 1000.0, text);
     return fromUnicode(text);

@@ -112,6 +112,10 @@ constexpr std::array kSymbols = {
     SymbolRow{"magnifyingglass.circle.fill", ""},
     // The deals page's platform picker.
     SymbolRow{"square.stack.3d.up", ""},
+    // The detail page's maintenance verdicts.
+    SymbolRow{"clock.badge.exclamationmark", ""},
+    SymbolRow{"xmark.seal.fill", ""},
+    SymbolRow{"questionmark.circle", ""},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

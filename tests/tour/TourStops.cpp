@@ -8,11 +8,15 @@
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
 #include "components/HistoryDetailSheet.h"
+#include "components/MaintenanceBadge.h"
 #include "components/PurchaseDetailsPopover.h"
 #include "platform/SettingsKeys.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
 #include "views/deals/DealsView.h"
+#include "views/detail/AppDetailPage.h"
+#include "views/detail/DetailHeader.h"
+#include "views/detail/PriceHistorySection.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/search/QuickSearchPalette.h"
 #include "views/search/SaveSearchPrompt.h"
@@ -34,6 +38,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -222,6 +228,93 @@ InAppPurchase tourPurchase(std::string name, double price, std::string formatted
     purchase.isSubscription = period.has_value();
     purchase.recurringPeriod = std::move(period);
     return purchase;
+}
+
+AppDetailPage* detailPage(Tour& tour)
+{
+    return qobject_cast<AppDetailPage*>(tour.root().stack().currentPage());
+}
+
+// Pushes the fixture library's first app and fills its page with what the loaders find for a
+// well-known app: versions, a chart position, a price and rank history and a storefront comparison.
+AppDetailPage* openFilledDetailPage(Tour& tour, bool filled)
+{
+    tour.app.appState().setPendingApp(tourApp(tour));
+    waitFor([&tour] { return detailPage(tour) != nullptr; });
+    AppDetailPage* page = detailPage(tour);
+    // The page's own loaders answer from the fake store first; what the stop fills comes after them.
+    QElapsedTimer loading;
+    loading.start();
+    while (loading.elapsed() < 1500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (page == nullptr || !filled) {
+        return page;
+    }
+    AppDetailState& state = page->state();
+    const Date now = Date::now();
+    const auto daysAgo = [now](double days) {
+        return now.addingSeconds(-days * 86400);
+    };
+    ITunesApp looked = state.app();
+    looked.artistId = 4242;
+    state.setLookedUp(looked);
+    AppEnrichment enrichment = state.enrichment();
+    for (int i = 0; i < 8; ++i) {
+        enrichment.versions.push_back({"3." + std::to_string(8 - i), daysAgo(12 + i * 41.0), std::nullopt});
+    }
+    enrichment.tagline = "Forecasts you can plan a weekend around";
+    enrichment.editorialBadge = "Editors' Choice";
+    enrichment.chartPosition = ChartPosition{"top-paid", "Weather", 4, "https://apps.apple.com/us/charts/iphone"};
+    enrichment.rating = AppRating{4.6, 18250, std::nullopt};
+    state.setEnrichment(enrichment);
+    state.setPriceHistory({{daysAgo(200), 4.99}, {daysAgo(120), 2.99}, {daysAgo(60), 4.99}, {daysAgo(9), 3.99}}, {});
+    state.setSnapshotRanks({{daysAgo(6), 12, "topPaid", std::nullopt},
+                            {daysAgo(5), 9, "topPaid", std::nullopt},
+                            {daysAgo(4), 7, "topPaid", std::nullopt},
+                            {daysAgo(2), 4, "topPaid", std::nullopt},
+                            {daysAgo(1), 6, "topPaid", std::nullopt}});
+    const auto row = [](const char* code, const char* name, const char* flag, std::optional<double> price,
+                        const char* currency) {
+        StorefrontPrice entry{{code, name, flag}, price, std::nullopt, std::nullopt, price.has_value()};
+        if (price) {
+            entry.currency = currency;
+        }
+        return entry;
+    };
+    state.setComparison(
+        StorefrontComparison{{row("us", "United States", "🇺🇸", 4.99, "USD"),
+                              row("gb", "United Kingdom", "🇬🇧", 4.99, "GBP"), row("de", "Germany", "🇩🇪", 5.99, "EUR"),
+                              row("fr", "France", "🇫🇷", 4.99, "EUR"), row("ca", "Canada", "🇨🇦", 6.99, "CAD"),
+                              row("au", "Australia", "🇦🇺", 7.99, "AUD"), row("jp", "Japan", "🇯🇵", 800, "JPY"),
+                              row("in", "India", "🇮🇳", std::nullopt, ""), row("br", "Brazil", "🇧🇷", 24.9, "BRL")}});
+    Tour::settle();
+    return page;
+}
+
+// Scrolls the page so that a section's view is at the top of the window.
+void scrollToSection(AppDetailPage* page, const char* section)
+{
+    auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("detailScroll"));
+    auto* view = page->findChild<QWidget*>(QStringLiteral("section-") + QLatin1String(section));
+    if (scroll != nullptr && view != nullptr) {
+        scroll->verticalScrollBar()->setValue(view->mapTo(scroll->widget(), QPoint(0, 0)).y() - 12);
+    }
+    Tour::settle();
+}
+
+TourStop detailStop(const QString& name, bool filled, std::function<void(Tour&, AppDetailPage*)> show)
+{
+    return {name,
+            [filled, show = std::move(show)](Tour& tour) {
+                if (AppDetailPage* page = openFilledDetailPage(tour, filled)) {
+                    show(tour, page);
+                }
+            },
+            [](Tour& tour) {
+                delete shownComponent;
+                tour.root().stack().clear();
+            }};
 }
 
 } // namespace
@@ -426,6 +519,28 @@ std::vector<TourStop> tourStops()
                          shownComponent = sheet;
                      },
                      closeComponent});
+    // The app detail page: the header on top, then the history and storefront sections, first as a
+    // page knows nothing yet, then filled.
+    stops.push_back(detailStop(QStringLiteral("detail-top-new"), false, [](Tour&, AppDetailPage*) {}));
+    stops.push_back(detailStop(QStringLiteral("detail-history-new"), false,
+                               [](Tour&, AppDetailPage* page) { scrollToSection(page, "priceHistory"); }));
+    stops.push_back(detailStop(QStringLiteral("detail-top"), true, [](Tour&, AppDetailPage*) {}));
+    stops.push_back(detailStop(QStringLiteral("detail-history"), true,
+                               [](Tour&, AppDetailPage* page) { scrollToSection(page, "priceHistory"); }));
+    stops.push_back(detailStop(QStringLiteral("detail-storefronts"), true,
+                               [](Tour&, AppDetailPage* page) { scrollToSection(page, "storefrontComparison"); }));
+    stops.push_back(detailStop(QStringLiteral("detail-maintenance-popover"), true, [](Tour&, AppDetailPage* page) {
+        if (auto* header = page->findChild<DetailHeader*>(); header && header->maintenanceBadge()) {
+            header->maintenanceBadge()->click();
+            shownComponent = header->maintenanceBadge()->popover();
+        }
+    }));
+    stops.push_back(detailStop(QStringLiteral("detail-price-table"), true, [](Tour&, AppDetailPage* page) {
+        if (auto* section = page->findChild<PriceHistorySection*>()) {
+            section->showDetails();
+            shownComponent = section->sheet();
+        }
+    }));
     return stops;
 }
 
