@@ -110,6 +110,13 @@ constexpr std::array kSymbols = {
     SymbolRow{"macwindow", ""},
     SymbolRow{"chevron.right", ""},
     SymbolRow{"magnifyingglass.circle.fill", ""},
+    // The screenshot window.
+    SymbolRow{"chevron.left", ""},
+    SymbolRow{"minus.magnifyingglass", "zoom-out"},
+    SymbolRow{"plus.magnifyingglass", "zoom-in"},
+    SymbolRow{"square.and.arrow.down", "document-save"},
+    SymbolRow{"square.and.arrow.down.on.square", ""},
+    SymbolRow{"xmark", "window-close"},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

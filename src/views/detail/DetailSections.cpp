@@ -1,6 +1,8 @@
 #include "views/detail/DetailSections.h"
 
 #include "components/Theme.h"
+#include "views/detail/FeaturedStoriesSection.h"
+#include "views/detail/ScreenshotsSection.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +14,14 @@ namespace korvane {
 DetailSectionBuilder detailSectionBuilder(DetailSection section)
 {
     switch (section) {
+    case DetailSection::screenshots:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
+            return new ScreenshotsSection(state, parent);
+        };
+    case DetailSection::featuredIn:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
+            return new FeaturedStoriesSection(state, parent);
+        };
     default:
         return {};
     }
