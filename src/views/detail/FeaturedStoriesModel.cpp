@@ -75,7 +75,8 @@ QVariant FeaturedStoriesModel::data(const QModelIndex& index, int role) const
         return m_images.image(artworkURL(shown));
     case Qt::ToolTipRole:
         // The title is store text: the tip shows it as written, never as markup.
-        return Qt::convertFromPlainText(tr("Read “%1” in the App Store").arg(QString::fromStdString(shown.title)));
+        return Qt::convertFromPlainText(tr("Read “%1” in the App Store").arg(QString::fromStdString(shown.title)),
+                                        Qt::WhiteSpaceNormal);
     default:
         return {};
     }
