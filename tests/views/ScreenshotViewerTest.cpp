@@ -498,9 +498,14 @@ private slots:
         QVERIFY(other != opened);
         QCOMPARE(other->index(), 1);
         QVERIFY(opened->minimumSize().width() >= 640 && opened->minimumSize().height() >= 420);
+        opened->step(1);
         opened->close();
         other->close();
-        QTRY_COMPARE(ScreenshotWindows::find(first), nullptr);
+        QCOMPARE(ScreenshotWindows::find(first), nullptr);
+        // Opened again after closing, the window starts over at the selection's screenshot.
+        ScreenshotViewer* again = ScreenshotWindows::open(first, m_loader.get());
+        QCOMPARE(again->index(), 0);
+        again->close();
     }
 };
 

@@ -80,6 +80,8 @@ ScreenshotViewer::ScreenshotViewer(ScreenshotSelection selection, Dependencies d
     , m_next(new OverlayButton(QStringLiteral("chevron.right"), OverlayButton::Shape::circle, this))
 {
     setObjectName(QStringLiteral("screenshotViewer"));
+    // The window itself takes the keyboard first, so no control starts out focused.
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(kMinimumSize);
     setPalette(viewerPalette(palette()));
     setAutoFillBackground(false);

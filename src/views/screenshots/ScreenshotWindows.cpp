@@ -41,8 +41,9 @@ QSize defaultSize()
 
 ScreenshotViewer* find(const ScreenshotSelection& selection)
 {
+    // A window closed a moment ago may not be deleted yet: it is no longer the selection's window.
     for (const OpenWindow& window : openWindows()) {
-        if (window.selection == selection) {
+        if (window.selection == selection && window.viewer->isVisible()) {
             return window.viewer;
         }
     }
