@@ -3,7 +3,7 @@
 #include "components/Symbols.h"
 #include "views/screenshots/SpinnerPainting.h"
 
-#include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace korvane {
@@ -83,6 +83,19 @@ void OverlayButton::changeEvent(QEvent* event)
     }
 }
 
+void OverlayButton::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void OverlayButton::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
 void OverlayButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -95,7 +108,7 @@ void OverlayButton::paintEvent(QPaintEvent*)
         painter.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(active ? m_look.face : m_look.faceDisabled)));
         painter.drawRoundedRect(bounds, radius, radius);
     }
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         const double radius = std::min(bounds.width(), bounds.height()) / 2;
         painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.8f), 1.5));
         painter.setBrush(Qt::NoBrush);

@@ -107,6 +107,7 @@ ScreenshotViewer::ScreenshotViewer(ScreenshotSelection selection, Dependencies d
     addShortcuts();
     connectGestures();
     refresh();
+    setFocus();
 }
 
 QString ScreenshotViewer::windowTitleFor(const std::string& appName)
