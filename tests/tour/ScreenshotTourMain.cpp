@@ -14,6 +14,7 @@
 #include "services/ChartPages.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
+#include "support/ImageReplies.h"
 #include "support/TempXdg.h"
 #include "tour/ScreenshotTour.h"
 #include "views/shell/MainWindow.h"
@@ -21,7 +22,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBuffer>
 #include <QEventLoop>
 #include <QLinearGradient>
 #include <QPainter>
@@ -138,15 +138,6 @@ void seedLibrary(const std::vector<ITunesApp>& apps)
 // and story artwork, each in its own colours, at any size the views ask for.
 void serveTourImages(test::FakeStore& store)
 {
-    const auto encoded = [](const QImage& image) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "png");
-        test::FakeReply reply = test::FakeReply::withStatus(200, bytes.toStdString());
-        reply.contentType = "image/png";
-        return reply;
-    };
     const auto picture = [](QSize size, int hue) {
         QImage image(size, QImage::Format_RGB32);
         QPainter painter(&image);
@@ -168,9 +159,10 @@ void serveTourImages(test::FakeStore& store)
         return image;
     };
     for (int i = 1; i <= 6; ++i) {
-        store.answerPrefix("/tour-shots/" + std::to_string(i) + "/", encoded(picture({392, 696}, (i * 47) % 360)));
+        store.answerPrefix("/tour-shots/" + std::to_string(i) + "/",
+                           test::pngReply(picture({392, 696}, (i * 47) % 360)));
     }
-    store.answerPrefix("/tour-story/", encoded(picture({520, 320}, 200)));
+    store.answerPrefix("/tour-story/", test::pngReply(picture({520, 320}, 200)));
 }
 
 // There is no window manager on the virtual display to keep dialogs above the window they belong

@@ -1,9 +1,11 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
+#include "components/HorizontalStrip.h"
 #include "components/ImageLoader.h"
 #include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
+#include "support/ImageReplies.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/EditorialStoryCardDelegate.h"
@@ -14,9 +16,8 @@
 #include "views/detail/ScreenshotThumbnailDelegate.h"
 #include "views/detail/ScreenshotsSection.h"
 
-#include <QBuffer>
+#include <QAbstractItemModelTester>
 #include <QLabel>
-#include <QListView>
 #include <QTemporaryDir>
 
 using namespace korvane;
@@ -37,13 +38,7 @@ test::FakeReply png(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "png");
-    test::FakeReply reply = test::FakeReply::withStatus(200, bytes.toStdString());
-    reply.contentType = "image/png";
-    return reply;
+    return test::pngReply(image);
 }
 
 EditorialStory story(std::string id, std::string title, std::optional<std::string> url = std::nullopt)
@@ -149,6 +144,8 @@ private slots:
         app.ipadScreenshotUrls = toStrings(ipad);
         auto state = page(app, platform == u"mac"_s ? Platform::mac : Platform::iphone);
         ScreenshotsSection section(*state, nullptr, m_loader.get());
+        QAbstractItemModelTester tester(section.strip().model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         if (pageRead) {
             state->setScrapedScreenshots(toStrings(scraped));
         }
@@ -198,6 +195,8 @@ private slots:
         app.screenshotUrls = {m_fake.url("/shots/1/392x696bb.png"), m_fake.url("/shots/2/392x696bb.png")};
         auto state = page(app, Platform::iphone);
         ScreenshotsSection section(*state, nullptr, m_loader.get());
+        QAbstractItemModelTester tester(section.strip().model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         section.resize(900, 320);
         section.show();
         QVERIFY(QTest::qWaitForWindowExposed(&section));
@@ -257,6 +256,8 @@ private slots:
         FeaturedStoriesSection section(*state, nullptr, m_loader.get());
         std::vector<QUrl> opened;
         section.stories().setLinkOpener([&opened](const QUrl& url) { opened.push_back(url); });
+        QAbstractItemModelTester tester(section.stories().strip().model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         EditorialStory coloured = story("a", "<b>Apps We Love</b>", "https://apps.example.com/story/1");
         // Cards load their artwork; this one is not served, so the card keeps its colour.
@@ -276,7 +277,7 @@ private slots:
         section.resize(1200, 400);
         section.show();
         QVERIFY(QTest::qWaitForWindowExposed(&section));
-        QListView& strip = section.stories().strip();
+        HorizontalStrip& strip = section.stories().strip();
         for (int row = 0; row < 4; ++row) {
             QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, strip.visualRect(model.index(row, 0)).center());
         }

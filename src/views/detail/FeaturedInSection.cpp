@@ -1,12 +1,11 @@
 #include "views/detail/FeaturedInSection.h"
 
+#include "components/HorizontalStrip.h"
 #include "platform/UrlPolicy.h"
 #include "views/detail/EditorialStoryCardDelegate.h"
 #include "views/detail/FeaturedStoriesModel.h"
 
 #include <QDesktopServices>
-#include <QKeyEvent>
-#include <QListView>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -22,7 +21,7 @@ constexpr int kBelowRow = 4;
 FeaturedInSection::FeaturedInSection(QWidget* parent, ImageLoader* loader)
     : QWidget(parent)
     , m_model(new FeaturedStoriesModel(loader, this))
-    , m_strip(new QListView(this))
+    , m_strip(new HorizontalStrip(this))
     , m_openLink([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
     auto* column = new QVBoxLayout(this);
@@ -35,22 +34,10 @@ FeaturedInSection::FeaturedInSection(QWidget* parent, ImageLoader* loader)
     m_strip->setAccessibleName(tr("Featured stories"));
     m_strip->setModel(m_model);
     m_strip->setItemDelegate(delegate);
-    m_strip->setFlow(QListView::LeftToRight);
-    m_strip->setWrapping(false);
-    m_strip->setMovement(QListView::Static);
-    m_strip->setSelectionMode(QAbstractItemView::NoSelection);
-    m_strip->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setFrameShape(QFrame::NoFrame);
-    m_strip->setAutoFillBackground(false);
-    m_strip->viewport()->setAutoFillBackground(false);
     m_strip->setMouseTracking(true);
-    m_strip->viewport()->setCursor(Qt::PointingHandCursor);
     m_strip->viewport()->installEventFilter(this);
-    m_strip->installEventFilter(this);
 
-    connect(m_strip, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index.row()); });
+    connect(m_strip, &HorizontalStrip::rowActivated, this, &FeaturedInSection::activate);
     connect(&m_hover, &HoverAnimation::changed, this,
             [this](qint64 row) { m_strip->update(m_model->index(static_cast<int>(row))); });
 }
@@ -92,6 +79,7 @@ void FeaturedInSection::activate(int row)
     }
 }
 
+// The card under the pointer lifts.
 bool FeaturedInSection::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_strip->viewport()) {
@@ -100,13 +88,6 @@ bool FeaturedInSection::eventFilter(QObject* watched, QEvent* event)
             m_hover.setHovered(index.isValid() ? std::optional<std::int64_t>(index.row()) : std::nullopt);
         } else if (event->type() == QEvent::Leave) {
             m_hover.setHovered(std::nullopt);
-        }
-    } else if (watched == m_strip && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
-            m_strip->currentIndex().isValid()) {
-            activate(m_strip->currentIndex().row());
-            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -8,11 +8,10 @@
 #include <functional>
 #include <vector>
 
-class QListView;
-
 namespace korvane {
 
 class FeaturedStoriesModel;
+class HorizontalStrip;
 class ImageLoader;
 
 /// The store's editorial stories about an app as a strip of cards, in the given order; a click on
@@ -34,7 +33,7 @@ public:
     /// Opens the story page of the card at that position; a story without an https page does nothing.
     void activate(int row);
 
-    QListView& strip() const { return *m_strip; }
+    HorizontalStrip& strip() const { return *m_strip; }
 
     const FeaturedStoriesModel& model() const { return *m_model; }
 
@@ -47,7 +46,7 @@ private:
     void fitHeight();
 
     FeaturedStoriesModel* m_model;
-    QListView* m_strip;
+    HorizontalStrip* m_strip;
     HoverAnimation m_hover;
     LinkOpener m_openLink;
 };

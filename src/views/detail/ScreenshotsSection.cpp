@@ -1,13 +1,12 @@
 #include "views/detail/ScreenshotsSection.h"
 
+#include "components/HorizontalStrip.h"
 #include "components/Theme.h"
 #include "views/detail/ScreenshotStripModel.h"
 #include "views/detail/ScreenshotThumbnailDelegate.h"
 #include "views/screenshots/ScreenshotWindows.h"
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,7 +18,7 @@ ScreenshotsSection::ScreenshotsSection(AppDetailState& state, QWidget* parent, I
     , m_opener([loader](const ScreenshotSelection& selection) { ScreenshotWindows::open(selection, loader); })
     , m_title(new QLabel(this))
     , m_note(new QLabel(tr("Apple publishes no Mac screenshots for this app."), this))
-    , m_strip(new QListView(this))
+    , m_strip(new HorizontalStrip(this))
     , m_model(new ScreenshotStripModel(loader, this))
 {
     auto* column = new QVBoxLayout(this);
@@ -39,22 +38,10 @@ ScreenshotsSection::ScreenshotsSection(AppDetailState& state, QWidget* parent, I
     m_strip->setAccessibleName(tr("Screenshots"));
     m_strip->setModel(m_model);
     m_strip->setItemDelegate(new ScreenshotThumbnailDelegate(m_strip));
-    m_strip->setFlow(QListView::LeftToRight);
-    m_strip->setWrapping(false);
-    m_strip->setMovement(QListView::Static);
-    m_strip->setSelectionMode(QAbstractItemView::NoSelection);
-    m_strip->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setFrameShape(QFrame::NoFrame);
     m_strip->setFixedHeight(ScreenshotThumbnailDelegate::kHeight);
-    m_strip->setAutoFillBackground(false);
-    m_strip->viewport()->setAutoFillBackground(false);
-    m_strip->viewport()->setCursor(Qt::PointingHandCursor);
-    m_strip->installEventFilter(this);
     column->addWidget(m_strip);
 
-    connect(m_strip, &QListView::clicked, this, [this](const QModelIndex& index) { openScreenshot(index.row()); });
+    connect(m_strip, &HorizontalStrip::rowActivated, this, &ScreenshotsSection::openScreenshot);
     // A thumbnail that arrives takes its own width: the strip lays its items out again once.
     auto* relayout = new QTimer(this);
     relayout->setSingleShot(true);
@@ -91,19 +78,6 @@ void ScreenshotsSection::openScreenshot(int index)
         return;
     }
     m_opener(ScreenshotSelection{index, m_shown.urls, m_state.app().trackName});
-}
-
-bool ScreenshotsSection::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_strip && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
-            m_strip->currentIndex().isValid()) {
-            openScreenshot(m_strip->currentIndex().row());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace korvane

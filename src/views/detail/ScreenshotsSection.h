@@ -7,10 +7,10 @@
 #include <functional>
 
 class QLabel;
-class QListView;
 
 namespace korvane {
 
+class HorizontalStrip;
 class ImageLoader;
 class ScreenshotStripModel;
 
@@ -39,10 +39,7 @@ public:
 
     QLabel& note() const { return *m_note; }
 
-    QListView& strip() const { return *m_strip; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    HorizontalStrip& strip() const { return *m_strip; }
 
 private:
     void follow();
@@ -52,7 +49,7 @@ private:
     ShownScreenshots m_shown;
     QLabel* m_title;
     QLabel* m_note;
-    QListView* m_strip;
+    HorizontalStrip* m_strip;
     ScreenshotStripModel* m_model;
 };
 
