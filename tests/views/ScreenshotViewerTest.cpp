@@ -313,6 +313,8 @@ private slots:
         QTest::mouseDClick(&canvas, Qt::LeftButton, {}, middle);
         QCOMPARE(shown->zoom().scale, 2.5);
         QCOMPARE(percent(*shown), u"250%"_s);
+        // The image eases to the new zoom.
+        QTRY_COMPARE(canvas.drawnZoom(), shown->zoom());
 
         // A drag while zoomed stops where the image's edge meets the view's edge.
         const QSizeF view = canvas.frame().size();
@@ -505,7 +507,9 @@ private slots:
         // Opened again after closing, the window starts over at the selection's screenshot.
         ScreenshotViewer* again = ScreenshotWindows::open(first, m_loader.get());
         QCOMPARE(again->index(), 0);
-        again->close();
+        QVERIFY(QTest::qWaitForWindowActive(again));
+        QTest::keyClick(again, Qt::Key_Escape);
+        QVERIFY(!again->isVisible());
     }
 };
 

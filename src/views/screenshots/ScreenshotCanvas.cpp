@@ -69,13 +69,14 @@ QCoro::Task<> ScreenshotCanvas::load(ImageLoader& loader, std::string url, QPoin
     self->update();
 }
 
-void ScreenshotCanvas::setZoom(const ScreenshotZoom& zoom)
+void ScreenshotCanvas::setZoom(const ScreenshotZoom& drawn, bool zoomed)
 {
-    if (zoom == m_zoom) {
+    if (drawn == m_zoom && zoomed == m_zoomed) {
         return;
     }
-    m_zoom = zoom;
-    if (m_zoom.isZoomed()) {
+    m_zoom = drawn;
+    m_zoomed = zoomed;
+    if (m_zoomed) {
         setCursor(Qt::OpenHandCursor);
     } else {
         unsetCursor();
@@ -85,7 +86,7 @@ void ScreenshotCanvas::setZoom(const ScreenshotZoom& zoom)
 
 QRectF ScreenshotCanvas::frame() const
 {
-    const QRect area = m_zoom.isZoomed() ? rect() : rect().marginsRemoved(kFittedInsets);
+    const QRect area = m_zoomed ? rect() : rect().marginsRemoved(kFittedInsets);
     return QRectF(area);
 }
 
@@ -179,7 +180,7 @@ void ScreenshotCanvas::mouseMoveEvent(QMouseEvent* event)
     if (!m_dragging && std::hypot(translation.x(), translation.y()) < kDragDistance) {
         return;
     }
-    if (!m_dragging && m_zoom.isZoomed()) {
+    if (!m_dragging && m_zoomed) {
         setCursor(Qt::ClosedHandCursor);
     }
     m_dragging = true;
@@ -194,7 +195,7 @@ void ScreenshotCanvas::mouseReleaseEvent(QMouseEvent* event)
     m_pressedAt.reset();
     if (m_dragging) {
         m_dragging = false;
-        if (m_zoom.isZoomed()) {
+        if (m_zoomed) {
             setCursor(Qt::OpenHandCursor);
         }
         emit dragEnded();

@@ -35,7 +35,11 @@ public:
 
     /// The screenshot to show, or nothing. A new address starts with the spinner.
     void setUrl(std::optional<std::string> url);
-    void setZoom(const ScreenshotZoom& zoom);
+    /// The zoom drawn now (it may be on its way to another), and whether the viewer is zoomed: a
+    /// zoomed image takes the whole area and can be dragged.
+    void setZoom(const ScreenshotZoom& drawn, bool zoomed);
+
+    const ScreenshotZoom& drawnZoom() const { return m_zoom; }
 
     const std::optional<std::string>& url() const { return m_url; }
 
@@ -74,6 +78,7 @@ private:
     std::optional<QImage> m_image;
     std::uint64_t m_generation = 0;
     ScreenshotZoom m_zoom;
+    bool m_zoomed = false;
     QTimer m_spin;
     int m_step = 0;
     std::optional<QPointF> m_pressedAt;

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QTimer>
+#include <QVariantAnimation>
 
 namespace korvane {
 
@@ -76,6 +77,7 @@ ScreenshotViewer::ScreenshotViewer(ScreenshotSelection selection, Dependencies d
     , m_schedule(std::move(dependencies.schedule))
     , m_index(m_selection.index)
     , m_canvas(new ScreenshotCanvas(m_loader, this))
+    , m_zoomAnimation(new QVariantAnimation(this))
     , m_previous(new OverlayButton(QStringLiteral("chevron.left"), OverlayButton::Shape::circle, this))
     , m_next(new OverlayButton(QStringLiteral("chevron.right"), OverlayButton::Shape::circle, this))
 {
@@ -101,6 +103,15 @@ ScreenshotViewer::ScreenshotViewer(ScreenshotSelection selection, Dependencies d
         button->setContentSize({22, 22});
         button->setLook(arrowLook);
     }
+    m_zoomAnimation->setStartValue(0.0);
+    m_zoomAnimation->setEndValue(1.0);
+    m_zoomAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_zoomAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double t = value.toDouble();
+        const ScreenshotZoom drawn{m_animatedFrom.scale + (m_zoom.scale - m_animatedFrom.scale) * t,
+                                   m_animatedFrom.offset + (m_zoom.offset - m_animatedFrom.offset) * t};
+        m_canvas->setZoom(drawn, m_zoom.isZoomed());
+    });
     connect(m_previous, &QAbstractButton::clicked, this, [this] { step(-1); });
     connect(m_next, &QAbstractButton::clicked, this, [this] { step(1); });
     m_toolbar = makeToolbar();
@@ -227,12 +238,16 @@ void ScreenshotViewer::connectGestures()
     connect(m_canvas, &ScreenshotCanvas::pinchChanged, this, [this](double magnification) {
         setZoom(m_zoom.pinched(m_committed, magnification, m_canvas->frame().size()), false);
     });
-    connect(m_canvas, &ScreenshotCanvas::pinchEnded, this, [this] { setZoom(m_zoom.pinchEnded(), true); });
+    connect(m_canvas, &ScreenshotCanvas::pinchEnded, this, [this] {
+        // A pinch that ends fitted eases back to exactly fitted.
+        setZoom(m_zoom.pinchEnded(), true, m_zoom.isZoomed() ? std::chrono::milliseconds{} : kZoomResetEase);
+    });
     connect(m_canvas, &ScreenshotCanvas::dragChanged, this, [this](QPointF translation) {
         setZoom(m_zoom.dragged(m_committed, translation, m_canvas->frame().size()), false);
     });
     connect(m_canvas, &ScreenshotCanvas::dragEnded, this, [this] { setZoom(m_zoom, true); });
-    connect(m_canvas, &ScreenshotCanvas::doubleClicked, this, [this] { setZoom(m_zoom.doubleClicked(), true); });
+    connect(m_canvas, &ScreenshotCanvas::doubleClicked, this,
+            [this] { setZoom(m_zoom.doubleClicked(), true, kZoomResetEase); });
 }
 
 std::string ScreenshotViewer::fullSizeURL(int index) const
@@ -255,26 +270,34 @@ void ScreenshotViewer::setIndex(int index)
         return;
     }
     m_index = index;
-    m_zoom = {};
-    m_committed = {};
-    refresh();
+    // A new page starts fitted, without easing out of the last one's zoom.
+    setZoom({}, true);
 }
 
 void ScreenshotViewer::zoomBy(double factor)
 {
-    setZoom(m_zoom.zoomedBy(factor), true);
+    setZoom(m_zoom.zoomedBy(factor), true, kZoomCommandEase);
 }
 
 void ScreenshotViewer::resetZoom()
 {
-    setZoom({}, true);
+    setZoom({}, true, kZoomResetEase);
 }
 
-void ScreenshotViewer::setZoom(const ScreenshotZoom& zoom, bool commit)
+void ScreenshotViewer::setZoom(const ScreenshotZoom& zoom, bool commit, std::chrono::milliseconds animated)
 {
     m_zoom = zoom;
     if (commit) {
         m_committed = zoom;
+    }
+    m_zoomAnimation->stop();
+    if (animated.count() > 0 && isVisible()) {
+        m_animatedFrom = m_canvas->drawnZoom();
+        m_canvas->setZoom(m_animatedFrom, m_zoom.isZoomed());
+        m_zoomAnimation->setDuration(static_cast<int>(animated.count()));
+        m_zoomAnimation->start();
+    } else {
+        m_canvas->setZoom(m_zoom, m_zoom.isZoomed());
     }
     refresh();
 }
@@ -284,7 +307,6 @@ void ScreenshotViewer::refresh()
     const int count = static_cast<int>(m_selection.urls.size());
     const bool inside = m_index >= 0 && m_index < count;
     m_canvas->setUrl(inside ? std::optional(fullSizeURL(m_index)) : std::nullopt);
-    m_canvas->setZoom(m_zoom);
     m_counter->setText(tr("%1 of %2").arg(m_index + 1).arg(count));
 
     const bool zoomed = m_zoom.isZoomed();

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class QVariantAnimation;
 
 namespace korvane {
 
@@ -46,6 +47,8 @@ public:
     static constexpr QSize kMinimumSize{640, 420};
     static constexpr std::chrono::milliseconds kSuccessShownFor{2000};
     static constexpr std::chrono::milliseconds kFailureShownFor{4000};
+    static constexpr std::chrono::milliseconds kZoomCommandEase{150};
+    static constexpr std::chrono::milliseconds kZoomResetEase{180};
 
     using Dependencies = ScreenshotViewerDependencies;
     using Scheduler = ScreenshotViewerDependencies::Scheduler;
@@ -95,7 +98,8 @@ private:
     void addShortcuts();
     void connectGestures();
     void setIndex(int index);
-    void setZoom(const ScreenshotZoom& zoom, bool commit);
+    /// Stores the zoom (and commits it); the image moves there over `animated`, or at once.
+    void setZoom(const ScreenshotZoom& zoom, bool commit, std::chrono::milliseconds animated = {});
     void setSaving(bool saving);
     void setStatus(std::optional<QString> message, bool isError);
     void refresh();
@@ -116,6 +120,9 @@ private:
     bool m_statusIsError = false;
 
     ScreenshotCanvas* m_canvas;
+    QVariantAnimation* m_zoomAnimation;
+    /// Where the running zoom animation started.
+    ScreenshotZoom m_animatedFrom;
     OverlayButton* m_previous;
     OverlayButton* m_next;
     QWidget* m_toolbar;
