@@ -116,6 +116,13 @@ constexpr std::array kSymbols = {
     SymbolRow{"clock.badge.exclamationmark", ""},
     SymbolRow{"xmark.seal.fill", ""},
     SymbolRow{"questionmark.circle", ""},
+    // The screenshot window.
+    SymbolRow{"chevron.left", ""},
+    SymbolRow{"minus.magnifyingglass", "zoom-out"},
+    SymbolRow{"plus.magnifyingglass", "zoom-in"},
+    SymbolRow{"square.and.arrow.down", "document-save"},
+    SymbolRow{"square.and.arrow.down.on.square", ""},
+    SymbolRow{"xmark", "window-close"},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

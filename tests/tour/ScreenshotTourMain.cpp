@@ -16,6 +16,7 @@
 #include "services/ChartPages.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
+#include "support/ImageReplies.h"
 #include "support/TempXdg.h"
 #include "tour/ScreenshotTour.h"
 #include "views/shell/MainWindow.h"
@@ -24,6 +25,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QStyleFactory>
@@ -154,6 +157,37 @@ void seedLibrary(const std::vector<ITunesApp>& apps)
     context.save();
 }
 
+// Pictures for the screenshot strip, the screenshot window and the story cards: phone screenshots
+// and story artwork, each in its own colours, at any size the views ask for.
+void serveTourImages(test::FakeStore& store)
+{
+    const auto picture = [](QSize size, int hue) {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, size.height());
+        sky.setColorAt(0, QColor::fromHsv(hue, 120, 250));
+        sky.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 200, 170));
+        painter.fillRect(image.rect(), sky);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 210));
+        const double unit = size.width() / 10.0;
+        painter.drawRoundedRect(QRectF(unit, unit * 2, unit * 8, unit * 3), unit / 2, unit / 2);
+        for (int row = 0; row < 4; ++row) {
+            painter.setBrush(QColor(255, 255, 255, 150 - row * 25));
+            painter.drawRoundedRect(QRectF(unit, unit * (6 + row * 1.6), unit * (8 - row), unit), unit / 3, unit / 3);
+        }
+        painter.setBrush(QColor::fromHsv((hue + 180) % 360, 160, 230));
+        painter.drawEllipse(QPointF(unit * 7.5, unit * 3.5), unit, unit);
+        return image;
+    };
+    for (int i = 1; i <= 6; ++i) {
+        store.answerPrefix("/tour-shots/" + std::to_string(i) + "/",
+                           test::pngReply(picture({392, 696}, (i * 47) % 360)));
+    }
+    store.answerPrefix("/tour-story/", test::pngReply(picture({520, 320}, 200)));
+}
+
 // There is no window manager on the virtual display to keep dialogs above the window they belong
 // to; this stacks them as one would.
 void raiseOtherWindows(QWidget& main)
@@ -219,6 +253,7 @@ int main(int argc, char** argv)
     seedLibrary(apps);
 
     QApplication application(argc, argv);
+    serveTourImages(web);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korvane"));
     if (dark) {

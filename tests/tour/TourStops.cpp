@@ -9,15 +9,22 @@
 #include "components/FilterForm.h"
 #include "components/HistoryDetailSheet.h"
 #include "components/MaintenanceBadge.h"
+#include "components/ImageLoader.h"
 #include "components/PurchaseDetailsPopover.h"
 #include "platform/SettingsKeys.h"
+#include "services/ArtworkFetcher.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
 #include "views/deals/DealsView.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/DetailHeader.h"
 #include "views/detail/PriceHistorySection.h"
+#include "views/detail/AppDetailState.h"
+#include "views/detail/FeaturedStoriesSection.h"
+#include "views/detail/ScreenshotsSection.h"
 #include "views/onboarding/OnboardingView.h"
+#include "views/screenshots/ScreenshotViewer.h"
+#include "views/screenshots/ScreenshotWindows.h"
 #include "views/search/QuickSearchPalette.h"
 #include "views/search/SaveSearchPrompt.h"
 #include "views/search/SearchField.h"
@@ -317,6 +324,90 @@ TourStop detailStop(const QString& name, bool filled, std::function<void(Tour&, 
             }};
 }
 
+// The tour's own pictures come from the fake store on this machine, which the shared loader refuses.
+ImageLoader& tourImages()
+    static ImageLoader loader([] {
+        ArtworkFetcher::Options options;
+        options.allowLoopbackHttp = true;
+        return std::make_shared<ArtworkFetcher>(options);
+    }());
+    return loader;
+
+std::vector<std::string> tourScreenshots(int count)
+    const char* base = std::getenv("KORVANE_WEB_URL");
+    std::vector<std::string> urls;
+    for (int i = 1; i <= count; ++i) {
+        urls.push_back(std::string(base ? base : "") + "/tour-shots/" + std::to_string(i) + "/392x696bb.png");
+    return urls;
+
+EditorialStory tourStory(std::string id, std::string label, std::string title, std::optional<std::string> tagline,
+                         std::optional<std::string> artwork, std::string colour)
+    EditorialStory story;
+    story.id = std::move(id);
+    story.label = std::move(label);
+    story.title = std::move(title);
+    story.tagline = std::move(tagline);
+    story.url = "https://apps.example.com/story/" + story.id;
+    story.artworkTemplate = std::move(artwork);
+    story.backgroundHex = std::move(colour);
+    return story;
+
+// The app page's screenshot strip and featured stories in a window of their own: a Mac page for an
+// iPhone app, so its iPhone screenshots stand in, and three stories (one with artwork).
+TourStop detailMediaStop()
+    static QPointer<QWidget> window;
+    return {QStringLiteral("detail-screenshots-featured"),
+                window = new QWidget;
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->setWindowTitle(QStringLiteral("App page sections"));
+                ITunesApp app = tourApp(tour);
+                app.kind = "software";
+                app.screenshotUrls = tourScreenshots(6);
+                auto* state = new AppDetailState(app, std::string("us"), Platform::mac, tour.app.appState(), window);
+                state->setScrapedScreenshots({});
+                const char* base = std::getenv("KORVANE_WEB_URL");
+                state->setEditorialStories(
+                    {tourStory("1", "APPS WE LOVE", "Forecasts you can actually plan around",
+                               "Our favourite weather apps this season",
+                               std::string(base ? base : "") + "/tour-story/{w}x{h}{c}.{f}", "#2A4D69"),
+                     tourStory("2", "", "Stay dry on your commute", "Rain alerts that arrive before the rain",
+                               std::nullopt, "#4B86B4"),
+                     tourStory("3", "THE DAILY LIST", "Apps for storm chasers", std::nullopt, std::nullopt, "#zz")});
+                auto* column = new QVBoxLayout(window);
+                column->setContentsMargins(24, 24, 24, 24);
+                column->setSpacing(28);
+                column->addWidget(new ScreenshotsSection(*state, window, &tourImages()));
+                column->addWidget(new FeaturedStoriesSection(*state, window, &tourImages()));
+                column->addStretch(1);
+                window->resize(1000, 760);
+                window->show();
+                waitFor([] { return tourImages().inFlightCount() == 0; });
+            [](Tour&) {
+                if (window) {
+                    window->close();
+
+// The screenshot window on its second screenshot after a save, then zoomed in.
+TourStop screenshotViewerStop(const QString& name, int zoomSteps)
+    return {
+        name,
+        [zoomSteps](Tour& tour) {
+            ScreenshotViewer* viewer =
+                ScreenshotWindows::open({1, tourScreenshots(5), tourApp(tour).trackName}, &tourImages());
+            viewer->move(0, 0);
+            for (int i = 0; i < zoomSteps; ++i) {
+                viewer->zoomBy(ScreenshotZoom::kZoomInFactor);
+            }
+            if (zoomSteps == 0) {
+                viewer->showStatus(ScreenshotSaveResult::saved(5));
+            }
+            waitFor([] { return tourImages().inFlightCount() == 0; });
+        },
+        [](Tour& tour) {
+            if (ScreenshotViewer* viewer = ScreenshotWindows::find({1, tourScreenshots(5), tourApp(tour).trackName})) {
+                viewer->close();
+            }
+        }};
+
 } // namespace
 
 std::vector<TourStop> tourStops()
@@ -474,6 +565,9 @@ std::vector<TourStop> tourStops()
                              }
                          }});
     }
+    stops.push_back(detailMediaStop());
+    stops.push_back(screenshotViewerStop(QStringLiteral("screenshot-viewer"), 0));
+    stops.push_back(screenshotViewerStop(QStringLiteral("screenshot-viewer-zoomed"), 2));
     for (ResultsLayout layout : kAllResultsLayouts) {
         stops.push_back(resultsStop(layout));
     }

@@ -2,8 +2,10 @@
 
 #include "components/Theme.h"
 #include "views/detail/DetailHeader.h"
+#include "views/detail/FeaturedStoriesSection.h"
 #include "views/detail/PriceHistorySection.h"
 #include "views/detail/RankHistorySection.h"
+#include "views/detail/ScreenshotsSection.h"
 #include "views/detail/StorefrontComparisonSection.h"
 
 #include <QPainter>
@@ -27,6 +29,14 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
     case DetailSection::storefrontComparison:
         return [](AppDetailState& state, const PageContext&, QWidget* parent) -> QWidget* {
             return new StorefrontComparisonSection(state, parent);
+        };
+    case DetailSection::screenshots:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
+            return new ScreenshotsSection(state, parent);
+        };
+    case DetailSection::featuredIn:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
+            return new FeaturedStoriesSection(state, parent);
         };
     default:
         return {};
