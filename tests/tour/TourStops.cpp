@@ -326,22 +326,28 @@ TourStop detailStop(const QString& name, bool filled, std::function<void(Tour&, 
 
 // The tour's own pictures come from the fake store on this machine, which the shared loader refuses.
 ImageLoader& tourImages()
+{
     static ImageLoader loader([] {
         ArtworkFetcher::Options options;
         options.allowLoopbackHttp = true;
         return std::make_shared<ArtworkFetcher>(options);
     }());
     return loader;
+}
 
 std::vector<std::string> tourScreenshots(int count)
+{
     const char* base = std::getenv("KORVANE_WEB_URL");
     std::vector<std::string> urls;
     for (int i = 1; i <= count; ++i) {
         urls.push_back(std::string(base ? base : "") + "/tour-shots/" + std::to_string(i) + "/392x696bb.png");
+    }
     return urls;
+}
 
 EditorialStory tourStory(std::string id, std::string label, std::string title, std::optional<std::string> tagline,
                          std::optional<std::string> artwork, std::string colour)
+{
     EditorialStory story;
     story.id = std::move(id);
     story.label = std::move(label);
@@ -351,12 +357,15 @@ EditorialStory tourStory(std::string id, std::string label, std::string title, s
     story.artworkTemplate = std::move(artwork);
     story.backgroundHex = std::move(colour);
     return story;
+}
 
 // The app page's screenshot strip and featured stories in a window of their own: a Mac page for an
 // iPhone app, so its iPhone screenshots stand in, and three stories (one with artwork).
 TourStop detailMediaStop()
+{
     static QPointer<QWidget> window;
     return {QStringLiteral("detail-screenshots-featured"),
+            [](Tour& tour) {
                 window = new QWidget;
                 window->setAttribute(Qt::WA_DeleteOnClose);
                 window->setWindowTitle(QStringLiteral("App page sections"));
@@ -382,12 +391,17 @@ TourStop detailMediaStop()
                 window->resize(1000, 760);
                 window->show();
                 waitFor([] { return tourImages().inFlightCount() == 0; });
+            },
             [](Tour&) {
                 if (window) {
                     window->close();
+                }
+            }};
+}
 
 // The screenshot window on its second screenshot after a save, then zoomed in.
 TourStop screenshotViewerStop(const QString& name, int zoomSteps)
+{
     return {
         name,
         [zoomSteps](Tour& tour) {
@@ -407,6 +421,7 @@ TourStop screenshotViewerStop(const QString& name, int zoomSteps)
                 viewer->close();
             }
         }};
+}
 
 } // namespace
 
