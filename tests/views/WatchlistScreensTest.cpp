@@ -2,15 +2,19 @@
 #include "app/AppDefaults.h"
 #include "app/AppSignals.h"
 #include "app/AppState.h"
+#include "app/AppWindows.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "app/SharedClients.h"
 #include "app/StoreWorker.h"
 #include "app/TrayMenu.h"
 #include "app/WatchlistActions.h"
 #include "app/WatchlistMonitor.h"
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
+#include "models/OwnedApp.h"
 #include "platform/AppPaths.h"
+#include "platform/Predicate.h"
 #include "platform/Store.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
@@ -18,15 +22,18 @@
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertsPage.h"
 #include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/MoveStorefrontSheet.h"
 #include "views/watchlist/WatchlistModel.h"
 #include "views/watchlist/WatchlistPage.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <memory>
 
@@ -283,8 +290,9 @@ private slots:
         WatchlistPage page(*m_context);
         QTRY_COMPARE(page.model().rowCount(), 1);
         std::unique_ptr<QMenu> menu(page.makeRowMenu(page.model().record(0).app, nullptr));
-        QCOMPARE(actionTexts(*menu), (QStringList{"Configure Alerts…", "", "Add to Compare", "", "Copy App Store Link",
-                                                  "", "Remove from Watchlist"}));
+        QCOMPARE(actionTexts(*menu), (QStringList{"Configure Alerts…", "Move to Storefront…", "", "Open in New Window",
+                                                  "Open in New Tab", "", "Add to Compare", "Add to My Apps", "",
+                                                  "Copy App Store Link", "", "Remove from Watchlist"}));
         QVERIFY(!actionNamed(*menu, "Copy App Store Link")->isEnabled());
         actionNamed(*menu, "Configure Alerts…")->trigger();
         auto* sheet = page.findChild<AlertSettingsSheet*>();
@@ -313,6 +321,129 @@ private slots:
         std::unique_ptr<QMenu> again(page.makeRowMenu(page.model().record(0).app, nullptr));
         actionNamed(*again, "Remove from Watchlist")->trigger();
         QTRY_COMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(0));
+    }
+
+    void theRowMenuOpensWindowsAndTogglesMyApps()
+    {
+        ITunesApp notes = storeApp(7, "Notes", 4.99);
+        notes.trackViewUrl = "https://apps.example.com/app/notes/id7";
+        watch(notes);
+        WatchlistPage page(*m_context);
+        QTRY_COMPARE(page.model().rowCount(), 1);
+        const WatchedApp entry = page.model().record(0).app;
+
+        // Without a window opener (no application around) the two open entries are unavailable.
+        std::unique_ptr<QMenu> alone(page.makeRowMenu(entry, nullptr));
+        QVERIFY(!actionNamed(*alone, "Open in New Window")->isEnabled());
+        QVERIFY(actionNamed(*alone, "View in App Store") != nullptr);
+        QVERIFY(actionNamed(*alone, "Copy App Store Link")->isEnabled());
+
+        std::vector<std::pair<AppRef, AppWindows::Placement>> opened;
+        AppWindows::setOpener(
+            [&opened](const AppRef& ref, AppWindows::Placement placement) { opened.emplace_back(ref, placement); });
+        std::unique_ptr<QMenu> menu(page.makeRowMenu(entry, nullptr));
+        actionNamed(*menu, "Open in New Window")->trigger();
+        actionNamed(*menu, "Open in New Tab")->trigger();
+        AppWindows::setOpener({});
+        const AppRef ref{7, "us", Platform::iphone, "Notes"};
+        QCOMPARE(opened.size(), std::size_t(2));
+        QVERIFY(opened[0] == std::pair(ref, AppWindows::Placement::newWindow));
+        QVERIFY(opened[1] == std::pair(ref, AppWindows::Placement::newTab));
+
+        // My Apps: a manual record on the entry's platform and storefront, taken out again.
+        actionNamed(*menu, "Add to My Apps")->trigger();
+        QTRY_COMPARE(mainContext().fetchCount<OwnedApp>(), std::int64_t(1));
+        const OwnedApp owned = mainContext().fetch<OwnedApp>().front();
+        QCOMPARE(owned.country, std::string("us"));
+        QCOMPARE(owned.platform(), Platform::iphone);
+        QVERIFY(owned.isManual());
+        QTRY_VERIFY(actionNamed(*std::unique_ptr<QMenu>(page.makeRowMenu(entry, nullptr)), "Remove from My Apps") !=
+                    nullptr);
+        std::unique_ptr<QMenu> again(page.makeRowMenu(entry, nullptr));
+        actionNamed(*again, "Remove from My Apps")->trigger();
+        QTRY_COMPARE(mainContext().fetchCount<OwnedApp>(), std::int64_t(0));
+        QTRY_VERIFY(!page.model().index(0).data(WatchlistModel::IsOwnedRole).toBool());
+
+        // An app owned in another storefront is not owned here.
+        OwnedApp elsewhere(notes, Platform::iphone, "gb", true, std::nullopt);
+        mainContext().insert(elsewhere);
+        mainContext().save();
+        QTRY_VERIFY(page.model().index(0).data(WatchlistModel::IsOwnedRole).toBool());
+        std::unique_ptr<QMenu> third(page.makeRowMenu(entry, nullptr));
+        QVERIFY(actionNamed(*third, "Add to My Apps") != nullptr);
+
+        actionNamed(*third, "Move to Storefront…")->trigger();
+        QVERIFY(page.findChild<MoveStorefrontSheet*>() != nullptr);
+    }
+
+    void aStorefrontMoveIsRefusedForADuplicateAndDoneOtherwise()
+    {
+        watch(storeApp(7, "Notes", 4.99));
+        WatchedApp gb(storeApp(7, "Notes", 3.99), Platform::iphone, "gb");
+        mainContext().insert(gb);
+        mainContext().save();
+        WatchedApp entry = mainContext().fetch<WatchedApp>(FetchDescriptor{Predicate::equal("country", "us")}).front();
+        entry.targetPrice = 2.5;
+        entry.alertOnNewVersion = true;
+        entry.lastNotifiedPrice = 4.49;
+        mainContext().update(entry);
+        mainContext().save();
+
+        MoveStorefrontSheet sheet(entry, *m_context);
+        QCOMPARE(sheet.target(), std::string("us"));
+        QVERIFY(!sheet.moveButton().isEnabled());
+        sheet.setTarget("gb");
+        QVERIFY(sheet.moveButton().isEnabled());
+        QCOMPARE(sheet.explanation(),
+                 QString("The price will be re-read from the United Kingdom store, and future alerts will use that "
+                         "store's pricing. Price history already recorded stays with United States — the two aren't "
+                         "comparable."));
+
+        // Watched there already: refused before any request.
+        sheet.move();
+        QTRY_VERIFY(!sheet.isMoving());
+        QCOMPARE(sheet.errorMessage(), QString("Notes is already on your watchlist for United Kingdom."));
+        QCOMPARE(m_web->requestCount(), std::size_t(0));
+
+        // Not sold there (an empty answer) or the store failing: refused, the entry unchanged.
+        sheet.setTarget("de");
+        m_web->answerInTurn(
+            "/lookup", {test::FakeReply::json(R"({"resultCount":0,"results":[]})"), test::FakeReply::json("not json")});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            sheet.move();
+            QVERIFY(sheet.errorMessage().isEmpty());
+            QTRY_VERIFY(!sheet.isMoving());
+            QCOMPARE(sheet.errorMessage(), QString("Notes isn't available on the Germany store."));
+        }
+        QCOMPARE(mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "de")), std::int64_t(0));
+
+        // Sold there: the entry is rewritten in place with the new storefront's price.
+        m_web->answer("/lookup", test::FakeReply::json(
+                                     R"({"resultCount":1,"results":[{"trackId":7,"trackName":"Notes DE","price":2.99,)"
+                                     R"("currency":"EUR","formattedPrice":"2,99 €","version":"3.1"}]})"));
+        QSignalSpy moved(&sheet, &MoveStorefrontSheet::moved);
+        sheet.move();
+        QTRY_COMPARE(moved.count(), 1);
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QVERIFY(m_web->requestsFor("/lookup").back().query.find("country=de") != std::string::npos);
+        WatchedApp written;
+        for (const WatchedApp& stored : mainContext().fetch<WatchedApp>()) {
+            if (stored.id == entry.id) {
+                written = stored;
+            }
+        }
+        QCOMPARE(written.country, std::string("de"));
+        QCOMPARE(written.currentPrice, 2.99);
+        QCOMPARE(written.priceWhenAdded, 2.99);
+        QCOMPARE(written.currency, std::optional<std::string>("EUR"));
+        QCOMPARE(written.name, std::string("Notes DE"));
+        QCOMPARE(written.lastKnownVersion, std::optional<std::string>("3.1"));
+        QCOMPARE(written.lastNotifiedPrice, std::optional<double>());
+        QVERIFY(written.lastCheckedAt.has_value());
+        QCOMPARE(written.targetPrice, std::optional<double>(2.5));
+        QVERIFY(written.alertOnNewVersion);
+        QCOMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(2));
+        QTRY_VERIFY(m_context->clients.dataStore->cachedApp(7, "de").has_value());
     }
 };
 

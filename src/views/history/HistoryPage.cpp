@@ -133,8 +133,9 @@ void HistoryPage::openRow(const QModelIndex& index)
     if (!index.isValid() || index.data(HistoryModel::IsHeaderRole).toBool()) {
         return;
     }
-    // The app record alone: the page it opens uses the storefront chosen in the window.
-    openFromPage(*this, m_context.appState, m_model->record(index.row()).entry.app);
+    // In the storefront it was viewed in, whatever the window's storefront is now.
+    const HistoryEntry& entry = m_model->record(index.row()).entry;
+    openFromPage(*this, m_context.appState, StorefrontApp{entry.app, entry.country});
 }
 
 QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)

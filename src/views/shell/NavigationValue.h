@@ -4,13 +4,24 @@
 #include "models/ITunesApp.h"
 
 #include <QString>
+#include <string>
 #include <variant>
 
 namespace korvane {
 
+/// An app record shown in a storefront of its own rather than the window's: an entry of the view
+/// history opens in the storefront it was viewed in.
+struct StorefrontApp
+{
+    ITunesApp app;
+    std::string country;
+
+    bool operator==(const StorefrontApp&) const = default;
+};
+
 /// A page pushed above the root of the main window's detail column: an app record (its detail
-/// page) or a reference to an app (loaded, then shown).
-using NavigationValue = std::variant<ITunesApp, AppRef>;
+/// page), a reference to an app (loaded, then shown) or an app record in a storefront.
+using NavigationValue = std::variant<ITunesApp, AppRef, StorefrontApp>;
 
 /// The name a pushed page is known by: the app's name.
 QString navigationTitle(const NavigationValue& value);

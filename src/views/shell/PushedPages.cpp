@@ -5,12 +5,15 @@
 
 namespace korvane {
 
-// An app record shows its page at once, in the main window's storefront and platform; a reference
-// is loaded first, in its own.
+// An app record shows its page at once, in the main window's storefront and platform, or in the
+// storefront it comes with; a reference is loaded first, in its own.
 Page* makePushedPage(const NavigationValue& value, const PageContext& context)
 {
     if (const auto* ref = std::get_if<AppRef>(&value)) {
         return new AppDetailLoaderPage(*ref, context);
+    }
+    if (const auto* shown = std::get_if<StorefrontApp>(&value)) {
+        return new AppDetailPage(shown->app, shown->country, std::nullopt, context);
     }
     return new AppDetailPage(std::get<ITunesApp>(value), std::nullopt, std::nullopt, context);
 }

@@ -1,6 +1,7 @@
 #include "views/watchlist/WatchlistPage.h"
 
 #include "app/AppState.h"
+#include "app/AppWindows.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistMonitor.h"
 #include "components/ContentUnavailableView.h"
@@ -8,9 +9,11 @@
 #include "components/Theme.h"
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
+#include "platform/Predicate.h"
 #include "views/shell/PageNavigation.h"
 #include "views/shell/RecordListLayout.h"
 #include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/MoveStorefrontSheet.h"
 #include "views/watchlist/WatchCardDelegate.h"
 #include "views/watchlist/WatchlistModel.h"
 
@@ -85,18 +88,25 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
             return store.fetch<WatchedApp>(newestFirst);
         },
         this);
-    m_owned = new LiveQuery<std::set<std::int64_t>>(
+    m_owned = new LiveQuery<std::set<std::pair<std::int64_t, std::string>>>(
         m_context.storeWorker, modelNames<OwnedApp>(),
         [](ModelContext& store) {
-            std::set<std::int64_t> ids;
+            std::set<std::pair<std::int64_t, std::string>> keys;
             for (const OwnedApp& owned : store.fetch<OwnedApp>()) {
-                ids.insert(owned.trackId);
+                keys.emplace(owned.trackId, owned.country);
             }
-            return ids;
+            return keys;
         },
         this);
     connect(m_watched, &LiveQueryBase::changed, this, &WatchlistPage::showWatched);
-    connect(m_owned, &LiveQueryBase::changed, this, [this] { m_model->setOwnedTrackIds(m_owned->rows()); });
+    connect(m_owned, &LiveQueryBase::changed, this, [this] {
+        // The badge marks an app owned in any storefront.
+        std::set<std::int64_t> ids;
+        for (const auto& key : m_owned->rows()) {
+            ids.insert(key.first);
+        }
+        m_model->setOwnedTrackIds(ids);
+    });
     auto& monitor = m_context.monitor;
     connect(&monitor, &WatchlistMonitor::isRefreshingChanged, this, &WatchlistPage::updateToolbar);
     connect(&monitor, &WatchlistMonitor::lastRefreshChanged, this, &WatchlistPage::updateToolbar);
@@ -158,17 +168,27 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->addAction(tr("Configure Alerts…"), this, [this, app] {
-        auto* sheet = new AlertSettingsSheet(
-            app, [this](const WatchedApp& changed) { write(changed); }, this);
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->open();
+        showSheet(new AlertSettingsSheet(
+            app, [this](const WatchedApp& changed) { write(changed); }, this));
     });
+    menu->addAction(tr("Move to Storefront…"), this,
+                    [this, app] { showSheet(new MoveStorefrontSheet(app, m_context, this)); });
+    menu->addSeparator();
+    const AppRef ref{app.trackId, app.country, app.platform(), app.name};
+    for (const auto& [title, placement] : {std::pair{tr("Open in New Window"), AppWindows::Placement::newWindow},
+                                           std::pair{tr("Open in New Tab"), AppWindows::Placement::newTab}}) {
+        QAction* open = menu->addAction(title, this, [ref, placement] { AppWindows::open(ref, placement); });
+        open->setEnabled(AppWindows::canOpen());
+    }
     menu->addSeparator();
     AppState& state = m_context.appState;
     const ITunesApp record = app.asITunesApp();
     const bool comparing = state.isComparing(record, app.country);
     menu->addAction(comparing ? tr("Remove from Compare") : tr("Add to Compare"), this,
                     [&state, record, app] { state.toggleCompare(record, app.platform(), app.country); });
+    const bool owned = m_owned->rows().contains({app.trackId, app.country});
+    menu->addAction(owned ? tr("Remove from My Apps") : tr("Add to My Apps"), this,
+                    [this, record, app] { toggleOwned(record, app.platform(), app.country); });
     menu->addSeparator();
     const std::optional<std::string> link = app.trackViewUrl;
     const QUrl url = link ? QUrl(QString::fromStdString(*link), QUrl::StrictMode) : QUrl();
@@ -185,6 +205,32 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     menu->addSeparator();
     menu->addAction(tr("Remove from Watchlist"), this, [this, app] { write(app, true); });
     return menu;
+}
+
+void WatchlistPage::showSheet(QDialog* sheet)
+{
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void WatchlistPage::toggleOwned(const ITunesApp& app, Platform platform, const std::string& country)
+{
+    m_context.storeWorker.run([app, platform, country](ModelContext& store) {
+        try {
+            const auto owned = store.fetch<OwnedApp>(
+                FetchDescriptor{Predicate::equal("trackId", app.trackId) && Predicate::equal("country", country)});
+            if (owned.empty()) {
+                OwnedApp added(app, platform, country, true, std::nullopt);
+                store.insert(added);
+            } else {
+                store.remove(owned.front());
+            }
+            store.save();
+        } catch (const std::exception&) {
+            // A failed save is dropped; the worker's shared context forgets it.
+            store.rollback();
+        }
+    });
 }
 
 void WatchlistPage::write(WatchedApp app, bool remove)

@@ -6,8 +6,11 @@
 #include "views/shell/Page.h"
 
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+class QDialog;
 class QLabel;
 class QListView;
 class QMenu;
@@ -55,6 +58,9 @@ private:
     void updateToolbar();
     void openRow(const QModelIndex& index);
     void showRowMenu(const QModelIndex& index, const QPoint& globalPosition);
+    void showSheet(QDialog* sheet);
+    /// Adds the app to My Apps in the storefront, or takes it out, on the store's worker.
+    void toggleOwned(const ITunesApp& app, Platform platform, const std::string& country);
     /// A change of one watched app, written on the store's worker.
     void write(WatchedApp app, bool remove = false);
 
@@ -63,7 +69,8 @@ private:
     PageContext m_context;
     WatchlistModel* m_model;
     LiveQuery<std::vector<WatchedApp>>* m_watched;
-    LiveQuery<std::set<std::int64_t>>* m_owned;
+    /// The (track id, storefront) pairs of My Apps.
+    LiveQuery<std::set<std::pair<std::int64_t, std::string>>>* m_owned;
     QLabel* m_subtitle;
     QPushButton* m_check;
     QProgressBar* m_progress;
