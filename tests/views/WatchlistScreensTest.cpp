@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -444,6 +445,21 @@ private slots:
         QVERIFY(written.alertOnNewVersion);
         QCOMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(2));
         QTRY_VERIFY(m_context->clients.dataStore->cachedApp(7, "de").has_value());
+
+        // From the row menu: closing the sheet while the move runs does not stop it, and the sheet
+        // goes once the move is done.
+        WatchlistPage page(*m_context);
+        QTRY_COMPARE(page.model().rowCount(), 2);
+        std::unique_ptr<QMenu> menu(page.makeRowMenu(written, nullptr));
+        actionNamed(*menu, "Move to Storefront…")->trigger();
+        QPointer<MoveStorefrontSheet> fromMenu = page.findChild<MoveStorefrontSheet*>();
+        QVERIFY(fromMenu != nullptr);
+        QCOMPARE(fromMenu->target(), std::string("de"));
+        fromMenu->setTarget("fr");
+        fromMenu->move();
+        fromMenu->reject();
+        QTRY_VERIFY(fromMenu.isNull());
+        QCOMPARE(mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "fr")), std::int64_t(1));
     }
 };
 

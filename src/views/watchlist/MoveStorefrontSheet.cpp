@@ -184,6 +184,24 @@ void MoveStorefrontSheet::refresh()
     m_move->setEnabled(!m_isMoving && target() != m_app.country);
 }
 
+void MoveStorefrontSheet::setDeleteWhenClosed()
+{
+    m_deleteWhenClosed = true;
+    connect(this, &QDialog::finished, this, [this] {
+        if (!m_isMoving) {
+            deleteLater();
+        }
+    });
+}
+
+void MoveStorefrontSheet::endMove()
+{
+    setMoving(false);
+    if (m_deleteWhenClosed && !isVisible()) {
+        deleteLater();
+    }
+}
+
 void MoveStorefrontSheet::setMoving(bool moving)
 {
     m_isMoving = moving;
@@ -217,7 +235,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
     auto checking = m_context.storeWorker.handOff(this, check);
     if (co_await checking) {
         setError(duplicate);
-        setMoving(false);
+        endMove();
         co_return;
     }
 
@@ -229,7 +247,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
     const auto found = co_await looking;
     if (!found.value || found.value->empty()) {
         setError(tr("%1 isn't available on the %2 store.").arg(appName, nameOf(target)));
-        setMoving(false);
+        endMove();
         co_return;
     }
 
@@ -253,7 +271,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
     auto writing = m_context.storeWorker.handOff(this, write);
     if (!co_await writing) {
         setError(duplicate);
-        setMoving(false);
+        endMove();
         co_return;
     }
     DataStore& dataStore = *m_context.clients.dataStore;
@@ -265,7 +283,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
     m_app = moved;
     emit this->moved(m_app);
     accept();
-    setMoving(false);
+    endMove();
 }
 
 } // namespace korvane

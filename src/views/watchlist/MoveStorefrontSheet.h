@@ -24,6 +24,9 @@ class MoveStorefrontSheet : public QDialog
 public:
     MoveStorefrontSheet(WatchedApp app, const PageContext& context, QWidget* parent = nullptr);
 
+    /// The entry, as written once the move is done.
+    const WatchedApp& app() const { return m_app; }
+
     /// The storefront chosen in the picker.
     std::string target() const;
     void setTarget(const std::string& code);
@@ -32,6 +35,10 @@ public:
     QCoro::Task<> move();
 
     bool isMoving() const { return m_isMoving; }
+
+    /// The sheet deletes itself once it is closed and no move runs: closing it while a move runs
+    /// does not stop the move.
+    void setDeleteWhenClosed();
 
     /// The last refusal, empty when there is none.
     QString errorMessage() const;
@@ -49,12 +56,14 @@ signals:
 
 private:
     void setMoving(bool moving);
+    void endMove();
     void setError(const QString& message);
     void refresh();
 
     WatchedApp m_app;
     const PageContext& m_context;
     bool m_isMoving = false;
+    bool m_deleteWhenClosed = false;
     QComboBox* m_picker;
     QLabel* m_explanation;
     QWidget* m_error;

@@ -168,11 +168,16 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->addAction(tr("Configure Alerts…"), this, [this, app] {
-        showSheet(new AlertSettingsSheet(
-            app, [this](const WatchedApp& changed) { write(changed); }, this));
+        auto* sheet = new AlertSettingsSheet(
+            app, [this](const WatchedApp& changed) { write(changed); }, this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->open();
     });
-    menu->addAction(tr("Move to Storefront…"), this,
-                    [this, app] { showSheet(new MoveStorefrontSheet(app, m_context, this)); });
+    menu->addAction(tr("Move to Storefront…"), this, [this, app] {
+        auto* sheet = new MoveStorefrontSheet(app, m_context, this);
+        sheet->setDeleteWhenClosed();
+        sheet->open();
+    });
     menu->addSeparator();
     const AppRef ref{app.trackId, app.country, app.platform(), app.name};
     for (const auto& [title, placement] : {std::pair{tr("Open in New Window"), AppWindows::Placement::newWindow},
@@ -205,12 +210,6 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     menu->addSeparator();
     menu->addAction(tr("Remove from Watchlist"), this, [this, app] { write(app, true); });
     return menu;
-}
-
-void WatchlistPage::showSheet(QDialog* sheet)
-{
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
 }
 
 void WatchlistPage::toggleOwned(const ITunesApp& app, Platform platform, const std::string& country)

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-class QDialog;
 class QLabel;
 class QListView;
 class QMenu;
@@ -58,7 +57,6 @@ private:
     void updateToolbar();
     void openRow(const QModelIndex& index);
     void showRowMenu(const QModelIndex& index, const QPoint& globalPosition);
-    void showSheet(QDialog* sheet);
     /// Adds the app to My Apps in the storefront, or takes it out, on the store's worker.
     void toggleOwned(const ITunesApp& app, Platform platform, const std::string& country);
     /// A change of one watched app, written on the store's worker.
