@@ -12,6 +12,7 @@ class QMenu;
 namespace korvane {
 
 class AppState;
+class OwnedKeys;
 class WatchedKeys;
 
 /// What the app context menu does, given by the page that hosts the list. An action without a
@@ -22,13 +23,13 @@ struct AppMenuActions
     std::function<void(const ITunesApp&)> openInNewTab;
     std::function<bool(const ITunesApp&, const std::string& country)> isWatched;
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleWatch;
-    std::function<bool(const ITunesApp&)> isOwned;
+    std::function<bool(const ITunesApp&, const std::string& country)> isOwned;
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleOwned;
 };
 
 /// The context menu of an app wherever it is listed: open in a new window or tab, then the
-/// watchlist, comparison and My Apps toggles. Without a platform and storefront the actions use the
-/// current ones of the application state, read when the menu is built.
+/// watchlist, comparison and My Apps toggles, then the app's store page when it has one. Without a platform and
+/// storefront the actions use the current ones of the application state, read when the menu is built.
 namespace AppContextMenu {
 
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
@@ -36,6 +37,9 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
 
 /// The watchlist toggle read from and written through the watched keys, which must outlive the menus.
 AppMenuActions watchActions(WatchedKeys& watched);
+
+/// Adds the My Apps toggle read from and written through the owned keys, which must outlive the menus.
+void followOwned(AppMenuActions& actions, OwnedKeys& owned);
 
 } // namespace AppContextMenu
 

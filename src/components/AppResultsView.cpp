@@ -3,10 +3,13 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/LiveQuery.h"
+#include "app/MyAppsActions.h"
 #include "app/PageContext.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
+#include "app/WatchlistActions.h"
 #include "components/AppCardDelegate.h"
+#include "components/AppContextMenu.h"
 #include "components/AppListRowDelegate.h"
 #include "components/AppShowcaseDelegate.h"
 #include "components/ImageLoader.h"
@@ -189,6 +192,16 @@ void AppResultsView::followOwnedApps(StoreWorker& worker)
 {
     auto* query = ownedIdsQuery(worker, this);
     connect(query, &LiveQueryBase::changed, this, [this, query] { setOwnedIds(query->rows()); });
+    // The context menu's watchlist and My Apps entries, unless the page gave its own.
+    AppMenuActions& actions = m_dependencies.menuActions;
+    if (!actions.toggleWatch) {
+        const AppMenuActions watch = AppContextMenu::watchActions(*new WatchedKeys(worker, this));
+        actions.isWatched = watch.isWatched;
+        actions.toggleWatch = watch.toggleWatch;
+    }
+    if (!actions.toggleOwned) {
+        AppContextMenu::followOwned(actions, *new OwnedKeys(worker, this));
+    }
 }
 
 AppItemDelegate* AppResultsView::currentDelegate() const
@@ -372,7 +385,7 @@ void AppResultsView::fillContextMenu(QMenu& menu, int row)
 {
     AppMenuActions actions = m_dependencies.menuActions;
     if (!actions.isOwned) {
-        actions.isOwned = [this](const ITunesApp& app) {
+        actions.isOwned = [this](const ITunesApp& app, const std::string&) {
             return m_model.ownedIds().contains(app.trackId);
         };
     }

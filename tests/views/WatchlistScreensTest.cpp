@@ -3,6 +3,7 @@
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/AppWindows.h"
+#include "app/MyAppsActions.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
 #include "app/SharedClients.h"
@@ -460,6 +461,48 @@ private slots:
         fromMenu->reject();
         QTRY_VERIFY(fromMenu.isNull());
         QCOMPARE(mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "fr")), std::int64_t(1));
+    }
+
+    void theAppContextMenuTogglesMyAppsInItsStorefrontAndOffersTheStorePage()
+    {
+        WatchedKeys watched(m_context->storeWorker);
+        OwnedKeys owned(m_context->storeWorker);
+        QTRY_VERIFY(watched.isLoaded() && owned.isLoaded());
+        AppMenuActions actions = AppContextMenu::watchActions(watched);
+        AppContextMenu::followOwned(actions, owned);
+        ITunesApp app = storeApp(42, "Sketches", 4.99);
+        app.trackViewUrl = "https://apps.example.com/app/sketches/id42";
+        m_state->setCountry("gb");
+        m_state->setPlatform(Platform::ipad);
+
+        QMenu menu;
+        AppContextMenu::addItems(menu, app, *m_state, actions);
+        QCOMPARE(actionTexts(menu).mid(3),
+                 (QStringList{"Add to Watchlist", "Add to Compare", "Add to My Apps", "", "View in App Store"}));
+        QVERIFY(!actionNamed(menu, "Add to My Apps")->icon().isNull());
+        actionNamed(menu, "Add to My Apps")->trigger();
+        QTRY_VERIFY(owned.contains(42, "gb"));
+        const OwnedApp record = mainContext().fetch<OwnedApp>().front();
+        QCOMPARE(record.platform(), Platform::ipad);
+        QVERIFY(record.isManual());
+
+        // Another storefront is another entry; the menu reads the state anew each time.
+        m_state->setCountry("us");
+        QMenu elsewhere;
+        AppContextMenu::addItems(elsewhere, app, *m_state, actions);
+        QVERIFY(actionNamed(elsewhere, "Add to My Apps") != nullptr);
+        m_state->setCountry("gb");
+        QMenu again;
+        AppContextMenu::addItems(again, app, *m_state, actions);
+        actionNamed(again, "Remove from My Apps")->trigger();
+        QTRY_VERIFY(!owned.contains(42, "gb"));
+        QCOMPARE(mainContext().fetchCount<OwnedApp>(), std::int64_t(0));
+
+        // A store link that is no whole URL gives no entry.
+        app.trackViewUrl = "not a url";
+        QMenu unlinked;
+        AppContextMenu::addItems(unlinked, app, *m_state, actions);
+        QVERIFY(actionNamed(unlinked, "View in App Store") == nullptr);
     }
 };
 

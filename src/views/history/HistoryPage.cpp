@@ -1,6 +1,7 @@
 #include "views/history/HistoryPage.h"
 
 #include "app/AppState.h"
+#include "app/MyAppsActions.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
@@ -32,6 +33,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     , m_context(context)
     , m_model(new HistoryModel(this))
     , m_watched(new WatchedKeys(context.storeWorker, this))
+    , m_owned(new OwnedKeys(context.storeWorker, this))
 {
     setObjectName(QStringLiteral("historyPage"));
     setWindowTitle(title());
@@ -141,7 +143,9 @@ void HistoryPage::openRow(const QModelIndex& index)
 QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    AppContextMenu::addItems(*menu, entry.app, m_context.appState, AppContextMenu::watchActions(*m_watched));
+    AppMenuActions actions = AppContextMenu::watchActions(*m_watched);
+    AppContextMenu::followOwned(actions, *m_owned);
+    AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions);
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
     return menu;
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/AppWindows.h"
+#include "app/MyAppsActions.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistMonitor.h"
 #include "components/ContentUnavailableView.h"
@@ -9,7 +10,6 @@
 #include "components/Theme.h"
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
-#include "platform/Predicate.h"
 #include "views/shell/PageNavigation.h"
 #include "views/shell/RecordListLayout.h"
 #include "views/watchlist/AlertSettingsSheet.h"
@@ -88,21 +88,12 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
             return store.fetch<WatchedApp>(newestFirst);
         },
         this);
-    m_owned = new LiveQuery<std::set<std::pair<std::int64_t, std::string>>>(
-        m_context.storeWorker, modelNames<OwnedApp>(),
-        [](ModelContext& store) {
-            std::set<std::pair<std::int64_t, std::string>> keys;
-            for (const OwnedApp& owned : store.fetch<OwnedApp>()) {
-                keys.emplace(owned.trackId, owned.country);
-            }
-            return keys;
-        },
-        this);
+    m_owned = new OwnedKeys(m_context.storeWorker, this);
     connect(m_watched, &LiveQueryBase::changed, this, &WatchlistPage::showWatched);
-    connect(m_owned, &LiveQueryBase::changed, this, [this] {
+    connect(m_owned, &RecordKeys::changed, this, [this] {
         // The badge marks an app owned in any storefront.
         std::set<std::int64_t> ids;
-        for (const auto& key : m_owned->rows()) {
+        for (const auto& key : m_owned->keys()) {
             ids.insert(key.first);
         }
         m_model->setOwnedTrackIds(ids);
@@ -191,9 +182,9 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     const bool comparing = state.isComparing(record, app.country);
     menu->addAction(comparing ? tr("Remove from Compare") : tr("Add to Compare"), this,
                     [&state, record, app] { state.toggleCompare(record, app.platform(), app.country); });
-    const bool owned = m_owned->rows().contains({app.trackId, app.country});
+    const bool owned = m_owned->contains(app.trackId, app.country);
     menu->addAction(owned ? tr("Remove from My Apps") : tr("Add to My Apps"), this,
-                    [this, record, app] { toggleOwned(record, app.platform(), app.country); });
+                    [this, record, app] { m_owned->toggle(record, app.platform(), app.country); });
     menu->addSeparator();
     const std::optional<std::string> link = app.trackViewUrl;
     const QUrl url = link ? QUrl(QString::fromStdString(*link), QUrl::StrictMode) : QUrl();
@@ -210,26 +201,6 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     menu->addSeparator();
     menu->addAction(tr("Remove from Watchlist"), this, [this, app] { write(app, true); });
     return menu;
-}
-
-void WatchlistPage::toggleOwned(const ITunesApp& app, Platform platform, const std::string& country)
-{
-    m_context.storeWorker.run([app, platform, country](ModelContext& store) {
-        try {
-            const auto owned = store.fetch<OwnedApp>(
-                FetchDescriptor{Predicate::equal("trackId", app.trackId) && Predicate::equal("country", country)});
-            if (owned.empty()) {
-                OwnedApp added(app, platform, country, true, std::nullopt);
-                store.insert(added);
-            } else {
-                store.remove(owned.front());
-            }
-            store.save();
-        } catch (const std::exception&) {
-            // A failed save is dropped; the worker's shared context forgets it.
-            store.rollback();
-        }
-    });
 }
 
 void WatchlistPage::write(WatchedApp app, bool remove)

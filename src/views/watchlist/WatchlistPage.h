@@ -6,8 +6,6 @@
 #include "views/shell/Page.h"
 
 #include <set>
-#include <string>
-#include <utility>
 #include <vector>
 
 class QLabel;
@@ -20,6 +18,7 @@ class QStackedWidget;
 namespace korvane {
 
 class ContentUnavailableView;
+class OwnedKeys;
 class WatchlistModel;
 
 /// The watchlist: every watched app, newest added first, with the price drops shown again on top,
@@ -57,8 +56,6 @@ private:
     void updateToolbar();
     void openRow(const QModelIndex& index);
     void showRowMenu(const QModelIndex& index, const QPoint& globalPosition);
-    /// Adds the app to My Apps in the storefront, or takes it out, on the store's worker.
-    void toggleOwned(const ITunesApp& app, Platform platform, const std::string& country);
     /// A change of one watched app, written on the store's worker.
     void write(WatchedApp app, bool remove = false);
 
@@ -67,8 +64,7 @@ private:
     PageContext m_context;
     WatchlistModel* m_model;
     LiveQuery<std::vector<WatchedApp>>* m_watched;
-    /// The (track id, storefront) pairs of My Apps.
-    LiveQuery<std::set<std::pair<std::int64_t, std::string>>>* m_owned;
+    OwnedKeys* m_owned;
     QLabel* m_subtitle;
     QPushButton* m_check;
     QProgressBar* m_progress;
