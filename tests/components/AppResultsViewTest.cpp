@@ -10,6 +10,7 @@
 #include "components/ImageLoader.h"
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
+#include "platform/Predicate.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
 #include "support/QtTestMain.h"
@@ -251,6 +252,20 @@ private slots:
         store.mainContext().remove(record);
         store.mainContext().save();
         QTRY_VERIFY(!view.model().index(1).data(AppListModel::OwnedRole).toBool());
+
+        // The context menu's watchlist and My Apps entries write the store, in the chosen storefront.
+        m_state->setCountry("gb");
+        QMenu menu;
+        view.fillContextMenu(menu, 1);
+        for (const QString& entry : {QStringLiteral("Add to Watchlist"), QStringLiteral("Add to My Apps")}) {
+            const auto actions = menu.actions();
+            const auto found = std::find_if(actions.begin(), actions.end(),
+                                            [&entry](const QAction* action) { return action->text() == entry; });
+            QVERIFY(found != actions.end() && (*found)->isEnabled());
+            (*found)->trigger();
+        }
+        QTRY_COMPARE(store.mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "gb")), std::int64_t(1));
+        QTRY_COMPARE(store.mainContext().fetchCount<OwnedApp>(Predicate::equal("country", "gb")), std::int64_t(1));
     }
 
     void prefetchTargetSteps_data()
