@@ -1,11 +1,26 @@
 #include "components/AppContextMenu.h"
 
 #include "app/AppState.h"
+#include "app/WatchlistActions.h"
 
 #include <QCoreApplication>
 #include <QMenu>
 
-namespace korvane::AppContextMenu {
+namespace korvane {
+
+AppMenuActions AppMenuActions::watching(WatchedKeys& keys)
+{
+    AppMenuActions actions;
+    actions.isWatched = [&keys](const ITunesApp& app, const std::string& country) {
+        return keys.contains(app.trackId, country);
+    };
+    actions.toggleWatch = [&keys](const ITunesApp& app, Platform platform, const std::string& country) {
+        keys.toggle(app, platform, country);
+    };
+    return actions;
+}
+
+namespace AppContextMenu {
 
 namespace {
 
@@ -53,4 +68,6 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     menu.addSeparator();
 }
 
-} // namespace korvane::AppContextMenu
+} // namespace AppContextMenu
+
+} // namespace korvane

@@ -12,6 +12,7 @@ class QMenu;
 namespace korvane {
 
 class AppState;
+class WatchedKeys;
 
 /// What the app context menu does, given by the page that hosts the list. An action without a
 /// handler is shown disabled.
@@ -23,6 +24,9 @@ struct AppMenuActions
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleWatch;
     std::function<bool(const ITunesApp&)> isOwned;
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleOwned;
+
+    /// The watchlist entries read from and toggled through the keys, which must outlive the actions.
+    static AppMenuActions watching(WatchedKeys& keys);
 };
 
 /// The context menu of an app wherever it is listed: open in a new window or tab, then the

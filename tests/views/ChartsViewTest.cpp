@@ -19,12 +19,12 @@
 #include "support/FakeStore.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/ReplyGate.h"
 #include "views/charts/ChartsListing.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-#include <future>
 #include <memory>
 
 using namespace korvane;
@@ -34,26 +34,6 @@ namespace {
 
 constexpr const char* kAllCategoriesPage = "/us/iphone/charts/36";
 constexpr const char* kGamesPage = "/us/iphone/charts/6014";
-
-/// Holds back a reply until the test opens it (never longer than the fake store's cap).
-class Gate
-{
-public:
-    void wait() { m_opened.wait_for(FakeStore::maxDelay); }
-
-    void open()
-    {
-        if (!m_done) {
-            m_done = true;
-            m_promise.set_value();
-        }
-    }
-
-private:
-    std::promise<void> m_promise;
-    std::shared_future<void> m_opened = m_promise.get_future().share();
-    bool m_done = false;
-};
 
 std::vector<std::int64_t> ids(const std::vector<ITunesApp>& apps)
 {
@@ -100,7 +80,7 @@ class ChartsViewTest : public QObject
     std::unique_ptr<FakeStore> m_fake;
     std::unique_ptr<PageHarness> m_app;
     AppState* m_state = nullptr;
-    std::shared_ptr<Gate> m_gate;
+    std::shared_ptr<ReplyGate> m_gate;
 
     DataStore& dataStore() { return *m_app->services->clients().dataStore; }
 
@@ -128,7 +108,7 @@ private slots:
     void init()
     {
         m_fake = std::make_unique<FakeStore>();
-        m_gate = std::make_shared<Gate>();
+        m_gate = std::make_shared<ReplyGate>();
         ::setenv("KORVANE_SEARCH_URL", m_fake->baseUrl().c_str(), 1);
         ::setenv("KORVANE_WEB_URL", m_fake->baseUrl().c_str(), 1);
         m_fake->answerWith("/lookup", lookupOf);

@@ -1,6 +1,8 @@
 #include "views/detail/DetailSections.h"
 
 #include "components/Theme.h"
+#include "views/detail/BundlesSection.h"
+#include "views/detail/DeveloperAppsSection.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +14,14 @@ namespace korvane {
 DetailSectionBuilder detailSectionBuilder(DetailSection section)
 {
     switch (section) {
+    case DetailSection::bundles:
+        return [](AppDetailState& state, const PageContext& context, QWidget* parent) {
+            return new BundlesSection(state, context, parent);
+        };
+    case DetailSection::moreByDeveloper:
+        return [](AppDetailState& state, const PageContext& context, QWidget* parent) {
+            return new DeveloperAppsSection(state, context, parent);
+        };
     default:
         return {};
     }
