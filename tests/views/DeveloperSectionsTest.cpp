@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QPushButton>
 #include <QToolButton>
 #include <memory>
 

@@ -2,6 +2,7 @@
 
 #include "app/PageContext.h"
 #include "app/WatchlistActions.h"
+#include "components/LinkButton.h"
 #include "components/Theme.h"
 #include "models/DeveloperRef.h"
 #include "views/detail/AppDetailState.h"
@@ -10,7 +11,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -20,7 +20,7 @@ DeveloperAppsSection::DeveloperAppsSection(AppDetailState& state, const PageCont
     , m_state(state)
     , m_context(context)
     , m_title(new QLabel(this))
-    , m_seeAll(new QPushButton(tr("See All"), this))
+    , m_seeAll(new LinkButton(tr("See All"), Theme::TextStyle::callout, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -33,13 +33,7 @@ DeveloperAppsSection::DeveloperAppsSection(AppDetailState& state, const PageCont
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     heading->addWidget(m_title, 1, Qt::AlignBaseline);
     m_seeAll->setObjectName(QStringLiteral("seeAllButton"));
-    m_seeAll->setFlat(true);
-    m_seeAll->setCursor(Qt::PointingHandCursor);
-    m_seeAll->setFont(Theme::font(Theme::TextStyle::callout));
-    QPalette linkPalette = m_seeAll->palette();
-    linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
-    m_seeAll->setPalette(linkPalette);
-    connect(m_seeAll, &QPushButton::clicked, this, [this] {
+    connect(m_seeAll, &QToolButton::clicked, this, [this] {
         if (const auto target = seeAllTarget(m_state)) {
             openFromPage(*this, m_context.appState, *target);
         }

@@ -4,7 +4,7 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
+class QToolButton;
 
 namespace korvane {
 
@@ -29,7 +29,7 @@ public:
 
     QLabel* titleLabel() const { return m_title; }
 
-    QPushButton* seeAllButton() const { return m_seeAll; }
+    QToolButton* seeAllButton() const { return m_seeAll; }
 
     MoreByDeveloperSection& strip() const { return *m_strip; }
 
@@ -39,7 +39,7 @@ private:
     AppDetailState& m_state;
     const PageContext& m_context;
     QLabel* m_title;
-    QPushButton* m_seeAll;
+    QToolButton* m_seeAll;
     MoreByDeveloperSection* m_strip;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/ExternalLink.h"
 #include "components/CachedAsyncImage.h"
+#include "components/LinkButton.h"
 #include "components/Theme.h"
 #include "models/BundlePricing.h"
 #include "views/developer/BundleMemberDelegate.h"
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,7 +79,6 @@ BundleCard::BundleCard(AppState& appState, AppMenuActions actions, AppBundleInfo
         m_disclosure->setText(memberCountText(m_bundle.members.size()));
         m_disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_disclosure->setAutoRaise(true);
-        m_disclosure->setCheckable(true);
         m_disclosure->setFont(Theme::font(Theme::TextStyle::caption));
         m_disclosure->setFocusPolicy(Qt::StrongFocus);
         QPalette palette = m_disclosure->palette();
@@ -116,19 +115,13 @@ BundleCard::BundleCard(AppState& appState, AppMenuActions actions, AppBundleInfo
             }
         });
         column->addWidget(m_memberList);
-        connect(m_disclosure, &QToolButton::toggled, this, &BundleCard::setExpanded);
+        connect(m_disclosure, &QToolButton::clicked, this, [this] { setExpanded(!isExpanded()); });
     }
 
     if (m_bundle.storeURL && isOpenableLink(*m_bundle.storeURL)) {
-        m_storeButton = new QPushButton(tr("View in App Store"), this);
+        m_storeButton = new LinkButton(tr("View in App Store"), Theme::TextStyle::caption, this);
         m_storeButton->setObjectName(QStringLiteral("bundleStoreButton"));
-        m_storeButton->setFlat(true);
-        m_storeButton->setFont(Theme::font(Theme::TextStyle::caption));
-        m_storeButton->setCursor(Qt::PointingHandCursor);
-        QPalette palette = m_storeButton->palette();
-        palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
-        m_storeButton->setPalette(palette);
-        connect(m_storeButton, &QPushButton::clicked, this, [url = *m_bundle.storeURL] { openExternalLink(url); });
+        connect(m_storeButton, &QToolButton::clicked, this, [url = *m_bundle.storeURL] { openExternalLink(url); });
         column->addWidget(m_storeButton, 0, Qt::AlignLeft);
     }
     setExpanded(true);
@@ -226,7 +219,7 @@ void BundleCard::setExpanded(bool expanded)
     if (!m_disclosure) {
         return;
     }
-    m_disclosure->setChecked(expanded);
+    m_disclosure->setAccessibleDescription(expanded ? tr("Expanded") : tr("Collapsed"));
     m_disclosure->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     m_memberList->setVisible(expanded);
     fitMemberList();

@@ -13,7 +13,6 @@
 class QLabel;
 class QListView;
 class QMenu;
-class QPushButton;
 class QToolButton;
 
 namespace korvane {
@@ -62,7 +61,7 @@ public:
 
     QToolButton* disclosure() const { return m_disclosure; }
 
-    QPushButton* storeButton() const { return m_storeButton; }
+    QToolButton* storeButton() const { return m_storeButton; }
 
     QLabel* priceLabel() const { return m_price; }
 
@@ -98,7 +97,7 @@ private:
     QLabel* m_perApple = nullptr;
     QToolButton* m_disclosure = nullptr;
     QListView* m_memberList = nullptr;
-    QPushButton* m_storeButton = nullptr;
+    QToolButton* m_storeButton = nullptr;
 };
 
 } // namespace korvane
