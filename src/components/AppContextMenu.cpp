@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/WatchlistActions.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QMenu>
 
@@ -66,6 +67,19 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     addAction(menu, owned ? text("Remove from My Apps") : text("Add to My Apps"), actions.toggleOwned, app,
               usedPlatform, usedCountry);
     menu.addSeparator();
+}
+
+void execForRow(QAbstractItemView& list, const QPoint& position, const std::function<void(QMenu&, int row)>& fill)
+{
+    const QModelIndex index = list.indexAt(position);
+    if (!index.isValid()) {
+        return;
+    }
+    QMenu menu(&list);
+    fill(menu, index.row());
+    if (!menu.isEmpty()) {
+        menu.exec(list.viewport()->mapToGlobal(position));
+    }
 }
 
 } // namespace AppContextMenu

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+class QAbstractItemView;
 class QMenu;
+class QPoint;
 
 namespace korvane {
 
@@ -36,6 +38,10 @@ namespace AppContextMenu {
 
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
               std::optional<Platform> platform = std::nullopt, std::optional<std::string> country = std::nullopt);
+
+/// Opens the menu that `fill` builds for the row under `position` (in the list's viewport); nothing
+/// off the rows or when the menu stays empty.
+void execForRow(QAbstractItemView& list, const QPoint& position, const std::function<void(QMenu&, int row)>& fill);
 
 } // namespace AppContextMenu
 

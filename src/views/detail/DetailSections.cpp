@@ -1,11 +1,11 @@
 #include "views/detail/DetailSections.h"
 
+#include "components/ItemPainting.h"
 #include "components/Theme.h"
 #include "views/detail/BundlesSection.h"
 #include "views/detail/DeveloperAppsSection.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -43,10 +43,7 @@ SectionCard::SectionCard(QWidget* parent)
 void SectionCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(panel, Theme::secondaryBackground(palette()));
+    ItemPainting::fillRounded(painter, QRectF(rect()), 12, Theme::secondaryBackground(palette()));
 }
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "app/ExternalLink.h"
 #include "components/CachedAsyncImage.h"
+#include "components/ItemPainting.h"
 #include "components/LinkButton.h"
 #include "components/Theme.h"
 #include "models/BundlePricing.h"
@@ -10,11 +11,11 @@
 #include "views/shell/PageNavigation.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,10 +51,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 12, 12);
-        painter.fillPath(shape, Theme::quaternary(palette()));
+        ItemPainting::fillRounded(painter, QRectF(rect()), 12, Theme::quaternary(palette()));
     }
 };
 
@@ -102,17 +100,10 @@ BundleCard::BundleCard(AppState& appState, AppMenuActions actions, AppBundleInfo
         m_memberList->viewport()->setAutoFillBackground(false);
         m_memberList->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(m_memberList, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index.row()); });
-        connect(m_memberList, &QListView::activated, this, [this](const QModelIndex& index) { activate(index.row()); });
+        m_memberList->installEventFilter(this);
         connect(m_memberList, &QListView::customContextMenuRequested, this, [this](const QPoint& position) {
-            const QModelIndex index = m_memberList->indexAt(position);
-            if (!index.isValid()) {
-                return;
-            }
-            QMenu menu(this);
-            fillContextMenu(menu, index.row());
-            if (!menu.isEmpty()) {
-                menu.exec(m_memberList->viewport()->mapToGlobal(position));
-            }
+            AppContextMenu::execForRow(*m_memberList, position,
+                                       [this](QMenu& menu, int row) { fillContextMenu(menu, row); });
         });
         column->addWidget(m_memberList);
         connect(m_disclosure, &QToolButton::clicked, this, [this] { setExpanded(!isExpanded()); });
@@ -273,13 +264,23 @@ void BundleCard::fillContextMenu(QMenu& menu, int row)
     }
 }
 
+// Enter opens the current member, as a click does.
+bool BundleCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_memberList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            activate(m_memberList->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void BundleCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(panel, Theme::secondaryBackground(palette()));
+    ItemPainting::fillRounded(painter, QRectF(rect()), 12, Theme::secondaryBackground(palette()));
 }
 
 } // namespace korvane

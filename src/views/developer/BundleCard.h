@@ -78,6 +78,7 @@ public:
     void fillContextMenu(QMenu& menu, int row);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,6 +1,6 @@
 #include "views/developer/BundleMemberDelegate.h"
 
-#include "components/AppArtwork.h"
+#include "components/ItemPainting.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
 #include "views/developer/BundleMemberModel.h"
@@ -39,16 +39,16 @@ const BundleMemberRow* rowAt(const QModelIndex& index)
 // in the faintest fill.
 void paintIcon(QPainter& painter, const QRectF& rect, const QVariant& image, const QPalette& palette)
 {
+    if (!image.isValid()) {
+        ItemPainting::fillRounded(painter, rect, 4, Theme::quaternary(palette));
+        return;
+    }
     QPainterPath shape;
     shape.addRoundedRect(rect, 4, 4);
-    if (image.isValid()) {
-        painter.save();
-        painter.setClipPath(shape);
-        painter.drawImage(rect, image.value<QImage>());
-        painter.restore();
-    } else {
-        painter.fillPath(shape, Theme::quaternary(palette));
-    }
+    painter.save();
+    painter.setClipPath(shape);
+    painter.drawImage(rect, image.value<QImage>());
+    painter.restore();
 }
 
 } // namespace
@@ -90,9 +90,7 @@ void BundleMemberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (hovered) {
-        QPainterPath highlight;
-        highlight.addRoundedRect(rect, 6, 6);
-        painter->fillPath(highlight, Theme::quaternary(palette));
+        ItemPainting::fillRounded(*painter, rect, 6, Theme::quaternary(palette));
     }
     if (option.state.testFlag(QStyle::State_HasFocus) && row->isLink()) {
         painter->setPen(QPen(palette.color(QPalette::Highlight), 1.5));

@@ -5,6 +5,7 @@
 #include "app/WatchlistActions.h"
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
+#include "components/Divider.h"
 #include "components/IconTable.h"
 #include "components/ResultsSkeleton.h"
 #include "components/Theme.h"
@@ -25,15 +26,6 @@
 namespace korvane {
 
 namespace {
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
 
 QString sortTitle(SortOrder sort)
 {
@@ -116,7 +108,7 @@ QWidget* DeveloperView::makeListArea()
     m_sortButton->setText(sortTitle(m_sort));
     header->addWidget(m_sortButton);
     column->addLayout(header);
-    column->addWidget(divider(m_listArea));
+    column->addWidget(makeDivider(m_listArea));
 
     AppResultsView::Dependencies dependencies = AppResultsView::dependencies(m_context);
     dependencies.menuActions = AppMenuActions::watching(*m_watched);

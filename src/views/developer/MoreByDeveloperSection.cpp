@@ -3,11 +3,9 @@
 #include "views/developer/DeveloperAppTileDelegate.h"
 #include "views/shell/PageNavigation.h"
 
-#include <QHoverEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -81,32 +79,16 @@ void MoreByDeveloperSection::fillContextMenu(QMenu& menu, int row)
 
 void MoreByDeveloperSection::showContextMenu(const QPoint& position)
 {
-    const QModelIndex index = m_list->indexAt(position);
-    if (!index.isValid()) {
-        return;
-    }
-    QMenu menu(this);
-    fillContextMenu(menu, index.row());
-    menu.exec(m_list->viewport()->mapToGlobal(position));
+    AppContextMenu::execForRow(*m_list, position, [this](QMenu& menu, int row) { fillContextMenu(menu, row); });
 }
 
 bool MoreByDeveloperSection::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_list->viewport()) {
-        switch (event->type()) {
-        case QEvent::HoverMove: {
-            const QModelIndex index = m_list->indexAt(static_cast<QHoverEvent*>(event)->position().toPoint());
-            m_hover.setHovered(index.isValid() ? std::optional<std::int64_t>(m_model.record(index.row()).trackId)
-                                               : std::nullopt);
-            break;
-        }
-        case QEvent::HoverLeave:
-        case QEvent::Leave:
-            m_hover.setHovered(std::nullopt);
-            break;
-        default:
-            break;
-        }
+        m_hover.followPointer(*event, [this](const QPoint& position) -> std::optional<std::int64_t> {
+            const QModelIndex index = m_list->indexAt(position);
+            return index.isValid() ? std::optional<std::int64_t>(m_model.record(index.row()).trackId) : std::nullopt;
+        });
     }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
