@@ -1,35 +1,50 @@
 #include "components/LinkButton.h"
 
-#include <QEvent>
+#include "components/Theme.h"
+
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace korvane {
 
-LinkButton::LinkButton(const QString& text, Theme::TextStyle style, QWidget* parent)
-    : QToolButton(parent)
+namespace {
+
+constexpr int kPadding = 2;
+
+} // namespace
+
+LinkButton::LinkButton(const QString& text, QWidget* parent)
+    : QPushButton(text, parent)
 {
-    setText(text);
-    setFont(Theme::font(style));
-    setAutoRaise(true);
+    setFont(Theme::font(Theme::TextStyle::callout));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    tint();
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void LinkButton::changeEvent(QEvent* event)
+QSize LinkButton::sizeHint() const
 {
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        tint();
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text()) + 2 * kPadding, metrics.height() + 2 * kPadding};
+}
+
+void LinkButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    const QPalette& colours = palette();
+    // The blue of the views rather than the palette's link role, which many dark palettes leave dark.
+    QColor colour = isEnabled() ? Theme::blue(colours) : Theme::tertiary(colours);
+    if (isDown()) {
+        colour = colour.darker(130);
     }
-}
-
-void LinkButton::tint()
-{
-    QPalette tinted = palette();
-    const QColor blue = Theme::blue(tinted);
-    if (tinted.color(QPalette::ButtonText) != blue) {
-        tinted.setColor(QPalette::ButtonText, blue);
-        setPalette(tinted);
+    painter.setPen(colour);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 }
 

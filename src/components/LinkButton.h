@@ -1,25 +1,24 @@
 #pragma once
 
-#include "components/Theme.h"
-
-#include <QToolButton>
+#include <QPushButton>
 
 namespace korvane {
 
-/// A button drawn as a link: blue text without a frame until the pointer is over it, and a pointing
-/// hand; the blue follows the palette between light and dark.
-class LinkButton : public QToolButton
+/// A button drawn as a link: its title in the views' blue and the callout font, no frame,
+/// a focus ring when reached by keyboard.
+class LinkButton : public QPushButton
 {
     Q_OBJECT
 
 public:
-    LinkButton(const QString& text, Theme::TextStyle style, QWidget* parent = nullptr);
+    explicit LinkButton(const QString& text, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void tint();
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace korvane

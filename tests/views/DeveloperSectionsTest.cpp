@@ -1,4 +1,5 @@
 #include "app/AppState.h"
+#include "components/HorizontalStrip.h"
 #include "models/BundlePricing.h"
 #include "models/DetailLayout.h"
 #include "platform/AppPaths.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 #include <memory>
 
@@ -292,6 +294,11 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(strip->model().index(1)).center());
         QCOMPARE(stack.stack.path().size(), std::size_t(1));
         QCOMPARE(std::get<ITunesApp>(stack.stack.path().back()).trackId, std::int64_t(1));
+        // The keyboard opens the current tile.
+        list->setCurrentIndex(strip->model().index(2));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(stack.stack.path().size(), std::size_t(2));
+        QCOMPARE(std::get<ITunesApp>(stack.stack.path().back()).trackId, std::int64_t(2));
     }
 
     void aTileShowsARatingOnlyWithRatingsAndFreePricesInGreen()

@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -20,7 +21,7 @@ DeveloperAppsSection::DeveloperAppsSection(AppDetailState& state, const PageCont
     , m_state(state)
     , m_context(context)
     , m_title(new QLabel(this))
-    , m_seeAll(new LinkButton(tr("See All"), Theme::TextStyle::callout, this))
+    , m_seeAll(new LinkButton(tr("See All"), this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -33,7 +34,7 @@ DeveloperAppsSection::DeveloperAppsSection(AppDetailState& state, const PageCont
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     heading->addWidget(m_title, 1, Qt::AlignBaseline);
     m_seeAll->setObjectName(QStringLiteral("seeAllButton"));
-    connect(m_seeAll, &QToolButton::clicked, this, [this] {
+    connect(m_seeAll, &QPushButton::clicked, this, [this] {
         if (const auto target = seeAllTarget(m_state)) {
             openFromPage(*this, m_context.appState, *target);
         }

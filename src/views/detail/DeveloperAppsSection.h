@@ -4,7 +4,7 @@
 #include <optional>
 
 class QLabel;
-class QToolButton;
+class QPushButton;
 
 namespace korvane {
 
@@ -29,7 +29,7 @@ public:
 
     QLabel* titleLabel() const { return m_title; }
 
-    QToolButton* seeAllButton() const { return m_seeAll; }
+    QPushButton* seeAllButton() const { return m_seeAll; }
 
     MoreByDeveloperSection& strip() const { return *m_strip; }
 
@@ -39,7 +39,7 @@ private:
     AppDetailState& m_state;
     const PageContext& m_context;
     QLabel* m_title;
-    QToolButton* m_seeAll;
+    QPushButton* m_seeAll;
     MoreByDeveloperSection* m_strip;
 };
 

@@ -110,9 +110,10 @@ BundleCard::BundleCard(AppState& appState, AppMenuActions actions, AppBundleInfo
     }
 
     if (m_bundle.storeURL && isOpenableLink(*m_bundle.storeURL)) {
-        m_storeButton = new LinkButton(tr("View in App Store"), Theme::TextStyle::caption, this);
+        m_storeButton = new LinkButton(tr("View in App Store"), this);
         m_storeButton->setObjectName(QStringLiteral("bundleStoreButton"));
-        connect(m_storeButton, &QToolButton::clicked, this, [url = *m_bundle.storeURL] { openExternalLink(url); });
+        m_storeButton->setFont(Theme::font(Theme::TextStyle::caption));
+        connect(m_storeButton, &QPushButton::clicked, this, [url = *m_bundle.storeURL] { openExternalLink(url); });
         column->addWidget(m_storeButton, 0, Qt::AlignLeft);
     }
     setExpanded(true);

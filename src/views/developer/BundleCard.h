@@ -13,6 +13,7 @@
 class QLabel;
 class QListView;
 class QMenu;
+class QPushButton;
 class QToolButton;
 
 namespace korvane {
@@ -61,7 +62,7 @@ public:
 
     QToolButton* disclosure() const { return m_disclosure; }
 
-    QToolButton* storeButton() const { return m_storeButton; }
+    QPushButton* storeButton() const { return m_storeButton; }
 
     QLabel* priceLabel() const { return m_price; }
 
@@ -98,7 +99,7 @@ private:
     QLabel* m_perApple = nullptr;
     QToolButton* m_disclosure = nullptr;
     QListView* m_memberList = nullptr;
-    QToolButton* m_storeButton = nullptr;
+    QPushButton* m_storeButton = nullptr;
 };
 
 } // namespace korvane

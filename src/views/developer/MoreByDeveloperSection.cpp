@@ -1,10 +1,9 @@
 #include "views/developer/MoreByDeveloperSection.h"
 
+#include "components/HorizontalStrip.h"
 #include "views/developer/DeveloperAppTileDelegate.h"
 #include "views/shell/PageNavigation.h"
 
-#include <QKeyEvent>
-#include <QListView>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -16,7 +15,7 @@ MoreByDeveloperSection::MoreByDeveloperSection(AppState& appState, AppMenuAction
     , m_appState(appState)
     , m_actions(std::move(actions))
     , m_model(nullptr, loader)
-    , m_list(new QListView(this))
+    , m_list(new HorizontalStrip(this))
     , m_delegate(new DeveloperAppTileDelegate(this))
 {
     auto* layout = new QVBoxLayout(this);
@@ -26,24 +25,12 @@ MoreByDeveloperSection::MoreByDeveloperSection(AppState& appState, AppMenuAction
     m_list->setModel(&m_model);
     m_list->setItemDelegate(m_delegate);
     m_list->setAccessibleName(tr("More by the developer"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setFlow(QListView::LeftToRight);
-    m_list->setWrapping(false);
     m_list->setUniformItemSizes(true);
-    m_list->setMovement(QListView::Static);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // The row scrolls sideways by wheel, trackpad and keys, without scroll bars.
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSpacing(kTileGap / 2);
     m_list->setMouseTracking(true);
     m_list->viewport()->setAttribute(Qt::WA_Hover);
-    m_list->viewport()->setAutoFillBackground(false);
-    m_list->setAutoFillBackground(false);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->viewport()->installEventFilter(this);
-    m_list->installEventFilter(this);
 
     m_delegate->setItemWidth(DeveloperAppTileDelegate::tileWidth());
     m_delegate->setHoverProgress([this](std::int64_t trackId) { return m_hover.progress(trackId); });
@@ -51,7 +38,7 @@ MoreByDeveloperSection::MoreByDeveloperSection(AppState& appState, AppMenuAction
     // The tiles, the gap around them and the space below the row.
     m_list->setFixedHeight(m_delegate->itemHeight(0) + kTileGap + kBottomSpace);
 
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index.row()); });
+    connect(m_list, &HorizontalStrip::rowActivated, this, &MoreByDeveloperSection::activate);
     connect(m_list, &QListView::customContextMenuRequested, this, &MoreByDeveloperSection::showContextMenu);
     connect(&m_hover, &HoverAnimation::changed, this, [this](qint64 trackId) {
         if (const auto row = m_model.rowOf(trackId)) {
@@ -89,13 +76,6 @@ bool MoreByDeveloperSection::eventFilter(QObject* watched, QEvent* event)
             const QModelIndex index = m_list->indexAt(position);
             return index.isValid() ? std::optional<std::int64_t>(m_model.record(index.row()).trackId) : std::nullopt;
         });
-    }
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            activate(m_list->currentIndex().row());
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -7,17 +7,17 @@
 #include <QWidget>
 #include <vector>
 
-class QListView;
 class QMenu;
 
 namespace korvane {
 
 class AppState;
 class DeveloperAppTileDelegate;
+class HorizontalStrip;
 class ImageLoader;
 
 /// Other apps of a developer as a row of tiles that scrolls sideways, in the order and number given.
-/// Activating a tile (click, Enter) pushes the app onto the navigation stack the strip is shown in;
+/// Activating a tile (click, Enter, Space) pushes the app onto the navigation stack the strip is shown in;
 /// each tile carries the app context menu.
 class MoreByDeveloperSection : public QWidget
 {
@@ -35,7 +35,7 @@ public:
 
     AppListModel& model() { return m_model; }
 
-    QListView* listView() const { return m_list; }
+    HorizontalStrip* listView() const { return m_list; }
 
     /// Builds the context menu of the tile at a row: the app context menu without a platform or storefront.
     void fillContextMenu(QMenu& menu, int row);
@@ -52,7 +52,7 @@ private:
     AppState& m_appState;
     AppMenuActions m_actions;
     AppListModel m_model;
-    QListView* m_list;
+    HorizontalStrip* m_list;
     DeveloperAppTileDelegate* m_delegate;
     HoverAnimation m_hover;
 };
