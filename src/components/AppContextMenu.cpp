@@ -7,21 +7,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 
-namespace korvane {
-
-AppMenuActions AppMenuActions::watching(WatchedKeys& keys)
-{
-    AppMenuActions actions;
-    actions.isWatched = [&keys](const ITunesApp& app, const std::string& country) {
-        return keys.contains(app.trackId, country);
-    };
-    actions.toggleWatch = [&keys](const ITunesApp& app, Platform platform, const std::string& country) {
-        keys.toggle(app, platform, country);
-    };
-    return actions;
-}
-
-namespace AppContextMenu {
+namespace korvane::AppContextMenu {
 
 namespace {
 
@@ -69,6 +55,18 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     menu.addSeparator();
 }
 
+AppMenuActions watchActions(WatchedKeys& watched)
+{
+    AppMenuActions actions;
+    actions.isWatched = [&watched](const ITunesApp& app, const std::string& country) {
+        return watched.contains(app.trackId, country);
+    };
+    actions.toggleWatch = [&watched](const ITunesApp& app, Platform platform, const std::string& country) {
+        watched.toggle(app, platform, country);
+    };
+    return actions;
+}
+
 void execForRow(QAbstractItemView& list, const QPoint& position, const std::function<void(QMenu&, int row)>& fill)
 {
     const QModelIndex index = list.indexAt(position);
@@ -82,6 +80,4 @@ void execForRow(QAbstractItemView& list, const QPoint& position, const std::func
     }
 }
 
-} // namespace AppContextMenu
-
-} // namespace korvane
+} // namespace korvane::AppContextMenu

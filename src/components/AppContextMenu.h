@@ -26,9 +26,6 @@ struct AppMenuActions
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleWatch;
     std::function<bool(const ITunesApp&)> isOwned;
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleOwned;
-
-    /// The watchlist entries read from and toggled through the keys, which must outlive the actions.
-    static AppMenuActions watching(WatchedKeys& keys);
 };
 
 /// The context menu of an app wherever it is listed: open in a new window or tab, then the
@@ -38,6 +35,9 @@ namespace AppContextMenu {
 
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
               std::optional<Platform> platform = std::nullopt, std::optional<std::string> country = std::nullopt);
+
+/// The watchlist toggle read from and written through the watched keys, which must outlive the menus.
+AppMenuActions watchActions(WatchedKeys& watched);
 
 /// Opens the menu that `fill` builds for the row under `position` (in the list's viewport); nothing
 /// off the rows or when the menu stays empty.

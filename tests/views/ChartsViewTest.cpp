@@ -17,6 +17,7 @@
 #include "services/StoreReplies.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
+#include "support/Gate.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/ReplyGate.h"

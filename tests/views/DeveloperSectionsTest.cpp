@@ -371,8 +371,14 @@ private slots:
         if (seeAll) {
             section->seeAllButton()->click();
             QCOMPARE(stack.path().size(), std::size_t(1));
-            const auto& pushed = std::get<DeveloperRef>(stack.path().back());
+            const DeveloperRef pushed = std::get<DeveloperRef>(stack.path().back());
             QCOMPARE(pushed, (DeveloperRef{77, (seller.isEmpty() ? artist : seller).toStdString()}));
+            // The header's developer link opens the same page.
+            auto* link = page->findChild<QPushButton*>("developerLink");
+            QVERIFY(link != nullptr);
+            link->click();
+            QCOMPARE(stack.path().size(), std::size_t(2));
+            QCOMPARE(std::get<DeveloperRef>(stack.path().back()), pushed);
         }
     }
 

@@ -7,7 +7,6 @@
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
 #include "components/CountryPicker.h"
-#include "components/Divider.h"
 #include "components/FilterBar.h"
 #include "components/IconTable.h"
 #include "components/NoMatchesView.h"
@@ -15,6 +14,7 @@
 #include "components/ResultsSkeleton.h"
 #include "platform/SettingsKeys.h"
 #include "views/charts/ChartsListing.h"
+#include "views/shell/RecordListLayout.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -59,7 +59,7 @@ ChartsView::ChartsView(const PageContext& context, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeHeader());
-    column->addWidget(makeDivider(this));
+    column->addWidget(RecordListLayout::divider(this));
 
     m_stack = new QStackedWidget(this);
     m_errorView = new ContentUnavailableView(m_stack);
@@ -185,7 +185,7 @@ QWidget* ChartsView::makeListArea()
     connect(m_filterBar, &FilterBar::resultsLayoutChanged, this,
             [this](ResultsLayout layout) { m_context.appState.setResultsLayout(layout); });
     column->addWidget(m_filterBar);
-    column->addWidget(makeDivider(m_listArea));
+    column->addWidget(RecordListLayout::divider(m_listArea));
 
     m_listStack = new QStackedWidget(m_listArea);
     m_results = new AppResultsView(state, AppResultsView::dependencies(m_context), m_listStack);

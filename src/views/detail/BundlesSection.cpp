@@ -23,7 +23,7 @@ BundlesSection::BundlesSection(AppDetailState& state, const PageContext& context
     heading->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
     column->addWidget(heading);
     auto* watched = new WatchedKeys(context.storeWorker, this);
-    m_bundles = new BundleSection(context.appState, AppMenuActions::watching(*watched), this);
+    m_bundles = new BundleSection(context.appState, AppContextMenu::watchActions(*watched), this);
     column->addWidget(m_bundles);
     connect(&m_state, &AppDetailState::changed, this, &BundlesSection::showState);
     showState();

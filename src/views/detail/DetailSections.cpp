@@ -1,9 +1,17 @@
 #include "views/detail/DetailSections.h"
 
+#include "app/PageContext.h"
 #include "components/ItemPainting.h"
 #include "components/Theme.h"
 #include "views/detail/BundlesSection.h"
+#include "views/detail/DetailHeader.h"
 #include "views/detail/DeveloperAppsSection.h"
+#include "views/detail/FeaturedStoriesSection.h"
+#include "views/detail/PriceHistorySection.h"
+#include "views/detail/RankHistorySection.h"
+#include "views/detail/ScreenshotsSection.h"
+#include "views/detail/StorefrontComparisonSection.h"
+#include "views/shell/PageNavigation.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -14,6 +22,26 @@ namespace korvane {
 DetailSectionBuilder detailSectionBuilder(DetailSection section)
 {
     switch (section) {
+    case DetailSection::priceHistory:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) -> QWidget* {
+            return new PriceHistorySection(state, parent);
+        };
+    case DetailSection::rankHistory:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) -> QWidget* {
+            return new RankHistorySection(state, parent);
+        };
+    case DetailSection::storefrontComparison:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) -> QWidget* {
+            return new StorefrontComparisonSection(state, parent);
+        };
+    case DetailSection::screenshots:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
+            return new ScreenshotsSection(state, parent);
+        };
+    case DetailSection::featuredIn:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
+            return new FeaturedStoriesSection(state, parent);
+        };
     case DetailSection::bundles:
         return [](AppDetailState& state, const PageContext& context, QWidget* parent) {
             return new BundlesSection(state, context, parent);
@@ -29,7 +57,24 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
 
 DetailSectionBuilder detailHeaderBuilder()
 {
-    return {};
+    return [](AppDetailState& state, const PageContext& context, QWidget* parent) -> QWidget* {
+        auto* header = new DetailHeader(state, context, parent);
+        // The developer's name opens the developer's page on the page's own stack.
+        QObject::connect(header, &DetailHeader::developerRequested, header,
+                         [header, &appState = context.appState](std::int64_t artistId, const QString& name) {
+                             openFromPage(*header, appState, DeveloperRef{artistId, name.toStdString()});
+                         });
+        return header;
+    };
+}
+
+void retire(QWidget* content)
+{
+    if (content) {
+        content->hide();
+        content->setParent(nullptr);
+        content->deleteLater();
+    }
 }
 
 SectionCard::SectionCard(QWidget* parent)
@@ -38,6 +83,23 @@ SectionCard::SectionCard(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
+}
+
+QVBoxLayout* SectionCard::replaceContent()
+{
+    clearContent();
+    m_content = new QWidget(this);
+    layout()->addWidget(m_content);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    return column;
+}
+
+void SectionCard::clearContent()
+{
+    retire(m_content);
+    m_content = nullptr;
 }
 
 void SectionCard::paintEvent(QPaintEvent*)

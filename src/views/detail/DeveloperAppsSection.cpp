@@ -43,7 +43,7 @@ DeveloperAppsSection::DeveloperAppsSection(AppDetailState& state, const PageCont
     column->addLayout(heading);
 
     auto* watched = new WatchedKeys(context.storeWorker, this);
-    m_strip = new MoreByDeveloperSection(context.appState, AppMenuActions::watching(*watched), this);
+    m_strip = new MoreByDeveloperSection(context.appState, AppContextMenu::watchActions(*watched), this);
     column->addWidget(m_strip);
 
     connect(&m_state, &AppDetailState::changed, this, &DeveloperAppsSection::showState);

@@ -5,7 +5,6 @@
 #include "app/WatchlistActions.h"
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
-#include "components/Divider.h"
 #include "components/IconTable.h"
 #include "components/ResultsSkeleton.h"
 #include "components/Theme.h"
@@ -108,10 +107,10 @@ QWidget* DeveloperView::makeListArea()
     m_sortButton->setText(sortTitle(m_sort));
     header->addWidget(m_sortButton);
     column->addLayout(header);
-    column->addWidget(makeDivider(m_listArea));
+    column->addWidget(RecordListLayout::divider(m_listArea));
 
     AppResultsView::Dependencies dependencies = AppResultsView::dependencies(m_context);
-    dependencies.menuActions = AppMenuActions::watching(*m_watched);
+    dependencies.menuActions = AppContextMenu::watchActions(*m_watched);
     m_results = new AppResultsView(m_context.appState, std::move(dependencies), m_listArea);
     m_results->setResultsLayout(ResultsLayout::list);
     m_results->setShowsRank(false);

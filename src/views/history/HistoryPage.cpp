@@ -140,7 +140,7 @@ void HistoryPage::openRow(const QModelIndex& index)
 QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    AppContextMenu::addItems(*menu, entry.app, m_context.appState, AppMenuActions::watching(*m_watched));
+    AppContextMenu::addItems(*menu, entry.app, m_context.appState, AppContextMenu::watchActions(*m_watched));
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
     return menu;
 }
