@@ -20,7 +20,6 @@
 #include "support/Gate.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
-#include "support/ReplyGate.h"
 #include "views/charts/ChartsListing.h"
 
 #include <QLabel>
@@ -81,7 +80,7 @@ class ChartsViewTest : public QObject
     std::unique_ptr<FakeStore> m_fake;
     std::unique_ptr<PageHarness> m_app;
     AppState* m_state = nullptr;
-    std::shared_ptr<ReplyGate> m_gate;
+    std::shared_ptr<Gate> m_gate;
 
     DataStore& dataStore() { return *m_app->services->clients().dataStore; }
 
@@ -109,7 +108,7 @@ private slots:
     void init()
     {
         m_fake = std::make_unique<FakeStore>();
-        m_gate = std::make_shared<ReplyGate>();
+        m_gate = std::make_shared<Gate>();
         ::setenv("KORVANE_SEARCH_URL", m_fake->baseUrl().c_str(), 1);
         ::setenv("KORVANE_WEB_URL", m_fake->baseUrl().c_str(), 1);
         m_fake->answerWith("/lookup", lookupOf);

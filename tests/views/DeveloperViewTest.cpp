@@ -8,9 +8,9 @@
 #include "components/ResultsSkeleton.h"
 #include "platform/AppPaths.h"
 #include "support/FakeStore.h"
+#include "support/Gate.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
-#include "support/ReplyGate.h"
 #include "support/SearchRig.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/PushedPages.h"
@@ -92,7 +92,7 @@ class DeveloperViewTest : public QObject
 
     std::unique_ptr<FakeStore> m_fake;
     std::unique_ptr<PageHarness> m_app;
-    std::shared_ptr<ReplyGate> m_gate;
+    std::shared_ptr<Gate> m_gate;
 
     std::unique_ptr<DeveloperView> openPage(std::string name = "Quiet Harbor")
     {
@@ -118,7 +118,7 @@ private slots:
     void init()
     {
         m_fake = std::make_unique<FakeStore>();
-        m_gate = std::make_shared<ReplyGate>();
+        m_gate = std::make_shared<Gate>();
         ::setenv("KORVANE_SEARCH_URL", m_fake->baseUrl().c_str(), 1);
         ::setenv("KORVANE_WEB_URL", m_fake->baseUrl().c_str(), 1);
         std::filesystem::remove(UserDefaults::standard().file());
