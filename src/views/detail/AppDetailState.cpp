@@ -253,12 +253,6 @@ ShownScreenshots AppDetailState::shownScreenshots() const
     return {app().screenshotURLs(Platform::iphone), true};
 }
 
-std::optional<std::string> AppDetailState::developerName() const
-{
-    const ITunesApp& shown = app();
-    return shown.sellerName ? shown.sellerName : shown.artistName;
-}
-
 std::vector<DetailSection> AppDetailState::shownSections() const
 {
     std::vector<DetailSection> shown;

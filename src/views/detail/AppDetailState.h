@@ -156,8 +156,6 @@ public:
     std::optional<AppRating> effectiveRating() const;
     MaintenanceHealth maintenanceHealth() const;
     bool showsMaintenanceRating() const;
-    /// The seller's name, else the artist's; nothing when the record has neither.
-    std::optional<std::string> developerName() const;
     ShownScreenshots shownScreenshots() const;
 
     /// The sections drawn, in the layout's order: visible ones, less those with nothing to show.

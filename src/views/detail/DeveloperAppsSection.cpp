@@ -6,6 +6,7 @@
 #include "components/Theme.h"
 #include "models/DeveloperRef.h"
 #include "views/detail/AppDetailState.h"
+#include "views/detail/DetailHeader.h"
 #include "views/developer/MoreByDeveloperSection.h"
 #include "views/shell/PageNavigation.h"
 
@@ -52,13 +53,13 @@ DeveloperAppsSection::DeveloperAppsSection(AppDetailState& state, const PageCont
 
 QString DeveloperAppsSection::title(const AppDetailState& state)
 {
-    const auto name = state.developerName();
+    const auto name = DetailHeader::developerName(state.app());
     return tr("More by %1").arg(name ? QString::fromStdString(*name) : tr("This Developer"));
 }
 
 std::optional<DeveloperRef> DeveloperAppsSection::seeAllTarget(const AppDetailState& state)
 {
-    const auto name = state.developerName();
+    const auto name = DetailHeader::developerName(state.app());
     const auto& artistId = state.app().artistId;
     if (!name || !artistId) {
         return std::nullopt;
