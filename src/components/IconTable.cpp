@@ -110,6 +110,14 @@ constexpr std::array kSymbols = {
     SymbolRow{"macwindow", ""},
     SymbolRow{"chevron.right", ""},
     SymbolRow{"magnifyingglass.circle.fill", ""},
+    // The detail page's platform and links blocks.
+    SymbolRow{"appletv", ""},
+    SymbolRow{"applewatch", ""},
+    SymbolRow{"visionpro", ""},
+    SymbolRow{"app", ""},
+    SymbolRow{"cpu", ""},
+    SymbolRow{"safari", ""},
+    SymbolRow{"person.crop.square", ""},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";
