@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace korvane {
@@ -15,6 +16,7 @@ PrintReportActions& PrintReportActions::shared()
 PrintReportActions::PrintReportActions()
 {
     connect(qApp, &QApplication::focusChanged, this, &PrintReportActions::changed);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &PrintReportActions::changed);
 }
 
 void PrintReportActions::publish(QWidget& page, PrintReportAction action)
