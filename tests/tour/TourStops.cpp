@@ -12,6 +12,8 @@
 #include "platform/SettingsKeys.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
+#include "views/detail/AppLinksBlock.h"
+#include "views/detail/PlatformInfoBlock.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/search/QuickSearchPalette.h"
 #include "views/search/SaveSearchPrompt.h"
@@ -33,6 +35,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -371,6 +375,42 @@ std::vector<TourStop> tourStops()
                          sheet->setAttribute(Qt::WA_DeleteOnClose);
                          sheet->show();
                          shownComponent = sheet;
+                     },
+                     closeComponent});
+    // The detail page's platform and links blocks, as the information section places them.
+    stops.push_back({QStringLiteral("detail-platform-links"),
+                     [](Tour& tour) {
+                         PlatformInfo info;
+                         info.deviceFamilies = {"iphone", "ipad", "mac", "homepod"};
+                         info.requirements = "Requires iOS 16.0 or later.";
+                         info.runsOnAppleSilicon = true;
+                         info.minimumMacOSVersion = "13.0";
+                         info.isGameCenterEnabled = true;
+                         info.supportsGameController = true;
+                         ITunesApp app = tourApp(tour);
+                         app.sellerUrl = "https://example.com/";
+                         app.artistViewUrl = "https://apps.apple.com/us/developer/id1";
+                         app.trackViewUrl = "https://apps.apple.com/us/app/id1";
+                         auto* frame = new QFrame(&tour.window, Qt::Popup);
+                         frame->setFrameShape(QFrame::StyledPanel);
+                         frame->setMinimumWidth(420);
+                         auto* layout = new QVBoxLayout(frame);
+                         layout->setContentsMargins(16, 16, 16, 16);
+                         layout->setSpacing(16);
+                         layout->addWidget(new PlatformInfoBlock(info, false, frame));
+                         layout->addWidget(new AppLinksBlock(AppLinksBlock::links(app), frame));
+                         popUpOverWindow(tour, frame);
+                     },
+                     closeComponent});
+    // "Print…" of an app's report: the print dialog over the window.
+    stops.push_back({QStringLiteral("report-print-dialog"),
+                     [](Tour& tour) {
+                         static QPrinter printer(QPrinter::HighResolution);
+                         printer.setDocName(QString::fromStdString(tourApp(tour).trackName));
+                         auto* dialog = new QPrintDialog(&printer, &tour.window);
+                         dialog->setAttribute(Qt::WA_DeleteOnClose);
+                         dialog->open();
+                         shownComponent = dialog;
                      },
                      closeComponent});
     return stops;

@@ -95,12 +95,24 @@ AppReportExporter::Input DetailReportActions::reportInput(const AppDetailState& 
     return {std::move(app), state.country(), state.enrichment(), health, state.priceHistory()};
 }
 
+std::vector<DetailReportActions::ExportItem> DetailReportActions::exportItems()
+{
+    std::vector<ExportItem> items;
+    for (const Format format : AppReportExporter::kAllFormats) {
+        items.push_back({format, QString::fromStdString(AppReportExporter::menuLabel(format)), [this, format] {
+                             exportReport(format);
+                         }});
+    }
+    return items;
+}
+
 void DetailReportActions::addMenuItems(QMenu& menu)
 {
-    for (const Format format : AppReportExporter::kAllFormats) {
-        QAction* item = menu.addAction(QString::fromStdString(AppReportExporter::menuLabel(format)));
-        item->setObjectName(QStringLiteral("export-") + QString::fromStdString(AppReportExporter::rawValue(format)));
-        connect(item, &QAction::triggered, this, [this, format] { exportReport(format); });
+    for (ExportItem& item : exportItems()) {
+        QAction* action = menu.addAction(item.label);
+        action->setObjectName(QStringLiteral("export-") +
+                              QString::fromStdString(AppReportExporter::rawValue(item.format)));
+        connect(action, &QAction::triggered, this, std::move(item.run));
     }
     menu.addSeparator();
     QAction* print = menu.addAction(tr("Print\u2026"));

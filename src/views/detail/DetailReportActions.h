@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QMenu;
 class QWidget;
@@ -34,7 +35,18 @@ public:
     /// enrichment, maintenance verdict (when the user shows it) and price history.
     static AppReportExporter::Input reportInput(const AppDetailState& state);
 
-    /// Adds one item per report format, a separator and "Print…" to the menu.
+    /// One export item of the share menu: its label ("Markdown (.md)") and what it does.
+    struct ExportItem
+    {
+        AppReportExporter::Format format;
+        QString label;
+        std::function<void()> run;
+    };
+
+    /// The export items in the order of the formats, for the toolbar's share menu.
+    std::vector<ExportItem> exportItems();
+
+    /// Adds the export items, a separator and "Print…" to the menu.
     void addMenuItems(QMenu& menu);
 
     /// Asks where to save the report in `format` and writes it there; a cancelled dialog writes nothing.
