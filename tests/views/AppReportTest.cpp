@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -286,6 +287,31 @@ private slots:
         ReportBlockView wrapped(
             {Kind::paragraph, {QString(400, u'x').replace(u"xxxxx"_s, u"xxxx "_s)}, false, {}, std::nullopt}, 540);
         QVERIFY(PaginatedPDF::blockFromView(wrapped, 540).size.height() > 2 * shortBlock.size.height());
+    }
+
+    void blocksDrawDarkOnWhiteEvenOnADarkDesktop()
+    {
+        const QPalette desktop = QApplication::palette();
+        QPalette dark(QColor(30, 30, 30), QColor(20, 20, 20));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Text, Qt::white);
+        QApplication::setPalette(dark);
+        ReportBlockView view({Kind::paragraph, {u"Dark text on paper"_s}, false, {}, std::nullopt}, 300);
+        const auto block = PaginatedPDF::blockFromView(view, 300);
+        QImage image(block.size.toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        block.draw(painter);
+        painter.end();
+        QApplication::setPalette(desktop);
+        QCOMPARE(image.pixelColor(image.width() - 2, 2), QColor(Qt::white));
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+            }
+        }
+        QVERIFY2(darkest < 80, qPrintable(QString::number(darkest)));
     }
 
     void printedPagesArePortraitWithTheirMargin()
