@@ -13,6 +13,7 @@
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
 #include "views/detail/AppLinksBlock.h"
+#include "views/detail/DetailReportActions.h"
 #include "views/detail/PlatformInfoBlock.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/search/QuickSearchPalette.h"
@@ -32,6 +33,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -400,6 +402,19 @@ std::vector<TourStop> tourStops()
                          layout->addWidget(new PlatformInfoBlock(info, false, frame));
                          layout->addWidget(new AppLinksBlock(AppLinksBlock::links(app), frame));
                          popUpOverWindow(tour, frame);
+                     },
+                     closeComponent});
+    // An app's report exported as Markdown: the save dialog with the proposed name.
+    stops.push_back({QStringLiteral("report-export-dialog"),
+                     [](Tour& tour) {
+                         const QString name = QString::fromStdString(
+                             AppReportExporter::fileName(tourApp(tour).trackName, AppReportExporter::Format::markdown));
+                         QFileDialog* dialog = DetailReportActions::makeSaveDialog(&tour.window, name,
+                                                                                   AppReportExporter::Format::markdown);
+                         dialog->setOption(QFileDialog::DontUseNativeDialog);
+                         dialog->setAttribute(Qt::WA_DeleteOnClose);
+                         dialog->open();
+                         shownComponent = dialog;
                      },
                      closeComponent});
     // "Print…" of an app's report: the print dialog over the window.

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <memory>
 
 namespace korvane {
 
@@ -140,11 +141,27 @@ void DetailReportActions::printReport()
     AppReportPrinter::printPDF(reportInput(m_state), m_page.window(), m_printDialog);
 }
 
+QFileDialog* DetailReportActions::makeSaveDialog(QWidget* parent, const QString& proposedName, Format format)
+{
+    auto* dialog = new QFileDialog(parent, tr("Export Report"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(nameFilter(format));
+    // A name typed without an extension still gets the format's.
+    dialog->setDefaultSuffix(QString::fromStdString(AppReportExporter::fileExtension(format)));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog->setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
+    dialog->selectFile(proposedName);
+    return dialog;
+}
+
 QString DetailReportActions::runSaveDialog(QWidget* parent, const QString& proposedName, Format format)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileDialog::getSaveFileName(parent, tr("Export Report"), QDir(folder).filePath(proposedName),
-                                        nameFilter(format));
+    const std::unique_ptr<QFileDialog> dialog(makeSaveDialog(parent, proposedName, format));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog->selectedFiles().constFirst();
 }
 
 bool DetailReportActions::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QFileDialog;
 class QMenu;
 class QWidget;
 
@@ -61,7 +62,11 @@ public:
 
     void setPrintDialog(AppReportPrinter::Dialog dialog) { m_printDialog = std::move(dialog); }
 
-    /// The platform's save dialog, starting in the documents folder with the proposed name.
+    /// The save dialog for a report: the proposed name in the documents folder (else the home folder), the format's
+    /// type and extension. The caller owns it.
+    static QFileDialog* makeSaveDialog(QWidget* parent, const QString& proposedName, AppReportExporter::Format format);
+
+    /// Runs the save dialog modally over `parent`.
     static QString runSaveDialog(QWidget* parent, const QString& proposedName, AppReportExporter::Format format);
 
 protected:
