@@ -36,7 +36,7 @@ AppLinksBlock::AppLinksBlock(const std::vector<Link>& links, QWidget* parent)
         row->setToolTip(link.url);
         row->setFont(Theme::font(Theme::TextStyle::callout));
         QPalette linkPalette = row->palette();
-        linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
+        linkPalette.setColor(QPalette::ButtonText, Theme::blue(linkPalette));
         row->setPalette(linkPalette);
         const QUrl url(link.url, QUrl::StrictMode);
         connect(row, &QToolButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
