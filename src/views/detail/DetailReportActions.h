@@ -29,6 +29,7 @@ public:
     using SaveDialog =
         std::function<QString(QWidget* parent, const QString& proposedName, AppReportExporter::Format format)>;
 
+    /// The page and its state must outlive the actions; the page is their parent as a rule.
     DetailReportActions(QWidget& page, const AppDetailState& state, QObject* parent = nullptr);
     ~DetailReportActions() override;
 

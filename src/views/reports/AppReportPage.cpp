@@ -6,7 +6,6 @@
 #include "models/UserLocale.h"
 
 #include <QStringList>
-#include <QStringLiteral>
 
 namespace korvane::AppReportExporter {
 
