@@ -66,23 +66,6 @@ std::string ratingText(const ITunesApp& app)
            UserLocale::numberText(static_cast<double>(*app.userRatingCount), 0) + " ratings)";
 }
 
-std::string verdictLabel(MaintenanceHealth::Kind kind)
-{
-    switch (kind) {
-    case MaintenanceHealth::Kind::active:
-        return "Actively updated";
-    case MaintenanceHealth::Kind::slowing:
-        return "Slowing down";
-    case MaintenanceHealth::Kind::stale:
-        return "Stale";
-    case MaintenanceHealth::Kind::abandoned:
-        return "Likely abandoned";
-    case MaintenanceHealth::Kind::unknown:
-        break;
-    }
-    return "Unknown";
-}
-
 std::string languagesText(const std::vector<std::string>& codes)
 {
     if (codes.size() >= 7) {
@@ -168,7 +151,8 @@ std::vector<OverviewRow> overviewRows(const Input& input)
     };
     rows.push_back({"Rating", ratingText(app)});
     if (input.health) {
-        rows.push_back({"Maintenance", verdictLabel(input.health->kind()) + " \u2014 " + input.health->summary()});
+        rows.push_back(
+            {"Maintenance", MaintenanceHealth::label(input.health->kind()) + " \u2014 " + input.health->summary()});
     }
     add("Category", app.primaryGenreName);
     add("Developer", RecordRules::sellerOf(app));
