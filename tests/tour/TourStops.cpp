@@ -18,9 +18,12 @@
 #include "views/deals/DealsView.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/AppDetailState.h"
+#include "views/detail/AppLinksBlock.h"
 #include "views/detail/BundlesSection.h"
 #include "views/detail/DetailHeader.h"
+#include "views/detail/DetailReportActions.h"
 #include "views/detail/FeaturedStoriesSection.h"
+#include "views/detail/PlatformInfoBlock.h"
 #include "views/detail/PriceHistorySection.h"
 #include "views/detail/ScreenshotsSection.h"
 #include "views/developer/DeveloperView.h"
@@ -44,9 +47,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -696,6 +702,55 @@ std::vector<TourStop> tourStops()
                          sheet->setAttribute(Qt::WA_DeleteOnClose);
                          sheet->show();
                          shownComponent = sheet;
+                     },
+                     closeComponent});
+    // The detail page's platform and links blocks, as the information section places them.
+    stops.push_back({QStringLiteral("detail-platform-links"),
+                     [](Tour& tour) {
+                         PlatformInfo info;
+                         info.deviceFamilies = {"iphone", "ipad", "mac", "homepod"};
+                         info.requirements = "Requires iOS 16.0 or later.";
+                         info.runsOnAppleSilicon = true;
+                         info.minimumMacOSVersion = "13.0";
+                         info.isGameCenterEnabled = true;
+                         info.supportsGameController = true;
+                         ITunesApp app = tourApp(tour);
+                         app.sellerUrl = "https://example.com/";
+                         app.artistViewUrl = "https://apps.apple.com/us/developer/id1";
+                         app.trackViewUrl = "https://apps.apple.com/us/app/id1";
+                         auto* frame = new QFrame(&tour.window, Qt::Popup);
+                         frame->setFrameShape(QFrame::StyledPanel);
+                         frame->setMinimumWidth(420);
+                         auto* layout = new QVBoxLayout(frame);
+                         layout->setContentsMargins(16, 16, 16, 16);
+                         layout->setSpacing(16);
+                         layout->addWidget(new PlatformInfoBlock(info, false, frame));
+                         layout->addWidget(new AppLinksBlock(AppLinksBlock::links(app), frame));
+                         popUpOverWindow(tour, frame);
+                     },
+                     closeComponent});
+    // An app's report exported as Markdown: the save dialog with the proposed name.
+    stops.push_back({QStringLiteral("report-export-dialog"),
+                     [](Tour& tour) {
+                         const QString name = QString::fromStdString(
+                             AppReportExporter::fileName(tourApp(tour).trackName, AppReportExporter::Format::markdown));
+                         QFileDialog* dialog = DetailReportActions::makeSaveDialog(&tour.window, name,
+                                                                                   AppReportExporter::Format::markdown);
+                         dialog->setOption(QFileDialog::DontUseNativeDialog);
+                         dialog->setAttribute(Qt::WA_DeleteOnClose);
+                         dialog->open();
+                         shownComponent = dialog;
+                     },
+                     closeComponent});
+    // "Print…" of an app's report: the print dialog over the window.
+    stops.push_back({QStringLiteral("report-print-dialog"),
+                     [](Tour& tour) {
+                         static QPrinter printer(QPrinter::HighResolution);
+                         printer.setDocName(QString::fromStdString(tourApp(tour).trackName));
+                         auto* dialog = new QPrintDialog(&printer, &tour.window);
+                         dialog->setAttribute(Qt::WA_DeleteOnClose);
+                         dialog->open();
+                         shownComponent = dialog;
                      },
                      closeComponent});
     // The app detail page: the header on top, then the history and storefront sections, first as a
