@@ -5,6 +5,7 @@
 #include "app/WatchlistActions.h"
 #include "components/IconTable.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMenu>
@@ -89,6 +90,26 @@ void followOwned(AppMenuActions& actions, OwnedKeys& owned)
     actions.toggleOwned = [&owned](const ITunesApp& app, Platform platform, const std::string& country) {
         owned.toggle(app, platform, country);
     };
+}
+
+AppMenuActions storeActions(StoreWorker& worker, QObject& owner)
+{
+    AppMenuActions actions = watchActions(*new WatchedKeys(worker, &owner));
+    followOwned(actions, *new OwnedKeys(worker, &owner));
+    return actions;
+}
+
+void execForRow(QAbstractItemView& list, const QPoint& position, const std::function<void(QMenu&, int row)>& fill)
+{
+    const QModelIndex index = list.indexAt(position);
+    if (!index.isValid()) {
+        return;
+    }
+    QMenu menu(&list);
+    fill(menu, index.row());
+    if (!menu.isEmpty()) {
+        menu.exec(list.viewport()->mapToGlobal(position));
+    }
 }
 
 } // namespace korvane::AppContextMenu

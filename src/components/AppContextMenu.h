@@ -7,12 +7,16 @@
 #include <optional>
 #include <string>
 
+class QAbstractItemView;
 class QMenu;
+class QObject;
+class QPoint;
 
 namespace korvane {
 
 class AppState;
 class OwnedKeys;
+class StoreWorker;
 class WatchedKeys;
 
 /// What the app context menu does, given by the page that hosts the list. An action without a
@@ -40,6 +44,13 @@ AppMenuActions watchActions(WatchedKeys& watched);
 
 /// Adds the My Apps toggle read from and written through the owned keys, which must outlive the menus.
 void followOwned(AppMenuActions& actions, OwnedKeys& owned);
+
+/// The watchlist and My Apps toggles over the store, through keys that belong to `owner`.
+AppMenuActions storeActions(StoreWorker& worker, QObject& owner);
+
+/// Opens the menu that `fill` builds for the row under `position` (in the list's viewport); nothing
+/// off the rows or when the menu stays empty.
+void execForRow(QAbstractItemView& list, const QPoint& position, const std::function<void(QMenu&, int row)>& fill);
 
 } // namespace AppContextMenu
 

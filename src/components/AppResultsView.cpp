@@ -3,11 +3,9 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/LiveQuery.h"
-#include "app/MyAppsActions.h"
 #include "app/PageContext.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
-#include "app/WatchlistActions.h"
 #include "components/AppCardDelegate.h"
 #include "components/AppContextMenu.h"
 #include "components/AppListRowDelegate.h"
@@ -194,13 +192,14 @@ void AppResultsView::followOwnedApps(StoreWorker& worker)
     connect(query, &LiveQueryBase::changed, this, [this, query] { setOwnedIds(query->rows()); });
     // The context menu's watchlist and My Apps entries, unless the page gave its own.
     AppMenuActions& actions = m_dependencies.menuActions;
+    const AppMenuActions store = AppContextMenu::storeActions(worker, *this);
     if (!actions.toggleWatch) {
-        const AppMenuActions watch = AppContextMenu::watchActions(*new WatchedKeys(worker, this));
-        actions.isWatched = watch.isWatched;
-        actions.toggleWatch = watch.toggleWatch;
+        actions.isWatched = store.isWatched;
+        actions.toggleWatch = store.toggleWatch;
     }
     if (!actions.toggleOwned) {
-        AppContextMenu::followOwned(actions, *new OwnedKeys(worker, this));
+        actions.isOwned = store.isOwned;
+        actions.toggleOwned = store.toggleOwned;
     }
 }
 
@@ -323,24 +322,10 @@ bool AppResultsView::eventFilter(QObject* watched, QEvent* event)
 // The card and the showcase row ease into and out of their hover look; the list row changes at once.
 void AppResultsView::followPointer(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::HoverMove:
-    case QEvent::MouseMove: {
-        const QPoint position = event->type() == QEvent::HoverMove
-                                    ? static_cast<QHoverEvent*>(event)->position().toPoint()
-                                    : static_cast<QMouseEvent*>(event)->position().toPoint();
+    m_hover.followPointer(*event, [this](const QPoint& position) -> std::optional<std::int64_t> {
         const QModelIndex index = m_list->indexAt(position);
-        m_hover.setHovered(index.isValid() ? std::optional<std::int64_t>(m_model.record(index.row()).trackId)
-                                           : std::nullopt);
-        break;
-    }
-    case QEvent::HoverLeave:
-    case QEvent::Leave:
-        m_hover.setHovered(std::nullopt);
-        break;
-    default:
-        break;
-    }
+        return index.isValid() ? std::optional<std::int64_t>(m_model.record(index.row()).trackId) : std::nullopt;
+    });
 }
 
 void AppResultsView::itemCameIntoView(int row)
@@ -394,13 +379,7 @@ void AppResultsView::fillContextMenu(QMenu& menu, int row)
 
 void AppResultsView::showContextMenu(const QPoint& position)
 {
-    const QModelIndex index = m_list->indexAt(position);
-    if (!index.isValid()) {
-        return;
-    }
-    QMenu menu(this);
-    fillContextMenu(menu, index.row());
-    menu.exec(m_list->viewport()->mapToGlobal(position));
+    AppContextMenu::execForRow(*m_list, position, [this](QMenu& menu, int row) { fillContextMenu(menu, row); });
 }
 
 } // namespace korvane

@@ -16,6 +16,9 @@ QString navigationTitle(const NavigationValue& value)
     if (const auto* shown = std::get_if<StorefrontApp>(&value)) {
         return QString::fromStdString(shown->app.trackName);
     }
+    if (const auto* developer = std::get_if<DeveloperRef>(&value)) {
+        return QString::fromStdString(developer->name);
+    }
     return QString::fromStdString(std::get<AppRef>(value).name);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/AppRef.h"
+#include "models/DeveloperRef.h"
 #include "models/ITunesApp.h"
 
 #include <QString>
@@ -20,10 +21,11 @@ struct StorefrontApp
 };
 
 /// A page pushed above the root of the main window's detail column: an app record (its detail
-/// page), a reference to an app (loaded, then shown) or an app record in a storefront.
-using NavigationValue = std::variant<ITunesApp, AppRef, StorefrontApp>;
+/// page), a reference to an app (loaded, then shown), a developer (the developer's apps) or an app
+/// record in a storefront.
+using NavigationValue = std::variant<ITunesApp, AppRef, DeveloperRef, StorefrontApp>;
 
-/// The name a pushed page is known by: the app's name.
+/// The name a pushed page is known by: the app's or the developer's name.
 QString navigationTitle(const NavigationValue& value);
 
 } // namespace korvane
