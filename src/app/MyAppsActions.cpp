@@ -11,35 +11,13 @@ namespace MyAppsActions {
 
 std::optional<OwnedApp> existingOwnedApp(ModelContext& context, std::int64_t trackId, const std::string& country)
 {
-    try {
-        FetchDescriptor descriptor;
-        descriptor.predicate = Predicate::equal("trackId", trackId) && Predicate::equal("country", country);
-        auto found = context.fetch<OwnedApp>(descriptor);
-        if (!found.empty()) {
-            return found.front();
-        }
-    } catch (const std::exception&) {
-        // A failed read counts as not owned.
-    }
-    return std::nullopt;
+    return firstForApp<OwnedApp>(context, trackId, country);
 }
 
 bool toggleOwned(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country)
 {
-    const std::optional<OwnedApp> existing = existingOwnedApp(context, app.trackId, country);
-    try {
-        if (existing) {
-            context.remove(*existing);
-        } else {
-            OwnedApp added(app, platform, country, true, std::nullopt);
-            context.insert(added);
-        }
-        context.save();
-    } catch (const std::exception&) {
-        // A failed save is dropped; the worker's shared context forgets it.
-        context.rollback();
-    }
-    return !existing;
+    return toggleRecord(context, existingOwnedApp(context, app.trackId, country),
+                        [&] { return OwnedApp(app, platform, country, true, std::nullopt); });
 }
 
 } // namespace MyAppsActions

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "platform/ModelContext.h"
+#include "platform/Predicate.h"
+
 #include <QObject>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 
 namespace korvane {
 
-class ModelContext;
 class StoreWorker;
 template <class Rows>
 class LiveQuery;
@@ -40,5 +44,42 @@ protected:
 private:
     LiveQuery<Keys>* m_query;
 };
+
+/// The first record of the model for the app in the storefront; a failed read counts as none.
+template <class Model>
+std::optional<Model> firstForApp(ModelContext& context, std::int64_t trackId, const std::string& country)
+{
+    try {
+        FetchDescriptor descriptor;
+        descriptor.predicate = Predicate::equal("trackId", trackId) && Predicate::equal("country", country);
+        auto found = context.fetch<Model>(descriptor);
+        if (!found.empty()) {
+            return found.front();
+        }
+    } catch (const std::exception&) {
+        // Counts as none.
+    }
+    return std::nullopt;
+}
+
+/// Deletes the existing record when there is one, else inserts the one `make` builds, and saves;
+/// true when it inserted. A failed save is dropped without a message: the worker's context is
+/// shared by every read, so it forgets the change rather than carry it into the next save.
+template <class Model, class Make>
+bool toggleRecord(ModelContext& context, const std::optional<Model>& existing, Make make)
+{
+    try {
+        if (existing) {
+            context.remove(*existing);
+        } else {
+            Model made = make();
+            context.insert(made);
+        }
+        context.save();
+    } catch (const std::exception&) {
+        context.rollback();
+    }
+    return !existing;
+}
 
 } // namespace korvane

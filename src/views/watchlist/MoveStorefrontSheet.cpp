@@ -3,12 +3,12 @@
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
+#include "app/WatchlistActions.h"
 #include "components/AppArtwork.h"
 #include "components/CountryPicker.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "platform/ModelContext.h"
-#include "platform/Predicate.h"
 #include "views/settings/StorePickers.h"
 #include "views/shell/RecordListLayout.h"
 
@@ -33,12 +33,7 @@ QString nameOf(const std::string& code)
 // Whether the app is watched in the storefront; a failed read counts as not.
 bool isWatchedIn(ModelContext& store, std::int64_t trackId, const std::string& country)
 {
-    try {
-        return store.fetchCount<WatchedApp>(Predicate::equal("trackId", trackId) &&
-                                            Predicate::equal("country", country)) > 0;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return WatchlistActions::isWatched(store, trackId, country).has_value();
 }
 
 QLabel* captionLabel(const QString& text)
