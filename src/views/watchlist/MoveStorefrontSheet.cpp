@@ -4,13 +4,13 @@
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
-#include "components/AppArtwork.h"
 #include "components/CountryPicker.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "platform/ModelContext.h"
 #include "views/settings/StorePickers.h"
 #include "views/shell/RecordListLayout.h"
+#include "views/watchlist/WatchedAppHeader.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -56,25 +56,12 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
     setWindowTitle(tr("Move to Storefront"));
     setFixedWidth(440);
 
-    auto* icon = new AppArtwork(m_app.artworkUrl, 40);
-    auto* name = new QLabel(QString::fromStdString(m_app.name));
-    name->setTextFormat(Qt::PlainText);
-    name->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
     const Storefront& current = storefrontOf(m_app.country);
-    auto* tracked = captionLabel(tr("Currently tracked on %1 %2 · %3")
-                                     .arg(QString::fromStdString(current.flag), QString::fromStdString(current.name),
-                                          QString::fromStdString(m_app.currentPriceText())));
-    tracked->setWordWrap(false);
-    tracked->setForegroundRole(QPalette::PlaceholderText);
-    auto* names = new QVBoxLayout;
-    names->setSpacing(1);
-    names->addWidget(name);
-    names->addWidget(tracked);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(16, 16, 16, 16);
-    header->setSpacing(10);
-    header->addWidget(icon);
-    header->addLayout(names, 1);
+    QHBoxLayout* header =
+        watchedAppHeader(m_app, 40,
+                         tr("Currently tracked on %1 %2 · %3")
+                             .arg(QString::fromStdString(current.flag), QString::fromStdString(current.name),
+                                  QString::fromStdString(m_app.currentPriceText())));
 
     m_picker = new QComboBox;
     m_picker->setObjectName(QStringLiteral("storefrontPicker"));
