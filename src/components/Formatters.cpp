@@ -10,6 +10,7 @@
 #include <unicode/numberformatter.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
+#include <utility>
 
 namespace korvane::Formatters {
 
@@ -55,6 +56,12 @@ QString decimal(double value)
     return formatted("decimal", number::NumberFormatter::with().precision(number::Precision::maxFraction(3)), value);
 }
 
+QString oneFractionDigit(double value)
+{
+    return formatted("fraction1", number::NumberFormatter::with().precision(number::Precision::fixedFraction(1)),
+                     value);
+}
+
 QString currency(double amount, std::string_view currencyCode)
 {
     return fromUtf8(UserLocale::currencyText(amount, currencyCode));
@@ -79,39 +86,61 @@ QString mediumDate(Date date)
     return fromUnicode(text);
 }
 
-QString relativeTime(Date date, Date now)
+namespace {
+
+/// The largest unit in which the distance from `now` is at least one, and the signed amount of it.
+std::pair<double, URelativeDateTimeUnit> relativeAmount(Date date, Date now)
+{
+    const double seconds = date.secondsSince(now);
+    const double magnitude = std::abs(seconds);
+    if (magnitude >= 365 * kSecondsPerDay) {
+        return {seconds / (365.25 * kSecondsPerDay), UDAT_REL_UNIT_YEAR};
+    }
+    if (magnitude >= 30 * kSecondsPerDay) {
+        return {seconds / kSecondsPerMonth, UDAT_REL_UNIT_MONTH};
+    }
+    if (magnitude >= 7 * kSecondsPerDay) {
+        return {seconds / (7 * kSecondsPerDay), UDAT_REL_UNIT_WEEK};
+    }
+    if (magnitude >= kSecondsPerDay) {
+        return {seconds / kSecondsPerDay, UDAT_REL_UNIT_DAY};
+    }
+    if (magnitude >= 3600) {
+        return {seconds / 3600, UDAT_REL_UNIT_HOUR};
+    }
+    if (magnitude >= 60) {
+        return {seconds / 60, UDAT_REL_UNIT_MINUTE};
+    }
+    return {seconds, UDAT_REL_UNIT_SECOND};
+}
+
+QString relativeText(Date date, Date now, bool named)
 {
     UErrorCode status = U_ZERO_ERROR;
     icu::RelativeDateTimeFormatter format(userLocale(), status);
     if (U_FAILURE(status)) {
         return mediumDate(date);
     }
-    const double seconds = date.secondsSince(now);
-    const double magnitude = std::abs(seconds);
-    double amount = seconds;
-    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
-    if (magnitude >= 365 * kSecondsPerDay) {
-        amount = seconds / (365.25 * kSecondsPerDay);
-        unit = UDAT_REL_UNIT_YEAR;
-    } else if (magnitude >= 30 * kSecondsPerDay) {
-        amount = seconds / kSecondsPerMonth;
-        unit = UDAT_REL_UNIT_MONTH;
-    } else if (magnitude >= 7 * kSecondsPerDay) {
-        amount = seconds / (7 * kSecondsPerDay);
-        unit = UDAT_REL_UNIT_WEEK;
-    } else if (magnitude >= kSecondsPerDay) {
-        amount = seconds / kSecondsPerDay;
-        unit = UDAT_REL_UNIT_DAY;
-    } else if (magnitude >= 3600) {
-        amount = seconds / 3600;
-        unit = UDAT_REL_UNIT_HOUR;
-    } else if (magnitude >= 60) {
-        amount = seconds / 60;
-        unit = UDAT_REL_UNIT_MINUTE;
-    }
+    const auto [amount, unit] = relativeAmount(date, now);
     icu::UnicodeString text;
-    format.formatNumeric(std::trunc(amount), unit, text, status);
+    if (named) {
+        format.format(std::trunc(amount), unit, text, status);
+    } else {
+        format.formatNumeric(std::trunc(amount), unit, text, status);
+    }
     return U_FAILURE(status) ? mediumDate(date) : fromUnicode(text);
+}
+
+} // namespace
+
+QString relativeTime(Date date, Date now)
+{
+    return relativeText(date, now, false);
+}
+
+QString namedRelativeTime(Date date, Date now)
+{
+    return relativeText(date, now, true);
 }
 
 } // namespace korvane::Formatters

@@ -20,6 +20,9 @@ QString plainInteger(std::int64_t value);
 /// A number in the locale's default decimal format (grouping, at most three fraction digits): "4.99".
 QString decimal(double value);
 
+/// A number with exactly one fraction digit: "4.7" for 4.66, "4.0" for 4.
+QString oneFractionDigit(double value);
+
 /// An amount of an ISO 4217 currency: "$2.99" for 2.99 USD in English.
 QString currency(double amount, std::string_view currencyCode);
 
@@ -28,5 +31,8 @@ QString mediumDate(Date date);
 
 /// How long ago or ahead a date is from `now`, in the locale's words: "3 days ago", "in 2 hours".
 QString relativeTime(Date date, Date now = Date::now());
+
+/// The same in the named form where the locale has one: "yesterday", "last month", "3 weeks ago".
+QString namedRelativeTime(Date date, Date now = Date::now());
 
 } // namespace korvane::Formatters

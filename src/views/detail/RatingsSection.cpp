@@ -1,0 +1,78 @@
+#include "views/detail/RatingsSection.h"
+
+#include "components/Formatters.h"
+#include "views/detail/AppDetailState.h"
+#include "views/detail/DetailText.h"
+#include "views/detail/RatingDistribution.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+// The average is drawn at 44 points where the body text is 13.
+constexpr double kAverageScale = 44.0 / 13.0;
+
+QFont averageFont()
+{
+    QFont font = Theme::font(Theme::TextStyle::body, QFont::DemiBold);
+    font.setPointSizeF(font.pointSizeF() * kAverageScale);
+    return font;
+}
+
+} // namespace
+
+RatingsSection::RatingsSection(AppDetailState& state, QWidget* parent)
+    : SectionCard(parent)
+    , m_state(state)
+{
+    layout()->setSpacing(12);
+    layout()->addWidget(DetailText::headline(tr("Ratings & Reviews"), this));
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(24);
+    auto* average = new QVBoxLayout;
+    average->setSpacing(2);
+    m_average = DetailText::label(QString(), Theme::TextStyle::body, DetailText::Level::primary, this);
+    m_average->setObjectName(QStringLiteral("ratingAverage"));
+    m_average->setFont(averageFont());
+    average->addWidget(m_average, 0, Qt::AlignHCenter);
+    average->addWidget(DetailText::label(tr("out of 5"), Theme::TextStyle::caption, DetailText::Level::secondary, this),
+                       0, Qt::AlignHCenter);
+    row->addLayout(average);
+
+    m_distribution = new RatingDistribution(this);
+    row->addWidget(m_distribution, 1, Qt::AlignVCenter);
+    row->addStretch(1);
+
+    auto* count = new QVBoxLayout;
+    count->setSpacing(2);
+    m_count = DetailText::label(QString(), Theme::TextStyle::title3, DetailText::Level::primary, this, QFont::Medium);
+    m_count->setObjectName(QStringLiteral("ratingCount"));
+    count->addWidget(m_count, 0, Qt::AlignRight);
+    count->addWidget(DetailText::label(tr("Ratings"), Theme::TextStyle::caption, DetailText::Level::secondary, this), 0,
+                     Qt::AlignRight);
+    row->addLayout(count);
+    static_cast<QVBoxLayout*>(layout())->addLayout(row);
+
+    connect(&state, &AppDetailState::changed, this, &RatingsSection::refresh);
+    refresh();
+}
+
+void RatingsSection::refresh()
+{
+    const std::optional<AppRating> rating = m_state.effectiveRating();
+    setVisible(rating.has_value());
+    if (!rating) {
+        return;
+    }
+    m_average->setText(Formatters::oneFractionDigit(rating->value));
+    m_count->setText(Formatters::decimal(static_cast<double>(rating->count)));
+    const std::vector<int> histogram = rating->histogram.value_or(std::vector<int>());
+    m_distribution->setVisible(RatingDistribution::hasDistribution(histogram));
+    m_distribution->setHistogram(histogram);
+}
+
+} // namespace korvane
