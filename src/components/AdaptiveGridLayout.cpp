@@ -52,9 +52,12 @@ QSize AdaptiveGridLayout::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
+// The height follows the width through heightForWidth; the minimum is the height at the width the
+// layout has now, so that a wide grid does not ask for the height of a single column.
 QSize AdaptiveGridLayout::minimumSize() const
 {
-    return {m_minimumColumnWidth, heightForWidth(m_minimumColumnWidth)};
+    const int width = geometry().width() > 0 ? geometry().width() : m_minimumColumnWidth;
+    return {m_minimumColumnWidth, heightForWidth(width)};
 }
 
 void AdaptiveGridLayout::setGeometry(const QRect& rect)

@@ -33,7 +33,8 @@ void LinkButton::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
     const QPalette& colours = palette();
-    QColor colour = isEnabled() ? colours.color(QPalette::Link) : Theme::tertiary(colours);
+    // The blue of the views rather than the palette's link role, which many dark palettes leave dark.
+    QColor colour = isEnabled() ? Theme::blue(colours) : Theme::tertiary(colours);
     if (isDown()) {
         colour = colour.darker(130);
     }

@@ -4,7 +4,7 @@
 
 namespace korvane {
 
-/// A button drawn as a link: its title in the palette's link colour and the callout font, no frame,
+/// A button drawn as a link: its title in the views' blue and the callout font, no frame,
 /// a focus ring when reached by keyboard.
 class LinkButton : public QPushButton
 {

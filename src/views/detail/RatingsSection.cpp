@@ -33,7 +33,10 @@ RatingsSection::RatingsSection(AppDetailState& state, QWidget* parent)
 
     auto* row = new QHBoxLayout;
     row->setSpacing(24);
-    auto* average = new QVBoxLayout;
+    // The blocks keep their lines together and are centred on the row.
+    auto* averageBlock = new QWidget(this);
+    auto* average = new QVBoxLayout(averageBlock);
+    average->setContentsMargins(0, 0, 0, 0);
     average->setSpacing(2);
     m_average = DetailText::label(QString(), Theme::TextStyle::body, DetailText::Level::primary, this);
     m_average->setObjectName(QStringLiteral("ratingAverage"));
@@ -41,20 +44,22 @@ RatingsSection::RatingsSection(AppDetailState& state, QWidget* parent)
     average->addWidget(m_average, 0, Qt::AlignHCenter);
     average->addWidget(DetailText::label(tr("out of 5"), Theme::TextStyle::caption, DetailText::Level::secondary, this),
                        0, Qt::AlignHCenter);
-    row->addLayout(average);
+    row->addWidget(averageBlock, 0, Qt::AlignVCenter);
 
     m_distribution = new RatingDistribution(this);
     row->addWidget(m_distribution, 1, Qt::AlignVCenter);
     row->addStretch(1);
 
-    auto* count = new QVBoxLayout;
+    auto* countBlock = new QWidget(this);
+    auto* count = new QVBoxLayout(countBlock);
+    count->setContentsMargins(0, 0, 0, 0);
     count->setSpacing(2);
     m_count = DetailText::label(QString(), Theme::TextStyle::title3, DetailText::Level::primary, this, QFont::Medium);
     m_count->setObjectName(QStringLiteral("ratingCount"));
     count->addWidget(m_count, 0, Qt::AlignRight);
     count->addWidget(DetailText::label(tr("Ratings"), Theme::TextStyle::caption, DetailText::Level::secondary, this), 0,
                      Qt::AlignRight);
-    row->addLayout(count);
+    row->addWidget(countBlock, 0, Qt::AlignVCenter);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
     connect(&state, &AppDetailState::changed, this, &RatingsSection::refresh);
