@@ -1,34 +1,23 @@
 #include "components/ReviewsListView.h"
 
 #include "components/FittedListView.h"
-#include "components/LinkButton.h"
 #include "components/ReviewCardDelegate.h"
 #include "components/ReviewListModel.h"
 
-#include <QVBoxLayout>
+#include <QPushButton>
 
 namespace korvane {
 
 ReviewsListView::ReviewsListView(std::vector<AppReview> reviews, bool isExpanded, QWidget* parent)
-    : QWidget(parent)
+    : FoldingListView(kCollapsedCount, isExpanded, 12, parent)
     , m_reviews(std::move(reviews))
-    , m_expanded(isExpanded)
     , m_model(new ReviewListModel(this))
     , m_delegate(new ReviewCardDelegate(this))
-    , m_list(new FittedListView(this))
-    , m_toggle(new LinkButton(QString(), this))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    m_list->setObjectName(QStringLiteral("reviewsList"));
-    m_list->setAccessibleName(tr("Recent reviews"));
-    m_list->setModel(m_model);
-    m_list->setFittedDelegate(m_delegate);
-    column->addWidget(m_list);
-    m_toggle->setObjectName(QStringLiteral("reviewsToggle"));
-    column->addWidget(m_toggle, 0, Qt::AlignLeft);
-    connect(m_toggle, &QPushButton::clicked, this, [this] { setExpanded(!m_expanded); });
+    list()->setObjectName(QStringLiteral("reviewsList"));
+    list()->setAccessibleName(tr("Recent reviews"));
+    toggle()->setObjectName(QStringLiteral("reviewsToggle"));
+    setUpList(m_model, m_delegate);
     refresh();
 }
 
@@ -38,23 +27,15 @@ void ReviewsListView::setReviews(std::vector<AppReview> reviews)
     refresh();
 }
 
-void ReviewsListView::setExpanded(bool expanded)
+void ReviewsListView::showRecords(std::size_t count, bool expanded)
 {
-    m_expanded = expanded;
-    refresh();
+    m_delegate->setExpanded(expanded);
+    m_model->setRecords({m_reviews.begin(), m_reviews.begin() + static_cast<std::ptrdiff_t>(count)});
 }
 
-void ReviewsListView::refresh()
+QString ReviewsListView::toggleTitle(bool expanded) const
 {
-    const bool cut = !m_expanded && m_reviews.size() > kCollapsedCount;
-    std::vector<AppReview> shown(m_reviews.begin(), cut ? m_reviews.begin() + kCollapsedCount : m_reviews.end());
-    m_delegate->setExpanded(m_expanded);
-    m_model->setRecords(std::move(shown));
-    m_list->refit();
-    m_list->viewport()->update();
-    m_toggle->setVisible(m_reviews.size() > kCollapsedCount);
-    m_toggle->setText(m_expanded ? tr("Show less") : tr("Show more"));
-    m_toggle->updateGeometry();
+    return expanded ? tr("Show less") : tr("Show more");
 }
 
 } // namespace korvane

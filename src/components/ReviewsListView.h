@@ -1,21 +1,18 @@
 #pragma once
 
+#include "components/FoldingListView.h"
 #include "models/AppReview.h"
 
-#include <QWidget>
 #include <vector>
-
-class QPushButton;
 
 namespace korvane {
 
-class FittedListView;
 class ReviewCardDelegate;
 class ReviewListModel;
 
 /// Recent reviews as cards, in the order given. Collapsed it shows the first three with shortened
 /// texts; with four or more a link shows every review in full ("Show more") and collapses them again.
-class ReviewsListView : public QWidget
+class ReviewsListView : public FoldingListView
 {
     Q_OBJECT
 
@@ -30,28 +27,20 @@ public:
 
     const std::vector<AppReview>& reviews() const { return m_reviews; }
 
-    bool isExpanded() const { return m_expanded; }
-
-    void setExpanded(bool expanded);
-
-    FittedListView* list() const { return m_list; }
-
     ReviewListModel* model() const { return m_model; }
 
     ReviewCardDelegate* delegate() const { return m_delegate; }
 
-    /// Shown only for four reviews or more.
-    QPushButton* toggle() const { return m_toggle; }
+protected:
+    std::size_t recordCount() const override { return m_reviews.size(); }
+
+    void showRecords(std::size_t count, bool expanded) override;
+    QString toggleTitle(bool expanded) const override;
 
 private:
-    void refresh();
-
     std::vector<AppReview> m_reviews;
-    bool m_expanded;
     ReviewListModel* m_model;
     ReviewCardDelegate* m_delegate;
-    FittedListView* m_list;
-    QPushButton* m_toggle;
 };
 
 } // namespace korvane

@@ -1,22 +1,19 @@
 #pragma once
 
+#include "components/FoldingListView.h"
 #include "models/VersionEntry.h"
 
-#include <QWidget>
 #include <vector>
-
-class QPushButton;
 
 namespace korvane {
 
-class FittedListView;
 class VersionTimelineDelegate;
 class VersionTimelineModel;
 
 /// An app's releases as a vertical timeline, newest first as given: the first four, and with five
 /// or more a link that shows all of them ("Show All 12 Versions") and collapses them again. Starts
 /// collapsed.
-class VersionTimelineView : public QWidget
+class VersionTimelineView : public FoldingListView
 {
     Q_OBJECT
 
@@ -31,26 +28,18 @@ public:
 
     const std::vector<VersionEntry>& versions() const { return m_versions; }
 
-    bool isExpanded() const { return m_expanded; }
-
-    void setExpanded(bool expanded);
-
-    FittedListView* list() const { return m_list; }
-
     VersionTimelineModel* model() const { return m_model; }
 
-    /// Shown only for five releases or more.
-    QPushButton* toggle() const { return m_toggle; }
+protected:
+    std::size_t recordCount() const override { return m_versions.size(); }
+
+    void showRecords(std::size_t count, bool expanded) override;
+    QString toggleTitle(bool expanded) const override;
 
 private:
-    void refresh();
-
     std::vector<VersionEntry> m_versions;
-    bool m_expanded = false;
     VersionTimelineModel* m_model;
     VersionTimelineDelegate* m_delegate;
-    FittedListView* m_list;
-    QPushButton* m_toggle;
 };
 
 } // namespace korvane

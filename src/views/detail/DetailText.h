@@ -1,22 +1,18 @@
 #pragma once
 
 #include "components/Theme.h"
+#include "views/settings/FormText.h"
 
 #include <QLabel>
 
 namespace korvane::DetailText {
 
-// The labels the detail page's sections are made of: plain text, in a text style and a level of the
+// The labels the detail page's sections are made of: plain text in a text style and a tone of the
 // palette's text colour.
 
-enum class Level
-{
-    primary,
-    secondary,
-    tertiary,
-};
+using FormText::Tone;
 
-QLabel* label(const QString& text, Theme::TextStyle style, Level level, QWidget* parent,
+QLabel* label(const QString& text, Theme::TextStyle style, Tone tone, QWidget* parent,
               QFont::Weight weight = QFont::Normal);
 
 /// A section's title.

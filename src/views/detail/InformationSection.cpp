@@ -48,7 +48,7 @@ QWidget* factCell(const InformationSection::Fact& fact, QWidget* parent)
     auto* column = new QVBoxLayout(cell);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(DetailText::label(fact.label, Theme::TextStyle::caption, DetailText::Level::secondary, cell));
+    column->addWidget(DetailText::label(fact.label, Theme::TextStyle::caption, DetailText::Tone::secondary, cell));
     QLabel* value = DetailText::selectable(fact.value, Theme::TextStyle::callout, cell);
     value->setAccessibleName(fact.label);
     column->addWidget(value);

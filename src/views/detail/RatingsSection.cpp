@@ -38,11 +38,11 @@ RatingsSection::RatingsSection(AppDetailState& state, QWidget* parent)
     auto* average = new QVBoxLayout(averageBlock);
     average->setContentsMargins(0, 0, 0, 0);
     average->setSpacing(2);
-    m_average = DetailText::label(QString(), Theme::TextStyle::body, DetailText::Level::primary, this);
+    m_average = DetailText::label(QString(), Theme::TextStyle::body, DetailText::Tone::primary, this);
     m_average->setObjectName(QStringLiteral("ratingAverage"));
     m_average->setFont(averageFont());
     average->addWidget(m_average, 0, Qt::AlignHCenter);
-    average->addWidget(DetailText::label(tr("out of 5"), Theme::TextStyle::caption, DetailText::Level::secondary, this),
+    average->addWidget(DetailText::label(tr("out of 5"), Theme::TextStyle::caption, DetailText::Tone::secondary, this),
                        0, Qt::AlignHCenter);
     row->addWidget(averageBlock, 0, Qt::AlignVCenter);
 
@@ -54,10 +54,10 @@ RatingsSection::RatingsSection(AppDetailState& state, QWidget* parent)
     auto* count = new QVBoxLayout(countBlock);
     count->setContentsMargins(0, 0, 0, 0);
     count->setSpacing(2);
-    m_count = DetailText::label(QString(), Theme::TextStyle::title3, DetailText::Level::primary, this, QFont::Medium);
+    m_count = DetailText::label(QString(), Theme::TextStyle::title3, DetailText::Tone::primary, this, QFont::Medium);
     m_count->setObjectName(QStringLiteral("ratingCount"));
     count->addWidget(m_count, 0, Qt::AlignRight);
-    count->addWidget(DetailText::label(tr("Ratings"), Theme::TextStyle::caption, DetailText::Level::secondary, this), 0,
+    count->addWidget(DetailText::label(tr("Ratings"), Theme::TextStyle::caption, DetailText::Tone::secondary, this), 0,
                      Qt::AlignRight);
     row->addWidget(countBlock, 0, Qt::AlignVCenter);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);

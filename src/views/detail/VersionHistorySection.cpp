@@ -15,7 +15,7 @@ VersionHistorySection::VersionHistorySection(AppDetailState& state, QWidget* par
     auto* header = new QHBoxLayout;
     header->addWidget(DetailText::headline(tr("Version History"), this), 0, Qt::AlignBaseline);
     header->addStretch(1);
-    m_summary = DetailText::label(QString(), Theme::TextStyle::caption, DetailText::Level::secondary, this);
+    m_summary = DetailText::label(QString(), Theme::TextStyle::caption, DetailText::Tone::secondary, this);
     m_summary->setObjectName(QStringLiteral("maintenanceSummary"));
     header->addWidget(m_summary, 0, Qt::AlignBaseline);
     m_timeline = new VersionTimelineView({}, this);

@@ -23,9 +23,9 @@ WhatsNewSection::WhatsNewSection(AppDetailState& state, QWidget* parent)
     header->setSpacing(8);
     header->addWidget(DetailText::headline(tr("What's New"), this), 0, Qt::AlignBaseline);
     header->addStretch(1);
-    m_version = DetailText::label(QString(), Theme::TextStyle::caption, DetailText::Level::secondary, this);
+    m_version = DetailText::label(QString(), Theme::TextStyle::caption, DetailText::Tone::secondary, this);
     m_version->setObjectName(QStringLiteral("whatsNewVersion"));
-    m_date = DetailText::label(QString(), Theme::TextStyle::caption, DetailText::Level::tertiary, this);
+    m_date = DetailText::label(QString(), Theme::TextStyle::caption, DetailText::Tone::tertiary, this);
     m_date->setObjectName(QStringLiteral("whatsNewDate"));
     header->addWidget(m_version, 0, Qt::AlignBaseline);
     header->addWidget(m_date, 0, Qt::AlignBaseline);
