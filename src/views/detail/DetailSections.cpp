@@ -15,38 +15,37 @@
 
 namespace korvane {
 
+namespace {
+
+/// The builder of a section whose view needs only the page's state.
+template <class Section>
+DetailSectionBuilder sectionOf()
+{
+    return [](AppDetailState& state, const PageContext&, QWidget* parent) -> QWidget* {
+        return new Section(state, parent);
+    };
+}
+
+} // namespace
+
 // Each section's view is added here as it is built; until then the page leaves the section out.
 DetailSectionBuilder detailSectionBuilder(DetailSection section)
 {
     switch (section) {
     case DetailSection::whatsNew:
-        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
-            return new WhatsNewSection(state, parent);
-        };
+        return sectionOf<WhatsNewSection>();
     case DetailSection::versionHistory:
-        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
-            return new VersionHistorySection(state, parent);
-        };
+        return sectionOf<VersionHistorySection>();
     case DetailSection::ratings:
-        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
-            return new RatingsSection(state, parent);
-        };
+        return sectionOf<RatingsSection>();
     case DetailSection::reviews:
-        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
-            return new ReviewsSection(state, parent);
-        };
+        return sectionOf<ReviewsSection>();
     case DetailSection::inAppPurchases:
-        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
-            return new InAppPurchasesSection(state, parent);
-        };
+        return sectionOf<InAppPurchasesSection>();
     case DetailSection::description:
-        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
-            return new DescriptionSection(state, parent);
-        };
+        return sectionOf<DescriptionSection>();
     case DetailSection::information:
-        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
-            return new InformationSection(state, parent);
-        };
+        return sectionOf<InformationSection>();
     default:
         return {};
     }
