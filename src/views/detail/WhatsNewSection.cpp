@@ -43,6 +43,12 @@ void WhatsNewSection::setClock(std::function<Date()> now)
     refresh();
 }
 
+void WhatsNewSection::showEvent(QShowEvent* event)
+{
+    SectionCard::showEvent(event);
+    refresh();
+}
+
 void WhatsNewSection::refresh()
 {
     const ITunesApp& app = m_state.app();

@@ -30,6 +30,10 @@ public:
 
     ExpandableText* notes() const { return m_notes; }
 
+protected:
+    /// The release date is worded anew each time the section comes on screen.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
 
