@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -276,6 +277,28 @@ private slots:
         QCOMPARE(list.toggle()->text(), u"Show less"_s);
         // Full texts: each card is taller than a collapsed one.
         QVERIFY(rowsHeight(list.list()) / count > collapsedHeight / collapsedRows);
+    }
+
+    void foldingListsTakeTheHeightOfTheirRowsAtTheirWidth()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* list = new ReviewsListView(reviews(4), false, &window);
+        column->addWidget(list);
+        column->addStretch(1);
+        window.resize(420, 2000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto fitted = [list] {
+            return list->list()->height() == list->list()->heightForWidth(list->width());
+        };
+        QTRY_VERIFY(fitted());
+        const int collapsed = list->list()->height();
+        list->toggle()->click();
+        QTRY_VERIFY(fitted());
+        QVERIFY(list->list()->height() > collapsed);
+        window.resize(800, 2000);
+        QTRY_VERIFY(fitted());
     }
 
     void reviewCardTextsClampAndMarkEdits_data()
