@@ -3,14 +3,15 @@
 #include "models/UserLocale.h"
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 #include <unicode/reldatefmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
-#include <utility>
 
 namespace korvane::Formatters {
 
@@ -86,34 +87,29 @@ QString mediumDate(Date date)
     return fromUnicode(text);
 }
 
-namespace {
-
-/// The largest unit in which the distance from `now` is at least one, and the signed amount of it.
-std::pair<double, URelativeDateTimeUnit> relativeAmount(Date date, Date now)
+QString monthDay(Date date, Date now)
 {
-    const double seconds = date.secondsSince(now);
-    const double magnitude = std::abs(seconds);
-    if (magnitude >= 365 * kSecondsPerDay) {
-        return {seconds / (365.25 * kSecondsPerDay), UDAT_REL_UNIT_YEAR};
+    const auto yearOf = [](Date day) {
+        const auto seconds = static_cast<std::time_t>(day.unixTime());
+        std::tm parts{};
+        localtime_r(&seconds, &parts);
+        return parts.tm_year;
+    };
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
+        yearOf(date) == yearOf(now) ? "MMMd" : "yMMMd", userLocale(), status));
+    if (U_FAILURE(status) || !format) {
+        return mediumDate(date);
     }
-    if (magnitude >= 30 * kSecondsPerDay) {
-        return {seconds / kSecondsPerMonth, UDAT_REL_UNIT_MONTH};
-    }
-    if (magnitude >= 7 * kSecondsPerDay) {
-        return {seconds / (7 * kSecondsPerDay), UDAT_REL_UNIT_WEEK};
-    }
-    if (magnitude >= kSecondsPerDay) {
-        return {seconds / kSecondsPerDay, UDAT_REL_UNIT_DAY};
-    }
-    if (magnitude >= 3600) {
-        return {seconds / 3600, UDAT_REL_UNIT_HOUR};
-    }
-    if (magnitude >= 60) {
-        return {seconds / 60, UDAT_REL_UNIT_MINUTE};
-    }
-    return {seconds, UDAT_REL_UNIT_SECOND};
+    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString text;
+    format->format(date.unixTime() * 1000.0, text);
+    return fromUnicode(text);
 }
 
+namespace {
+
+// Numeric: "1 day ago"; named: "yesterday" where the locale has a word for it.
 QString relativeText(Date date, Date now, bool named)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -121,7 +117,29 @@ QString relativeText(Date date, Date now, bool named)
     if (U_FAILURE(status)) {
         return mediumDate(date);
     }
-    const auto [amount, unit] = relativeAmount(date, now);
+    const double seconds = date.secondsSince(now);
+    const double magnitude = std::abs(seconds);
+    double amount = seconds;
+    URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+    if (magnitude >= 365 * kSecondsPerDay) {
+        amount = seconds / (365.25 * kSecondsPerDay);
+        unit = UDAT_REL_UNIT_YEAR;
+    } else if (magnitude >= 30 * kSecondsPerDay) {
+        amount = seconds / kSecondsPerMonth;
+        unit = UDAT_REL_UNIT_MONTH;
+    } else if (magnitude >= 7 * kSecondsPerDay) {
+        amount = seconds / (7 * kSecondsPerDay);
+        unit = UDAT_REL_UNIT_WEEK;
+    } else if (magnitude >= kSecondsPerDay) {
+        amount = seconds / kSecondsPerDay;
+        unit = UDAT_REL_UNIT_DAY;
+    } else if (magnitude >= 3600) {
+        amount = seconds / 3600;
+        unit = UDAT_REL_UNIT_HOUR;
+    } else if (magnitude >= 60) {
+        amount = seconds / 60;
+        unit = UDAT_REL_UNIT_MINUTE;
+    }
     icu::UnicodeString text;
     if (named) {
         format.format(std::trunc(amount), unit, text, status);

@@ -2,10 +2,16 @@
 
 #include "components/Theme.h"
 #include "views/detail/DescriptionSection.h"
+#include "views/detail/DetailHeader.h"
+#include "views/detail/FeaturedStoriesSection.h"
 #include "views/detail/InAppPurchasesSection.h"
 #include "views/detail/InformationSection.h"
+#include "views/detail/PriceHistorySection.h"
+#include "views/detail/RankHistorySection.h"
 #include "views/detail/RatingsSection.h"
 #include "views/detail/ReviewsSection.h"
+#include "views/detail/ScreenshotsSection.h"
+#include "views/detail/StorefrontComparisonSection.h"
 #include "views/detail/VersionHistorySection.h"
 #include "views/detail/WhatsNewSection.h"
 
@@ -32,6 +38,16 @@ DetailSectionBuilder sectionOf()
 DetailSectionBuilder detailSectionBuilder(DetailSection section)
 {
     switch (section) {
+    case DetailSection::screenshots:
+        return sectionOf<ScreenshotsSection>();
+    case DetailSection::featuredIn:
+        return sectionOf<FeaturedStoriesSection>();
+    case DetailSection::priceHistory:
+        return sectionOf<PriceHistorySection>();
+    case DetailSection::rankHistory:
+        return sectionOf<RankHistorySection>();
+    case DetailSection::storefrontComparison:
+        return sectionOf<StorefrontComparisonSection>();
     case DetailSection::whatsNew:
         return sectionOf<WhatsNewSection>();
     case DetailSection::versionHistory:
@@ -53,7 +69,18 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
 
 DetailSectionBuilder detailHeaderBuilder()
 {
-    return {};
+    return [](AppDetailState& state, const PageContext& context, QWidget* parent) -> QWidget* {
+        return new DetailHeader(state, context, parent);
+    };
+}
+
+void retire(QWidget* content)
+{
+    if (content) {
+        content->hide();
+        content->setParent(nullptr);
+        content->deleteLater();
+    }
 }
 
 SectionCard::SectionCard(QWidget* parent)
@@ -62,6 +89,23 @@ SectionCard::SectionCard(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
+}
+
+QVBoxLayout* SectionCard::replaceContent()
+{
+    clearContent();
+    m_content = new QWidget(this);
+    layout()->addWidget(m_content);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    return column;
+}
+
+void SectionCard::clearContent()
+{
+    retire(m_content);
+    m_content = nullptr;
 }
 
 void SectionCard::paintEvent(QPaintEvent*)
