@@ -59,7 +59,7 @@ QString decimal(double value)
 
 QString oneFractionDigit(double value)
 {
-    return formatted("fraction1", number::NumberFormatter::with().precision(number::Precision::fixedFraction(1)),
+    return formatted("oneFraction", number::NumberFormatter::with().precision(number::Precision::fixedFraction(1)),
                      value);
 }
 

@@ -475,6 +475,91 @@ private slots:
         QCOMPARE(facts.size(), std::size_t(expected.isEmpty() ? 10 : 11));
     }
 
+    void platformBlockNeedsMoreThanTheProcessorFlags_data()
+    {
+        QTest::addColumn<int>("fact");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("processor flags only") << 0 << false;
+        QTest::newRow("requirements") << 1 << true;
+        QTest::newRow("minimum macOS") << 2 << true;
+        QTest::newRow("devices") << 3 << true;
+        QTest::newRow("a feature") << 4 << true;
+    }
+
+    void platformBlockNeedsMoreThanTheProcessorFlags()
+    {
+        QFETCH(int, fact);
+        QFETCH(bool, shown);
+        PlatformInfo info;
+        info.runsOnAppleSilicon = true;
+        info.runsOnIntel = false;
+        info.isSiriSupported = false;
+        switch (fact) {
+        case 1:
+            info.requirements = "Requires macOS 13.0 or later.";
+            break;
+        case 2:
+            info.minimumMacOSVersion = "13.0";
+            break;
+        case 3:
+            info.deviceFamilies = {"mac"};
+            break;
+        case 4:
+            info.isGameCenterEnabled = true;
+            break;
+        }
+        QCOMPARE(InformationSection::hasPlatformFacts(info), shown);
+        auto state = page(everyFact());
+        InformationSection section(*state);
+        AppEnrichment enrichment;
+        enrichment.platform = info;
+        state->setEnrichment(enrichment);
+        QCOMPARE(section.platformPart() != nullptr, shown);
+    }
+
+    void platformBlockTellsAnIPhoneAppFromAMacApp()
+    {
+        ITunesApp app = everyFact();
+        app.kind = "software";
+        auto state = page(app);
+        InformationSection section(*state);
+        AppEnrichment enrichment;
+        enrichment.platform.minimumMacOSVersion = "11.0";
+        state->setEnrichment(enrichment);
+        const auto mentionsMacs = [&section] {
+            for (const QLabel* label : section.platformPart()->findChildren<QLabel*>()) {
+                if (label->text().startsWith(u"Also runs on Apple silicon Macs"_s)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(mentionsMacs());
+        app.kind = "mac-software";
+        state->setLookedUp(app);
+        QVERIFY2(!mentionsMacs(), "a Mac app's block does not offer itself to Macs");
+    }
+
+    void linksBlockShowsOnlyHttpsLinks()
+    {
+        ITunesApp app = everyFact();
+        app.trackViewUrl = "http://apps.example.com/us/app/id42";
+        auto state = page(app);
+        InformationSection section(*state);
+        QVERIFY(section.linksPart() == nullptr);
+        app.trackViewUrl = "https://apps.example.com/us/app/id42";
+        state->setLookedUp(app);
+        QVERIFY(section.linksPart() != nullptr);
+        auto* column = static_cast<QVBoxLayout*>(section.layout());
+        QCOMPARE(column->indexOf(section.linksPart()), column->count() - 1);
+
+        AppEnrichment enrichment;
+        enrichment.platform.deviceFamilies = {"iphone"};
+        state->setEnrichment(enrichment);
+        QVERIFY2(column->indexOf(section.platformPart()) < column->indexOf(section.linksPart()),
+                 "the platform block stands above the links");
+    }
+
     void informationGridEndsWhereTheFactsEnd()
     {
         ITunesApp app = everyFact();

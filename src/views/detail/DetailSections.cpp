@@ -1,8 +1,12 @@
 #include "views/detail/DetailSections.h"
 
+#include "app/PageContext.h"
+#include "components/ItemPainting.h"
 #include "components/Theme.h"
+#include "views/detail/BundlesSection.h"
 #include "views/detail/DescriptionSection.h"
 #include "views/detail/DetailHeader.h"
+#include "views/detail/DeveloperAppsSection.h"
 #include "views/detail/FeaturedStoriesSection.h"
 #include "views/detail/InAppPurchasesSection.h"
 #include "views/detail/InformationSection.h"
@@ -14,9 +18,9 @@
 #include "views/detail/StorefrontComparisonSection.h"
 #include "views/detail/VersionHistorySection.h"
 #include "views/detail/WhatsNewSection.h"
+#include "views/shell/PageNavigation.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -48,6 +52,10 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
         return sectionOf<RankHistorySection>();
     case DetailSection::storefrontComparison:
         return sectionOf<StorefrontComparisonSection>();
+    case DetailSection::bundles:
+        return [](AppDetailState& state, const PageContext& context, QWidget* parent) {
+            return new BundlesSection(state, context, parent);
+        };
     case DetailSection::whatsNew:
         return sectionOf<WhatsNewSection>();
     case DetailSection::versionHistory:
@@ -62,6 +70,10 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
         return sectionOf<DescriptionSection>();
     case DetailSection::information:
         return sectionOf<InformationSection>();
+    case DetailSection::moreByDeveloper:
+        return [](AppDetailState& state, const PageContext& context, QWidget* parent) {
+            return new DeveloperAppsSection(state, context, parent);
+        };
     default:
         return {};
     }
@@ -70,7 +82,13 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
 DetailSectionBuilder detailHeaderBuilder()
 {
     return [](AppDetailState& state, const PageContext& context, QWidget* parent) -> QWidget* {
-        return new DetailHeader(state, context, parent);
+        auto* header = new DetailHeader(state, context, parent);
+        // The developer's name opens the developer's page on the page's own stack.
+        QObject::connect(header, &DetailHeader::developerRequested, header,
+                         [header, &appState = context.appState](std::int64_t artistId, const QString& name) {
+                             openFromPage(*header, appState, DeveloperRef{artistId, name.toStdString()});
+                         });
+        return header;
     };
 }
 
@@ -111,10 +129,7 @@ void SectionCard::clearContent()
 void SectionCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(panel, Theme::secondaryBackground(palette()));
+    ItemPainting::fillRounded(painter, QRectF(rect()), 12, Theme::secondaryBackground(palette()));
 }
 
 } // namespace korvane

@@ -1,10 +1,12 @@
 #include "views/detail/InformationSection.h"
 
 #include "components/AdaptiveGridLayout.h"
+#include "components/Divider.h"
 #include "components/Formatters.h"
 #include "models/ITunesApp.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailText.h"
+#include "views/detail/PlatformInfoBlock.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -40,6 +42,23 @@ QString languagesText(const std::vector<std::string>& codes)
         return text("%1 languages").arg(codes.size());
     }
     return joined(codes);
+}
+
+/// A lower block under a divider with 2 points of space above and below it.
+QWidget* dividedPart(QWidget* block, QWidget* parent)
+{
+    auto* part = new QWidget(parent);
+    auto* column = new QVBoxLayout(part);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto* rule = new QWidget(part);
+    auto* ruleColumn = new QVBoxLayout(rule);
+    ruleColumn->setContentsMargins(0, 2, 0, 2);
+    ruleColumn->addWidget(makeDivider(rule));
+    column->addWidget(rule);
+    block->setParent(part);
+    column->addWidget(block);
+    return part;
 }
 
 QWidget* factCell(const InformationSection::Fact& fact, QWidget* parent)
@@ -106,7 +125,19 @@ InformationSection::InformationSection(AppDetailState& state, QWidget* parent)
     refresh();
 }
 
+bool InformationSection::hasPlatformFacts(const PlatformInfo& info)
+{
+    return info.requirements || info.minimumMacOSVersion || !info.deviceFamilies.empty() || !info.featureList().empty();
+}
+
 void InformationSection::refresh()
+{
+    refreshFacts();
+    refreshPlatform();
+    refreshLinks();
+}
+
+void InformationSection::refreshFacts()
 {
     std::vector<Fact> current = facts(m_state.app());
     if (current == m_shown && m_grid->count() > 0) {
@@ -119,6 +150,42 @@ void InformationSection::refresh()
     m_shown = std::move(current);
     for (const Fact& fact : m_shown) {
         m_grid->addWidget(factCell(fact, m_gridHost));
+    }
+}
+
+void InformationSection::refreshPlatform()
+{
+    const PlatformInfo& info = m_state.enrichment().platform;
+    const bool isMacApp = m_state.app().kind == std::optional<std::string>("mac-software");
+    std::optional<std::pair<PlatformInfo, bool>> current;
+    if (hasPlatformFacts(info)) {
+        current.emplace(info, isMacApp);
+    }
+    if (current == m_shownPlatform) {
+        return;
+    }
+    m_shownPlatform = std::move(current);
+    retire(m_platformPart);
+    m_platformPart = nullptr;
+    if (m_shownPlatform) {
+        m_platformPart = dividedPart(new PlatformInfoBlock(info, isMacApp), this);
+        // The platform block stands above the links block.
+        static_cast<QVBoxLayout*>(layout())->insertWidget(2, m_platformPart);
+    }
+}
+
+void InformationSection::refreshLinks()
+{
+    std::vector<AppLinksBlock::Link> current = AppLinksBlock::links(m_state.app());
+    if (current == m_shownLinks && (m_linksPart != nullptr) == !current.empty()) {
+        return;
+    }
+    m_shownLinks = std::move(current);
+    retire(m_linksPart);
+    m_linksPart = nullptr;
+    if (!m_shownLinks.empty()) {
+        m_linksPart = dividedPart(new AppLinksBlock(m_shownLinks), this);
+        layout()->addWidget(m_linksPart);
     }
 }
 
