@@ -1,6 +1,8 @@
 #include "components/AppContextMenu.h"
 
 #include "app/AppState.h"
+#include "components/AddToCollectionMenu.h"
+#include "components/IconTable.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -40,6 +42,11 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     const bool watched = actions.isWatched && actions.isWatched(app, usedCountry);
     addAction(menu, watched ? text("Remove from Watchlist") : text("Add to Watchlist"), actions.toggleWatch, app,
               usedPlatform, usedCountry);
+    if (actions.collections) {
+        AddToCollectionMenu::addSubmenu(menu, app, usedPlatform, usedCountry, *actions.collections, appState);
+    } else {
+        menu.addAction(iconForSymbol("folder"), text("Add to Collection"))->setEnabled(false);
+    }
 
     const bool comparing = appState.isComparing(app, usedCountry);
     QAction* compare = menu.addAction(comparing ? text("Remove from Compare") : text("Add to Compare"));

@@ -12,6 +12,7 @@ class QMenu;
 namespace korvane {
 
 class AppState;
+class CollectionsLibrary;
 
 /// What the app context menu does, given by the page that hosts the list. An action without a
 /// handler is shown disabled.
@@ -23,11 +24,13 @@ struct AppMenuActions
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleWatch;
     std::function<bool(const ITunesApp&)> isOwned;
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleOwned;
+    /// Where "Add to Collection" files the app.
+    CollectionsLibrary* collections = nullptr;
 };
 
 /// The context menu of an app wherever it is listed: open in a new window or tab, then the
-/// watchlist, comparison and My Apps toggles. Without a platform and storefront the actions use the
-/// current ones of the application state, read when the menu is built.
+/// watchlist toggle, the collections, and the comparison and My Apps toggles. Without a platform and storefront the
+/// actions use the current ones of the application state, read when the menu is built.
 namespace AppContextMenu {
 
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,

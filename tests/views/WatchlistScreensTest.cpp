@@ -283,8 +283,8 @@ private slots:
         WatchlistPage page(*m_context);
         QTRY_COMPARE(page.model().rowCount(), 1);
         std::unique_ptr<QMenu> menu(page.makeRowMenu(page.model().record(0).app, nullptr));
-        QCOMPARE(actionTexts(*menu), (QStringList{"Configure Alerts…", "", "Add to Compare", "", "Copy App Store Link",
-                                                  "", "Remove from Watchlist"}));
+        QCOMPARE(actionTexts(*menu), (QStringList{"Configure Alerts…", "", "Add to Collection", "Add to Compare", "",
+                                                  "Copy App Store Link", "", "Remove from Watchlist"}));
         QVERIFY(!actionNamed(*menu, "Copy App Store Link")->isEnabled());
         actionNamed(*menu, "Configure Alerts…")->trigger();
         auto* sheet = page.findChild<AlertSettingsSheet*>();

@@ -147,6 +147,7 @@ QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
     actions.toggleWatch = [this](const ITunesApp& app, Platform platform, const std::string& country) {
         m_watched->toggle(app, platform, country);
     };
+    actions.collections = &m_context.collections;
     AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions);
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
     return menu;
