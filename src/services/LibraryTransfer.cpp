@@ -202,17 +202,17 @@ LibraryExport snapshot(const ModelContext& context, Date now)
 {
     LibraryExport document;
     document.exportedAt = now;
-    for (const auto& app : fetchAll<WatchedApp>(context)) {
+    for (const auto& app : context.fetch<WatchedApp>()) {
         document.watchlist.push_back({app.trackId, app.country, app.platformRaw, app.name, app.priceWhenAdded,
                                       app.targetPrice, app.alertOnAnyDrop, app.alertOnFree, app.alertOnNewVersion,
                                       app.addedAt});
     }
     std::unordered_map<std::int64_t, std::size_t> byId;
-    for (const auto& collection : fetchAll<AppCollection>(context)) {
+    for (const auto& collection : context.fetch<AppCollection>()) {
         byId.emplace(collection.id.value, document.collections.size());
         document.collections.push_back({collection.name, collection.symbolName, {}});
     }
-    for (const auto& entry : fetchAll<CollectionEntry>(context)) {
+    for (const auto& entry : context.fetch<CollectionEntry>()) {
         if (!entry.collection) {
             continue;
         }
