@@ -45,9 +45,10 @@ bool isMacApp(const ITunesApp& app)
 
 } // namespace
 
-QSize AddAppsRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize AddAppsRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return {option.rect.width(), kRowHeight + kSpacing};
+    // The list gives each row its whole width; asking for none keeps it from scrolling sideways.
+    return {0, kRowHeight + kSpacing};
 }
 
 QRectF AddAppsRowDelegate::buttonRect(const QRect& rowRect, bool added)

@@ -106,6 +106,7 @@ CollectionDetailView::CollectionDetailView(const PageContext& context, QWidget* 
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setEditTriggers(QAbstractItemView::EditKeyPressed);
     m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
     auto* inset = new QWidget;

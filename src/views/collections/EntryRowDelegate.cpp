@@ -40,7 +40,7 @@ double noteHeight(const QString& note, double width)
                                                note.isEmpty() ? QStringLiteral("x") : note);
     const int lines = std::clamp(static_cast<int>(std::ceil(bounds.height() / metrics.lineSpacing() - 0.01)), 1,
                                  EntryRowDelegate::kMostNoteLines);
-    return lines * metrics.lineSpacing() + 8;
+    return lines * metrics.lineSpacing() + 12;
 }
 
 } // namespace
@@ -155,7 +155,7 @@ QWidget* EntryRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     editor->setAccessibleName(tr("Note"));
     editor->setPlaceholderText(tr("Add a note…"));
     editor->setFont(noteFont());
-    editor->setFrameShape(QFrame::NoFrame);
+    editor->setFrameShape(QFrame::StyledPanel);
     editor->setTabChangesFocus(true);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     editor->document()->setDocumentMargin(3);
