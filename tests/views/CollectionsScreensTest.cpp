@@ -21,7 +21,10 @@
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 #include "support/ManualDelay.h"
+#include "support/MenuActions.h"
+#include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/SearchRig.h"
 #include "support/TempXdg.h"
 #include "views/collections/AddAppsModel.h"
 #include "views/collections/AddAppsRowDelegate.h"
@@ -71,35 +74,6 @@ ITunesApp app(std::int64_t trackId, const std::string& name)
     return result;
 }
 
-QStringList actionTexts(const QMenu& menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu.actions()) {
-        texts << action->text();
-    }
-    return texts;
-}
-
-QAction* actionNamed(const QMenu& menu, const QString& text)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
-std::string queryValue(const test::RecordedRequest& request, const std::string& key)
-{
-    for (const auto& [name, value] : request.queryItems) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return {};
-}
-
 void clickAdd(AddAppsSheet& sheet, int row)
 {
     QListView& list = sheet.list();
@@ -118,23 +92,18 @@ class CollectionsScreensTest : public QObject
     std::unique_ptr<test::FakeStore> m_web;
     std::unique_ptr<test::ScopedEnv> m_search;
     std::unique_ptr<test::ScopedEnv> m_pages;
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::optional<Store> m_store;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<Services> m_services;
-    std::unique_ptr<AppSignals> m_signals;
-    std::optional<PageContext> m_context;
+    std::unique_ptr<test::PageHarness> m_harness;
     // The sheet's own client: its waits between attempts are on a fake clock.
     std::unique_ptr<test::FakeClock> m_clock;
     std::unique_ptr<test::FakeSleeper> m_sleeper;
     std::unique_ptr<ITunesClient> m_client;
     test::ManualDelay m_pause;
 
-    ModelContext& mainContext() { return m_store->mainContext(); }
+    ModelContext& mainContext() { return m_harness->store->mainContext(); }
 
     AddAppsSearch::Dependencies sheetSearch()
     {
-        return {*m_client, *m_services->clients().dataStore, *QThreadPool::globalInstance(), m_pause.delay()};
+        return {*m_client, *m_harness->services->clients().dataStore, *QThreadPool::globalInstance(), m_pause.delay()};
     }
 
     AppCollection makeCollection(const std::string& name)
@@ -143,7 +112,7 @@ class CollectionsScreensTest : public QObject
         return *made;
     }
 
-    std::vector<CollectionEntry> storedEntries() { return m_store->newContext()->fetch<CollectionEntry>(); }
+    std::vector<CollectionEntry> storedEntries() { return m_harness->store->newContext()->fetch<CollectionEntry>(); }
 
     /// Types into the sheet's field and lets the pause pass.
     void search(AddAppsSheet& sheet, const QString& text)
@@ -159,15 +128,11 @@ private slots:
         m_web = std::make_unique<test::FakeStore>();
         m_search = std::make_unique<test::ScopedEnv>("KORVANE_SEARCH_URL", m_web->baseUrl());
         m_pages = std::make_unique<test::ScopedEnv>("KORVANE_WEB_URL", m_web->baseUrl());
-        m_defaults = std::make_unique<AppDefaults>();
         static int opened = 0;
-        m_store.emplace(Store::open(AppPaths::dataDir() / ("collections-" + std::to_string(++opened) + ".store")));
-        m_state = std::make_unique<AppState>(*m_defaults);
-        m_state->setPlatform(Platform::iphone);
-        m_state->setCountry("us");
-        m_services = std::make_unique<Services>(*m_defaults, *m_store);
-        m_signals = std::make_unique<AppSignals>();
-        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
+        m_harness = std::make_unique<test::PageHarness>(AppPaths::dataDir() /
+                                                        ("collections-" + std::to_string(++opened) + ".store"));
+        m_harness->state->setPlatform(Platform::iphone);
+        m_harness->state->setCountry("us");
         m_clock = std::make_unique<test::FakeClock>();
         m_sleeper = std::make_unique<test::FakeSleeper>(m_clock.get());
         m_client = std::make_unique<ITunesClient>(StoreHosts{m_web->baseUrl(), m_web->baseUrl(), m_web->baseUrl()},
@@ -180,12 +145,7 @@ private slots:
         m_client.reset();
         m_sleeper.reset();
         m_clock.reset();
-        m_context.reset();
-        m_signals.reset();
-        m_services.reset();
-        m_state.reset();
-        m_store.reset();
-        m_defaults.reset();
+        m_harness.reset();
         m_pages.reset();
         m_search.reset();
         m_web.reset();
@@ -194,13 +154,13 @@ private slots:
     void aCollectionFilledThroughTheSheetExportsTheGoldenCsv()
     {
         m_web->answer("/search", test::FakeReply::json(kSearchReply));
-        CollectionsView page(*m_context, sheetSearch());
+        CollectionsView page(*m_harness->context, sheetSearch());
         QAbstractItemModelTester listTester(&page.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester entryTester(&page.detail().model(),
                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
         page.resize(900, 600);
         page.show();
-        QTRY_VERIFY(m_context->collections.isLoaded());
+        QTRY_VERIFY(m_harness->context->collections.isLoaded());
         QVERIFY(page.isShowingEmptyState());
         QVERIFY(!page.addAppButton().isEnabled());
 
@@ -236,9 +196,9 @@ private slots:
         QTRY_COMPARE(sheet->model().rowCount(), 2);
         const auto requests = m_web->requestsFor("/search");
         QCOMPARE(requests.size(), std::size_t(1));
-        QCOMPARE(queryValue(requests[0], "term"), std::string("sk"));
-        QCOMPARE(queryValue(requests[0], "limit"), std::string("50"));
-        QCOMPARE(queryValue(requests[0], "entity"), std::string("software"));
+        QCOMPARE(test::queryValue(requests[0], "term"), std::string("sk"));
+        QCOMPARE(test::queryValue(requests[0], "limit"), std::string("50"));
+        QCOMPARE(test::queryValue(requests[0], "entity"), std::string("software"));
 
         clickAdd(*sheet, 0);
         QTRY_COMPARE(sheet->footer(), QStringLiteral("1 added"));
@@ -249,10 +209,10 @@ private slots:
         // application's platform stays.
         sheet->platformPicker().findChildren<QToolButton*>().at(2)->click();
         QCOMPARE(sheet->search().platform(), Platform::ipad);
-        QCOMPARE(m_state->platform(), Platform::iphone);
+        QCOMPARE(m_harness->state->platform(), Platform::iphone);
         m_pause.advance(AddAppsSearch::kPause);
         QTRY_COMPARE(m_web->requestsFor("/search").size(), std::size_t(2));
-        QCOMPARE(queryValue(m_web->requestsFor("/search")[1], "entity"), std::string("iPadSoftware"));
+        QCOMPARE(test::queryValue(m_web->requestsFor("/search")[1], "entity"), std::string("iPadSoftware"));
         QTRY_VERIFY(!sheet->search().isSearching());
         clickAdd(*sheet, 1);
         QTRY_COMPARE(sheet->subtitle(), QStringLiteral("2 apps already added"));
@@ -283,7 +243,7 @@ private slots:
         mainContext().insert(entry);
         mainContext().save();
 
-        auto page = std::make_unique<CollectionsView>(*m_context);
+        auto page = std::make_unique<CollectionsView>(*m_harness->context);
         page->resize(900, 600);
         page->show();
         QTRY_COMPARE(page->detail().model().rowCount(), 1);
@@ -313,35 +273,35 @@ private slots:
 
     void theCollectionMenuAndThePromptFileAppsPerStorefront()
     {
-        CollectionsLibrary& collections = m_context->collections;
+        CollectionsLibrary& collections = m_harness->context->collections;
         QTRY_VERIFY(collections.isLoaded());
         const ITunesApp alpha = app(1, "Alpha");
         {
             QMenu menu;
-            AddToCollectionMenu::fill(menu, alpha, Platform::mac, "us", collections, *m_state);
-            QCOMPARE(actionTexts(menu), QStringList{"New Collection…"});
+            AddToCollectionMenu::fill(menu, alpha, Platform::mac, "us", collections, *m_harness->state);
+            QCOMPARE(test::actionTexts(menu), QStringList{"New Collection…"});
         }
         const AppCollection games = makeCollection("Games");
         QTRY_COMPARE(collections.collections().size(), std::size_t(1));
         {
             QMenu menu;
-            AddToCollectionMenu::fill(menu, alpha, Platform::mac, "us", collections, *m_state);
-            QCOMPARE(actionTexts(menu), (QStringList{"Games", "", "New Collection…"}));
-            actionNamed(menu, "Games")->trigger();
+            AddToCollectionMenu::fill(menu, alpha, Platform::mac, "us", collections, *m_harness->state);
+            QCOMPARE(test::actionTexts(menu), (QStringList{"Games", "", "New Collection…"}));
+            test::actionNamed(menu, "Games")->trigger();
         }
         QTRY_VERIFY(collections.contains(games.id, 1, "us"));
         QVERIFY(!collections.contains(games.id, 1, "gb"));
         {
             // Under another storefront the app is not in it yet: a second entry.
             QMenu menu;
-            AddToCollectionMenu::fill(menu, alpha, Platform::mac, "gb", collections, *m_state);
-            actionNamed(menu, "Games")->trigger();
+            AddToCollectionMenu::fill(menu, alpha, Platform::mac, "gb", collections, *m_harness->state);
+            test::actionNamed(menu, "Games")->trigger();
         }
         QTRY_VERIFY(collections.contains(games.id, 1, "gb"));
         {
             QMenu menu;
-            AddToCollectionMenu::fill(menu, alpha, Platform::mac, "us", collections, *m_state);
-            actionNamed(menu, "Games")->trigger();
+            AddToCollectionMenu::fill(menu, alpha, Platform::mac, "us", collections, *m_harness->state);
+            test::actionNamed(menu, "Games")->trigger();
         }
         QTRY_VERIFY(!collections.contains(games.id, 1, "us"));
         QCOMPARE(storedEntries().size(), std::size_t(1));
@@ -349,22 +309,22 @@ private slots:
         // The prompt opens for the waiting app and makes a collection with it, under the
         // application's platform and storefront.
         QWidget window;
-        NewCollectionPrompt prompt(*m_state, collections, window);
+        NewCollectionPrompt prompt(*m_harness->state, collections, window);
         QMenu menu;
-        AddToCollectionMenu::fill(menu, alpha, Platform::mac, "gb", collections, *m_state);
-        actionNamed(menu, "New Collection…")->trigger();
+        AddToCollectionMenu::fill(menu, alpha, Platform::mac, "gb", collections, *m_harness->state);
+        test::actionNamed(menu, "New Collection…")->trigger();
         QVERIFY(prompt.dialog() != nullptr);
         QCOMPARE(prompt.dialog()->findChildren<QLabel*>().at(1)->text(),
                  QStringLiteral("\u201CAlpha\u201D will be added to it."));
         prompt.dialog()->cancelButton().click();
-        QVERIFY(!m_state->collectionPromptApp());
+        QVERIFY(!m_harness->state->collectionPromptApp());
         QTRY_VERIFY(prompt.dialog() == nullptr);
 
-        m_state->setCollectionPromptApp(alpha);
+        m_harness->state->setCollectionPromptApp(alpha);
         QCOMPARE(prompt.dialog()->nameField().text(), QString());
         prompt.dialog()->nameField().setText(QStringLiteral("  Work  "));
         prompt.dialog()->createButton().click();
-        QVERIFY(!m_state->collectionPromptApp());
+        QVERIFY(!m_harness->state->collectionPromptApp());
         QTRY_COMPARE(collections.collections().size(), std::size_t(2));
         const FiledCollection& work = collections.collections().back();
         QCOMPARE(work.collection.name, std::string("Work"));
@@ -373,12 +333,12 @@ private slots:
         QCOMPARE(work.entries[0].country, std::string("us"));
 
         // A blank name makes nothing and still closes the prompt.
-        m_state->setCollectionPromptApp(alpha);
+        m_harness->state->setCollectionPromptApp(alpha);
         prompt.dialog()->nameField().setText(QStringLiteral("   "));
         prompt.dialog()->createButton().click();
-        QVERIFY(!m_state->collectionPromptApp());
-        m_services->storeWorker().waitForDone();
-        QCOMPARE(m_store->newContext()->fetchCount<AppCollection>(), 2);
+        QVERIFY(!m_harness->state->collectionPromptApp());
+        m_harness->services->storeWorker().waitForDone();
+        QCOMPARE(m_harness->store->newContext()->fetchCount<AppCollection>(), 2);
     }
 
     void theSheetShowsFailuresAndCountsTheWatchlistOfTheStorefront()
@@ -392,7 +352,7 @@ private slots:
         mainContext().insert(watchedThere);
         mainContext().save();
 
-        AddAppsSheet sheet(*m_context, AddDestination::watchlist(), {}, sheetSearch());
+        AddAppsSheet sheet(*m_harness->context, AddDestination::watchlist(), {}, sheetSearch());
         sheet.show();
         QCOMPARE(sheet.windowTitle(), QStringLiteral("Add to Watchlist"));
         QTRY_COMPARE(sheet.footer(), QStringLiteral("1 added"));
@@ -407,7 +367,7 @@ private slots:
     {
         QWidget window;
         window.show();
-        LibraryCommands commands(m_services->storeWorker(), window);
+        LibraryCommands commands(m_harness->services->storeWorker(), window);
         QTemporaryDir folder;
 
         const QString notLibrary = folder.filePath(QStringLiteral("other.json"));

@@ -4,6 +4,7 @@
 #include "app/Handoff.h"
 #include "services/AppDatabase.h"
 #include "services/ITunesClient.h"
+#include "views/search/SearchCalls.h"
 
 #include <QPointer>
 
@@ -11,22 +12,13 @@ namespace korvane {
 
 namespace {
 
-// The blocking calls are wrapped outside the coroutine, as the search page's are.
+// Wrapped outside the coroutine, as SearchCalls explains.
 WorkerHandoff<Attempt<std::vector<ITunesApp>>> searchFor(QObject* owner, QThreadPool& pool, ITunesClient& client,
                                                          std::string term, Platform platform, std::string country,
                                                          CancelToken cancel)
 {
     auto body = [&client, term, platform, country, cancel] {
         return client.search(term, platform, country, AddAppsSearch::kLimit, cancel);
-    };
-    return attemptOnWorker(owner, pool, body);
-}
-
-WorkerHandoff<Attempt<Done>> record(QObject* owner, QThreadPool& pool, AppDatabase& store, std::vector<ITunesApp> apps,
-                                    std::string country)
-{
-    auto body = [&store, apps, country] {
-        store.recordApps(apps, country);
     };
     return attemptOnWorker(owner, pool, body);
 }
@@ -122,8 +114,7 @@ QCoro::Task<> AddAppsSearch::perform(KeyedTask::Ticket ticket, std::string term,
     emit changed();
 
     auto found = co_await searchFor(this, m_deps.pool, m_deps.client, term, platform, country, ticket.cancel);
-    const bool cancelled = found.cancelled || found.transportCode == TransportErrorCode::cancelled;
-    if (!m_task.isCurrent(ticket) || cancelled) {
+    if (!m_task.isCurrent(ticket) || SearchCalls::wasCancelled(found)) {
         endProgress(ticket.generation);
         co_return;
     }
@@ -137,7 +128,7 @@ QCoro::Task<> AddAppsSearch::perform(KeyedTask::Ticket ticket, std::string term,
     m_results = *found.value;
     m_hasSearched = true;
     emit changed();
-    co_await record(this, m_deps.pool, m_deps.store, std::move(*found.value), country);
+    co_await SearchCalls::recordFound(this, m_deps.pool, m_deps.store, std::move(*found.value), country);
     endProgress(ticket.generation);
 }
 
