@@ -10,6 +10,7 @@
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
 #include "components/AddToCollectionMenu.h"
+#include "components/ContentUnavailableView.h"
 #include "components/PlatformPicker.h"
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
@@ -40,8 +41,10 @@
 #include "views/shell/SheetPresenter.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -269,6 +272,49 @@ private slots:
         QVERIFY(pause->isActive());
         page.reset();
         QCOMPARE(storedEntries().at(0).note, std::string("Try the beta soon"));
+    }
+
+    void entriesAndCollectionsGoWithoutAskingAndCopyAsMarkdown()
+    {
+        const AppCollection older = makeCollection("Older");
+        const AppCollection newer = makeCollection("Newer");
+        for (const auto& [trackId, name] : {std::pair{1, "One"}, std::pair{2, "Two"}}) {
+            CollectionEntry entry(app(trackId, name), Platform::mac, "us", "");
+            entry.collection = newer.id;
+            mainContext().insert(entry);
+        }
+        mainContext().save();
+
+        CollectionsView page(*m_harness->context);
+        page.resize(900, 600);
+        page.show();
+        QTRY_COMPARE(page.listModel().rowCount(), 2);
+        // Nothing selected: the oldest is shown, and it is empty.
+        QCOMPARE(page.shownCollection()->collection.name, std::string("Older"));
+        QVERIFY(page.detail().isShowingEmptyState());
+        QVERIFY(page.detail().emptyState().description().contains(QStringLiteral("\u201CAdd to Older\u201D")));
+        QVERIFY(!page.detail().exportButton().isEnabled());
+
+        page.select(newer.id);
+        QTRY_COMPARE(page.detail().model().rowCount(), 2);
+        page.detail().copyMarkdown();
+        QCOMPARE(QGuiApplication::clipboard()->text().toStdString(),
+                 CollectionExporter::markdown(newer, page.shownCollection()->sortedEntries()));
+
+        QListView& list = page.detail().list();
+        const QRect first = list.visualRect(page.detail().model().index(0));
+        const QPoint trash = EntryRowDelegate::geometry(first, QString()).trash.center().toPoint();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, trash);
+        QTRY_COMPARE(page.detail().model().rowCount(), 1);
+
+        page.deleteCollection(newer.id);
+        QTRY_COMPARE(page.listModel().rowCount(), 1);
+        QCOMPARE(page.shownCollection()->collection.name, std::string("Older"));
+        QVERIFY(!page.list().currentIndex().isValid());
+        QCOMPARE(m_harness->store->newContext()->fetchCount<CollectionEntry>(), 0);
+        page.deleteCollection(older.id);
+        QTRY_VERIFY(page.isShowingEmptyState());
+        QVERIFY(!page.addAppButton().isEnabled());
     }
 
     void theCollectionMenuAndThePromptFileAppsPerStorefront()
