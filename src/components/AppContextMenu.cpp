@@ -1,6 +1,7 @@
 #include "components/AppContextMenu.h"
 
 #include "app/AppState.h"
+#include "app/WatchlistActions.h"
 #include "components/AddToCollectionMenu.h"
 #include "components/IconTable.h"
 
@@ -58,6 +59,19 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     addAction(menu, owned ? text("Remove from My Apps") : text("Add to My Apps"), actions.toggleOwned, app,
               usedPlatform, usedCountry);
     menu.addSeparator();
+}
+
+AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collections)
+{
+    AppMenuActions actions;
+    actions.collections = collections;
+    actions.isWatched = [&watched](const ITunesApp& app, const std::string& country) {
+        return watched.contains(app.trackId, country);
+    };
+    actions.toggleWatch = [&watched](const ITunesApp& app, Platform platform, const std::string& country) {
+        watched.toggle(app, platform, country);
+    };
+    return actions;
 }
 
 } // namespace korvane::AppContextMenu

@@ -13,6 +13,7 @@ namespace korvane {
 
 class AppState;
 class CollectionsLibrary;
+class WatchedKeys;
 
 /// What the app context menu does, given by the page that hosts the list. An action without a
 /// handler is shown disabled.
@@ -35,6 +36,10 @@ namespace AppContextMenu {
 
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
               std::optional<Platform> platform = std::nullopt, std::optional<std::string> country = std::nullopt);
+
+/// The watchlist toggle read from and written through the watched keys, and "Add to Collection"
+/// over the collections when given; both must outlive the menus.
+AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collections = nullptr);
 
 } // namespace AppContextMenu
 
