@@ -1,5 +1,6 @@
 #include "models/CollectionExporter.h"
 
+#include "models/FileDocument.h"
 #include "models/FileNames.h"
 #include "support/Fixtures.h"
 
@@ -108,6 +109,18 @@ TEST(CollectionExporterTest, ProposedFileNamesKeepOneFileInTheChosenFolder)
     }
     EXPECT_EQ(FileNames::safe("..", "Reviews"), "Reviews");
     EXPECT_EQ(FileNames::safe("Caf\u00e9 \u2014 R\u00e9sum\u00e9", "x"), "Caf\u00e9 \u2014 R\u00e9sum\u00e9");
+}
+
+TEST(FileDocumentTest, TextReadsAsUtf8OrNothingAndBytesTravelUnchanged)
+{
+    EXPECT_EQ(TextDocument::read("Caf\xc3\xa9\n").text, "Caf\xc3\xa9\n");
+    EXPECT_EQ(TextDocument::read("Caf\xe9").text, "");
+    EXPECT_EQ(TextDocument::read("").text, "");
+    const std::string bytes("a,b\r\n\xff\0", 7);
+    EXPECT_EQ(CSVDocument::read(bytes).bytes(), bytes);
+    EXPECT_EQ(JSONDocument::read(bytes).bytes(), bytes);
+    EXPECT_EQ(fileExtension(ContentType::commaSeparatedText), "csv");
+    EXPECT_EQ(fileExtension(ContentType::html), "html");
 }
 
 } // namespace
