@@ -5,6 +5,7 @@
 #include "app/CheckForUpdatesCommand.h"
 #include "app/DesktopTexts.h"
 #include "app/LibraryCommands.h"
+#include "app/PrintReportCommand.h"
 #include "views/shell/Destinations.h"
 
 #include <QMenu>
@@ -46,6 +47,8 @@ void AppCommands::install(QMenuBar& menuBar, const Destinations& destinations)
     }
     addCommand(file, DesktopTexts::text(DesktopTexts::kSettingsCommand), ctrl(QStringLiteral(",")),
                m_actions.showSettings);
+    file->addSeparator();
+    new PrintReportCommand(*file);
     file->addSeparator();
     addCommand(file, DesktopTexts::text(DesktopTexts::kQuitCommand), ctrl(QStringLiteral("Q")), m_actions.quit);
 

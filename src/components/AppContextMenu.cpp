@@ -5,6 +5,7 @@
 #include "components/AddToCollectionMenu.h"
 #include "components/IconTable.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QMenu>
 
@@ -72,6 +73,19 @@ AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collection
         watched.toggle(app, platform, country);
     };
     return actions;
+}
+
+void execForRow(QAbstractItemView& list, const QPoint& position, const std::function<void(QMenu&, int row)>& fill)
+{
+    const QModelIndex index = list.indexAt(position);
+    if (!index.isValid()) {
+        return;
+    }
+    QMenu menu(&list);
+    fill(menu, index.row());
+    if (!menu.isEmpty()) {
+        menu.exec(list.viewport()->mapToGlobal(position));
+    }
 }
 
 } // namespace korvane::AppContextMenu
