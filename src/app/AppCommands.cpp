@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/CheckForUpdatesCommand.h"
 #include "app/DesktopTexts.h"
+#include "app/OpenInWindowCommand.h"
 #include "views/shell/Destinations.h"
 
 #include <QMenu>
@@ -38,6 +39,8 @@ AppCommands::AppCommands(AppState& appState, AppSignals& appSignals, Actions act
 void AppCommands::install(QMenuBar& menuBar, const Destinations& destinations)
 {
     QMenu* file = menuBar.addMenu(tr("&File"));
+    new OpenInWindowCommand(*file, m_appState);
+    file->addSeparator();
     addCommand(file, DesktopTexts::text(DesktopTexts::kSettingsCommand), ctrl(QStringLiteral(",")),
                m_actions.showSettings);
     file->addSeparator();

@@ -24,6 +24,7 @@ QColor secondaryBackground(const QPalette& palette);
 
 // The semantic hues, lightened on dark palettes so that they keep their contrast.
 QColor orange(const QPalette& palette);
+QColor yellow(const QPalette& palette);
 QColor green(const QPalette& palette);
 QColor red(const QPalette& palette);
 QColor blue(const QPalette& palette);

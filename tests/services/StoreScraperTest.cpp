@@ -5,7 +5,9 @@
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace korvane {
 namespace {
@@ -44,6 +46,45 @@ TEST_F(StoreScraperTest, ReadsAProductPageOnceAndKeepsIt)
     EXPECT_EQ(store.requestCount(), 1u);
     EXPECT_THROW(scraper.productPage(123, "gb"), ITunesError) << "another storefront asks again (404 here)";
     EXPECT_EQ(store.requestCount(), 2u);
+}
+
+TEST_F(StoreScraperTest, CallersAtTheSameTimeShareOneReading)
+{
+    struct Row
+    {
+        const char* name;
+        test::FakeReply reply;
+        bool succeeds;
+    };
+
+    test::FakeReply slowPage = test::FakeReply::html(test::readOwnFixture("catalog/product-page.html"));
+    slowPage.delay = std::chrono::milliseconds(300);
+    test::FakeReply slowFailure = test::FakeReply::withStatus(500);
+    slowFailure.delay = std::chrono::milliseconds(300);
+    const std::vector<Row> rows = {{"page", slowPage, true}, {"failure", slowFailure, false}};
+    std::int64_t id = 500;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        store.clearRequests();
+        const std::string path = "/us/app/id" + std::to_string(++id);
+        store.answer(path, row.reply);
+        std::atomic<int> succeeded = 0;
+        std::vector<std::thread> callers;
+        for (int i = 0; i < 3; ++i) {
+            callers.emplace_back([&] {
+                try {
+                    scraper.productPage(id, "us");
+                    ++succeeded;
+                } catch (const std::exception&) {
+                }
+            });
+        }
+        for (std::thread& caller : callers) {
+            caller.join();
+        }
+        EXPECT_EQ(store.requestsFor(path).size(), 1u);
+        EXPECT_EQ(succeeded, row.succeeds ? 3 : 0);
+    }
 }
 
 TEST_F(StoreScraperTest, BadPagesGiveTheirErrors)

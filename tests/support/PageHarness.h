@@ -7,6 +7,7 @@
 #include "app/Services.h"
 #include "platform/Store.h"
 
+#include <QThreadPool>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ struct PageHarness
 
     ~PageHarness()
     {
+        // Work that pages handed to the shared pool reads the services: it ends before they go.
+        QThreadPool::globalInstance()->waitForDone();
         context.reset();
         signals_.reset();
         services.reset();

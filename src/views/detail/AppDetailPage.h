@@ -11,6 +11,7 @@ class QVBoxLayout;
 namespace korvane {
 
 class DetailTaskRunner;
+class DetailToolbar;
 template <class Rows>
 class LiveQuery;
 
@@ -32,6 +33,9 @@ public:
 
     DetailTaskRunner& tasks() { return *m_tasks; }
 
+    /// The watch toggle, the collection menu's place and the share menu with the report items.
+    DetailToolbar& toolbar() { return *m_toolbar; }
+
     /// The sections drawn now, in their order.
     std::vector<DetailSection> drawnSections() const;
 
@@ -46,6 +50,7 @@ private:
     const PageContext& m_context;
     AppDetailState* m_state;
     DetailTaskRunner* m_tasks;
+    DetailToolbar* m_toolbar;
     QVBoxLayout* m_column;
     QWidget* m_header = nullptr;
     std::map<DetailSection, QWidget*> m_sections;
