@@ -12,6 +12,9 @@
 #include "platform/SettingsKeys.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
+#include "views/detail/AppDetailLoaderPage.h"
+#include "views/detail/AppDetailWindow.h"
+#include "views/detail/DetailWindows.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/search/QuickSearchPalette.h"
 #include "views/search/SaveSearchPrompt.h"
@@ -33,6 +36,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -169,6 +174,31 @@ void popUpOverWindow(Tour& tour, QWidget* popup)
     shownComponent = popup;
 }
 
+// A detail window over the main window with the first two library apps, the second as its tab.
+void openDetailTabs(Tour& tour)
+{
+    DetailWindows& windows = tour.app.detailWindows();
+    const auto ref = [](const ITunesApp& app) {
+        return AppRef{app.trackId, "us", Platform::iphone, app.trackName};
+    };
+    AppDetailWindow* window = windows.open(ref(tour.apps.at(0)), AppWindows::Placement::newWindow);
+    window->setGeometry(tour.window.geometry().adjusted(60, 40, -60, -20));
+    windows.open(ref(tour.apps.at(1)), AppWindows::Placement::newTab);
+    waitFor([window] {
+        auto* loader = qobject_cast<AppDetailLoaderPage*>(window->stack(window->tabs().currentIndex())->root());
+        return loader != nullptr && loader->detailPage() != nullptr;
+    });
+    Tour::settle();
+}
+
+void closeDetailWindows(Tour& tour)
+{
+    for (AppDetailWindow* window : tour.app.detailWindows().windows()) {
+        delete window;
+    }
+    Tour::settle();
+}
+
 ITunesApp tourApp(const Tour& tour)
 {
     ITunesApp app = tour.apps.front();
@@ -257,6 +287,20 @@ std::vector<TourStop> tourStops()
                      [](Tour& tour) {
                          tour.root().stack().clear();
                      }});
+
+    // Two apps in one detail window, the second opened as a tab; then its share menu.
+    stops.push_back({QStringLiteral("detail-window-tabs"), openDetailTabs, closeDetailWindows});
+    stops.push_back({QStringLiteral("detail-share-menu"),
+                     [](Tour& tour) {
+                         openDetailTabs(tour);
+                         AppDetailWindow* window = tour.app.detailWindows().windows().front();
+                         auto* share = window->findChild<QToolButton*>(QStringLiteral("shareMenu"));
+                         if (share != nullptr && share->isVisible()) {
+                             share->menu()->popup(share->mapToGlobal(QPoint(0, share->height())));
+                             waitFor([share] { return share->menu()->isVisible(); });
+                         }
+                     },
+                     closeDetailWindows});
 
     stops.push_back(
         {QStringLiteral("quick-search"), [](Tour& tour) { emit tour.app.appSignals().focusQuickSearch(); }, {}});
