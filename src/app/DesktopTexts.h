@@ -71,4 +71,15 @@ inline const QString kPasteInTerminal = QStringLiteral(
 inline const QString kWatchlistShortcutNote =
     QStringLiteral("No problem — you can add apps to your watchlist any time with Ctrl+D.");
 
+/// The screenshot window's shortcut hints (the zoom-out hint writes a minus sign, its key is the hyphen).
+inline constexpr const char* kZoomOutHint = QT_TRANSLATE_NOOP("DesktopTexts", "Zoom out (Ctrl+−)");
+inline constexpr const char* kActualSizeHint = QT_TRANSLATE_NOOP("DesktopTexts", "Actual size (Ctrl+0)");
+inline constexpr const char* kZoomInHint = QT_TRANSLATE_NOOP("DesktopTexts", "Zoom in (Ctrl++)");
+inline const QString kSaveScreenshotHint = QStringLiteral("Save this screenshot (Ctrl+S)");
+
+inline QString saveAllScreenshotsHint(qsizetype count)
+{
+    return QStringLiteral("Save all ") + QString::number(count) + QStringLiteral(" screenshots (Ctrl+Shift+S)");
+}
+
 } // namespace korvane::DesktopTexts

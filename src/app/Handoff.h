@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 #include <coroutine>
 #include <exception>
@@ -16,10 +17,15 @@
 
 namespace korvane {
 
+/// What a hand-off throws into the awaiting coroutine when its owner is gone. It is no
+/// std::exception on purpose: the handlers in our coroutines catch those and then go on using their
+/// owner, so this one unwinds past them and ends the coroutine, freeing its frame.
+struct OwnerGone
+{};
+
 /// The awaitable of runOnWorker(): the body runs on the pool; the awaiting coroutine resumes on the
-/// main thread with the body's value, or with its exception rethrown, but only while the owner
-/// lives. When the owner is gone the coroutine is never resumed, so nothing after the await can
-/// touch it; its frame goes with the task that holds it.
+/// main thread with the body's value, or with its exception rethrown. When the owner is gone by
+/// then, the coroutine is resumed only to unwind (OwnerGone): nothing after the await runs.
 template <class Result>
 class WorkerHandoff
 {
@@ -35,9 +41,9 @@ public:
 
     void await_suspend(std::coroutine_handle<> waiting)
     {
-        // The state outlives the frame when the owner's task is dropped while the body runs; the
-        // guard is read only on the main thread.
-        m_pool.start([state = m_state, body = std::move(m_body), owner = m_owner, waiting] {
+        // The state outlives the frame when the owner's task is dropped while the body runs.
+        auto resumption = std::make_shared<Resumption>(m_state, m_owner, waiting);
+        m_pool.start([state = m_state, body = std::move(m_body), resumption = std::move(resumption)]() mutable {
             try {
                 if constexpr (std::is_void_v<Result>) {
                     body();
@@ -48,18 +54,16 @@ public:
                 state->failure = std::current_exception();
             }
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [owner, waiting] {
-                    if (owner) {
-                        waiting.resume();
-                    }
-                },
+                QCoreApplication::instance(), [resumption = std::move(resumption)] { resumption->resume(); },
                 Qt::QueuedConnection);
         });
     }
 
     Result await_resume()
     {
+        if (m_state->ownerGone) {
+            throw OwnerGone{};
+        }
         if (m_state->failure) {
             std::rethrow_exception(m_state->failure);
         }
@@ -76,6 +80,44 @@ private:
     {
         std::optional<std::conditional_t<std::is_void_v<Result>, Value, Result>> value;
         std::exception_ptr failure;
+        bool ownerGone = false;
+    };
+
+    /// Resumes the awaiting coroutine exactly once, on the thread that awaited: from the event loop
+    /// with the body's outcome, or, when the application ends before that event is delivered and
+    /// drops it, only to unwind, so that no coroutine frame outlives the application.
+    class Resumption
+    {
+    public:
+        Resumption(std::shared_ptr<State> state, QObject* owner, std::coroutine_handle<> waiting)
+            : m_state(std::move(state))
+            , m_owner(owner)
+            , m_waiting(waiting)
+            , m_thread(QThread::currentThread())
+        {}
+
+        Resumption(const Resumption&) = delete;
+        Resumption& operator=(const Resumption&) = delete;
+
+        ~Resumption()
+        {
+            if (m_waiting && QThread::currentThread() == m_thread) {
+                m_state->ownerGone = true;
+                std::exchange(m_waiting, {}).resume();
+            }
+        }
+
+        void resume()
+        {
+            m_state->ownerGone = m_owner.isNull();
+            std::exchange(m_waiting, {}).resume();
+        }
+
+    private:
+        std::shared_ptr<State> m_state;
+        QPointer<QObject> m_owner;
+        std::coroutine_handle<> m_waiting;
+        QThread* m_thread;
     };
 
     QPointer<QObject> m_owner;
@@ -91,8 +133,9 @@ inline constexpr bool isSafeBody =
     std::is_lvalue_reference_v<Body> || std::is_trivially_destructible_v<std::remove_cvref_t<Body>>;
 
 /// `co_await runOnWorker(this, pool, body)`: runs the blocking body on the pool and comes back to
-/// the main thread with its value (an exception it throws is rethrown there), only while `owner`
-/// lives. The body must not use the owner: it runs while the owner may be destroyed.
+/// the main thread with its value (an exception it throws is rethrown there). Once `owner` is gone
+/// the coroutine ends at the await instead (see OwnerGone). The body must not use the owner: it
+/// runs while the owner may be destroyed.
 template <class Body>
 auto runOnWorker(QObject* owner, QThreadPool& pool, Body&& body) -> WorkerHandoff<std::invoke_result_t<Body>>
 {

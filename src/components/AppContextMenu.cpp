@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/AppWindows.h"
+#include "app/WatchlistActions.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -67,6 +68,18 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     addAction(menu, owned ? text("Remove from My Apps") : text("Add to My Apps"), actions.toggleOwned, app,
               usedPlatform, usedCountry);
     menu.addSeparator();
+}
+
+AppMenuActions watchActions(WatchedKeys& watched)
+{
+    AppMenuActions actions;
+    actions.isWatched = [&watched](const ITunesApp& app, const std::string& country) {
+        return watched.contains(app.trackId, country);
+    };
+    actions.toggleWatch = [&watched](const ITunesApp& app, Platform platform, const std::string& country) {
+        watched.toggle(app, platform, country);
+    };
+    return actions;
 }
 
 } // namespace korvane::AppContextMenu

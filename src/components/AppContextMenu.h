@@ -12,6 +12,7 @@ class QMenu;
 namespace korvane {
 
 class AppState;
+class WatchedKeys;
 
 /// What the app context menu does, given by the page that hosts the list. An action without a
 /// handler is shown disabled, except the two open actions, which open the app's detail window or
@@ -33,6 +34,9 @@ namespace AppContextMenu {
 
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
               std::optional<Platform> platform = std::nullopt, std::optional<std::string> country = std::nullopt);
+
+/// The watchlist toggle read from and written through the watched keys, which must outlive the menus.
+AppMenuActions watchActions(WatchedKeys& watched);
 
 } // namespace AppContextMenu
 

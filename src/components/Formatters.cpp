@@ -3,12 +3,14 @@
 #include "models/UserLocale.h"
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 #include <unicode/reldatefmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 namespace korvane::Formatters {
@@ -79,7 +81,30 @@ QString mediumDate(Date date)
     return fromUnicode(text);
 }
 
-QString relativeTime(Date date, Date now)
+QString monthDay(Date date, Date now)
+{
+    const auto yearOf = [](Date day) {
+        const auto seconds = static_cast<std::time_t>(day.unixTime());
+        std::tm parts{};
+        localtime_r(&seconds, &parts);
+        return parts.tm_year;
+    };
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
+        yearOf(date) == yearOf(now) ? "MMMd" : "yMMMd", userLocale(), status));
+    if (U_FAILURE(status) || !format) {
+        return mediumDate(date);
+    }
+    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString text;
+    format->format(date.unixTime() * 1000.0, text);
+    return fromUnicode(text);
+}
+
+namespace {
+
+// Numeric: "1 day ago"; named: "yesterday" where the locale has a word for it.
+QString relativeText(Date date, Date now, bool named)
 {
     UErrorCode status = U_ZERO_ERROR;
     icu::RelativeDateTimeFormatter format(userLocale(), status);
@@ -110,8 +135,24 @@ QString relativeTime(Date date, Date now)
         unit = UDAT_REL_UNIT_MINUTE;
     }
     icu::UnicodeString text;
-    format.formatNumeric(std::trunc(amount), unit, text, status);
+    if (named) {
+        format.format(std::trunc(amount), unit, text, status);
+    } else {
+        format.formatNumeric(std::trunc(amount), unit, text, status);
+    }
     return U_FAILURE(status) ? mediumDate(date) : fromUnicode(text);
+}
+
+} // namespace
+
+QString relativeTime(Date date, Date now)
+{
+    return relativeText(date, now, false);
+}
+
+QString namedRelativeTime(Date date, Date now)
+{
+    return relativeText(date, now, true);
 }
 
 } // namespace korvane::Formatters

@@ -26,7 +26,13 @@ QString currency(double amount, std::string_view currencyCode);
 /// A day in the locale's medium date style: "Mar 1, 2024".
 QString mediumDate(Date date);
 
+/// A day as an abbreviated month and the day of the month ("Mar 5"), with the year ("Mar 5, 2024")
+/// only when it is not the year of `now`, in the user's time zone.
+QString monthDay(Date date, Date now = Date::now());
 /// How long ago or ahead a date is from `now`, in the locale's words: "3 days ago", "in 2 hours".
 QString relativeTime(Date date, Date now = Date::now());
+
+/// The same with the locale's words for near days where it has them: "yesterday", "3 days ago".
+QString namedRelativeTime(Date date, Date now = Date::now());
 
 } // namespace korvane::Formatters

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace korvane {
 
@@ -83,6 +84,8 @@ HistoryChartView::HistoryChartView(ViewTints::Tint lineTint, QWidget* parent)
     chart->setBackgroundVisible(false);
     chart->setMargins(QMargins(0, 4, 4, 0));
     chart->setBackgroundRoundness(0);
+    // The view releases the chart it started with without deleting it.
+    std::unique_ptr<QChart> initialChart(QChartView::chart());
     setChart(chart);
 
     m_dates = new QDateTimeAxis(chart);

@@ -110,6 +110,19 @@ constexpr std::array kSymbols = {
     SymbolRow{"macwindow", ""},
     SymbolRow{"chevron.right", ""},
     SymbolRow{"magnifyingglass.circle.fill", ""},
+    // The deals page's platform picker.
+    SymbolRow{"square.stack.3d.up", ""},
+    // The detail page's maintenance verdicts.
+    SymbolRow{"clock.badge.exclamationmark", ""},
+    SymbolRow{"xmark.seal.fill", ""},
+    SymbolRow{"questionmark.circle", ""},
+    // The screenshot window.
+    SymbolRow{"chevron.left", ""},
+    SymbolRow{"minus.magnifyingglass", "zoom-out"},
+    SymbolRow{"plus.magnifyingglass", "zoom-in"},
+    SymbolRow{"square.and.arrow.down", "document-save"},
+    SymbolRow{"square.and.arrow.down.on.square", ""},
+    SymbolRow{"xmark", "window-close"},
 };
 
 constexpr std::string_view kPlaceholder = "app.dashed";

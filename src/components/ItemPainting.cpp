@@ -239,4 +239,17 @@ QString elided(const QString& text, const QFont& font, double width)
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
 }
 
+void paintSectionHeader(QPainter& painter, const QRectF& line, const QString& title, int count,
+                        const QColor& titleColor, const QPalette& palette)
+{
+    const QFont titleFont = Theme::font(Theme::TextStyle::subheadline, QFont::DemiBold);
+    painter.setFont(titleFont);
+    painter.setPen(titleColor);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title);
+    const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(title);
+    painter.setFont(Theme::font(Theme::TextStyle::caption));
+    painter.setPen(Theme::secondary(palette));
+    painter.drawText(line.adjusted(titleWidth + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::number(count));
+}
+
 } // namespace korvane::ItemPainting

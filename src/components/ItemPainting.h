@@ -56,6 +56,11 @@ void paintCardFrame(QPainter& painter, const QRectF& rect, double radius, double
 /// Text elided to the width, as one line.
 QString elided(const QString& text, const QFont& font, double width);
 
+/// A list's section header on one line: the title, semibold in its colour, then the count in the
+/// caption style, both left-aligned and centred vertically in `line`.
+void paintSectionHeader(QPainter& painter, const QRectF& line, const QString& title, int count,
+                        const QColor& titleColor, const QPalette& palette);
+
 } // namespace ItemPainting
 
 } // namespace korvane

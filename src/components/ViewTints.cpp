@@ -42,6 +42,11 @@ QColor color(Tint tint, const QPalette& palette)
         return dark ? QColor(94, 92, 230) : QColor(88, 86, 214);
     case Tint::pink:
         return dark ? QColor(255, 55, 95) : QColor(255, 45, 85);
+    case Tint::yellow:
+        // A deeper amber on light windows, so yellow text stays readable.
+        return dark ? QColor(255, 214, 10) : QColor(184, 134, 0);
+    case Tint::red:
+        return dark ? QColor(255, 69, 58) : QColor(215, 0, 21);
     case Tint::secondary:
         return secondaryText(palette);
     }

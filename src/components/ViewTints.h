@@ -21,6 +21,8 @@ enum class Tint
     teal,
     indigo,
     pink,
+    yellow,
+    red,
     secondary,
 };
 

@@ -12,15 +12,6 @@ constexpr int kDefaultStale = 12;
 constexpr int kDefaultAbandoned = 24;
 constexpr int kMaxMonths = 120;
 
-// Each threshold stays at least a month above the one before it and at most 120 months.
-MaintenanceThresholds clamped(long long slowing, long long stale, long long abandoned)
-{
-    const auto first = std::clamp<long long>(slowing, 1, kMaxMonths - 2);
-    const auto second = std::clamp<long long>(stale, first + 1, kMaxMonths - 1);
-    const auto third = std::clamp<long long>(abandoned, second + 1, kMaxMonths);
-    return {static_cast<int>(first), static_cast<int>(second), static_cast<int>(third)};
-}
-
 std::string counted(long long number, std::string_view unit, bool plural)
 {
     return std::to_string(number) + " " + std::string(unit) + (plural ? "s" : "");
@@ -56,6 +47,14 @@ MaintenanceHealth MaintenanceHealth::abandoned(int monthsSinceUpdate)
 MaintenanceHealth MaintenanceHealth::unknown()
 {
     return {Kind::unknown, 0, false};
+}
+
+MaintenanceThresholds MaintenanceHealth::clamped(long long slowing, long long stale, long long abandoned)
+{
+    const auto first = std::clamp<long long>(slowing, 1, kMaxMonths - 2);
+    const auto second = std::clamp<long long>(stale, first + 1, kMaxMonths - 1);
+    const auto third = std::clamp<long long>(abandoned, second + 1, kMaxMonths);
+    return {static_cast<int>(first), static_cast<int>(second), static_cast<int>(third)};
 }
 
 MaintenanceThresholds MaintenanceHealth::thresholds(long long storedSlowing, long long storedStale,

@@ -48,6 +48,9 @@ public:
     /// defaults, and all three are kept in order within 1…120 months.
     static MaintenanceThresholds thresholds(long long storedSlowing, long long storedStale, long long storedAbandoned);
 
+    /// The thresholds kept in order within 1…120 months: each at least a month above the one before.
+    static MaintenanceThresholds clamped(long long slowing, long long stale, long long abandoned);
+
     /// The verdict for a version list ordered newest first; `lastUpdated` counts only when the list is empty.
     static MaintenanceHealth evaluate(const std::vector<VersionEntry>& versions, std::optional<Date> lastUpdated,
                                       int slowing, int stale, int abandoned, Date now = Date::now());

@@ -14,4 +14,13 @@ MaintenanceThresholds readMaintenanceThresholds(const UserDefaults& defaults)
                                          stored(SettingsKeys::maintenanceAbandonedAfterMonths));
 }
 
+MaintenanceThresholds readDetailMaintenanceThresholds(const UserDefaults& defaults)
+{
+    const MaintenanceThresholds fallback;
+    return MaintenanceHealth::clamped(
+        defaults.integer(SettingsKeys::maintenanceSlowingAfterMonths).value_or(fallback.slowing),
+        defaults.integer(SettingsKeys::maintenanceStaleAfterMonths).value_or(fallback.stale),
+        defaults.integer(SettingsKeys::maintenanceAbandonedAfterMonths).value_or(fallback.abandoned));
+}
+
 } // namespace korvane

@@ -1,5 +1,6 @@
 #include "models/CachedApp.h"
 #include "models/CollectionEntry.h"
+#include "models/PricePoint.h"
 #include "models/WatchedApp.h"
 #include "platform/RecordCoding.h"
 #include "services/DataStore.h"
@@ -43,21 +44,49 @@ struct LastTwo
     }
 };
 
-/// The last two points of each app of the storefront. The history can hold millions of rows, so it
-/// is read column by column and without a sort; the result is the same as walking it in date order.
+const std::string& columnOf(const EntityInfo& entity, std::string_view name)
+{
+    const AttributeInfo* attribute = entity.attribute(name);
+    if (!attribute) {
+        throw StoreError("The model " + entity.name + " has no attribute " + std::string(name));
+    }
+    return attribute->column;
+}
+
+/// The last two points of each known app of the storefront (an app without a cached record can make
+/// no deal). The history can hold millions of rows, so each app's two are read from the end of its
+/// run in the index on (trackId, country, date) rather than by walking the whole history.
 std::optional<std::unordered_map<std::int64_t, LastTwo>> lastTwoPoints(ModelContext& context,
                                                                        const std::string& country)
 {
     try {
-        SqliteStatement statement =
-            Queries::selectInCountry(context, PricePoint::schema().info(), {"trackId", "date", "price"}, country);
+        std::vector<std::int64_t> apps;
+        SqliteStatement known = Queries::selectInCountry(context, CachedApp::schema().info(), {"trackId"}, country);
+        while (known.step()) {
+            if (auto trackId = RecordCoding::readInteger(known, 1)) {
+                apps.push_back(*trackId);
+            }
+        }
+        const EntityInfo& entity = PricePoint::schema().info();
+        const std::string& date = columnOf(entity, "date");
+        SqliteStatement latest = context.connection().prepare(
+            "SELECT Z_PK, " + date + ", " + columnOf(entity, "price") + " FROM " + entity.table + " WHERE " +
+            columnOf(entity, "trackId") + " = ? AND " + columnOf(entity, "country") + " = ? ORDER BY " + date +
+            " DESC, Z_PK DESC LIMIT 2");
         std::unordered_map<std::int64_t, LastTwo> histories;
-        while (statement.step()) {
-            auto trackId = RecordCoding::readInteger(statement, 1);
-            auto date = RecordCoding::readDate(statement, 2);
-            auto price = RecordCoding::readReal(statement, 3);
-            if (trackId && date && price) {
-                histories[*trackId].add({date->unixTime(), statement.columnInteger(0), *price});
+        for (const std::int64_t trackId : apps) {
+            if (histories.contains(trackId)) {
+                continue;
+            }
+            latest.reset();
+            latest.bind(1, trackId);
+            latest.bind(2, std::string_view(country));
+            while (latest.step()) {
+                auto when = RecordCoding::readDate(latest, 1);
+                auto price = RecordCoding::readReal(latest, 2);
+                if (when && price) {
+                    histories[trackId].add({when->unixTime(), latest.columnInteger(0), *price});
+                }
             }
         }
         return histories;

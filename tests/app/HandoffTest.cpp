@@ -61,27 +61,40 @@ private slots:
         QVERIFY(QCoro::waitFor(done()));
     }
 
-    void nothingResumesOnceTheOwnerIsGone()
+    // The coroutine of a gone owner ends at the await: no code after it runs, not even a handler
+    // for std::exception, and its frame is freed (its locals are destroyed).
+    void aCoroutineWhoseOwnerIsGoneEndsAtTheAwait()
     {
         auto* owner = new QObject;
         QSemaphore started;
         QSemaphore release;
         bool resumed = false;
-        const auto work = [&]() -> QCoro::Task<> {
-            co_await runOnWorker(owner, m_pool, [&] {
-                started.release();
-                release.acquire();
-            });
-            resumed = true;
+        bool handled = false;
+        auto framesAlive = std::make_shared<int>(0);
+        const auto work = [&]([[maybe_unused]] std::shared_ptr<int> frameLocal) -> QCoro::Task<> {
+            try {
+                co_await runOnWorker(owner, m_pool, [&] {
+                    started.release();
+                    release.acquire();
+                });
+                resumed = true;
+            } catch (const std::exception&) {
+                handled = true;
+            }
         };
-        auto task = work();
+        {
+            // Dropped at once, as the views drop theirs: only the coroutine itself can free its frame.
+            auto task = work(framesAlive);
+        }
+        QCOMPARE(framesAlive.use_count(), 2);
         started.acquire();
         delete owner;
         release.release();
         m_pool.waitForDone();
         QCoreApplication::processEvents();
         QVERIFY(!resumed);
-        QVERIFY(!task.isReady());
+        QVERIFY(!handled);
+        QCOMPARE(framesAlive.use_count(), 1);
     }
 };
 

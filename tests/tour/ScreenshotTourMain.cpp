@@ -6,14 +6,17 @@
 #include "app/KorvaneApp.h"
 #include "app/SampleLibrary.h"
 #include "models/AlertRecord.h"
+#include "models/CachedApp.h"
 #include "models/ChartCache.h"
 #include "models/ChartSnapshot.h"
+#include "models/PricePoint.h"
 #include "models/SearchResponse.h"
 #include "models/WatchedApp.h"
 #include "platform/Store.h"
 #include "services/ChartPages.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
+#include "support/ImageReplies.h"
 #include "support/TempXdg.h"
 #include "tour/ScreenshotTour.h"
 #include "views/shell/MainWindow.h"
@@ -22,6 +25,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QStyleFactory>
@@ -77,6 +82,10 @@ void serveFixtures(test::FakeStore& store)
         (free.size() < 8 ? free : paid).push_back(app.trackId);
     }
     store.answerPrefix("/us/iphone/charts/", test::FakeReply::html(test::freeAndPaidChartPage(free, paid)));
+    // The published price history covers three storefronts; their files are not served.
+    store.answer(
+        "/file/halvercot-prices/v1/manifest.json",
+        test::FakeReply::json(R"({"schema":1,"storefronts":[{"country":"us"},{"country":"gb"},{"country":"de"}]})"));
     for (const auto* variable :
          {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL", "KORVANE_UPDATE_FEED_URL"}) {
         setenv(variable, store.baseUrl().c_str(), 1);
@@ -97,11 +106,29 @@ void seedLibrary(const std::vector<ITunesApp>& apps)
     SampleLibrary::addSavedSearches(context, "us", Platform::iphone, tally);
     SampleLibrary::addMyApps(apps, context, "us", Platform::iphone, tally);
     context.save();
+    const Date now = Date::now();
     // Two price drops since they were added, and one alert not read yet.
     auto watched = context.fetch<WatchedApp>();
     for (std::size_t i = 0; i < watched.size() && i < 2; ++i) {
         watched[i].priceWhenAdded = watched[i].currentPrice + 2;
         context.update(watched[i]);
+    }
+    // Prices that fell in the last days, so that the deals page lists the free ones and the drops; the
+    // latest equals the fixture's, so the charts' recording adds nothing after them.
+    for (std::size_t i = 0; i < apps.size(); ++i) {
+        const ITunesApp& app = apps[i];
+        const double price = app.price.value_or(0);
+        if (i % 3 == 2 || (price == 0 && i % 2 == 1)) {
+            continue;
+        }
+        CachedApp cached(app, "us", now.addingSeconds(-12 * 86400.0));
+        context.insert(cached);
+        PricePoint before(app.trackId, "us", price == 0 ? 4.99 : price + 2, "USD", now.addingSeconds(-12 * 86400.0),
+                          false);
+        PricePoint after(app.trackId, "us", price, "USD", now.addingSeconds(-86400.0 * static_cast<double>(i % 4 + 1)),
+                         false);
+        context.insert(before);
+        context.insert(after);
     }
     // The iPhone's free chart as it stood two days ago, so that the chart shows each app's movement.
     std::vector<std::int64_t> earlier;
@@ -113,7 +140,6 @@ void seedLibrary(const std::vector<ITunesApp>& apps)
                      Date::now().addingSeconds(-2 * 86400));
     context.insert(chart);
     // Alerts of today and yesterday, one of them read, as a price check would have stored them.
-    const Date now = Date::now();
     for (std::size_t i = 0; i < watched.size() && i < 3; ++i) {
         AlertRecord alert;
         alert.trackId = watched[i].trackId;
@@ -129,6 +155,37 @@ void seedLibrary(const std::vector<ITunesApp>& apps)
         context.insert(alert);
     }
     context.save();
+}
+
+// Pictures for the screenshot strip, the screenshot window and the story cards: phone screenshots
+// and story artwork, each in its own colours, at any size the views ask for.
+void serveTourImages(test::FakeStore& store)
+{
+    const auto picture = [](QSize size, int hue) {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, size.height());
+        sky.setColorAt(0, QColor::fromHsv(hue, 120, 250));
+        sky.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 200, 170));
+        painter.fillRect(image.rect(), sky);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 210));
+        const double unit = size.width() / 10.0;
+        painter.drawRoundedRect(QRectF(unit, unit * 2, unit * 8, unit * 3), unit / 2, unit / 2);
+        for (int row = 0; row < 4; ++row) {
+            painter.setBrush(QColor(255, 255, 255, 150 - row * 25));
+            painter.drawRoundedRect(QRectF(unit, unit * (6 + row * 1.6), unit * (8 - row), unit), unit / 3, unit / 3);
+        }
+        painter.setBrush(QColor::fromHsv((hue + 180) % 360, 160, 230));
+        painter.drawEllipse(QPointF(unit * 7.5, unit * 3.5), unit, unit);
+        return image;
+    };
+    for (int i = 1; i <= 6; ++i) {
+        store.answerPrefix("/tour-shots/" + std::to_string(i) + "/",
+                           test::pngReply(picture({392, 696}, (i * 47) % 360)));
+    }
+    store.answerPrefix("/tour-story/", test::pngReply(picture({520, 320}, 200)));
 }
 
 // There is no window manager on the virtual display to keep dialogs above the window they belong
@@ -196,6 +253,7 @@ int main(int argc, char** argv)
     seedLibrary(apps);
 
     QApplication application(argc, argv);
+    serveTourImages(web);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Korvane"));
     if (dark) {

@@ -8,14 +8,26 @@
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
 #include "components/HistoryDetailSheet.h"
+#include "components/ImageLoader.h"
+#include "components/MaintenanceBadge.h"
 #include "components/PurchaseDetailsPopover.h"
 #include "platform/SettingsKeys.h"
+#include "services/ArtworkFetcher.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
+#include "views/deals/DealsView.h"
 #include "views/detail/AppDetailLoaderPage.h"
+#include "views/detail/AppDetailPage.h"
+#include "views/detail/AppDetailState.h"
 #include "views/detail/AppDetailWindow.h"
+#include "views/detail/DetailHeader.h"
 #include "views/detail/DetailWindows.h"
+#include "views/detail/FeaturedStoriesSection.h"
+#include "views/detail/PriceHistorySection.h"
+#include "views/detail/ScreenshotsSection.h"
 #include "views/onboarding/OnboardingView.h"
+#include "views/screenshots/ScreenshotViewer.h"
+#include "views/screenshots/ScreenshotWindows.h"
 #include "views/search/QuickSearchPalette.h"
 #include "views/search/SaveSearchPrompt.h"
 #include "views/search/SearchField.h"
@@ -36,6 +48,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -156,6 +170,41 @@ TourStop chartsStop(const QString& name, std::function<void(Tour&)> set)
             }};
 }
 
+DealsView* dealsPage(Tour& tour)
+{
+    return qobject_cast<DealsView*>(tour.root().stack().currentPage());
+}
+
+// Runs the event loop until the deals page has loaded and checked for published prices.
+void waitForDeals(Tour& tour)
+{
+    waitFor([&tour] {
+        DealsView* page = dealsPage(tour);
+        return page != nullptr && page->loader().hasLoaded() && !page->loader().isCheckingCloud();
+    });
+}
+
+// The Deals page in one of its states; leaving puts back the storefront, the platform and the search.
+TourStop dealsStop(const QString& name, std::function<void(Tour&, DealsView&)> set)
+{
+    return {name,
+            [set = std::move(set)](Tour& tour) {
+                tour.app.appState().setSidebarSelection(SidebarItem::deals);
+                waitForDeals(tour);
+                if (DealsView* page = dealsPage(tour)) {
+                    set(tour, *page);
+                    waitForDeals(tour);
+                }
+            },
+            [](Tour& tour) {
+                if (DealsView* page = dealsPage(tour)) {
+                    page->setQuery(QString());
+                    page->setDealPlatform(DealPlatform::all);
+                }
+                tour.app.appState().setCountry("us");
+            }};
+}
+
 /// The shared component shown over the window by the current stop.
 QPointer<QWidget> shownComponent;
 
@@ -218,6 +267,192 @@ InAppPurchase tourPurchase(std::string name, double price, std::string formatted
     return purchase;
 }
 
+AppDetailPage* detailPage(Tour& tour)
+{
+    return qobject_cast<AppDetailPage*>(tour.root().stack().currentPage());
+}
+
+// Pushes the fixture library's first app and fills its page with what the loaders find for a
+// well-known app: versions, a chart position, a price and rank history and a storefront comparison.
+AppDetailPage* openFilledDetailPage(Tour& tour, bool filled)
+{
+    tour.app.appState().setPendingApp(tourApp(tour));
+    waitFor([&tour] { return detailPage(tour) != nullptr; });
+    AppDetailPage* page = detailPage(tour);
+    // The page's own loaders answer from the fake store first; what the stop fills comes after them.
+    QElapsedTimer loading;
+    loading.start();
+    while (loading.elapsed() < 1500) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (page == nullptr || !filled) {
+        return page;
+    }
+    AppDetailState& state = page->state();
+    const Date now = Date::now();
+    const auto daysAgo = [now](double days) {
+        return now.addingSeconds(-days * 86400);
+    };
+    ITunesApp looked = state.app();
+    looked.artistId = 4242;
+    state.setLookedUp(looked);
+    AppEnrichment enrichment = state.enrichment();
+    for (int i = 0; i < 8; ++i) {
+        enrichment.versions.push_back({"3." + std::to_string(8 - i), daysAgo(12 + i * 41.0), std::nullopt});
+    }
+    enrichment.tagline = "Forecasts you can plan a weekend around";
+    enrichment.editorialBadge = "Editors' Choice";
+    enrichment.chartPosition = ChartPosition{"top-paid", "Weather", 4, "https://apps.apple.com/us/charts/iphone"};
+    enrichment.rating = AppRating{4.6, 18250, std::nullopt};
+    state.setEnrichment(enrichment);
+    state.setPriceHistory({{daysAgo(200), 4.99}, {daysAgo(120), 2.99}, {daysAgo(60), 4.99}, {daysAgo(9), 3.99}}, {});
+    state.setSnapshotRanks({{daysAgo(6), 12, "topPaid", std::nullopt},
+                            {daysAgo(5), 9, "topPaid", std::nullopt},
+                            {daysAgo(4), 7, "topPaid", std::nullopt},
+                            {daysAgo(2), 4, "topPaid", std::nullopt},
+                            {daysAgo(1), 6, "topPaid", std::nullopt}});
+    const auto row = [](const char* code, const char* name, const char* flag, std::optional<double> price,
+                        const char* currency) {
+        StorefrontPrice entry{{code, name, flag}, price, std::nullopt, std::nullopt, price.has_value()};
+        if (price) {
+            entry.currency = currency;
+        }
+        return entry;
+    };
+    state.setComparison(
+        StorefrontComparison{{row("us", "United States", "🇺🇸", 4.99, "USD"),
+                              row("gb", "United Kingdom", "🇬🇧", 4.99, "GBP"), row("de", "Germany", "🇩🇪", 5.99, "EUR"),
+                              row("fr", "France", "🇫🇷", 4.99, "EUR"), row("ca", "Canada", "🇨🇦", 6.99, "CAD"),
+                              row("au", "Australia", "🇦🇺", 7.99, "AUD"), row("jp", "Japan", "🇯🇵", 800, "JPY"),
+                              row("in", "India", "🇮🇳", std::nullopt, ""), row("br", "Brazil", "🇧🇷", 24.9, "BRL")}});
+    Tour::settle();
+    return page;
+}
+
+// Scrolls the page so that a section's view is at the top of the window.
+void scrollToSection(AppDetailPage* page, const char* section)
+{
+    auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("detailScroll"));
+    auto* view = page->findChild<QWidget*>(QStringLiteral("section-") + QLatin1String(section));
+    if (scroll != nullptr && view != nullptr) {
+        scroll->verticalScrollBar()->setValue(view->mapTo(scroll->widget(), QPoint(0, 0)).y() - 12);
+    }
+    Tour::settle();
+}
+
+TourStop detailStop(const QString& name, bool filled, std::function<void(Tour&, AppDetailPage*)> show)
+{
+    return {name,
+            [filled, show = std::move(show)](Tour& tour) {
+                if (AppDetailPage* page = openFilledDetailPage(tour, filled)) {
+                    show(tour, page);
+                }
+            },
+            [](Tour& tour) {
+                delete shownComponent;
+                tour.root().stack().clear();
+            }};
+}
+
+// The tour's own pictures come from the fake store on this machine, which the shared loader refuses.
+ImageLoader& tourImages()
+{
+    static ImageLoader loader([] {
+        ArtworkFetcher::Options options;
+        options.allowLoopbackHttp = true;
+        return std::make_shared<ArtworkFetcher>(options);
+    }());
+    return loader;
+}
+
+std::vector<std::string> tourScreenshots(int count)
+{
+    const char* base = std::getenv("KORVANE_WEB_URL");
+    std::vector<std::string> urls;
+    for (int i = 1; i <= count; ++i) {
+        urls.push_back(std::string(base ? base : "") + "/tour-shots/" + std::to_string(i) + "/392x696bb.png");
+    }
+    return urls;
+}
+
+EditorialStory tourStory(std::string id, std::string label, std::string title, std::optional<std::string> tagline,
+                         std::optional<std::string> artwork, std::string colour)
+{
+    EditorialStory story;
+    story.id = std::move(id);
+    story.label = std::move(label);
+    story.title = std::move(title);
+    story.tagline = std::move(tagline);
+    story.url = "https://apps.example.com/story/" + story.id;
+    story.artworkTemplate = std::move(artwork);
+    story.backgroundHex = std::move(colour);
+    return story;
+}
+
+// The app page's screenshot strip and featured stories in a window of their own: a Mac page for an
+// iPhone app, so its iPhone screenshots stand in, and three stories (one with artwork).
+TourStop detailMediaStop()
+{
+    static QPointer<QWidget> window;
+    return {QStringLiteral("detail-screenshots-featured"),
+            [](Tour& tour) {
+                window = new QWidget;
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->setWindowTitle(QStringLiteral("App page sections"));
+                ITunesApp app = tourApp(tour);
+                app.kind = "software";
+                app.screenshotUrls = tourScreenshots(6);
+                auto* state = new AppDetailState(app, std::string("us"), Platform::mac, tour.app.appState(), window);
+                state->setScrapedScreenshots({});
+                const char* base = std::getenv("KORVANE_WEB_URL");
+                state->setEditorialStories(
+                    {tourStory("1", "APPS WE LOVE", "Forecasts you can actually plan around",
+                               "Our favourite weather apps this season",
+                               std::string(base ? base : "") + "/tour-story/{w}x{h}{c}.{f}", "#2A4D69"),
+                     tourStory("2", "", "Stay dry on your commute", "Rain alerts that arrive before the rain",
+                               std::nullopt, "#4B86B4"),
+                     tourStory("3", "THE DAILY LIST", "Apps for storm chasers", std::nullopt, std::nullopt, "#zz")});
+                auto* column = new QVBoxLayout(window);
+                column->setContentsMargins(24, 24, 24, 24);
+                column->setSpacing(28);
+                column->addWidget(new ScreenshotsSection(*state, window, &tourImages()));
+                column->addWidget(new FeaturedStoriesSection(*state, window, &tourImages()));
+                column->addStretch(1);
+                window->resize(1000, 760);
+                window->show();
+                waitFor([] { return tourImages().inFlightCount() == 0; });
+            },
+            [](Tour&) {
+                if (window) {
+                    window->close();
+                }
+            }};
+}
+
+// The screenshot window on its second screenshot after a save, then zoomed in.
+TourStop screenshotViewerStop(const QString& name, int zoomSteps)
+{
+    return {
+        name,
+        [zoomSteps](Tour& tour) {
+            ScreenshotViewer* viewer =
+                ScreenshotWindows::open({1, tourScreenshots(5), tourApp(tour).trackName}, &tourImages());
+            viewer->move(0, 0);
+            for (int i = 0; i < zoomSteps; ++i) {
+                viewer->zoomBy(ScreenshotZoom::kZoomInFactor);
+            }
+            if (zoomSteps == 0) {
+                viewer->showStatus(ScreenshotSaveResult::saved(5));
+            }
+            waitFor([] { return tourImages().inFlightCount() == 0; });
+        },
+        [](Tour& tour) {
+            if (ScreenshotViewer* viewer = ScreenshotWindows::find({1, tourScreenshots(5), tourApp(tour).trackName})) {
+                viewer->close();
+            }
+        }};
+}
+
 } // namespace
 
 std::vector<TourStop> tourStops()
@@ -247,6 +482,23 @@ std::vector<TourStop> tourStops()
     }));
     stops.push_back(chartsStop(QStringLiteral("charts-mac-error"),
                                [](Tour& tour) { tour.app.appState().setPlatform(Platform::mac); }));
+
+    // The deals page's other states: a search and a platform that hide every deal, a storefront the
+    // published prices do not cover, its borrowed neighbour, and a covered storefront without deals.
+    stops.push_back(dealsStop(QStringLiteral("deals-no-matches"),
+                              [](Tour&, DealsView& page) { page.setQuery(QStringLiteral("Zeppelin")); }));
+    stops.push_back(dealsStop(QStringLiteral("deals-no-mac-deals"),
+                              [](Tour&, DealsView& page) { page.setDealPlatform(DealPlatform::mac); }));
+    stops.push_back(dealsStop(QStringLiteral("deals-not-collected"),
+                              [](Tour& tour, DealsView&) { tour.app.appState().setCountry("fr"); }));
+    stops.push_back(dealsStop(QStringLiteral("deals-borrowed"), [](Tour& tour, DealsView& page) {
+        tour.app.appState().setCountry("fr");
+        waitForDeals(tour);
+        page.borrowStorefront("us");
+        waitFor([&page] { return page.loader().borrowedFrom().has_value(); });
+    }));
+    stops.push_back(dealsStop(QStringLiteral("deals-no-deals-yet"),
+                              [](Tour& tour, DealsView&) { tour.app.appState().setCountry("de"); }));
 
     // The alert settings of the first watched app, over the watchlist.
     stops.push_back({QStringLiteral("watchlist-alert-settings"),
@@ -372,6 +624,9 @@ std::vector<TourStop> tourStops()
                              }
                          }});
     }
+    stops.push_back(detailMediaStop());
+    stops.push_back(screenshotViewerStop(QStringLiteral("screenshot-viewer"), 0));
+    stops.push_back(screenshotViewerStop(QStringLiteral("screenshot-viewer-zoomed"), 2));
     for (ResultsLayout layout : kAllResultsLayouts) {
         stops.push_back(resultsStop(layout));
     }
@@ -417,6 +672,28 @@ std::vector<TourStop> tourStops()
                          shownComponent = sheet;
                      },
                      closeComponent});
+    // The app detail page: the header on top, then the history and storefront sections, first as a
+    // page knows nothing yet, then filled.
+    stops.push_back(detailStop(QStringLiteral("detail-top-new"), false, [](Tour&, AppDetailPage*) {}));
+    stops.push_back(detailStop(QStringLiteral("detail-history-new"), false,
+                               [](Tour&, AppDetailPage* page) { scrollToSection(page, "priceHistory"); }));
+    stops.push_back(detailStop(QStringLiteral("detail-top"), true, [](Tour&, AppDetailPage*) {}));
+    stops.push_back(detailStop(QStringLiteral("detail-history"), true,
+                               [](Tour&, AppDetailPage* page) { scrollToSection(page, "priceHistory"); }));
+    stops.push_back(detailStop(QStringLiteral("detail-storefronts"), true,
+                               [](Tour&, AppDetailPage* page) { scrollToSection(page, "storefrontComparison"); }));
+    stops.push_back(detailStop(QStringLiteral("detail-maintenance-popover"), true, [](Tour&, AppDetailPage* page) {
+        if (auto* header = page->findChild<DetailHeader*>(); header && header->maintenanceBadge()) {
+            header->maintenanceBadge()->click();
+            shownComponent = header->maintenanceBadge()->popover();
+        }
+    }));
+    stops.push_back(detailStop(QStringLiteral("detail-price-table"), true, [](Tour&, AppDetailPage* page) {
+        if (auto* section = page->findChild<PriceHistorySection*>()) {
+            section->showDetails();
+            shownComponent = section->sheet();
+        }
+    }));
     return stops;
 }
 

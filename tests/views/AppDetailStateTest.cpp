@@ -431,6 +431,10 @@ private slots:
         QCOMPARE(applied.size(), 2);
         runner.start();
         QCOMPARE(started.size(), 7);
+        // Lets the loaders still waiting end, as a page's own would.
+        runner.stop();
+        emit gate.opened();
+        QCoreApplication::processEvents();
     }
 
     void currentAppStaysWithTheLatestPage()

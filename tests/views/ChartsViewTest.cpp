@@ -17,6 +17,7 @@
 #include "services/StoreReplies.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
+#include "support/Gate.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/charts/ChartsListing.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-#include <future>
 #include <memory>
 
 using namespace korvane;
@@ -34,26 +34,6 @@ namespace {
 
 constexpr const char* kAllCategoriesPage = "/us/iphone/charts/36";
 constexpr const char* kGamesPage = "/us/iphone/charts/6014";
-
-/// Holds back a reply until the test opens it (never longer than the fake store's cap).
-class Gate
-{
-public:
-    void wait() { m_opened.wait_for(FakeStore::maxDelay); }
-
-    void open()
-    {
-        if (!m_done) {
-            m_done = true;
-            m_promise.set_value();
-        }
-    }
-
-private:
-    std::promise<void> m_promise;
-    std::shared_future<void> m_opened = m_promise.get_future().share();
-    bool m_done = false;
-};
 
 std::vector<std::int64_t> ids(const std::vector<ITunesApp>& apps)
 {

@@ -14,6 +14,7 @@
 #include "components/ResultsSkeleton.h"
 #include "platform/SettingsKeys.h"
 #include "views/charts/ChartsListing.h"
+#include "views/shell/RecordListLayout.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -45,15 +46,6 @@ QString chartTypeTitle(ChartType chart)
     return {};
 }
 
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
 } // namespace
 
 ChartsView::ChartsView(const PageContext& context, QWidget* parent)
@@ -67,7 +59,7 @@ ChartsView::ChartsView(const PageContext& context, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeHeader());
-    column->addWidget(divider(this));
+    column->addWidget(RecordListLayout::divider(this));
 
     m_stack = new QStackedWidget(this);
     m_errorView = new ContentUnavailableView(m_stack);
@@ -193,7 +185,7 @@ QWidget* ChartsView::makeListArea()
     connect(m_filterBar, &FilterBar::resultsLayoutChanged, this,
             [this](ResultsLayout layout) { m_context.appState.setResultsLayout(layout); });
     column->addWidget(m_filterBar);
-    column->addWidget(divider(m_listArea));
+    column->addWidget(RecordListLayout::divider(m_listArea));
 
     m_listStack = new QStackedWidget(m_listArea);
     m_results = new AppResultsView(state, AppResultsView::dependencies(m_context), m_listStack);

@@ -2,6 +2,7 @@
 
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
+#include "platform/MaintenanceSettings.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -121,6 +122,23 @@ void AppDetailState::setComparison(std::optional<StorefrontComparison> compariso
     replace(m_comparison, std::move(comparison));
 }
 
+void AppDetailState::setComparisonActivity(bool isComparing, std::optional<std::string> progress)
+{
+    if (isComparing == m_isComparing && progress == m_comparisonProgress) {
+        return;
+    }
+    m_isComparing = isComparing;
+    m_comparisonProgress = std::move(progress);
+    emit changed();
+}
+
+void AppDetailState::requestComparison()
+{
+    if (!m_isComparing) {
+        emit comparisonRequested();
+    }
+}
+
 void AppDetailState::setEditorialStories(std::vector<EditorialStory> stories)
 {
     replace(m_editorialStories, std::move(stories));
@@ -207,13 +225,9 @@ std::optional<AppRating> AppDetailState::effectiveRating() const
 
 MaintenanceHealth AppDetailState::maintenanceHealth() const
 {
-    const UserDefaults& defaults = m_appState.defaults().defaults();
-    const auto read = [&defaults](const char* key, long long fallback) {
-        return static_cast<int>(defaults.integer(key).value_or(fallback));
-    };
-    return MaintenanceHealth::evaluate(
-        m_enrichment.versions, app().currentVersionReleaseDate, read(SettingsKeys::maintenanceSlowingAfterMonths, 6),
-        read(SettingsKeys::maintenanceStaleAfterMonths, 12), read(SettingsKeys::maintenanceAbandonedAfterMonths, 24));
+    const MaintenanceThresholds limits = readDetailMaintenanceThresholds(m_appState.defaults().defaults());
+    return MaintenanceHealth::evaluate(m_enrichment.versions, app().currentVersionReleaseDate, limits.slowing,
+                                       limits.stale, limits.abandoned);
 }
 
 bool AppDetailState::showsMaintenanceRating() const

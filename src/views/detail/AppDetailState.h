@@ -120,6 +120,16 @@ public:
 
     void setComparison(std::optional<StorefrontComparison> comparison);
 
+    /// Whether a storefront comparison runs (for any page), and its progress text while it does.
+    bool isComparing() const { return m_isComparing; }
+
+    const std::optional<std::string>& comparisonProgress() const { return m_comparisonProgress; }
+
+    void setComparisonActivity(bool isComparing, std::optional<std::string> progress);
+
+    /// The user asked to compare the app across storefronts; the comparison's runner answers it.
+    void requestComparison();
+
     const std::vector<EditorialStory>& editorialStories() const { return m_editorialStories; }
 
     void setEditorialStories(std::vector<EditorialStory> stories);
@@ -168,6 +178,9 @@ signals:
     /// Any stored or derived value may have changed.
     void changed();
 
+    /// "Compare Storefronts" was pressed while no comparison ran.
+    void comparisonRequested();
+
 private:
     /// Stores a loader's value and announces it.
     template <class T, class V>
@@ -193,6 +206,8 @@ private:
     std::optional<std::vector<std::string>> m_scrapedScreenshots;
     std::optional<std::string> m_promotionalText;
     std::optional<StorefrontComparison> m_comparison;
+    bool m_isComparing = false;
+    std::optional<std::string> m_comparisonProgress;
     std::vector<EditorialStory> m_editorialStories;
     std::vector<ITunesApp> m_developerApps;
     std::vector<AppBundleInfo> m_bundles;

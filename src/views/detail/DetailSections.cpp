@@ -1,6 +1,12 @@
 #include "views/detail/DetailSections.h"
 
 #include "components/Theme.h"
+#include "views/detail/DetailHeader.h"
+#include "views/detail/FeaturedStoriesSection.h"
+#include "views/detail/PriceHistorySection.h"
+#include "views/detail/RankHistorySection.h"
+#include "views/detail/ScreenshotsSection.h"
+#include "views/detail/StorefrontComparisonSection.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +18,26 @@ namespace korvane {
 DetailSectionBuilder detailSectionBuilder(DetailSection section)
 {
     switch (section) {
+    case DetailSection::priceHistory:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) -> QWidget* {
+            return new PriceHistorySection(state, parent);
+        };
+    case DetailSection::rankHistory:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) -> QWidget* {
+            return new RankHistorySection(state, parent);
+        };
+    case DetailSection::storefrontComparison:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) -> QWidget* {
+            return new StorefrontComparisonSection(state, parent);
+        };
+    case DetailSection::screenshots:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
+            return new ScreenshotsSection(state, parent);
+        };
+    case DetailSection::featuredIn:
+        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
+            return new FeaturedStoriesSection(state, parent);
+        };
     default:
         return {};
     }
@@ -19,7 +45,18 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
 
 DetailSectionBuilder detailHeaderBuilder()
 {
-    return {};
+    return [](AppDetailState& state, const PageContext& context, QWidget* parent) -> QWidget* {
+        return new DetailHeader(state, context, parent);
+    };
+}
+
+void retire(QWidget* content)
+{
+    if (content) {
+        content->hide();
+        content->setParent(nullptr);
+        content->deleteLater();
+    }
 }
 
 SectionCard::SectionCard(QWidget* parent)
@@ -28,6 +65,23 @@ SectionCard::SectionCard(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
+}
+
+QVBoxLayout* SectionCard::replaceContent()
+{
+    clearContent();
+    m_content = new QWidget(this);
+    layout()->addWidget(m_content);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    return column;
+}
+
+void SectionCard::clearContent()
+{
+    retire(m_content);
+    m_content = nullptr;
 }
 
 void SectionCard::paintEvent(QPaintEvent*)

@@ -5,6 +5,9 @@
 #include <QWidget>
 #include <functional>
 
+class QVBoxLayout;
+#include <functional>
+
 namespace korvane {
 
 class AppDetailState;
@@ -22,6 +25,10 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section);
 /// The builder of the page's header, or an empty function while it has no view.
 DetailSectionBuilder detailHeaderBuilder();
 
+/// Takes a section's previous content off screen and deletes it once control is back in the event
+/// loop, so a button of it may be the one whose click led here.
+void retire(QWidget* content);
+
 /// The frame most sections are drawn in: a column on a rounded panel of the secondary background.
 class SectionCard : public QWidget
 {
@@ -31,7 +38,17 @@ public:
     explicit SectionCard(QWidget* parent = nullptr);
 
 protected:
+    /// Retires the drawn content and gives the column of a new one (children 10 apart) to fill.
+    QVBoxLayout* replaceContent();
+    /// Retires the drawn content: the card holds nothing.
+    void clearContent();
+
+    QWidget* content() const { return m_content; }
+
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* m_content = nullptr;
 };
 
 } // namespace korvane

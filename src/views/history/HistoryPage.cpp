@@ -140,14 +140,7 @@ void HistoryPage::openRow(const QModelIndex& index)
 QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    AppMenuActions actions;
-    actions.isWatched = [this](const ITunesApp& app, const std::string& country) {
-        return m_watched->contains(app.trackId, country);
-    };
-    actions.toggleWatch = [this](const ITunesApp& app, Platform platform, const std::string& country) {
-        m_watched->toggle(app, platform, country);
-    };
-    AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions);
+    AppContextMenu::addItems(*menu, entry.app, m_context.appState, AppContextMenu::watchActions(*m_watched));
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
     return menu;
 }

@@ -16,6 +16,7 @@
 #include "views/search/SaveSearchPrompt.h"
 #include "views/search/SearchDependencies.h"
 #include "views/search/SearchField.h"
+#include "views/shell/RecordListLayout.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -31,16 +32,6 @@
 namespace korvane {
 
 namespace {
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
 
 QLabel* styledLabel(const QString& text, Theme::TextStyle style, QFont::Weight weight, QWidget* parent)
 {
@@ -72,7 +63,7 @@ QWidget* bandRow(QWidget* parent, QHBoxLayout*& row)
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
     column->addLayout(row);
-    column->addWidget(divider(band));
+    column->addWidget(RecordListLayout::divider(band));
     return band;
 }
 
@@ -114,12 +105,12 @@ SearchPage::SearchPage(PageContext context, std::optional<SearchPipeline::Depend
     column->setSpacing(0);
     column->addWidget(makeToolbar());
     column->addWidget(m_filterBar);
-    column->addWidget(divider(this));
+    column->addWidget(RecordListLayout::divider(this));
     m_areaLayout = new QVBoxLayout;
     m_areaLayout->setSpacing(0);
     m_areaLayout->addStretch(1);
     m_areaLayout->addWidget(makeHeader());
-    m_headerDivider = divider(this);
+    m_headerDivider = RecordListLayout::divider(this);
     m_areaLayout->addWidget(m_headerDivider);
     buildResultArea();
     m_areaLayout->addWidget(m_stack, 1);

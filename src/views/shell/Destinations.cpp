@@ -2,6 +2,7 @@
 
 #include "views/alerts/AlertsPage.h"
 #include "views/charts/ChartsView.h"
+#include "views/deals/DealsView.h"
 #include "views/history/HistoryPage.h"
 #include "views/search/SavedSearchesPage.h"
 #include "views/search/SearchPage.h"
@@ -59,7 +60,7 @@ const Destinations& Destinations::standard()
     static const Destinations table({
         makeRow<ChartsView>(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1)),
         makeRow<SearchPage>(search, discover, tr("Search"), "magnifyingglass", digit(Qt::Key_2)),
-        makeRow(deals, discover, tr("Deals"), "tag.fill", digit(Qt::Key_3)),
+        makeRow<DealsView>(deals, discover, tr("Deals"), "tag.fill", digit(Qt::Key_3)),
         makeRow(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),
         makeRow<WatchlistPage>(watchlist, library, tr("Watchlist"), "star.fill", digit(Qt::Key_5)),
         makeRow(collections, library, tr("Collections"), "folder.fill", digit(Qt::Key_6)),

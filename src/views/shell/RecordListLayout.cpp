@@ -49,6 +49,16 @@ QHBoxLayout* headerBar(QBoxLayout* titles)
     return bar;
 }
 
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
 void pageColumn(QWidget& page, QBoxLayout* bar, QWidget* content)
 {
     auto* layout = new QVBoxLayout(&page);

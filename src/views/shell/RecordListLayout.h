@@ -3,6 +3,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QListView;
@@ -22,6 +23,9 @@ QBoxLayout* titleBlock(const QString& title, QLabel*& subtitle);
 
 /// The page's top bar: the titles at the leading edge; the page adds its controls after them.
 QHBoxLayout* headerBar(QBoxLayout* titles);
+
+/// The thin line between a page's bars and its content, in the palette's mid colour.
+QFrame* divider(QWidget* parent);
 
 /// Lays the page out as its bar over the content, which takes the rest of the height.
 void pageColumn(QWidget& page, QBoxLayout* bar, QWidget* content);

@@ -80,17 +80,8 @@ void WatchCardDelegate::paintHeader(QPainter& painter, const QRectF& rect, const
                                     const QPalette& palette) const
 {
     const WatchRow& row = rowOf(index);
-    const QFont titleFont = Theme::font(Theme::TextStyle::subheadline, QFont::DemiBold);
-    const QFont countFont = Theme::font(Theme::TextStyle::caption);
-    const QRectF line = rect.adjusted(2, 6, 0, 0);
-    painter.setFont(titleFont);
-    painter.setPen(row.section == QLatin1String("drop") ? Theme::green(palette) : Theme::secondary(palette));
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, row.title);
-    const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(row.title);
-    painter.setFont(countFont);
-    painter.setPen(Theme::secondary(palette));
-    painter.drawText(line.adjusted(titleWidth + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::number(row.count));
+    const QColor color = row.section == QLatin1String("drop") ? Theme::green(palette) : Theme::secondary(palette);
+    ItemPainting::paintSectionHeader(painter, rect.adjusted(2, 6, 0, 0), row.title, row.count, color, palette);
 }
 
 void WatchCardDelegate::paintCard(QPainter& painter, const QRectF& rect, const QModelIndex& index,

@@ -1,0 +1,363 @@
+#include "views/deals/DealsLoader.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/DealsService.h"
+#include "app/Handoff.h"
+#include "app/PriceSeedService.h"
+#include "models/DealPlatform.h"
+#include "platform/SettingsKeys.h"
+#include "services/CatalogClient.h"
+#include "services/DataStore.h"
+#include "services/ITunesClient.h"
+#include "services/RatingsService.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <algorithm>
+#include <unordered_map>
+
+namespace korvane {
+
+namespace {
+
+// Records made from the published price history carry no description; a lookup completes them.
+bool isThin(const ITunesApp& app)
+{
+    return !app.description || app.description->empty();
+}
+
+std::vector<std::int64_t> trackIdsOf(const std::vector<Deal>& deals)
+{
+    std::vector<std::int64_t> ids;
+    ids.reserve(deals.size());
+    for (const Deal& deal : deals) {
+        ids.push_back(deal.app.trackId);
+    }
+    return ids;
+}
+
+} // namespace
+
+DealsLoader::DealsLoader(Collaborators parts, QObject* parent)
+    : QObject(parent)
+    , m_parts(parts)
+{
+    connect(&m_parts.appState, &AppState::countryChanged, this, [this] {
+        if (m_task.isActive()) {
+            start();
+        }
+    });
+}
+
+DealsLoader::~DealsLoader()
+{
+    m_task.cancel();
+    m_cancel.cancel();
+    m_pool.waitForDone();
+}
+
+std::string DealsLoader::shownStorefront() const
+{
+    return m_borrowedFrom.value_or(m_parts.appState.country());
+}
+
+void DealsLoader::start()
+{
+    const std::string country = m_parts.appState.country();
+    if (m_task.setKey(QString::fromStdString(country))) {
+        load(country, m_task.ticket());
+    }
+}
+
+void DealsLoader::scan()
+{
+    runScan();
+}
+
+void DealsLoader::borrow(const std::string& code)
+{
+    runBorrow(code);
+}
+
+void DealsLoader::returnToCurrentStorefront()
+{
+    m_borrowedFrom.reset();
+    m_borrowedDeals.clear();
+    emit changed();
+    reloadCurrent();
+}
+
+void DealsLoader::refreshAfterActivation()
+{
+    runActivationRefresh();
+}
+
+QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
+{
+    // The services' tasks resume this one even after the loader is gone: each await is followed by
+    // a look at the guard before anything else.
+    QPointer<DealsLoader> self(this);
+    m_borrowedFrom.reset();
+    m_borrowedDeals.clear();
+    m_macNativeIds.clear();
+    m_macNativeKnown = false;
+    emit changed();
+
+    auto deals = co_await m_parts.deals.loadDeals(country);
+    if (!self || !m_task.isCurrent(ticket)) {
+        co_return;
+    }
+    setDeals(std::move(deals));
+    co_await m_parts.priceSeed.refreshPublishedStorefronts();
+    if (!self || !m_task.isCurrent(ticket)) {
+        co_return;
+    }
+    m_hasLoaded = true;
+    ++m_checking;
+    emit changed();
+    const bool imported = co_await m_parts.priceSeed.refreshPublishedIfDue(country, false);
+    if (!self) {
+        co_return;
+    }
+    endCheck();
+    if (!m_task.isCurrent(ticket)) {
+        co_return;
+    }
+    if (imported) {
+        auto fresh = co_await m_parts.deals.loadDeals(country);
+        if (!self || !m_task.isCurrent(ticket)) {
+            co_return;
+        }
+        setDeals(std::move(fresh));
+    }
+    Relevance relevant = [self, ticket, country] {
+        return self && self->m_task.isCurrent(ticket) && self->shownStorefront() == country;
+    };
+    co_await enrich(country, std::move(relevant), ticket.cancel);
+}
+
+QCoro::Task<> DealsLoader::runScan()
+{
+    QPointer<DealsLoader> self(this);
+    AppState& state = m_parts.appState;
+    const std::string country = state.country();
+    ++m_checking;
+    emit changed();
+    co_await m_parts.priceSeed.refreshPublishedIfDue(country, true);
+    if (!self) {
+        co_return;
+    }
+    endCheck();
+    if (state.country() != country) {
+        co_return;
+    }
+    auto deals = co_await m_parts.deals.scan(country);
+    // A scan that ends after the storefront changed belongs to a list no longer shown.
+    if (!self || state.country() != country) {
+        co_return;
+    }
+    // The scan covers the current storefront, so a borrowed one ends with it.
+    m_borrowedFrom.reset();
+    m_borrowedDeals.clear();
+    setDeals(std::move(deals));
+}
+
+QCoro::Task<> DealsLoader::runBorrow(std::string code)
+{
+    QPointer<DealsLoader> self(this);
+    AppState& state = m_parts.appState;
+    const std::string country = state.country();
+    ++m_checking;
+    emit changed();
+    co_await m_parts.priceSeed.refreshPublishedIfDue(code, false);
+    if (!self) {
+        co_return;
+    }
+    endCheck();
+    auto list = co_await m_parts.deals.loadDeals(code);
+    // Borrowed for a storefront that is no longer the current one: not shown.
+    if (!self || state.country() != country) {
+        co_return;
+    }
+    m_borrowedDeals = list;
+    m_borrowedFrom = code;
+    setDeals(std::move(list));
+    Relevance relevant = [self, code] {
+        return self && self->m_borrowedFrom == code;
+    };
+    co_await enrich(code, std::move(relevant), m_cancel);
+}
+
+QCoro::Task<> DealsLoader::reloadCurrent()
+{
+    QPointer<DealsLoader> self(this);
+    AppState& state = m_parts.appState;
+    const std::string country = state.country();
+    auto deals = co_await m_parts.deals.loadDeals(country);
+    if (!self || state.country() != country || m_borrowedFrom) {
+        co_return;
+    }
+    setDeals(std::move(deals));
+}
+
+QCoro::Task<> DealsLoader::runActivationRefresh()
+{
+    QPointer<DealsLoader> self(this);
+    AppState& state = m_parts.appState;
+    const std::string country = state.country();
+    const bool imported = co_await m_parts.priceSeed.refreshPublishedIfDue(country, false);
+    if (!self || !imported || state.country() != country) {
+        co_return;
+    }
+    auto deals = co_await m_parts.deals.loadDeals(country);
+    // A borrowed list stays under its banner; the current storefront's deals show on the way back.
+    if (!self || state.country() != country || m_borrowedFrom) {
+        co_return;
+    }
+    setDeals(std::move(deals));
+}
+
+QCoro::Task<> DealsLoader::enrich(std::string country, Relevance relevant, CancelToken cancel)
+{
+    co_await completeThinRecords(country, relevant, cancel);
+    if (!relevant()) {
+        co_return;
+    }
+    co_await findMacBuilds(country, relevant, cancel);
+    if (!relevant()) {
+        co_return;
+    }
+    co_await mergeRatings(country, relevant, cancel);
+}
+
+QCoro::Task<> DealsLoader::completeThinRecords(const std::string& country, const Relevance& relevant,
+                                               const CancelToken& cancel)
+{
+    std::vector<std::int64_t> thin;
+    for (const Deal& deal : m_deals) {
+        if (isThin(deal.app)) {
+            thin.push_back(deal.app.trackId);
+        }
+    }
+    ITunesClient& client = m_parts.client;
+    DataStore& store = m_parts.store;
+    for (std::size_t start = 0; start < thin.size(); start += kLookupChunk) {
+        if (!relevant()) {
+            co_return;
+        }
+        const std::vector<std::int64_t> chunk(
+            thin.begin() + static_cast<std::ptrdiff_t>(start),
+            thin.begin() + static_cast<std::ptrdiff_t>(std::min(thin.size(), start + kLookupChunk)));
+        // The records are kept before they are shown, so that the next load finds them complete.
+        const auto lookUp = [&client, &store, chunk, country, cancel] {
+            auto fetched = client.lookup(chunk, country, cancel);
+            if (!fetched.empty()) {
+                store.recordApps(fetched, country);
+            }
+            return fetched;
+        };
+        auto fetched = co_await attemptOnWorker(this, m_pool, lookUp);
+        // A failed chunk keeps its thin records; the next chunk is still asked for.
+        if (!fetched.value || fetched.value->empty() || !relevant()) {
+            continue;
+        }
+        replaceApps(*fetched.value);
+    }
+}
+
+QCoro::Task<> DealsLoader::findMacBuilds(const std::string& country, const Relevance& relevant,
+                                         const CancelToken& cancel)
+{
+    CatalogClient& catalog = m_parts.catalog;
+    const auto ask = [&catalog, ids = trackIdsOf(m_deals), country, cancel] {
+        return catalog.idsWithMacBuild(ids, country, cancel);
+    };
+    auto found = co_await runOnWorker(this, m_pool, ask);
+    if (!relevant()) {
+        co_return;
+    }
+    m_macNativeIds = std::move(found);
+    m_macNativeKnown = true;
+    emit changed();
+}
+
+QCoro::Task<> DealsLoader::mergeRatings(const std::string& country, const Relevance& relevant,
+                                        const CancelToken& cancel)
+{
+    std::vector<ITunesApp> apps;
+    apps.reserve(m_deals.size());
+    for (const Deal& deal : m_deals) {
+        apps.push_back(deal.app);
+    }
+    const auto stored = m_parts.appState.defaults().defaults().string(SettingsKeys::dealPlatform);
+    const std::optional<Platform> platform =
+        storedDealPlatform(stored) == DealPlatform::mac ? std::optional(Platform::mac) : std::nullopt;
+    // Each batch is merged on the main thread as it arrives; the queued batches run before the
+    // stream's end comes back.
+    const RatingsService& ratings = m_parts.ratings;
+    QPointer<DealsLoader> guard(this);
+    const auto stream = [&ratings, guard, relevant, cancel, apps = std::move(apps), country, platform] {
+        ratings.ratings(
+            apps, country, platform,
+            [&](const RatingsService::Batch& batch) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [guard, relevant, batch] {
+                        if (guard && relevant()) {
+                            guard->mergeFlags(batch);
+                        }
+                    },
+                    Qt::QueuedConnection);
+                return !cancel.isCancelled();
+            },
+            cancel);
+    };
+    co_await runOnWorker(this, m_pool, stream);
+}
+
+void DealsLoader::replaceApps(const std::vector<ITunesApp>& fetched)
+{
+    std::unordered_map<std::int64_t, const ITunesApp*> byId;
+    for (const ITunesApp& app : fetched) {
+        byId.emplace(app.trackId, &app);
+    }
+    std::vector<Deal> deals = m_deals;
+    for (Deal& deal : deals) {
+        const auto found = byId.find(deal.app.trackId);
+        if (found != byId.end()) {
+            deal.app = *found->second;
+        }
+    }
+    setDeals(std::move(deals));
+}
+
+void DealsLoader::mergeFlags(const std::map<std::int64_t, AppFlags>& batch)
+{
+    std::vector<Deal> deals = m_deals;
+    bool merged = false;
+    for (Deal& deal : deals) {
+        const auto found = batch.find(deal.app.trackId);
+        if (found != batch.end()) {
+            deal.app.apply(found->second);
+            merged = true;
+        }
+    }
+    if (merged) {
+        setDeals(std::move(deals));
+    }
+}
+
+void DealsLoader::setDeals(std::vector<Deal> deals)
+{
+    m_deals = std::move(deals);
+    emit changed();
+}
+
+void DealsLoader::endCheck()
+{
+    --m_checking;
+    emit changed();
+}
+
+} // namespace korvane

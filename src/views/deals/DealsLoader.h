@@ -1,0 +1,124 @@
+#pragma once
+
+#include "components/KeyedTask.h"
+// moc cannot read the concepts beneath these headers.
+#ifndef Q_MOC_RUN
+#include "models/AppFlags.h"
+#include "models/Deal.h"
+#endif
+#include "platform/CancelToken.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QThreadPool>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+class AppState;
+class CatalogClient;
+class DataStore;
+class DealsService;
+class ITunesClient;
+class PriceSeedService;
+class RatingsService;
+
+/// The deals page's list and how it loads: the current storefront's deals from the recorded prices,
+/// the check for newly published prices, the completion of thin records, the Mac builds and the
+/// ratings; the scan, a borrowed storefront and the way back. Every result is written only while
+/// the list it belongs to is still the one shown: a late answer for another storefront is dropped.
+/// Main thread.
+class DealsLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t kLookupChunk = 100;
+
+    /// Everything given must outlive the loader.
+    struct Collaborators
+    {
+        AppState& appState;
+        DealsService& deals;
+        PriceSeedService& priceSeed;
+        ITunesClient& client;
+        DataStore& store;
+        CatalogClient& catalog;
+        const RatingsService& ratings;
+    };
+
+    explicit DealsLoader(Collaborators parts, QObject* parent = nullptr);
+    /// Cancels the work under way and waits for its blocking part.
+    ~DealsLoader() override;
+
+    /// Loads the current storefront's deals unless that load already ran or runs; again whenever the
+    /// storefront changes from then on.
+    void start();
+    /// Re-checks prices in the store for the current storefront; its deals replace the list.
+    void scan();
+    /// Shows the deals of another storefront (one the published history covers) in place of the list.
+    void borrow(const std::string& code);
+    /// Ends the borrowed storefront at once and loads the current one's deals again.
+    void returnToCurrentStorefront();
+    /// The application became active: newly published prices reload the list.
+    void refreshAfterActivation();
+
+    const std::vector<Deal>& deals() const { return m_deals; }
+
+    bool hasLoaded() const { return m_hasLoaded; }
+
+    /// A check for published prices runs (load, scan or borrow).
+    bool isCheckingCloud() const { return m_checking > 0; }
+
+    const std::optional<std::string>& borrowedFrom() const { return m_borrowedFrom; }
+
+    const std::vector<Deal>& borrowedDeals() const { return m_borrowedDeals; }
+
+    const std::set<std::int64_t>& macNativeIds() const { return m_macNativeIds; }
+
+    bool macNativeKnown() const { return m_macNativeKnown; }
+
+    /// The storefront whose deals the list holds: the borrowed one, else the current one.
+    std::string shownStorefront() const;
+
+signals:
+    /// Any of the list, the borrowed storefront, the Mac builds or the busy flags changed.
+    void changed();
+
+private:
+    using Relevance = std::function<bool()>;
+
+    QCoro::Task<> load(std::string country, KeyedTask::Ticket ticket);
+    QCoro::Task<> runScan();
+    QCoro::Task<> runBorrow(std::string code);
+    QCoro::Task<> reloadCurrent();
+    QCoro::Task<> runActivationRefresh();
+    QCoro::Task<> enrich(std::string country, Relevance relevant, CancelToken cancel);
+    QCoro::Task<> completeThinRecords(const std::string& country, const Relevance& relevant, const CancelToken& cancel);
+    QCoro::Task<> findMacBuilds(const std::string& country, const Relevance& relevant, const CancelToken& cancel);
+    QCoro::Task<> mergeRatings(const std::string& country, const Relevance& relevant, const CancelToken& cancel);
+    void replaceApps(const std::vector<ITunesApp>& fetched);
+    void mergeFlags(const std::map<std::int64_t, AppFlags>& batch);
+    void setDeals(std::vector<Deal> deals);
+    void endCheck();
+
+    Collaborators m_parts;
+    QThreadPool m_pool;
+    KeyedTask m_task;
+    CancelToken m_cancel;
+    std::vector<Deal> m_deals;
+    bool m_hasLoaded = false;
+    int m_checking = 0;
+    std::optional<std::string> m_borrowedFrom;
+    std::vector<Deal> m_borrowedDeals;
+    std::set<std::int64_t> m_macNativeIds;
+    bool m_macNativeKnown = false;
+};
+
+} // namespace korvane

@@ -1,0 +1,108 @@
+#include "views/deals/DealsModel.h"
+
+#include "components/AppArtwork.h"
+
+#include <QCoreApplication>
+
+namespace korvane {
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("DealsView", source);
+}
+
+void appendSection(std::vector<DealRow>& rows, DealRow::Section section, const QString& title,
+                   const std::vector<Deal>& deals)
+{
+    if (deals.empty()) {
+        return;
+    }
+    DealRow header;
+    header.kind = DealRow::Kind::header;
+    header.section = section;
+    header.title = title;
+    header.count = static_cast<int>(deals.size());
+    rows.push_back(std::move(header));
+    for (const Deal& deal : deals) {
+        DealRow row;
+        row.section = section;
+        row.deal = deal;
+        rows.push_back(std::move(row));
+    }
+}
+
+} // namespace
+
+QString DealRow::id() const
+{
+    const QString name = section == Section::goneFree ? QStringLiteral("free") : QStringLiteral("drop");
+    if (kind == Kind::header) {
+        return QStringLiteral("header-") + name;
+    }
+    return name + QLatin1Char('-') + QString::number(deal.app.trackId);
+}
+
+DealsModel::DealsModel(QObject* parent, ImageLoader* loader)
+    : RecordListModel<DealRow>(parent)
+    , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
+{}
+
+void DealsModel::setSections(const std::vector<Deal>& goneFree, const std::vector<Deal>& priceDrops)
+{
+    std::vector<DealRow> rows;
+    rows.reserve(goneFree.size() + priceDrops.size() + 2);
+    appendSection(rows, DealRow::Section::goneFree, text("Gone Free"), goneFree);
+    appendSection(rows, DealRow::Section::priceDrops, text("Price Drops"), priceDrops);
+    setRecords(std::move(rows));
+}
+
+std::optional<std::string> DealsModel::artworkUrl(const ITunesApp& app)
+{
+    // Twice the side, so that the icon stays sharp on a doubled display.
+    return AppArtwork::sizedUrl(AppArtwork::artworkUrl(app), kArtworkSide, 2);
+}
+
+QHash<int, QByteArray> DealsModel::roleNames() const
+{
+    auto names = RecordListModel<DealRow>::roleNames();
+    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
+    names.insert(IsHeaderRole, QByteArrayLiteral("isHeader"));
+    return names;
+}
+
+bool DealsModel::sameContent(const DealRow& fresh, const DealRow& shown) const
+{
+    return fresh.kind == shown.kind && fresh.title == shown.title && fresh.count == shown.count &&
+           fresh.deal == shown.deal;
+}
+
+QVariant DealsModel::recordData(const DealRow& row, int, int role) const
+{
+    const bool header = row.kind == DealRow::Kind::header;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return header ? row.title : QString::fromStdString(row.deal.app.trackName);
+    case IsHeaderRole:
+        return header;
+    case ArtworkRole:
+        return header ? QVariant() : m_artwork.image(artworkUrl(row.deal.app));
+    default:
+        return {};
+    }
+}
+
+void DealsModel::artworkArrived(const std::string& url)
+{
+    const auto& rows = records();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == DealRow::Kind::deal && artworkUrl(rows[i].deal.app) == url) {
+            const QModelIndex changed = index(static_cast<int>(i));
+            emit dataChanged(changed, changed, {ArtworkRole});
+        }
+    }
+}
+
+} // namespace korvane

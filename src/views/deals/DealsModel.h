@@ -1,0 +1,75 @@
+#pragma once
+
+#include "components/ArtworkRequests.h"
+#include "components/RecordListModel.h"
+// moc cannot read the concepts beneath this header.
+#ifndef Q_MOC_RUN
+#include "models/Deal.h"
+#endif
+
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+/// One row of the deals list: a section header ("Gone Free", "Price Drops") or one deal.
+struct DealRow
+{
+    enum class Kind
+    {
+        header,
+        deal,
+    };
+
+    enum class Section
+    {
+        goneFree,
+        priceDrops,
+    };
+
+    Kind kind = Kind::deal;
+    Section section = Section::priceDrops;
+    /// Headers: the section's title and the number of its deals.
+    QString title;
+    int count = 0;
+    /// Deals: the deal shown.
+    Deal deal;
+
+    QString id() const;
+};
+
+/// The rows of the deals list: each non-empty section as its header and its deals, free ones first.
+class DealsModel : public RecordListModel<DealRow>
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        ArtworkRole = Qt::UserRole + 1, ///< QImage of the app's icon, absent until loaded
+        IsHeaderRole,                   ///< bool
+    };
+
+    static constexpr double kArtworkSide = 44;
+
+    explicit DealsModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+
+    void setSections(const std::vector<Deal>& goneFree, const std::vector<Deal>& priceDrops);
+
+    QHash<int, QByteArray> roleNames() const override;
+
+    /// The icon's address at the row's size.
+    static std::optional<std::string> artworkUrl(const ITunesApp& app);
+
+protected:
+    bool sameContent(const DealRow& fresh, const DealRow& shown) const override;
+    QVariant recordData(const DealRow& row, int index, int role) const override;
+
+private:
+    void artworkArrived(const std::string& url);
+
+    mutable ArtworkRequests m_artwork;
+};
+
+} // namespace korvane

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "models/AppEnrichment.h"
+#include "models/ITunesApp.h"
+#include "models/MaintenanceHealth.h"
+#include "models/MonetizationModel.h"
+#include "models/Platform.h"
+
+#include <QUrl>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+namespace korvane {
+
+class AppDetailState;
+class MaintenanceBadge;
+struct PageContext;
+
+/// The top of the detail page: the app's icon; its name, developer, tagline, rating line, badges,
+/// price and store button; and the catalog's chart position when there is one.
+class DetailHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DetailHeader(AppDetailState& state, const PageContext& context, QWidget* parent = nullptr);
+
+    MaintenanceBadge* maintenanceBadge() const { return m_maintenanceBadge; }
+
+    /// The seller, else the artist; nothing without either.
+    static std::optional<std::string> developerName(const ITunesApp& app);
+    /// The catalog's tagline when it gave one (even empty), else the app's; nothing when empty.
+    static std::optional<std::string> tagline(const ITunesApp& app, const AppEnrichment& enrichment);
+    static std::optional<std::string> editorialBadge(const ITunesApp& app, const AppEnrichment& enrichment);
+    /// From the catalog's purchases when it listed any, else from the app record.
+    static MonetizationModel monetizationModel(const ITunesApp& app, const AppEnrichment& enrichment);
+    /// The app, with the catalog's device families when the record has none.
+    static ITunesApp platformCheckedApp(const ITunesApp& app, const AppEnrichment& enrichment);
+    /// The storefront's name, or the code in upper case when no storefront has it.
+    static QString storefrontName(const std::string& code);
+    /// "Top Free in Productivity — position 12 on the United States storefront".
+    static QString chartHelp(const ChartPosition& position, const std::string& country);
+    /// The address of a store link, only when it is a valid https one.
+    static std::optional<QUrl> webLink(const std::optional<std::string>& text);
+
+signals:
+    /// The developer's name was clicked: show all apps of that developer.
+    void developerRequested(std::int64_t artistId, const QString& name);
+
+private:
+    struct Shown
+    {
+        ITunesApp app;
+        AppEnrichment enrichment;
+        bool isOwned = false;
+        std::optional<AppRating> rating;
+        bool showsMaintenance = false;
+        MaintenanceThresholds thresholds;
+        std::string country;
+        Platform platform = Platform::mac;
+
+        bool operator==(const Shown&) const = default;
+    };
+
+    void refresh();
+    void build();
+    QWidget* identityColumn(const Shown& shown);
+    QWidget* chartBadge(const ChartPosition& position, const std::string& country);
+
+    AppDetailState& m_state;
+    const PageContext& m_context;
+    std::optional<Shown> m_shown;
+    MaintenanceBadge* m_maintenanceBadge = nullptr;
+};
+
+} // namespace korvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace korvane {
+
+class AppDetailState;
+class FeaturedInSection;
+class ImageLoader;
+
+/// The detail page's "Featured by Apple": a heading with the number of stories over the strip of
+/// story cards.
+class FeaturedStoriesSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FeaturedStoriesSection(AppDetailState& state, QWidget* parent = nullptr, ImageLoader* loader = nullptr);
+
+    /// "1 story", "3 stories".
+    static QString countText(qsizetype count);
+
+    QLabel& count() const { return *m_count; }
+
+    FeaturedInSection& stories() const { return *m_stories; }
+
+private:
+    void follow();
+
+    AppDetailState& m_state;
+    QLabel* m_count;
+    FeaturedInSection* m_stories;
+};
+
+} // namespace korvane

@@ -1,0 +1,137 @@
+#include "views/screenshots/ScreenshotFiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace korvane::ScreenshotFiles {
+
+namespace {
+
+constexpr int kLongestExtension = 5;
+constexpr int kLastNumberedName = 99;
+/// A name that another program takes between our check and our write is looked for again this often.
+constexpr int kCreateAttempts = 3;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ScreenshotFiles", text);
+}
+
+bool isShortAlphanumeric(const QString& text)
+{
+    if (text.isEmpty() || text.size() > kLongestExtension) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 128 && (c.isLetter() || c.isDigit()); });
+}
+
+// The extension of the address's last path segment, as a file name's would be read.
+QString pathExtension(const std::string& url)
+{
+    const QString path = QUrl(QString::fromStdString(url)).path(QUrl::FullyDecoded);
+    const QString segment = path.section(u'/', -1);
+    const qsizetype dot = segment.lastIndexOf(u'.');
+    return dot > 0 ? segment.mid(dot + 1) : QString();
+}
+
+bool isTaken(const std::filesystem::path& path)
+{
+    std::error_code error;
+    // A link counts as taken even when it leads nowhere: writing through it would leave the folder.
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// A single component naming a file in the folder, never the folder itself or its parent.
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+} // namespace
+
+QString cleanName(const QString& name)
+{
+    QString cleaned;
+    cleaned.reserve(name.size());
+    for (QChar c : name) {
+        if (c == u'/' || c == u':') {
+            cleaned += u'-';
+        } else if (c.category() != QChar::Other_Control) {
+            cleaned += c;
+        }
+    }
+    return cleaned.trimmed();
+}
+
+QString suggestedFileName(const QString& appName, int index, int count, const std::string& url)
+{
+    QString extension = pathExtension(url);
+    if (!isShortAlphanumeric(extension)) {
+        extension = QStringLiteral("png");
+    }
+    const int width = count >= 10 ? 2 : 1;
+    const QString number = QStringLiteral("%1").arg(index + 1, width, 10, QLatin1Char('0'));
+    const QString name = cleanName(appName);
+    const QString stem = name.isEmpty() ? QStringLiteral("Screenshot") : name + QStringLiteral(" \u2014 Screenshot");
+    return stem + u' ' + number + u'.' + extension;
+}
+
+std::optional<std::filesystem::path> uniqueDestination(const std::filesystem::path& folder, const QString& fileName)
+{
+    const std::filesystem::path candidate = folder / fileName.toStdString();
+    if (!isTaken(candidate)) {
+        return candidate;
+    }
+    const QString base = QString::fromStdString(candidate.stem().string());
+    const QString extension = QString::fromStdString(candidate.extension().string());
+    for (int number = 2; number <= kLastNumberedName; ++number) {
+        const QString numbered = base + u' ' + QString::number(number) + extension;
+        const std::filesystem::path path = folder / numbered.toStdString();
+        if (!isTaken(path)) {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+Written writeNew(const std::filesystem::path& folder, const QString& fileName, const QByteArray& bytes)
+{
+    if (!isPlainName(fileName)) {
+        return {std::nullopt, tr("“%1” is not a file name.").arg(fileName)};
+    }
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        const auto destination = uniqueDestination(folder, fileName);
+        if (!destination) {
+            return {std::nullopt, tr("Every name for “%1” is already taken in that folder.").arg(fileName)};
+        }
+        QFile file(QString::fromStdString(destination->string()));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (isTaken(*destination)) {
+                continue;
+            }
+            return {std::nullopt, file.errorString()};
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            return {std::nullopt, file.errorString()};
+        }
+        return {destination, {}};
+    }
+    return {std::nullopt, tr("Every name for “%1” is already taken in that folder.").arg(fileName)};
+}
+
+std::optional<QString> writeChosen(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+} // namespace korvane::ScreenshotFiles

@@ -1,0 +1,107 @@
+#include "views/screenshots/ScreenshotSaving.h"
+
+#include "components/ImageLoader.h"
+#include "views/screenshots/ScreenshotFiles.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace korvane {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ScreenshotSaving", text);
+}
+
+QString startFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation) : pictures;
+}
+
+} // namespace
+
+ScreenshotPanels ScreenshotPanels::dialogs(QWidget* parent)
+{
+    QPointer<QWidget> owner(parent);
+    ScreenshotPanels panels;
+    panels.chooseFile = [owner](const QString& suggestedName) -> std::optional<QString> {
+        // No file types are imposed: the user may name the file as they like.
+        const QString path =
+            QFileDialog::getSaveFileName(owner, tr("Save Screenshot"), startFolder() + u'/' + suggestedName);
+        return path.isEmpty() ? std::nullopt : std::optional(path);
+    };
+    panels.chooseFolder = [owner](int count) -> std::optional<QString> {
+        QFileDialog dialog(owner, tr("Choose a folder for %1 screenshots").arg(count), startFolder());
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setLabelText(QFileDialog::Accept, tr("Save Here"));
+        dialog.setWindowModality(Qt::ApplicationModal);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return std::nullopt;
+        }
+        return dialog.selectedFiles().front();
+    };
+    return panels;
+}
+
+namespace ScreenshotSaving {
+
+QCoro::Task<ScreenshotSaveResult> saveOne(ImageLoader& loader, std::string url, QString suggestedName,
+                                          ScreenshotPanels panels)
+{
+    const auto bytes = co_await loader.fetchData(url);
+    if (!bytes) {
+        co_return ScreenshotSaveResult::failed(tr("Couldn't download that screenshot."));
+    }
+    const auto path = panels.chooseFile(suggestedName);
+    if (!path) {
+        co_return ScreenshotSaveResult::cancelled();
+    }
+    if (const auto error = ScreenshotFiles::writeChosen(*path, *bytes)) {
+        co_return ScreenshotSaveResult::failed(*error);
+    }
+    co_return ScreenshotSaveResult::saved(1);
+}
+
+QCoro::Task<ScreenshotSaveResult> saveAll(ImageLoader& loader, std::vector<std::string> urls, QString appName,
+                                          ScreenshotPanels panels)
+{
+    const int count = static_cast<int>(urls.size());
+    const auto folder = panels.chooseFolder(count);
+    if (!folder) {
+        co_return ScreenshotSaveResult::cancelled();
+    }
+    if (count == 0) {
+        co_return ScreenshotSaveResult::failed(tr("Couldn't save the screenshots."));
+    }
+    const std::filesystem::path destination = folder->toStdString();
+    int saved = 0;
+    std::optional<QString> firstError;
+    for (int i = 0; i < count; ++i) {
+        const std::string& url = urls[static_cast<std::size_t>(i)];
+        const auto bytes = co_await loader.fetchData(url);
+        if (!bytes) {
+            continue;
+        }
+        const QString name = ScreenshotFiles::suggestedFileName(appName, i, count, url);
+        const auto written = ScreenshotFiles::writeNew(destination, name, *bytes);
+        if (written.path) {
+            ++saved;
+        } else if (!firstError) {
+            firstError = written.error;
+        }
+    }
+    if (saved > 0) {
+        co_return ScreenshotSaveResult::saved(saved);
+    }
+    co_return ScreenshotSaveResult::failed(firstError.value_or(tr("Couldn't save the screenshots.")));
+}
+
+} // namespace ScreenshotSaving
+
+} // namespace korvane

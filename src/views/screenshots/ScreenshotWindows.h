@@ -1,0 +1,22 @@
+#pragma once
+
+#include "views/screenshots/ScreenshotSelection.h"
+
+namespace korvane {
+
+class ImageLoader;
+class ScreenshotViewer;
+
+/// The "Screenshots" windows: one per selection. Opening a selection that already has a window
+/// brings that window forward; each new one starts at its selection's screenshot. Main thread.
+namespace ScreenshotWindows {
+
+/// The window of the selection, shown and active. The loader is the shared one when null.
+ScreenshotViewer* open(const ScreenshotSelection& selection, ImageLoader* loader = nullptr);
+
+/// The open window of the selection, or null.
+ScreenshotViewer* find(const ScreenshotSelection& selection);
+
+} // namespace ScreenshotWindows
+
+} // namespace korvane

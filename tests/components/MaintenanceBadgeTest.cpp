@@ -1,0 +1,256 @@
+#include "components/MaintenanceBadge.h"
+
+#include "components/Popover.h"
+#include "support/AppStateRig.h"
+#include "support/LocaleGuard.h"
+#include "support/QtTestMain.h"
+#include "views/detail/AppDetailState.h"
+
+#include <QGraphicsEffect>
+#include <QLabel>
+#include <memory>
+
+using namespace korvane;
+
+Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(std::vector<long long>)
+Q_DECLARE_METATYPE(MaintenanceThresholds)
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const Date kNow = parseIso8601("2026-06-01T12:00:00Z").value();
+
+Date daysAgo(double days)
+{
+    return kNow.addingSeconds(-days * kSecondsPerDay);
+}
+
+/// Releases on the given days before now, newest first.
+std::vector<VersionEntry> releasedDaysAgo(std::vector<double> days)
+{
+    std::sort(days.begin(), days.end());
+    std::vector<VersionEntry> versions;
+    for (double ago : days) {
+        versions.push_back({"1." + std::to_string(versions.size()), daysAgo(ago), std::nullopt});
+    }
+    return versions;
+}
+
+QString factValue(const std::vector<MaintenanceBadge::Fact>& facts, const QString& label)
+{
+    for (const auto& fact : facts) {
+        if (fact.label == label) {
+            return fact.value;
+        }
+    }
+    return u"<none>"_s;
+}
+
+QStringList factLabels(const std::vector<MaintenanceBadge::Fact>& facts)
+{
+    QStringList labels;
+    for (const auto& fact : facts) {
+        labels << fact.label;
+    }
+    return labels;
+}
+
+} // namespace
+
+class MaintenanceBadgeTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::LocaleGuard> m_locale;
+    test::AppStateRig m_app;
+
+    void storeThresholds(long long slowing, long long stale, long long abandoned)
+    {
+        m_app.defaults->set("maintenanceSlowingAfterMonths", slowing);
+        m_app.defaults->set("maintenanceStaleAfterMonths", stale);
+        m_app.defaults->set("maintenanceAbandonedAfterMonths", abandoned);
+    }
+
+    Popover* open(MaintenanceBadge& badge)
+    {
+        badge.click();
+        return badge.popover();
+    }
+
+private slots:
+
+    void initTestCase() { m_locale = std::make_unique<test::LocaleGuard>("en_US.UTF-8", "UTC"); }
+
+    void init() { m_app.reset(); }
+
+    void theTimeSinceTheLastRelease_data()
+    {
+        QTest::addColumn<double>("days");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("30 days") << 30.0 << u"Less than a month"_s;
+        QTest::newRow("31 days") << 31.0 << u"1 month"_s;
+        QTest::newRow("61 days") << 61.0 << u"2 months"_s;
+        QTest::newRow("in the future") << -40.0 << u"Less than a month"_s;
+    }
+
+    void theTimeSinceTheLastRelease()
+    {
+        QFETCH(double, days);
+        QFETCH(QString, value);
+        // Only the latest release is known: two facts.
+        const auto facts = MaintenanceBadge::facts({}, daysAgo(days), kNow);
+        QCOMPARE(factLabels(facts), (QStringList{u"Last updated"_s, u"Time since update"_s}));
+        QCOMPARE(factValue(facts, u"Time since update"_s), value);
+    }
+
+    void factsFromTheVersionList_data()
+    {
+        QTest::addColumn<std::vector<double>>("days");
+        QTest::addColumn<QString>("yearCount");
+        QTest::addColumn<QString>("lastLabel");
+        QTest::addColumn<QString>("lastValue");
+        QTest::newRow("one release") << std::vector{100.0} << u"1"_s << u"Releases on record"_s << u"1"_s;
+        QTest::newRow("two releases") << std::vector{0.0, 10.0} << u"2"_s << u"Releases on record"_s << u"2"_s;
+        QTest::newRow("gaps 10 and 30") << std::vector{0.0, 10.0, 40.0} << u"3"_s << u"Typical gap, all 3 releases"_s
+                                        << u"About 20 days"_s;
+        QTest::newRow("gaps 10, 30, 60") << std::vector{0.0, 10.0, 40.0, 100.0} << u"4"_s
+                                         << u"Typical gap, all 4 releases"_s << u"About 30 days"_s;
+        QTest::newRow("median of 60 days")
+            << std::vector{0.0, 60.0, 120.0} << u"3"_s << u"Typical gap, all 3 releases"_s << u"About 2 months"_s;
+        QTest::newRow("same day") << std::vector{5.0, 5.0, 5.0, 50.0} << u"4"_s << u"Typical gap, all 4 releases"_s
+                                  << u"About 0 days"_s;
+        QTest::newRow("25 within the year")
+            << std::vector<double>(25, 3.0) << u"25+"_s << u"Typical gap, all 25 releases"_s << u"About 0 days"_s;
+        std::vector<double> oneOlder(24, 3.0);
+        oneOlder.push_back(400);
+        QTest::newRow("25, one older") << oneOlder << u"24"_s << u"Typical gap, all 25 releases"_s << u"About 0 days"_s;
+    }
+
+    void factsFromTheVersionList()
+    {
+        QFETCH(std::vector<double>, days);
+        QFETCH(QString, yearCount);
+        QFETCH(QString, lastLabel);
+        QFETCH(QString, lastValue);
+        const auto versions = releasedDaysAgo(days);
+        // The list's newest release wins over the record's date.
+        const auto facts = MaintenanceBadge::facts(versions, daysAgo(1000), kNow);
+        QCOMPARE(facts.size(), 4u);
+        QCOMPARE(factValue(facts, u"Updates in the last year"_s), yearCount);
+        QCOMPARE(facts[3].label, lastLabel);
+        QCOMPARE(facts[3].value, lastValue);
+    }
+
+    void theLatestReleaseComesFromTheListFirst()
+    {
+        QVERIFY(MaintenanceBadge::facts({}, std::nullopt, kNow).empty());
+        QCOMPARE(MaintenanceBadge::facts({}, daysAgo(30), kNow)[0].value, u"May 2, 2026"_s);
+        const auto facts = MaintenanceBadge::facts(releasedDaysAgo({10}), daysAgo(1000), kNow);
+        QCOMPARE(facts[0].value, u"May 22, 2026"_s);
+        QCOMPARE(facts[1].value, u"Less than a month"_s);
+    }
+
+    void theFootnoteMentionsTheCapFrom25Releases()
+    {
+        const QString first = u"This rating is Korvane's own, worked out from the app's release dates — Apple doesn't "
+                              u"publish one."_s;
+        QCOMPARE(MaintenanceBadge::footnote(24), first);
+        QCOMPARE(MaintenanceBadge::footnote(25),
+                 first + u" Apple only returns the 25 most recent releases, so older history isn't shown."_s);
+    }
+
+    void storedThresholdsAreClampedLikeTheVerdict_data()
+    {
+        QTest::addColumn<std::vector<long long>>("stored");
+        QTest::addColumn<MaintenanceThresholds>("used");
+        QTest::newRow("unset") << std::vector<long long>{} << MaintenanceThresholds{6, 12, 24};
+        QTest::newRow("zeros") << std::vector<long long>{0, 0, 0} << MaintenanceThresholds{1, 2, 3};
+        QTest::newRow("too high") << std::vector<long long>{200, 200, 200} << MaintenanceThresholds{118, 119, 120};
+        QTest::newRow("out of order") << std::vector<long long>{10, 5, 5} << MaintenanceThresholds{10, 11, 12};
+    }
+
+    void storedThresholdsAreClampedLikeTheVerdict()
+    {
+        QFETCH(std::vector<long long>, stored);
+        QFETCH(MaintenanceThresholds, used);
+        if (!stored.empty()) {
+            storeThresholds(stored[0], stored[1], stored[2]);
+        }
+        MaintenanceBadge badge(MaintenanceHealth::unknown(), {}, std::nullopt, *m_app.defaults);
+        QCOMPARE(badge.thresholds(), used);
+
+        // The page judges a release just past the stale threshold as stale, and the popover explains
+        // it with the same number of months.
+        ITunesApp app;
+        app.trackId = 1;
+        app.currentVersionReleaseDate = Date::now().addingSeconds(-(used.stale + 0.5) * kSecondsPerMonth);
+        AppDetailState page(app, std::string("us"), Platform::mac, *m_app.state);
+        const MaintenanceHealth health = page.maintenanceHealth();
+        QCOMPARE(health.kind(), MaintenanceHealth::Kind::stale);
+        MaintenanceBadge judged(health, {}, app.currentVersionReleaseDate, *m_app.defaults);
+        Popover* popover = open(judged);
+        QVERIFY(popover);
+        const QString explanation = popover->findChild<QLabel*>(u"maintenanceExplanation"_s)->text();
+        QVERIFY2(explanation.contains(QString::fromStdString(MaintenanceHealth::monthsText(used.stale)) + u'.'),
+                 qPrintable(explanation));
+        popover->close();
+    }
+
+    void anUnknownVerdictDimsTheWholeLegend()
+    {
+        MaintenanceBadge badge(MaintenanceHealth::unknown(), {}, std::nullopt, *m_app.defaults);
+        QCOMPARE(badge.text(), u"Unknown"_s);
+        QCOMPARE(badge.toolTip(), u"How actively is this app maintained? Click for details."_s);
+        Popover* popover = open(badge);
+        QVERIFY(popover && popover->isVisible());
+        QCOMPARE(popover->findChild<QLabel*>(u"maintenanceTitle"_s)->text(), u"Unknown"_s);
+        QVERIFY(popover->findChildren<QLabel*>(u"factLabel"_s).isEmpty());
+        int dividers = 0;
+        for (auto* frame : popover->findChildren<QFrame*>()) {
+            dividers += frame->frameShape() == QFrame::HLine ? 1 : 0;
+        }
+        QCOMPARE(dividers, 1);
+        for (int i = 0; i < 4; ++i) {
+            auto* row = popover->findChild<QWidget*>(u"legendRow%1"_s.arg(i));
+            QVERIFY2(row->graphicsEffect(), qPrintable(u"row %1 not dimmed"_s.arg(i)));
+            QVERIFY(row->findChild<QLabel*>(u"legendLabel"_s)->font().weight() < QFont::Bold);
+        }
+        QVERIFY(!popover->findChild<QLabel*>(u"maintenanceFootnote"_s)->text().contains(u"25 most recent"_s));
+        // The badge toggles its popover.
+        badge.click();
+        QTRY_VERIFY(!badge.popover());
+        QVERIFY(open(badge));
+        badge.popover()->close();
+    }
+
+    void theCurrentVerdictStandsOutInTheLegend()
+    {
+        storeThresholds(3, 9, 36);
+        const auto versions = releasedDaysAgo({10, 40});
+        MaintenanceBadge badge(MaintenanceHealth::active(2, false), versions, std::nullopt, *m_app.defaults);
+        QCOMPARE(badge.text(), u"Actively updated"_s);
+        Popover* popover = open(badge);
+        QCOMPARE(popover->findChildren<QLabel*>(u"factLabel"_s).size(), 4);
+        auto* current = popover->findChild<QWidget*>(u"legendRow0"_s);
+        QVERIFY(!current->graphicsEffect());
+        QCOMPARE(current->findChild<QLabel*>(u"legendLabel"_s)->font().weight(), QFont::Bold);
+        QVERIFY(popover->findChild<QWidget*>(u"legendRow1"_s)->graphicsEffect());
+        const auto labelOf = [popover](int row) {
+            QStringList texts;
+            for (auto* label : popover->findChild<QWidget*>(u"legendRow%1"_s.arg(row))->findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            return texts.join(u' ');
+        };
+        QCOMPARE(labelOf(1), u"Slowing down · 3–9 months since an update"_s);
+
+        // A change in the settings redraws the texts at once.
+        storeThresholds(6, 12, 24);
+        QTRY_COMPARE(labelOf(1), u"Slowing down · 6–12 months since an update"_s);
+        popover->close();
+    }
+};
+
+KORVANE_QTEST_MAIN(MaintenanceBadgeTest)
+#include "MaintenanceBadgeTest.moc"

@@ -1,0 +1,253 @@
+#include "views/detail/DetailHeader.h"
+
+#include "components/CapsuleBadge.h"
+#include "components/LinkButton.h"
+#include "components/MaintenanceBadge.h"
+#include "components/MonetizationBadge.h"
+#include "components/RatingStars.h"
+#include "components/Theme.h"
+#include "platform/AppPaths.h"
+#include "support/AppRecord.h"
+#include "support/LocaleGuard.h"
+#include "support/PageHarness.h"
+#include "support/QtTestMain.h"
+#include "views/detail/AppDetailState.h"
+#include "views/detail/DetailSections.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <memory>
+
+using namespace korvane;
+
+Q_DECLARE_METATYPE(std::optional<std::string>)
+Q_DECLARE_METATYPE(std::optional<std::int64_t>)
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::string)
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <class Widget = QWidget>
+Widget* part(QWidget* header, const char* name)
+{
+    return header->findChild<Widget*>(QLatin1String(name));
+}
+
+QString textOf(QWidget* header, const char* name)
+{
+    auto* label = part<QLabel>(header, name);
+    return label ? label->text() : u"<none>"_s;
+}
+
+ChartPosition topFree(std::optional<std::string> url)
+{
+    return {"top-free", "Productivity", 12, std::move(url)};
+}
+
+} // namespace
+
+class DetailHeaderTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::LocaleGuard> m_locale;
+    std::unique_ptr<test::PageHarness> m_app;
+
+    AppDetailState* page(ITunesApp app, std::string country = "us")
+    {
+        return new AppDetailState(std::move(app), std::move(country), Platform::iphone, *m_app->state, this);
+    }
+
+    std::unique_ptr<DetailHeader> header(AppDetailState& state)
+    {
+        return std::make_unique<DetailHeader>(state, *m_app->context);
+    }
+
+private slots:
+
+    void initTestCase() { m_locale = std::make_unique<test::LocaleGuard>("en_US.UTF-8", "UTC"); }
+
+    void init()
+    {
+        static int opened = 0;
+        m_app = std::make_unique<test::PageHarness>(AppPaths::dataDir() /
+                                                    ("header-" + std::to_string(++opened) + ".store"));
+        m_app->defaults->remove("showMaintenanceRating");
+    }
+
+    void cleanup() { m_app.reset(); }
+
+    void thePagesBuilderMakesTheHeader()
+    {
+        AppDetailState* state = page(test::appRecord(3, "Weather"));
+        std::unique_ptr<QWidget> made(detailHeaderBuilder()(*state, *m_app->context, nullptr));
+        QVERIFY(qobject_cast<DetailHeader*>(made.get()));
+    }
+
+    void theDeveloperLine_data()
+    {
+        QTest::addColumn<std::optional<std::string>>("seller");
+        QTest::addColumn<std::optional<std::string>>("artist");
+        QTest::addColumn<std::optional<std::int64_t>>("artistId");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("plain");
+        const QString none = u"<none>"_s;
+        QTest::newRow("seller wins") << std::optional<std::string>("Skies Ltd") << std::optional<std::string>("Jo Sky")
+                                     << std::optional<std::int64_t>(9) << u"Skies Ltd"_s << none;
+        QTest::newRow("artist only") << std::optional<std::string>() << std::optional<std::string>("Jo Sky")
+                                     << std::optional<std::int64_t>(9) << u"Jo Sky"_s << none;
+        QTest::newRow("no artist id") << std::optional<std::string>("Skies Ltd") << std::optional<std::string>()
+                                      << std::optional<std::int64_t>() << none << u"Skies Ltd"_s;
+        QTest::newRow("no developer") << std::optional<std::string>() << std::optional<std::string>()
+                                      << std::optional<std::int64_t>(9) << none << none;
+    }
+
+    void theDeveloperLine()
+    {
+        QFETCH(std::optional<std::string>, seller);
+        QFETCH(std::optional<std::string>, artist);
+        QFETCH(std::optional<std::int64_t>, artistId);
+        QFETCH(QString, link);
+        QFETCH(QString, plain);
+        ITunesApp app = test::appRecord(3, "Weather");
+        app.sellerName = seller;
+        app.artistName = artist;
+        app.artistId = artistId;
+        auto shown = header(*page(app));
+        auto* button = part<LinkButton>(shown.get(), "developerLink");
+        QCOMPARE(button ? button->text() : u"<none>"_s, link);
+        QCOMPARE(textOf(shown.get(), "developerName"), plain);
+        if (button) {
+            QCOMPARE(button->toolTip(), u"See all apps by "_s + link);
+            QSignalSpy requested(shown.get(), &DetailHeader::developerRequested);
+            button->click();
+            QCOMPARE(requested.count(), 1);
+            QCOMPARE(requested.front().at(0).value<std::int64_t>(), *artistId);
+            QCOMPARE(requested.front().at(1).toString(), link);
+        }
+    }
+
+    void theCatalogsTaglineWinsEvenEmpty()
+    {
+        ITunesApp app = test::appRecord(3, "Weather");
+        app.tagline = "Rain or shine";
+        AppDetailState* state = page(app);
+        auto shown = header(*state);
+        QCOMPARE(textOf(shown.get(), "headerTagline"), u"Rain or shine"_s);
+        AppEnrichment enrichment;
+        enrichment.tagline = "";
+        state->setEnrichment(enrichment);
+        QVERIFY(!part(shown.get(), "headerTagline"));
+    }
+
+    void thePriceAndTheStoreButton_data()
+    {
+        QTest::addColumn<std::optional<double>>("price");
+        QTest::addColumn<std::optional<std::string>>("link");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("green");
+        QTest::addColumn<bool>("button");
+        QTest::newRow("free, https") << std::optional(0.0) << std::optional<std::string>("https://apps.example.com/id3")
+                                     << u"Free"_s << true << true;
+        QTest::newRow("paid, no link") << std::optional(0.99) << std::optional<std::string>() << u"$0.99"_s << false
+                                       << false;
+        QTest::newRow("not a url") << std::optional<double>() << std::optional<std::string>("not a link") << u"Free"_s
+                                   << true << false;
+        QTest::newRow("plain http") << std::optional(0.99) << std::optional<std::string>("http://apps.example.com/id3")
+                                    << u"$0.99"_s << false << false;
+    }
+
+    void thePriceAndTheStoreButton()
+    {
+        QFETCH(std::optional<double>, price);
+        QFETCH(std::optional<std::string>, link);
+        QFETCH(QString, text);
+        QFETCH(bool, green);
+        QFETCH(bool, button);
+        ITunesApp app = test::appRecord(3, "Weather", price);
+        app.currency = "USD";
+        app.trackViewUrl = link;
+        auto shown = header(*page(app));
+        auto* priceLabel = part<QLabel>(shown.get(), "headerPrice");
+        QCOMPARE(priceLabel->text(), text);
+        const QColor drawn = priceLabel->palette().color(QPalette::WindowText);
+        QCOMPARE(drawn == Theme::green(priceLabel->palette()), green);
+        QCOMPARE(part<QPushButton>(shown.get(), "viewInAppStore") != nullptr, button);
+    }
+
+    void theChartBadge_data()
+    {
+        QTest::addColumn<std::string>("country");
+        QTest::addColumn<std::optional<std::string>>("url");
+        QTest::addColumn<QString>("help");
+        QTest::addColumn<bool>("clickable");
+        QTest::newRow("us with a link") << std::string("us")
+                                        << std::optional<std::string>("https://apps.example.com/charts/top-free")
+                                        << u"Top Free in Productivity — position 12 on the United States storefront"_s
+                                        << true;
+        QTest::newRow("unknown storefront, no link")
+            << std::string("xx") << std::optional<std::string>()
+            << u"Top Free in Productivity — position 12 on the XX storefront"_s << false;
+    }
+
+    void theChartBadge()
+    {
+        QFETCH(std::string, country);
+        QFETCH(std::optional<std::string>, url);
+        QFETCH(QString, help);
+        QFETCH(bool, clickable);
+        AppDetailState* state = page(test::appRecord(3, "Weather"), country);
+        auto shown = header(*state);
+        QVERIFY(!part(shown.get(), "chartPositionBadge"));
+        AppEnrichment enrichment;
+        enrichment.chartPosition = topFree(url);
+        state->setEnrichment(enrichment);
+        auto* badge = part<CapsuleBadge>(shown.get(), "chartPositionBadge");
+        QVERIFY(badge);
+        QCOMPARE(badge->text(), u"#12 in Productivity"_s);
+        QCOMPARE(badge->toolTip(), help);
+        QCOMPARE(badge->isInteractive(), clickable);
+    }
+
+    void theBadgeRowFollowsTheSettingAndTheState()
+    {
+        ITunesApp app = test::appRecord(3, "Weather", 0.0);
+        app.primaryGenreName = "Weather";
+        app.contentAdvisoryRating = "4+";
+        AppDetailState* state = page(app);
+        auto shown = header(*state);
+        QVERIFY(shown->maintenanceBadge());
+        QCOMPARE(shown->maintenanceBadge()->text(), u"Unknown"_s);
+        QCOMPARE(textOf(shown.get(), "headerGenre"), u"Weather"_s);
+        QCOMPARE(textOf(shown.get(), "headerAdvisory"), u"4+"_s);
+        QVERIFY(!part(shown.get(), "inMyApps"));
+
+        OwnedApp owned;
+        owned.trackId = 3;
+        owned.country = "jp";
+        state->setOwnedApps({owned});
+        QVERIFY(part(shown.get(), "inMyApps"));
+
+        m_app->defaults->setBoolean("showMaintenanceRating", false);
+        QTRY_VERIFY(!shown->maintenanceBadge());
+        QVERIFY(part<MonetizationBadge>(shown.get(), "monetizationBadge"));
+    }
+
+    void derivedValues()
+    {
+        ITunesApp app = test::appRecord(3, "Weather");
+        AppEnrichment enrichment;
+        enrichment.platform.deviceFamilies = {"iphone", "ipad"};
+        QCOMPARE(DetailHeader::platformCheckedApp(app, enrichment).deviceFamilies, enrichment.platform.deviceFamilies);
+        app.deviceFamilies = std::vector<std::string>{"mac"};
+        QCOMPARE(DetailHeader::platformCheckedApp(app, enrichment).deviceFamilies, app.deviceFamilies);
+        enrichment.editorialBadge = "Editors' Choice";
+        QCOMPARE(DetailHeader::editorialBadge(app, enrichment), enrichment.editorialBadge);
+        QCOMPARE(DetailHeader::storefrontName("gb"), u"United Kingdom"_s);
+    }
+};
+
+KORVANE_QTEST_MAIN(DetailHeaderTest)
+#include "DetailHeaderTest.moc"
