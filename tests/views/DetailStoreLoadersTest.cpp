@@ -1,6 +1,5 @@
 #include "app/AppState.h"
 #include "models/DetailLayout.h"
-#include "platform/AppPaths.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 #include "support/PageHarness.h"
@@ -10,7 +9,6 @@
 #include "views/detail/DetailTaskRunner.h"
 
 #include <QElapsedTimer>
-#include <cstdlib>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -95,9 +93,7 @@ private slots:
 
     void initTestCase()
     {
-        for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL"}) {
-            ::setenv(variable, m_fake.baseUrl().c_str(), 1);
-        }
+        test::PageHarness::useStoreAt(m_fake.baseUrl());
         m_fake.answerWith("/lookup", lookup);
         m_fake.answer(kProductPage, test::FakeReply::html(test::readOwnFixture("catalog/product-page.html")));
         m_fake.answer("/api/apps/v1/catalog/us/apps/101",
@@ -112,9 +108,7 @@ private slots:
     void init()
     {
         m_fake.clearRequests();
-        static int opened = 0;
-        m_harness = std::make_unique<test::PageHarness>(AppPaths::dataDir() /
-                                                        ("loaders-" + std::to_string(++opened) + ".store"));
+        m_harness = test::PageHarness::fresh("loaders");
         m_harness->defaults->remove("detailSectionLayout");
         m_harness->state->setCountry("us");
     }

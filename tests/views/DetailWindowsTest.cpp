@@ -5,7 +5,6 @@
 #include "app/OpenInWindowCommand.h"
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
-#include "platform/AppPaths.h"
 #include "support/FakeStore.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -22,7 +21,6 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
-#include <cstdlib>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -31,6 +29,16 @@ namespace {
 
 const char* const kLookup = R"({"resultCount":1,"results":[{"trackId":77,"trackName":"Found Weather",
 "kind":"software","price":0,"currency":"USD","description":"Rain or shine."}]})";
+
+/// An app with a description, which the page does not look up again.
+ITunesApp describedApp()
+{
+    ITunesApp app;
+    app.trackId = 123;
+    app.trackName = "Foo";
+    app.description = "Foo.";
+    return app;
+}
 
 QAction* actionNamed(const QMenu& menu, const QString& text)
 {
@@ -56,17 +64,13 @@ private slots:
 
     void initTestCase()
     {
-        for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL"}) {
-            ::setenv(variable, m_fake.baseUrl().c_str(), 1);
-        }
+        test::PageHarness::useStoreAt(m_fake.baseUrl());
         m_fake.answer("/lookup", test::FakeReply::json(kLookup));
     }
 
     void init()
     {
-        static int opened = 0;
-        m_harness = std::make_unique<test::PageHarness>(AppPaths::dataDir() /
-                                                        ("windows-" + std::to_string(++opened) + ".store"));
+        m_harness = test::PageHarness::fresh("windows");
         m_harness->state->setCountry("us");
         m_harness->state->setPlatform(Platform::iphone);
     }
@@ -91,10 +95,7 @@ private slots:
         QFETCH(QString, trackViewUrl);
         QFETCH(QString, country);
         QFETCH(QString, copied);
-        ITunesApp app;
-        app.trackId = 123;
-        app.trackName = "Foo";
-        app.description = "Foo.";
+        ITunesApp app = describedApp();
         if (!trackViewUrl.isNull()) {
             app.trackViewUrl = trackViewUrl.toStdString();
         }
@@ -109,11 +110,7 @@ private slots:
     // The report items go in below the link, Print… last, each group after a divider.
     void theShareMenuTakesTheReportItems()
     {
-        ITunesApp app;
-        app.trackId = 123;
-        app.trackName = "Foo";
-        app.description = "Foo.";
-        AppDetailPage page(app, "us", Platform::mac, *m_harness->context);
+        AppDetailPage page(describedApp(), "us", Platform::mac, *m_harness->context);
         DetailToolbar& toolbar = page.toolbar();
         int exported = 0;
         toolbar.setPrintReport([] {});
@@ -134,11 +131,7 @@ private slots:
     // Ctrl+D adds the app, then takes it off; the label and help follow each press at once.
     void ctrlDTogglesTheWatchlist()
     {
-        ITunesApp app;
-        app.trackId = 123;
-        app.trackName = "Foo";
-        app.description = "Foo.";
-        AppDetailPage page(app, "us", Platform::mac, *m_harness->context);
+        AppDetailPage page(describedApp(), "us", Platform::mac, *m_harness->context);
         page.show();
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
