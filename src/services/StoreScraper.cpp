@@ -181,11 +181,9 @@ StoreScraper::ProductPage StoreScraper::productPage(std::int64_t id, const std::
         }
         finish(nullptr, false);
         return page;
-    } catch (const CancelledError&) {
-        finish(std::current_exception(), true);
-        throw;
     } catch (...) {
-        finish(std::current_exception(), false);
+        // A reading its caller gave up says nothing about the page; the waiters read it themselves.
+        finish(std::current_exception(), cancel.isCancelled());
         throw;
     }
 }

@@ -1,5 +1,6 @@
 #include "services/StoreScraper.h"
 
+#include "platform/CancelToken.h"
 #include "platform/TransportError.h"
 #include "services/ITunesError.h"
 #include "support/FakeStore.h"
@@ -85,6 +86,27 @@ TEST_F(StoreScraperTest, CallersAtTheSameTimeShareOneReading)
         EXPECT_EQ(store.requestsFor(path).size(), 1u);
         EXPECT_EQ(succeeded, row.succeeds ? 3 : 0);
     }
+}
+
+// A caller that gives up does not fail the one waiting for the same page: that one reads it itself.
+TEST_F(StoreScraperTest, AReadingGivenUpLeavesTheWaiterToReadThePage)
+{
+    test::FakeReply slowPage = test::FakeReply::html(test::readOwnFixture("catalog/product-page.html"));
+    slowPage.delay = std::chrono::milliseconds(300);
+    store.answer("/us/app/id600", slowPage);
+    CancelToken givenUp;
+    std::thread first([&] { EXPECT_ANY_THROW(scraper.productPage(600, "us", givenUp)); });
+    while (store.requestCount() == 0) {
+        std::this_thread::yield();
+    }
+    std::optional<StoreScraper::ProductPage> page;
+    std::thread second([&] { page = scraper.productPage(600, "us"); });
+    givenUp.cancel();
+    first.join();
+    second.join();
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(page->bundleIds, (std::vector<std::int64_t>{1200, 1100}));
+    EXPECT_EQ(store.requestsFor("/us/app/id600").size(), 2u);
 }
 
 TEST_F(StoreScraperTest, BadPagesGiveTheirErrors)
