@@ -5,6 +5,7 @@
 #include "app/CheckForUpdatesCommand.h"
 #include "app/DesktopTexts.h"
 #include "app/OpenInWindowCommand.h"
+#include "app/PrintReportCommand.h"
 #include "views/shell/Destinations.h"
 
 #include <QMenu>
@@ -43,6 +44,8 @@ void AppCommands::install(QMenuBar& menuBar, const Destinations& destinations)
     file->addSeparator();
     addCommand(file, DesktopTexts::text(DesktopTexts::kSettingsCommand), ctrl(QStringLiteral(",")),
                m_actions.showSettings);
+    file->addSeparator();
+    new PrintReportCommand(*file);
     file->addSeparator();
     addCommand(file, DesktopTexts::text(DesktopTexts::kQuitCommand), ctrl(QStringLiteral("Q")), m_actions.quit);
 

@@ -13,10 +13,10 @@ class AppState;
 class Destinations;
 class UpdaterService;
 
-/// The menu commands of the main window: File (Open in New Window, Open in New Tab, Settings, Quit), Edit (Find), View
-/// (Refresh), Go (the destinations of the table and Quick Search) and Help (About, What's New, Check for Updates…).
-/// Commands that reach views they do not own go through the application's signals. Shortcuts use Ctrl; no two commands
-/// share one.
+/// The menu commands of the main window: File (Open in New Window, Open in New Tab, Settings, Print…,
+/// Quit), Edit (Find), View (Refresh), Go (the destinations of the table and Quick Search) and Help
+/// (About, What's New, Check for Updates…). Commands that reach views they do not own go through the
+/// application's signals. Shortcuts use Ctrl; no two commands share one.
 class AppCommands : public QObject
 {
     Q_OBJECT

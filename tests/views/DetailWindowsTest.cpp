@@ -11,6 +11,7 @@
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/AppDetailWindow.h"
+#include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailToolbar.h"
 #include "views/shell/NavigationStack.h"
 #include "views/watchlist/WatchButton.h"
@@ -107,25 +108,26 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     }
 
-    // The report items go in below the link, Print… last, each group after a divider.
-    void theShareMenuTakesTheReportItems()
+    // The report items go in below the link in the order of the formats, Print… last, each group
+    // after a divider; an item exports through the page's report.
+    void theShareMenuCarriesTheReportItems()
     {
         AppDetailPage page(describedApp(), "us", Platform::mac, *m_harness->context);
-        DetailToolbar& toolbar = page.toolbar();
-        int exported = 0;
-        toolbar.setPrintReport([] {});
-        toolbar.addReportExport(u"Markdown (.md)"_s, [&exported] { ++exported; });
-        toolbar.addReportExport(u"JSON (.json)"_s, [] {});
         QStringList shown;
-        for (const QAction* action : toolbar.shareMenu().actions()) {
+        for (const QAction* action : page.toolbar().shareMenu().actions()) {
             if (action->isVisible()) {
                 shown << (action->isSeparator() ? u"-"_s : action->text());
             }
         }
-        QCOMPARE(shown, (QStringList{u"Copy App Store Link"_s, u"-"_s, u"Markdown (.md)"_s, u"JSON (.json)"_s, u"-"_s,
-                                     u"Print…"_s}));
-        actionNamed(toolbar.shareMenu(), u"Markdown (.md)"_s)->trigger();
-        QCOMPARE(exported, 1);
+        QCOMPARE(shown, (QStringList{u"Copy App Store Link"_s, u"-"_s, u"Markdown (.md)"_s, u"Web Page (.html)"_s,
+                                     u"JSON (.json)"_s, u"PDF (.pdf)"_s, u"-"_s, u"Print…"_s}));
+        QString proposed;
+        page.reportActions().setSaveDialog([&proposed](QWidget*, const QString& name, AppReportExporter::Format) {
+            proposed = name;
+            return QString();
+        });
+        actionNamed(page.toolbar().shareMenu(), u"Markdown (.md)"_s)->trigger();
+        QCOMPARE(proposed, u"Foo — Korvane Report.md"_s);
     }
 
     // Ctrl+D adds the app, then takes it off; the label and help follow each press at once.

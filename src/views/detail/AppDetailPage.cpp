@@ -7,6 +7,7 @@
 #include "views/detail/DetailLoaders.h"
 #include "views/detail/DetailLookupLoaders.h"
 #include "views/detail/DetailRelatedLoaders.h"
+#include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailSections.h"
 #include "views/detail/DetailTaskRunner.h"
 #include "views/detail/DetailToolbar.h"
@@ -31,6 +32,7 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
     , m_context(context)
     , m_state(new AppDetailState(std::move(app), std::move(country), platform, context.appState, this))
     , m_tasks(new DetailTaskRunner(*m_state, this))
+    , m_report(new DetailReportActions(*this, *m_state, this))
 {
     setObjectName(QStringLiteral("appDetailPage"));
     auto* scroll = new QScrollArea(this);
@@ -56,6 +58,10 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
     scroll->setWidget(canvas);
 
     m_toolbar = new DetailToolbar(*m_state, *new WatchedKeys(context.storeWorker, this), this);
+    for (DetailReportActions::ExportItem& item : m_report->exportItems()) {
+        m_toolbar->addReportExport(item.label, std::move(item.run));
+    }
+    m_toolbar->setPrintReport([report = m_report] { report->printReport(); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

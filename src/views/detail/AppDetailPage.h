@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace korvane {
 
+class DetailReportActions;
 class DetailTaskRunner;
 class DetailToolbar;
 template <class Rows>
@@ -36,6 +37,9 @@ public:
     /// The watch toggle, the collection menu's place and the share menu with the report items.
     DetailToolbar& toolbar() { return *m_toolbar; }
 
+    /// The report's export and print, for the share menu; it publishes the page's print action.
+    DetailReportActions& reportActions() { return *m_report; }
+
     /// The sections drawn now, in their order.
     std::vector<DetailSection> drawnSections() const;
 
@@ -51,6 +55,7 @@ private:
     AppDetailState* m_state;
     DetailTaskRunner* m_tasks;
     DetailToolbar* m_toolbar;
+    DetailReportActions* m_report;
     QVBoxLayout* m_column;
     QWidget* m_header = nullptr;
     std::map<DetailSection, QWidget*> m_sections;
