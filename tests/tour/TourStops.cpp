@@ -59,6 +59,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -592,6 +593,8 @@ std::vector<TourStop> tourStops()
                          if (share != nullptr && share->isVisible()) {
                              share->menu()->popup(share->mapToGlobal(QPoint(0, share->height())));
                              waitFor([share] { return share->menu()->isVisible(); });
+                             // The tour raises the windows after this step; the menu goes on top of them.
+                             QTimer::singleShot(0, share->menu(), [menu = share->menu()] { menu->raise(); });
                          }
                      },
                      closeDetailWindows});
