@@ -29,6 +29,10 @@ public:
     /// Queues the job; it gets the worker's context. A job must not throw.
     void run(std::function<void(ModelContext&)> job);
 
+    /// Blocks until every queued job has run: for writes that must reach the store before the
+    /// application ends.
+    void waitForDone();
+
     /// `co_await worker.handOff(owner, job)`: queues the job after those already given and resumes
     /// the awaiting coroutine on the main thread with its value (see runOnWorker). The job is named
     /// by the caller and lives in its frame until then.

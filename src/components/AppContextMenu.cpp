@@ -1,9 +1,12 @@
 #include "components/AppContextMenu.h"
 
 #include "app/AppState.h"
+#include "app/AppWindows.h"
 #include "app/MyAppsActions.h"
 #include "app/WatchlistActions.h"
+#include "components/AddToCollectionMenu.h"
 #include "components/IconTable.h"
+#include "platform/UrlPolicy.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -40,8 +43,23 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     const Platform usedPlatform = platform.value_or(appState.platform());
     const std::string usedCountry = country.value_or(appState.country());
 
-    addAction(menu, text("Open in New Window"), actions.openInNewWindow, app);
-    addAction(menu, text("Open in New Tab"), actions.openInNewTab, app);
+    // Without handlers of the page's own, the app opens in the storefront and platform of the menu.
+    const auto opener = [usedPlatform, usedCountry](AppWindows::Placement placement) {
+        return [usedPlatform, usedCountry, placement](const ITunesApp& shown) {
+            AppWindows::open(AppRef{shown.trackId, usedCountry, usedPlatform, shown.trackName}, placement);
+        };
+    };
+    const bool opens = AppWindows::canOpen();
+    const auto newWindow = actions.openInNewWindow
+                               ? actions.openInNewWindow
+                               : (opens ? opener(AppWindows::Placement::newWindow) : AppMenuActions().openInNewWindow);
+    const auto newTab = actions.openInNewTab
+                            ? actions.openInNewTab
+                            : (opens ? opener(AppWindows::Placement::newTab) : AppMenuActions().openInNewTab);
+    addAction(menu, text("Open in New Window"), newWindow, app);
+    menu.actions().back()->setShortcut(AppWindows::newWindowShortcut());
+    addAction(menu, text("Open in New Tab"), newTab, app);
+    menu.actions().back()->setShortcut(AppWindows::newTabShortcut());
     menu.addSeparator();
 
     const bool watched = actions.isWatched && actions.isWatched(app, usedCountry);
@@ -60,19 +78,25 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     addAction(menu, owned ? text("Remove from My Apps") : text("Add to My Apps"), actions.toggleOwned, app,
               usedPlatform, usedCountry)
         ->setIcon(iconForSymbol(owned ? "square.stack.3d.up.slash" : "square.stack.3d.up"));
+    if (actions.collections) {
+        AddToCollectionMenu::addSubmenu(menu, app, usedPlatform, usedCountry, *actions.collections, appState);
+    } else {
+        menu.addAction(iconForSymbol("folder"), text("Add to Collection"))->setEnabled(false);
+    }
     menu.addSeparator();
 
-    // Only a store link that forms a whole URL is offered.
+    // A link from the store opens only when it is a whole https address.
     const QUrl store = app.trackViewUrl ? QUrl(QString::fromStdString(*app.trackViewUrl), QUrl::StrictMode) : QUrl();
-    if (store.isValid() && !store.isRelative()) {
+    if (store.isValid() && UrlPolicy::isHttps(*app.trackViewUrl)) {
         QAction* view = menu.addAction(iconForSymbol("arrow.up.forward.app"), text("View in App Store"));
         QObject::connect(view, &QAction::triggered, &menu, [store] { QDesktopServices::openUrl(store); });
     }
 }
 
-AppMenuActions watchActions(WatchedKeys& watched)
+AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collections)
 {
     AppMenuActions actions;
+    actions.collections = collections;
     actions.isWatched = [&watched](const ITunesApp& app, const std::string& country) {
         return watched.contains(app.trackId, country);
     };
@@ -92,9 +116,9 @@ void followOwned(AppMenuActions& actions, OwnedKeys& owned)
     };
 }
 
-AppMenuActions storeActions(StoreWorker& worker, QObject& owner)
+AppMenuActions storeActions(StoreWorker& worker, QObject& owner, CollectionsLibrary* collections)
 {
-    AppMenuActions actions = watchActions(*new WatchedKeys(worker, &owner));
+    AppMenuActions actions = watchActions(*new WatchedKeys(worker, &owner), collections);
     followOwned(actions, *new OwnedKeys(worker, &owner));
     return actions;
 }

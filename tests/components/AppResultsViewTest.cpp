@@ -376,10 +376,12 @@ private slots:
         for (QAction* action : menu.actions()) {
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
-        QCOMPARE(texts,
-                 (QStringList{QStringLiteral("Open in New Window"), QStringLiteral("Open in New Tab"),
-                              QStringLiteral("-"), QStringLiteral("Add to Watchlist"), QStringLiteral("Add to Compare"),
-                              QStringLiteral("Add to My Apps"), QStringLiteral("-")}));
+        QCOMPARE(texts, (QStringList{QStringLiteral("Open in New Window"), QStringLiteral("Open in New Tab"),
+                                     QStringLiteral("-"), QStringLiteral("Add to Watchlist"),
+                                     QStringLiteral("Add to Compare"), QStringLiteral("Add to My Apps"),
+                                     QStringLiteral("Add to Collection"), QStringLiteral("-")}));
+        // Without the collections the entry is there but cannot be chosen.
+        QVERIFY(!menu.actions().at(6)->isEnabled());
         menu.actions().at(4)->trigger();
         QVERIFY(m_state->isComparing(app(2), "de"));
         QCOMPARE(m_state->compareSelection().size(), std::size_t{1});

@@ -18,6 +18,7 @@
 #include "platform/Predicate.h"
 #include "platform/Store.h"
 #include "support/FakeStore.h"
+#include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "support/TempXdg.h"
 #include "views/alerts/AlertListModel.h"
@@ -52,25 +53,6 @@ ITunesApp storeApp(std::int64_t trackId, const std::string& name, double price)
     app.currency = "USD";
     app.sellerName = "Maker";
     return app;
-}
-
-QStringList actionTexts(const QMenu& menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu.actions()) {
-        texts << action->text();
-    }
-    return texts;
-}
-
-QAction* actionNamed(const QMenu& menu, const QString& text)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
 }
 
 QStringList shownIds(const WatchlistModel& model)
@@ -163,8 +145,8 @@ private slots:
         m_state->setCountry("gb");
         QMenu menu;
         AppContextMenu::addItems(menu, app, *m_state, actions);
-        QVERIFY(actionNamed(menu, "Add to Watchlist") != nullptr);
-        actionNamed(menu, "Add to Watchlist")->trigger();
+        QVERIFY(test::actionNamed(menu, "Add to Watchlist") != nullptr);
+        test::actionNamed(menu, "Add to Watchlist")->trigger();
 
         QTRY_COMPARE(shownIds(page.model()), QStringList{"all:Sketches"});
         QVERIFY(!page.isShowingEmptyState());
@@ -179,7 +161,7 @@ private slots:
         QVERIFY(!keys.contains(42, "us"));
         QMenu again;
         AppContextMenu::addItems(again, app, *m_state, actions);
-        actionNamed(again, "Remove from Watchlist")->trigger();
+        test::actionNamed(again, "Remove from Watchlist")->trigger();
         QTRY_VERIFY(page.isShowingEmptyState());
     }
 
@@ -211,7 +193,7 @@ private slots:
                        [] {
                        }});
         QTRY_VERIFY(tray.isLoaded());
-        QCOMPARE(actionTexts(trayMenu).first(), QString("No price drops"));
+        QCOMPARE(test::actionTexts(trayMenu).first(), QString("No price drops"));
         QTRY_COMPARE(watchlist.model().rowCount(), 10);
         QCOMPARE(alerts.shownContent(), &alerts.noAlertsView());
 
@@ -229,8 +211,9 @@ private slots:
 
         // The tray: a "Price Drops" section with the eight largest falls, largest first.
         // The menu is rebuilt after the check's last change has been told.
-        QTRY_VERIFY(actionTexts(trayMenu).size() > 11 && actionTexts(trayMenu).at(10) == "Check Prices Now");
-        const QStringList texts = actionTexts(trayMenu);
+        QTRY_VERIFY(test::actionTexts(trayMenu).size() > 11 &&
+                    test::actionTexts(trayMenu).at(10) == "Check Prices Now");
+        const QStringList texts = test::actionTexts(trayMenu);
         QCOMPARE(texts.at(0), QString("Price Drops"));
         QCOMPARE(texts.at(1), QString("App 9 — $10.00 → 5.50"));
         QCOMPARE(texts.at(8), QString("App 2 — $10.00 → 9.00"));
@@ -245,7 +228,7 @@ private slots:
         alerts.setKindFilter(PriceAlertEvent::Kind::newVersion);
         QCOMPARE(alerts.shownContent(), &alerts.noMatchesView());
         QVERIFY(alerts.subtitle().startsWith("9 alerts"));
-        const QStringList filters = actionTexts(*alerts.filterButton().menu());
+        const QStringList filters = test::actionTexts(*alerts.filterButton().menu());
         QCOMPARE(filters.at(2), QString("Price drop (9)"));
         QCOMPARE(filters.at(5), QString("New version (0)"));
         alerts.setKindFilter(std::nullopt);
@@ -253,7 +236,7 @@ private slots:
         // Read and unread, one by one and all at once, and deleting.
         const AlertRecord first = alerts.model().record(1).record;
         std::unique_ptr<QMenu> rowMenu(alerts.makeRowMenu(first, nullptr));
-        QCOMPARE(actionTexts(*rowMenu), (QStringList{"Mark as Read", "Delete"}));
+        QCOMPARE(test::actionTexts(*rowMenu), (QStringList{"Mark as Read", "Delete"}));
         rowMenu->actions().at(0)->trigger();
         QTRY_VERIFY(alerts.subtitle().startsWith("9 alerts · 8 new"));
         alerts.markAllRead();
@@ -292,11 +275,12 @@ private slots:
         WatchlistPage page(*m_context);
         QTRY_COMPARE(page.model().rowCount(), 1);
         std::unique_ptr<QMenu> menu(page.makeRowMenu(page.model().record(0).app, nullptr));
-        QCOMPARE(actionTexts(*menu), (QStringList{"Configure Alerts…", "Move to Storefront…", "", "Open in New Window",
-                                                  "Open in New Tab", "", "Add to Compare", "Add to My Apps", "",
-                                                  "Copy App Store Link", "", "Remove from Watchlist"}));
-        QVERIFY(!actionNamed(*menu, "Copy App Store Link")->isEnabled());
-        actionNamed(*menu, "Configure Alerts…")->trigger();
+        QCOMPARE(test::actionTexts(*menu),
+                 (QStringList{"Configure Alerts…", "Move to Storefront…", "", "Open in New Window", "Open in New Tab",
+                              "", "Add to Compare", "Add to Collection", "Add to My Apps", "", "Copy App Store Link",
+                              "", "Remove from Watchlist"}));
+        QVERIFY(!test::actionNamed(*menu, "Copy App Store Link")->isEnabled());
+        test::actionNamed(*menu, "Configure Alerts…")->trigger();
         auto* sheet = page.findChild<AlertSettingsSheet*>();
         QVERIFY(sheet != nullptr);
         QVERIFY(!sheet->findChild<QCheckBox*>("useTarget")->isChecked());
@@ -321,7 +305,7 @@ private slots:
         QVERIFY(mainContext().fetch<WatchedApp>().front().alertOnNewVersion);
 
         std::unique_ptr<QMenu> again(page.makeRowMenu(page.model().record(0).app, nullptr));
-        actionNamed(*again, "Remove from Watchlist")->trigger();
+        test::actionNamed(*again, "Remove from Watchlist")->trigger();
         QTRY_COMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(0));
     }
 
@@ -336,16 +320,16 @@ private slots:
 
         // Without a window opener (no application around) the two open entries are unavailable.
         std::unique_ptr<QMenu> alone(page.makeRowMenu(entry, nullptr));
-        QVERIFY(!actionNamed(*alone, "Open in New Window")->isEnabled());
-        QVERIFY(actionNamed(*alone, "View in App Store") != nullptr);
-        QVERIFY(actionNamed(*alone, "Copy App Store Link")->isEnabled());
+        QVERIFY(!test::actionNamed(*alone, "Open in New Window")->isEnabled());
+        QVERIFY(test::actionNamed(*alone, "View in App Store") != nullptr);
+        QVERIFY(test::actionNamed(*alone, "Copy App Store Link")->isEnabled());
 
         std::vector<std::pair<AppRef, AppWindows::Placement>> opened;
         AppWindows::setOpener(
             [&opened](const AppRef& ref, AppWindows::Placement placement) { opened.emplace_back(ref, placement); });
         std::unique_ptr<QMenu> menu(page.makeRowMenu(entry, nullptr));
-        actionNamed(*menu, "Open in New Window")->trigger();
-        actionNamed(*menu, "Open in New Tab")->trigger();
+        test::actionNamed(*menu, "Open in New Window")->trigger();
+        test::actionNamed(*menu, "Open in New Tab")->trigger();
         AppWindows::setOpener({});
         const AppRef ref{7, "us", Platform::iphone, "Notes"};
         QCOMPARE(opened.size(), std::size_t(2));
@@ -353,16 +337,16 @@ private slots:
         QVERIFY(opened[1] == std::pair(ref, AppWindows::Placement::newTab));
 
         // My Apps: a manual record on the entry's platform and storefront, taken out again.
-        actionNamed(*menu, "Add to My Apps")->trigger();
+        test::actionNamed(*menu, "Add to My Apps")->trigger();
         QTRY_COMPARE(mainContext().fetchCount<OwnedApp>(), std::int64_t(1));
         const OwnedApp owned = mainContext().fetch<OwnedApp>().front();
         QCOMPARE(owned.country, std::string("us"));
         QCOMPARE(owned.platform(), Platform::iphone);
         QVERIFY(owned.isManual());
-        QTRY_VERIFY(actionNamed(*std::unique_ptr<QMenu>(page.makeRowMenu(entry, nullptr)), "Remove from My Apps") !=
-                    nullptr);
+        QTRY_VERIFY(test::actionNamed(*std::unique_ptr<QMenu>(page.makeRowMenu(entry, nullptr)),
+                                      "Remove from My Apps") != nullptr);
         std::unique_ptr<QMenu> again(page.makeRowMenu(entry, nullptr));
-        actionNamed(*again, "Remove from My Apps")->trigger();
+        test::actionNamed(*again, "Remove from My Apps")->trigger();
         QTRY_COMPARE(mainContext().fetchCount<OwnedApp>(), std::int64_t(0));
         QTRY_VERIFY(!page.model().index(0).data(WatchlistModel::IsOwnedRole).toBool());
 
@@ -372,9 +356,9 @@ private slots:
         mainContext().save();
         QTRY_VERIFY(page.model().index(0).data(WatchlistModel::IsOwnedRole).toBool());
         std::unique_ptr<QMenu> third(page.makeRowMenu(entry, nullptr));
-        QVERIFY(actionNamed(*third, "Add to My Apps") != nullptr);
+        QVERIFY(test::actionNamed(*third, "Add to My Apps") != nullptr);
 
-        actionNamed(*third, "Move to Storefront…")->trigger();
+        test::actionNamed(*third, "Move to Storefront…")->trigger();
         QVERIFY(page.findChild<MoveStorefrontSheet*>() != nullptr);
     }
 
@@ -452,7 +436,7 @@ private slots:
         WatchlistPage page(*m_context);
         QTRY_COMPARE(page.model().rowCount(), 2);
         std::unique_ptr<QMenu> menu(page.makeRowMenu(written, nullptr));
-        actionNamed(*menu, "Move to Storefront…")->trigger();
+        test::actionNamed(*menu, "Move to Storefront…")->trigger();
         QPointer<MoveStorefrontSheet> fromMenu = page.findChild<MoveStorefrontSheet*>();
         QVERIFY(fromMenu != nullptr);
         QCOMPARE(fromMenu->target(), std::string("de"));
@@ -477,10 +461,10 @@ private slots:
 
         QMenu menu;
         AppContextMenu::addItems(menu, app, *m_state, actions);
-        QCOMPARE(actionTexts(menu).mid(3),
-                 (QStringList{"Add to Watchlist", "Add to Compare", "Add to My Apps", "", "View in App Store"}));
-        QVERIFY(!actionNamed(menu, "Add to My Apps")->icon().isNull());
-        actionNamed(menu, "Add to My Apps")->trigger();
+        QCOMPARE(test::actionTexts(menu).mid(3), (QStringList{"Add to Watchlist", "Add to Compare", "Add to My Apps",
+                                                              "Add to Collection", "", "View in App Store"}));
+        QVERIFY(!test::actionNamed(menu, "Add to My Apps")->icon().isNull());
+        test::actionNamed(menu, "Add to My Apps")->trigger();
         QTRY_VERIFY(owned.contains(42, "gb"));
         const OwnedApp record = mainContext().fetch<OwnedApp>().front();
         QCOMPARE(record.platform(), Platform::ipad);
@@ -490,19 +474,38 @@ private slots:
         m_state->setCountry("us");
         QMenu elsewhere;
         AppContextMenu::addItems(elsewhere, app, *m_state, actions);
-        QVERIFY(actionNamed(elsewhere, "Add to My Apps") != nullptr);
+        QVERIFY(test::actionNamed(elsewhere, "Add to My Apps") != nullptr);
         m_state->setCountry("gb");
         QMenu again;
         AppContextMenu::addItems(again, app, *m_state, actions);
-        actionNamed(again, "Remove from My Apps")->trigger();
+        test::actionNamed(again, "Remove from My Apps")->trigger();
         QTRY_VERIFY(!owned.contains(42, "gb"));
         QCOMPARE(mainContext().fetchCount<OwnedApp>(), std::int64_t(0));
 
-        // A store link that is no whole URL gives no entry.
-        app.trackViewUrl = "not a url";
+        // A store link that is no whole https address gives no entry.
+        app.trackViewUrl = "http://apps.example.com/app/sketches/id42";
         QMenu unlinked;
         AppContextMenu::addItems(unlinked, app, *m_state, actions);
-        QVERIFY(actionNamed(unlinked, "View in App Store") == nullptr);
+        QVERIFY(test::actionNamed(unlinked, "View in App Store") == nullptr);
+    }
+
+    // A store link is offered to open only when it is https; it can be copied either way.
+    void onlyHttpsStoreLinksAreOffered()
+    {
+        ITunesApp secure = storeApp(7, "Notes", 4.99);
+        secure.trackViewUrl = "https://apps.example.com/us/app/id7";
+        ITunesApp plain = storeApp(8, "Paint", 1.99);
+        plain.trackViewUrl = "http://apps.example.com/us/app/id8";
+        watch(secure);
+        watch(plain);
+        WatchlistPage page(*m_context);
+        QTRY_COMPARE(page.model().rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const WatchedApp& app = page.model().record(row).app;
+            std::unique_ptr<QMenu> menu(page.makeRowMenu(app, nullptr));
+            QCOMPARE(test::actionNamed(*menu, "View in App Store") != nullptr, app.trackId == 7);
+            QVERIFY(test::actionNamed(*menu, "Copy App Store Link")->isEnabled());
+        }
     }
 };
 

@@ -375,7 +375,7 @@ void DealsView::showRowMenu(const QModelIndex& index, const QPoint& globalPositi
 QMenu* DealsView::makeRowMenu(const Deal& deal, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    AppMenuActions actions = AppContextMenu::watchActions(*m_watched);
+    AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
     AppContextMenu::followOwned(actions, *m_ownedKeys);
     AppContextMenu::addItems(*menu, deal.app, m_context.appState, actions);
     return menu;

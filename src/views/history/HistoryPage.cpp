@@ -143,7 +143,7 @@ void HistoryPage::openRow(const QModelIndex& index)
 QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    AppMenuActions actions = AppContextMenu::watchActions(*m_watched);
+    AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
     AppContextMenu::followOwned(actions, *m_owned);
     AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions);
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });

@@ -5,11 +5,13 @@
 #include "app/MyAppsActions.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistMonitor.h"
+#include "components/AddToCollectionMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
 #include "components/Theme.h"
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
+#include "platform/UrlPolicy.h"
 #include "views/shell/PageNavigation.h"
 #include "views/shell/RecordListLayout.h"
 #include "views/watchlist/AlertSettingsSheet.h"
@@ -182,13 +184,15 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     const bool comparing = state.isComparing(record, app.country);
     menu->addAction(comparing ? tr("Remove from Compare") : tr("Add to Compare"), this,
                     [&state, record, app] { state.toggleCompare(record, app.platform(), app.country); });
+    AddToCollectionMenu::addSubmenu(*menu, record, app.platform(), app.country, m_context.collections, state);
     const bool owned = m_owned->contains(app.trackId, app.country);
     menu->addAction(owned ? tr("Remove from My Apps") : tr("Add to My Apps"), this,
                     [this, record, app] { m_owned->toggle(record, app.platform(), app.country); });
     menu->addSeparator();
     const std::optional<std::string> link = app.trackViewUrl;
     const QUrl url = link ? QUrl(QString::fromStdString(*link), QUrl::StrictMode) : QUrl();
-    if (url.isValid() && !url.isRelative()) {
+    // A link from the store opens only when it is https.
+    if (url.isValid() && link && UrlPolicy::isHttps(*link)) {
         menu->addAction(iconForSymbol("arrow.up.forward.app"), tr("View in App Store"), this,
                         [url] { QDesktopServices::openUrl(url); });
     }
