@@ -23,6 +23,8 @@
 #include "support/TempXdg.h"
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertsPage.h"
+#include "views/collections/AddAppsSheet.h"
+#include "views/shell/SheetPresenter.h"
 #include "views/watchlist/AlertSettingsSheet.h"
 #include "views/watchlist/MoveStorefrontSheet.h"
 #include "views/watchlist/WatchlistModel.h"
@@ -131,6 +133,20 @@ private slots:
         QTRY_VERIFY(page.isShowingEmptyState());
         QCOMPARE(page.subtitle(), QString("0 apps"));
         QVERIFY(!page.checkButton().isEnabled());
+
+        // Both add buttons open the add-apps sheet for the watchlist.
+        page.addAppButton().click();
+        QVERIFY(page.addAppsSheet().isPresented());
+        auto* adding = page.addAppsSheet().dialog()->findChild<AddAppsSheet*>();
+        QVERIFY(adding != nullptr);
+        QCOMPARE(adding->destination().kind, AddDestination::Kind::watchlist);
+        page.addAppsSheet().dismiss();
+        QVERIFY(!page.addAppsSheet().isPresented());
+        auto* emptyAdd = page.findChild<ContentUnavailableView*>()->findChild<QPushButton*>();
+        QCOMPARE(emptyAdd->text(), QString("Add Apps…"));
+        emptyAdd->click();
+        QVERIFY(page.addAppsSheet().isPresented());
+        page.addAppsSheet().dismiss();
 
         WatchedKeys keys(m_context->storeWorker);
         QTRY_VERIFY(keys.isLoaded());

@@ -12,8 +12,10 @@
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/UrlPolicy.h"
+#include "views/collections/AddAppsSheet.h"
 #include "views/shell/PageNavigation.h"
 #include "views/shell/RecordListLayout.h"
+#include "views/shell/SheetPresenter.h"
 #include "views/watchlist/AlertSettingsSheet.h"
 #include "views/watchlist/MoveStorefrontSheet.h"
 #include "views/watchlist/WatchCardDelegate.h"
@@ -46,6 +48,10 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
 
     QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
 
+    m_addApp = new QPushButton(iconForSymbol("plus"), tr("Add App"));
+    m_addApp->setObjectName(QStringLiteral("addApp"));
+    m_addApp->setToolTip(tr("Search the App Store and add apps to your watchlist"));
+    connect(m_addApp, &QPushButton::clicked, this, &WatchlistPage::showAddApps);
     m_check = new QPushButton(iconForSymbol("arrow.clockwise"), tr("Check Prices Now"));
     m_check->setObjectName(QStringLiteral("checkPricesNow"));
     connect(m_check, &QPushButton::clicked, this, &WatchlistPage::checkPricesNow);
@@ -56,13 +62,22 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     m_progress->setAccessibleName(tr("Checking prices"));
 
     auto* bar = RecordListLayout::headerBar(titles);
-    bar->addWidget(m_progress);
+    bar->addWidget(m_addApp);
     bar->addWidget(m_check);
+    bar->addWidget(m_progress);
 
     m_empty = new ContentUnavailableView;
     m_empty->setSymbol(QStringLiteral("bell.slash"));
     m_empty->setTitle(tr("No Apps Watched"));
     m_empty->setDescription(tr("Search for apps to watch, or press Ctrl+D on any app in Top Charts or Search."));
+    auto* addApps = new QPushButton(tr("Add Apps…"));
+    connect(addApps, &QPushButton::clicked, this, &WatchlistPage::showAddApps);
+    m_empty->addAction(addApps);
+    m_addApps = new SheetPresenter(
+        [this](std::function<void()> dismiss) {
+            return new AddAppsSheet(m_context, AddDestination::watchlist(), std::move(dismiss));
+        },
+        *this);
 
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("watchlistList"));
@@ -104,6 +119,11 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     connect(&monitor, &WatchlistMonitor::isRefreshingChanged, this, &WatchlistPage::updateToolbar);
     connect(&monitor, &WatchlistMonitor::lastRefreshChanged, this, &WatchlistPage::updateToolbar);
     showWatched();
+}
+
+void WatchlistPage::showAddApps()
+{
+    m_addApps->present();
 }
 
 void WatchlistPage::checkPricesNow()
