@@ -142,6 +142,34 @@ private slots:
         QVERIFY(!page.tasks().isRunning());
     }
 
+    // A comparison asked for on one page shows there when done, and on a later page of the same app
+    // in another storefront without asking the store again.
+    void aStorefrontComparisonIsMadeOnceAndShownOnEveryPageOfTheApp()
+    {
+        m_fake.answer("/lookup", test::FakeReply::json(kFoundApp));
+        ITunesApp app;
+        app.trackId = 77;
+        app.trackName = "Found Weather";
+        AppDetailPage first(app, std::string("us"), std::nullopt, *m_context);
+        QVERIFY(!first.state().comparison());
+        first.state().requestComparison();
+        QTRY_VERIFY(first.state().comparison().has_value());
+        QCOMPARE(first.state().comparison()->prices.size(), std::size_t{12});
+        QTRY_VERIFY(!first.state().isComparing());
+        QVERIFY(!first.state().comparisonProgress());
+        const int lookups = requestsTo(m_fake, "/lookup");
+        QCOMPARE(lookups, 12);
+
+        AppDetailPage second(app, std::string("de"), std::nullopt, *m_context);
+        QVERIFY(second.state().comparison().has_value());
+        QCOMPARE(second.state().comparison()->prices.size(), std::size_t{12});
+        ITunesApp other = app;
+        other.trackId = 78;
+        AppDetailPage unrelated(other, std::string("us"), std::nullopt, *m_context);
+        QVERIFY(!unrelated.state().comparison());
+        QCOMPARE(requestsTo(m_fake, "/lookup"), lookups);
+    }
+
     void ctrlPPrintsTheReportOfThePageInTheActiveWindow()
     {
         m_fake.answer("/lookup", test::FakeReply::json(kNothing));
