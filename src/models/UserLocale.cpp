@@ -7,8 +7,10 @@
 #include <map>
 #include <memory>
 #include <unicode/coll.h>
+#include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 namespace korvane::UserLocale {
@@ -160,6 +162,24 @@ std::string numberText(double amount, int maxFractionDigits)
                                   icu::number::NumberFormatter::with().precision(
                                       icu::number::Precision::maxFraction(maxFractionDigits))),
                   amount);
+}
+
+std::string abbreviatedDate(Date date)
+{
+    const std::string locale = identifier();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createInstanceForSkeleton("yMMMd", icu::Locale::createFromName(locale.c_str()), status));
+    if (U_FAILURE(status) || !format) {
+        return utcDayText(date);
+    }
+    // The zone is read from TZ on every call, so texts follow a change of it.
+    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString text;
+    format->format(date.unixTime() * 1000.0, text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
 }
 
 int localizedStandardCompare(std::string_view a, std::string_view b)

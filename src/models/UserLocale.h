@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/Date.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,10 @@ std::string decimalText(double amount);
 
 /// A number with at most the given fraction digits and the locale's separators.
 std::string numberText(double amount, int maxFractionDigits);
+
+/// A day as an abbreviated date without time in the user's locale and time zone (TZ): "Mar 5, 2024"
+/// in US English.
+std::string abbreviatedDate(Date date);
 
 /// A number formatted by an ICU formatter in the user's locale; the localized formatter is kept per
 /// thread under `cacheKey`, which must name the formatter's settings. A value that is not finite reads 0.

@@ -13,7 +13,10 @@ QString navigationTitle(const NavigationValue& value)
     if (const auto* app = std::get_if<ITunesApp>(&value)) {
         return QString::fromStdString(app->trackName);
     }
-    return QString::fromStdString(std::get<AppRef>(value).name);
+    if (const auto* ref = std::get_if<AppRef>(&value)) {
+        return QString::fromStdString(ref->name);
+    }
+    return NavigationStack::tr("Reviews");
 }
 
 NavigationStack::NavigationStack(PageFactory makePage, QWidget* parent)

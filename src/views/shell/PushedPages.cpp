@@ -2,6 +2,7 @@
 
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
+#include "views/reviews/AllReviewsView.h"
 
 namespace korvane {
 
@@ -9,6 +10,9 @@ namespace korvane {
 // is loaded first, in its own.
 Page* makePushedPage(const NavigationValue& value, const PageContext& context)
 {
+    if (const auto* reviews = std::get_if<ReviewsRef>(&value)) {
+        return new AllReviewsView(*reviews, context);
+    }
     if (const auto* ref = std::get_if<AppRef>(&value)) {
         return new AppDetailLoaderPage(*ref, context);
     }
