@@ -15,6 +15,7 @@
 #include "services/ArtworkFetcher.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
+#include "views/compare/CompareView.h"
 #include "views/deals/DealsView.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/AppDetailState.h"
@@ -23,6 +24,7 @@
 #include "views/detail/PriceHistorySection.h"
 #include "views/detail/ScreenshotsSection.h"
 #include "views/onboarding/OnboardingView.h"
+#include "views/reviews/AllReviewsView.h"
 #include "views/screenshots/ScreenshotViewer.h"
 #include "views/screenshots/ScreenshotWindows.h"
 #include "views/search/QuickSearchPalette.h"
@@ -502,6 +504,38 @@ std::vector<TourStop> tourStops()
                              tray->menu().hide();
                          }
                      }});
+
+    // Three apps side by side, and the page of all reviews of the first one, filtered.
+    stops.push_back({QStringLiteral("compare-apps"),
+                     [](Tour& tour) {
+                         AppState& state = tour.app.appState();
+                         for (std::size_t i = 0; i < 3 && i < tour.apps.size(); ++i) {
+                             state.toggleCompare(tour.apps[i], Platform::iphone, "us");
+                         }
+                         state.setSidebarSelection(SidebarItem::compare);
+                         auto* page = qobject_cast<CompareView*>(tour.root().stack().root());
+                         waitFor([page] { return page != nullptr && page->purchases().size() == 3; });
+                         waitFor([page] { return !page->isLoadingPurchases(); });
+                     },
+                     [](Tour& tour) {
+                         tour.app.appState().setCompareSelection({});
+                     }});
+    for (const auto& [name, rating] :
+         {std::pair{QStringLiteral("all-reviews"), 0}, std::pair{QStringLiteral("all-reviews-five-stars"), 5}}) {
+        stops.push_back({name,
+                         [rating = rating](Tour& tour) {
+                             const ITunesApp& app = tour.apps.front();
+                             tour.root().stack().push(ReviewsRef{app.trackId, app.trackName, "us", Platform::iphone});
+                             auto* page = qobject_cast<AllReviewsView*>(tour.root().stack().currentPage());
+                             waitFor([page] { return page != nullptr && !page->reviews().empty(); });
+                             if (page != nullptr && rating > 0) {
+                                 page->setRatingFilter(rating);
+                             }
+                         },
+                         [](Tour& tour) {
+                             tour.root().stack().clear();
+                         }});
+    }
 
     // A pushed app page, above the current destination.
     stops.push_back({QStringLiteral("app-page"),
