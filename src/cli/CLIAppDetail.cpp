@@ -93,10 +93,8 @@ std::string purchaseLine(const InAppPurchase& purchase)
     if (purchase.priceFormatted) {
         line += "  " + CLICommands::terminalSafe(*purchase.priceFormatted);
     }
-    if (purchase.recurringPeriod) {
-        const auto period = InAppPurchase::parsePeriod(*purchase.recurringPeriod);
-        const std::string description =
-            period ? InAppPurchase::periodDescription(*period) : CLICommands::terminalSafe(*purchase.recurringPeriod);
+    if (const auto billing = purchase.billingText()) {
+        const std::string description = CLICommands::terminalSafe(*billing);
         line += (description.starts_with("per") ? " " : " / ") + description;
     }
     if (const auto yearly = purchase.yearlyPriceText()) {
@@ -149,7 +147,9 @@ std::string CLIAppDetail::text(const CLIAppDetail& detail, const ITunesApp& app,
 
 std::string CLIAppDetail::dateText(Date date)
 {
-    return UserLocale::abbreviatedDate(date);
+    // The zone is read from TZ on every call, like the rest of the command line's local days.
+    std::string text = UserLocale::abbreviatedDate(date);
+    return text.empty() ? CLICommands::dayText(date) : text;
 }
 
 } // namespace korvane

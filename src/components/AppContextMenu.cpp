@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/WatchlistActions.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QMenu>
 
@@ -64,6 +65,19 @@ AppMenuActions watchActions(WatchedKeys& watched)
         watched.toggle(app, platform, country);
     };
     return actions;
+}
+
+void execForRow(QAbstractItemView& list, const QPoint& position, const std::function<void(QMenu&, int row)>& fill)
+{
+    const QModelIndex index = list.indexAt(position);
+    if (!index.isValid()) {
+        return;
+    }
+    QMenu menu(&list);
+    fill(menu, index.row());
+    if (!menu.isEmpty()) {
+        menu.exec(list.viewport()->mapToGlobal(position));
+    }
 }
 
 } // namespace korvane::AppContextMenu

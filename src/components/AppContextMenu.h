@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+class QAbstractItemView;
 class QMenu;
+class QPoint;
 
 namespace korvane {
 
@@ -36,6 +38,10 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
 
 /// The watchlist toggle read from and written through the watched keys, which must outlive the menus.
 AppMenuActions watchActions(WatchedKeys& watched);
+
+/// Opens the menu that `fill` builds for the row under `position` (in the list's viewport); nothing
+/// off the rows or when the menu stays empty.
+void execForRow(QAbstractItemView& list, const QPoint& position, const std::function<void(QMenu&, int row)>& fill);
 
 } // namespace AppContextMenu
 

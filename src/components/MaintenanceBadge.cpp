@@ -133,19 +133,20 @@ QWidget* faded(QWidget* widget, bool dimmed)
 MaintenanceBadge::Presentation MaintenanceBadge::presentation(Kind kind)
 {
     // The verdict names are shown as they are, not translated.
+    const QString name = QString::fromStdString(MaintenanceHealth::label(kind));
     switch (kind) {
     case Kind::active:
-        return {QStringLiteral("Actively updated"), QStringLiteral("checkmark.seal.fill"), Tint::green};
+        return {name, QStringLiteral("checkmark.seal.fill"), Tint::green};
     case Kind::slowing:
-        return {QStringLiteral("Slowing down"), QStringLiteral("clock.badge.exclamationmark"), Tint::yellow};
+        return {name, QStringLiteral("clock.badge.exclamationmark"), Tint::yellow};
     case Kind::stale:
-        return {QStringLiteral("Stale"), QStringLiteral("exclamationmark.triangle.fill"), Tint::orange};
+        return {name, QStringLiteral("exclamationmark.triangle.fill"), Tint::orange};
     case Kind::abandoned:
-        return {QStringLiteral("Likely abandoned"), QStringLiteral("xmark.seal.fill"), Tint::red};
+        return {name, QStringLiteral("xmark.seal.fill"), Tint::red};
     case Kind::unknown:
         break;
     }
-    return {QStringLiteral("Unknown"), QStringLiteral("questionmark.circle"), Tint::secondary};
+    return {name, QStringLiteral("questionmark.circle"), Tint::secondary};
 }
 
 MaintenanceBadge::MaintenanceBadge(MaintenanceHealth health, std::vector<VersionEntry> versions,

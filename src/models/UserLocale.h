@@ -29,14 +29,16 @@ std::string decimalText(double amount);
 /// A number with at most the given fraction digits and the locale's separators.
 std::string numberText(double amount, int maxFractionDigits);
 
-/// A day as an abbreviated date without time in the user's locale and time zone (TZ): "Mar 5, 2024"
-/// in US English.
-std::string abbreviatedDate(Date date);
-
 /// A number formatted by an ICU formatter in the user's locale; the localized formatter is kept per
 /// thread under `cacheKey`, which must name the formatter's settings. A value that is not finite reads 0.
 std::string formattedNumber(const std::string& cacheKey, const icu::number::UnlocalizedNumberFormatter& settings,
                             double amount);
+
+/// A day in the locale's abbreviated date style and the user's time zone ("Mar 5, 2024" in US English).
+std::string abbreviatedDate(Date date);
+
+/// A moment in the abbreviated date style with the short time style ("Mar 5, 2024, 3:04 PM" in US English).
+std::string abbreviatedDateTime(Date date);
 
 /// The localized standard comparison used for names shown to people: case-insensitive, digit runs
 /// compared by numeric value, ordered by the user's locale. Negative, zero or positive like strcmp.

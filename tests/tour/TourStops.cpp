@@ -19,10 +19,15 @@
 #include "views/deals/DealsView.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/AppDetailState.h"
+#include "views/detail/AppLinksBlock.h"
+#include "views/detail/BundlesSection.h"
 #include "views/detail/DetailHeader.h"
+#include "views/detail/DetailReportActions.h"
 #include "views/detail/FeaturedStoriesSection.h"
+#include "views/detail/PlatformInfoBlock.h"
 #include "views/detail/PriceHistorySection.h"
 #include "views/detail/ScreenshotsSection.h"
+#include "views/developer/DeveloperView.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/reviews/AllReviewsView.h"
 #include "views/screenshots/ScreenshotViewer.h"
@@ -44,9 +49,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -425,6 +433,40 @@ TourStop screenshotViewerStop(const QString& name, int zoomSteps)
         }};
 }
 
+// The first app of the library as its developer's, with two more of the developer's apps beside it
+// and a bundle that holds it, a second app and one the store did not look up.
+void fillDeveloperSections(Tour& tour, AppDetailPage& page)
+{
+    std::vector<ITunesApp> others(tour.apps.begin() + 1, tour.apps.end());
+    page.state().setDeveloperApps(others);
+    AppBundleInfo bundle;
+    bundle.id = 1900009000;
+    bundle.name = "Quiet Harbor Essentials";
+    bundle.sellerName = "Quiet Harbor Software";
+    bundle.genreName = "Productivity";
+    bundle.price = 4.99;
+    bundle.formattedPrice = "$4.99";
+    bundle.regularFormattedPrice = "$6.97";
+    bundle.currency = "USD";
+    bundle.storeURL = "https://apps.apple.com/us/app-bundle/quiet-harbor-essentials/id1900009000";
+    std::unordered_map<std::int64_t, ITunesApp> members;
+    for (const ITunesApp& app : tour.apps) {
+        if (app.trackName == "Harbor Scan" || app.trackId == page.state().app().trackId) {
+            bundle.members.push_back({app.trackId, app.trackName});
+            members.emplace(app.trackId, app);
+        }
+    }
+    bundle.members.push_back({1900000099, "Harbor Sync"});
+    AppBundleInfo pending = bundle;
+    pending.id = 1900009001;
+    pending.name = "Quiet Harbor Complete";
+    pending.price = 3.99;
+    pending.formattedPrice = "$3.99";
+    pending.regularFormattedPrice = "$5.98";
+    pending.members.pop_back();
+    page.state().setBundles({pending, bundle}, members);
+}
+
 } // namespace
 
 std::vector<TourStop> tourStops()
@@ -506,19 +548,18 @@ std::vector<TourStop> tourStops()
                      }});
 
     // Three apps side by side, and the page of all reviews of the first one, filtered.
-    stops.push_back({QStringLiteral("compare-apps"),
+    stops.push_back({QStringLiteral("compare-four-apps"),
                      [](Tour& tour) {
+                         // Beside the three staged at start: the first app again in another storefront.
                          AppState& state = tour.app.appState();
-                         for (std::size_t i = 0; i < 3 && i < tour.apps.size(); ++i) {
-                             state.toggleCompare(tour.apps[i], Platform::iphone, "us");
-                         }
+                         state.toggleCompare(tour.apps.front(), Platform::iphone, "gb");
                          state.setSidebarSelection(SidebarItem::compare);
                          auto* page = qobject_cast<CompareView*>(tour.root().stack().root());
-                         waitFor([page] { return page != nullptr && page->purchases().size() == 3; });
-                         waitFor([page] { return !page->isLoadingPurchases(); });
+                         waitFor([page] { return page != nullptr && page->purchases().size() == 4; });
+                         waitFor([page] { return page != nullptr && !page->isLoadingPurchases(); });
                      },
                      [](Tour& tour) {
-                         tour.app.appState().setCompareSelection({});
+                         tour.app.appState().toggleCompare(tour.apps.front(), Platform::iphone, "gb");
                      }});
     for (const auto& [name, rating] :
          {std::pair{QStringLiteral("all-reviews"), 0}, std::pair{QStringLiteral("all-reviews-five-stars"), 5}}) {
@@ -544,6 +585,40 @@ std::vector<TourStop> tourStops()
                          tour.root().stack().clear();
                      }});
 
+    // A developer's page, opened from an app page's "See All".
+    stops.push_back({QStringLiteral("developer-page"),
+                     [](Tour& tour) {
+                         tour.root().stack().push(DeveloperRef{1900, "Quiet Harbor Software"});
+                         waitFor([&tour] {
+                             auto* page = qobject_cast<DeveloperView*>(tour.root().stack().currentPage());
+                             return page != nullptr && !page->loader().isLoading();
+                         });
+                     },
+                     [](Tour& tour) {
+                         tour.root().stack().clear();
+                     }});
+    // An app page scrolled down to the bundles that hold the app and the developer's other apps.
+    stops.push_back({QStringLiteral("app-page-developer-sections"),
+                     [](Tour& tour) {
+                         ITunesApp app = tour.apps.front();
+                         app.artistId = 1900;
+                         app.kind = "mac-software";
+                         tour.app.appState().setPendingApp(app);
+                         Tour::settle();
+                         auto* page = qobject_cast<AppDetailPage*>(tour.root().stack().currentPage());
+                         if (page == nullptr) {
+                             return;
+                         }
+                         fillDeveloperSections(tour, *page);
+                         Tour::settle();
+                         auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("detailScroll"));
+                         if (auto* section = page->findChild<BundlesSection*>(); scroll && section) {
+                             scroll->verticalScrollBar()->setValue(section->mapTo(scroll->widget(), QPoint()).y() - 16);
+                         }
+                     },
+                     [](Tour& tour) {
+                         tour.root().stack().clear();
+                     }});
     stops.push_back(
         {QStringLiteral("quick-search"), [](Tour& tour) { emit tour.app.appSignals().focusQuickSearch(); }, {}});
     stops.push_back({QStringLiteral("quick-search-results"),
@@ -660,6 +735,55 @@ std::vector<TourStop> tourStops()
                          sheet->setAttribute(Qt::WA_DeleteOnClose);
                          sheet->show();
                          shownComponent = sheet;
+                     },
+                     closeComponent});
+    // The detail page's platform and links blocks, as the information section places them.
+    stops.push_back({QStringLiteral("detail-platform-links"),
+                     [](Tour& tour) {
+                         PlatformInfo info;
+                         info.deviceFamilies = {"iphone", "ipad", "mac", "homepod"};
+                         info.requirements = "Requires iOS 16.0 or later.";
+                         info.runsOnAppleSilicon = true;
+                         info.minimumMacOSVersion = "13.0";
+                         info.isGameCenterEnabled = true;
+                         info.supportsGameController = true;
+                         ITunesApp app = tourApp(tour);
+                         app.sellerUrl = "https://example.com/";
+                         app.artistViewUrl = "https://apps.apple.com/us/developer/id1";
+                         app.trackViewUrl = "https://apps.apple.com/us/app/id1";
+                         auto* frame = new QFrame(&tour.window, Qt::Popup);
+                         frame->setFrameShape(QFrame::StyledPanel);
+                         frame->setMinimumWidth(420);
+                         auto* layout = new QVBoxLayout(frame);
+                         layout->setContentsMargins(16, 16, 16, 16);
+                         layout->setSpacing(16);
+                         layout->addWidget(new PlatformInfoBlock(info, false, frame));
+                         layout->addWidget(new AppLinksBlock(AppLinksBlock::links(app), frame));
+                         popUpOverWindow(tour, frame);
+                     },
+                     closeComponent});
+    // An app's report exported as Markdown: the save dialog with the proposed name.
+    stops.push_back({QStringLiteral("report-export-dialog"),
+                     [](Tour& tour) {
+                         const QString name = QString::fromStdString(
+                             AppReportExporter::fileName(tourApp(tour).trackName, AppReportExporter::Format::markdown));
+                         QFileDialog* dialog = DetailReportActions::makeSaveDialog(&tour.window, name,
+                                                                                   AppReportExporter::Format::markdown);
+                         dialog->setOption(QFileDialog::DontUseNativeDialog);
+                         dialog->setAttribute(Qt::WA_DeleteOnClose);
+                         dialog->open();
+                         shownComponent = dialog;
+                     },
+                     closeComponent});
+    // "Print…" of an app's report: the print dialog over the window.
+    stops.push_back({QStringLiteral("report-print-dialog"),
+                     [](Tour& tour) {
+                         static QPrinter printer(QPrinter::HighResolution);
+                         printer.setDocName(QString::fromStdString(tourApp(tour).trackName));
+                         auto* dialog = new QPrintDialog(&printer, &tour.window);
+                         dialog->setAttribute(Qt::WA_DeleteOnClose);
+                         dialog->open();
+                         shownComponent = dialog;
                      },
                      closeComponent});
     // The app detail page: the header on top, then the history and storefront sections, first as a

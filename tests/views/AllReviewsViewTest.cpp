@@ -2,8 +2,8 @@
 
 #include "components/ContentUnavailableView.h"
 #include "components/ReviewListModel.h"
-#include "models/ReviewExporter.h"
 #include "platform/AppPaths.h"
+#include "services/ReviewExporter.h"
 #include "support/FakeStore.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"

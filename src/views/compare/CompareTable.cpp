@@ -4,6 +4,7 @@
 #include "components/IconTable.h"
 #include "components/ImageLoader.h"
 #include "components/Theme.h"
+#include "views/shell/RecordListLayout.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -95,10 +96,7 @@ CompareTable::CompareTable(Medium medium, Content content, QWidget* parent, Imag
         grid->setColumnMinimumWidth(static_cast<int>(column), static_cast<int>(kColumnWidth));
     }
     addHeader(*grid);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    grid->addWidget(divider, 1, 0, 1, -1);
+    grid->addWidget(RecordListLayout::divider(this), 1, 0, 1, -1);
     addRows(*grid, 2);
     setFixedWidth(static_cast<int>(kLabelWidth + kColumnWidth * static_cast<double>(m_content.entries.size())));
 }
@@ -213,11 +211,11 @@ void CompareTable::addPurchases(QGridLayout& grid, int row)
     if (!anyListed && !loading) {
         return;
     }
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setContentsMargins(0, 8, 0, 0);
-    grid.addWidget(divider, row, 0, 1, -1);
+    auto* dividerRow = new QWidget(this);
+    auto* dividerLine = new QVBoxLayout(dividerRow);
+    dividerLine->setContentsMargins(0, 8, 0, 0);
+    dividerLine->addWidget(RecordListLayout::divider(dividerRow));
+    grid.addWidget(dividerRow, row, 0, 1, -1);
     auto* labelColumn = new QWidget(this);
     auto* labels = new QVBoxLayout(labelColumn);
     labels->setContentsMargins(0, 10, 4, 10);

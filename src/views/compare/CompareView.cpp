@@ -75,6 +75,8 @@ CompareView::CompareView(const PageContext& context, QWidget* parent)
     m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The bands lie on the window's background, as the rest of the page.
+    m_scroll->viewport()->setAutoFillBackground(false);
     m_content->addWidget(m_scroll);
     RecordListLayout::pageColumn(*this, bar, m_content);
 
@@ -135,6 +137,7 @@ void CompareView::showState()
     const QPoint scrolled(m_scroll->horizontalScrollBar() ? m_scroll->horizontalScrollBar()->value() : 0,
                           m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0);
     auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(16, 16, 16, 16);
     m_table = new CompareTable(CompareTable::Medium::screen, {entries, m_purchases, m_isLoadingPurchases}, holder);

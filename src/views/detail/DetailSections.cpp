@@ -1,15 +1,19 @@
 #include "views/detail/DetailSections.h"
 
+#include "app/PageContext.h"
+#include "components/ItemPainting.h"
 #include "components/Theme.h"
+#include "views/detail/BundlesSection.h"
 #include "views/detail/DetailHeader.h"
+#include "views/detail/DeveloperAppsSection.h"
 #include "views/detail/FeaturedStoriesSection.h"
 #include "views/detail/PriceHistorySection.h"
 #include "views/detail/RankHistorySection.h"
 #include "views/detail/ScreenshotsSection.h"
 #include "views/detail/StorefrontComparisonSection.h"
+#include "views/shell/PageNavigation.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -38,6 +42,14 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
         return [](AppDetailState& state, const PageContext&, QWidget* parent) {
             return new FeaturedStoriesSection(state, parent);
         };
+    case DetailSection::bundles:
+        return [](AppDetailState& state, const PageContext& context, QWidget* parent) {
+            return new BundlesSection(state, context, parent);
+        };
+    case DetailSection::moreByDeveloper:
+        return [](AppDetailState& state, const PageContext& context, QWidget* parent) {
+            return new DeveloperAppsSection(state, context, parent);
+        };
     default:
         return {};
     }
@@ -46,7 +58,13 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
 DetailSectionBuilder detailHeaderBuilder()
 {
     return [](AppDetailState& state, const PageContext& context, QWidget* parent) -> QWidget* {
-        return new DetailHeader(state, context, parent);
+        auto* header = new DetailHeader(state, context, parent);
+        // The developer's name opens the developer's page on the page's own stack.
+        QObject::connect(header, &DetailHeader::developerRequested, header,
+                         [header, &appState = context.appState](std::int64_t artistId, const QString& name) {
+                             openFromPage(*header, appState, DeveloperRef{artistId, name.toStdString()});
+                         });
+        return header;
     };
 }
 
@@ -87,10 +105,7 @@ void SectionCard::clearContent()
 void SectionCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(panel, Theme::secondaryBackground(palette()));
+    ItemPainting::fillRounded(painter, QRectF(rect()), 12, Theme::secondaryBackground(palette()));
 }
 
 } // namespace korvane

@@ -10,7 +10,7 @@
 #include "components/ReviewsSkeleton.h"
 #include "components/Theme.h"
 #include "models/FileNames.h"
-#include "models/ReviewExporter.h"
+#include "services/ReviewExporter.h"
 #include "views/shell/RecordListLayout.h"
 
 #include <QLabel>

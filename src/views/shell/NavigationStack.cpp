@@ -16,6 +16,9 @@ QString navigationTitle(const NavigationValue& value)
     if (const auto* ref = std::get_if<AppRef>(&value)) {
         return QString::fromStdString(ref->name);
     }
+    if (const auto* developer = std::get_if<DeveloperRef>(&value)) {
+        return QString::fromStdString(developer->name);
+    }
     return NavigationStack::tr("Reviews");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/AppRef.h"
+#include "models/DeveloperRef.h"
 #include "models/ITunesApp.h"
 #include "models/ReviewsRef.h"
 
@@ -10,10 +11,11 @@
 namespace korvane {
 
 /// A page pushed above the root of the main window's detail column: an app record (its detail
-/// page), a reference to an app (loaded, then shown) or to its reviews (the page of all reviews).
-using NavigationValue = std::variant<ITunesApp, AppRef, ReviewsRef>;
+/// page), a reference to an app (loaded, then shown), a developer (the developer's apps) or an app's
+/// reviews (the page of all reviews).
+using NavigationValue = std::variant<ITunesApp, AppRef, DeveloperRef, ReviewsRef>;
 
-/// The name a pushed page is known by: the app's name, or "Reviews".
+/// The name a pushed page is known by: the app's or the developer's name, or "Reviews".
 QString navigationTitle(const NavigationValue& value);
 
 } // namespace korvane

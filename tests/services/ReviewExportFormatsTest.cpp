@@ -1,5 +1,4 @@
-#include "models/ReviewExporter.h"
-
+#include "services/ReviewExporter.h"
 #include "support/Fixtures.h"
 #include "support/LocaleGuard.h"
 
@@ -57,7 +56,7 @@ std::string golden(const char* name)
     return test::readOwnFixture(std::string("reviews/") + name);
 }
 
-TEST(ReviewExporterTest, WritesEveryFormatAsItsGoldenFile)
+TEST(ReviewExportFormatsTest, WritesEveryFormatAsItsGoldenFile)
 {
     // Los Angeles puts the near-midnight review on the day before its UTC date in Markdown.
     const test::LocaleGuard locale("en_US.UTF-8", "America/Los_Angeles");
@@ -75,26 +74,7 @@ TEST(ReviewExporterTest, WritesEveryFormatAsItsGoldenFile)
     EXPECT_EQ(ReviewExporter::json({}), golden("empty.json"));
 }
 
-TEST(ReviewExporterTest, HeadingLevelsBelowThreeGiveTwoMarks)
-{
-    const std::vector<AppReview> one = {review("1", 3, "Fine", "Ok")};
-    for (const int level : {-1, 0, 1, 2}) {
-        SCOPED_TRACE(level);
-        EXPECT_NE(ReviewExporter::markdown(one, "A", level).find("\n## Fine\n"), std::string::npos);
-    }
-    EXPECT_NE(ReviewExporter::markdown(one, "A", 4).find("\n#### Fine\n"), std::string::npos);
-}
-
-TEST(ReviewExporterTest, StarsAreClampedToFive)
-{
-    EXPECT_EQ(ReviewExporter::starsText(5), "★★★★★");
-    EXPECT_EQ(ReviewExporter::starsText(1), "★☆☆☆☆");
-    EXPECT_EQ(ReviewExporter::starsText(0), "☆☆☆☆☆");
-    EXPECT_EQ(ReviewExporter::starsText(9), "★★★★★");
-    EXPECT_EQ(ReviewExporter::starsText(-3), "☆☆☆☆☆");
-}
-
-TEST(ReviewExporterTest, TextThatIsNotUtf8GivesAnEmptyJsonArray)
+TEST(ReviewExportFormatsTest, TextThatIsNotUtf8GivesAnEmptyJsonArray)
 {
     EXPECT_EQ(ReviewExporter::json({review("1", 3, "bad \xff byte", "")}), "[]");
 }

@@ -1,44 +1,21 @@
-#include "models/ReviewExporter.h"
+#include "services/ReviewExporter.h"
 
 #include "models/CsvText.h"
+#include "models/RecordRules.h"
 #include "models/UserLocale.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <utility>
 
 namespace korvane::ReviewExporter {
 
 namespace {
 
-std::string joinedLines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        text += (i == 0 ? "" : "\n") + lines[i];
-    }
-    return text;
-}
-
-/// Every line of the response behind "> ", the first after the bold label.
-std::string quotedResponse(const std::string& response)
-{
-    std::string quoted = "> **Developer response:** ";
-    for (const char c : response) {
-        quoted += c;
-        if (c == '\n') {
-            quoted += "> ";
-        }
-    }
-    return quoted;
-}
-
 std::string ratingLine(const AppReview& review)
 {
-    std::string line = starsText(review.rating) + " — " + review.userName;
+    std::string line = AppReview::stars(review.rating) + " \u2014 " + review.userName;
     if (review.date) {
-        line += " — " + UserLocale::abbreviatedDate(*review.date);
+        line += " \u2014 " + UserLocale::abbreviatedDate(*review.date);
     }
     if (review.isEdited) {
         line += " (edited)";
@@ -46,7 +23,20 @@ std::string ratingLine(const AppReview& review)
     return line;
 }
 
-/// A JSON string as the platform's encoder writes it: "/" escaped too.
+/// Every line of the response quoted, the first after the bold label.
+std::string quotedResponse(const std::string& response)
+{
+    std::string text = "> **Developer response:** ";
+    for (const char c : response) {
+        text += c;
+        if (c == '\n') {
+            text += "> ";
+        }
+    }
+    return text;
+}
+
+/// A JSON string as the platform's encoder writes it: "/" escaped too. Throws for text that is not UTF-8.
 std::string jsonString(const std::string& value)
 {
     const std::string plain = nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
@@ -61,7 +51,7 @@ std::string jsonString(const std::string& value)
     return escaped;
 }
 
-/// The members of one review in sorted key order, as JSON values.
+/// The members of one review in sorted key order, with their JSON values.
 std::vector<std::pair<std::string, std::string>> jsonMembers(const AppReview& review)
 {
     std::vector<std::pair<std::string, std::string>> members;
@@ -81,23 +71,13 @@ std::vector<std::pair<std::string, std::string>> jsonMembers(const AppReview& re
 
 } // namespace
 
-std::string starsText(int rating)
-{
-    const int filled = std::clamp(rating, 0, 5);
-    std::string stars;
-    for (int i = 0; i < 5; ++i) {
-        stars += i < filled ? "★" : "☆";
-    }
-    return stars;
-}
-
 std::string markdown(const std::vector<AppReview>& reviews, const std::string& appName, int headingLevel)
 {
-    std::vector<std::string> lines = {"# " + appName + " — Reviews", "",
+    std::vector<std::string> lines = {"# " + appName + " \u2014 Reviews", "",
                                       std::to_string(reviews.size()) + " reviews exported.", ""};
     const std::string marks(headingLevel >= 3 ? static_cast<std::size_t>(headingLevel) : 2, '#');
     for (const AppReview& review : reviews) {
-        lines.push_back(marks + " " + (review.title.empty() ? std::string("(no title)") : review.title));
+        lines.push_back(marks + " " + (review.title.empty() ? "(no title)" : review.title));
         lines.push_back(ratingLine(review));
         lines.emplace_back();
         lines.push_back(review.body);
@@ -107,7 +87,7 @@ std::string markdown(const std::vector<AppReview>& reviews, const std::string& a
         }
         lines.emplace_back();
     }
-    return joinedLines(lines);
+    return RecordRules::joined(lines, "\n");
 }
 
 std::string csv(const std::vector<AppReview>& reviews)
@@ -119,7 +99,7 @@ std::string csv(const std::vector<AppReview>& reviews)
              review.date ? formatIso8601(*review.date) : std::string(), review.isEdited ? "yes" : "no",
              CsvText::field(review.body), CsvText::field(review.developerResponse.value_or(std::string()))}));
     }
-    return joinedLines(lines);
+    return RecordRules::joined(lines, "\n");
 }
 
 std::string json(const std::vector<AppReview>& reviews)
@@ -128,19 +108,16 @@ std::string json(const std::vector<AppReview>& reviews)
         return "[]";
     }
     try {
-        std::string text = "[\n";
-        for (std::size_t i = 0; i < reviews.size(); ++i) {
-            text += "  {\n";
-            const auto members = jsonMembers(reviews[i]);
-            for (std::size_t m = 0; m < members.size(); ++m) {
-                text +=
-                    "    \"" + members[m].first + "\" : " + members[m].second + (m + 1 < members.size() ? ",\n" : "\n");
+        std::vector<std::string> objects;
+        for (const AppReview& review : reviews) {
+            std::vector<std::string> members;
+            for (const auto& [key, value] : jsonMembers(review)) {
+                members.push_back("    \"" + key + "\" : " + value);
             }
-            text += i + 1 < reviews.size() ? "  },\n" : "  }\n";
+            objects.push_back("  {\n" + RecordRules::joined(members, ",\n") + "\n  }");
         }
-        return text + "]";
+        return "[\n" + RecordRules::joined(objects, ",\n") + "\n]";
     } catch (const nlohmann::json::exception&) {
-        // A text that is not UTF-8 cannot be written as JSON.
         return "[]";
     }
 }
