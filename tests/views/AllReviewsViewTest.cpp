@@ -4,10 +4,15 @@
 #include "components/ReviewListModel.h"
 #include "platform/AppPaths.h"
 #include "services/ReviewExporter.h"
+#include "support/AppRecord.h"
 #include "support/FakeStore.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "views/detail/AppDetailPage.h"
+#include "views/detail/AppDetailState.h"
+#include "views/detail/ReviewsSection.h"
+#include "views/shell/NavigationStack.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -169,6 +174,25 @@ private slots:
         QVERIFY(!page->hasMore());
         QVERIFY(page->endLabel().isVisible());
         QCOMPARE(page->endLabel().text(), QStringLiteral("That\u2019s every review Apple will serve."));
+    }
+
+    void seeAllOnTheAppPagePushesItsReviews()
+    {
+        NavigationStack stack([](const NavigationValue&) { return new Page; });
+        auto* page = new AppDetailPage(appRecord(7, "Foo"), std::string("gb"), Platform::ipad, *m_app->context);
+        stack.setRoot(page);
+        AppEnrichment enrichment;
+        AppReview review;
+        review.id = "r1";
+        review.rating = 4;
+        enrichment.reviews = {review};
+        page->state().setEnrichment(enrichment);
+        auto* section = page->findChild<ReviewsSection*>();
+        QVERIFY(section != nullptr);
+        QVERIFY(section->seeAllButton()->isEnabled());
+        section->seeAllButton()->click();
+        QCOMPARE(stack.path().size(), std::size_t{1});
+        QCOMPARE(std::get<ReviewsRef>(stack.path().back()), (ReviewsRef{7, "Foo", "gb", Platform::ipad}));
     }
 
     void emptyOrFailedFirstPagesShowNoReviews_data()
