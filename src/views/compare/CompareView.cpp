@@ -4,13 +4,13 @@
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
 #include "components/ContentUnavailableView.h"
+#include "components/FileExporter.h"
 #include "components/IconTable.h"
 #include "components/PaginatedPDF.h"
 #include "views/compare/ComparePrintView.h"
 #include "views/compare/CompareTable.h"
 #include "views/shell/RecordListLayout.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -274,9 +274,7 @@ bool CompareView::writePDF(const QString& path)
 {
     const auto document = pdfDocument(m_context.appState.compareSelection(), m_purchases,
                                       m_paper.value_or(defaultPaperSize()), Date::now());
-    QFile file(path);
-    if (!document || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(*document) != document->size()) {
+    if (!document || !FileExporter::write(path, document->toStdString()).isEmpty()) {
         showExportError(path);
         return false;
     }
