@@ -280,6 +280,8 @@ TourStop detailLowerStop(const QString& name, std::vector<DetailSection> section
                 app.languageCodesISO2A = std::vector<std::string>{"EN", "DE", "FR", "ES", "IT", "JA", "NL", "PT"};
                 app.userRatingCount = 12873;
                 app.bundleId = "com.skies.weatherpro";
+                app.sellerUrl = "https://skies.example.com";
+                app.trackViewUrl = "https://apps.example.com/us/app/id" + std::to_string(app.trackId);
                 AppState& appState = tour.app.appState();
                 auto* state = new AppDetailState(app, std::nullopt, std::nullopt, appState);
 
@@ -319,6 +321,10 @@ TourStop detailLowerStop(const QString& name, std::vector<DetailSection> section
                 enrichment.inAppPurchases = {tourPurchase("Pro Monthly", 2.99, "$2.99", "P1M"),
                                              tourPurchase("Pro Yearly", 24.99, "$24.99", "P1Y"),
                                              tourPurchase("Radar History Pack", 4.99, "$4.99", std::nullopt)};
+                enrichment.platform.deviceFamilies = {"iphone", "ipad"};
+                enrichment.platform.minimumMacOSVersion = "11.0";
+                enrichment.platform.isAppleWatchSupported = true;
+                enrichment.platform.isSiriSupported = true;
                 state->setEnrichment(enrichment);
                 state->setPriceHistory({}, {{"Pro Yearly|P1Y", 29.99}});
                 state->setPromotionalText("New: lock-screen widgets and county-level severe-weather alerts.");
