@@ -184,6 +184,35 @@ private slots:
         QCOMPARE(page->subtitleLabel().text(), QStringLiteral("1 app"));
     }
 
+    void aMacAppStagedOnTheIPhoneAsksTheCatalogForItsMacRecord()
+    {
+        CompareEntry mac = entry(4, "Mac App");
+        mac.app.kind = "mac-software";
+        const auto kindOf = [](std::int64_t id) {
+            return std::string(id == 4 ? "mac-software" : "software");
+        };
+        m_fake->answerWith("/lookup", lookupAnswer([kindOf](std::int64_t id) {
+                               return "{\"trackId\":" + std::to_string(id) + ",\"trackName\":\"Fresh\",\"kind\":\"" +
+                                      kindOf(id) + "\"}";
+                           }));
+        answerCatalog(4, 0);
+        answerCatalog(5, 0);
+        m_state->setCompareSelection({mac, entry(5, "Phone App")});
+        auto page = openPage();
+        QTRY_VERIFY(page->purchases().size() == 2 && !page->isLoadingPurchases());
+        const auto platformOf = [this](std::int64_t id) {
+            const auto asked = m_fake->requestsFor(catalogPath(id));
+            for (const auto& [name, value] : asked.at(0).queryItems) {
+                if (name == "platform") {
+                    return value;
+                }
+            }
+            return std::string();
+        };
+        QCOMPARE(platformOf(4), std::string("mac"));
+        QCOMPARE(platformOf(5), std::string("ipad"));
+    }
+
     void aFailedCatalogRequestShowsNoneAndIsNotRepeated()
     {
         m_fake->answer(catalogPath(3), FakeReply::withStatus(404));
