@@ -43,9 +43,10 @@ KorvaneApp::KorvaneApp(QObject* parent)
                                             std::make_unique<BootClockTimer>(), ApplicationsFolderDialog::choose))
     , m_signals(std::make_unique<AppSignals>())
     , m_pageContext(PageContext::make(*m_appState, *m_services, *m_signals))
-    , m_commands(std::make_unique<AppCommands>(
-          *m_appState, *m_signals,
-          AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); }, &m_services->updater()}))
+    , m_commands(
+          std::make_unique<AppCommands>(*m_appState, *m_signals,
+                                        AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); },
+                                                             &m_services->updater(), &m_services->storeWorker()}))
 {
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
     connect(m_signals.get(), &AppSignals::openSettings, this, &KorvaneApp::showSettings);

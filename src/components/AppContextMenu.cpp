@@ -2,6 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/WatchlistActions.h"
+#include "components/AddToCollectionMenu.h"
+#include "components/IconTable.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -42,6 +44,11 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     const bool watched = actions.isWatched && actions.isWatched(app, usedCountry);
     addAction(menu, watched ? text("Remove from Watchlist") : text("Add to Watchlist"), actions.toggleWatch, app,
               usedPlatform, usedCountry);
+    if (actions.collections) {
+        AddToCollectionMenu::addSubmenu(menu, app, usedPlatform, usedCountry, *actions.collections, appState);
+    } else {
+        menu.addAction(iconForSymbol("folder"), text("Add to Collection"))->setEnabled(false);
+    }
 
     const bool comparing = appState.isComparing(app, usedCountry);
     QAction* compare = menu.addAction(comparing ? text("Remove from Compare") : text("Add to Compare"));
@@ -55,9 +62,10 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     menu.addSeparator();
 }
 
-AppMenuActions watchActions(WatchedKeys& watched)
+AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collections)
 {
     AppMenuActions actions;
+    actions.collections = collections;
     actions.isWatched = [&watched](const ITunesApp& app, const std::string& country) {
         return watched.contains(app.trackId, country);
     };

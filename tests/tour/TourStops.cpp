@@ -17,6 +17,10 @@
 #include "services/ArtworkFetcher.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
+#include "views/collections/AddAppsSheet.h"
+#include "views/collections/CollectionDetailView.h"
+#include "views/collections/CollectionNameDialog.h"
+#include "views/collections/CollectionsView.h"
 #include "views/compare/CompareView.h"
 #include "views/deals/DealsView.h"
 #include "views/detail/AppDetailPage.h"
@@ -54,12 +58,15 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -729,6 +736,72 @@ std::vector<TourStop> tourStops()
                              tour.root().stack().clear();
                          }});
     }
+    // The collections page with a note being written, its add-apps sheet with results, its own
+    // prompt, the export menu, and the prompt of the collection menu over any page.
+    const auto collectionsPage = [](Tour& tour) {
+        tour.app.appState().setSidebarSelection(SidebarItem::collections);
+        Tour::settle();
+        return qobject_cast<CollectionsView*>(tour.root().stack().root());
+    };
+    stops.push_back({QStringLiteral("collections-note"),
+                     [collectionsPage](Tour& tour) {
+                         CollectionsView* page = collectionsPage(tour);
+                         QListView& list = page->detail().list();
+                         if (list.model()->rowCount() > 0) {
+                             list.setCurrentIndex(list.model()->index(0, 0));
+                             list.edit(list.currentIndex());
+                             if (auto* editor = list.findChild<QPlainTextEdit*>()) {
+                                 editor->setPlainText(QStringLiteral("Try the new sync before the trip."));
+                             }
+                         }
+                     },
+                     [](Tour& tour) {
+                         if (auto* page = tour.window.findChild<CollectionsView*>()) {
+                             page->detail().list().setCurrentIndex({});
+                         }
+                     }});
+    stops.push_back({QStringLiteral("collections-add-apps"),
+                     [collectionsPage](Tour& tour) {
+                         collectionsPage(tour)->addApps();
+                         Tour::settle();
+                         if (auto* sheet = tour.window.findChild<AddAppsSheet*>()) {
+                             sheet->searchField().lineEdit()->setText(QStringLiteral("notes"));
+                             waitFor(
+                                 [sheet] { return sheet->search().hasSearched() && !sheet->search().isSearching(); });
+                         }
+                     },
+                     [](Tour& tour) {
+                         if (auto* page = tour.window.findChild<CollectionsView*>()) {
+                             page->addAppsSheet().dismiss();
+                         }
+                     }});
+    stops.push_back({QStringLiteral("collections-new-collection"),
+                     [collectionsPage](Tour& tour) { collectionsPage(tour)->newCollection(); },
+                     [](Tour& tour) {
+                         if (auto* page = tour.window.findChild<CollectionsView*>(); page && page->namePrompt()) {
+                             page->namePrompt()->reject();
+                         }
+                     }});
+    stops.push_back({QStringLiteral("collections-export-menu"),
+                     [collectionsPage](Tour& tour) {
+                         CollectionDetailView& detail = collectionsPage(tour)->detail();
+                         detail.exportMenu().popup(
+                             detail.exportButton().mapToGlobal(QPoint(0, detail.exportButton().height())));
+                     },
+                     [](Tour& tour) {
+                         if (auto* page = tour.window.findChild<CollectionsView*>()) {
+                             page->detail().exportMenu().hide();
+                         }
+                     }});
+    stops.push_back({QStringLiteral("new-collection-prompt"),
+                     [](Tour& tour) {
+                         tour.app.appState().setSidebarSelection(SidebarItem::charts);
+                         Tour::settle();
+                         tour.app.appState().setCollectionPromptApp(tour.apps.front());
+                     },
+                     [](Tour& tour) {
+                         tour.app.appState().setCollectionPromptApp(std::nullopt);
+                     }});
 
     // A pushed app page, above the current destination.
     stops.push_back({QStringLiteral("app-page"),

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistMonitor.h"
+#include "components/AddToCollectionMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
 #include "components/Theme.h"
@@ -166,6 +167,7 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     menu->addSeparator();
     AppState& state = m_context.appState;
     const ITunesApp record = app.asITunesApp();
+    AddToCollectionMenu::addSubmenu(*menu, record, app.platform(), app.country, m_context.collections, state);
     const bool comparing = state.isComparing(record, app.country);
     menu->addAction(comparing ? tr("Remove from Compare") : tr("Add to Compare"), this,
                     [&state, record, app] { state.toggleCompare(record, app.platform(), app.country); });
