@@ -14,7 +14,8 @@ class Destinations;
 class StoreWorker;
 class UpdaterService;
 
-/// The menu commands of the main window: File (the library's export and import, Settings, Print…,
+/// The menu commands of the main window: File (Open in New Window, Open in New Tab, the library's export
+/// and import, Settings, Print…,
 /// Quit), Edit (Find), View (Refresh), Go (the destinations of the table and Quick Search) and Help
 /// (About, What's New, Check for Updates…). Commands that reach views they do not own go through the
 /// application's signals. Shortcuts use Ctrl; no two commands share one.

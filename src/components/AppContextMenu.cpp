@@ -1,6 +1,7 @@
 #include "components/AppContextMenu.h"
 
 #include "app/AppState.h"
+#include "app/AppWindows.h"
 #include "app/WatchlistActions.h"
 #include "components/AddToCollectionMenu.h"
 #include "components/IconTable.h"
@@ -37,8 +38,23 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     const Platform usedPlatform = platform.value_or(appState.platform());
     const std::string usedCountry = country.value_or(appState.country());
 
-    addAction(menu, text("Open in New Window"), actions.openInNewWindow, app);
-    addAction(menu, text("Open in New Tab"), actions.openInNewTab, app);
+    // Without handlers of the page's own, the app opens in the storefront and platform of the menu.
+    const auto opener = [usedPlatform, usedCountry](AppWindows::Placement placement) {
+        return [usedPlatform, usedCountry, placement](const ITunesApp& shown) {
+            AppWindows::open(AppRef{shown.trackId, usedCountry, usedPlatform, shown.trackName}, placement);
+        };
+    };
+    const bool opens = AppWindows::canOpen();
+    const auto newWindow = actions.openInNewWindow
+                               ? actions.openInNewWindow
+                               : (opens ? opener(AppWindows::Placement::newWindow) : AppMenuActions().openInNewWindow);
+    const auto newTab = actions.openInNewTab
+                            ? actions.openInNewTab
+                            : (opens ? opener(AppWindows::Placement::newTab) : AppMenuActions().openInNewTab);
+    addAction(menu, text("Open in New Window"), newWindow, app);
+    menu.actions().back()->setShortcut(AppWindows::newWindowShortcut());
+    addAction(menu, text("Open in New Tab"), newTab, app);
+    menu.actions().back()->setShortcut(AppWindows::newTabShortcut());
     menu.addSeparator();
 
     const bool watched = actions.isWatched && actions.isWatched(app, usedCountry);

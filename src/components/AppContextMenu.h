@@ -18,7 +18,8 @@ class CollectionsLibrary;
 class WatchedKeys;
 
 /// What the app context menu does, given by the page that hosts the list. An action without a
-/// handler is shown disabled.
+/// handler is shown disabled, except the two open actions, which open the app's detail window or
+/// tab when the application has a window opener.
 struct AppMenuActions
 {
     std::function<void(const ITunesApp&)> openInNewWindow;

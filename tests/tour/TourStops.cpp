@@ -23,13 +23,16 @@
 #include "views/collections/CollectionsView.h"
 #include "views/compare/CompareView.h"
 #include "views/deals/DealsView.h"
+#include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/AppDetailState.h"
+#include "views/detail/AppDetailWindow.h"
 #include "views/detail/AppLinksBlock.h"
 #include "views/detail/BundlesSection.h"
 #include "views/detail/DetailHeader.h"
 #include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailSections.h"
+#include "views/detail/DetailWindows.h"
 #include "views/detail/FeaturedStoriesSection.h"
 #include "views/detail/PlatformInfoBlock.h"
 #include "views/detail/PriceHistorySection.h"
@@ -66,6 +69,8 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -236,6 +241,31 @@ void popUpOverWindow(Tour& tour, QWidget* popup)
     popup->move(frame.center().x() - popup->width() / 2, frame.top() + 60);
     popup->show();
     shownComponent = popup;
+}
+
+// A detail window over the main window with the first two library apps, the second as its tab.
+void openDetailTabs(Tour& tour)
+{
+    DetailWindows& windows = tour.app.detailWindows();
+    const auto ref = [](const ITunesApp& app) {
+        return AppRef{app.trackId, "us", Platform::iphone, app.trackName};
+    };
+    AppDetailWindow* window = windows.open(ref(tour.apps.at(0)), AppWindows::Placement::newWindow);
+    window->setGeometry(tour.window.geometry().adjusted(60, 40, -60, -20));
+    windows.open(ref(tour.apps.at(1)), AppWindows::Placement::newTab);
+    waitFor([window] {
+        auto* loader = qobject_cast<AppDetailLoaderPage*>(window->stack(window->tabs().currentIndex())->root());
+        return loader != nullptr && loader->detailPage() != nullptr;
+    });
+    Tour::settle();
+}
+
+void closeDetailWindows(Tour& tour)
+{
+    for (AppDetailWindow* window : tour.app.detailWindows().windows()) {
+        delete window;
+    }
+    Tour::settle();
 }
 
 ITunesApp tourApp(const Tour& tour)
@@ -809,6 +839,22 @@ std::vector<TourStop> tourStops()
                      [](Tour& tour) {
                          tour.root().stack().clear();
                      }});
+
+    // Two apps in one detail window, the second opened as a tab; then its share menu.
+    stops.push_back({QStringLiteral("detail-window-tabs"), openDetailTabs, closeDetailWindows});
+    stops.push_back({QStringLiteral("detail-share-menu"),
+                     [](Tour& tour) {
+                         openDetailTabs(tour);
+                         AppDetailWindow* window = tour.app.detailWindows().windows().front();
+                         auto* share = window->findChild<QToolButton*>(QStringLiteral("shareMenu"));
+                         if (share != nullptr && share->isVisible()) {
+                             share->menu()->popup(share->mapToGlobal(QPoint(0, share->height())));
+                             waitFor([share] { return share->menu()->isVisible(); });
+                             // The tour raises the windows after this step; the menu goes on top of them.
+                             QTimer::singleShot(0, share->menu(), [menu = share->menu()] { menu->raise(); });
+                         }
+                     },
+                     closeDetailWindows});
 
     // A developer's page, opened from an app page's "See All".
     stops.push_back({QStringLiteral("developer-page"),

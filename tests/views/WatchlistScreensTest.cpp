@@ -297,6 +297,25 @@ private slots:
         test::actionNamed(*again, "Remove from Watchlist")->trigger();
         QTRY_COMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(0));
     }
+
+    // A store link is offered to open only when it is https; it can be copied either way.
+    void onlyHttpsStoreLinksAreOffered()
+    {
+        ITunesApp secure = storeApp(7, "Notes", 4.99);
+        secure.trackViewUrl = "https://apps.example.com/us/app/id7";
+        ITunesApp plain = storeApp(8, "Paint", 1.99);
+        plain.trackViewUrl = "http://apps.example.com/us/app/id8";
+        watch(secure);
+        watch(plain);
+        WatchlistPage page(*m_context);
+        QTRY_COMPARE(page.model().rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const WatchedApp& app = page.model().record(row).app;
+            std::unique_ptr<QMenu> menu(page.makeRowMenu(app, nullptr));
+            QCOMPARE(actionNamed(*menu, "View in App Store") != nullptr, app.trackId == 7);
+            QVERIFY(actionNamed(*menu, "Copy App Store Link")->isEnabled());
+        }
+    }
 };
 
 KORVANE_QTEST_MAIN(WatchlistScreensTest)

@@ -9,6 +9,7 @@
 #include "components/Theme.h"
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
+#include "platform/UrlPolicy.h"
 #include "views/shell/PageNavigation.h"
 #include "views/shell/RecordListLayout.h"
 #include "views/watchlist/AlertSettingsSheet.h"
@@ -174,7 +175,8 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     menu->addSeparator();
     const std::optional<std::string> link = app.trackViewUrl;
     const QUrl url = link ? QUrl(QString::fromStdString(*link), QUrl::StrictMode) : QUrl();
-    if (url.isValid() && !url.isRelative()) {
+    // A link from the store opens only when it is https.
+    if (url.isValid() && link && UrlPolicy::isHttps(*link)) {
         menu->addAction(iconForSymbol("arrow.up.forward.app"), tr("View in App Store"), this,
                         [url] { QDesktopServices::openUrl(url); });
     }
