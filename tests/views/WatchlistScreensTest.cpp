@@ -312,8 +312,8 @@ private slots:
         for (int row = 0; row < 2; ++row) {
             const WatchedApp& app = page.model().record(row).app;
             std::unique_ptr<QMenu> menu(page.makeRowMenu(app, nullptr));
-            QCOMPARE(actionNamed(*menu, "View in App Store") != nullptr, app.trackId == 7);
-            QVERIFY(actionNamed(*menu, "Copy App Store Link")->isEnabled());
+            QCOMPARE(test::actionNamed(*menu, "View in App Store") != nullptr, app.trackId == 7);
+            QVERIFY(test::actionNamed(*menu, "Copy App Store Link")->isEnabled());
         }
     }
 };
