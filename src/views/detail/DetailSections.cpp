@@ -63,7 +63,18 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
     case DetailSection::ratings:
         return sectionOf<RatingsSection>();
     case DetailSection::reviews:
-        return sectionOf<ReviewsSection>();
+        return [](AppDetailState& state, const PageContext& context, QWidget* parent) -> QWidget* {
+            auto* section = new ReviewsSection(state, parent);
+            // "See All" pushes the page of all reviews onto the page's own stack.
+            section->setSeeAllEnabled(true);
+            QObject::connect(section, &ReviewsSection::seeAllRequested, section,
+                             [section, &appState = context.appState](const ReviewsSection::AllReviewsTarget& target) {
+                                 openFromPage(
+                                     *section, appState,
+                                     ReviewsRef{target.trackId, target.appName, target.country, target.platform});
+                             });
+            return section;
+        };
     case DetailSection::inAppPurchases:
         return sectionOf<InAppPurchasesSection>();
     case DetailSection::description:
