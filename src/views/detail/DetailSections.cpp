@@ -64,16 +64,16 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
         return sectionOf<RatingsSection>();
     case DetailSection::reviews:
         return [](AppDetailState& state, const PageContext& context, QWidget* parent) -> QWidget* {
-            auto* section = new ReviewsSection(state, parent);
+            auto* reviews = new ReviewsSection(state, parent);
             // "See All" pushes the page of all reviews onto the page's own stack.
-            section->setSeeAllEnabled(true);
-            QObject::connect(section, &ReviewsSection::seeAllRequested, section,
-                             [section, &appState = context.appState](const ReviewsSection::AllReviewsTarget& target) {
+            reviews->setSeeAllEnabled(true);
+            QObject::connect(reviews, &ReviewsSection::seeAllRequested, reviews,
+                             [reviews, &appState = context.appState](const ReviewsSection::AllReviewsTarget& target) {
                                  openFromPage(
-                                     *section, appState,
+                                     *reviews, appState,
                                      ReviewsRef{target.trackId, target.appName, target.country, target.platform});
                              });
-            return section;
+            return reviews;
         };
     case DetailSection::inAppPurchases:
         return sectionOf<InAppPurchasesSection>();
