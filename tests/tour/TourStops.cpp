@@ -24,6 +24,7 @@
 #include "views/collections/CollectionDetailView.h"
 #include "views/collections/CollectionNameDialog.h"
 #include "views/collections/CollectionsView.h"
+#include "views/compare/CompareView.h"
 #include "views/deals/DealsView.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
@@ -41,6 +42,7 @@
 #include "views/detail/ScreenshotsSection.h"
 #include "views/developer/DeveloperView.h"
 #include "views/onboarding/OnboardingView.h"
+#include "views/reviews/AllReviewsView.h"
 #include "views/screenshots/ScreenshotViewer.h"
 #include "views/screenshots/ScreenshotWindows.h"
 #include "views/search/QuickSearchPalette.h"
@@ -804,6 +806,36 @@ std::vector<TourStop> tourStops()
                          }
                      }});
 
+    // Three apps side by side, and the page of all reviews of the first one, filtered.
+    stops.push_back({QStringLiteral("compare-four-apps"),
+                     [](Tour& tour) {
+                         // Beside the three staged at start: the first app again in another storefront.
+                         AppState& state = tour.app.appState();
+                         state.toggleCompare(tour.apps.front(), Platform::iphone, "gb");
+                         state.setSidebarSelection(SidebarItem::compare);
+                         auto* page = qobject_cast<CompareView*>(tour.root().stack().root());
+                         waitFor([page] { return page != nullptr && page->purchases().size() == 4; });
+                         waitFor([page] { return page != nullptr && !page->isLoadingPurchases(); });
+                     },
+                     [](Tour& tour) {
+                         tour.app.appState().toggleCompare(tour.apps.front(), Platform::iphone, "gb");
+                     }});
+    for (const auto& [name, rating] :
+         {std::pair{QStringLiteral("all-reviews"), 0}, std::pair{QStringLiteral("all-reviews-five-stars"), 5}}) {
+        stops.push_back({name,
+                         [rating = rating](Tour& tour) {
+                             const ITunesApp& app = tour.apps.front();
+                             tour.root().stack().push(ReviewsRef{app.trackId, app.trackName, "us", Platform::iphone});
+                             auto* page = qobject_cast<AllReviewsView*>(tour.root().stack().currentPage());
+                             waitFor([page] { return page != nullptr && !page->reviews().empty(); });
+                             if (page != nullptr && rating > 0) {
+                                 page->setRatingFilter(rating);
+                             }
+                         },
+                         [](Tour& tour) {
+                             tour.root().stack().clear();
+                         }});
+    }
     // The collections page with a note being written, its add-apps sheet with results, its own
     // prompt, the export menu, and the prompt of the collection menu over any page.
     const auto collectionsPage = [](Tour& tour) {

@@ -3,6 +3,7 @@
 #include "models/AppRef.h"
 #include "models/DeveloperRef.h"
 #include "models/ITunesApp.h"
+#include "models/ReviewsRef.h"
 
 #include <QString>
 #include <string>
@@ -21,11 +22,11 @@ struct StorefrontApp
 };
 
 /// A page pushed above the root of the main window's detail column: an app record (its detail
-/// page), a reference to an app (loaded, then shown), a developer (the developer's apps) or an app
-/// record in a storefront.
-using NavigationValue = std::variant<ITunesApp, AppRef, DeveloperRef, StorefrontApp>;
+/// page), a reference to an app (loaded, then shown), a developer (the developer's apps), an app's
+/// reviews (the page of all reviews) or an app record in a storefront.
+using NavigationValue = std::variant<ITunesApp, AppRef, DeveloperRef, ReviewsRef, StorefrontApp>;
 
-/// The name a pushed page is known by: the app's or the developer's name.
+/// The name a pushed page is known by: the app's or the developer's name, or "Reviews".
 QString navigationTitle(const NavigationValue& value);
 
 } // namespace korvane

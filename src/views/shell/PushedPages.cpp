@@ -3,6 +3,7 @@
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/developer/DeveloperView.h"
+#include "views/reviews/AllReviewsView.h"
 
 namespace korvane {
 
@@ -11,6 +12,9 @@ namespace korvane {
 // developer's apps.
 Page* makePushedPage(const NavigationValue& value, const PageContext& context)
 {
+    if (const auto* reviews = std::get_if<ReviewsRef>(&value)) {
+        return new AllReviewsView(*reviews, context);
+    }
     if (const auto* ref = std::get_if<AppRef>(&value)) {
         return new AppDetailLoaderPage(*ref, context);
     }
