@@ -3,7 +3,9 @@
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
 #include "app/PageContext.h"
+#include "app/StoreWorker.h"
 #include "app/TrayIcon.h"
+#include "app/WatchlistActions.h"
 #include "components/AppResultsView.h"
 #include "components/ExpandableText.h"
 #include "components/FilterBar.h"
@@ -13,6 +15,7 @@
 #include "components/MaintenanceBadge.h"
 #include "components/PurchaseDetailsPopover.h"
 #include "components/ReviewsListView.h"
+#include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "services/ArtworkFetcher.h"
 #include "tour/ScreenshotTour.h"
@@ -53,6 +56,7 @@
 #include "views/shell/RootView.h"
 #include "views/shell/SheetPresenter.h"
 #include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/MoveStorefrontSheet.h"
 #include "views/watchlist/WatchlistModel.h"
 #include "views/watchlist/WatchlistPage.h"
 
@@ -202,6 +206,45 @@ void waitForDeals(Tour& tour)
         DealsView* page = dealsPage(tour);
         return page != nullptr && page->loader().hasLoaded() && !page->loader().isCheckingCloud();
     });
+}
+
+// Shows the watchlist and chooses the entry of that title in the first card's row menu; the card's
+// app, or none when the watchlist is empty.
+std::optional<WatchedApp> openFirstRowEntry(Tour& tour, const QString& entry)
+{
+    tour.app.appState().setSidebarSelection(SidebarItem::watchlist);
+    Tour::settle();
+    auto* page = qobject_cast<WatchlistPage*>(tour.root().stack().root());
+    for (int row = 0; page != nullptr && row < page->model().rowCount(); ++row) {
+        if (page->model().record(row).kind == WatchRow::Kind::card) {
+            const WatchedApp app = page->model().record(row).app;
+            std::unique_ptr<QMenu> menu(page->makeRowMenu(app, nullptr));
+            for (QAction* action : menu->actions()) {
+                if (action->text() == entry) {
+                    action->trigger();
+                }
+            }
+            return app;
+        }
+    }
+    return std::nullopt;
+}
+
+template <class Sheet>
+void closeSheets(Tour& tour)
+{
+    for (auto* sheet : tour.window.findChildren<Sheet*>()) {
+        sheet->reject();
+    }
+}
+
+// Watches the app in the storefront, or takes it off there, on the store's worker.
+void toggleWatched(Tour& tour, const WatchedApp& app, const std::string& country)
+{
+    tour.app.pageContext().storeWorker.run(
+        [record = app.asITunesApp(), platform = app.platform(), country](ModelContext& store) {
+            WatchlistActions::toggle(store, record, platform, country);
+        });
 }
 
 // The Deals page in one of its states; leaving puts back the storefront, the platform and the search.
@@ -705,22 +748,49 @@ std::vector<TourStop> tourStops()
 
     // The alert settings of the first watched app, over the watchlist.
     stops.push_back({QStringLiteral("watchlist-alert-settings"),
+                     [](Tour& tour) { openFirstRowEntry(tour, QStringLiteral("Configure Alerts…")); },
                      [](Tour& tour) {
-                         tour.app.appState().setSidebarSelection(SidebarItem::watchlist);
-                         Tour::settle();
-                         auto* page = qobject_cast<WatchlistPage*>(tour.root().stack().root());
-                         for (int row = 0; page != nullptr && row < page->model().rowCount(); ++row) {
-                             if (page->model().record(row).kind == WatchRow::Kind::card) {
-                                 std::unique_ptr<QMenu> menu(page->makeRowMenu(page->model().record(row).app, nullptr));
-                                 menu->actions().front()->trigger();
-                                 break;
+                         closeSheets<AlertSettingsSheet>(tour);
+                     }});
+
+    // The storefront move of the first watched app: another storefront picked, then refused
+    // because the app is watched there already.
+    stops.push_back({QStringLiteral("watchlist-move-storefront"),
+                     [](Tour& tour) {
+                         openFirstRowEntry(tour, QStringLiteral("Move to Storefront…"));
+                         for (auto* sheet : tour.window.findChildren<MoveStorefrontSheet*>()) {
+                             if (sheet->isVisible()) {
+                                 sheet->setTarget("gb");
                              }
                          }
                      },
                      [](Tour& tour) {
-                         for (auto* sheet : tour.window.findChildren<AlertSettingsSheet*>()) {
-                             sheet->reject();
+                         closeSheets<MoveStorefrontSheet>(tour);
+                     }});
+    stops.push_back({QStringLiteral("watchlist-move-refused"),
+                     [](Tour& tour) {
+                         const std::optional<WatchedApp> first =
+                             openFirstRowEntry(tour, QStringLiteral("Move to Storefront…"));
+                         if (!first) {
+                             return;
                          }
+                         toggleWatched(tour, *first, "gb");
+                         for (auto* sheet : tour.window.findChildren<MoveStorefrontSheet*>()) {
+                             if (sheet->isVisible()) {
+                                 sheet->setTarget("gb");
+                                 sheet->move();
+                                 waitFor([sheet] { return !sheet->errorMessage().isEmpty(); });
+                             }
+                         }
+                     },
+                     [](Tour& tour) {
+                         for (auto* sheet : tour.window.findChildren<MoveStorefrontSheet*>()) {
+                             // The app watched for the picture is taken off again.
+                             if (sheet->isVisible()) {
+                                 toggleWatched(tour, sheet->app(), "gb");
+                             }
+                         }
+                         closeSheets<MoveStorefrontSheet>(tour);
                      }});
 
     // The tray menu, opened over the window.

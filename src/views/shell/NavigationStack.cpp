@@ -13,6 +13,9 @@ QString navigationTitle(const NavigationValue& value)
     if (const auto* app = std::get_if<ITunesApp>(&value)) {
         return QString::fromStdString(app->trackName);
     }
+    if (const auto* shown = std::get_if<StorefrontApp>(&value)) {
+        return QString::fromStdString(shown->app.trackName);
+    }
     if (const auto* ref = std::get_if<AppRef>(&value)) {
         return QString::fromStdString(ref->name);
     }
