@@ -384,7 +384,9 @@ private slots:
         WatchedApp gb(storeApp(7, "Notes", 3.99), Platform::iphone, "gb");
         mainContext().insert(gb);
         mainContext().save();
-        WatchedApp entry = mainContext().fetch<WatchedApp>(FetchDescriptor{Predicate::equal("country", "us")}).front();
+        WatchedApp entry = mainContext()
+                               .fetch<WatchedApp>(FetchDescriptor{Predicate::equal("country", "us"), {}, std::nullopt})
+                               .front();
         entry.targetPrice = 2.5;
         entry.alertOnNewVersion = true;
         entry.lastNotifiedPrice = 4.49;
