@@ -1,6 +1,7 @@
 #include "components/AppContextMenu.h"
 
 #include "app/AppState.h"
+#include "app/MyAppsMembership.h"
 #include "app/WatchlistActions.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,8 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
         appState.toggleCompare(app, usedPlatform, usedCountry);
     });
 
-    const bool owned = actions.isOwned && actions.isOwned(app);
+    const bool owned =
+        actions.isOwnedIn ? actions.isOwnedIn(app, usedCountry) : actions.isOwned && actions.isOwned(app);
     addAction(menu, owned ? text("Remove from My Apps") : text("Add to My Apps"), actions.toggleOwned, app,
               usedPlatform, usedCountry);
     menu.addSeparator();
@@ -62,6 +64,17 @@ AppMenuActions watchActions(WatchedKeys& watched)
     };
     actions.toggleWatch = [&watched](const ITunesApp& app, Platform platform, const std::string& country) {
         watched.toggle(app, platform, country);
+    };
+    return actions;
+}
+
+AppMenuActions withOwnedActions(AppMenuActions actions, OwnedKeys& owned)
+{
+    actions.isOwnedIn = [&owned](const ITunesApp& app, const std::string& country) {
+        return owned.contains(app.trackId, country);
+    };
+    actions.toggleOwned = [&owned](const ITunesApp& app, Platform platform, const std::string& country) {
+        owned.toggle(app, platform, country);
     };
     return actions;
 }

@@ -12,6 +12,7 @@ class QMenu;
 namespace korvane {
 
 class AppState;
+class OwnedKeys;
 class WatchedKeys;
 
 /// What the app context menu does, given by the page that hosts the list. An action without a
@@ -23,6 +24,8 @@ struct AppMenuActions
     std::function<bool(const ITunesApp&, const std::string& country)> isWatched;
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleWatch;
     std::function<bool(const ITunesApp&)> isOwned;
+    /// Whether the app is in My Apps in the storefront; asked before `isOwned` when given.
+    std::function<bool(const ITunesApp&, const std::string& country)> isOwnedIn;
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleOwned;
 };
 
@@ -36,6 +39,10 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
 
 /// The watchlist toggle read from and written through the watched keys, which must outlive the menus.
 AppMenuActions watchActions(WatchedKeys& watched);
+
+/// The actions with the My Apps toggle read from and written through the owned keys, which must
+/// outlive the menus.
+AppMenuActions withOwnedActions(AppMenuActions actions, OwnedKeys& owned);
 
 } // namespace AppContextMenu
 

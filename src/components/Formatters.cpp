@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
@@ -99,6 +100,29 @@ QString monthDay(Date date, Date now)
     icu::UnicodeString text;
     format->format(date.unixTime() * 1000.0, text);
     return fromUnicode(text);
+}
+
+QString shortTime(Date date)
+{
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, userLocale()));
+    if (!format) {
+        return mediumDate(date);
+    }
+    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString text;
+    format->format(date.unixTime() * 1000.0, text);
+    return fromUnicode(text);
+}
+
+bool sameDay(Date a, Date b)
+{
+    const auto dayOf = [](Date moment) {
+        const auto seconds = static_cast<std::time_t>(moment.unixTime());
+        std::tm parts{};
+        localtime_r(&seconds, &parts);
+        return std::tuple(parts.tm_year, parts.tm_yday);
+    };
+    return dayOf(a) == dayOf(b);
 }
 
 namespace {

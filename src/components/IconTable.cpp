@@ -92,6 +92,11 @@ constexpr std::array kSymbols = {
     SymbolRow{"checkmark.seal.fill", ""},
     SymbolRow{"arrow.down.app.fill", ""},
     SymbolRow{"internaldrive.fill", ""},
+    // My Apps.
+    SymbolRow{"internaldrive", "drive-harddisk"},
+    SymbolRow{"icloud.and.arrow.down", ""},
+    SymbolRow{"arrow.up.circle.fill", ""},
+    SymbolRow{"rectangle.3.group", ""},
     SymbolRow{"wifi.exclamationmark", ""},
     SymbolRow{"tag", ""},
     SymbolRow{"circle", ""},

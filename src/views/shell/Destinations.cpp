@@ -4,6 +4,7 @@
 #include "views/charts/ChartsView.h"
 #include "views/deals/DealsView.h"
 #include "views/history/HistoryPage.h"
+#include "views/myapps/MyAppsView.h"
 #include "views/search/SavedSearchesPage.h"
 #include "views/search/SearchPage.h"
 #include "views/shell/PlaceholderPage.h"
@@ -61,7 +62,7 @@ const Destinations& Destinations::standard()
         makeRow<ChartsView>(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1)),
         makeRow<SearchPage>(search, discover, tr("Search"), "magnifyingglass", digit(Qt::Key_2)),
         makeRow<DealsView>(deals, discover, tr("Deals"), "tag.fill", digit(Qt::Key_3)),
-        makeRow(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),
+        makeRow<MyAppsView>(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),
         makeRow<WatchlistPage>(watchlist, library, tr("Watchlist"), "star.fill", digit(Qt::Key_5)),
         makeRow(collections, library, tr("Collections"), "folder.fill", digit(Qt::Key_6)),
         makeRow<SavedSearchesPage>(savedSearches, library, tr("Saved Searches"), "bookmark.fill", digit(Qt::Key_7)),
