@@ -95,7 +95,6 @@ constexpr std::array kSymbols = {
     // My Apps.
     SymbolRow{"internaldrive", "drive-harddisk"},
     SymbolRow{"icloud.and.arrow.down", ""},
-    SymbolRow{"arrow.up.circle.fill", ""},
     SymbolRow{"rectangle.3.group", ""},
     SymbolRow{"wifi.exclamationmark", ""},
     SymbolRow{"tag", ""},

@@ -121,7 +121,9 @@ void MyAppsRowDelegate::paintBanner(QPainter& painter, const QRectF& rect, const
     const QFont font = Theme::font(Theme::TextStyle::callout, QFont::Medium);
     const double side = QFontMetricsF(font).height();
     const QRectF icon(inner.left(), inner.center().y() - side / 2, side, side);
-    paintSymbol(painter, icon, "arrow.up.circle.fill", orange);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.drawPixmap(icon.toRect(),
+                       circledSymbol(QStringLiteral("arrow.up"), orange, Qt::white, qRound(side), ratio));
     painter.setFont(font);
     painter.setPen(orange);
     painter.drawText(inner.adjusted(side + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, rowOf(index).title);
@@ -160,7 +162,10 @@ void MyAppsRowDelegate::paintCard(QPainter& painter, const QRectF& rect, const Q
     const QString size = QString::fromStdString(app.sizeText().value_or(std::string()));
     const double versionWidth = captionMetrics.horizontalAdvance(version);
     const double sizeWidth = size.isEmpty() ? 0 : captionMetrics.horizontalAdvance(size) + 6;
-    const double columnWidth = std::min(inner.width() / 2, versionWidth + sizeWidth);
+    const QFont caption2 = Theme::font(Theme::TextStyle::caption2);
+    const QString source = app.isManual() ? text("Manual") : text("Scanned");
+    const double columnWidth = std::min(
+        inner.width() / 2, std::max(versionWidth + sizeWidth, QFontMetricsF(caption2).horizontalAdvance(source)));
     const QRectF top(trailing - columnWidth, inner.center().y() - captionMetrics.height() - 0.5, columnWidth,
                      captionMetrics.height());
     painter.setFont(caption);
@@ -170,12 +175,11 @@ void MyAppsRowDelegate::paintCard(QPainter& painter, const QRectF& rect, const Q
         painter.setPen(Theme::secondary(palette));
         painter.drawText(top.adjusted(0, 0, -versionWidth - 6, 0), Qt::AlignRight | Qt::AlignVCenter, size);
     }
-    const QFont caption2 = Theme::font(Theme::TextStyle::caption2);
     painter.setFont(caption2);
     painter.setPen(Theme::tertiary(palette));
     const QRectF bottom(trailing - columnWidth, inner.center().y() + 0.5, columnWidth,
                         QFontMetricsF(caption2).height());
-    painter.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter, app.isManual() ? text("Manual") : text("Scanned"));
+    painter.drawText(bottom, Qt::AlignRight | Qt::AlignVCenter, source);
 
     // The name column between the icon and the version column.
     const double left = icon.right() + 12;
