@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/LiveQuery.h"
+#include "app/MyAppsMembership.h"
 #include "app/PageContext.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
@@ -187,6 +188,7 @@ LiveQuery<std::unordered_set<std::int64_t>>* AppResultsView::ownedIdsQuery(Store
 
 void AppResultsView::followOwnedApps(StoreWorker& worker)
 {
+    m_ownedKeys = new OwnedKeys(worker, this);
     auto* query = ownedIdsQuery(worker, this);
     connect(query, &LiveQueryBase::changed, this, [this, query] { setOwnedIds(query->rows()); });
 }
@@ -371,6 +373,9 @@ void AppResultsView::activate(const QModelIndex& index)
 void AppResultsView::fillContextMenu(QMenu& menu, int row)
 {
     AppMenuActions actions = m_dependencies.menuActions;
+    if (!actions.toggleOwned && m_ownedKeys) {
+        actions = AppContextMenu::withOwnedActions(std::move(actions), *m_ownedKeys);
+    }
     if (!actions.isOwned) {
         actions.isOwned = [this](const ITunesApp& app) {
             return m_model.ownedIds().contains(app.trackId);

@@ -15,6 +15,8 @@
 
 namespace korvane {
 
+class OwnedKeys;
+
 class AppCardDelegate;
 class AppDefaults;
 class AppItemDelegate;
@@ -114,6 +116,8 @@ private:
 
     AppState& m_appState;
     Dependencies m_dependencies;
+    /// The My Apps toggle of the context menu, once the view follows the owned apps.
+    OwnedKeys* m_ownedKeys = nullptr;
     ImageLoader& m_loader;
     AppListModel m_model;
     ShowcaseRowStates m_showcaseStates;

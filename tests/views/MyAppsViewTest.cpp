@@ -289,6 +289,23 @@ private slots:
         // A manual record without an installed copy has no file-manager items.
         std::unique_ptr<QMenu> manual(page.makeRowMenu(page.model().record(0).app, nullptr));
         QCOMPARE(actionTexts(*manual), (QStringList{"-", "Remove from My Apps"}));
+
+        // The right-click menu's shared block takes the record of its own storefront out.
+        const OwnedApp gb = page.model().record(1).app;
+        QCOMPARE(gb.country, std::string("gb"));
+        QAction* remove = nullptr;
+        std::unique_ptr<QMenu> context;
+        QTRY_VERIFY([&] {
+            context.reset(page.makeContextMenu(gb, nullptr));
+            const auto actions = context->actions();
+            const auto found = std::find_if(actions.begin(), actions.end(),
+                                            [](QAction* a) { return a->text() == "Remove from My Apps"; });
+            remove = found == actions.end() ? nullptr : *found;
+            return remove != nullptr;
+        }());
+        QCOMPARE(actionTexts(*context).mid(0, 3), (QStringList{"Show in File Manager", "Open", "-"}));
+        remove->trigger();
+        QTRY_COMPARE(shown(page.model()), (QStringList{"Other"}));
     }
 
     void togglingMembershipAddsThenRemovesEveryRecord()

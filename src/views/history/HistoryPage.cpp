@@ -1,6 +1,7 @@
 #include "views/history/HistoryPage.h"
 
 #include "app/AppState.h"
+#include "app/MyAppsMembership.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
@@ -32,6 +33,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     , m_context(context)
     , m_model(new HistoryModel(this))
     , m_watched(new WatchedKeys(context.storeWorker, this))
+    , m_ownedKeys(new OwnedKeys(context.storeWorker, this))
 {
     setObjectName(QStringLiteral("historyPage"));
     setWindowTitle(title());
@@ -140,7 +142,8 @@ void HistoryPage::openRow(const QModelIndex& index)
 QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    AppContextMenu::addItems(*menu, entry.app, m_context.appState, AppContextMenu::watchActions(*m_watched));
+    AppContextMenu::addItems(*menu, entry.app, m_context.appState,
+                             AppContextMenu::withOwnedActions(AppContextMenu::watchActions(*m_watched), *m_ownedKeys));
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
     return menu;
 }

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -169,7 +170,10 @@ MyAppsView::MyAppsView(const PageContext& context, QWidget* parent)
     m_noMatches->addAction(clear);
 
     m_listStack = new QStackedWidget;
-    m_listStack->addWidget(RecordListLayout::insetList(*m_list, tr("My apps")));
+    QWidget* inset = RecordListLayout::insetList(*m_list, tr("My apps"));
+    // The list keeps its distance from the divider above it as well.
+    inset->layout()->setContentsMargins(16, 12, 16, 8);
+    m_listStack->addWidget(inset);
     m_listStack->addWidget(m_noMatches);
 
     m_listPage = new QWidget;
