@@ -10,7 +10,7 @@ KORVANE_PACKAGES=(
     libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev zlib1g-dev libplist-dev libicu-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libsimdjson-dev
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-image-formats-plugins qcoro-qt6-dev
-    dbus-daemon
+    dbus-daemon poppler-utils
 )
 
 # Only for the fuzz build (KORVANE_FUZZ): clang with its libFuzzer and sanitizer runtimes.

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/CheckForUpdatesCommand.h"
 #include "app/DesktopTexts.h"
+#include "app/PrintReportCommand.h"
 #include "views/shell/Destinations.h"
 
 #include <QMenu>
@@ -40,6 +41,8 @@ void AppCommands::install(QMenuBar& menuBar, const Destinations& destinations)
     QMenu* file = menuBar.addMenu(tr("&File"));
     addCommand(file, DesktopTexts::text(DesktopTexts::kSettingsCommand), ctrl(QStringLiteral(",")),
                m_actions.showSettings);
+    file->addSeparator();
+    new PrintReportCommand(*file);
     file->addSeparator();
     addCommand(file, DesktopTexts::text(DesktopTexts::kQuitCommand), ctrl(QStringLiteral("Q")), m_actions.quit);
 

@@ -13,7 +13,7 @@ class AppState;
 class Destinations;
 class UpdaterService;
 
-/// The menu commands of the main window: File (Settings, Quit), Edit (Find), View (Refresh), Go
+/// The menu commands of the main window: File (Settings, Print…, Quit), Edit (Find), View (Refresh), Go
 /// (the destinations of the table and Quick Search) and Help (About, What's New, Check for
 /// Updates…). Commands that reach views they do not own go through the application's signals.
 /// Shortcuts use Ctrl; no two commands share one.

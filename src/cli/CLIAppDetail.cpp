@@ -5,11 +5,6 @@
 #include "models/ByteCountFormatter.h"
 #include "models/UserLocale.h"
 
-#include <memory>
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-
 namespace korvane {
 
 CLIVersionEntry::CLIVersionEntry(const VersionEntry& entry)
@@ -98,10 +93,8 @@ std::string purchaseLine(const InAppPurchase& purchase)
     if (purchase.priceFormatted) {
         line += "  " + CLICommands::terminalSafe(*purchase.priceFormatted);
     }
-    if (purchase.recurringPeriod) {
-        const auto period = InAppPurchase::parsePeriod(*purchase.recurringPeriod);
-        const std::string description =
-            period ? InAppPurchase::periodDescription(*period) : CLICommands::terminalSafe(*purchase.recurringPeriod);
+    if (const auto billing = purchase.billingText()) {
+        const std::string description = CLICommands::terminalSafe(*billing);
         line += (description.starts_with("per") ? " " : " / ") + description;
     }
     if (const auto yearly = purchase.yearlyPriceText()) {
@@ -154,20 +147,9 @@ std::string CLIAppDetail::text(const CLIAppDetail& detail, const ITunesApp& app,
 
 std::string CLIAppDetail::dateText(Date date)
 {
-    const std::string locale = UserLocale::identifier();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createInstanceForSkeleton("yMMMd", icu::Locale::createFromName(locale.c_str()), status));
-    if (U_FAILURE(status) || !format) {
-        return CLICommands::dayText(date);
-    }
     // The zone is read from TZ on every call, like the rest of the command line's local days.
-    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
-    icu::UnicodeString text;
-    format->format(date.unixTime() * 1000.0, text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    std::string text = UserLocale::abbreviatedDate(date);
+    return text.empty() ? CLICommands::dayText(date) : text;
 }
 
 } // namespace korvane

@@ -1,7 +1,9 @@
 #include "cli/CLIFormat.h"
 
+#include "models/RecordRules.h"
 #include "models/TextMetrics.h"
 #include "models/UserLocale.h"
+#include "platform/AsciiText.h"
 
 #include <cmath>
 #include <map>
@@ -94,24 +96,12 @@ std::string truncated(std::string_view text, std::size_t maxCharacters, std::siz
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator)
 {
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            text += separator;
-        }
-        text += parts[i];
-    }
-    return text;
+    return RecordRules::joined(parts, separator);
 }
 
 std::string upperCasedCode(std::string text)
 {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
+    return AsciiText::uppered(text);
 }
 
 std::string terminalSafe(std::string_view text)

@@ -1,36 +1,15 @@
 #include "cli/CLIJson.h"
 
+#include "models/JsonText.h"
+
 #include <cmath>
 #include <ctime>
 
 namespace korvane::CLICommands {
 
-namespace {
-
-bool allNumbersFinite(const nlohmann::json& value)
-{
-    if (value.is_number_float()) {
-        return std::isfinite(value.get<double>());
-    }
-    if (value.is_structured()) {
-        for (const auto& element : value) {
-            if (!allNumbersFinite(element)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 std::optional<std::string> jsonText(const nlohmann::json& value)
 {
-    if (!allNumbersFinite(value)) {
-        return std::nullopt;
-    }
-    // nlohmann's object keeps its keys sorted and never escapes "/".
-    return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    return prettyJsonText(value);
 }
 
 std::string timestampText(Date date)

@@ -14,10 +14,7 @@ CLIPurchase::CLIPurchase(const InAppPurchase& purchase)
     , currency(purchase.currencyCode)
     , subscription(purchase.isSubscription)
 {
-    if (purchase.recurringPeriod) {
-        const auto parsed = InAppPurchase::parsePeriod(*purchase.recurringPeriod);
-        period = parsed ? InAppPurchase::periodDescription(*parsed) : *purchase.recurringPeriod;
-    }
+    period = purchase.billingText();
     if (subscription) {
         pricePerYear = yearlyPrice(price, purchase.recurringPeriod);
     }

@@ -3,6 +3,7 @@
 #include "cli/CLIFormat.h"
 #include "cli/CLIHelp.h"
 #include "cli/CLIJson.h"
+#include "models/AppReview.h"
 
 #include <algorithm>
 
@@ -12,20 +13,9 @@ namespace {
 
 using CLICommands::terminalSafe;
 
-std::string repeated(std::string_view piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i) {
-        out += piece;
-    }
-    return out;
-}
-
 std::string headline(const CLIReview& review)
 {
-    const int filled = std::clamp(review.rating, 0, 5);
-    std::string line = repeated("\xE2\x98\x85", filled) + repeated("\xE2\x98\x86", 5 - review.rating) + "  " +
-                       terminalSafe(review.title);
+    std::string line = AppReview::stars(review.rating) + "  " + terminalSafe(review.title);
     if (review.appVersion) {
         line += "  [v" + terminalSafe(*review.appVersion) + "]";
     }

@@ -4,6 +4,7 @@
 #include "app/MyAppsMembership.h"
 #include "app/WatchlistActions.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QMenu>
 
@@ -77,6 +78,19 @@ AppMenuActions withOwnedActions(AppMenuActions actions, OwnedKeys& owned)
         owned.toggle(app, platform, country);
     };
     return actions;
+}
+
+void execForRow(QAbstractItemView& list, const QPoint& position, const std::function<void(QMenu&, int row)>& fill)
+{
+    const QModelIndex index = list.indexAt(position);
+    if (!index.isValid()) {
+        return;
+    }
+    QMenu menu(&list);
+    fill(menu, index.row());
+    if (!menu.isEmpty()) {
+        menu.exec(list.viewport()->mapToGlobal(position));
+    }
 }
 
 } // namespace korvane::AppContextMenu

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+class QAbstractItemView;
 class QMenu;
+class QPoint;
 
 namespace korvane {
 
@@ -43,6 +45,10 @@ AppMenuActions watchActions(WatchedKeys& watched);
 /// The actions with the My Apps toggle read from and written through the owned keys, which must
 /// outlive the menus.
 AppMenuActions withOwnedActions(AppMenuActions actions, OwnedKeys& owned);
+
+/// Opens the menu that `fill` builds for the row under `position` (in the list's viewport); nothing
+/// off the rows or when the menu stays empty.
+void execForRow(QAbstractItemView& list, const QPoint& position, const std::function<void(QMenu&, int row)>& fill);
 
 } // namespace AppContextMenu
 

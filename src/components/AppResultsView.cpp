@@ -312,24 +312,10 @@ bool AppResultsView::eventFilter(QObject* watched, QEvent* event)
 // The card and the showcase row ease into and out of their hover look; the list row changes at once.
 void AppResultsView::followPointer(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::HoverMove:
-    case QEvent::MouseMove: {
-        const QPoint position = event->type() == QEvent::HoverMove
-                                    ? static_cast<QHoverEvent*>(event)->position().toPoint()
-                                    : static_cast<QMouseEvent*>(event)->position().toPoint();
+    m_hover.followPointer(*event, [this](const QPoint& position) -> std::optional<std::int64_t> {
         const QModelIndex index = m_list->indexAt(position);
-        m_hover.setHovered(index.isValid() ? std::optional<std::int64_t>(m_model.record(index.row()).trackId)
-                                           : std::nullopt);
-        break;
-    }
-    case QEvent::HoverLeave:
-    case QEvent::Leave:
-        m_hover.setHovered(std::nullopt);
-        break;
-    default:
-        break;
-    }
+        return index.isValid() ? std::optional<std::int64_t>(m_model.record(index.row()).trackId) : std::nullopt;
+    });
 }
 
 void AppResultsView::itemCameIntoView(int row)
@@ -386,13 +372,7 @@ void AppResultsView::fillContextMenu(QMenu& menu, int row)
 
 void AppResultsView::showContextMenu(const QPoint& position)
 {
-    const QModelIndex index = m_list->indexAt(position);
-    if (!index.isValid()) {
-        return;
-    }
-    QMenu menu(this);
-    fillContextMenu(menu, index.row());
-    menu.exec(m_list->viewport()->mapToGlobal(position));
+    AppContextMenu::execForRow(*m_list, position, [this](QMenu& menu, int row) { fillContextMenu(menu, row); });
 }
 
 } // namespace korvane

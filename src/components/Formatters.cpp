@@ -58,6 +58,12 @@ QString decimal(double value)
     return formatted("decimal", number::NumberFormatter::with().precision(number::Precision::maxFraction(3)), value);
 }
 
+QString oneFractionDigit(double value)
+{
+    return formatted("oneFraction", number::NumberFormatter::with().precision(number::Precision::fixedFraction(1)),
+                     value);
+}
+
 QString currency(double amount, std::string_view currencyCode)
 {
     return fromUtf8(UserLocale::currencyText(amount, currencyCode));

@@ -20,6 +20,9 @@ QString plainInteger(std::int64_t value);
 /// A number in the locale's default decimal format (grouping, at most three fraction digits): "4.99".
 QString decimal(double value);
 
+/// A number with exactly one fraction digit: an average rating of 4 reads "4.0".
+QString oneFractionDigit(double value);
+
 /// An amount of an ISO 4217 currency: "$2.99" for 2.99 USD in English.
 QString currency(double amount, std::string_view currencyCode);
 

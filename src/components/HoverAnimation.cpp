@@ -1,5 +1,7 @@
 #include "components/HoverAnimation.h"
 
+#include <QHoverEvent>
+#include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +26,25 @@ void HoverAnimation::setHovered(std::optional<std::int64_t> id)
     if (!m_timer.isActive()) {
         m_clock.start();
         m_timer.start();
+    }
+}
+
+void HoverAnimation::followPointer(const QEvent& event,
+                                   const std::function<std::optional<std::int64_t>(const QPoint&)>& idAt)
+{
+    switch (event.type()) {
+    case QEvent::HoverMove:
+        setHovered(idAt(static_cast<const QHoverEvent&>(event).position().toPoint()));
+        break;
+    case QEvent::MouseMove:
+        setHovered(idAt(static_cast<const QMouseEvent&>(event).position().toPoint()));
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        setHovered(std::nullopt);
+        break;
+    default:
+        break;
     }
 }
 

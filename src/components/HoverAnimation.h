@@ -2,8 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -25,6 +27,10 @@ public:
     void setHovered(std::optional<std::int64_t> id);
 
     std::optional<std::int64_t> hovered() const { return m_hovered; }
+
+    /// Follows the pointer over a list's viewport: the item `idAt` names under the pointer is hovered,
+    /// none once the pointer leaves. Other events change nothing.
+    void followPointer(const QEvent& event, const std::function<std::optional<std::int64_t>(const QPoint&)>& idAt);
 
     /// The eased progress of the item.
     double progress(std::int64_t id) const;

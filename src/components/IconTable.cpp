@@ -114,6 +114,14 @@ constexpr std::array kSymbols = {
     SymbolRow{"macwindow", ""},
     SymbolRow{"chevron.right", ""},
     SymbolRow{"magnifyingglass.circle.fill", ""},
+    // The detail page's platform and links blocks.
+    SymbolRow{"appletv", ""},
+    SymbolRow{"applewatch", ""},
+    SymbolRow{"visionpro", ""},
+    SymbolRow{"app", ""},
+    SymbolRow{"cpu", ""},
+    SymbolRow{"safari", ""},
+    SymbolRow{"person.crop.square", ""},
     // The deals page's platform picker.
     SymbolRow{"square.stack.3d.up", ""},
     // The detail page's maintenance verdicts.

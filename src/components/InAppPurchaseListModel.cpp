@@ -54,13 +54,8 @@ std::optional<QString> InAppPurchaseListModel::previousPriceText(const InAppPurc
 
 std::optional<QString> InAppPurchaseListModel::periodText(const InAppPurchase& purchase)
 {
-    if (!purchase.recurringPeriod) {
-        return std::nullopt;
-    }
-    if (const auto period = InAppPurchase::parsePeriod(*purchase.recurringPeriod)) {
-        return QString::fromStdString(InAppPurchase::periodDescription(*period));
-    }
-    return QString::fromStdString(*purchase.recurringPeriod);
+    const auto billing = purchase.billingText();
+    return billing ? std::optional<QString>(QString::fromStdString(*billing)) : std::nullopt;
 }
 
 QVariant InAppPurchaseListModel::data(const QModelIndex& index, int role) const

@@ -9,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmapCache>
 #include <QStringBuilder>
 
@@ -232,6 +233,16 @@ void paintCardFrame(QPainter& painter, const QRectF& rect, double radius, double
         QPixmapCache::insert(key, picture);
     }
     painter.drawPixmap(QPointF(std::round(rect.x()) - kMargin, std::round(rect.y()) - kMargin), picture);
+}
+
+void fillRounded(QPainter& painter, const QRectF& rect, double radius, const QColor& color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, radius, radius);
+    painter.fillPath(shape, color);
+    painter.restore();
 }
 
 QString elided(const QString& text, const QFont& font, double width)

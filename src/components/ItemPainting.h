@@ -53,6 +53,9 @@ void paintEditorsChoiceCorner(QPainter& painter, QPointF center, const QPalette&
 void paintCardFrame(QPainter& painter, const QRectF& rect, double radius, double borderOpacity, double shadowOpacity,
                     const QPalette& palette);
 
+/// Fills a rounded rectangle in one colour, antialiased: panels, placeholders and highlights.
+void fillRounded(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
+
 /// Text elided to the width, as one line.
 QString elided(const QString& text, const QFont& font, double width);
 

@@ -1,6 +1,7 @@
 #include "components/MaintenanceBadge.h"
 
 #include "app/AppDefaults.h"
+#include "components/Divider.h"
 #include "components/Formatters.h"
 #include "components/Popover.h"
 #include "components/Theme.h"
@@ -80,17 +81,6 @@ void tinted(QLabel* label, ViewTints::Tint tint)
     label->setPalette(colours);
 }
 
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::WindowText, Theme::separator(colours));
-    line->setPalette(colours);
-    return line;
-}
-
 QString counted(long long number, const QString& one, const QString& many)
 {
     return QString::number(number) + (number == 1 ? one : many);
@@ -133,19 +123,20 @@ QWidget* faded(QWidget* widget, bool dimmed)
 MaintenanceBadge::Presentation MaintenanceBadge::presentation(Kind kind)
 {
     // The verdict names are shown as they are, not translated.
+    const QString name = QString::fromStdString(MaintenanceHealth::label(kind));
     switch (kind) {
     case Kind::active:
-        return {QStringLiteral("Actively updated"), QStringLiteral("checkmark.seal.fill"), Tint::green};
+        return {name, QStringLiteral("checkmark.seal.fill"), Tint::green};
     case Kind::slowing:
-        return {QStringLiteral("Slowing down"), QStringLiteral("clock.badge.exclamationmark"), Tint::yellow};
+        return {name, QStringLiteral("clock.badge.exclamationmark"), Tint::yellow};
     case Kind::stale:
-        return {QStringLiteral("Stale"), QStringLiteral("exclamationmark.triangle.fill"), Tint::orange};
+        return {name, QStringLiteral("exclamationmark.triangle.fill"), Tint::orange};
     case Kind::abandoned:
-        return {QStringLiteral("Likely abandoned"), QStringLiteral("xmark.seal.fill"), Tint::red};
+        return {name, QStringLiteral("xmark.seal.fill"), Tint::red};
     case Kind::unknown:
         break;
     }
-    return {QStringLiteral("Unknown"), QStringLiteral("questionmark.circle"), Tint::secondary};
+    return {name, QStringLiteral("questionmark.circle"), Tint::secondary};
 }
 
 MaintenanceBadge::MaintenanceBadge(MaintenanceHealth health, std::vector<VersionEntry> versions,
@@ -297,7 +288,7 @@ QWidget* MaintenanceBadge::makeDetails() const
 
     const auto rows = facts(m_versions, m_latestRelease, Date::now());
     if (!rows.empty()) {
-        column->addWidget(divider(details));
+        column->addWidget(makeDivider(details));
         auto* factColumn = new QVBoxLayout;
         factColumn->setSpacing(5);
         for (const Fact& fact : rows) {
@@ -315,7 +306,7 @@ QWidget* MaintenanceBadge::makeDetails() const
         column->addLayout(factColumn);
     }
 
-    column->addWidget(divider(details));
+    column->addWidget(makeDivider(details));
     auto* legendColumn = new QVBoxLayout;
     legendColumn->setSpacing(4);
     legendColumn->addWidget(

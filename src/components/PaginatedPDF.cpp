@@ -61,6 +61,41 @@ private:
     QPainter m_painter;
 };
 
+std::vector<double> blockHeights(const std::vector<PaginatedPDF::Block>& blocks)
+{
+    std::vector<double> heights;
+    for (const auto& block : blocks) {
+        heights.push_back(block.size.height());
+    }
+    return heights;
+}
+
+/// Draws the planned blocks page by page; `newPage` starts the next page.
+void drawPlan(const PaginatedPDF::FlowPlan& plan, const std::vector<PaginatedPDF::Block>& blocks,
+              const PaginatedPDF::Geometry& geometry, QPainter& painter, const std::function<void()>& newPage)
+{
+    const QRectF printableArea(geometry.margin, geometry.margin, geometry.printableWidth(), geometry.printableHeight());
+    int page = 0;
+    for (const auto& placement : plan.placements) {
+        while (page < placement.page) {
+            newPage();
+            ++page;
+        }
+        painter.save();
+        if (placement.clipped) {
+            painter.setClipRect(printableArea);
+        }
+        painter.translate(geometry.margin, placement.top);
+        blocks[placement.block].draw(painter);
+        painter.restore();
+    }
+    // A tall block's last page counts as full, and may be the last page of the document.
+    while (page < plan.pageCount - 1) {
+        newPage();
+        ++page;
+    }
+}
+
 } // namespace
 
 std::optional<PaginatedPDF::FlowPlan> PaginatedPDF::flow(const std::vector<double>& heights, const Geometry& geometry)
@@ -112,11 +147,7 @@ std::optional<PaginatedPDF::FlowPlan> PaginatedPDF::flow(const std::vector<doubl
 
 std::optional<QByteArray> PaginatedPDF::render(const std::vector<Block>& blocks, const Geometry& geometry)
 {
-    std::vector<double> heights;
-    for (const Block& block : blocks) {
-        heights.push_back(block.size.height());
-    }
-    const auto plan = flow(heights, geometry);
+    const auto plan = flow(blockHeights(blocks), geometry);
     if (!plan) {
         return std::nullopt;
     }
@@ -124,28 +155,23 @@ std::optional<QByteArray> PaginatedPDF::render(const std::vector<Block>& blocks,
     if (!document.begin()) {
         return std::nullopt;
     }
-    QPainter& painter = document.painter();
-    const QRectF printableArea(geometry.margin, geometry.margin, geometry.printableWidth(), geometry.printableHeight());
-    int page = 0;
-    for (const Placement& placement : plan->placements) {
-        while (page < placement.page) {
-            document.newPage();
-            ++page;
-        }
-        painter.save();
-        if (placement.clipped) {
-            painter.setClipRect(printableArea);
-        }
-        painter.translate(geometry.margin, placement.top);
-        blocks[placement.block].draw(painter);
-        painter.restore();
-    }
-    // A tall block's last page counts as full, and may be the last page of the document.
-    while (page < plan->pageCount - 1) {
-        document.newPage();
-        ++page;
-    }
+    drawPlan(*plan, blocks, geometry, document.painter(), [&document] { document.newPage(); });
     return document.finish();
+}
+
+bool PaginatedPDF::paint(const std::vector<Block>& blocks, const Geometry& geometry, QPagedPaintDevice& device)
+{
+    const auto plan = flow(blockHeights(blocks), geometry);
+    if (!plan) {
+        return false;
+    }
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
+    drawPlan(*plan, blocks, geometry, painter, [&device] { device.newPage(); });
+    return painter.end();
 }
 
 std::optional<QByteArray> PaginatedPDF::render(const std::vector<QWidget*>& views, const Geometry& geometry)

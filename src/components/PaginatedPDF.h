@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
 class QWidget;
 
@@ -73,6 +74,10 @@ public:
     /// The flowed document of the views, each laid out at the printable width in the light palette.
     static std::optional<QByteArray> render(const std::vector<QWidget*>& views, const Geometry& geometry);
     static std::optional<QByteArray> render(const std::vector<Block>& blocks, const Geometry& geometry);
+
+    /// The flowed blocks drawn onto any paged device (a printer), one point being 1/72 inch there.
+    /// False when there is nothing to flow or the device cannot be painted on.
+    static bool paint(const std::vector<Block>& blocks, const Geometry& geometry, QPagedPaintDevice& device);
 
     /// One view narrowed to the printable width (never enlarged); shrunk onto one page when that takes
     /// no more than `shrinkFraction` of the width scale (unless `neverShrink`), otherwise sliced over

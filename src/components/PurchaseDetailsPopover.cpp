@@ -118,11 +118,8 @@ QString PurchaseDetailsPopover::explanation() const
 
 QString PurchaseDetailsPopover::nothingListedText() const
 {
-    const auto& storefronts = Storefront::all();
     const std::string country = m_context.appState ? m_context.appState->country() : std::string();
-    auto row = std::find_if(storefronts.begin(), storefronts.end(),
-                            [&country](const Storefront& storefront) { return storefront.code == country; });
-    const std::string& name = row != storefronts.end() ? row->name : storefronts.front().name;
+    const std::string& name = storefrontOrFirst(country).name;
     return tr("Apple didn't list any purchases for this app on the %1 storefront.").arg(QString::fromStdString(name));
 }
 

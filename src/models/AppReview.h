@@ -21,6 +21,9 @@ struct AppReview
     std::optional<Date> developerResponseDate;
 
     bool operator==(const AppReview&) const = default;
+
+    /// "★★★☆☆" for 3: the rating, clamped to 0…5, in filled stars, the rest of five in empty ones.
+    static std::string stars(int rating);
 };
 
 } // namespace korvane

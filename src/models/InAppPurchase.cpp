@@ -181,6 +181,15 @@ std::string InAppPurchase::periodDescription(const Period& period)
     return "every " + roundedText(period.totalDays()) + " days";
 }
 
+std::optional<std::string> InAppPurchase::billingText() const
+{
+    if (!recurringPeriod) {
+        return std::nullopt;
+    }
+    const auto period = parsePeriod(*recurringPeriod);
+    return period ? periodDescription(*period) : *recurringPeriod;
+}
+
 std::optional<double> InAppPurchase::yearlyPrice() const
 {
     if (!isSubscription || !price || !recurringPeriod) {

@@ -55,6 +55,10 @@ struct InAppPurchase
     /// "per month", "every 3 months", "every 37 days".
     static std::string periodDescription(const Period& period);
 
+    /// How the purchase is billed: the period in words ("per month"), or the period text as the catalog
+    /// gave it when it cannot be read; nothing for a purchase without a period.
+    std::optional<std::string> billingText() const;
+
     /// What a subscription costs over one year.
     std::optional<double> yearlyPrice() const;
 

@@ -95,6 +95,23 @@ MaintenanceHealth MaintenanceHealth::evaluate(const std::vector<VersionEntry>& v
     return active(recent == 0 ? 1 : static_cast<int>(recent), atCap);
 }
 
+std::string MaintenanceHealth::label(Kind kind)
+{
+    switch (kind) {
+    case Kind::active:
+        return "Actively updated";
+    case Kind::slowing:
+        return "Slowing down";
+    case Kind::stale:
+        return "Stale";
+    case Kind::abandoned:
+        return "Likely abandoned";
+    case Kind::unknown:
+        break;
+    }
+    return "Unknown";
+}
+
 std::string MaintenanceHealth::summary() const
 {
     switch (m_kind) {
@@ -144,10 +161,10 @@ std::array<std::pair<std::string, std::string>, 4> MaintenanceHealth::legend(int
         recent.erase(0, 2);
     }
     return {{
-        {"Actively updated", "Updated in the last " + recent},
-        {"Slowing down", rangeText(slowing, stale) + " since an update"},
-        {"Stale", rangeText(stale, abandoned) + " since an update"},
-        {"Likely abandoned", "Over " + monthsText(abandoned) + " since an update"},
+        {label(Kind::active), "Updated in the last " + recent},
+        {label(Kind::slowing), rangeText(slowing, stale) + " since an update"},
+        {label(Kind::stale), rangeText(stale, abandoned) + " since an update"},
+        {label(Kind::abandoned), "Over " + monthsText(abandoned) + " since an update"},
     }};
 }
 

@@ -66,6 +66,9 @@ public:
     /// Whole months since the last release (slowing, stale and abandoned only).
     int monthsSinceUpdate() const { return m_count; }
 
+    /// The verdict's name: "Actively updated", "Slowing down", "Stale", "Likely abandoned" or "Unknown".
+    static std::string label(Kind kind);
+
     std::string summary() const;
     std::string explanation(int slowing, int stale, int abandoned) const;
 

@@ -46,13 +46,21 @@ std::string platformTitle(Platform platform)
     return "Mac";
 }
 
+std::string joined(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text += parts[i];
+    }
+    return text;
+}
+
 std::string joinSummary(const std::vector<std::string>& parts)
 {
-    std::string line;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        line += (i == 0 ? "" : " \u00B7 ") + parts[i];
-    }
-    return line;
+    return joined(parts, " \u00B7 ");
 }
 
 } // namespace korvane::RecordRules

@@ -30,6 +30,9 @@ std::string kindOf(Platform platform);
 /// "Mac", "iPhone" or "iPad".
 std::string platformTitle(Platform platform);
 
+/// The parts with the separator between neighbours and none at the ends.
+std::string joined(const std::vector<std::string>& parts, std::string_view separator);
+
 /// Parts of a one-line summary joined with " · ".
 std::string joinSummary(const std::vector<std::string>& parts);
 

@@ -82,6 +82,13 @@ void appendFourByteUtf8(std::string& out, char32_t codePoint)
 
 } // namespace
 
+const Storefront& storefrontOrFirst(std::string_view code)
+{
+    const auto& all = Storefront::all();
+    const auto found = std::find_if(all.begin(), all.end(), [code](const Storefront& row) { return row.code == code; });
+    return found != all.end() ? *found : all.front();
+}
+
 std::string flagEmoji(std::string_view code)
 {
     constexpr char32_t kRegionalIndicatorA = 0x1F1E6;

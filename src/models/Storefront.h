@@ -30,6 +30,9 @@ struct Storefront
     static std::string defaultCode();
 };
 
+/// The storefront of the table with that code; the table's first one (Argentina) when none has it.
+const Storefront& storefrontOrFirst(std::string_view code);
+
 /// The flag emoji of a two-letter code: "us" gives U+1F1FA U+1F1F8.
 std::string flagEmoji(std::string_view code);
 

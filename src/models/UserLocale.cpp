@@ -7,8 +7,10 @@
 #include <map>
 #include <memory>
 #include <unicode/coll.h>
+#include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 namespace korvane::UserLocale {
@@ -86,6 +88,28 @@ const icu::number::LocalizedNumberFormatter& cachedFormatter(const std::string& 
     return found->second;
 }
 
+/// A date in the pattern the locale uses for the skeleton, in the time zone TZ names now. Formatters are
+/// kept per thread, locale and skeleton; the zone is read on every call so that texts follow TZ.
+std::string dateText(const char* skeleton, double unixTime)
+{
+    thread_local std::map<std::string, std::unique_ptr<icu::DateFormat>> cache;
+    const std::string key = identifier() + "|" + skeleton;
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateFormat> format(
+            icu::DateFormat::createInstanceForSkeleton(skeleton, currentIcuLocale(), status));
+        if (U_FAILURE(status) || !format) {
+            return {};
+        }
+        found = cache.emplace(key, std::move(format)).first;
+    }
+    found->second->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString text;
+    found->second->format(unixTime * 1000.0, text);
+    return toUtf8(text);
+}
+
 } // namespace
 
 std::string identifier()
@@ -160,6 +184,17 @@ std::string numberText(double amount, int maxFractionDigits)
                                   icu::number::NumberFormatter::with().precision(
                                       icu::number::Precision::maxFraction(maxFractionDigits))),
                   amount);
+}
+
+std::string abbreviatedDate(Date date)
+{
+    return dateText("yMMMd", date.unixTime());
+}
+
+std::string abbreviatedDateTime(Date date)
+{
+    // "j" is the locale's own hour cycle, so US English reads 2:05 PM and German 14:05.
+    return dateText("yMMMdjmm", date.unixTime());
 }
 
 int localizedStandardCompare(std::string_view a, std::string_view b)

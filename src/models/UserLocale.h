@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/Date.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,12 @@ std::string numberText(double amount, int maxFractionDigits);
 /// thread under `cacheKey`, which must name the formatter's settings. A value that is not finite reads 0.
 std::string formattedNumber(const std::string& cacheKey, const icu::number::UnlocalizedNumberFormatter& settings,
                             double amount);
+
+/// A day in the locale's abbreviated date style and the user's time zone ("Mar 5, 2024" in US English).
+std::string abbreviatedDate(Date date);
+
+/// A moment in the abbreviated date style with the short time style ("Mar 5, 2024, 3:04 PM" in US English).
+std::string abbreviatedDateTime(Date date);
 
 /// The localized standard comparison used for names shown to people: case-insensitive, digit runs
 /// compared by numeric value, ordered by the user's locale. Negative, zero or positive like strcmp.

@@ -277,11 +277,11 @@ private slots:
                 QVERIFY2(seen.insert(key).second, qPrintable(key + " is used twice"));
             }
         }
-        for (const auto* key : {"Ctrl+F", "Ctrl+R", "Ctrl+Q", "Ctrl+,", "Ctrl+Y"}) {
+        for (const auto* key : {"Ctrl+F", "Ctrl+R", "Ctrl+Q", "Ctrl+,", "Ctrl+Y", "Ctrl+P"}) {
             QVERIFY2(seen.count(key) == 1, key);
         }
         // The History menu's Show All History; its recent apps join once the store has any.
-        QCOMPARE(withShortcut, 15);
+        QCOMPARE(withShortcut, 16);
     }
 
     void aDestinationAddedInOneRowShowsInTheSidebarTheGoMenuAndTheStack()

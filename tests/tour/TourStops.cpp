@@ -7,12 +7,14 @@
 #include "app/Services.h"
 #include "app/TrayIcon.h"
 #include "components/AppResultsView.h"
+#include "components/ExpandableText.h"
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
 #include "components/HistoryDetailSheet.h"
 #include "components/ImageLoader.h"
 #include "components/MaintenanceBadge.h"
 #include "components/PurchaseDetailsPopover.h"
+#include "components/ReviewsListView.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
@@ -22,10 +24,16 @@
 #include "views/deals/DealsView.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/AppDetailState.h"
+#include "views/detail/AppLinksBlock.h"
+#include "views/detail/BundlesSection.h"
 #include "views/detail/DetailHeader.h"
+#include "views/detail/DetailReportActions.h"
+#include "views/detail/DetailSections.h"
 #include "views/detail/FeaturedStoriesSection.h"
+#include "views/detail/PlatformInfoBlock.h"
 #include "views/detail/PriceHistorySection.h"
 #include "views/detail/ScreenshotsSection.h"
+#include "views/developer/DeveloperView.h"
 #include "views/myapps/MyAppsView.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/screenshots/ScreenshotViewer.h"
@@ -47,9 +55,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -274,6 +285,124 @@ InAppPurchase tourPurchase(std::string name, double price, std::string formatted
     return purchase;
 }
 
+// The detail page's lower sections over a page state filled as the loaders would fill it, in a
+// window of their own, in the page's column; `expand` opens every text and list that folds.
+TourStop detailLowerStop(const QString& name, std::vector<DetailSection> sections, bool expand)
+{
+    static QPointer<QWidget> window;
+    return {name,
+            [sections = std::move(sections), expand](Tour& tour) {
+                ITunesApp app = tourApp(tour);
+                const Date now = Date::now();
+                app.version = "4.2";
+                app.currentVersionReleaseDate = now.addingSeconds(-9 * 86400.0);
+                app.releaseDate = now.addingSeconds(-900 * 86400.0);
+                app.releaseNotes = "• Radar loops load twice as fast.\n• New widgets for the lock screen.\n"
+                                   "• Severe-weather alerts now name the county.\n• Fixes a crash when the "
+                                   "location permission was changed while the app was open.\n• Dark mode "
+                                   "contrast improvements.\n• Updated translations.\n• Smaller download.";
+                app.description = "Weather Pro shows the sky above you minute by minute: radar, hourly and "
+                                  "ten-day forecasts, air quality and pollen, with alerts from the national "
+                                  "weather services.\n\nPlan the day with a glance at the widgets, or dig into "
+                                  "wind, pressure and humidity charts. Everything works offline for the last "
+                                  "place you looked.\n\nSubscriptions unlock radar history and the ad-free "
+                                  "mode. Cancel at any time in your account settings.";
+                app.sellerName = "Skies Ltd";
+                app.fileSizeBytes = "84213760";
+                app.genres = std::vector<std::string>{"Weather", "Utilities"};
+                app.minimumOsVersion = "15.0";
+                app.contentAdvisoryRating = "4+";
+                app.languageCodesISO2A = std::vector<std::string>{"EN", "DE", "FR", "ES", "IT", "JA", "NL", "PT"};
+                app.userRatingCount = 12873;
+                app.bundleId = "com.skies.weatherpro";
+                app.sellerUrl = "https://skies.example.com";
+                app.trackViewUrl = "https://apps.example.com/us/app/id" + std::to_string(app.trackId);
+                AppState& appState = tour.app.appState();
+                auto* state = new AppDetailState(app, std::nullopt, std::nullopt, appState);
+
+                AppEnrichment enrichment;
+                enrichment.rating = AppRating{4.66, 12873, std::vector<int>{210, 95, 480, 2310, 9778}};
+                const char* notes[] = {"Radar loops load twice as fast. New widgets for the lock screen and a "
+                                       "calmer look in dark mode.",
+                                       "Severe-weather alerts now name the county.", nullptr,
+                                       "Fixes a crash when the location permission changed while the app was "
+                                       "open, and a rare freeze on launch.",
+                                       "Pollen forecasts for more regions."};
+                for (int i = 0; i < 7; ++i) {
+                    const char* note = notes[i % 5];
+                    enrichment.versions.push_back({"4." + std::to_string(2 - i / 3) + "." + std::to_string(i % 3),
+                                                   now.addingSeconds(-(9 + 35.0 * i) * 86400.0),
+                                                   note ? std::optional<std::string>(note) : std::nullopt});
+                }
+                const char* bodies[] = {"The radar is the best I have used, and the widgets are lovely. I "
+                                        "wish the hourly chart could show the feels-like temperature too.",
+                                        "Since the last update the app forgets my second location every "
+                                        "morning. Please fix!",
+                                        "Accurate, quick and no clutter."};
+                for (int i = 0; i < 4; ++i) {
+                    AppReview review;
+                    review.id = std::to_string(i);
+                    review.title = i == 1 ? "Forgets my places" : (i == 2 ? "" : "Best radar around");
+                    review.body = bodies[i % 3];
+                    review.rating = i == 1 ? 2 : 5;
+                    review.userName = "reader" + std::to_string(100 + i);
+                    review.date = now.addingSeconds(-(3.0 + 11 * i) * 86400.0);
+                    review.isEdited = i == 1;
+                    if (i == 1) {
+                        review.developerResponse = "Thanks for telling us — 4.2.1 fixes this. Sorry for the trouble!";
+                    }
+                    enrichment.reviews.push_back(review);
+                }
+                enrichment.inAppPurchases = {tourPurchase("Pro Monthly", 2.99, "$2.99", "P1M"),
+                                             tourPurchase("Pro Yearly", 24.99, "$24.99", "P1Y"),
+                                             tourPurchase("Radar History Pack", 4.99, "$4.99", std::nullopt)};
+                enrichment.platform.deviceFamilies = {"iphone", "ipad"};
+                enrichment.platform.minimumMacOSVersion = "11.0";
+                enrichment.platform.isAppleWatchSupported = true;
+                enrichment.platform.isSiriSupported = true;
+                state->setEnrichment(enrichment);
+                state->setPriceHistory({}, {{"Pro Yearly|P1Y", 29.99}});
+                state->setPromotionalText("New: lock-screen widgets and county-level severe-weather alerts.");
+
+                window = new QWidget;
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->setWindowTitle(QString::fromStdString(app.trackName));
+                state->setParent(window);
+                auto* scroll = new QScrollArea(window);
+                scroll->setWidgetResizable(true);
+                scroll->setFrameShape(QFrame::NoFrame);
+                auto* column = new QWidget(scroll);
+                auto* layout = new QVBoxLayout(column);
+                layout->setContentsMargins(24, 24, 24, 24);
+                layout->setSpacing(28);
+                for (DetailSection section : sections) {
+                    QWidget* view = detailSectionBuilder(section)(*state, tour.app.pageContext(), column);
+                    layout->addWidget(view);
+                    if (expand) {
+                        for (auto* text : view->findChildren<ExpandableText*>()) {
+                            text->setExpanded(true);
+                        }
+                        for (auto* reviews : view->findChildren<ReviewsListView*>()) {
+                            reviews->setExpanded(true);
+                        }
+                    }
+                }
+                layout->addStretch(1);
+                scroll->setWidget(column);
+                auto* outer = new QVBoxLayout(window);
+                outer->setContentsMargins(0, 0, 0, 0);
+                outer->addWidget(scroll);
+                window->resize(900, 780);
+                window->show();
+                Tour::settle();
+            },
+            [](Tour&) {
+                if (window) {
+                    window->close();
+                }
+            }};
+}
+
 AppDetailPage* detailPage(Tour& tour)
 {
     return qobject_cast<AppDetailPage*>(tour.root().stack().currentPage());
@@ -344,6 +473,37 @@ void scrollToSection(AppDetailPage* page, const char* section)
     if (scroll != nullptr && view != nullptr) {
         scroll->verticalScrollBar()->setValue(view->mapTo(scroll->widget(), QPoint(0, 0)).y() - 12);
     }
+    Tour::settle();
+}
+
+// What the loaders find for the lower sections of a well-known app: release notes, a description
+// with promotional text, a review, a purchase, and the rating's spread.
+void fillLowerSections(Tour& tour, AppDetailState& state)
+{
+    ITunesApp app = state.app();
+    app.version = "3.8";
+    app.releaseNotes = "Radar loops load twice as fast.\nNew widgets for the lock screen.";
+    app.description = "Weather Pro shows the sky above you minute by minute: radar, hourly and ten-day "
+                      "forecasts, air quality and pollen.";
+    if (!app.sellerName) {
+        app.sellerName = tourApp(tour).artistName.value_or("Skies Ltd");
+    }
+    app.languageCodesISO2A = std::vector<std::string>{"EN", "DE", "FR"};
+    app.bundleId = "com.skies.weatherpro";
+    state.setLookedUp(app);
+    state.setPromotionalText("New: lock-screen widgets.");
+    AppEnrichment enrichment = state.enrichment();
+    enrichment.rating = AppRating{4.6, 18250, std::vector<int>{310, 150, 900, 3100, 13790}};
+    AppReview review;
+    review.id = "1";
+    review.title = "Best radar around";
+    review.body = "The radar is the best I have used, and the widgets are lovely.";
+    review.rating = 5;
+    review.userName = "reader100";
+    review.date = Date::now().addingSeconds(-3 * 86400.0);
+    enrichment.reviews = {review};
+    enrichment.inAppPurchases = {tourPurchase("Pro Monthly", 2.99, "$2.99", "P1M")};
+    state.setEnrichment(enrichment);
     Tour::settle();
 }
 
@@ -458,6 +618,40 @@ TourStop screenshotViewerStop(const QString& name, int zoomSteps)
                 viewer->close();
             }
         }};
+}
+
+// The first app of the library as its developer's, with two more of the developer's apps beside it
+// and a bundle that holds it, a second app and one the store did not look up.
+void fillDeveloperSections(Tour& tour, AppDetailPage& page)
+{
+    std::vector<ITunesApp> others(tour.apps.begin() + 1, tour.apps.end());
+    page.state().setDeveloperApps(others);
+    AppBundleInfo bundle;
+    bundle.id = 1900009000;
+    bundle.name = "Quiet Harbor Essentials";
+    bundle.sellerName = "Quiet Harbor Software";
+    bundle.genreName = "Productivity";
+    bundle.price = 4.99;
+    bundle.formattedPrice = "$4.99";
+    bundle.regularFormattedPrice = "$6.97";
+    bundle.currency = "USD";
+    bundle.storeURL = "https://apps.apple.com/us/app-bundle/quiet-harbor-essentials/id1900009000";
+    std::unordered_map<std::int64_t, ITunesApp> members;
+    for (const ITunesApp& app : tour.apps) {
+        if (app.trackName == "Harbor Scan" || app.trackId == page.state().app().trackId) {
+            bundle.members.push_back({app.trackId, app.trackName});
+            members.emplace(app.trackId, app);
+        }
+    }
+    bundle.members.push_back({1900000099, "Harbor Sync"});
+    AppBundleInfo pending = bundle;
+    pending.id = 1900009001;
+    pending.name = "Quiet Harbor Complete";
+    pending.price = 3.99;
+    pending.formattedPrice = "$3.99";
+    pending.regularFormattedPrice = "$5.98";
+    pending.members.pop_back();
+    page.state().setBundles({pending, bundle}, members);
 }
 
 } // namespace
@@ -592,6 +786,40 @@ std::vector<TourStop> tourStops()
                          tour.root().stack().clear();
                      }});
 
+    // A developer's page, opened from an app page's "See All".
+    stops.push_back({QStringLiteral("developer-page"),
+                     [](Tour& tour) {
+                         tour.root().stack().push(DeveloperRef{1900, "Quiet Harbor Software"});
+                         waitFor([&tour] {
+                             auto* page = qobject_cast<DeveloperView*>(tour.root().stack().currentPage());
+                             return page != nullptr && !page->loader().isLoading();
+                         });
+                     },
+                     [](Tour& tour) {
+                         tour.root().stack().clear();
+                     }});
+    // An app page scrolled down to the bundles that hold the app and the developer's other apps.
+    stops.push_back({QStringLiteral("app-page-developer-sections"),
+                     [](Tour& tour) {
+                         ITunesApp app = tour.apps.front();
+                         app.artistId = 1900;
+                         app.kind = "mac-software";
+                         tour.app.appState().setPendingApp(app);
+                         Tour::settle();
+                         auto* page = qobject_cast<AppDetailPage*>(tour.root().stack().currentPage());
+                         if (page == nullptr) {
+                             return;
+                         }
+                         fillDeveloperSections(tour, *page);
+                         Tour::settle();
+                         auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("detailScroll"));
+                         if (auto* section = page->findChild<BundlesSection*>(); scroll && section) {
+                             scroll->verticalScrollBar()->setValue(section->mapTo(scroll->widget(), QPoint()).y() - 16);
+                         }
+                     },
+                     [](Tour& tour) {
+                         tour.root().stack().clear();
+                     }});
     stops.push_back(
         {QStringLiteral("quick-search"), [](Tour& tour) { emit tour.app.appSignals().focusQuickSearch(); }, {}});
     stops.push_back({QStringLiteral("quick-search-results"),
@@ -668,6 +896,16 @@ std::vector<TourStop> tourStops()
     for (ResultsLayout layout : kAllResultsLayouts) {
         stops.push_back(resultsStop(layout));
     }
+    // The detail page's lower half.
+    stops.push_back(detailLowerStop(
+        QStringLiteral("detail-releases-ratings"),
+        {DetailSection::whatsNew, DetailSection::versionHistory, DetailSection::ratings, DetailSection::reviews},
+        false));
+    stops.push_back(detailLowerStop(QStringLiteral("detail-reviews-expanded"),
+                                    {DetailSection::reviews, DetailSection::whatsNew}, true));
+    stops.push_back(detailLowerStop(
+        QStringLiteral("detail-purchases-information"),
+        {DetailSection::inAppPurchases, DetailSection::description, DetailSection::information}, false));
     // Shared components that pages open over themselves.
     stops.push_back({QStringLiteral("filter-form"),
                      [](Tour& tour) {
@@ -710,9 +948,62 @@ std::vector<TourStop> tourStops()
                          shownComponent = sheet;
                      },
                      closeComponent});
+    // The detail page's platform and links blocks, as the information section places them.
+    stops.push_back({QStringLiteral("detail-platform-links"),
+                     [](Tour& tour) {
+                         PlatformInfo info;
+                         info.deviceFamilies = {"iphone", "ipad", "mac", "homepod"};
+                         info.requirements = "Requires iOS 16.0 or later.";
+                         info.runsOnAppleSilicon = true;
+                         info.minimumMacOSVersion = "13.0";
+                         info.isGameCenterEnabled = true;
+                         info.supportsGameController = true;
+                         ITunesApp app = tourApp(tour);
+                         app.sellerUrl = "https://example.com/";
+                         app.artistViewUrl = "https://apps.apple.com/us/developer/id1";
+                         app.trackViewUrl = "https://apps.apple.com/us/app/id1";
+                         auto* frame = new QFrame(&tour.window, Qt::Popup);
+                         frame->setFrameShape(QFrame::StyledPanel);
+                         frame->setMinimumWidth(420);
+                         auto* layout = new QVBoxLayout(frame);
+                         layout->setContentsMargins(16, 16, 16, 16);
+                         layout->setSpacing(16);
+                         layout->addWidget(new PlatformInfoBlock(info, false, frame));
+                         layout->addWidget(new AppLinksBlock(AppLinksBlock::links(app), frame));
+                         popUpOverWindow(tour, frame);
+                     },
+                     closeComponent});
+    // An app's report exported as Markdown: the save dialog with the proposed name.
+    stops.push_back({QStringLiteral("report-export-dialog"),
+                     [](Tour& tour) {
+                         const QString name = QString::fromStdString(
+                             AppReportExporter::fileName(tourApp(tour).trackName, AppReportExporter::Format::markdown));
+                         QFileDialog* dialog = DetailReportActions::makeSaveDialog(&tour.window, name,
+                                                                                   AppReportExporter::Format::markdown);
+                         dialog->setOption(QFileDialog::DontUseNativeDialog);
+                         dialog->setAttribute(Qt::WA_DeleteOnClose);
+                         dialog->open();
+                         shownComponent = dialog;
+                     },
+                     closeComponent});
+    // "Print…" of an app's report: the print dialog over the window.
+    stops.push_back({QStringLiteral("report-print-dialog"),
+                     [](Tour& tour) {
+                         static QPrinter printer(QPrinter::HighResolution);
+                         printer.setDocName(QString::fromStdString(tourApp(tour).trackName));
+                         auto* dialog = new QPrintDialog(&printer, &tour.window);
+                         dialog->setAttribute(Qt::WA_DeleteOnClose);
+                         dialog->open();
+                         shownComponent = dialog;
+                     },
+                     closeComponent});
     // The app detail page: the header on top, then the history and storefront sections, first as a
     // page knows nothing yet, then filled.
     stops.push_back(detailStop(QStringLiteral("detail-top-new"), false, [](Tour&, AppDetailPage*) {}));
+    stops.push_back(detailStop(QStringLiteral("detail-lower"), true, [](Tour& tour, AppDetailPage* page) {
+        fillLowerSections(tour, page->state());
+        scrollToSection(page, "whatsNew");
+    }));
     stops.push_back(detailStop(QStringLiteral("detail-history-new"), false,
                                [](Tour&, AppDetailPage* page) { scrollToSection(page, "priceHistory"); }));
     stops.push_back(detailStop(QStringLiteral("detail-top"), true, [](Tour&, AppDetailPage*) {}));

@@ -4,6 +4,7 @@
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/PageContext.h"
+#include "app/PrintReportCommand.h"
 #include "app/Services.h"
 #include "components/ContentUnavailableView.h"
 #include "models/DetailLayout.h"
@@ -13,8 +14,14 @@
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailLoader.h"
 #include "views/detail/AppDetailLoaderPage.h"
+#include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailTaskRunner.h"
+#include "views/reports/PrintReportAction.h"
 
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
@@ -128,6 +135,48 @@ private slots:
         page.hide();
         QVERIFY(!m_state->currentApp());
         QVERIFY(!page.tasks().isRunning());
+    }
+
+    void ctrlPPrintsTheReportOfThePageInTheActiveWindow()
+    {
+        m_fake.answer("/lookup", test::FakeReply::json(kNothing));
+        QStringList printed;
+        std::vector<std::unique_ptr<QMainWindow>> windows;
+        for (const auto& [id, name] : {std::pair{71, "First App"}, std::pair{72, "Second App"}}) {
+            ITunesApp app;
+            app.trackId = id;
+            app.trackName = name;
+            auto window = std::make_unique<QMainWindow>();
+            new PrintReportCommand(*window->menuBar()->addMenu(u"File"_s));
+            auto* page = new AppDetailPage(app, std::string("us"), Platform::mac, *m_context);
+            page->reportActions().setPrintDialog([&printed](QPrinter& printer, QWidget*) {
+                printed << printer.docName();
+                return false;
+            });
+            window->setCentralWidget(page);
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            windows.push_back(std::move(window));
+        }
+        for (std::size_t index : {1, 0}) {
+            windows[index]->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), windows[index].get());
+            QTest::keyClick(windows[index].get(), Qt::Key_P, Qt::ControlModifier);
+        }
+        QCOMPARE(printed, (QStringList{u"Second App"_s, u"First App"_s}));
+
+        // The share menu's Print… prints the same report.
+        QMenu share;
+        auto* first = qobject_cast<AppDetailPage*>(windows[0]->centralWidget());
+        first->reportActions().addMenuItems(share);
+        share.findChild<QAction*>(u"printReport"_s)->trigger();
+        QCOMPARE(printed.last(), u"First App"_s);
+
+        // A window whose page is gone has nothing to print.
+        delete windows[0]->takeCentralWidget();
+        QTRY_VERIFY(!PrintReportActions::shared().focused());
+        QTest::keyClick(windows[0].get(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(printed.size(), 3);
     }
 };
 

@@ -44,11 +44,8 @@ QString ChartsListing::title(const std::optional<AppGenre>& genre)
 
 QString ChartsListing::subtitle(Platform platform, const std::string& country)
 {
-    const auto& all = Storefront::all();
-    const auto found =
-        std::find_if(all.begin(), all.end(), [&country](const Storefront& row) { return row.code == country; });
-    const Storefront& storefront = found != all.end() ? *found : all.front();
-    return PlatformPicker::optionText(platform) + QStringLiteral(" \u00b7 ") + QString::fromStdString(storefront.name);
+    return PlatformPicker::optionText(platform) + QStringLiteral(" \u00b7 ") +
+           QString::fromStdString(storefrontOrFirst(country).name);
 }
 
 } // namespace korvane

@@ -1,13 +1,12 @@
 #include "views/charts/ChartsLoader.h"
 
 #include "app/Handoff.h"
+#include "app/RatingsBatches.h"
 #include "models/ChartSnapshot.h"
 #include "services/ChartsService.h"
 #include "services/DataStore.h"
 #include "services/RatingsService.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <memory>
 
 namespace korvane {
@@ -117,43 +116,15 @@ QCoro::Task<> ChartsLoader::enrich(const ChartQuery& query, const KeyedTask::Tic
 {
     ++m_enriching;
     emit changed();
-    // Each batch is merged on the main thread as it arrives, while the stream goes on; the queued
-    // batches run before the stream's end comes back, so the last one is merged before it.
-    const RatingsService& ratings = m_ratings;
-    QPointer<ChartsLoader> guard(this);
-    const KeyedTask& task = m_task;
-    auto stream = [&ratings, &task, guard, ticket, query, apps = m_apps] {
-        ratings.ratings(
-            apps, query.country, query.platform,
-            [&](const RatingsService::Batch& batch) {
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [guard, &task, ticket, batch] {
-                        if (guard && task.isCurrent(ticket)) {
-                            guard->mergeBatch(batch);
-                        }
-                    },
-                    Qt::QueuedConnection);
-                return !ticket.cancel.isCancelled();
-            },
-            ticket.cancel);
-    };
-    co_await runOnWorker(this, m_pool, stream);
+    co_await streamRatings(this, m_pool, m_ratings, m_task, ticket, m_apps, query.country, query.platform,
+                           [this](const RatingsService::Batch& batch) { mergeBatch(batch); });
     --m_enriching;
     emit changed();
 }
 
 void ChartsLoader::mergeBatch(const std::map<std::int64_t, AppFlags>& batch)
 {
-    bool merged = false;
-    for (ITunesApp& app : m_apps) {
-        const auto found = batch.find(app.trackId);
-        if (found != batch.end()) {
-            app.apply(found->second);
-            merged = true;
-        }
-    }
-    if (merged) {
+    if (mergeRatingsBatch(m_apps, batch)) {
         emit changed();
     }
 }

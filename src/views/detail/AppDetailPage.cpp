@@ -4,6 +4,7 @@
 #include "app/StoreWorker.h"
 #include "platform/ModelContext.h"
 #include "views/detail/DetailLoaders.h"
+#include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailSections.h"
 #include "views/detail/DetailTaskRunner.h"
 
@@ -27,6 +28,7 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
     , m_context(context)
     , m_state(new AppDetailState(std::move(app), std::move(country), platform, context.appState, this))
     , m_tasks(new DetailTaskRunner(*m_state, this))
+    , m_report(new DetailReportActions(*this, *m_state, this))
 {
     setObjectName(QStringLiteral("appDetailPage"));
     auto* scroll = new QScrollArea(this);

@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace korvane {
 
+class DetailReportActions;
 class DetailTaskRunner;
 template <class Rows>
 class LiveQuery;
@@ -32,6 +33,9 @@ public:
 
     DetailTaskRunner& tasks() { return *m_tasks; }
 
+    /// The report's export and print, for the share menu; it publishes the page's print action.
+    DetailReportActions& reportActions() { return *m_report; }
+
     /// The sections drawn now, in their order.
     std::vector<DetailSection> drawnSections() const;
 
@@ -46,6 +50,7 @@ private:
     const PageContext& m_context;
     AppDetailState* m_state;
     DetailTaskRunner* m_tasks;
+    DetailReportActions* m_report;
     QVBoxLayout* m_column;
     QWidget* m_header = nullptr;
     std::map<DetailSection, QWidget*> m_sections;

@@ -230,6 +230,16 @@ MaintenanceHealth AppDetailState::maintenanceHealth() const
                                        limits.stale, limits.abandoned);
 }
 
+MonetizationModel AppDetailState::monetizationModel() const
+{
+    const ITunesApp& shown = app();
+    if (m_enrichment.inAppPurchases.empty()) {
+        return korvane::monetizationModel(shown);
+    }
+    const bool isFree = !shown.price || *shown.price == 0;
+    return korvane::monetizationModel(m_enrichment.inAppPurchases, isFree, shown.trackName);
+}
+
 bool AppDetailState::showsMaintenanceRating() const
 {
     return m_appState.defaults().boolean(SettingsKeys::showMaintenanceRating);

@@ -6,6 +6,7 @@
 #include "models/EditorialStory.h"
 #include "models/ITunesApp.h"
 #include "models/MaintenanceHealth.h"
+#include "models/MonetizationModel.h"
 #include "models/OwnedApp.h"
 #include "models/Platform.h"
 #include "models/PricePointData.h"
@@ -155,6 +156,8 @@ public:
     bool isWatched() const;
     std::optional<AppRating> effectiveRating() const;
     MaintenanceHealth maintenanceHealth() const;
+    /// How the app makes money: from the catalog's purchases when it listed any, else from the record.
+    MonetizationModel monetizationModel() const;
     bool showsMaintenanceRating() const;
     ShownScreenshots shownScreenshots() const;
 

@@ -13,6 +13,9 @@ QString navigationTitle(const NavigationValue& value)
     if (const auto* app = std::get_if<ITunesApp>(&value)) {
         return QString::fromStdString(app->trackName);
     }
+    if (const auto* developer = std::get_if<DeveloperRef>(&value)) {
+        return QString::fromStdString(developer->name);
+    }
     return QString::fromStdString(std::get<AppRef>(value).name);
 }
 

@@ -2,15 +2,19 @@
 
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
+#include "views/developer/DeveloperView.h"
 
 namespace korvane {
 
 // An app record shows its page at once, in the main window's storefront and platform; a reference
-// is loaded first, in its own.
+// is loaded first, in its own; a developer lists the developer's apps.
 Page* makePushedPage(const NavigationValue& value, const PageContext& context)
 {
     if (const auto* ref = std::get_if<AppRef>(&value)) {
         return new AppDetailLoaderPage(*ref, context);
+    }
+    if (const auto* developer = std::get_if<DeveloperRef>(&value)) {
+        return new DeveloperView(*developer, context);
     }
     return new AppDetailPage(std::get<ITunesApp>(value), std::nullopt, std::nullopt, context);
 }

@@ -1,0 +1,94 @@
+#include "models/RecordRules.h"
+#include "models/UserLocale.h"
+#include "platform/AsciiText.h"
+#include "services/AppReportExporter.h"
+#include "services/ReviewExporter.h"
+
+namespace korvane::AppReportExporter {
+
+namespace {
+
+/// The review export's text without its own title, blank line, count line and blank line.
+std::string reviewsText(const Input& input)
+{
+    const std::string text = ReviewExporter::markdown(input.enrichment.reviews, input.app.trackName, 3);
+    std::size_t start = 0;
+    for (int line = 0; line < 4 && start != std::string::npos; ++line) {
+        start = text.find('\n', start);
+        start = start == std::string::npos ? start : start + 1;
+    }
+    return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+void addPurchases(std::vector<std::string>& pieces, const std::vector<InAppPurchase>& purchases)
+{
+    pieces.insert(pieces.end(),
+                  {"## In-App Purchases", "", "| Item | Price | Billing | Per year |", "| --- | --- | --- | --- |"});
+    for (const InAppPurchase& purchase : purchases) {
+        const PurchaseCells cells = purchaseCells(purchase);
+        pieces.push_back("| " + purchase.name + " | " + cells.price + " | " + cells.billing + " | " + cells.perYear +
+                         " |");
+    }
+    pieces.emplace_back();
+}
+
+void addVersions(std::vector<std::string>& pieces, const std::vector<VersionEntry>& versions)
+{
+    pieces.insert(pieces.end(), {"## Version History", ""});
+    for (const VersionEntry& version : versions) {
+        pieces.push_back("### " + version.version + " \u2014 " + UserLocale::abbreviatedDate(version.releaseDate));
+        if (version.releaseNotes) {
+            pieces.push_back(*version.releaseNotes);
+        }
+        pieces.emplace_back();
+    }
+}
+
+void addPriceHistory(std::vector<std::string>& pieces, const std::vector<PricePointData>& points)
+{
+    pieces.insert(pieces.end(), {"## Price History", "", "| Date | Price |", "| --- | --- |"});
+    for (const PricePointData& point : points) {
+        pieces.push_back("| " + UserLocale::abbreviatedDateTime(point.date) + " | " + pricePointText(point.price) +
+                         " |");
+    }
+    pieces.emplace_back();
+}
+
+} // namespace
+
+std::string markdown(const Input& input, Date now)
+{
+    const ITunesApp& app = input.app;
+    std::vector<std::string> pieces = {"# " + app.trackName};
+    if (const auto developer = RecordRules::sellerOf(app)) {
+        pieces.push_back("*by " + *developer + "*");
+    }
+    pieces.emplace_back();
+    pieces.push_back("**" + app.priceText() + "** \u00B7 " + platformLabel(input) + " \u00B7 " +
+                     AsciiText::uppered(input.country) + " storefront");
+    pieces.insert(pieces.end(), {"", "## Overview", ""});
+    for (const OverviewRow& row : overviewRows(input)) {
+        pieces.push_back("- **" + row.label + ":** " + row.value);
+    }
+    pieces.emplace_back();
+    if (app.description && !app.description->empty()) {
+        pieces.insert(pieces.end(), {"## Description", "", *app.description});
+    }
+    if (!input.enrichment.inAppPurchases.empty()) {
+        addPurchases(pieces, input.enrichment.inAppPurchases);
+    }
+    if (!input.enrichment.versions.empty()) {
+        addVersions(pieces, input.enrichment.versions);
+    }
+    if (input.priceHistory.size() >= 2) {
+        addPriceHistory(pieces, input.priceHistory);
+    }
+    if (!input.enrichment.reviews.empty()) {
+        pieces.insert(pieces.end(), {"## Reviews", "", reviewsText(input)});
+    }
+    pieces.insert(pieces.end(),
+                  {"", "---", "*Exported from Korvane on " + UserLocale::abbreviatedDateTime(now) + ".*"});
+    return RecordRules::joined(pieces, "\n");
+}
+
+} // namespace korvane::AppReportExporter

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "models/AppReview.h"
+
+#include <string>
+#include <vector>
+
+namespace korvane::ReviewExporter {
+
+/// The reviews as a Markdown document: a title, the count of reviews, then one heading per review
+/// ("##", or as many "#" as `headingLevel` from 3 on) with its stars, author, date, body and the
+/// developer's response quoted. Four lines always come before the first review; the text ends with
+/// one line feed. Dates are in the user's locale and time zone.
+std::string markdown(const std::vector<AppReview>& reviews, const std::string& appName, int headingLevel);
+
+} // namespace korvane::ReviewExporter

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+namespace korvane {
+
+class AppDetailState;
+class BundleSection;
+struct PageContext;
+
+/// The detail page's "Also Included In": the bundles that contain the app, with the members the
+/// page could look up and the user's My Apps marked.
+class BundlesSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BundlesSection(AppDetailState& state, const PageContext& context, QWidget* parent = nullptr);
+
+    BundleSection& bundles() const { return *m_bundles; }
+
+private:
+    void showState();
+
+    AppDetailState& m_state;
+    BundleSection* m_bundles;
+};
+
+} // namespace korvane

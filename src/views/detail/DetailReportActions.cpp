@@ -1,0 +1,187 @@
+#include "views/detail/DetailReportActions.h"
+
+#include "views/detail/AppDetailState.h"
+#include "views/reports/AppReportPdf.h"
+#include "views/reports/PrintReportAction.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <memory>
+
+namespace korvane {
+
+namespace {
+
+using AppReportExporter::Format;
+
+QString nameFilter(Format format)
+{
+    switch (format) {
+    case Format::markdown:
+        return DetailReportActions::tr("Plain text (*.md)");
+    case Format::html:
+        return DetailReportActions::tr("Web page (*.html)");
+    case Format::json:
+        return DetailReportActions::tr("JSON (*.json)");
+    case Format::pdf:
+        break;
+    }
+    return DetailReportActions::tr("PDF document (*.pdf)");
+}
+
+std::string reportText(Format format, const AppReportExporter::Input& input)
+{
+    switch (format) {
+    case Format::markdown:
+        return AppReportExporter::markdown(input);
+    case Format::html:
+        return AppReportExporter::html(input);
+    case Format::json:
+    case Format::pdf:
+        break;
+    }
+    return AppReportExporter::json(input);
+}
+
+/// Writes the whole text or leaves the file as it was; the export reports no failure of its own.
+void writeText(const QString& path, const std::string& text)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        file.commit();
+    }
+}
+
+} // namespace
+
+DetailReportActions::DetailReportActions(QWidget& page, const AppDetailState& state, QObject* parent)
+    : QObject(parent)
+    , m_page(page)
+    , m_state(state)
+{
+    page.installEventFilter(this);
+    // Another app or storefront on the page is another action.
+    connect(&state, &AppDetailState::changed, this, [this] {
+        if (m_page.isVisible() && m_publishedId != m_state.printActionId()) {
+            publish();
+        }
+    });
+    if (page.isVisible()) {
+        publish();
+    }
+}
+
+DetailReportActions::~DetailReportActions()
+{
+    PrintReportActions::shared().withdraw(m_page);
+}
+
+AppReportExporter::Input DetailReportActions::reportInput(const AppDetailState& state)
+{
+    ITunesApp app = state.app();
+    if (const auto rating = state.effectiveRating()) {
+        app.averageUserRating = rating->value;
+        app.userRatingCount = rating->count;
+        app.ratingHistogram = rating->histogram;
+    }
+    std::optional<MaintenanceHealth> health;
+    if (state.showsMaintenanceRating()) {
+        health = state.maintenanceHealth();
+    }
+    return {std::move(app), state.country(), state.enrichment(), health, state.priceHistory()};
+}
+
+std::vector<DetailReportActions::ExportItem> DetailReportActions::exportItems()
+{
+    std::vector<ExportItem> items;
+    for (const Format format : AppReportExporter::kAllFormats) {
+        items.push_back({format, QString::fromStdString(AppReportExporter::menuLabel(format)), [this, format] {
+                             exportReport(format);
+                         }});
+    }
+    return items;
+}
+
+void DetailReportActions::addMenuItems(QMenu& menu)
+{
+    for (ExportItem& item : exportItems()) {
+        QAction* action = menu.addAction(item.label);
+        action->setObjectName(QStringLiteral("export-") +
+                              QString::fromStdString(AppReportExporter::rawValue(item.format)));
+        connect(action, &QAction::triggered, this, std::move(item.run));
+    }
+    menu.addSeparator();
+    QAction* print = menu.addAction(tr("Print\u2026"));
+    print->setObjectName(QStringLiteral("printReport"));
+    connect(print, &QAction::triggered, this, &DetailReportActions::printReport);
+}
+
+void DetailReportActions::exportReport(Format format)
+{
+    m_reportFilename = QString::fromStdString(AppReportExporter::fileName(m_state.app().trackName, format));
+    const QString path = m_saveDialog(m_page.window(), m_reportFilename, format);
+    if (path.isEmpty()) {
+        return;
+    }
+    const auto input = reportInput(m_state);
+    if (format == Format::pdf) {
+        AppReportExporter::writePDF(input, path);
+    } else {
+        writeText(path, reportText(format, input));
+    }
+}
+
+void DetailReportActions::printReport()
+{
+    AppReportPrinter::printPDF(reportInput(m_state), m_page.window(), m_printDialog);
+}
+
+QFileDialog* DetailReportActions::makeSaveDialog(QWidget* parent, const QString& proposedName, Format format)
+{
+    auto* dialog = new QFileDialog(parent, tr("Export Report"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(nameFilter(format));
+    // A name typed without an extension still gets the format's.
+    dialog->setDefaultSuffix(QString::fromStdString(AppReportExporter::fileExtension(format)));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog->setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
+    dialog->selectFile(proposedName);
+    return dialog;
+}
+
+QString DetailReportActions::runSaveDialog(QWidget* parent, const QString& proposedName, Format format)
+{
+    const std::unique_ptr<QFileDialog> dialog(makeSaveDialog(parent, proposedName, format));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog->selectedFiles().constFirst();
+}
+
+bool DetailReportActions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_page) {
+        if (event->type() == QEvent::Show) {
+            publish();
+        } else if (event->type() == QEvent::Hide) {
+            PrintReportActions::shared().withdraw(m_page);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DetailReportActions::publish()
+{
+    m_publishedId = m_state.printActionId();
+    PrintReportActions::shared().publish(m_page, {m_publishedId, [this] {
+                                                      printReport();
+                                                  }});
+}
+
+} // namespace korvane

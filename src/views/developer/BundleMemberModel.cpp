@@ -1,0 +1,72 @@
+#include "views/developer/BundleMemberModel.h"
+
+#include "components/AppArtwork.h"
+
+#include <QCoreApplication>
+
+namespace korvane {
+
+std::vector<BundleMemberRow> BundleMemberRow::rows(const AppBundleInfo& bundle,
+                                                   const std::unordered_map<std::int64_t, ITunesApp>& members,
+                                                   const std::set<std::int64_t>& ownedIds, std::int64_t currentAppId)
+{
+    std::vector<BundleMemberRow> rows;
+    rows.reserve(bundle.members.size());
+    for (const AppBundleInfo::Member& member : bundle.members) {
+        BundleMemberRow row;
+        row.member = member;
+        if (const auto found = members.find(member.id); found != members.end()) {
+            row.app = found->second;
+        }
+        row.isOwned = ownedIds.contains(member.id);
+        row.isCurrent = member.id == currentAppId;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+BundleMemberModel::BundleMemberModel(QObject* parent, ImageLoader* loader)
+    : RecordListModel(parent)
+    , m_artwork(
+          [this](const std::string& url) {
+              for (int row = 0; row < rowCount(); ++row) {
+                  const auto& app = record(row).app;
+                  if (app && AppArtwork::sizedUrl(AppArtwork::artworkUrl(*app), kIconSize, m_scale) == url) {
+                      emit dataChanged(index(row), index(row), {ArtworkRole});
+                  }
+              }
+          },
+          loader)
+{}
+
+QString BundleMemberModel::toolTip(const BundleMemberRow& row)
+{
+    if (!row.isLink()) {
+        return {};
+    }
+    return QCoreApplication::translate("BundleSection", "Open %1").arg(QString::fromStdString(row.member.name));
+}
+
+QVariant BundleMemberModel::recordData(const BundleMemberRow& row, int, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QString::fromStdString(row.member.name);
+    case Qt::ToolTipRole: {
+        const QString tip = toolTip(row);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
+    case RowRole:
+        return QVariant::fromValue(&row);
+    case ArtworkRole:
+        if (!row.app) {
+            return {};
+        }
+        return m_artwork.image(AppArtwork::sizedUrl(AppArtwork::artworkUrl(*row.app), kIconSize, m_scale));
+    default:
+        return {};
+    }
+}
+
+} // namespace korvane

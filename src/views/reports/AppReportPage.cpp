@@ -1,0 +1,155 @@
+#include "views/reports/AppReportPage.h"
+
+#include "components/AppArtwork.h"
+#include "models/AppReview.h"
+#include "models/RecordRules.h"
+#include "models/UserLocale.h"
+
+#include <QStringList>
+
+namespace korvane::AppReportExporter {
+
+namespace {
+
+using Kind = ReportPageBlock::Kind;
+
+constexpr std::size_t kPrintedVersions = 10;
+constexpr std::size_t kPrintedReviews = 5;
+const std::vector<double> kPurchaseColumns = {220, 90, 100, 90};
+const std::vector<double> kPriceColumns = {200, 120};
+
+ReportPageBlock block(Kind kind, std::vector<QString> texts, bool tinted = false, std::vector<double> columns = {})
+{
+    return {kind, std::move(texts), tinted, std::move(columns), std::nullopt};
+}
+
+QString text(const std::string& value)
+{
+    return QString::fromStdString(value);
+}
+
+void addHeading(std::vector<ReportPageBlock>& blocks, const char* title)
+{
+    blocks.push_back(block(Kind::sectionHeading, {QString::fromUtf8(title)}));
+}
+
+/// A table: its header row, then the data rows with every second one tinted.
+void addTable(std::vector<ReportPageBlock>& blocks, const std::vector<double>& columns, std::vector<QString> header,
+              const std::vector<std::vector<QString>>& rows)
+{
+    blocks.push_back(block(Kind::tableHeader, std::move(header), false, columns));
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        blocks.push_back(block(Kind::tableRow, rows[index], index % 2 == 1, columns));
+    }
+}
+
+void addFootnote(std::vector<ReportPageBlock>& blocks, std::size_t beyond, const char* note)
+{
+    blocks.push_back(
+        block(Kind::footnote, {QStringLiteral("\u2026 ") + QString::number(beyond) + QString::fromUtf8(note)}));
+}
+
+void addDescription(std::vector<ReportPageBlock>& blocks, const std::string& description)
+{
+    addHeading(blocks, "Description");
+    for (const QString& piece : text(description).split(QStringLiteral("\n\n"))) {
+        const QString paragraph = piece.trimmed();
+        if (!paragraph.isEmpty()) {
+            blocks.push_back(block(Kind::paragraph, {paragraph}));
+        }
+    }
+}
+
+void addPurchases(std::vector<ReportPageBlock>& blocks, const std::vector<InAppPurchase>& purchases)
+{
+    addHeading(blocks, "In-App Purchases");
+    std::vector<std::vector<QString>> rows;
+    for (const InAppPurchase& purchase : purchases) {
+        const PurchaseCells cells = purchaseCells(purchase);
+        rows.push_back({text(purchase.name), text(cells.price), text(cells.billing), text(cells.perYear)});
+    }
+    addTable(blocks, kPurchaseColumns,
+             {QStringLiteral("Item"), QStringLiteral("Price"), QStringLiteral("Billing"), QStringLiteral("Per year")},
+             rows);
+}
+
+void addPriceHistory(std::vector<ReportPageBlock>& blocks, const std::vector<PricePointData>& points)
+{
+    addHeading(blocks, "Price History");
+    std::vector<std::vector<QString>> rows;
+    for (const PricePointData& point : points) {
+        const QString price = point.price == 0 ? QStringLiteral("Free") : text(UserLocale::decimalText(point.price));
+        rows.push_back({text(UserLocale::abbreviatedDateTime(point.date)), price});
+    }
+    addTable(blocks, kPriceColumns, {QStringLiteral("Date"), QStringLiteral("Price")}, rows);
+}
+
+void addVersions(std::vector<ReportPageBlock>& blocks, const std::vector<VersionEntry>& versions)
+{
+    addHeading(blocks, "Version History");
+    for (std::size_t index = 0; index < versions.size() && index < kPrintedVersions; ++index) {
+        const VersionEntry& version = versions[index];
+        std::vector<QString> texts = {
+            text(version.version + " \u2014 " + UserLocale::abbreviatedDate(version.releaseDate))};
+        if (version.releaseNotes && !version.releaseNotes->empty()) {
+            texts.push_back(text(*version.releaseNotes));
+        }
+        blocks.push_back(block(Kind::version, std::move(texts)));
+    }
+    if (versions.size() > kPrintedVersions) {
+        addFootnote(blocks, versions.size() - kPrintedVersions, " older versions not shown.");
+    }
+}
+
+void addReviews(std::vector<ReportPageBlock>& blocks, const std::vector<AppReview>& reviews)
+{
+    addHeading(blocks, "Reviews");
+    for (std::size_t index = 0; index < reviews.size() && index < kPrintedReviews; ++index) {
+        const AppReview& review = reviews[index];
+        blocks.push_back(block(Kind::review, {text(AppReview::stars(review.rating)), text(review.title),
+                                              text(review.body), text("\u2014 " + review.userName)}));
+    }
+    if (reviews.size() > kPrintedReviews) {
+        addFootnote(blocks, reviews.size() - kPrintedReviews, " more reviews on the App Store.");
+    }
+}
+
+} // namespace
+
+std::vector<ReportPageBlock> pdfPage(const Input& input, Date now)
+{
+    const ITunesApp& app = input.app;
+    ReportPageBlock header = block(Kind::header, {text(app.trackName)});
+    if (const auto developer = RecordRules::sellerOf(app)) {
+        header.texts.push_back(text(*developer));
+    }
+    header.texts.push_back(text(priceLine(input)));
+    header.artworkUrl = AppArtwork::artworkUrl(app);
+
+    std::vector<ReportPageBlock> blocks = {std::move(header)};
+    addHeading(blocks, "Overview");
+    const auto rows = overviewRows(input);
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        blocks.push_back(block(Kind::overviewRow, {text(rows[index].label), text(rows[index].value)}, index % 2 == 0));
+    }
+    if (app.description && !app.description->empty()) {
+        addDescription(blocks, *app.description);
+    }
+    if (!input.enrichment.inAppPurchases.empty()) {
+        addPurchases(blocks, input.enrichment.inAppPurchases);
+    }
+    if (input.priceHistory.size() >= 2) {
+        addPriceHistory(blocks, input.priceHistory);
+    }
+    if (!input.enrichment.versions.empty()) {
+        addVersions(blocks, input.enrichment.versions);
+    }
+    if (!input.enrichment.reviews.empty()) {
+        addReviews(blocks, input.enrichment.reviews);
+    }
+    blocks.push_back(block(Kind::footer, {QStringLiteral("Exported from Korvane on ") +
+                                          text(UserLocale::abbreviatedDateTime(now)) + QLatin1Char('.')}));
+    return blocks;
+}
+
+} // namespace korvane::AppReportExporter

@@ -1,0 +1,83 @@
+#include "views/reports/AppReportPdf.h"
+
+#include "views/reports/ReportBlockView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <algorithm>
+#include <memory>
+
+namespace korvane::AppReportExporter {
+
+QPageSize defaultPaperSize()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (!printer.isNull() && printer.defaultPageSize().isValid()) {
+        return printer.defaultPageSize();
+    }
+    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
+}
+
+PaginatedPDF::Geometry fileGeometry(const QPageSize& paper)
+{
+    const QSizeF points = paper.size(QPageSize::Point);
+    return {points.width(), points.height(), kFileMargin};
+}
+
+PaginatedPDF::Geometry printGeometry(QSizeF paperPoints)
+{
+    const double shorter = std::min(paperPoints.width(), paperPoints.height());
+    const double longer = std::max(paperPoints.width(), paperPoints.height());
+    return {shorter, longer, kPrintMargin};
+}
+
+bool writePDF(const Input& input, const QString& path, const QPageSize& paper, Date now)
+{
+    const PaginatedPDF::Geometry geometry = fileGeometry(paper);
+    if (geometry.printableWidth() <= 0 || geometry.printableHeight() <= 0) {
+        return false;
+    }
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setUseDesignMetrics(true);
+    document.setHtml(QString::fromStdString(html(input, now)));
+    // A page-high document keeps every line whole on one page; the pages are then cut at those heights.
+    document.setPageSize(QSizeF(geometry.printableWidth(), geometry.printableHeight()));
+    const auto draw = [&document](QPainter& painter) {
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = PaginatedPDF::lightPalette();
+        document.documentLayout()->draw(&painter, context);
+    };
+    const QSizeF content(geometry.printableWidth(), document.size().height());
+    const auto bytes = PaginatedPDF::writeScaledPages(draw, content, geometry, 1, true);
+    if (!bytes) {
+        return false;
+    }
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit();
+}
+
+LaidOutReportPage::LaidOutReportPage(const std::vector<ReportPageBlock>& blocks, double width)
+{
+    for (const ReportPageBlock& block : blocks) {
+        m_views.push_back(std::make_unique<ReportBlockView>(block, width));
+        m_blocks.push_back(PaginatedPDF::blockFromView(*m_views.back(), width));
+    }
+}
+
+LaidOutReportPage::~LaidOutReportPage() = default;
+
+std::optional<QByteArray> renderPage(const std::vector<ReportPageBlock>& blocks, const PaginatedPDF::Geometry& geometry)
+{
+    if (geometry.printableWidth() <= 0 || geometry.printableHeight() <= 0) {
+        return std::nullopt;
+    }
+    const LaidOutReportPage page(blocks, geometry.printableWidth());
+    return PaginatedPDF::render(page.blocks(), geometry);
+}
+
+} // namespace korvane::AppReportExporter

@@ -1,0 +1,46 @@
+#include "views/reports/AppReportPrinter.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace korvane {
+
+bool AppReportPrinter::runPrintDialog(QPrinter& printer, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QPrintDialog::tr("Print"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void AppReportPrinter::printPDF(const AppReportExporter::Input& input, QWidget* parent, const Dialog& dialog,
+                                const QPageSize& paper)
+{
+    const auto geometry = AppReportExporter::printGeometry(paper.size(QPageSize::Point));
+    if (geometry.printableWidth() <= 0 || geometry.printableHeight() <= 0) {
+        QApplication::beep();
+        return;
+    }
+    // The pages are drawn once as a document to check them, then again onto the printer.
+    const AppReportExporter::LaidOutReportPage page(AppReportExporter::pdfPage(input), geometry.printableWidth());
+    if (!PaginatedPDF::render(page.blocks(), geometry)) {
+        QApplication::beep();
+        return;
+    }
+    // The pages carry their own margin: the printer draws each at its size, unscaled and unturned.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QSizeF(geometry.pageWidth, geometry.pageHeight), QPageSize::Point, QString(), QPageSize::FuzzyMatch),
+        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    printer.setDocName(QString::fromStdString(input.app.trackName));
+    if (!dialog(printer, parent)) {
+        return;
+    }
+    if (!PaginatedPDF::paint(page.blocks(), geometry, printer)) {
+        QApplication::beep();
+    }
+}
+
+} // namespace korvane

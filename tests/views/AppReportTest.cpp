@@ -1,0 +1,585 @@
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/PrintReportCommand.h"
+#include "platform/SettingsKeys.h"
+#include "support/AppRecord.h"
+#include "support/LocaleGuard.h"
+#include "support/QtTestMain.h"
+#include "support/ReportFixtures.h"
+#include "support/Screenshots.h"
+#include "views/detail/AppDetailState.h"
+#include "views/detail/AppLinksBlock.h"
+#include "views/detail/DetailReportActions.h"
+#include "views/detail/PlatformInfoBlock.h"
+#include "views/reports/AppReportPage.h"
+#include "views/reports/AppReportPdf.h"
+#include "views/reports/AppReportPrinter.h"
+#include "views/reports/PrintReportAction.h"
+#include "views/reports/ReportBlockView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+using Kind = ReportPageBlock::Kind;
+using AppReportExporter::Format;
+
+namespace {
+
+std::vector<Kind> kindsOf(const std::vector<ReportPageBlock>& blocks)
+{
+    std::vector<Kind> kinds;
+    for (const auto& block : blocks) {
+        kinds.push_back(block.kind);
+    }
+    return kinds;
+}
+
+std::vector<ReportPageBlock> blocksOfKind(const std::vector<ReportPageBlock>& blocks, Kind kind)
+{
+    std::vector<ReportPageBlock> found;
+    for (const auto& block : blocks) {
+        if (block.kind == kind) {
+            found.push_back(block);
+        }
+    }
+    return found;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// The MediaBox of every page of a PDF written by Qt, in points.
+std::vector<QSizeF> pageSizes(const QByteArray& pdf)
+{
+    static const QRegularExpression box(uR"(/MediaBox \[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"_s);
+    std::vector<QSizeF> sizes;
+    auto matches = box.globalMatch(QString::fromLatin1(pdf));
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        sizes.emplace_back(match.captured(1).toDouble(), match.captured(2).toDouble());
+    }
+    return sizes;
+}
+
+/// The box around every inked pixel of the first page, drawn at 72 dots per inch (one pixel a point).
+struct Ink
+{
+    QSize page;
+    QRect box;
+};
+
+std::optional<Ink> firstPageInk(const QString& pdfPath)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(u"pdftoppm"_s);
+    if (pdftoppm.isEmpty()) {
+        return std::nullopt;
+    }
+    QProcess process;
+    process.start(pdftoppm, {u"-r"_s, u"72"_s, u"-gray"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, pdfPath});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    const QByteArray pgm = process.readAllStandardOutput();
+    static const QRegularExpression header(uR"(^P5\s+(\d+)\s+(\d+)\s+255\s)"_s);
+    const auto match = header.match(QString::fromLatin1(pgm.left(64)));
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const int width = match.captured(1).toInt();
+    const int height = match.captured(2).toInt();
+    const qsizetype start = match.capturedLength(0);
+    QRect box;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (static_cast<unsigned char>(pgm.at(start + qsizetype(y) * width + x)) < 235) {
+                box = box.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return Ink{QSize(width, height), box};
+}
+
+AppReportExporter::Input longReportInput()
+{
+    AppReportExporter::Input input = test::fullReportInput();
+    std::string description;
+    for (int paragraph = 0; paragraph < 60; ++paragraph) {
+        description += "Paragraph " + std::to_string(paragraph) +
+                       " of a long description that wraps over more than one line of the page, again and again.\n\n";
+    }
+    input.app.description = description;
+    return input;
+}
+
+} // namespace
+
+class AppReportTest : public QObject
+{
+    Q_OBJECT
+
+    test::LocaleGuard m_locale{"en_US.UTF-8", "UTC"};
+    QTemporaryDir m_dir;
+    std::unique_ptr<AppDefaults> m_defaults;
+    std::unique_ptr<AppState> m_appState;
+
+private slots:
+
+    void init()
+    {
+        m_appState.reset();
+        m_defaults =
+            std::make_unique<AppDefaults>(std::filesystem::path(m_dir.filePath(u"defaults.json"_s).toStdString()));
+        m_appState = std::make_unique<AppState>(*m_defaults);
+        m_appState->setCountry("us");
+    }
+
+    void printablePageListsEverySectionInOrder()
+    {
+        const auto blocks = AppReportExporter::pdfPage(test::fullReportInput(), test::kReportExportedAt);
+        std::vector<Kind> expected = {Kind::header, Kind::sectionHeading};
+        expected.insert(expected.end(), 14, Kind::overviewRow);
+        expected.insert(expected.end(), {Kind::sectionHeading, Kind::paragraph, Kind::paragraph});
+        expected.insert(expected.end(), {Kind::sectionHeading, Kind::tableHeader, Kind::tableRow, Kind::tableRow,
+                                         Kind::tableRow, Kind::tableRow});
+        expected.insert(expected.end(),
+                        {Kind::sectionHeading, Kind::tableHeader, Kind::tableRow, Kind::tableRow, Kind::tableRow});
+        expected.insert(expected.end(), {Kind::sectionHeading, Kind::version, Kind::version, Kind::version});
+        expected.insert(expected.end(), {Kind::sectionHeading, Kind::review, Kind::review, Kind::footer});
+        QVERIFY(kindsOf(blocks) == expected);
+
+        QCOMPARE(blocks[0].texts, (std::vector<QString>{u"R&D <Pro>"_s, u"Pixel & Co"_s,
+                                                        u"$4.99 \u00B7 Mac \u00B7 iPad \u00B7 US storefront"_s}));
+        std::vector<QString> headings;
+        for (const auto& block : blocksOfKind(blocks, Kind::sectionHeading)) {
+            headings.push_back(block.texts.at(0));
+        }
+        QCOMPARE(headings, (std::vector<QString>{u"Overview"_s, u"Description"_s, u"In-App Purchases"_s,
+                                                 u"Price History"_s, u"Version History"_s, u"Reviews"_s}));
+        const auto overview = blocksOfKind(blocks, Kind::overviewRow);
+        QCOMPARE(overview[0].texts, (std::vector<QString>{u"Rating"_s, u"4.7 out of 5 (12,345 ratings)"_s}));
+        QVERIFY(overview[0].tinted && !overview[1].tinted && overview[2].tinted);
+
+        const auto paragraphs = blocksOfKind(blocks, Kind::paragraph);
+        QCOMPARE(paragraphs[0].texts.at(0), u"Paint & draw <fast>.\n# Not a heading"_s);
+        QCOMPARE(paragraphs[1].texts.at(0), u"Second paragraph."_s);
+
+        const auto headers = blocksOfKind(blocks, Kind::tableHeader);
+        QCOMPARE(headers[0].texts, (std::vector<QString>{u"Item"_s, u"Price"_s, u"Billing"_s, u"Per year"_s}));
+        QCOMPARE(headers[0].columnWidths, (std::vector<double>{220, 90, 100, 90}));
+        QCOMPARE(headers[1].columnWidths, (std::vector<double>{200, 120}));
+        QVERIFY(!headers[0].tinted);
+        const auto rows = blocksOfKind(blocks, Kind::tableRow);
+        QCOMPARE(rows[0].texts,
+                 (std::vector<QString>{u"Pro | Monthly"_s, u"$2.99"_s, u"per month"_s, u"$35.88/year"_s}));
+        QCOMPARE(rows[1].texts.at(3), u"\u2014"_s);
+        QCOMPARE(rows[2].texts.at(2), u"sometimes"_s);
+        QCOMPARE(rows[3].texts,
+                 (std::vector<QString>{u"Brush Pack & Extras"_s, u"\u2014"_s, u"one-time"_s, u"\u2014"_s}));
+        QVERIFY(!rows[0].tinted && rows[1].tinted && !rows[2].tinted && rows[3].tinted);
+        // The price table starts its own tinting again.
+        QCOMPARE(rows[4].texts, (std::vector<QString>{u"Jan 2, 2024, 9:00\u202FAM"_s, u"Free"_s}));
+        QCOMPARE(rows[6].texts.at(1), u"1,234.57"_s);
+        QVERIFY(!rows[4].tinted && rows[5].tinted);
+
+        const auto versions = blocksOfKind(blocks, Kind::version);
+        QCOMPARE(versions[0].texts, (std::vector<QString>{u"3.2 \u2014 Dec 5, 2024"_s,
+                                                          u"Faster exports.\nFixed <canvas> crash & more."_s}));
+        QCOMPARE(versions[1].texts, (std::vector<QString>{u"3.1 \u2014 Jun 1, 2024"_s}));
+        const auto reviews = blocksOfKind(blocks, Kind::review);
+        QCOMPARE(reviews[0].texts, (std::vector<QString>{u"\u2605\u2605\u2605\u2605\u2606"_s, u"Great & fast"_s,
+                                                         u"Works **well**.\nSecond line."_s, u"\u2014 sam <pixel>"_s}));
+        QCOMPARE(blocks.back().texts.at(0), u"Exported from Korvane on Jan 5, 2025, 3:04\u202FPM."_s);
+    }
+
+    void printablePageOfABareAppHoldsOnlyItsFrame()
+    {
+        auto input = test::bareReportInput();
+        input.priceHistory = {{Date::fromUnixTime(0), 3}};
+        const auto blocks = AppReportExporter::pdfPage(input, test::kReportExportedAt);
+        QVERIFY(kindsOf(blocks) ==
+                (std::vector<Kind>{Kind::header, Kind::sectionHeading, Kind::overviewRow, Kind::footer}));
+        QCOMPARE(blocks[0].texts,
+                 (std::vector<QString>{u"Bare"_s, u"Free \u00B7 iPhone / iPad \u00B7 DE storefront"_s}));
+        QVERIFY(!blocks[0].artworkUrl);
+        // The footer tells when the page was made, not anything of the input.
+        const auto later = AppReportExporter::pdfPage(input, Date::fromUnixTime(0));
+        QCOMPARE(later.back().texts.at(0), u"Exported from Korvane on Jan 1, 1970, 12:00\u202FAM."_s);
+    }
+
+    void printablePageCutsLongListsAndSplitsTheDescription_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("paragraphs");
+        QTest::newRow("only blanks") << u"  \n\n \n\n\t"_s << 0;
+        QTest::newRow("four line feeds") << u"First\n\n\n\nSecond"_s << 2;
+        QTest::newRow("one line feed") << u"First\nSecond"_s << 1;
+    }
+
+    void printablePageCutsLongListsAndSplitsTheDescription()
+    {
+        QFETCH(QString, description);
+        QFETCH(int, paragraphs);
+        auto input = test::bareReportInput();
+        input.app.description = description.toStdString();
+        auto blocks = AppReportExporter::pdfPage(input, test::kReportExportedAt);
+        QCOMPARE(blocksOfKind(blocks, Kind::sectionHeading).size(), std::size_t{2});
+        QCOMPARE(int(blocksOfKind(blocks, Kind::paragraph).size()), paragraphs);
+
+        // Ten versions print whole; an eleventh becomes a footnote, as does a sixth review.
+        for (int index = 0; index < 11; ++index) {
+            input.enrichment.versions.push_back({std::to_string(index), Date::fromUnixTime(0), std::nullopt});
+        }
+        for (int rating = 0; rating < 6; ++rating) {
+            input.enrichment.reviews.push_back(test::review("t", "b", rating, "u"));
+        }
+        input.priceHistory = {{Date::fromUnixTime(0), 12.5}, {Date::fromUnixTime(60), 0}};
+        blocks = AppReportExporter::pdfPage(input, test::kReportExportedAt);
+        QCOMPARE(blocksOfKind(blocks, Kind::version).size(), std::size_t{10});
+        QCOMPARE(blocksOfKind(blocks, Kind::review).size(), std::size_t{5});
+        const auto notes = blocksOfKind(blocks, Kind::footnote);
+        QCOMPARE(notes.size(), std::size_t{2});
+        QCOMPARE(notes[0].texts.at(0), u"\u2026 1 older versions not shown."_s);
+        QCOMPARE(notes[1].texts.at(0), u"\u2026 1 more reviews on the App Store."_s);
+        QCOMPARE(blocksOfKind(blocks, Kind::review)[0].texts.at(0), u"\u2606\u2606\u2606\u2606\u2606"_s);
+        QCOMPARE(blocksOfKind(blocks, Kind::review)[3].texts.at(0), u"\u2605\u2605\u2605\u2606\u2606"_s);
+        QCOMPARE(blocksOfKind(blocks, Kind::tableRow)[0].texts.at(1), u"12.50"_s);
+        input.enrichment.versions.pop_back();
+        input.enrichment.reviews.pop_back();
+        blocks = AppReportExporter::pdfPage(input, test::kReportExportedAt);
+        QVERIFY(blocksOfKind(blocks, Kind::footnote).empty());
+    }
+
+    void blockViewsFitTheirWidthAndWrapInsteadOfCutting()
+    {
+        const auto blocks = AppReportExporter::pdfPage(longReportInput(), test::kReportExportedAt);
+        // On US Letter the purchase row fills the 540 points exactly; on A4 its columns narrow to fit.
+        const ReportPageBlock purchaseHeader = blocksOfKind(blocks, Kind::tableHeader).at(0);
+        QCOMPARE(ReportBlockView::cellWidths(purchaseHeader, 540), (std::vector<int>{220, 90, 100, 90}));
+        const auto narrowed = ReportBlockView::cellWidths(purchaseHeader, 595.28 - 72);
+        QVERIFY(std::accumulate(narrowed.begin(), narrowed.end(), 0) + 8 + 4 * 8 <= 524);
+        ReportPageBlock wide{Kind::tableRow, {u"a"_s, u"b"_s, u"c"_s}, false, {200}, std::nullopt};
+        QCOMPARE(ReportBlockView::cellWidths(wide, 540), (std::vector<int>{200, 100, 100}));
+
+        const AppReportExporter::LaidOutReportPage page(blocks, 540);
+        for (std::size_t index = 0; index < blocks.size(); ++index) {
+            QVERIFY2(page.blocks()[index].size.height() > 0, qPrintable(QString::number(index)));
+            QCOMPARE(page.blocks()[index].size.width(), 540.0);
+        }
+        // A paragraph that wraps is taller than one that does not.
+        const auto paragraphs = blocksOfKind(blocks, Kind::paragraph);
+        ReportBlockView oneLine({Kind::paragraph, {u"Short."_s}, false, {}, std::nullopt}, 540);
+        const auto shortBlock = PaginatedPDF::blockFromView(oneLine, 540);
+        ReportBlockView wrapped(
+            {Kind::paragraph, {QString(400, u'x').replace(u"xxxxx"_s, u"xxxx "_s)}, false, {}, std::nullopt}, 540);
+        QVERIFY(PaginatedPDF::blockFromView(wrapped, 540).size.height() > 2 * shortBlock.size.height());
+    }
+
+    void blocksDrawDarkOnWhiteEvenOnADarkDesktop()
+    {
+        const QPalette desktop = QApplication::palette();
+        QPalette dark(QColor(30, 30, 30), QColor(20, 20, 20));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Text, Qt::white);
+        QApplication::setPalette(dark);
+        ReportBlockView view({Kind::paragraph, {u"Dark text on paper"_s}, false, {}, std::nullopt}, 300);
+        const auto block = PaginatedPDF::blockFromView(view, 300);
+        QImage image(block.size.toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        block.draw(painter);
+        painter.end();
+        QApplication::setPalette(desktop);
+        QCOMPARE(image.pixelColor(image.width() - 2, 2), QColor(Qt::white));
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+            }
+        }
+        QVERIFY2(darkest < 80, qPrintable(QString::number(darkest)));
+    }
+
+    void printedPagesArePortraitWithTheirMargin()
+    {
+        const auto letter = AppReportExporter::printGeometry(QSizeF(612, 792));
+        QCOMPARE(letter.printableWidth(), 540.0);
+        const auto turned = AppReportExporter::printGeometry(QSizeF(842, 595));
+        QCOMPARE(turned.pageWidth, 595.0);
+        QCOMPARE(turned.pageHeight, 842.0);
+        QCOMPARE(turned.margin, 36.0);
+
+        const auto bytes = AppReportExporter::renderPage(
+            AppReportExporter::pdfPage(longReportInput(), test::kReportExportedAt), letter);
+        QVERIFY(bytes);
+        const auto sizes = pageSizes(*bytes);
+        QVERIFY2(sizes.size() >= 2, "a long report continues over pages");
+        for (const QSizeF& size : sizes) {
+            QCOMPARE(size, QSizeF(612, 792));
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"page.pdf"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(*bytes);
+        file.close();
+        test::keepDocument(*bytes, u"report-page.pdf"_s);
+        const auto ink = firstPageInk(path);
+        QVERIFY2(ink, "pdftoppm (poppler-utils) draws the page");
+        QVERIFY2(ink->box.left() >= 36 && ink->box.top() >= 36 && ink->box.right() < 612 - 36,
+                 qPrintable(u"ink at %1,%2 to %3"_s.arg(ink->box.left()).arg(ink->box.top()).arg(ink->box.right())));
+        QVERIFY(ink->box.left() < 46);
+        QVERIFY(!AppReportExporter::renderPage({}, letter));
+        QVERIFY(!AppReportExporter::renderPage(AppReportExporter::pdfPage(test::bareReportInput()), {70, 70, 36}));
+    }
+
+    void reportFileHasThePaperAndFortyPointMargins_data()
+    {
+        QTest::addColumn<QPageSize>("paper");
+        QTest::addColumn<QSizeF>("points");
+        QTest::newRow("US Letter") << QPageSize(QPageSize::Letter) << QSizeF(612, 792);
+        QTest::newRow("A4") << QPageSize(QPageSize::A4) << QSizeF(595.28, 841.89);
+    }
+
+    void reportFileHasThePaperAndFortyPointMargins()
+    {
+        QFETCH(QPageSize, paper);
+        QFETCH(QSizeF, points);
+        const auto geometry = AppReportExporter::fileGeometry(paper);
+        QCOMPARE(geometry.margin, 40.0);
+        QVERIFY(qAbs(geometry.printableWidth() - (points.width() - 80)) < 0.5);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Report.pdf"_s);
+        QVERIFY(AppReportExporter::writePDF(longReportInput(), path, paper, test::kReportExportedAt));
+        const QByteArray bytes = readAll(path);
+        test::keepDocument(bytes, QString(QTest::currentDataTag()) + u" report file.pdf"_s);
+        const auto sizes = pageSizes(bytes);
+        QVERIFY2(sizes.size() >= 2, "the laid-out web page continues over pages");
+        for (const QSizeF& size : sizes) {
+            QVERIFY(qAbs(size.width() - points.width()) < 1 && qAbs(size.height() - points.height()) < 1);
+        }
+        const auto ink = firstPageInk(path);
+        QVERIFY2(ink, "pdftoppm (poppler-utils) draws the page");
+        QVERIFY2(ink->box.left() >= 40 && ink->box.top() >= 40 && ink->box.right() < ink->page.width() - 40 &&
+                     ink->box.bottom() < ink->page.height() - 40,
+                 qPrintable(u"ink at %1,%2 to %3,%4"_s.arg(ink->box.left())
+                                .arg(ink->box.top())
+                                .arg(ink->box.right())
+                                .arg(ink->box.bottom())));
+        // The page's style sheet sets the body 32 points in from the margin.
+        QVERIFY2(ink->box.left() <= 40 + 32 + 8, qPrintable(QString::number(ink->box.left())));
+
+        QVERIFY(!AppReportExporter::writePDF(test::bareReportInput(), dir.filePath(u"none/x.pdf"_s), paper));
+        QVERIFY(
+            !AppReportExporter::writePDF(test::bareReportInput(), path, QPageSize(QSizeF(60, 60), QPageSize::Point)));
+    }
+
+    void printingDrawsTheReportPageForTheChosenPrinter()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"printed.pdf"_s);
+        QString jobName;
+        QSizeF pageSize;
+        const auto printToFile = [&](QPrinter& printer, QWidget*) {
+            jobName = printer.docName();
+            pageSize = printer.pageLayout().fullRect(QPageLayout::Point).size();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        };
+        AppReportPrinter::printPDF(test::fullReportInput(), nullptr, printToFile,
+                                   QPageSize(QSizeF(842, 595), QPageSize::Point));
+        QCOMPARE(jobName, u"R&D <Pro>"_s);
+        QVERIFY(qAbs(pageSize.width() - 595) < 1 && qAbs(pageSize.height() - 842) < 1);
+        const auto ink = firstPageInk(path);
+        QVERIFY2(ink, "the printer wrote a page");
+        QVERIFY(ink->box.left() >= 36 && ink->box.top() >= 36);
+
+        // Cancelling prints nothing; a page with no room for the report never reaches the dialog.
+        QFile::remove(path);
+        AppReportPrinter::printPDF(test::fullReportInput(), nullptr, [](QPrinter&, QWidget*) { return false; });
+        QVERIFY(!QFile::exists(path));
+        bool asked = false;
+        AppReportPrinter::printPDF(
+            test::fullReportInput(), nullptr, [&](QPrinter&, QWidget*) { return asked = true; },
+            QPageSize(QSizeF(72, 500), QPageSize::Point));
+        QVERIFY(!asked);
+    }
+
+    void printCommandRunsTheActionOfTheActiveWindow()
+    {
+        QMenu file;
+        PrintReportCommand command(file);
+        QWidget first;
+        QWidget second;
+        auto* firstPage = new QWidget(&first);
+        (new QVBoxLayout(&first))->addWidget(firstPage);
+        QStringList printed;
+        for (QWidget* window : {&first, &second}) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }
+        PrintReportActions::shared().publish(*firstPage, {u"1-us"_s, [&] {
+                                                              printed << u"first"_s;
+                                                          }});
+
+        first.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &first);
+        QTRY_VERIFY(command.action()->isEnabled());
+        QCOMPARE(command.action()->shortcut(), QKeySequence(u"Ctrl+P"_s));
+        command.action()->trigger();
+        QCOMPARE(printed, QStringList{u"first"_s});
+
+        second.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &second);
+        QTRY_VERIFY(!command.action()->isEnabled());
+        command.action()->trigger();
+        QCOMPARE(printed.size(), 1);
+
+        // A hidden or withdrawn page publishes nothing.
+        first.activateWindow();
+        QTRY_VERIFY(command.action()->isEnabled());
+        PrintReportActions::shared().withdraw(*firstPage);
+        QVERIFY(!command.action()->isEnabled());
+        const PrintReportAction sameId{u"a"_s, [] {
+                                       }};
+        QVERIFY((PrintReportAction{u"a"_s, {}} == sameId));
+    }
+
+    void detailPageReportInputCarriesTheCatalogRatingAndTheVerdictWhenShown()
+    {
+        ITunesApp app = test::appRecord(9, "Foo/Bar", 1.99);
+        app.averageUserRating = 3.1;
+        app.userRatingCount = 10;
+        app.ratingHistogram = std::vector<int>{1, 2, 3, 2, 2};
+        AppDetailState state(app, std::string("de"), Platform::mac, *m_appState);
+        AppEnrichment enrichment;
+        enrichment.rating = AppRating{4.8, 2000, std::nullopt};
+        state.setEnrichment(enrichment);
+        state.setPriceHistory({{Date::fromUnixTime(1), 1.99}}, {});
+
+        m_defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, false);
+        auto input = DetailReportActions::reportInput(state);
+        QCOMPARE(input.app.averageUserRating, std::optional<double>(4.8));
+        QCOMPARE(input.app.userRatingCount, std::optional<int>(2000));
+        QVERIFY(!input.app.ratingHistogram);
+        QCOMPARE(input.country, std::string("de"));
+        QVERIFY(!input.health);
+        QCOMPARE(input.priceHistory.size(), std::size_t{1});
+        m_defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, true);
+        QVERIFY(DetailReportActions::reportInput(state).health);
+    }
+
+    void detailPageExportsEachFormatUnderItsFileName()
+    {
+        ITunesApp app = test::appRecord(9, "Foo/Bar", 1.99);
+        AppDetailState state(app, std::string("us"), Platform::mac, *m_appState);
+        QWidget page;
+        DetailReportActions report(page, state);
+        QMenu menu;
+        report.addMenuItems(menu);
+        QStringList labels;
+        for (QAction* action : menu.actions()) {
+            labels << (action->isSeparator() ? u"--"_s : action->text());
+        }
+        QCOMPARE(labels, (QStringList{u"Markdown (.md)"_s, u"Web Page (.html)"_s, u"JSON (.json)"_s, u"PDF (.pdf)"_s,
+                                      u"--"_s, u"Print\u2026"_s}));
+        for (QAction* action : menu.actions()) {
+            QVERIFY(action->shortcut().isEmpty());
+        }
+
+        QTemporaryDir dir;
+        QStringList proposed;
+        QString answer;
+        report.setSaveDialog([&](QWidget*, const QString& name, Format) {
+            proposed << name;
+            return answer;
+        });
+        menu.findChild<QAction*>(u"export-markdown"_s)->trigger();
+        QCOMPARE(report.reportFilename(), u"Foo-Bar \u2014 Korvane Report.md"_s);
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        // Cancelled, then chosen again: the dialog comes back and the file is written.
+        answer = dir.filePath(u"report.html"_s);
+        menu.findChild<QAction*>(u"export-html"_s)->trigger();
+        answer.clear();
+        menu.findChild<QAction*>(u"export-json"_s)->trigger();
+        QVERIFY(!QFile::exists(dir.filePath(u"report.json"_s)));
+        answer = dir.filePath(u"report.json"_s);
+        menu.findChild<QAction*>(u"export-json"_s)->trigger();
+        answer = dir.filePath(u"report.pdf"_s);
+        menu.findChild<QAction*>(u"export-pdf"_s)->trigger();
+        QCOMPARE(proposed,
+                 (QStringList{u"Foo-Bar \u2014 Korvane Report.md"_s, u"Foo-Bar \u2014 Korvane Report.html"_s,
+                              u"Foo-Bar \u2014 Korvane Report.json"_s, u"Foo-Bar \u2014 Korvane Report.json"_s,
+                              u"Foo-Bar \u2014 Korvane Report.pdf"_s}));
+        QVERIFY(readAll(dir.filePath(u"report.html"_s)).startsWith("<!DOCTYPE html>\n"));
+        QVERIFY(readAll(dir.filePath(u"report.json"_s)).contains("\"name\": \"Foo/Bar\""));
+        QVERIFY(readAll(dir.filePath(u"report.pdf"_s)).startsWith("%PDF"));
+    }
+
+    void platformAndLinksBlocksShowWhatTheRecordHolds()
+    {
+        QCOMPARE(PlatformInfoBlock::device("MAC"), (PlatformInfoBlock::Device{u"Mac"_s, u"macbook"_s}));
+        QCOMPARE(PlatformInfoBlock::device("iPhone"), (PlatformInfoBlock::Device{u"iPhone"_s, u"iphone"_s}));
+        QCOMPARE(PlatformInfoBlock::device("appletv"), (PlatformInfoBlock::Device{u"Apple TV"_s, u"appletv"_s}));
+        QCOMPARE(PlatformInfoBlock::device("realitydevice").name, u"Apple Vision"_s);
+        QCOMPARE(PlatformInfoBlock::device("homepod"), (PlatformInfoBlock::Device{u"Homepod"_s, u"app"_s}));
+        QCOMPARE(PlatformInfoBlock::device("smart DISPLAY").name, u"Smart Display"_s);
+
+        PlatformInfo info;
+        info.minimumMacOSVersion = "11.0";
+        QCOMPARE(PlatformInfoBlock::macCompatibilityText(info, false),
+                 std::optional<QString>(u"Also runs on Apple silicon Macs (macOS 11.0 or later)"_s));
+        QVERIFY(!PlatformInfoBlock::macCompatibilityText(info, true));
+        info.minimumMacOSVersion = "";
+        QVERIFY(PlatformInfoBlock::macCompatibilityText(info, false));
+        info.minimumMacOSVersion.reset();
+        QVERIFY(!PlatformInfoBlock::macCompatibilityText(info, false));
+
+        // Only the feature flags: the title and the feature row.
+        PlatformInfo features;
+        features.isGameCenterEnabled = true;
+        PlatformInfoBlock onlyFeatures(features, true);
+        QCOMPARE(onlyFeatures.findChildren<QLabel*>().size(), qsizetype(1));
+        QVERIFY(!onlyFeatures.findChildren<QAbstractButton*>().isEmpty());
+        test::keepScreenshot(onlyFeatures, u"platform-block"_s);
+
+        ITunesApp app = test::appRecord(1);
+        QVERIFY(AppLinksBlock::links(app).empty());
+        app.artistViewUrl = "https://apps.apple.com/us/developer/id1";
+        app.trackViewUrl = "https://apps.apple.com/us/app/id1";
+        app.sellerUrl = "not a url";
+        auto links = AppLinksBlock::links(app);
+        QCOMPARE(links.size(), std::size_t{2});
+        QCOMPARE(links[0].label, u"Developer on the App Store"_s);
+        QCOMPARE(links[1].symbol, u"arrow.up.forward.app"_s);
+        app.sellerUrl = "javascript:alert(1)";
+        QCOMPARE(AppLinksBlock::links(app).size(), std::size_t{2});
+        app.sellerUrl = "https://example.com/";
+        links = AppLinksBlock::links(app);
+        QCOMPARE(links.front().label, u"Developer Website"_s);
+        AppLinksBlock block(links);
+        const auto rows = block.findChildren<QAbstractButton*>();
+        QCOMPARE(rows.size(), qsizetype(3));
+        QCOMPARE(rows[0]->toolTip(), u"https://example.com/"_s);
+    }
+};
+
+KORVANE_QTEST_MAIN(AppReportTest)
+#include "AppReportTest.moc"
