@@ -77,37 +77,28 @@ bool toggleOwned(ModelContext& context, const ITunesApp& app, Platform platform,
 } // namespace MyAppsMembership
 
 OwnedKeys::OwnedKeys(StoreWorker& worker, QObject* parent)
-    : QObject(parent)
-    , m_worker(worker)
-    , m_query(new LiveQuery<std::set<std::pair<std::int64_t, std::string>>>(
+    : StorefrontKeys(
           worker, modelNames<OwnedApp>(),
           [](ModelContext& context) {
-              std::set<std::pair<std::int64_t, std::string>> keys;
+              Keys keys;
               for (const OwnedApp& app : context.fetch<OwnedApp>()) {
                   keys.emplace(app.trackId, app.country);
               }
               return keys;
           },
-          this))
-{
-    connect(m_query, &LiveQueryBase::changed, this, &OwnedKeys::changed);
-}
-
-bool OwnedKeys::contains(std::int64_t trackId, const std::string& country) const
-{
-    return m_query->rows().contains({trackId, country});
-}
+          parent)
+{}
 
 void OwnedKeys::toggle(const ITunesApp& app, Platform platform, const std::string& country)
 {
-    m_worker.run([app, platform, country](ModelContext& context) {
+    worker().run([app, platform, country](ModelContext& context) {
         MyAppsMembership::toggleOwned(context, app, platform, country);
     });
 }
 
 void OwnedKeys::remove(std::int64_t trackId, const std::string& country)
 {
-    m_worker.run(
+    worker().run(
         [trackId, country](ModelContext& context) { MyAppsMembership::removeEvery(context, trackId, country); });
 }
 

@@ -1,22 +1,18 @@
 #pragma once
 
+#include "app/StorefrontKeys.h"
 #include "models/ITunesApp.h"
 #include "models/OwnedApp.h"
 #include "models/Platform.h"
 
-#include <QObject>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
 
 namespace korvane {
 
 class ModelContext;
 class StoreWorker;
-template <class Rows>
-class LiveQuery;
 
 /// Whether an app is in My Apps, and adding or removing it. An app is in My Apps for a storefront
 /// when a record holds its track id and that storefront; the platform and the source are not part
@@ -36,28 +32,18 @@ bool toggleOwned(ModelContext& context, const ITunesApp& app, Platform platform,
 
 } // namespace MyAppsMembership
 
-/// The owned (track id, storefront) pairs as the store has them, for menus that are built on the
-/// main thread, and the changes run on the store's worker. Main thread.
-class OwnedKeys : public QObject
+/// The owned (track id, storefront) pairs, and the changes run on the store's worker. Main thread.
+class OwnedKeys : public StorefrontKeys
 {
     Q_OBJECT
 
 public:
     explicit OwnedKeys(StoreWorker& worker, QObject* parent = nullptr);
 
-    bool contains(std::int64_t trackId, const std::string& country) const;
-
     /// Toggles on the store's worker; the keys follow with the store's save notice.
     void toggle(const ITunesApp& app, Platform platform, const std::string& country);
     /// Takes the app in the storefront out of My Apps, every record of it.
     void remove(std::int64_t trackId, const std::string& country);
-
-signals:
-    void changed();
-
-private:
-    StoreWorker& m_worker;
-    LiveQuery<std::set<std::pair<std::int64_t, std::string>>>* m_query;
 };
 
 } // namespace korvane

@@ -46,36 +46,22 @@ bool toggle(ModelContext& context, const ITunesApp& app, Platform platform, cons
 } // namespace WatchlistActions
 
 WatchedKeys::WatchedKeys(StoreWorker& worker, QObject* parent)
-    : QObject(parent)
-    , m_worker(worker)
-    , m_query(new LiveQuery<std::set<std::pair<std::int64_t, std::string>>>(
+    : StorefrontKeys(
           worker, modelNames<WatchedApp>(),
           [](ModelContext& context) {
-              std::set<std::pair<std::int64_t, std::string>> keys;
+              Keys keys;
               for (const WatchedApp& app : context.fetch<WatchedApp>()) {
                   keys.emplace(app.trackId, app.country);
               }
               return keys;
           },
-          this))
-{
-    connect(m_query, &LiveQueryBase::changed, this, &WatchedKeys::changed);
-}
-
-bool WatchedKeys::contains(std::int64_t trackId, const std::string& country) const
-{
-    return m_query->rows().contains({trackId, country});
-}
+          parent)
+{}
 
 void WatchedKeys::toggle(const ITunesApp& app, Platform platform, const std::string& country)
 {
-    m_worker.run(
+    worker().run(
         [app, platform, country](ModelContext& context) { WatchlistActions::toggle(context, app, platform, country); });
-}
-
-bool WatchedKeys::isLoaded() const
-{
-    return m_query->isLoaded();
 }
 
 } // namespace korvane

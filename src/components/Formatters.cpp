@@ -88,6 +88,22 @@ QString mediumDate(Date date)
     return fromUnicode(text);
 }
 
+namespace {
+
+// The date written by `format` in the user's time zone; the medium date when there is no format.
+QString inHostZone(icu::DateFormat* format, Date date)
+{
+    if (!format) {
+        return mediumDate(date);
+    }
+    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString text;
+    format->format(date.unixTime() * 1000.0, text);
+    return fromUnicode(text);
+}
+
+} // namespace
+
 QString monthDay(Date date, Date now)
 {
     const auto yearOf = [](Date day) {
@@ -99,25 +115,13 @@ QString monthDay(Date date, Date now)
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
         yearOf(date) == yearOf(now) ? "MMMd" : "yMMMd", userLocale(), status));
-    if (U_FAILURE(status) || !format) {
-        return mediumDate(date);
-    }
-    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
-    icu::UnicodeString text;
-    format->format(date.unixTime() * 1000.0, text);
-    return fromUnicode(text);
+    return inHostZone(U_FAILURE(status) ? nullptr : format.get(), date);
 }
 
 QString shortTime(Date date)
 {
     std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, userLocale()));
-    if (!format) {
-        return mediumDate(date);
-    }
-    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
-    icu::UnicodeString text;
-    format->format(date.unixTime() * 1000.0, text);
-    return fromUnicode(text);
+    return inHostZone(format.get(), date);
 }
 
 bool sameDay(Date a, Date b)
