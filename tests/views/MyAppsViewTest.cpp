@@ -267,6 +267,26 @@ private slots:
         QCOMPARE(page.filterBar().statusPicker()->currentText(), QString("Any status"));
     }
 
+    void showingThePageChecksForUpdates()
+    {
+        insert({owned(1, "Alpha", "1.0", "1.0")});
+        m_web->answer("/lookup",
+                      FakeReply::json(R"({"resultCount":1,"results":[)" +
+                                      appJson(1, "Alpha", "com.a.alpha", "2.0", "mac-software", "Maker", "Utilities") +
+                                      "]}"));
+        MyAppsView page(*m_harness->context);
+        page.show();
+        QTRY_COMPARE(shown(page.model()), (QStringList{"! 1 app can be updated", "Alpha"}));
+        QTRY_VERIFY(page.statusLine().startsWith("1 app · 1 on this Mac · 1 updatable · checked "));
+        QCOMPARE(m_web->requestsFor("/lookup").size(), std::size_t(1));
+
+        // View › Refresh asks again; it never scans.
+        page.refresh();
+        QTRY_COMPARE(m_web->requestsFor("/lookup").size(), std::size_t(2));
+        QTRY_VERIFY(!m_harness->context->myApps.isCheckingUpdates());
+        QVERIFY(!m_harness->context->myApps.lastSummary());
+    }
+
     void removingAnAppRemovesEveryRecordOfItInItsStorefront()
     {
         MyAppsView page(*m_harness->context);
