@@ -3,7 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/LiveQuery.h"
-#include "app/MyAppsMembership.h"
+#include "app/OwnedKeys.h"
 #include "app/PageContext.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
@@ -168,6 +168,7 @@ AppResultsView::Dependencies AppResultsView::dependencies(const PageContext& con
         return scraper.productPage(trackId, country, cancel).screenshots;
     };
     result.defaults = &context.appState.defaults();
+    result.menuActions.collections = &context.collections;
     return result;
 }
 

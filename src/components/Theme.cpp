@@ -70,6 +70,11 @@ QColor orange(const QPalette& palette)
     return hue(palette, QColor(0xf0, 0x8a, 0x00), QColor(0xff, 0xa5, 0x2e));
 }
 
+QColor yellow(const QPalette& palette)
+{
+    return hue(palette, QColor(0xc9, 0x9a, 0x00), QColor(0xff, 0xd6, 0x0a));
+}
+
 QColor green(const QPalette& palette)
 {
     return hue(palette, QColor(0x24, 0x9a, 0x3e), QColor(0x3c, 0xd0, 0x5c));

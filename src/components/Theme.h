@@ -26,6 +26,7 @@ QColor tertiaryBackground(const QPalette& palette);
 
 // The semantic hues, lightened on dark palettes so that they keep their contrast.
 QColor orange(const QPalette& palette);
+QColor yellow(const QPalette& palette);
 QColor green(const QPalette& palette);
 QColor red(const QPalette& palette);
 QColor blue(const QPalette& palette);

@@ -21,14 +21,21 @@
 #include "services/ArtworkFetcher.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
+#include "views/collections/AddAppsSheet.h"
+#include "views/collections/CollectionDetailView.h"
+#include "views/collections/CollectionNameDialog.h"
+#include "views/collections/CollectionsView.h"
 #include "views/deals/DealsView.h"
+#include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/AppDetailState.h"
+#include "views/detail/AppDetailWindow.h"
 #include "views/detail/AppLinksBlock.h"
 #include "views/detail/BundlesSection.h"
 #include "views/detail/DetailHeader.h"
 #include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailSections.h"
+#include "views/detail/DetailWindows.h"
 #include "views/detail/FeaturedStoriesSection.h"
 #include "views/detail/PlatformInfoBlock.h"
 #include "views/detail/PriceHistorySection.h"
@@ -57,12 +64,17 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -264,6 +276,31 @@ void popUpOverWindow(Tour& tour, QWidget* popup)
     popup->move(frame.center().x() - popup->width() / 2, frame.top() + 60);
     popup->show();
     shownComponent = popup;
+}
+
+// A detail window over the main window with the first two library apps, the second as its tab.
+void openDetailTabs(Tour& tour)
+{
+    DetailWindows& windows = tour.app.detailWindows();
+    const auto ref = [](const ITunesApp& app) {
+        return AppRef{app.trackId, "us", Platform::iphone, app.trackName};
+    };
+    AppDetailWindow* window = windows.open(ref(tour.apps.at(0)), AppWindows::Placement::newWindow);
+    window->setGeometry(tour.window.geometry().adjusted(60, 40, -60, -20));
+    windows.open(ref(tour.apps.at(1)), AppWindows::Placement::newTab);
+    waitFor([window] {
+        auto* loader = qobject_cast<AppDetailLoaderPage*>(window->stack(window->tabs().currentIndex())->root());
+        return loader != nullptr && loader->detailPage() != nullptr;
+    });
+    Tour::settle();
+}
+
+void closeDetailWindows(Tour& tour)
+{
+    for (AppDetailWindow* window : tour.app.detailWindows().windows()) {
+        delete window;
+    }
+    Tour::settle();
 }
 
 ITunesApp tourApp(const Tour& tour)
@@ -779,12 +816,95 @@ std::vector<TourStop> tourStops()
                          }
                      }});
 
+    // The collections page with a note being written, its add-apps sheet with results, its own
+    // prompt, the export menu, and the prompt of the collection menu over any page.
+    const auto collectionsPage = [](Tour& tour) {
+        tour.app.appState().setSidebarSelection(SidebarItem::collections);
+        Tour::settle();
+        return qobject_cast<CollectionsView*>(tour.root().stack().root());
+    };
+    stops.push_back({QStringLiteral("collections-note"),
+                     [collectionsPage](Tour& tour) {
+                         CollectionsView* page = collectionsPage(tour);
+                         QListView& list = page->detail().list();
+                         if (list.model()->rowCount() > 0) {
+                             list.setCurrentIndex(list.model()->index(0, 0));
+                             list.edit(list.currentIndex());
+                             if (auto* editor = list.findChild<QPlainTextEdit*>()) {
+                                 editor->setPlainText(QStringLiteral("Try the new sync before the trip."));
+                             }
+                         }
+                     },
+                     [](Tour& tour) {
+                         if (auto* page = tour.window.findChild<CollectionsView*>()) {
+                             page->detail().list().setCurrentIndex({});
+                         }
+                     }});
+    stops.push_back({QStringLiteral("collections-add-apps"),
+                     [collectionsPage](Tour& tour) {
+                         collectionsPage(tour)->addApps();
+                         Tour::settle();
+                         if (auto* sheet = tour.window.findChild<AddAppsSheet*>()) {
+                             sheet->searchField().lineEdit()->setText(QStringLiteral("notes"));
+                             waitFor(
+                                 [sheet] { return sheet->search().hasSearched() && !sheet->search().isSearching(); });
+                         }
+                     },
+                     [](Tour& tour) {
+                         if (auto* page = tour.window.findChild<CollectionsView*>()) {
+                             page->addAppsSheet().dismiss();
+                         }
+                     }});
+    stops.push_back({QStringLiteral("collections-new-collection"),
+                     [collectionsPage](Tour& tour) { collectionsPage(tour)->newCollection(); },
+                     [](Tour& tour) {
+                         if (auto* page = tour.window.findChild<CollectionsView*>(); page && page->namePrompt()) {
+                             page->namePrompt()->reject();
+                         }
+                     }});
+    stops.push_back({QStringLiteral("collections-export-menu"),
+                     [collectionsPage](Tour& tour) {
+                         CollectionDetailView& detail = collectionsPage(tour)->detail();
+                         detail.exportMenu().popup(
+                             detail.exportButton().mapToGlobal(QPoint(0, detail.exportButton().height())));
+                     },
+                     [](Tour& tour) {
+                         if (auto* page = tour.window.findChild<CollectionsView*>()) {
+                             page->detail().exportMenu().hide();
+                         }
+                     }});
+    stops.push_back({QStringLiteral("new-collection-prompt"),
+                     [](Tour& tour) {
+                         tour.app.appState().setSidebarSelection(SidebarItem::charts);
+                         Tour::settle();
+                         tour.app.appState().setCollectionPromptApp(tour.apps.front());
+                     },
+                     [](Tour& tour) {
+                         tour.app.appState().setCollectionPromptApp(std::nullopt);
+                     }});
+
     // A pushed app page, above the current destination.
     stops.push_back({QStringLiteral("app-page"),
                      [](Tour& tour) { tour.app.appState().setPendingApp(tour.apps.front()); },
                      [](Tour& tour) {
                          tour.root().stack().clear();
                      }});
+
+    // Two apps in one detail window, the second opened as a tab; then its share menu.
+    stops.push_back({QStringLiteral("detail-window-tabs"), openDetailTabs, closeDetailWindows});
+    stops.push_back({QStringLiteral("detail-share-menu"),
+                     [](Tour& tour) {
+                         openDetailTabs(tour);
+                         AppDetailWindow* window = tour.app.detailWindows().windows().front();
+                         auto* share = window->findChild<QToolButton*>(QStringLiteral("shareMenu"));
+                         if (share != nullptr && share->isVisible()) {
+                             share->menu()->popup(share->mapToGlobal(QPoint(0, share->height())));
+                             waitFor([share] { return share->menu()->isVisible(); });
+                             // The tour raises the windows after this step; the menu goes on top of them.
+                             QTimer::singleShot(0, share->menu(), [menu = share->menu()] { menu->raise(); });
+                         }
+                     },
+                     closeDetailWindows});
 
     // A developer's page, opened from an app page's "See All".
     stops.push_back({QStringLiteral("developer-page"),

@@ -2,26 +2,30 @@
 #include "views/myapps/MyAppsView.h"
 
 #include "app/AppDefaults.h"
-#include "app/MyAppsMembership.h"
 #include "app/MyAppsService.h"
+#include "app/OwnedKeys.h"
 #include "app/StoreWorker.h"
 #include "components/ContentUnavailableView.h"
 #include "platform/AppPaths.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "services/InstalledAppScanner.h"
+#include "services/MyAppsActions.h"
 #include "support/BundleFixtures.h"
 #include "support/FakeStore.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/TempXdg.h"
+#include "views/collections/AddAppsSheet.h"
 #include "views/myapps/MyAppsFilterBar.h"
 #include "views/myapps/MyAppsListing.h"
 #include "views/myapps/MyAppsModel.h"
+#include "views/shell/SheetPresenter.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -217,6 +221,14 @@ private slots:
         QVERIFY(!page.checkButton().isEnabled());
         QVERIFY(!page.filterBar().isVisible());
 
+        // "Add App" opens the add sheet for My Apps, also on an empty library.
+        page.addButton().click();
+        QVERIFY(page.addSheet().isPresented());
+        auto* sheet = page.addSheet().dialog()->findChild<AddAppsSheet*>();
+        QVERIFY(sheet != nullptr);
+        QCOMPARE(sheet->destination().title(), QString("Add to My Apps"));
+        page.addSheet().dismiss();
+
         insert({owned(1, "Solo", "1.0", "1.0")});
         QTRY_COMPARE(page.shownContent(), QString("list"));
         QVERIFY(page.filterBar().isVisible());
@@ -337,9 +349,9 @@ private slots:
         app.artistName = "Artist";
         app.artworkUrl100 = "https://example.com/100.png";
         app.price = 0;
-        QVERIFY(MyAppsMembership::toggleOwned(context, app, Platform::ipad, "us"));
-        QVERIFY(MyAppsMembership::toggleOwned(context, app, Platform::mac, "gb"));
-        const auto added = MyAppsMembership::existingOwnedApp(context, 5, "us");
+        QVERIFY(MyAppsActions::toggleOwned(context, app, Platform::ipad, "us"));
+        QVERIFY(MyAppsActions::toggleOwned(context, app, Platform::mac, "gb"));
+        const auto added = MyAppsActions::existingOwnedApp(context, 5, "us");
         QVERIFY(added);
         QCOMPARE(added->sellerName, std::optional<std::string>("Artist"));
         QCOMPARE(added->artworkUrl, std::optional<std::string>("https://example.com/100.png"));
@@ -349,9 +361,9 @@ private slots:
 
         // A duplicate from another path goes too: the app is out of My Apps after one removal.
         insert({owned(5, "Toggled")});
-        QVERIFY(!MyAppsMembership::toggleOwned(context, app, Platform::iphone, "us"));
-        QVERIFY(!MyAppsMembership::existingOwnedApp(context, 5, "us"));
-        QVERIFY(MyAppsMembership::existingOwnedApp(context, 5, "gb"));
+        QVERIFY(!MyAppsActions::toggleOwned(context, app, Platform::iphone, "us"));
+        QVERIFY(!MyAppsActions::existingOwnedApp(context, 5, "us"));
+        QVERIFY(MyAppsActions::existingOwnedApp(context, 5, "gb"));
     }
 
     void theStatusLineAndTheScanSummary()

@@ -3,7 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/DealsService.h"
-#include "app/MyAppsMembership.h"
+#include "app/OwnedKeys.h"
 #include "app/PriceSeedService.h"
 #include "app/SharedClients.h"
 #include "app/WatchlistActions.h"
@@ -376,7 +376,8 @@ QMenu* DealsView::makeRowMenu(const Deal& deal, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     AppContextMenu::addItems(*menu, deal.app, m_context.appState,
-                             AppContextMenu::withOwnedActions(AppContextMenu::watchActions(*m_watched), *m_ownedKeys));
+                             AppContextMenu::withOwnedActions(
+                                 AppContextMenu::watchActions(*m_watched, &m_context.collections), *m_ownedKeys));
     return menu;
 }
 

@@ -107,7 +107,7 @@ void AppDetailState::setEnrichment(AppEnrichment enrichment)
     replace(m_enrichment, std::move(enrichment));
 }
 
-void AppDetailState::setScrapedScreenshots(std::vector<std::string> urls)
+void AppDetailState::setScrapedScreenshots(std::optional<std::vector<std::string>> urls)
 {
     replace(m_scrapedScreenshots, std::move(urls));
 }

@@ -110,7 +110,8 @@ public:
 
     const std::optional<std::vector<std::string>>& scrapedScreenshots() const { return m_scrapedScreenshots; }
 
-    void setScrapedScreenshots(std::vector<std::string> urls);
+    /// None: no product-page screenshots are known (not asked for, or being read).
+    void setScrapedScreenshots(std::optional<std::vector<std::string>> urls);
 
     const std::optional<std::string>& promotionalText() const { return m_promotionalText; }
 

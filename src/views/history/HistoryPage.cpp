@@ -1,7 +1,7 @@
 #include "views/history/HistoryPage.h"
 
 #include "app/AppState.h"
-#include "app/MyAppsMembership.h"
+#include "app/OwnedKeys.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
@@ -143,7 +143,8 @@ QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     AppContextMenu::addItems(*menu, entry.app, m_context.appState,
-                             AppContextMenu::withOwnedActions(AppContextMenu::watchActions(*m_watched), *m_ownedKeys));
+                             AppContextMenu::withOwnedActions(
+                                 AppContextMenu::watchActions(*m_watched, &m_context.collections), *m_ownedKeys));
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
     return menu;
 }

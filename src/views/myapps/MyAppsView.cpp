@@ -4,8 +4,8 @@
 #include "app/AppState.h"
 #include "app/DesktopTexts.h"
 #include "app/FileManager.h"
-#include "app/MyAppsMembership.h"
 #include "app/MyAppsService.h"
+#include "app/OwnedKeys.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
@@ -14,12 +14,14 @@
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/UrlPolicy.h"
+#include "views/collections/AddAppsSheet.h"
 #include "views/myapps/MyAppsFilterBar.h"
 #include "views/myapps/MyAppsListing.h"
 #include "views/myapps/MyAppsModel.h"
 #include "views/myapps/MyAppsRowDelegate.h"
 #include "views/shell/PageNavigation.h"
 #include "views/shell/RecordListLayout.h"
+#include "views/shell/SheetPresenter.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -109,6 +111,12 @@ MyAppsView::MyAppsView(const PageContext& context, QWidget* parent)
     connect(m_search, &QLineEdit::textChanged, this, [this] { showList(); });
     bar->addWidget(m_search);
 
+    m_add = toolbarButton(tr("Add App"), "plus",
+                          tr("Search the App Store and add apps you own, including iPhone and iPad apps"), this);
+    m_add->setObjectName(QStringLiteral("addApp"));
+    connect(m_add, &QToolButton::clicked, this, [this] { m_addSheet->present(); });
+    bar->addWidget(m_add);
+
     m_scan = toolbarButton(tr("Scan Applications Folder"), "magnifyingglass.circle",
                            tr("Find apps installed on this Mac and match them to the App Store"), this);
     m_scan->setObjectName(QStringLiteral("scanApplicationsFolder"));
@@ -188,6 +196,13 @@ MyAppsView::MyAppsView(const PageContext& context, QWidget* parent)
     m_content->addWidget(m_empty);
     m_content->addWidget(m_listPage);
     RecordListLayout::pageColumn(*this, bar, m_content);
+
+    // The sheet adds and removes through the store; the page follows with its live query.
+    m_addSheet = new SheetPresenter(
+        [this](std::function<void()> dismiss) -> QWidget* {
+            return new AddAppsSheet(m_context, AddDestination::myApps(), std::move(dismiss));
+        },
+        *this);
 
     connect(m_owned, &LiveQueryBase::changed, this, &MyAppsView::showOwned);
     connect(&m_context.appState.defaults(), &AppDefaults::changed, this, [this](const QString& key) {

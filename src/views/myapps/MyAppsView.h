@@ -33,6 +33,7 @@ class ModelContext;
 class MyAppsFilterBar;
 class MyAppsModel;
 class OwnedKeys;
+class SheetPresenter;
 class WatchedKeys;
 
 /// My Apps: the apps the user owns, found by a scan of the applications folder or added by hand,
@@ -79,6 +80,10 @@ public:
 
     QLineEdit& searchField() { return *m_search; }
 
+    QToolButton& addButton() { return *m_add; }
+
+    SheetPresenter& addSheet() { return *m_addSheet; }
+
     QToolButton& scanButton() { return *m_scan; }
 
     QToolButton& checkButton() { return *m_check; }
@@ -123,6 +128,8 @@ private:
 
     QLabel* m_subtitle;
     QLineEdit* m_search;
+    QToolButton* m_add;
+    SheetPresenter* m_addSheet;
     QToolButton* m_scan;
     QToolButton* m_check;
     QProgressBar* m_activity;

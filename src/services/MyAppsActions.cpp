@@ -1,21 +1,20 @@
-#include "app/MyAppsMembership.h"
+#include "services/MyAppsActions.h"
 
-#include "app/LiveQuery.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
 
 #include <vector>
 
-namespace korvane {
-
-namespace MyAppsMembership {
+namespace korvane::MyAppsActions {
 
 namespace {
 
-std::vector<OwnedApp> recordsOf(ModelContext& context, std::int64_t trackId, const std::string& country)
+std::vector<OwnedApp> recordsOf(ModelContext& context, std::int64_t trackId, const std::string& country,
+                                std::optional<std::int64_t> limit = std::nullopt)
 {
     FetchDescriptor descriptor;
     descriptor.predicate = Predicate::equal("trackId", trackId) && Predicate::equal("country", country);
+    descriptor.limit = limit;
     return context.fetch<OwnedApp>(descriptor);
 }
 
@@ -24,8 +23,7 @@ void saveOrForget(ModelContext& context)
     try {
         context.save();
     } catch (const std::exception&) {
-        // The worker's context is shared by every read, so a change that cannot be saved is forgotten
-        // rather than carried into the next save.
+        // A context shared by every read forgets a change it cannot save rather than carry it on.
         context.rollback();
     }
 }
@@ -35,7 +33,7 @@ void saveOrForget(ModelContext& context)
 std::optional<OwnedApp> existingOwnedApp(ModelContext& context, std::int64_t trackId, const std::string& country)
 {
     try {
-        auto found = recordsOf(context, trackId, country);
+        auto found = recordsOf(context, trackId, country, 1);
         if (!found.empty()) {
             return std::move(found.front());
         }
@@ -74,32 +72,4 @@ bool toggleOwned(ModelContext& context, const ITunesApp& app, Platform platform,
     return true;
 }
 
-} // namespace MyAppsMembership
-
-OwnedKeys::OwnedKeys(StoreWorker& worker, QObject* parent)
-    : StorefrontKeys(
-          worker, modelNames<OwnedApp>(),
-          [](ModelContext& context) {
-              Keys keys;
-              for (const OwnedApp& app : context.fetch<OwnedApp>()) {
-                  keys.emplace(app.trackId, app.country);
-              }
-              return keys;
-          },
-          parent)
-{}
-
-void OwnedKeys::toggle(const ITunesApp& app, Platform platform, const std::string& country)
-{
-    worker().run([app, platform, country](ModelContext& context) {
-        MyAppsMembership::toggleOwned(context, app, platform, country);
-    });
-}
-
-void OwnedKeys::remove(std::int64_t trackId, const std::string& country)
-{
-    worker().run(
-        [trackId, country](ModelContext& context) { MyAppsMembership::removeEvery(context, trackId, country); });
-}
-
-} // namespace korvane
+} // namespace korvane::MyAppsActions

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/StorefrontKeys.h"
+#include "models/ITunesApp.h"
+#include "models/Platform.h"
+
+#include <cstdint>
+#include <string>
+
+namespace korvane {
+
+class StoreWorker;
+
+/// The owned (track id, storefront) pairs, and the changes run on the store's worker. Main thread.
+class OwnedKeys : public StorefrontKeys
+{
+    Q_OBJECT
+
+public:
+    explicit OwnedKeys(StoreWorker& worker, QObject* parent = nullptr);
+
+    /// Toggles on the store's worker; the keys follow with the store's save notice.
+    void toggle(const ITunesApp& app, Platform platform, const std::string& country);
+    /// Takes the app in the storefront out of My Apps, every record of it.
+    void remove(std::int64_t trackId, const std::string& country);
+};
+
+} // namespace korvane
