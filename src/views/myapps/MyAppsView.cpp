@@ -107,7 +107,9 @@ MyAppsView::MyAppsView(const PageContext& context, QWidget* parent)
     m_search->setAccessibleName(tr("Search My Apps"));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition);
-    m_search->setMinimumWidth(200);
+    // The field gives way before the status line does when the window is narrow.
+    m_search->setMinimumWidth(120);
+    m_search->setMaximumWidth(240);
     connect(m_search, &QLineEdit::textChanged, this, [this] { showList(); });
     bar->addWidget(m_search);
 
@@ -158,6 +160,9 @@ MyAppsView::MyAppsView(const PageContext& context, QWidget* parent)
     m_list->setModel(m_model);
     m_list->setItemDelegate(new MyAppsRowDelegate(m_list));
     m_list->setUniformItemSizes(false);
+    // The cards take the list's width, laid out again as it changes (the scroll bar coming and going).
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
     connect(m_list, &QListView::clicked, this, &MyAppsView::openRow);
