@@ -1,17 +1,13 @@
 #pragma once
 
-#include "app/StorefrontKeys.h"
+#include "app/RecordKeys.h"
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
 #include "models/WatchedApp.h"
 
-#include <QObject>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace korvane {
 
@@ -32,8 +28,9 @@ bool toggle(ModelContext& context, const ITunesApp& app, Platform platform, cons
 
 } // namespace WatchlistActions
 
-/// The watched (track id, storefront) pairs, and the toggle run on the store's worker. Main thread.
-class WatchedKeys : public StorefrontKeys
+/// The watched (track id, storefront) pairs as the store has them, for menus that are built on the
+/// main thread, and the toggle run on the store's worker. Main thread.
+class WatchedKeys : public RecordKeys
 {
     Q_OBJECT
 

@@ -3,11 +3,11 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/LiveQuery.h"
-#include "app/OwnedKeys.h"
 #include "app/PageContext.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
 #include "components/AppCardDelegate.h"
+#include "components/AppContextMenu.h"
 #include "components/AppListRowDelegate.h"
 #include "components/AppShowcaseDelegate.h"
 #include "components/ImageLoader.h"
@@ -189,9 +189,19 @@ LiveQuery<std::unordered_set<std::int64_t>>* AppResultsView::ownedIdsQuery(Store
 
 void AppResultsView::followOwnedApps(StoreWorker& worker)
 {
-    m_ownedKeys = new OwnedKeys(worker, this);
     auto* query = ownedIdsQuery(worker, this);
     connect(query, &LiveQueryBase::changed, this, [this, query] { setOwnedIds(query->rows()); });
+    // The context menu's watchlist and My Apps entries, unless the page gave its own.
+    AppMenuActions& actions = m_dependencies.menuActions;
+    const AppMenuActions store = AppContextMenu::storeActions(worker, *this);
+    if (!actions.toggleWatch) {
+        actions.isWatched = store.isWatched;
+        actions.toggleWatch = store.toggleWatch;
+    }
+    if (!actions.toggleOwned) {
+        actions.isOwned = store.isOwned;
+        actions.toggleOwned = store.toggleOwned;
+    }
 }
 
 AppItemDelegate* AppResultsView::currentDelegate() const
@@ -360,11 +370,8 @@ void AppResultsView::activate(const QModelIndex& index)
 void AppResultsView::fillContextMenu(QMenu& menu, int row)
 {
     AppMenuActions actions = m_dependencies.menuActions;
-    if (!actions.toggleOwned && m_ownedKeys) {
-        actions = AppContextMenu::withOwnedActions(std::move(actions), *m_ownedKeys);
-    }
     if (!actions.isOwned) {
-        actions.isOwned = [this](const ITunesApp& app) {
+        actions.isOwned = [this](const ITunesApp& app, const std::string&) {
             return m_model.ownedIds().contains(app.trackId);
         };
     }

@@ -15,8 +15,6 @@
 
 namespace korvane {
 
-class OwnedKeys;
-
 class AppCardDelegate;
 class AppDefaults;
 class AppItemDelegate;
@@ -64,7 +62,8 @@ public:
     static LiveQuery<std::unordered_set<std::int64_t>>* ownedIdsQuery(StoreWorker& worker, QObject* parent);
 
     /// Keeps the owned marks current from My Apps: read on the store's worker now and after every
-    /// save of an owned app.
+    /// save of an owned app. The context menu's watchlist and My Apps entries then read and write
+    /// the store too, where the dependencies gave none.
     void followOwnedApps(StoreWorker& worker);
 
     void setApps(std::vector<ITunesApp> apps);
@@ -116,8 +115,6 @@ private:
 
     AppState& m_appState;
     Dependencies m_dependencies;
-    /// The My Apps toggle of the context menu, once the view follows the owned apps.
-    OwnedKeys* m_ownedKeys = nullptr;
     ImageLoader& m_loader;
     AppListModel m_model;
     ShowcaseRowStates m_showcaseStates;

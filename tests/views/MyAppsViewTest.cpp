@@ -3,7 +3,6 @@
 
 #include "app/AppDefaults.h"
 #include "app/MyAppsService.h"
-#include "app/OwnedKeys.h"
 #include "app/StoreWorker.h"
 #include "components/ContentUnavailableView.h"
 #include "platform/AppPaths.h"

@@ -3,7 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/DealsService.h"
-#include "app/OwnedKeys.h"
+#include "app/MyAppsActions.h"
 #include "app/PriceSeedService.h"
 #include "app/SharedClients.h"
 #include "app/WatchlistActions.h"
@@ -375,9 +375,9 @@ void DealsView::showRowMenu(const QModelIndex& index, const QPoint& globalPositi
 QMenu* DealsView::makeRowMenu(const Deal& deal, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    AppContextMenu::addItems(*menu, deal.app, m_context.appState,
-                             AppContextMenu::withOwnedActions(
-                                 AppContextMenu::watchActions(*m_watched, &m_context.collections), *m_ownedKeys));
+    AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
+    AppContextMenu::followOwned(actions, *m_ownedKeys);
+    AppContextMenu::addItems(*menu, deal.app, m_context.appState, actions);
     return menu;
 }
 

@@ -97,6 +97,7 @@ private:
     DealsState m_state = DealsState::list;
     LiveQuery<std::unordered_set<std::int64_t>>* m_owned;
     WatchedKeys* m_watched;
+    /// The (track id, storefront) pairs of My Apps, for the context menu.
     OwnedKeys* m_ownedKeys;
     DealsModel* m_model;
 

@@ -62,7 +62,7 @@ private:
     HistoryModel* m_model;
     LiveQuery<std::vector<HistoryEntry>>* m_entries;
     WatchedKeys* m_watched;
-    OwnedKeys* m_ownedKeys;
+    OwnedKeys* m_owned;
     QLabel* m_subtitle;
     QLineEdit* m_filter;
     QPushButton* m_clear;

@@ -4,8 +4,8 @@
 #include "app/AppState.h"
 #include "app/DesktopTexts.h"
 #include "app/FileManager.h"
+#include "app/MyAppsActions.h"
 #include "app/MyAppsService.h"
-#include "app/OwnedKeys.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
@@ -429,8 +429,8 @@ QMenu* MyAppsView::makeContextMenu(const OwnedApp& app, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     addRevealItems(*menu, app);
-    const AppMenuActions actions =
-        AppContextMenu::withOwnedActions(AppContextMenu::watchActions(*m_watched), *m_ownedKeys);
+    AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
+    AppContextMenu::followOwned(actions, *m_ownedKeys);
     AppContextMenu::addItems(*menu, app.asITunesApp(), m_context.appState, actions, app.platform(), app.country);
     return menu;
 }

@@ -3,12 +3,12 @@
 #include "views/alerts/AlertsPage.h"
 #include "views/charts/ChartsView.h"
 #include "views/collections/CollectionsView.h"
+#include "views/compare/CompareView.h"
 #include "views/deals/DealsView.h"
 #include "views/history/HistoryPage.h"
 #include "views/myapps/MyAppsView.h"
 #include "views/search/SavedSearchesPage.h"
 #include "views/search/SearchPage.h"
-#include "views/shell/PlaceholderPage.h"
 #include "views/watchlist/WatchlistPage.h"
 
 #include <algorithm>
@@ -16,22 +16,6 @@
 namespace korvane {
 
 namespace {
-
-// Each destination's screen takes the place of its placeholder as it is built.
-std::function<Page*(const PageContext&)> placeholder(SidebarItem item, QString title)
-{
-    return [item, title](const PageContext&) -> Page* {
-        auto* page = new PlaceholderPage(title);
-        page->setObjectName(QString::fromUtf8(rawValue(item)) + QStringLiteral("Page"));
-        return page;
-    };
-}
-
-Destination makeRow(SidebarItem item, SidebarSection section, const QString& title, std::string_view symbol,
-                    QKeySequence shortcut)
-{
-    return {item, section, title, symbol, std::move(shortcut), placeholder(item, title)};
-}
 
 template <class PageType>
 Destination makeRow(SidebarItem item, SidebarSection section, const QString& title, std::string_view symbol,
@@ -67,7 +51,7 @@ const Destinations& Destinations::standard()
         makeRow<WatchlistPage>(watchlist, library, tr("Watchlist"), "star.fill", digit(Qt::Key_5)),
         makeRow<CollectionsView>(collections, library, tr("Collections"), "folder.fill", digit(Qt::Key_6)),
         makeRow<SavedSearchesPage>(savedSearches, library, tr("Saved Searches"), "bookmark.fill", digit(Qt::Key_7)),
-        makeRow(compare, library, tr("Compare"), "square.split.2x1", digit(Qt::Key_8)),
+        makeRow<CompareView>(compare, library, tr("Compare"), "square.split.2x1", digit(Qt::Key_8)),
         makeRow<HistoryPage>(history, library, tr("History"), "clock.arrow.circlepath", digit(Qt::Key_9)),
         makeRow<AlertsPage>(alerts, SidebarSection::alerts, tr("Alerts"), "bell.fill", {}),
     });

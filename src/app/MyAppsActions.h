@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/StorefrontKeys.h"
+#include "app/RecordKeys.h"
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
+#include "services/MyAppsActions.h"
 
 #include <cstdint>
 #include <string>
@@ -11,8 +12,8 @@ namespace korvane {
 
 class StoreWorker;
 
-/// The owned (track id, storefront) pairs, and the changes run on the store's worker. Main thread.
-class OwnedKeys : public StorefrontKeys
+/// The (track id, storefront) pairs of My Apps, and the toggle run on the store's worker. Main thread.
+class OwnedKeys : public RecordKeys
 {
     Q_OBJECT
 

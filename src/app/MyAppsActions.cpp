@@ -1,18 +1,18 @@
-#include "app/OwnedKeys.h"
+#include "app/MyAppsActions.h"
 
 #include "app/LiveQuery.h"
+#include "app/StoreWorker.h"
 #include "platform/ModelContext.h"
-#include "services/MyAppsActions.h"
 
 namespace korvane {
 
 OwnedKeys::OwnedKeys(StoreWorker& worker, QObject* parent)
-    : StorefrontKeys(
+    : RecordKeys(
           worker, modelNames<OwnedApp>(),
           [](ModelContext& context) {
               Keys keys;
-              for (const OwnedApp& app : context.fetch<OwnedApp>()) {
-                  keys.emplace(app.trackId, app.country);
+              for (const OwnedApp& owned : context.fetch<OwnedApp>()) {
+                  keys.emplace(owned.trackId, owned.country);
               }
               return keys;
           },
@@ -21,14 +21,14 @@ OwnedKeys::OwnedKeys(StoreWorker& worker, QObject* parent)
 
 void OwnedKeys::toggle(const ITunesApp& app, Platform platform, const std::string& country)
 {
-    worker().run([app, platform, country](ModelContext& context) {
+    m_worker.run([app, platform, country](ModelContext& context) {
         MyAppsActions::toggleOwned(context, app, platform, country);
     });
 }
 
 void OwnedKeys::remove(std::int64_t trackId, const std::string& country)
 {
-    worker().run([trackId, country](ModelContext& context) { MyAppsActions::removeEvery(context, trackId, country); });
+    m_worker.run([trackId, country](ModelContext& context) { MyAppsActions::removeEvery(context, trackId, country); });
 }
 
 } // namespace korvane
