@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
@@ -87,6 +88,22 @@ QString mediumDate(Date date)
     return fromUnicode(text);
 }
 
+namespace {
+
+// The date written by `format` in the user's time zone; the medium date when there is no format.
+QString inHostZone(icu::DateFormat* format, Date date)
+{
+    if (!format) {
+        return mediumDate(date);
+    }
+    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+    icu::UnicodeString text;
+    format->format(date.unixTime() * 1000.0, text);
+    return fromUnicode(text);
+}
+
+} // namespace
+
 QString monthDay(Date date, Date now)
 {
     const auto yearOf = [](Date day) {
@@ -98,13 +115,24 @@ QString monthDay(Date date, Date now)
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
         yearOf(date) == yearOf(now) ? "MMMd" : "yMMMd", userLocale(), status));
-    if (U_FAILURE(status) || !format) {
-        return mediumDate(date);
-    }
-    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
-    icu::UnicodeString text;
-    format->format(date.unixTime() * 1000.0, text);
-    return fromUnicode(text);
+    return inHostZone(U_FAILURE(status) ? nullptr : format.get(), date);
+}
+
+QString shortTime(Date date)
+{
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, userLocale()));
+    return inHostZone(format.get(), date);
+}
+
+bool sameDay(Date a, Date b)
+{
+    const auto dayOf = [](Date moment) {
+        const auto seconds = static_cast<std::time_t>(moment.unixTime());
+        std::tm parts{};
+        localtime_r(&seconds, &parts);
+        return std::tuple(parts.tm_year, parts.tm_yday);
+    };
+    return dayOf(a) == dayOf(b);
 }
 
 namespace {

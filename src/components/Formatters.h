@@ -32,6 +32,13 @@ QString mediumDate(Date date);
 /// A day as an abbreviated month and the day of the month ("Mar 5"), with the year ("Mar 5, 2024")
 /// only when it is not the year of `now`, in the user's time zone.
 QString monthDay(Date date, Date now = Date::now());
+/// A moment's time of day alone in the locale's short time style ("14:05", "2:05 PM"), in the user's
+/// time zone.
+QString shortTime(Date date);
+
+/// Whether two moments fall on the same day of the user's calendar and time zone.
+bool sameDay(Date a, Date b);
+
 /// How long ago or ahead a date is from `now`, in the locale's words: "3 days ago", "in 2 hours".
 QString relativeTime(Date date, Date now = Date::now());
 

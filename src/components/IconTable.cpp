@@ -94,6 +94,10 @@ constexpr std::array kSymbols = {
     SymbolRow{"checkmark.seal.fill", ""},
     SymbolRow{"arrow.down.app.fill", ""},
     SymbolRow{"internaldrive.fill", ""},
+    // My Apps.
+    SymbolRow{"internaldrive", "drive-harddisk"},
+    SymbolRow{"icloud.and.arrow.down", ""},
+    SymbolRow{"rectangle.3.group", ""},
     SymbolRow{"wifi.exclamationmark", ""},
     SymbolRow{"tag", ""},
     SymbolRow{"circle", ""},

@@ -199,4 +199,10 @@ std::optional<OwnedFilters::SizeFilter> ownedSizeFilterFromRaw(std::string_view 
     return enumFromRaw(kSize, raw);
 }
 
+int OwnedFilters::activeCount() const
+{
+    return int(status != StatusFilter::all) + int(source != SourceFilter::any) + int(platform != PlatformFilter::any) +
+           int(price != PriceKind::any) + int(developer.has_value()) + int(size != SizeFilter::any);
+}
+
 } // namespace korvane

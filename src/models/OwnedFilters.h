@@ -63,6 +63,9 @@ struct OwnedFilters
     /// The test of one app against a search text that `apply` already prepared.
     bool matches(const OwnedApp& app, std::string_view preparedSearch) const;
 
+    /// How many of the six criteria are away from their neutral value, 0 to 6.
+    int activeCount() const;
+
     bool operator==(const OwnedFilters&) const = default;
 };
 

@@ -68,6 +68,8 @@ inline constexpr const char* lastUpdateCheckDate = "lastUpdateCheckDate";
 // updates (ISO 8601; missing is never).
 inline constexpr const char* applicationsFolderBookmark = "applicationsFolderBookmark";
 inline constexpr const char* myAppsLastUpdateCheck = "myAppsLastUpdateCheck";
+/// How the My Apps list is split into sections: a grouping's raw value; missing or unknown is none.
+inline constexpr const char* myAppsGrouping = "myAppsGrouping";
 
 // The price seed: the storefronts of the published files, and per storefront (the code appended
 // to the prefix) the last check of the published files and their stamp; the bundled seed's stamp.

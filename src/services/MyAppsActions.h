@@ -18,8 +18,13 @@ namespace MyAppsActions {
 /// The first owned record of the app in the storefront; a failed read counts as none.
 std::optional<OwnedApp> existingOwnedApp(ModelContext& context, std::int64_t trackId, const std::string& country);
 
-/// Takes the record out when there is one (false), else adds one made by hand without an installed
-/// copy (true). A failed save is dropped and forgotten.
+/// Takes every record of the app in the storefront out (records of other paths may repeat a key), so
+/// that the app is out of My Apps afterwards; returns how many there were. A failed save is dropped
+/// and forgotten.
+int removeEvery(ModelContext& context, std::int64_t trackId, const std::string& country);
+
+/// Takes the app out when it is in My Apps (false), else adds a record made by hand without an
+/// installed copy (true). A failed save is dropped and forgotten.
 bool toggleOwned(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country);
 
 } // namespace MyAppsActions

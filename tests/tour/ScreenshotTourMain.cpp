@@ -9,6 +9,7 @@
 #include "models/CachedApp.h"
 #include "models/ChartCache.h"
 #include "models/ChartSnapshot.h"
+#include "models/OwnedApp.h"
 #include "models/PricePoint.h"
 #include "models/SearchResponse.h"
 #include "models/WatchedApp.h"
@@ -113,6 +114,18 @@ void seedLibrary(const std::vector<ITunesApp>& apps)
     SampleLibrary::addMyApps(apps, context, "us", Platform::iphone, tally);
     context.save();
     const Date now = Date::now();
+    // Four of them found by a scan, as Mac apps on this computer, two of those behind the store.
+    auto owned = context.fetch<OwnedApp>();
+    for (std::size_t i = 0; i < owned.size() && i < 4; ++i) {
+        OwnedApp& app = owned[i];
+        app.sourceRaw = "scanned";
+        app.platformRaw = "mac";
+        app.installedPath = "/Applications/" + app.name + ".app";
+        app.installedVersion = i < 2 ? std::string("0.9") : app.storeVersion;
+        app.installedSizeBytes = static_cast<std::int64_t>(i + 1) * 180'000'000;
+        app.lastScannedAt = now;
+        context.update(app);
+    }
     // Two price drops since they were added, and one alert not read yet.
     auto watched = context.fetch<WatchedApp>();
     for (std::size_t i = 0; i < watched.size() && i < 2; ++i) {

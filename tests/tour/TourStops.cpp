@@ -2,7 +2,9 @@
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
+#include "app/MyAppsService.h"
 #include "app/PageContext.h"
+#include "app/Services.h"
 #include "app/StoreWorker.h"
 #include "app/TrayIcon.h"
 #include "app/WatchlistActions.h"
@@ -17,6 +19,7 @@
 #include "components/ReviewsListView.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
+#include "platform/Store.h"
 #include "services/ArtworkFetcher.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
@@ -41,6 +44,7 @@
 #include "views/detail/PriceHistorySection.h"
 #include "views/detail/ScreenshotsSection.h"
 #include "views/developer/DeveloperView.h"
+#include "views/myapps/MyAppsView.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/reviews/AllReviewsView.h"
 #include "views/screenshots/ScreenshotViewer.h"
@@ -267,6 +271,38 @@ TourStop dealsStop(const QString& name, std::function<void(Tour&, DealsView&)> s
                 tour.app.appState().setCountry("us");
             }};
 }
+
+MyAppsView* myAppsPage(Tour& tour)
+{
+    return qobject_cast<MyAppsView*>(tour.root().stack().currentPage());
+}
+
+// The My Apps page in one of its states; leaving puts back the grouping, the filters and the search.
+TourStop myAppsStop(const QString& name, std::function<void(Tour&, MyAppsView&)> set)
+{
+    return {name,
+            [set = std::move(set)](Tour& tour) {
+                tour.app.appState().setSidebarSelection(SidebarItem::myApps);
+                waitFor([&tour] { return myAppsPage(tour) != nullptr && !myAppsPage(tour)->ownedApps().empty(); });
+                if (MyAppsView* page = myAppsPage(tour)) {
+                    set(tour, *page);
+                    Tour::settle();
+                }
+            },
+            [](Tour& tour) {
+                tour.app.appState().defaults().remove(SettingsKeys::myAppsGrouping);
+                if (MyAppsView* page = myAppsPage(tour)) {
+                    page->setFilters(OwnedFilters());
+                    page->setSearch(QString());
+                    if (page->alert()) {
+                        page->alert()->close();
+                    }
+                }
+            }};
+}
+
+/// The owned apps taken away by the empty My Apps stop, put back when it is left.
+std::vector<OwnedApp> setAsideOwnedApps;
 
 /// The shared component shown over the window by the current stop.
 QPointer<QWidget> shownComponent;
@@ -745,6 +781,51 @@ std::vector<TourStop> tourStops()
     }));
     stops.push_back(dealsStop(QStringLiteral("deals-no-deals-yet"),
                               [](Tour& tour, DealsView&) { tour.app.appState().setCountry("de"); }));
+
+    // My Apps grouped, narrowed to nothing, after a scan, and without any app.
+    stops.push_back(myAppsStop(QStringLiteral("my-apps-by-developer"), [](Tour& tour, MyAppsView&) {
+        tour.app.appState().defaults().set(SettingsKeys::myAppsGrouping, std::string("developer"));
+    }));
+    stops.push_back(myAppsStop(QStringLiteral("my-apps-updates-on-mac"), [](Tour&, MyAppsView& page) {
+        OwnedFilters filters;
+        filters.status = OwnedFilters::StatusFilter::updates;
+        filters.platform = OwnedFilters::PlatformFilter::mac;
+        page.setFilters(filters);
+    }));
+    stops.push_back(myAppsStop(QStringLiteral("my-apps-no-matches"),
+                               [](Tour&, MyAppsView& page) { page.setSearch(QStringLiteral("zzz")); }));
+    stops.push_back(myAppsStop(QStringLiteral("my-apps-scan-complete"), [](Tour& tour, MyAppsView& page) {
+        ScanSummary summary;
+        summary.scanned = 17;
+        summary.matched = 3;
+        summary.added = 2;
+        summary.updatedExisting = 1;
+        for (int i = 1; i <= 14; ++i) {
+            summary.unmatchedNames.push_back("Homebrewed Tool " + std::to_string(i));
+        }
+        tour.app.services().myApps().setLastSummary(summary);
+        page.showScanOutcome();
+    }));
+    stops.push_back(
+        {QStringLiteral("my-apps-empty"),
+         [](Tour& tour) {
+             ModelContext& context = tour.app.store().mainContext();
+             setAsideOwnedApps = context.fetch<OwnedApp>();
+             for (const OwnedApp& app : setAsideOwnedApps) {
+                 context.remove(app);
+             }
+             context.save();
+             tour.app.appState().setSidebarSelection(SidebarItem::myApps);
+             waitFor([&tour] { return myAppsPage(tour) != nullptr && myAppsPage(tour)->shownContent() == "empty"; });
+         },
+         [](Tour& tour) {
+             ModelContext& context = tour.app.store().mainContext();
+             for (OwnedApp app : setAsideOwnedApps) {
+                 app.id = RecordId::temporary();
+                 context.insert(app);
+             }
+             context.save();
+         }});
 
     // The alert settings of the first watched app, over the watchlist.
     stops.push_back({QStringLiteral("watchlist-alert-settings"),

@@ -6,9 +6,9 @@
 #include "views/compare/CompareView.h"
 #include "views/deals/DealsView.h"
 #include "views/history/HistoryPage.h"
+#include "views/myapps/MyAppsView.h"
 #include "views/search/SavedSearchesPage.h"
 #include "views/search/SearchPage.h"
-#include "views/shell/PlaceholderPage.h"
 #include "views/watchlist/WatchlistPage.h"
 
 #include <algorithm>
@@ -16,22 +16,6 @@
 namespace korvane {
 
 namespace {
-
-// Each destination's screen takes the place of its placeholder as it is built.
-std::function<Page*(const PageContext&)> placeholder(SidebarItem item, QString title)
-{
-    return [item, title](const PageContext&) -> Page* {
-        auto* page = new PlaceholderPage(title);
-        page->setObjectName(QString::fromUtf8(rawValue(item)) + QStringLiteral("Page"));
-        return page;
-    };
-}
-
-Destination makeRow(SidebarItem item, SidebarSection section, const QString& title, std::string_view symbol,
-                    QKeySequence shortcut)
-{
-    return {item, section, title, symbol, std::move(shortcut), placeholder(item, title)};
-}
 
 template <class PageType>
 Destination makeRow(SidebarItem item, SidebarSection section, const QString& title, std::string_view symbol,
@@ -63,7 +47,7 @@ const Destinations& Destinations::standard()
         makeRow<ChartsView>(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1)),
         makeRow<SearchPage>(search, discover, tr("Search"), "magnifyingglass", digit(Qt::Key_2)),
         makeRow<DealsView>(deals, discover, tr("Deals"), "tag.fill", digit(Qt::Key_3)),
-        makeRow(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),
+        makeRow<MyAppsView>(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),
         makeRow<WatchlistPage>(watchlist, library, tr("Watchlist"), "star.fill", digit(Qt::Key_5)),
         makeRow<CollectionsView>(collections, library, tr("Collections"), "folder.fill", digit(Qt::Key_6)),
         makeRow<SavedSearchesPage>(savedSearches, library, tr("Saved Searches"), "bookmark.fill", digit(Qt::Key_7)),

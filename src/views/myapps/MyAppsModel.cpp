@@ -1,0 +1,67 @@
+#include "views/myapps/MyAppsModel.h"
+
+#include "components/AppArtwork.h"
+
+namespace korvane {
+
+MyAppsModel::MyAppsModel(QObject* parent, ImageLoader* loader)
+    : RecordListModel<MyAppsRow>(parent)
+    , m_home(MyAppsListing::homeFolder())
+    , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
+{}
+
+void MyAppsModel::setRows(const std::optional<QString>& banner, std::vector<MyAppsRow> rows)
+{
+    if (banner) {
+        rows.insert(rows.begin(), MyAppsRow{MyAppsRow::Kind::banner, *banner, 0, {}});
+    }
+    setRecords(std::move(rows));
+}
+
+QHash<int, QByteArray> MyAppsModel::roleNames() const
+{
+    auto names = RecordListModel<MyAppsRow>::roleNames();
+    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
+    names.insert(KindRole, QByteArrayLiteral("kind"));
+    names.insert(CountRole, QByteArrayLiteral("count"));
+    names.insert(VersionTextRole, QByteArrayLiteral("versionText"));
+    names.insert(HasUpdateRole, QByteArrayLiteral("hasUpdate"));
+    return names;
+}
+
+QVariant MyAppsModel::recordData(const MyAppsRow& row, int, int role) const
+{
+    const bool isApp = row.kind == MyAppsRow::Kind::app;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return isApp ? QString::fromStdString(row.app.name) : row.title;
+    case Qt::ToolTipRole:
+        return isApp ? MyAppsListing::installedAtText(row.app, m_home) : QVariant();
+    case KindRole:
+        return static_cast<int>(row.kind);
+    case CountRole:
+        return row.count;
+    case VersionTextRole:
+        return isApp ? QString::fromStdString(row.app.versionText()) : QVariant();
+    case HasUpdateRole:
+        return isApp && row.app.hasUpdate();
+    case ArtworkRole:
+        return isApp ? m_artwork.image(AppArtwork::sizedUrl(row.app.artworkUrl, 44, 2)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+void MyAppsModel::artworkArrived(const std::string& url)
+{
+    const auto& rows = records();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].kind == MyAppsRow::Kind::app && AppArtwork::sizedUrl(rows[i].app.artworkUrl, 44, 2) == url) {
+            const QModelIndex changed = index(static_cast<int>(i));
+            emit dataChanged(changed, changed, {ArtworkRole});
+        }
+    }
+}
+
+} // namespace korvane

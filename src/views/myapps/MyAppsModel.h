@@ -1,0 +1,48 @@
+#pragma once
+
+#include "components/ArtworkRequests.h"
+#include "components/RecordListModel.h"
+#include "views/myapps/MyAppsListing.h"
+
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+/// The rows of the My Apps list: the update banner when shown, then the apps, flat or under their
+/// section headings.
+class MyAppsModel : public RecordListModel<MyAppsRow>
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        ArtworkRole = Qt::UserRole + 1, ///< QImage of the app's icon, absent until loaded
+        KindRole,                       ///< int: MyAppsRow::Kind
+        CountRole,                      ///< int: a heading's number of apps
+        VersionTextRole,                ///< QString: the version column's first text
+        HasUpdateRole,                  ///< bool
+    };
+
+    explicit MyAppsModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+
+    /// The banner's text (none: no banner) and the list's rows under it.
+    void setRows(const std::optional<QString>& banner, std::vector<MyAppsRow> rows);
+
+    /// The home folder the installed paths are shortened by.
+    void setHomeFolder(std::string home) { m_home = std::move(home); }
+
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QVariant recordData(const MyAppsRow& row, int index, int role) const override;
+
+private:
+    void artworkArrived(const std::string& url);
+
+    std::string m_home;
+    mutable ArtworkRequests m_artwork;
+};
+
+} // namespace korvane
