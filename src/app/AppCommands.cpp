@@ -4,6 +4,8 @@
 #include "app/AppState.h"
 #include "app/CheckForUpdatesCommand.h"
 #include "app/DesktopTexts.h"
+#include "app/LibraryCommands.h"
+#include "app/OpenInWindowCommand.h"
 #include "app/PrintReportCommand.h"
 #include "views/shell/Destinations.h"
 
@@ -39,6 +41,13 @@ AppCommands::AppCommands(AppState& appState, AppSignals& appSignals, Actions act
 void AppCommands::install(QMenuBar& menuBar, const Destinations& destinations)
 {
     QMenu* file = menuBar.addMenu(tr("&File"));
+    new OpenInWindowCommand(*file, m_appState);
+    file->addSeparator();
+    if (m_actions.library) {
+        auto* library = new LibraryCommands(*m_actions.library, *menuBar.window(), file);
+        library->addItems(*file);
+        file->addSeparator();
+    }
     addCommand(file, DesktopTexts::text(DesktopTexts::kSettingsCommand), ctrl(QStringLiteral(",")),
                m_actions.showSettings);
     file->addSeparator();

@@ -11,12 +11,14 @@ namespace korvane {
 class AppSignals;
 class AppState;
 class Destinations;
+class StoreWorker;
 class UpdaterService;
 
-/// The menu commands of the main window: File (Settings, Print…, Quit), Edit (Find), View (Refresh), Go
-/// (the destinations of the table and Quick Search) and Help (About, What's New, Check for
-/// Updates…). Commands that reach views they do not own go through the application's signals.
-/// Shortcuts use Ctrl; no two commands share one.
+/// The menu commands of the main window: File (Open in New Window, Open in New Tab, the library's export
+/// and import, Settings, Print…,
+/// Quit), Edit (Find), View (Refresh), Go (the destinations of the table and Quick Search) and Help
+/// (About, What's New, Check for Updates…). Commands that reach views they do not own go through the
+/// application's signals. Shortcuts use Ctrl; no two commands share one.
 class AppCommands : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
         std::function<void()> quit;
         /// Adds "Check for Updates…" to the Help menu when given.
         UpdaterService* updater = nullptr;
+        /// Adds the library's export and import commands to the File menu when given.
+        StoreWorker* library = nullptr;
     };
 
     AppCommands(AppState& appState, AppSignals& appSignals, Actions actions, QObject* parent = nullptr);

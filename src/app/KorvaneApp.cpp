@@ -14,11 +14,13 @@
 #include "platform/HttpCache.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
+#include "views/detail/DetailWindows.h"
 #include "views/settings/SettingsView.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <iostream>
 
 namespace korvane {
@@ -43,10 +45,13 @@ KorvaneApp::KorvaneApp(QObject* parent)
                                             std::make_unique<BootClockTimer>(), ApplicationsFolderDialog::choose))
     , m_signals(std::make_unique<AppSignals>())
     , m_pageContext(PageContext::make(*m_appState, *m_services, *m_signals))
-    , m_commands(std::make_unique<AppCommands>(
-          *m_appState, *m_signals,
-          AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); }, &m_services->updater()}))
+    , m_commands(
+          std::make_unique<AppCommands>(*m_appState, *m_signals,
+                                        AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); },
+                                                             &m_services->updater(), &m_services->storeWorker()}))
 {
+    m_detailWindows = std::make_unique<DetailWindows>(*m_pageContext);
+    m_detailWindows->install();
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
     connect(m_signals.get(), &AppSignals::openSettings, this, &KorvaneApp::showSettings);
     followSettings();
@@ -62,7 +67,10 @@ KorvaneApp::~KorvaneApp()
         }
     }
     qDeleteAll(windows);
+    m_detailWindows.reset();
     delete m_settings;
+    // Pages hand blocking reads to the shared pool; none may outlive the services it reads.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 int KorvaneApp::run(int argc, char** argv)

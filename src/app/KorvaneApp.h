@@ -14,6 +14,7 @@ class AppCommands;
 class AppDefaults;
 class AppSignals;
 class AppState;
+class DetailWindows;
 class MainWindow;
 class Services;
 class Store;
@@ -57,6 +58,9 @@ public:
 
     TrayIcon* trayIcon() { return m_tray.get(); }
 
+    /// The detail windows and their tabs.
+    DetailWindows& detailWindows() { return *m_detailWindows; }
+
     QWidget* settingsWindow() { return m_settings; }
 
 private:
@@ -72,6 +76,7 @@ private:
     std::optional<PageContext> m_pageContext;
     std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<DetailWindows> m_detailWindows;
     QPointer<QWidget> m_settings;
 };
 

@@ -18,7 +18,8 @@ PageContext PageContext::make(AppState& appState, Services& services, AppSignals
                        services.prefetcher(),
                        services.notifier(),
                        services.updater(),
-                       appSignals};
+                       appSignals,
+                       services.collections()};
 }
 
 } // namespace korvane

@@ -4,6 +4,7 @@ namespace korvane {
 
 class AppSignals;
 class AppState;
+class CollectionsLibrary;
 class DealsService;
 class DemoDataService;
 class MyAppsService;
@@ -34,6 +35,8 @@ struct PageContext
     Notifier& notifier;
     UpdaterService& updater;
     AppSignals& appSignals;
+    /// The collections, for menus that file apps and the collections page.
+    CollectionsLibrary& collections;
 
     /// The context over the application's state, services and signals.
     static PageContext make(AppState& appState, Services& services, AppSignals& appSignals);

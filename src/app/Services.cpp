@@ -1,6 +1,7 @@
 #include "app/Services.h"
 
 #include "app/AppDefaults.h"
+#include "app/CollectionsLibrary.h"
 #include "app/DealsService.h"
 #include "app/DemoDataService.h"
 #include "app/Handoff.h"
@@ -27,6 +28,7 @@ Services::Services(AppDefaults& defaults, const Store& store, QDBusConnection bu
     , m_notifier(new Notifier(std::move(bus), this))
     , m_clients(std::make_unique<SharedClients>(store))
     , m_storeWorker(std::make_unique<StoreWorker>(store))
+    , m_collections(std::make_unique<CollectionsLibrary>(*m_storeWorker))
 {
     buildServices(std::move(chooseFolder));
 }

@@ -18,6 +18,7 @@
 namespace korvane {
 
 class AppDefaults;
+class CollectionsLibrary;
 class DealsService;
 class DemoDataService;
 class PriceSeedService;
@@ -68,6 +69,9 @@ public:
 
     /// The worker that reads the store for the views, with a connection of its own.
     StoreWorker& storeWorker() { return *m_storeWorker; }
+
+    /// The collections for menus and pages, read on the store worker.
+    CollectionsLibrary& collections() { return *m_collections; }
 
     WatchlistMonitor& monitor() { return *m_monitor; }
 
@@ -122,6 +126,7 @@ private:
     // then the clients and the database the workers use.
     std::unique_ptr<SharedClients> m_clients;
     std::unique_ptr<StoreWorker> m_storeWorker;
+    std::unique_ptr<CollectionsLibrary> m_collections;
     QThreadPool m_pool;
     CancelToken m_cancel;
     std::unique_ptr<WatchlistMonitor> m_monitor;

@@ -25,4 +25,9 @@ void StoreWorker::run(std::function<void(ModelContext&)> job)
     m_pool.start([this, job = std::move(job)] { job(*m_context); });
 }
 
+void StoreWorker::waitForDone()
+{
+    m_pool.waitForDone();
+}
+
 } // namespace korvane

@@ -27,6 +27,10 @@ public:
     /// Queues the job; it gets the worker's context. A job must not throw.
     void run(std::function<void(ModelContext&)> job);
 
+    /// Blocks until every queued job has run: for writes that must reach the store before the
+    /// application ends.
+    void waitForDone();
+
 private:
     const Store& m_store;
     std::unique_ptr<ModelContext> m_context;

@@ -1,7 +1,10 @@
 #include "components/AppContextMenu.h"
 
 #include "app/AppState.h"
+#include "app/AppWindows.h"
 #include "app/WatchlistActions.h"
+#include "components/AddToCollectionMenu.h"
+#include "components/IconTable.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -35,13 +38,33 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     const Platform usedPlatform = platform.value_or(appState.platform());
     const std::string usedCountry = country.value_or(appState.country());
 
-    addAction(menu, text("Open in New Window"), actions.openInNewWindow, app);
-    addAction(menu, text("Open in New Tab"), actions.openInNewTab, app);
+    // Without handlers of the page's own, the app opens in the storefront and platform of the menu.
+    const auto opener = [usedPlatform, usedCountry](AppWindows::Placement placement) {
+        return [usedPlatform, usedCountry, placement](const ITunesApp& shown) {
+            AppWindows::open(AppRef{shown.trackId, usedCountry, usedPlatform, shown.trackName}, placement);
+        };
+    };
+    const bool opens = AppWindows::canOpen();
+    const auto newWindow = actions.openInNewWindow
+                               ? actions.openInNewWindow
+                               : (opens ? opener(AppWindows::Placement::newWindow) : AppMenuActions().openInNewWindow);
+    const auto newTab = actions.openInNewTab
+                            ? actions.openInNewTab
+                            : (opens ? opener(AppWindows::Placement::newTab) : AppMenuActions().openInNewTab);
+    addAction(menu, text("Open in New Window"), newWindow, app);
+    menu.actions().back()->setShortcut(AppWindows::newWindowShortcut());
+    addAction(menu, text("Open in New Tab"), newTab, app);
+    menu.actions().back()->setShortcut(AppWindows::newTabShortcut());
     menu.addSeparator();
 
     const bool watched = actions.isWatched && actions.isWatched(app, usedCountry);
     addAction(menu, watched ? text("Remove from Watchlist") : text("Add to Watchlist"), actions.toggleWatch, app,
               usedPlatform, usedCountry);
+    if (actions.collections) {
+        AddToCollectionMenu::addSubmenu(menu, app, usedPlatform, usedCountry, *actions.collections, appState);
+    } else {
+        menu.addAction(iconForSymbol("folder"), text("Add to Collection"))->setEnabled(false);
+    }
 
     const bool comparing = appState.isComparing(app, usedCountry);
     QAction* compare = menu.addAction(comparing ? text("Remove from Compare") : text("Add to Compare"));
@@ -55,9 +78,10 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     menu.addSeparator();
 }
 
-AppMenuActions watchActions(WatchedKeys& watched)
+AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collections)
 {
     AppMenuActions actions;
+    actions.collections = collections;
     actions.isWatched = [&watched](const ITunesApp& app, const std::string& country) {
         return watched.contains(app.trackId, country);
     };

@@ -14,10 +14,12 @@ class QPoint;
 namespace korvane {
 
 class AppState;
+class CollectionsLibrary;
 class WatchedKeys;
 
 /// What the app context menu does, given by the page that hosts the list. An action without a
-/// handler is shown disabled.
+/// handler is shown disabled, except the two open actions, which open the app's detail window or
+/// tab when the application has a window opener.
 struct AppMenuActions
 {
     std::function<void(const ITunesApp&)> openInNewWindow;
@@ -26,18 +28,21 @@ struct AppMenuActions
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleWatch;
     std::function<bool(const ITunesApp&)> isOwned;
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleOwned;
+    /// Where "Add to Collection" files the app.
+    CollectionsLibrary* collections = nullptr;
 };
 
 /// The context menu of an app wherever it is listed: open in a new window or tab, then the
-/// watchlist, comparison and My Apps toggles. Without a platform and storefront the actions use the
-/// current ones of the application state, read when the menu is built.
+/// watchlist toggle, the collections, and the comparison and My Apps toggles. Without a platform and storefront the
+/// actions use the current ones of the application state, read when the menu is built.
 namespace AppContextMenu {
 
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
               std::optional<Platform> platform = std::nullopt, std::optional<std::string> country = std::nullopt);
 
-/// The watchlist toggle read from and written through the watched keys, which must outlive the menus.
-AppMenuActions watchActions(WatchedKeys& watched);
+/// The watchlist toggle read from and written through the watched keys, and "Add to Collection"
+/// over the collections when given; both must outlive the menus.
+AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collections = nullptr);
 
 /// Opens the menu that `fill` builds for the row under `position` (in the list's viewport); nothing
 /// off the rows or when the menu stays empty.

@@ -167,6 +167,7 @@ AppResultsView::Dependencies AppResultsView::dependencies(const PageContext& con
         return scraper.productPage(trackId, country, cancel).screenshots;
     };
     result.defaults = &context.appState.defaults();
+    result.menuActions.collections = &context.collections;
     return result;
 }
 

@@ -77,6 +77,8 @@ constexpr std::array kSymbols = {
     SymbolRow{"arrow.clockwise", "view-refresh"},
     SymbolRow{"arrow.down.circle", ""},
     SymbolRow{"plus.circle", ""},
+    SymbolRow{"plus", "list-add"},
+    SymbolRow{"tray", ""},
     SymbolRow{"square.and.arrow.up", ""},
     SymbolRow{"ellipsis.circle", ""},
     // Settings, onboarding and the release notes.

@@ -1,6 +1,7 @@
 #include "components/MaintenanceBadge.h"
 
 #include "app/AppDefaults.h"
+#include "components/Divider.h"
 #include "components/Formatters.h"
 #include "components/Popover.h"
 #include "components/Theme.h"
@@ -78,17 +79,6 @@ void tinted(QLabel* label, ViewTints::Tint tint)
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, ViewTints::color(tint, colours));
     label->setPalette(colours);
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::WindowText, Theme::separator(colours));
-    line->setPalette(colours);
-    return line;
 }
 
 QString counted(long long number, const QString& one, const QString& many)
@@ -298,7 +288,7 @@ QWidget* MaintenanceBadge::makeDetails() const
 
     const auto rows = facts(m_versions, m_latestRelease, Date::now());
     if (!rows.empty()) {
-        column->addWidget(divider(details));
+        column->addWidget(makeDivider(details));
         auto* factColumn = new QVBoxLayout;
         factColumn->setSpacing(5);
         for (const Fact& fact : rows) {
@@ -316,7 +306,7 @@ QWidget* MaintenanceBadge::makeDetails() const
         column->addLayout(factColumn);
     }
 
-    column->addWidget(divider(details));
+    column->addWidget(makeDivider(details));
     auto* legendColumn = new QVBoxLayout;
     legendColumn->setSpacing(4);
     legendColumn->addWidget(

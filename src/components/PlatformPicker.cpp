@@ -11,8 +11,31 @@ namespace korvane {
 
 PlatformPicker::PlatformPicker(AppState& appState, QWidget* parent)
     : QWidget(parent)
-    , m_appState(appState)
+    , m_appState(&appState)
     , m_group(new QButtonGroup(this))
+{
+    build();
+    connect(this, &PlatformPicker::platformChosen, &appState, &AppState::setPlatform);
+    connect(&appState, &AppState::platformChanged, this, &PlatformPicker::showState);
+    showState();
+}
+
+PlatformPicker::PlatformPicker(Platform platform, QWidget* parent)
+    : QWidget(parent)
+    , m_group(new QButtonGroup(this))
+{
+    build();
+    setPlatform(platform);
+}
+
+void PlatformPicker::setPlatform(Platform platform)
+{
+    if (QAbstractButton* chosen = m_group->button(static_cast<int>(platform))) {
+        chosen->setChecked(true);
+    }
+}
+
+void PlatformPicker::build()
 {
     setAccessibleName(tr("Platform"));
     auto* layout = new QHBoxLayout(this);
@@ -31,9 +54,7 @@ PlatformPicker::PlatformPicker(AppState& appState, QWidget* parent)
     }
     m_group->setExclusive(true);
     connect(m_group, &QButtonGroup::idClicked, this,
-            [this](int id) { m_appState.setPlatform(static_cast<Platform>(id)); });
-    connect(&m_appState, &AppState::platformChanged, this, &PlatformPicker::showState);
-    showState();
+            [this](int id) { emit platformChosen(static_cast<Platform>(id)); });
 }
 
 QToolButton* PlatformPicker::button(Platform platform) const
@@ -69,9 +90,7 @@ QString PlatformPicker::optionSymbol(Platform platform)
 
 void PlatformPicker::showState()
 {
-    if (QAbstractButton* chosen = m_group->button(static_cast<int>(m_appState.platform()))) {
-        chosen->setChecked(true);
-    }
+    setPlatform(m_appState->platform());
 }
 
 } // namespace korvane

@@ -60,9 +60,19 @@ QColor secondaryBackground(const QPalette& palette)
     return isDark(palette) ? window.lighter(118) : palette.color(QPalette::Base);
 }
 
+QColor tertiaryBackground(const QPalette& palette)
+{
+    return textWithAlpha(palette, isDark(palette) ? 0.07 : 0.045);
+}
+
 QColor orange(const QPalette& palette)
 {
     return hue(palette, QColor(0xf0, 0x8a, 0x00), QColor(0xff, 0xa5, 0x2e));
+}
+
+QColor yellow(const QPalette& palette)
+{
+    return hue(palette, QColor(0xc9, 0x9a, 0x00), QColor(0xff, 0xd6, 0x0a));
 }
 
 QColor green(const QPalette& palette)

@@ -21,9 +21,12 @@ QColor separator(const QPalette& palette);
 QColor windowBackground(const QPalette& palette);
 /// A level above the window background: the face of cards and showcase rows.
 QColor secondaryBackground(const QPalette& palette);
+/// A faint wash of the text colour: the face of a card inside a card.
+QColor tertiaryBackground(const QPalette& palette);
 
 // The semantic hues, lightened on dark palettes so that they keep their contrast.
 QColor orange(const QPalette& palette);
+QColor yellow(const QPalette& palette);
 QColor green(const QPalette& palette);
 QColor red(const QPalette& palette);
 QColor blue(const QPalette& palette);

@@ -2,6 +2,7 @@
 
 #include "models/AppCollection.h"
 #include "models/CollectionEntry.h"
+#include "models/CsvText.h"
 #include "models/ShellText.h"
 #include "models/StrictJson.h"
 #include "models/WatchedApp.h"
@@ -188,31 +189,6 @@ void importCollections(const LibraryExport& document, ModelContext& context, Dat
     }
 }
 
-// A value between double quotes, inner quotes doubled, when it holds a comma, a quote or a line feed.
-std::string csvField(const std::string& value)
-{
-    if (value.find_first_of(",\"\n") == std::string::npos) {
-        return value;
-    }
-    std::string quoted = "\"";
-    for (const char c : value) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
-
-std::string csvLine(const std::vector<std::string>& fields)
-{
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        line += (i == 0 ? "" : ",") + fields[i];
-    }
-    return line;
-}
-
 void appendPart(std::vector<std::string>& parts, int count, const char* noun, bool plural = true)
 {
     if (count > 0) {
@@ -226,17 +202,17 @@ LibraryExport snapshot(const ModelContext& context, Date now)
 {
     LibraryExport document;
     document.exportedAt = now;
-    for (const auto& app : fetchAll<WatchedApp>(context)) {
+    for (const auto& app : context.fetch<WatchedApp>()) {
         document.watchlist.push_back({app.trackId, app.country, app.platformRaw, app.name, app.priceWhenAdded,
                                       app.targetPrice, app.alertOnAnyDrop, app.alertOnFree, app.alertOnNewVersion,
                                       app.addedAt});
     }
     std::unordered_map<std::int64_t, std::size_t> byId;
-    for (const auto& collection : fetchAll<AppCollection>(context)) {
+    for (const auto& collection : context.fetch<AppCollection>()) {
         byId.emplace(collection.id.value, document.collections.size());
         document.collections.push_back({collection.name, collection.symbolName, {}});
     }
-    for (const auto& entry : fetchAll<CollectionEntry>(context)) {
+    for (const auto& entry : context.fetch<CollectionEntry>()) {
         if (!entry.collection) {
             continue;
         }
@@ -268,16 +244,16 @@ std::string exportCSV(const ModelContext& context)
     const LibraryExport document = snapshot(context);
     std::string text = "kind,collection,name,trackId,country,platform,priceWhenAdded,targetPrice,note,addedAt";
     for (const auto& item : document.watchlist) {
-        text +=
-            "\n" + csvLine({"watchlist", "", csvField(item.name), std::to_string(item.trackId), item.country,
-                            item.platform, roundTripText(item.priceWhenAdded),
-                            item.targetPrice ? roundTripText(*item.targetPrice) : "", "", formatIso8601(item.addedAt)});
+        text += "\n" + CsvText::line({"watchlist", "", CsvText::field(item.name), std::to_string(item.trackId),
+                                      item.country, item.platform, roundTripText(item.priceWhenAdded),
+                                      item.targetPrice ? roundTripText(*item.targetPrice) : "", "",
+                                      formatIso8601(item.addedAt)});
     }
     for (const auto& collection : document.collections) {
         for (const auto& entry : collection.entries) {
-            text += "\n" + csvLine({"collection", csvField(collection.name), csvField(entry.name),
-                                    std::to_string(entry.trackId), entry.country, entry.platform, "", "",
-                                    csvField(entry.note), formatIso8601(entry.addedAt)});
+            text += "\n" + CsvText::line({"collection", CsvText::field(collection.name), CsvText::field(entry.name),
+                                          std::to_string(entry.trackId), entry.country, entry.platform, "", "",
+                                          CsvText::field(entry.note), formatIso8601(entry.addedAt)});
         }
     }
     return text;

@@ -29,12 +29,15 @@ struct LibraryImportResult
 namespace LibraryTransfer {
 
 /// The whole watchlist and every collection with its entries, in the order the store returns them.
+/// Throws StoreError when the store cannot be read: a library read as empty would export as one.
 LibraryExport snapshot(const ModelContext& context, Date now = Date::now());
 
 /// The export document: pretty-printed, keys sorted, "/" escaped, dates in whole seconds (UTC).
+/// Throws StoreError as snapshot() does.
 std::string exportJSON(const ModelContext& context, Date now = Date::now());
 
 /// The CSV table: a header line, then the watched apps, then the entries collection by collection.
+/// Throws StoreError as snapshot() does.
 std::string exportCSV(const ModelContext& context);
 
 /// Adds the document's watched apps and collection entries that the library lacks (by track id and

@@ -131,16 +131,65 @@ StoreScraper::StoreScraper(std::string webBase)
     , m_http(sessionOptions())
 {}
 
+struct StoreScraper::Reading
+{
+    bool ended = false;
+    bool cancelled = false;
+    std::exception_ptr failure;
+};
+
 StoreScraper::ProductPage StoreScraper::productPage(std::int64_t id, const std::string& country,
                                                     const CancelToken& cancel)
 {
     const std::string key = std::to_string(id) + "-" + country;
+    auto reading = std::make_shared<Reading>();
     {
-        const std::lock_guard lock(m_mutex);
-        if (const auto found = m_cache.find(key); found != m_cache.end()) {
-            return found->second;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (const auto found = m_cache.find(key); found != m_cache.end()) {
+                return found->second;
+            }
+            const auto running = m_readings.find(key);
+            if (running == m_readings.end()) {
+                break;
+            }
+            const std::shared_ptr<Reading> other = running->second;
+            // The wait wakes now and then to see whether this caller gave up.
+            while (!other->ended) {
+                cancel.throwIfCancelled();
+                m_readingEnded.wait_for(lock, std::chrono::milliseconds(50));
+            }
+            if (other->failure && !other->cancelled) {
+                std::rethrow_exception(other->failure);
+            }
         }
+        m_readings[key] = reading;
     }
+    const auto finish = [&](std::exception_ptr failure, bool cancelled) {
+        const std::lock_guard lock(m_mutex);
+        reading->ended = true;
+        reading->failure = std::move(failure);
+        reading->cancelled = cancelled;
+        m_readings.erase(key);
+        m_readingEnded.notify_all();
+    };
+    try {
+        ProductPage page = readPage(id, country, cancel);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_cache[key] = page;
+        }
+        finish(nullptr, false);
+        return page;
+    } catch (...) {
+        // A reading its caller gave up says nothing about the page; the waiters read it themselves.
+        finish(std::current_exception(), cancel.isCancelled());
+        throw;
+    }
+}
+
+StoreScraper::ProductPage StoreScraper::readPage(std::int64_t id, const std::string& country, const CancelToken& cancel)
+{
     const auto code = checkedStorefrontCode(country);
     const std::string url = code ? m_webBase + "/" + *code + "/app/id" + std::to_string(id) : std::string();
     if (!code || !UrlPolicy::isFetchable(url)) {
@@ -158,8 +207,6 @@ StoreScraper::ProductPage StoreScraper::productPage(std::int64_t id, const std::
     if (const auto shelves = shelfMapping(response.body)) {
         page = {screenshotsIn(*shelves), descriptionIn(*shelves), bundleIdsIn(*shelves)};
     }
-    const std::lock_guard lock(m_mutex);
-    m_cache[key] = page;
     return page;
 }
 

@@ -3,8 +3,11 @@
 #include "platform/CancelToken.h"
 #include "platform/HttpClient.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -16,7 +19,8 @@ namespace korvane {
 
 /// Reads an app's public product page for what the search service does not give: the Mac
 /// screenshots, the description block as the page shows it and the bundles that contain the app.
-/// Pages read are kept for the life of the instance; failures are not. Safe to call from several threads.
+/// Pages read are kept for the life of the instance; failures are not. Safe to call from several threads:
+/// callers that ask for a page already being read wait for that one reading.
 class StoreScraper
 {
 public:
@@ -47,7 +51,8 @@ public:
     explicit StoreScraper(std::string webBase);
 
     /// Throws ITunesError (a bad storefront code, a status outside 2xx), TransportError, CancelledError
-    /// and UnreadablePage.
+    /// and UnreadablePage. A caller that waited for another's reading gets its page or its failure;
+    /// when that reading was cancelled, the caller reads the page itself.
     ProductPage productPage(std::int64_t id, const std::string& country, const CancelToken& cancel = CancelToken());
 
     /// The text between the page's data-block marker and the next "</script>", unchanged.
@@ -62,10 +67,17 @@ public:
                                                             const std::optional<std::string>& description);
 
 private:
+    /// A reading under way, shared by the callers that wait for it.
+    struct Reading;
+
+    ProductPage readPage(std::int64_t id, const std::string& country, const CancelToken& cancel);
+
     std::string m_webBase;
     HttpClient m_http;
     mutable std::mutex m_mutex;
+    std::condition_variable m_readingEnded;
     std::map<std::string, ProductPage> m_cache;
+    std::map<std::string, std::shared_ptr<Reading>> m_readings;
 };
 
 } // namespace korvane

@@ -277,11 +277,13 @@ private slots:
                 QVERIFY2(seen.insert(key).second, qPrintable(key + " is used twice"));
             }
         }
-        for (const auto* key : {"Ctrl+F", "Ctrl+R", "Ctrl+Q", "Ctrl+,", "Ctrl+Y", "Ctrl+P"}) {
+        for (const auto* key :
+             {"Ctrl+F", "Ctrl+R", "Ctrl+Q", "Ctrl+,", "Ctrl+Y", "Ctrl+P", "Ctrl+Alt+O", "Ctrl+Alt+T"}) {
             QVERIFY2(seen.count(key) == 1, key);
         }
-        // The History menu's Show All History; its recent apps join once the store has any.
-        QCOMPARE(withShortcut, 16);
+        // The History menu's Show All History and File's two open commands; the recent apps join
+        // once the store has any.
+        QCOMPARE(withShortcut, 18);
     }
 
     void aDestinationAddedInOneRowShowsInTheSidebarTheGoMenuAndTheStack()

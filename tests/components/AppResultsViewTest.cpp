@@ -361,16 +361,18 @@ private slots:
         for (QAction* action : menu.actions()) {
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
-        QCOMPARE(texts,
-                 (QStringList{QStringLiteral("Open in New Window"), QStringLiteral("Open in New Tab"),
-                              QStringLiteral("-"), QStringLiteral("Add to Watchlist"), QStringLiteral("Add to Compare"),
-                              QStringLiteral("Add to My Apps"), QStringLiteral("-")}));
-        menu.actions().at(4)->trigger();
+        QCOMPARE(texts, (QStringList{QStringLiteral("Open in New Window"), QStringLiteral("Open in New Tab"),
+                                     QStringLiteral("-"), QStringLiteral("Add to Watchlist"),
+                                     QStringLiteral("Add to Collection"), QStringLiteral("Add to Compare"),
+                                     QStringLiteral("Add to My Apps"), QStringLiteral("-")}));
+        // Without the collections the entry is there but cannot be chosen.
+        QVERIFY(!menu.actions().at(4)->isEnabled());
+        menu.actions().at(5)->trigger();
         QVERIFY(m_state->isComparing(app(2), "de"));
         QCOMPARE(m_state->compareSelection().size(), std::size_t{1});
         QMenu again;
         view.fillContextMenu(again, 1);
-        QCOMPARE(again.actions().at(4)->text(), QStringLiteral("Remove from Compare"));
+        QCOMPARE(again.actions().at(5)->text(), QStringLiteral("Remove from Compare"));
     }
 
     void clickAndEnterOpenTheApp()

@@ -252,5 +252,14 @@ TEST_F(LibraryTransferTest, AFailedSaveLeavesTheLibraryAsItWas)
     EXPECT_EQ(count("ZAPPCOLLECTION"), 2);
 }
 
+TEST_F(LibraryTransferTest, AnUnreadableLibraryIsNoEmptyExport)
+{
+    addWatched(1, "One", Platform::mac, "us", 1.99, std::nullopt, kAdded);
+    context.save();
+    context.connection().execute("DROP TABLE ZCOLLECTIONENTRY");
+    EXPECT_THROW(LibraryTransfer::exportJSON(context, kExported), StoreError);
+    EXPECT_THROW(LibraryTransfer::exportCSV(context), StoreError);
+}
+
 } // namespace
 } // namespace korvane

@@ -1,11 +1,14 @@
 #include "services/StoreScraper.h"
 
+#include "platform/CancelToken.h"
 #include "platform/TransportError.h"
 #include "services/ITunesError.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace korvane {
 namespace {
@@ -44,6 +47,66 @@ TEST_F(StoreScraperTest, ReadsAProductPageOnceAndKeepsIt)
     EXPECT_EQ(store.requestCount(), 1u);
     EXPECT_THROW(scraper.productPage(123, "gb"), ITunesError) << "another storefront asks again (404 here)";
     EXPECT_EQ(store.requestCount(), 2u);
+}
+
+TEST_F(StoreScraperTest, CallersAtTheSameTimeShareOneReading)
+{
+    struct Row
+    {
+        const char* name;
+        test::FakeReply reply;
+        bool succeeds;
+    };
+
+    test::FakeReply slowPage = test::FakeReply::html(test::readOwnFixture("catalog/product-page.html"));
+    slowPage.delay = std::chrono::milliseconds(300);
+    test::FakeReply slowFailure = test::FakeReply::withStatus(500);
+    slowFailure.delay = std::chrono::milliseconds(300);
+    const std::vector<Row> rows = {{"page", slowPage, true}, {"failure", slowFailure, false}};
+    std::int64_t id = 500;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        store.clearRequests();
+        const std::string path = "/us/app/id" + std::to_string(++id);
+        store.answer(path, row.reply);
+        std::atomic<int> succeeded = 0;
+        std::vector<std::thread> callers;
+        for (int i = 0; i < 3; ++i) {
+            callers.emplace_back([&] {
+                try {
+                    scraper.productPage(id, "us");
+                    ++succeeded;
+                } catch (const std::exception&) {
+                }
+            });
+        }
+        for (std::thread& caller : callers) {
+            caller.join();
+        }
+        EXPECT_EQ(store.requestsFor(path).size(), 1u);
+        EXPECT_EQ(succeeded, row.succeeds ? 3 : 0);
+    }
+}
+
+// A caller that gives up does not fail the one waiting for the same page: that one reads it itself.
+TEST_F(StoreScraperTest, AReadingGivenUpLeavesTheWaiterToReadThePage)
+{
+    test::FakeReply slowPage = test::FakeReply::html(test::readOwnFixture("catalog/product-page.html"));
+    slowPage.delay = std::chrono::milliseconds(300);
+    store.answer("/us/app/id600", slowPage);
+    CancelToken givenUp;
+    std::thread first([&] { EXPECT_ANY_THROW(scraper.productPage(600, "us", givenUp)); });
+    while (store.requestCount() == 0) {
+        std::this_thread::yield();
+    }
+    std::optional<StoreScraper::ProductPage> page;
+    std::thread second([&] { page = scraper.productPage(600, "us"); });
+    givenUp.cancel();
+    first.join();
+    second.join();
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(page->bundleIds, (std::vector<std::int64_t>{1200, 1100}));
+    EXPECT_EQ(store.requestsFor("/us/app/id600").size(), 2u);
 }
 
 TEST_F(StoreScraperTest, BadPagesGiveTheirErrors)

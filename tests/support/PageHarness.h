@@ -5,11 +5,15 @@
 #include "app/AppState.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "platform/AppPaths.h"
 #include "platform/Store.h"
 
+#include <QThreadPool>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace korvane::test {
 
@@ -38,6 +42,8 @@ struct PageHarness
 
     ~PageHarness()
     {
+        // Work that pages handed to the shared pool reads the services: it ends before they go.
+        QThreadPool::globalInstance()->waitForDone();
         context.reset();
         signals_.reset();
         services.reset();
@@ -48,6 +54,22 @@ struct PageHarness
 
     PageHarness(const PageHarness&) = delete;
     PageHarness& operator=(const PageHarness&) = delete;
+
+    /// A harness over a store file of its own in the data folder, one per call, named after `prefix`.
+    static std::unique_ptr<PageHarness> fresh(const std::string& prefix)
+    {
+        static int opened = 0;
+        return std::make_unique<PageHarness>(AppPaths::dataDir() /
+                                             (prefix + "-" + std::to_string(++opened) + ".store"));
+    }
+
+    /// Points the search service and the web host at `baseUrl`; the services read them when built.
+    static void useStoreAt(const std::string& baseUrl)
+    {
+        for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL"}) {
+            ::setenv(variable, baseUrl.c_str(), 1);
+        }
+    }
 };
 
 } // namespace korvane::test

@@ -5,23 +5,33 @@
 #include "app/PageContext.h"
 #include "app/TrayIcon.h"
 #include "components/AppResultsView.h"
+#include "components/ExpandableText.h"
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
 #include "components/HistoryDetailSheet.h"
 #include "components/ImageLoader.h"
 #include "components/MaintenanceBadge.h"
 #include "components/PurchaseDetailsPopover.h"
+#include "components/ReviewsListView.h"
 #include "platform/SettingsKeys.h"
 #include "services/ArtworkFetcher.h"
 #include "tour/ScreenshotTour.h"
 #include "views/charts/ChartsView.h"
+#include "views/collections/AddAppsSheet.h"
+#include "views/collections/CollectionDetailView.h"
+#include "views/collections/CollectionNameDialog.h"
+#include "views/collections/CollectionsView.h"
 #include "views/deals/DealsView.h"
+#include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/AppDetailState.h"
+#include "views/detail/AppDetailWindow.h"
 #include "views/detail/AppLinksBlock.h"
 #include "views/detail/BundlesSection.h"
 #include "views/detail/DetailHeader.h"
 #include "views/detail/DetailReportActions.h"
+#include "views/detail/DetailSections.h"
+#include "views/detail/DetailWindows.h"
 #include "views/detail/FeaturedStoriesSection.h"
 #include "views/detail/PlatformInfoBlock.h"
 #include "views/detail/PriceHistorySection.h"
@@ -49,12 +59,17 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -226,6 +241,31 @@ void popUpOverWindow(Tour& tour, QWidget* popup)
     shownComponent = popup;
 }
 
+// A detail window over the main window with the first two library apps, the second as its tab.
+void openDetailTabs(Tour& tour)
+{
+    DetailWindows& windows = tour.app.detailWindows();
+    const auto ref = [](const ITunesApp& app) {
+        return AppRef{app.trackId, "us", Platform::iphone, app.trackName};
+    };
+    AppDetailWindow* window = windows.open(ref(tour.apps.at(0)), AppWindows::Placement::newWindow);
+    window->setGeometry(tour.window.geometry().adjusted(60, 40, -60, -20));
+    windows.open(ref(tour.apps.at(1)), AppWindows::Placement::newTab);
+    waitFor([window] {
+        auto* loader = qobject_cast<AppDetailLoaderPage*>(window->stack(window->tabs().currentIndex())->root());
+        return loader != nullptr && loader->detailPage() != nullptr;
+    });
+    Tour::settle();
+}
+
+void closeDetailWindows(Tour& tour)
+{
+    for (AppDetailWindow* window : tour.app.detailWindows().windows()) {
+        delete window;
+    }
+    Tour::settle();
+}
+
 ITunesApp tourApp(const Tour& tour)
 {
     ITunesApp app = tour.apps.front();
@@ -243,6 +283,124 @@ InAppPurchase tourPurchase(std::string name, double price, std::string formatted
     purchase.isSubscription = period.has_value();
     purchase.recurringPeriod = std::move(period);
     return purchase;
+}
+
+// The detail page's lower sections over a page state filled as the loaders would fill it, in a
+// window of their own, in the page's column; `expand` opens every text and list that folds.
+TourStop detailLowerStop(const QString& name, std::vector<DetailSection> sections, bool expand)
+{
+    static QPointer<QWidget> window;
+    return {name,
+            [sections = std::move(sections), expand](Tour& tour) {
+                ITunesApp app = tourApp(tour);
+                const Date now = Date::now();
+                app.version = "4.2";
+                app.currentVersionReleaseDate = now.addingSeconds(-9 * 86400.0);
+                app.releaseDate = now.addingSeconds(-900 * 86400.0);
+                app.releaseNotes = "• Radar loops load twice as fast.\n• New widgets for the lock screen.\n"
+                                   "• Severe-weather alerts now name the county.\n• Fixes a crash when the "
+                                   "location permission was changed while the app was open.\n• Dark mode "
+                                   "contrast improvements.\n• Updated translations.\n• Smaller download.";
+                app.description = "Weather Pro shows the sky above you minute by minute: radar, hourly and "
+                                  "ten-day forecasts, air quality and pollen, with alerts from the national "
+                                  "weather services.\n\nPlan the day with a glance at the widgets, or dig into "
+                                  "wind, pressure and humidity charts. Everything works offline for the last "
+                                  "place you looked.\n\nSubscriptions unlock radar history and the ad-free "
+                                  "mode. Cancel at any time in your account settings.";
+                app.sellerName = "Skies Ltd";
+                app.fileSizeBytes = "84213760";
+                app.genres = std::vector<std::string>{"Weather", "Utilities"};
+                app.minimumOsVersion = "15.0";
+                app.contentAdvisoryRating = "4+";
+                app.languageCodesISO2A = std::vector<std::string>{"EN", "DE", "FR", "ES", "IT", "JA", "NL", "PT"};
+                app.userRatingCount = 12873;
+                app.bundleId = "com.skies.weatherpro";
+                app.sellerUrl = "https://skies.example.com";
+                app.trackViewUrl = "https://apps.example.com/us/app/id" + std::to_string(app.trackId);
+                AppState& appState = tour.app.appState();
+                auto* state = new AppDetailState(app, std::nullopt, std::nullopt, appState);
+
+                AppEnrichment enrichment;
+                enrichment.rating = AppRating{4.66, 12873, std::vector<int>{210, 95, 480, 2310, 9778}};
+                const char* notes[] = {"Radar loops load twice as fast. New widgets for the lock screen and a "
+                                       "calmer look in dark mode.",
+                                       "Severe-weather alerts now name the county.", nullptr,
+                                       "Fixes a crash when the location permission changed while the app was "
+                                       "open, and a rare freeze on launch.",
+                                       "Pollen forecasts for more regions."};
+                for (int i = 0; i < 7; ++i) {
+                    const char* note = notes[i % 5];
+                    enrichment.versions.push_back({"4." + std::to_string(2 - i / 3) + "." + std::to_string(i % 3),
+                                                   now.addingSeconds(-(9 + 35.0 * i) * 86400.0),
+                                                   note ? std::optional<std::string>(note) : std::nullopt});
+                }
+                const char* bodies[] = {"The radar is the best I have used, and the widgets are lovely. I "
+                                        "wish the hourly chart could show the feels-like temperature too.",
+                                        "Since the last update the app forgets my second location every "
+                                        "morning. Please fix!",
+                                        "Accurate, quick and no clutter."};
+                for (int i = 0; i < 4; ++i) {
+                    AppReview review;
+                    review.id = std::to_string(i);
+                    review.title = i == 1 ? "Forgets my places" : (i == 2 ? "" : "Best radar around");
+                    review.body = bodies[i % 3];
+                    review.rating = i == 1 ? 2 : 5;
+                    review.userName = "reader" + std::to_string(100 + i);
+                    review.date = now.addingSeconds(-(3.0 + 11 * i) * 86400.0);
+                    review.isEdited = i == 1;
+                    if (i == 1) {
+                        review.developerResponse = "Thanks for telling us — 4.2.1 fixes this. Sorry for the trouble!";
+                    }
+                    enrichment.reviews.push_back(review);
+                }
+                enrichment.inAppPurchases = {tourPurchase("Pro Monthly", 2.99, "$2.99", "P1M"),
+                                             tourPurchase("Pro Yearly", 24.99, "$24.99", "P1Y"),
+                                             tourPurchase("Radar History Pack", 4.99, "$4.99", std::nullopt)};
+                enrichment.platform.deviceFamilies = {"iphone", "ipad"};
+                enrichment.platform.minimumMacOSVersion = "11.0";
+                enrichment.platform.isAppleWatchSupported = true;
+                enrichment.platform.isSiriSupported = true;
+                state->setEnrichment(enrichment);
+                state->setPriceHistory({}, {{"Pro Yearly|P1Y", 29.99}});
+                state->setPromotionalText("New: lock-screen widgets and county-level severe-weather alerts.");
+
+                window = new QWidget;
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->setWindowTitle(QString::fromStdString(app.trackName));
+                state->setParent(window);
+                auto* scroll = new QScrollArea(window);
+                scroll->setWidgetResizable(true);
+                scroll->setFrameShape(QFrame::NoFrame);
+                auto* column = new QWidget(scroll);
+                auto* layout = new QVBoxLayout(column);
+                layout->setContentsMargins(24, 24, 24, 24);
+                layout->setSpacing(28);
+                for (DetailSection section : sections) {
+                    QWidget* view = detailSectionBuilder(section)(*state, tour.app.pageContext(), column);
+                    layout->addWidget(view);
+                    if (expand) {
+                        for (auto* text : view->findChildren<ExpandableText*>()) {
+                            text->setExpanded(true);
+                        }
+                        for (auto* reviews : view->findChildren<ReviewsListView*>()) {
+                            reviews->setExpanded(true);
+                        }
+                    }
+                }
+                layout->addStretch(1);
+                scroll->setWidget(column);
+                auto* outer = new QVBoxLayout(window);
+                outer->setContentsMargins(0, 0, 0, 0);
+                outer->addWidget(scroll);
+                window->resize(900, 780);
+                window->show();
+                Tour::settle();
+            },
+            [](Tour&) {
+                if (window) {
+                    window->close();
+                }
+            }};
 }
 
 AppDetailPage* detailPage(Tour& tour)
@@ -315,6 +473,37 @@ void scrollToSection(AppDetailPage* page, const char* section)
     if (scroll != nullptr && view != nullptr) {
         scroll->verticalScrollBar()->setValue(view->mapTo(scroll->widget(), QPoint(0, 0)).y() - 12);
     }
+    Tour::settle();
+}
+
+// What the loaders find for the lower sections of a well-known app: release notes, a description
+// with promotional text, a review, a purchase, and the rating's spread.
+void fillLowerSections(Tour& tour, AppDetailState& state)
+{
+    ITunesApp app = state.app();
+    app.version = "3.8";
+    app.releaseNotes = "Radar loops load twice as fast.\nNew widgets for the lock screen.";
+    app.description = "Weather Pro shows the sky above you minute by minute: radar, hourly and ten-day "
+                      "forecasts, air quality and pollen.";
+    if (!app.sellerName) {
+        app.sellerName = tourApp(tour).artistName.value_or("Skies Ltd");
+    }
+    app.languageCodesISO2A = std::vector<std::string>{"EN", "DE", "FR"};
+    app.bundleId = "com.skies.weatherpro";
+    state.setLookedUp(app);
+    state.setPromotionalText("New: lock-screen widgets.");
+    AppEnrichment enrichment = state.enrichment();
+    enrichment.rating = AppRating{4.6, 18250, std::vector<int>{310, 150, 900, 3100, 13790}};
+    AppReview review;
+    review.id = "1";
+    review.title = "Best radar around";
+    review.body = "The radar is the best I have used, and the widgets are lovely.";
+    review.rating = 5;
+    review.userName = "reader100";
+    review.date = Date::now().addingSeconds(-3 * 86400.0);
+    enrichment.reviews = {review};
+    enrichment.inAppPurchases = {tourPurchase("Pro Monthly", 2.99, "$2.99", "P1M")};
+    state.setEnrichment(enrichment);
     Tour::settle();
 }
 
@@ -545,12 +734,95 @@ std::vector<TourStop> tourStops()
                          }
                      }});
 
+    // The collections page with a note being written, its add-apps sheet with results, its own
+    // prompt, the export menu, and the prompt of the collection menu over any page.
+    const auto collectionsPage = [](Tour& tour) {
+        tour.app.appState().setSidebarSelection(SidebarItem::collections);
+        Tour::settle();
+        return qobject_cast<CollectionsView*>(tour.root().stack().root());
+    };
+    stops.push_back({QStringLiteral("collections-note"),
+                     [collectionsPage](Tour& tour) {
+                         CollectionsView* page = collectionsPage(tour);
+                         QListView& list = page->detail().list();
+                         if (list.model()->rowCount() > 0) {
+                             list.setCurrentIndex(list.model()->index(0, 0));
+                             list.edit(list.currentIndex());
+                             if (auto* editor = list.findChild<QPlainTextEdit*>()) {
+                                 editor->setPlainText(QStringLiteral("Try the new sync before the trip."));
+                             }
+                         }
+                     },
+                     [](Tour& tour) {
+                         if (auto* page = tour.window.findChild<CollectionsView*>()) {
+                             page->detail().list().setCurrentIndex({});
+                         }
+                     }});
+    stops.push_back({QStringLiteral("collections-add-apps"),
+                     [collectionsPage](Tour& tour) {
+                         collectionsPage(tour)->addApps();
+                         Tour::settle();
+                         if (auto* sheet = tour.window.findChild<AddAppsSheet*>()) {
+                             sheet->searchField().lineEdit()->setText(QStringLiteral("notes"));
+                             waitFor(
+                                 [sheet] { return sheet->search().hasSearched() && !sheet->search().isSearching(); });
+                         }
+                     },
+                     [](Tour& tour) {
+                         if (auto* page = tour.window.findChild<CollectionsView*>()) {
+                             page->addAppsSheet().dismiss();
+                         }
+                     }});
+    stops.push_back({QStringLiteral("collections-new-collection"),
+                     [collectionsPage](Tour& tour) { collectionsPage(tour)->newCollection(); },
+                     [](Tour& tour) {
+                         if (auto* page = tour.window.findChild<CollectionsView*>(); page && page->namePrompt()) {
+                             page->namePrompt()->reject();
+                         }
+                     }});
+    stops.push_back({QStringLiteral("collections-export-menu"),
+                     [collectionsPage](Tour& tour) {
+                         CollectionDetailView& detail = collectionsPage(tour)->detail();
+                         detail.exportMenu().popup(
+                             detail.exportButton().mapToGlobal(QPoint(0, detail.exportButton().height())));
+                     },
+                     [](Tour& tour) {
+                         if (auto* page = tour.window.findChild<CollectionsView*>()) {
+                             page->detail().exportMenu().hide();
+                         }
+                     }});
+    stops.push_back({QStringLiteral("new-collection-prompt"),
+                     [](Tour& tour) {
+                         tour.app.appState().setSidebarSelection(SidebarItem::charts);
+                         Tour::settle();
+                         tour.app.appState().setCollectionPromptApp(tour.apps.front());
+                     },
+                     [](Tour& tour) {
+                         tour.app.appState().setCollectionPromptApp(std::nullopt);
+                     }});
+
     // A pushed app page, above the current destination.
     stops.push_back({QStringLiteral("app-page"),
                      [](Tour& tour) { tour.app.appState().setPendingApp(tour.apps.front()); },
                      [](Tour& tour) {
                          tour.root().stack().clear();
                      }});
+
+    // Two apps in one detail window, the second opened as a tab; then its share menu.
+    stops.push_back({QStringLiteral("detail-window-tabs"), openDetailTabs, closeDetailWindows});
+    stops.push_back({QStringLiteral("detail-share-menu"),
+                     [](Tour& tour) {
+                         openDetailTabs(tour);
+                         AppDetailWindow* window = tour.app.detailWindows().windows().front();
+                         auto* share = window->findChild<QToolButton*>(QStringLiteral("shareMenu"));
+                         if (share != nullptr && share->isVisible()) {
+                             share->menu()->popup(share->mapToGlobal(QPoint(0, share->height())));
+                             waitFor([share] { return share->menu()->isVisible(); });
+                             // The tour raises the windows after this step; the menu goes on top of them.
+                             QTimer::singleShot(0, share->menu(), [menu = share->menu()] { menu->raise(); });
+                         }
+                     },
+                     closeDetailWindows});
 
     // A developer's page, opened from an app page's "See All".
     stops.push_back({QStringLiteral("developer-page"),
@@ -662,6 +934,16 @@ std::vector<TourStop> tourStops()
     for (ResultsLayout layout : kAllResultsLayouts) {
         stops.push_back(resultsStop(layout));
     }
+    // The detail page's lower half.
+    stops.push_back(detailLowerStop(
+        QStringLiteral("detail-releases-ratings"),
+        {DetailSection::whatsNew, DetailSection::versionHistory, DetailSection::ratings, DetailSection::reviews},
+        false));
+    stops.push_back(detailLowerStop(QStringLiteral("detail-reviews-expanded"),
+                                    {DetailSection::reviews, DetailSection::whatsNew}, true));
+    stops.push_back(detailLowerStop(
+        QStringLiteral("detail-purchases-information"),
+        {DetailSection::inAppPurchases, DetailSection::description, DetailSection::information}, false));
     // Shared components that pages open over themselves.
     stops.push_back({QStringLiteral("filter-form"),
                      [](Tour& tour) {
@@ -756,6 +1038,10 @@ std::vector<TourStop> tourStops()
     // The app detail page: the header on top, then the history and storefront sections, first as a
     // page knows nothing yet, then filled.
     stops.push_back(detailStop(QStringLiteral("detail-top-new"), false, [](Tour&, AppDetailPage*) {}));
+    stops.push_back(detailStop(QStringLiteral("detail-lower"), true, [](Tour& tour, AppDetailPage* page) {
+        fillLowerSections(tour, page->state());
+        scrollToSection(page, "whatsNew");
+    }));
     stops.push_back(detailStop(QStringLiteral("detail-history-new"), false,
                                [](Tour&, AppDetailPage* page) { scrollToSection(page, "priceHistory"); }));
     stops.push_back(detailStop(QStringLiteral("detail-top"), true, [](Tour&, AppDetailPage*) {}));

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
+#include <QThreadPool>
 #include <cstdlib>
 #include <filesystem>
 
@@ -32,15 +33,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char* const kFoundApp = R"({"resultCount":1,"results":[{"trackId":77,"trackName":"Found Weather",
-"kind":"software","price":0,"currency":"USD","artistId":9,"sellerName":"Skies Ltd",
+"kind":"software","price":0,"currency":"USD","artistId":9,"sellerName":"Skies Ltd","description":"Rain.",
 "trackViewUrl":"https://apps.example.com/us/app/id77"}]})";
 const char* const kNothing = R"({"resultCount":0,"results":[]})";
 
+/// Requests whose path holds `part`, less the lookups of a developer's other apps.
 int requestsTo(const test::FakeStore& store, const std::string& part)
 {
     int count = 0;
     for (const auto& request : store.requests()) {
-        count += request.path.find(part) != std::string::npos ? 1 : 0;
+        const bool developerApps = request.query.find("entity=") != std::string::npos;
+        count += request.path.find(part) != std::string::npos && !developerApps ? 1 : 0;
     }
     return count;
 }
@@ -85,6 +88,8 @@ private slots:
 
     void cleanup()
     {
+        // Work that pages handed to the shared pool reads the services: it ends before they go.
+        QThreadPool::globalInstance()->waitForDone();
         m_context.reset();
         m_signals.reset();
         m_services.reset();

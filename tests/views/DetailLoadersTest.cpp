@@ -6,8 +6,12 @@
 #include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
+#include "views/detail/DetailLookupLoaders.h"
+#include "views/detail/DetailRelatedLoaders.h"
 
 #include <QTemporaryDir>
+#include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -26,6 +30,10 @@ struct FakeWorld
     std::vector<RankPointData> ranks;
     std::optional<AppEnrichment> enrichment;
     std::vector<EditorialStory> stories;
+    /// Screenshots of the product page per storefront; a storefront with a gate waits for it.
+    std::map<std::string, std::vector<std::string>> shots;
+    std::map<std::string, std::shared_future<void>> gates;
+    std::atomic<int> pagesRead = 0;
 
     void note(std::string entry)
     {
@@ -72,6 +80,23 @@ struct FakeWorld
             note("stories " + std::to_string(ids.size()));
             const std::lock_guard guard(lock);
             return stories;
+        };
+        made.productPage = [this](std::int64_t, const std::string& cc, const CancelToken&) {
+            note("page " + cc);
+            std::shared_future<void> gate;
+            {
+                const std::lock_guard guard(lock);
+                gate = gates.contains(cc) ? gates[cc] : std::shared_future<void>();
+            }
+            // Deaf to cancellation on purpose: the late answer must still be dropped.
+            if (gate.valid()) {
+                gate.wait();
+            }
+            ++pagesRead;
+            const std::lock_guard guard(lock);
+            StoreScraper::ProductPage page;
+            page.screenshots = shots[cc];
+            return page;
         };
         made.pool = QThreadPool::globalInstance();
         return made;
@@ -194,6 +219,66 @@ private slots:
         run(loaders.loadEditorialStories({}));
         QCOMPARE(state.editorialStories().size(), 1u);
         QCOMPARE(world.log, std::vector<std::string>{"stories 2"});
+    }
+
+    // The storefront changes while the product page of the first one is still being read: the first
+    // answer, arriving last, is dropped; the page shows the second storefront's screenshots.
+    void anAnswerForAnOldKeyIsDropped()
+    {
+        FakeWorld world;
+        std::promise<void> release;
+        world.gates["gb"] = release.get_future().share();
+        world.shots = {{"gb", {"https://gb.example/1.png"}}, {"de", {"https://de.example/1.png"}}};
+        AppDetailState state(test::appRecord(7), std::nullopt, Platform::mac, *m_appState);
+        DetailTaskRunner runner(state);
+        DetailLookupLoaders loaders(state, world.sources());
+        loaders.attach(runner);
+        runner.start();
+        QTRY_COMPARE(std::count(world.log.begin(), world.log.end(), "page gb"), 1);
+        m_appState->setCountry("de");
+        QTRY_COMPARE(state.scrapedScreenshots(), std::optional(world.shots["de"]));
+        release.set_value();
+        QTRY_COMPARE(world.pagesRead.load(), 2);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(state.scrapedScreenshots(), std::optional(world.shots["de"]));
+        runner.stop();
+    }
+
+    void developerAppsAreTheOthersOfTheSameKindFirst_data()
+    {
+        QTest::addColumn<bool>("pageIsMac");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<std::int64_t>("first");
+        // "m" is a Mac app, "s" another; the page's own app is id 1 and always in the list.
+        QTest::newRow("only the page's app") << true << u"m"_s << 0 << std::int64_t{0};
+        QTest::newRow("Mac page, others not Mac") << true << u"mss"_s << 2 << std::int64_t{2};
+        QTest::newRow("Mac page, mixed") << true << u"msm"_s << 1 << std::int64_t{3};
+        QTest::newRow("iPhone page, mixed") << false << u"smsm"_s << 1 << std::int64_t{3};
+        QTest::newRow("13 others of the kind") << true << u"mmmmmmmmmmmmmm"_s << 12 << std::int64_t{2};
+        QTest::newRow("12 others of the kind") << true << u"mmmmmmmmmmmmm"_s << 12 << std::int64_t{2};
+    }
+
+    void developerAppsAreTheOthersOfTheSameKindFirst()
+    {
+        QFETCH(bool, pageIsMac);
+        QFETCH(QString, found);
+        QFETCH(int, chosen);
+        QFETCH(std::int64_t, first);
+        std::vector<ITunesApp> apps;
+        for (int i = 0; i < found.size(); ++i) {
+            ITunesApp app = test::appRecord(i + 1);
+            app.kind = found[i] == u'm' ? "mac-software" : "software";
+            apps.push_back(app);
+        }
+        ITunesApp page = test::appRecord(1);
+        page.kind = pageIsMac ? "mac-software" : "software";
+        const auto result = DetailRelatedLoaders::chooseDeveloperApps(apps, page);
+        QCOMPARE(static_cast<int>(result.size()), chosen);
+        if (!result.empty()) {
+            QCOMPARE(result.front().trackId, first);
+        }
     }
 };
 

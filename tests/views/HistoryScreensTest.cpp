@@ -7,6 +7,7 @@
 #include "models/CachedApp.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
+#include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "views/history/HistoryList.h"
 #include "views/history/HistoryMenu.h"
@@ -44,15 +45,6 @@ QStringList names(const std::vector<const HistoryEntry*>& entries)
         out << QString::fromStdString(shown->app.trackName);
     }
     return out;
-}
-
-QStringList actionTexts(const QMenu& menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu.actions()) {
-        texts << action->text();
-    }
-    return texts;
 }
 
 } // namespace
@@ -170,7 +162,8 @@ private slots:
         QMenu menu;
         HistoryMenu history(menu, m_context->storeWorker, *m_state);
         QTRY_VERIFY(history.isLoaded());
-        QCOMPARE(actionTexts(menu), (QStringList{"No Recently Viewed Apps", "", "Show All History", "Clear History"}));
+        QCOMPARE(test::actionTexts(menu),
+                 (QStringList{"No Recently Viewed Apps", "", "Show All History", "Clear History"}));
         QVERIFY(!menu.actions().at(0)->isEnabled());
         QVERIFY(!menu.actions().at(3)->isEnabled());
 
@@ -192,7 +185,7 @@ private slots:
         QCOMPARE(m_state->sidebarSelection(), SidebarItem::history);
 
         menu.actions().at(12)->trigger();
-        QTRY_COMPARE(actionTexts(menu).first(), QString("No Recently Viewed Apps"));
+        QTRY_COMPARE(test::actionTexts(menu).first(), QString("No Recently Viewed Apps"));
         QCOMPARE(m_store->mainContext().fetchCount<CachedApp>(), std::int64_t(12));
     }
 };

@@ -13,6 +13,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
 #include "support/FakeStore.h"
+#include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "support/TempXdg.h"
 #include "views/alerts/AlertListModel.h"
@@ -43,25 +44,6 @@ ITunesApp storeApp(std::int64_t trackId, const std::string& name, double price)
     app.currency = "USD";
     app.sellerName = "Maker";
     return app;
-}
-
-QStringList actionTexts(const QMenu& menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu.actions()) {
-        texts << action->text();
-    }
-    return texts;
-}
-
-QAction* actionNamed(const QMenu& menu, const QString& text)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
 }
 
 QStringList shownIds(const WatchlistModel& model)
@@ -154,8 +136,8 @@ private slots:
         m_state->setCountry("gb");
         QMenu menu;
         AppContextMenu::addItems(menu, app, *m_state, actions);
-        QVERIFY(actionNamed(menu, "Add to Watchlist") != nullptr);
-        actionNamed(menu, "Add to Watchlist")->trigger();
+        QVERIFY(test::actionNamed(menu, "Add to Watchlist") != nullptr);
+        test::actionNamed(menu, "Add to Watchlist")->trigger();
 
         QTRY_COMPARE(shownIds(page.model()), QStringList{"all:Sketches"});
         QVERIFY(!page.isShowingEmptyState());
@@ -170,7 +152,7 @@ private slots:
         QVERIFY(!keys.contains(42, "us"));
         QMenu again;
         AppContextMenu::addItems(again, app, *m_state, actions);
-        actionNamed(again, "Remove from Watchlist")->trigger();
+        test::actionNamed(again, "Remove from Watchlist")->trigger();
         QTRY_VERIFY(page.isShowingEmptyState());
     }
 
@@ -202,7 +184,7 @@ private slots:
                        [] {
                        }});
         QTRY_VERIFY(tray.isLoaded());
-        QCOMPARE(actionTexts(trayMenu).first(), QString("No price drops"));
+        QCOMPARE(test::actionTexts(trayMenu).first(), QString("No price drops"));
         QTRY_COMPARE(watchlist.model().rowCount(), 10);
         QCOMPARE(alerts.shownContent(), &alerts.noAlertsView());
 
@@ -220,8 +202,9 @@ private slots:
 
         // The tray: a "Price Drops" section with the eight largest falls, largest first.
         // The menu is rebuilt after the check's last change has been told.
-        QTRY_VERIFY(actionTexts(trayMenu).size() > 11 && actionTexts(trayMenu).at(10) == "Check Prices Now");
-        const QStringList texts = actionTexts(trayMenu);
+        QTRY_VERIFY(test::actionTexts(trayMenu).size() > 11 &&
+                    test::actionTexts(trayMenu).at(10) == "Check Prices Now");
+        const QStringList texts = test::actionTexts(trayMenu);
         QCOMPARE(texts.at(0), QString("Price Drops"));
         QCOMPARE(texts.at(1), QString("App 9 — $10.00 → 5.50"));
         QCOMPARE(texts.at(8), QString("App 2 — $10.00 → 9.00"));
@@ -236,7 +219,7 @@ private slots:
         alerts.setKindFilter(PriceAlertEvent::Kind::newVersion);
         QCOMPARE(alerts.shownContent(), &alerts.noMatchesView());
         QVERIFY(alerts.subtitle().startsWith("9 alerts"));
-        const QStringList filters = actionTexts(*alerts.filterButton().menu());
+        const QStringList filters = test::actionTexts(*alerts.filterButton().menu());
         QCOMPARE(filters.at(2), QString("Price drop (9)"));
         QCOMPARE(filters.at(5), QString("New version (0)"));
         alerts.setKindFilter(std::nullopt);
@@ -244,7 +227,7 @@ private slots:
         // Read and unread, one by one and all at once, and deleting.
         const AlertRecord first = alerts.model().record(1).record;
         std::unique_ptr<QMenu> rowMenu(alerts.makeRowMenu(first, nullptr));
-        QCOMPARE(actionTexts(*rowMenu), (QStringList{"Mark as Read", "Delete"}));
+        QCOMPARE(test::actionTexts(*rowMenu), (QStringList{"Mark as Read", "Delete"}));
         rowMenu->actions().at(0)->trigger();
         QTRY_VERIFY(alerts.subtitle().startsWith("9 alerts · 8 new"));
         alerts.markAllRead();
@@ -283,10 +266,10 @@ private slots:
         WatchlistPage page(*m_context);
         QTRY_COMPARE(page.model().rowCount(), 1);
         std::unique_ptr<QMenu> menu(page.makeRowMenu(page.model().record(0).app, nullptr));
-        QCOMPARE(actionTexts(*menu), (QStringList{"Configure Alerts…", "", "Add to Compare", "", "Copy App Store Link",
-                                                  "", "Remove from Watchlist"}));
-        QVERIFY(!actionNamed(*menu, "Copy App Store Link")->isEnabled());
-        actionNamed(*menu, "Configure Alerts…")->trigger();
+        QCOMPARE(test::actionTexts(*menu), (QStringList{"Configure Alerts…", "", "Add to Collection", "Add to Compare",
+                                                        "", "Copy App Store Link", "", "Remove from Watchlist"}));
+        QVERIFY(!test::actionNamed(*menu, "Copy App Store Link")->isEnabled());
+        test::actionNamed(*menu, "Configure Alerts…")->trigger();
         auto* sheet = page.findChild<AlertSettingsSheet*>();
         QVERIFY(sheet != nullptr);
         QVERIFY(!sheet->findChild<QCheckBox*>("useTarget")->isChecked());
@@ -311,8 +294,27 @@ private slots:
         QVERIFY(mainContext().fetch<WatchedApp>().front().alertOnNewVersion);
 
         std::unique_ptr<QMenu> again(page.makeRowMenu(page.model().record(0).app, nullptr));
-        actionNamed(*again, "Remove from Watchlist")->trigger();
+        test::actionNamed(*again, "Remove from Watchlist")->trigger();
         QTRY_COMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(0));
+    }
+
+    // A store link is offered to open only when it is https; it can be copied either way.
+    void onlyHttpsStoreLinksAreOffered()
+    {
+        ITunesApp secure = storeApp(7, "Notes", 4.99);
+        secure.trackViewUrl = "https://apps.example.com/us/app/id7";
+        ITunesApp plain = storeApp(8, "Paint", 1.99);
+        plain.trackViewUrl = "http://apps.example.com/us/app/id8";
+        watch(secure);
+        watch(plain);
+        WatchlistPage page(*m_context);
+        QTRY_COMPARE(page.model().rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const WatchedApp& app = page.model().record(row).app;
+            std::unique_ptr<QMenu> menu(page.makeRowMenu(app, nullptr));
+            QCOMPARE(test::actionNamed(*menu, "View in App Store") != nullptr, app.trackId == 7);
+            QVERIFY(test::actionNamed(*menu, "Copy App Store Link")->isEnabled());
+        }
     }
 };
 

@@ -373,7 +373,8 @@ void DealsView::showRowMenu(const QModelIndex& index, const QPoint& globalPositi
 QMenu* DealsView::makeRowMenu(const Deal& deal, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    AppContextMenu::addItems(*menu, deal.app, m_context.appState, AppContextMenu::watchActions(*m_watched));
+    AppContextMenu::addItems(*menu, deal.app, m_context.appState,
+                             AppContextMenu::watchActions(*m_watched, &m_context.collections));
     return menu;
 }
 

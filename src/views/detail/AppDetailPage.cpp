@@ -2,11 +2,15 @@
 
 #include "app/LiveQuery.h"
 #include "app/StoreWorker.h"
+#include "app/WatchlistActions.h"
 #include "platform/ModelContext.h"
 #include "views/detail/DetailLoaders.h"
+#include "views/detail/DetailLookupLoaders.h"
+#include "views/detail/DetailRelatedLoaders.h"
 #include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailSections.h"
 #include "views/detail/DetailTaskRunner.h"
+#include "views/detail/DetailToolbar.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -53,18 +57,26 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
     centring->addStretch(0);
     scroll->setWidget(canvas);
 
+    m_toolbar = new DetailToolbar(*m_state, *new WatchedKeys(context.storeWorker, this), this);
+    for (DetailReportActions::ExportItem& item : m_report->exportItems()) {
+        m_toolbar->addReportExport(item.label, std::move(item.run));
+    }
+    m_toolbar->setPrintReport([report = m_report] { report->printReport(); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    outer->setSpacing(0);
+    outer->addWidget(m_toolbar);
+    outer->addWidget(scroll, 1);
 
     setWindowTitle(QString::fromStdString(m_state->app().trackName));
     connect(m_state, &AppDetailState::changed, this, [this] {
         setWindowTitle(QString::fromStdString(m_state->app().trackName));
         layOutSections();
     });
-    auto* loaders =
-        new DetailLoaders(*m_state, DetailSources::from(context.clients, *QThreadPool::globalInstance()), this);
-    loaders->attach(*m_tasks);
+    const DetailSources sources = DetailSources::from(context.clients, *QThreadPool::globalInstance());
+    (new DetailLoaders(*m_state, sources, this))->attach(*m_tasks);
+    (new DetailRelatedLoaders(*m_state, sources, this))->attach(*m_tasks);
+    (new DetailLookupLoaders(*m_state, sources, this))->attach(*m_tasks);
     followStore();
     layOutSections();
 }

@@ -12,6 +12,7 @@ namespace korvane {
 
 class DetailReportActions;
 class DetailTaskRunner;
+class DetailToolbar;
 template <class Rows>
 class LiveQuery;
 
@@ -33,6 +34,9 @@ public:
 
     DetailTaskRunner& tasks() { return *m_tasks; }
 
+    /// The watch toggle, the collection menu's place and the share menu with the report items.
+    DetailToolbar& toolbar() { return *m_toolbar; }
+
     /// The report's export and print, for the share menu; it publishes the page's print action.
     DetailReportActions& reportActions() { return *m_report; }
 
@@ -50,6 +54,7 @@ private:
     const PageContext& m_context;
     AppDetailState* m_state;
     DetailTaskRunner* m_tasks;
+    DetailToolbar* m_toolbar;
     DetailReportActions* m_report;
     QVBoxLayout* m_column;
     QWidget* m_header = nullptr;

@@ -107,7 +107,7 @@ void AppDetailState::setEnrichment(AppEnrichment enrichment)
     replace(m_enrichment, std::move(enrichment));
 }
 
-void AppDetailState::setScrapedScreenshots(std::vector<std::string> urls)
+void AppDetailState::setScrapedScreenshots(std::optional<std::vector<std::string>> urls)
 {
     replace(m_scrapedScreenshots, std::move(urls));
 }
@@ -228,6 +228,16 @@ MaintenanceHealth AppDetailState::maintenanceHealth() const
     const MaintenanceThresholds limits = readDetailMaintenanceThresholds(m_appState.defaults().defaults());
     return MaintenanceHealth::evaluate(m_enrichment.versions, app().currentVersionReleaseDate, limits.slowing,
                                        limits.stale, limits.abandoned);
+}
+
+MonetizationModel AppDetailState::monetizationModel() const
+{
+    const ITunesApp& shown = app();
+    if (m_enrichment.inAppPurchases.empty()) {
+        return korvane::monetizationModel(shown);
+    }
+    const bool isFree = !shown.price || *shown.price == 0;
+    return korvane::monetizationModel(m_enrichment.inAppPurchases, isFree, shown.trackName);
 }
 
 bool AppDetailState::showsMaintenanceRating() const

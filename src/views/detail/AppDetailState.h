@@ -6,6 +6,7 @@
 #include "models/EditorialStory.h"
 #include "models/ITunesApp.h"
 #include "models/MaintenanceHealth.h"
+#include "models/MonetizationModel.h"
 #include "models/OwnedApp.h"
 #include "models/Platform.h"
 #include "models/PricePointData.h"
@@ -109,7 +110,8 @@ public:
 
     const std::optional<std::vector<std::string>>& scrapedScreenshots() const { return m_scrapedScreenshots; }
 
-    void setScrapedScreenshots(std::vector<std::string> urls);
+    /// None: no product-page screenshots are known (not asked for, or being read).
+    void setScrapedScreenshots(std::optional<std::vector<std::string>> urls);
 
     const std::optional<std::string>& promotionalText() const { return m_promotionalText; }
 
@@ -155,6 +157,8 @@ public:
     bool isWatched() const;
     std::optional<AppRating> effectiveRating() const;
     MaintenanceHealth maintenanceHealth() const;
+    /// How the app makes money: from the catalog's purchases when it listed any, else from the record.
+    MonetizationModel monetizationModel() const;
     bool showsMaintenanceRating() const;
     ShownScreenshots shownScreenshots() const;
 

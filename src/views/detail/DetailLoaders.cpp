@@ -2,57 +2,12 @@
 
 #include "app/AppState.h"
 #include "app/Handoff.h"
-#include "app/SharedClients.h"
 #include "models/ChartType.h"
 #include "views/detail/AppDetailState.h"
 
 #include <QPointer>
 
 namespace korvane {
-
-DetailSources DetailSources::from(SharedClients& clients, QThreadPool& pool)
-{
-    DetailSources sources;
-    DataStore* store = clients.dataStore.get();
-    CatalogClient* catalog = &clients.catalog;
-    sources.markViewed = [store](std::int64_t trackId, const std::string& country) {
-        store->markViewed(trackId, country);
-    };
-    sources.priceHistory = [store](std::int64_t trackId, const std::string& country) {
-        std::vector<PricePointData> points;
-        for (const auto& dated : store->priceHistory(trackId, country)) {
-            points.push_back({dated.date, dated.price});
-        }
-        return points;
-    };
-    sources.purchasePriceHistory = [store](std::int64_t trackId, const std::string& country) {
-        return store->purchasePriceHistory(trackId, country);
-    };
-    sources.rankHistory = [store](std::int64_t trackId, const std::string& country) {
-        return store->rankHistory(trackId, country);
-    };
-    sources.chartPositions = [store](std::int64_t trackId, const std::string& chartKey) {
-        std::vector<DayPosition> positions;
-        for (const auto& stored : store->chartPositions(trackId, chartKey)) {
-            positions.push_back({stored.day, stored.position});
-        }
-        return positions;
-    };
-    sources.recordRankPoints = [store](const ChartPosition& position, std::int64_t trackId, const std::string& country,
-                                       Date date) {
-        store->recordRankPoints(position, trackId, country, date);
-    };
-    sources.enrichment = [catalog](std::int64_t trackId, Platform platform, const std::string& country,
-                                   const CancelToken& cancel) {
-        return catalog->enrichment(trackId, platform, country, cancel);
-    };
-    sources.editorialStories = [catalog](const std::vector<std::string>& ids, Platform platform,
-                                         const std::string& country, const CancelToken& cancel) {
-        return catalog->editorialStories(ids, platform, country, cancel);
-    };
-    sources.pool = &pool;
-    return sources;
-}
 
 DetailLoaders::DetailLoaders(AppDetailState& state, DetailSources sources, QObject* parent)
     : QObject(parent)

@@ -4,13 +4,20 @@
 #include "components/ItemPainting.h"
 #include "components/Theme.h"
 #include "views/detail/BundlesSection.h"
+#include "views/detail/DescriptionSection.h"
 #include "views/detail/DetailHeader.h"
 #include "views/detail/DeveloperAppsSection.h"
 #include "views/detail/FeaturedStoriesSection.h"
+#include "views/detail/InAppPurchasesSection.h"
+#include "views/detail/InformationSection.h"
 #include "views/detail/PriceHistorySection.h"
 #include "views/detail/RankHistorySection.h"
+#include "views/detail/RatingsSection.h"
+#include "views/detail/ReviewsSection.h"
 #include "views/detail/ScreenshotsSection.h"
 #include "views/detail/StorefrontComparisonSection.h"
+#include "views/detail/VersionHistorySection.h"
+#include "views/detail/WhatsNewSection.h"
 #include "views/shell/PageNavigation.h"
 
 #include <QPainter>
@@ -18,34 +25,51 @@
 
 namespace korvane {
 
+namespace {
+
+/// The builder of a section whose view needs only the page's state.
+template <class Section>
+DetailSectionBuilder sectionOf()
+{
+    return [](AppDetailState& state, const PageContext&, QWidget* parent) -> QWidget* {
+        return new Section(state, parent);
+    };
+}
+
+} // namespace
+
 // Each section's view is added here as it is built; until then the page leaves the section out.
 DetailSectionBuilder detailSectionBuilder(DetailSection section)
 {
     switch (section) {
-    case DetailSection::priceHistory:
-        return [](AppDetailState& state, const PageContext&, QWidget* parent) -> QWidget* {
-            return new PriceHistorySection(state, parent);
-        };
-    case DetailSection::rankHistory:
-        return [](AppDetailState& state, const PageContext&, QWidget* parent) -> QWidget* {
-            return new RankHistorySection(state, parent);
-        };
-    case DetailSection::storefrontComparison:
-        return [](AppDetailState& state, const PageContext&, QWidget* parent) -> QWidget* {
-            return new StorefrontComparisonSection(state, parent);
-        };
     case DetailSection::screenshots:
-        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
-            return new ScreenshotsSection(state, parent);
-        };
+        return sectionOf<ScreenshotsSection>();
     case DetailSection::featuredIn:
-        return [](AppDetailState& state, const PageContext&, QWidget* parent) {
-            return new FeaturedStoriesSection(state, parent);
-        };
+        return sectionOf<FeaturedStoriesSection>();
+    case DetailSection::priceHistory:
+        return sectionOf<PriceHistorySection>();
+    case DetailSection::rankHistory:
+        return sectionOf<RankHistorySection>();
+    case DetailSection::storefrontComparison:
+        return sectionOf<StorefrontComparisonSection>();
     case DetailSection::bundles:
         return [](AppDetailState& state, const PageContext& context, QWidget* parent) {
             return new BundlesSection(state, context, parent);
         };
+    case DetailSection::whatsNew:
+        return sectionOf<WhatsNewSection>();
+    case DetailSection::versionHistory:
+        return sectionOf<VersionHistorySection>();
+    case DetailSection::ratings:
+        return sectionOf<RatingsSection>();
+    case DetailSection::reviews:
+        return sectionOf<ReviewsSection>();
+    case DetailSection::inAppPurchases:
+        return sectionOf<InAppPurchasesSection>();
+    case DetailSection::description:
+        return sectionOf<DescriptionSection>();
+    case DetailSection::information:
+        return sectionOf<InformationSection>();
     case DetailSection::moreByDeveloper:
         return [](AppDetailState& state, const PageContext& context, QWidget* parent) {
             return new DeveloperAppsSection(state, context, parent);

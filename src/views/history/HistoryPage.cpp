@@ -140,7 +140,8 @@ void HistoryPage::openRow(const QModelIndex& index)
 QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    AppContextMenu::addItems(*menu, entry.app, m_context.appState, AppContextMenu::watchActions(*m_watched));
+    AppContextMenu::addItems(*menu, entry.app, m_context.appState,
+                             AppContextMenu::watchActions(*m_watched, &m_context.collections));
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
     return menu;
 }

@@ -7,6 +7,7 @@
 #include "services/CatalogClient.h"
 #include "services/ITunesClient.h"
 #include "services/RatingsService.h"
+#include "views/search/SearchCalls.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -16,11 +17,6 @@
 namespace korvane {
 
 namespace {
-
-bool wasCancelled(const auto& outcome)
-{
-    return outcome.cancelled || outcome.transportCode == TransportErrorCode::cancelled;
-}
 
 std::unordered_set<std::int64_t> trackIds(const std::vector<ITunesApp>& apps)
 {
@@ -229,15 +225,6 @@ WorkerHandoff<Attempt<std::set<std::int64_t>>> macCompatible(QObject* owner, QTh
     return attemptOnWorker(owner, pool, body);
 }
 
-WorkerHandoff<Attempt<Done>> record(QObject* owner, QThreadPool& pool, AppDatabase& store, std::vector<ITunesApp> apps,
-                                    std::string storefront)
-{
-    auto body = [&store, apps, storefront] {
-        store.recordApps(apps, storefront);
-    };
-    return attemptOnWorker(owner, pool, body);
-}
-
 } // namespace
 
 QCoro::Task<> SearchPipeline::perform(Run run)
@@ -268,7 +255,7 @@ QCoro::Task<> SearchPipeline::perform(Run run)
         outcome = co_await searchFor(this, m_deps.pool, m_deps.client, run.term, run.platform, run.country,
                                      run.ticket.cancel);
     }
-    if (!isCurrent(run) || wasCancelled(outcome)) {
+    if (!isCurrent(run) || SearchCalls::wasCancelled(outcome)) {
         endProgress(run);
         co_return;
     }
@@ -292,7 +279,7 @@ QCoro::Task<> SearchPipeline::perform(Run run)
         }
     }
     // The prices belong to the storefront that answered, which is the link's when only it sold the app.
-    co_await record(this, m_deps.pool, m_deps.store, found, storefront);
+    co_await SearchCalls::recordFound(this, m_deps.pool, m_deps.store, found, storefront);
     co_await enrich(run, storefront);
     endProgress(run);
 }

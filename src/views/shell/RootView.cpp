@@ -9,6 +9,7 @@
 #include "models/WhatsNew.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
+#include "views/collections/NewCollectionPrompt.h"
 #include "views/search/QuickSearchPalette.h"
 #include "views/search/SearchDependencies.h"
 #include "views/shell/Destinations.h"
@@ -50,6 +51,7 @@ RootView::RootView(const PageContext& context, const Destinations& destinations,
                                           std::move(onSelect), kQuickSearchRows);
         });
     m_quickSearch->hide();
+    new NewCollectionPrompt(m_appState, m_context.collections, *this);
     const auto presenter = [this](SheetKind kind) {
         return new SheetPresenter(
             [this, kind](std::function<void()> dismiss) {

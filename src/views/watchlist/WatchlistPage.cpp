@@ -3,11 +3,13 @@
 #include "app/AppState.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistMonitor.h"
+#include "components/AddToCollectionMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
 #include "components/Theme.h"
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
+#include "platform/UrlPolicy.h"
 #include "views/shell/PageNavigation.h"
 #include "views/shell/RecordListLayout.h"
 #include "views/watchlist/AlertSettingsSheet.h"
@@ -166,13 +168,15 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     menu->addSeparator();
     AppState& state = m_context.appState;
     const ITunesApp record = app.asITunesApp();
+    AddToCollectionMenu::addSubmenu(*menu, record, app.platform(), app.country, m_context.collections, state);
     const bool comparing = state.isComparing(record, app.country);
     menu->addAction(comparing ? tr("Remove from Compare") : tr("Add to Compare"), this,
                     [&state, record, app] { state.toggleCompare(record, app.platform(), app.country); });
     menu->addSeparator();
     const std::optional<std::string> link = app.trackViewUrl;
     const QUrl url = link ? QUrl(QString::fromStdString(*link), QUrl::StrictMode) : QUrl();
-    if (url.isValid() && !url.isRelative()) {
+    // A link from the store opens only when it is https.
+    if (url.isValid() && link && UrlPolicy::isHttps(*link)) {
         menu->addAction(iconForSymbol("arrow.up.forward.app"), tr("View in App Store"), this,
                         [url] { QDesktopServices::openUrl(url); });
     }

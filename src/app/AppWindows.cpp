@@ -1,0 +1,50 @@
+#include "app/AppWindows.h"
+
+#include "app/AppState.h"
+
+namespace korvane::AppWindows {
+
+namespace {
+
+Opener& installed()
+{
+    static Opener opener;
+    return opener;
+}
+
+} // namespace
+
+void setOpener(Opener opener)
+{
+    installed() = std::move(opener);
+}
+
+bool canOpen()
+{
+    return static_cast<bool>(installed());
+}
+
+void open(const AppRef& ref, Placement placement)
+{
+    if (const Opener& opener = installed()) {
+        opener(ref, placement);
+    }
+}
+
+AppRef commandRef(const ITunesApp& app, const AppState& appState)
+{
+    const bool macSoftware = app.kind == std::optional<std::string>("mac-software");
+    return AppRef{app.trackId, appState.country(), macSoftware ? Platform::mac : appState.platform(), app.trackName};
+}
+
+QKeySequence newWindowShortcut()
+{
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O);
+}
+
+QKeySequence newTabShortcut()
+{
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T);
+}
+
+} // namespace korvane::AppWindows

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "models/AppRef.h"
+#include "models/ITunesApp.h"
+
+#include <QKeySequence>
+#include <functional>
+
+namespace korvane {
+
+class AppState;
+
+/// Opening an app in a detail window of its own or in a tab of one. The application gives the one
+/// opener when it starts; menus anywhere reach it here, as they reach a window-opening action.
+/// Without an opener (a view on its own in a test) the commands are unavailable. Main thread.
+namespace AppWindows {
+
+enum class Placement
+{
+    newWindow,
+    newTab,
+};
+
+using Opener = std::function<void(const AppRef& ref, Placement placement)>;
+
+/// Replaces the opener; an empty one takes it away.
+void setOpener(Opener opener);
+
+bool canOpen();
+
+/// Opens the reference through the opener; nothing without one.
+void open(const AppRef& ref, Placement placement);
+
+/// The reference the Open in New Window and Open in New Tab commands open for the app shown: a Mac
+/// app as a Mac app, any other on the platform chosen in the main window, in its storefront.
+AppRef commandRef(const ITunesApp& app, const AppState& appState);
+
+/// Ctrl+Alt+O and Ctrl+Alt+T. Some desktops take Ctrl+Alt+T for a terminal; the menu item still works.
+QKeySequence newWindowShortcut();
+QKeySequence newTabShortcut();
+
+} // namespace AppWindows
+
+} // namespace korvane

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "models/ITunesApp.h"
+#include "models/Platform.h"
+#include "services/CollectionActions.h"
+
+#include <QObject>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+class StoreWorker;
+template <class Rows>
+class LiveQuery;
+
+/// The user's collections as the store has them, for menus, sheets and the collections page, and
+/// their changes, written on the store's worker. The rows follow every save. Main thread.
+class CollectionsLibrary : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CollectionsLibrary(StoreWorker& worker, QObject* parent = nullptr);
+
+    /// Oldest first, each with its entries.
+    const std::vector<FiledCollection>& collections() const;
+
+    /// The collection with that identity as last read.
+    const FiledCollection* find(RecordId collection) const;
+
+    bool isLoaded() const;
+
+    /// True when the collection holds the app in that storefront.
+    bool contains(RecordId collection, std::int64_t trackId, const std::string& country) const;
+
+    void add(RecordId collection, const ITunesApp& app, Platform platform, const std::string& country);
+    /// Takes out every entry of the app in that storefront.
+    void remove(RecordId collection, std::int64_t trackId, const std::string& country);
+    /// Adds when the app is not in the collection in that storefront, else takes it out.
+    void toggle(RecordId collection, const ITunesApp& app, Platform platform, const std::string& country);
+
+    /// Makes a collection; `created` gets it on the main thread once it is saved.
+    void create(const std::string& name, std::optional<FirstEntry> first,
+                std::function<void(const AppCollection&)> created = {});
+    void deleteCollection(RecordId collection);
+    void deleteEntry(RecordId entry);
+    void setNote(RecordId entry, const std::string& note);
+
+    /// Blocks until the changes asked for so far are in the store.
+    void waitForWrites();
+
+    StoreWorker& worker() { return m_worker; }
+
+signals:
+    void changed();
+
+private:
+    StoreWorker& m_worker;
+    LiveQuery<std::vector<FiledCollection>>* m_query;
+};
+
+} // namespace korvane

@@ -1,0 +1,164 @@
+#include "app/LibraryCommands.h"
+
+#include "app/StoreWorker.h"
+#include "components/FileExporter.h"
+#include "services/LibraryTransfer.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace korvane {
+
+namespace {
+
+struct Outcome
+{
+    std::string bytes;
+    std::string error;
+};
+
+// The whole file, or the system's words for why it cannot be read.
+std::string readWholeFile(const std::string& path)
+{
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("The file could not be opened: " + std::string(std::strerror(errno)) + ".");
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (file.bad()) {
+        throw std::runtime_error("The file could not be read.");
+    }
+    return bytes.str();
+}
+
+// Hands a worker's outcome back to the main thread while the receiver lives.
+template <class Deliver>
+void deliverOnMain(QPointer<QObject> receiver, Outcome outcome, Deliver deliver)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [receiver, outcome = std::move(outcome), deliver = std::move(deliver)] {
+            if (receiver) {
+                deliver(outcome);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+LibraryCommands::LibraryCommands(StoreWorker& worker, QWidget& window, QObject* parent)
+    : QObject(parent)
+    , m_worker(worker)
+    , m_window(&window)
+{}
+
+void LibraryCommands::addItems(QMenu& menu)
+{
+    menu.addAction(tr("Export Library…"), this, &LibraryCommands::exportLibrary);
+    menu.addAction(tr("Export as CSV…"), this, &LibraryCommands::exportCSV);
+    menu.addAction(tr("Import Library…"), this, &LibraryCommands::chooseImport);
+}
+
+void LibraryCommands::exportLibrary()
+{
+    exportAs(Format::json);
+}
+
+void LibraryCommands::exportCSV()
+{
+    exportAs(Format::csv);
+}
+
+void LibraryCommands::exportAs(Format format)
+{
+    QPointer<QObject> self(this);
+    m_worker.run([self, format](ModelContext& context) {
+        Outcome outcome;
+        try {
+            outcome.bytes =
+                format == Format::json ? LibraryTransfer::exportJSON(context) : LibraryTransfer::exportCSV(context);
+        } catch (const std::exception& failure) {
+            outcome.error = failure.what();
+        }
+        deliverOnMain(self, std::move(outcome), [self, format](const Outcome& done) {
+            auto* commands = static_cast<LibraryCommands*>(self.data());
+            if (!done.error.empty()) {
+                // An empty file would look like an empty library: nothing is offered.
+                commands->showAlert(tr("Export Failed"),
+                                    tr("The library could not be exported: %1").arg(QString::fromStdString(done.error)),
+                                    QStringLiteral("exportFailedAlert"));
+            } else {
+                commands->offer(format, done.bytes);
+            }
+            emit commands->settled();
+        });
+    });
+}
+
+void LibraryCommands::offer(Format format, const std::string& bytes)
+{
+    if (!m_window) {
+        return;
+    }
+    const ContentType type = format == Format::json ? ContentType::json : ContentType::commaSeparatedText;
+    m_fileDialog = FileExporter::save(*m_window, bytes, type, QStringLiteral("Korvane Library"));
+}
+
+void LibraryCommands::chooseImport()
+{
+    if (!m_window) {
+        return;
+    }
+    auto* dialog = new QFileDialog(m_window, tr("Import Library"));
+    dialog->setObjectName(QStringLiteral("importDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setNameFilter(FileExporter::nameFilter(ContentType::json));
+    connect(dialog, &QFileDialog::fileSelected, this, &LibraryCommands::importFile);
+    m_fileDialog = dialog;
+    dialog->open();
+}
+
+void LibraryCommands::importFile(const QString& path)
+{
+    QPointer<QObject> self(this);
+    m_worker.run([self, path = path.toStdString()](ModelContext& context) {
+        Outcome outcome;
+        try {
+            outcome.bytes = LibraryTransfer::importSummary(LibraryTransfer::importJSON(readWholeFile(path), context));
+        } catch (const std::exception& failure) {
+            outcome.error = failure.what();
+        }
+        deliverOnMain(self, std::move(outcome), [self](const Outcome& done) {
+            auto* commands = static_cast<LibraryCommands*>(self.data());
+            const QString message = done.error.empty() ? QString::fromStdString(done.bytes)
+                                                       : tr("Import failed: ") + QString::fromStdString(done.error);
+            commands->showAlert(tr("Import Library"), message, QStringLiteral("importAlert"));
+            emit commands->settled();
+        });
+    });
+}
+
+void LibraryCommands::showAlert(const QString& title, const QString& message, const QString& name)
+{
+    auto* alert = new QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::Ok, m_window);
+    alert->setObjectName(name);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(m_window ? Qt::WindowModal : Qt::ApplicationModal);
+    m_alert = alert;
+    alert->open();
+}
+
+} // namespace korvane

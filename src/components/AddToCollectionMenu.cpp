@@ -1,0 +1,58 @@
+#include "components/AddToCollectionMenu.h"
+
+#include "app/AppState.h"
+#include "app/CollectionsLibrary.h"
+#include "components/IconTable.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace korvane::AddToCollectionMenu {
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("AddToCollectionMenu", source);
+}
+
+} // namespace
+
+void fill(QMenu& menu, const ITunesApp& app, Platform platform, const std::string& country,
+          CollectionsLibrary& collections, AppState& appState)
+{
+    for (const FiledCollection& filed : collections.collections()) {
+        const bool filedThere = CollectionActions::contains(filed.entries, app.trackId, country);
+        const RecordId id = filed.collection.id;
+        QAction* item =
+            menu.addAction(iconForSymbol(filedThere ? "checkmark.circle.fill" : filed.collection.symbolName),
+                           QString::fromStdString(filed.collection.name));
+        // The name is the user's text: no "&" in it may become a mnemonic.
+        item->setText(item->text().replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->setCheckable(false);
+        QObject::connect(item, &QAction::triggered, &collections,
+                         [&collections, app, platform, country, id, filedThere] {
+                             if (filedThere) {
+                                 collections.remove(id, app.trackId, country);
+                             } else {
+                                 collections.add(id, app, platform, country);
+                             }
+                         });
+    }
+    if (!collections.collections().empty()) {
+        menu.addSeparator();
+    }
+    QAction* create = menu.addAction(iconForSymbol("folder.badge.plus"), text("New Collection…"));
+    QObject::connect(create, &QAction::triggered, &appState,
+                     [&appState, app] { appState.setCollectionPromptApp(app); });
+}
+
+QMenu* addSubmenu(QMenu& menu, const ITunesApp& app, Platform platform, const std::string& country,
+                  CollectionsLibrary& collections, AppState& appState)
+{
+    QMenu* submenu = menu.addMenu(iconForSymbol("folder"), text("Add to Collection"));
+    fill(*submenu, app, platform, country, collections, appState);
+    return submenu;
+}
+
+} // namespace korvane::AddToCollectionMenu

@@ -1,0 +1,93 @@
+#include "components/FileExporter.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+
+namespace korvane::FileExporter {
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("FileExporter", source);
+}
+
+void reportFailure(QWidget& parent, const QString& path, const QString& error)
+{
+    auto* alert = new QMessageBox(QMessageBox::Warning, text("Export Failed"),
+                                  text("\u201C%1\u201D could not be saved.").arg(QFileInfo(path).fileName()),
+                                  QMessageBox::Ok, &parent);
+    alert->setObjectName(QStringLiteral("exportFailedAlert"));
+    alert->setInformativeText(error);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+}
+
+} // namespace
+
+QString nameFilter(ContentType type)
+{
+    switch (type) {
+    case ContentType::plainText:
+        return text("Plain Text (*.txt *.md)");
+    case ContentType::json:
+        return text("JSON (*.json)");
+    case ContentType::commaSeparatedText:
+        return text("CSV (*.csv)");
+    case ContentType::html:
+        break;
+    }
+    return text("HTML (*.html)");
+}
+
+QString write(const QString& path, const std::string& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return {};
+}
+
+QFileDialog* save(QWidget& parent, std::string bytes, ContentType type, const QString& proposedName,
+                  std::function<void(const QString& path)> saved)
+{
+    auto* dialog = new QFileDialog(&parent, text("Export"));
+    dialog->setObjectName(QStringLiteral("exportDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setNameFilter(nameFilter(type));
+    const QString extension =
+        QString::fromLatin1(fileExtension(type).data(), static_cast<int>(fileExtension(type).size()));
+    dialog->setDefaultSuffix(extension);
+    dialog->selectFile(proposedName);
+    QWidget* owner = &parent;
+    QObject::connect(dialog, &QFileDialog::fileSelected, owner,
+                     [owner, bytes = std::move(bytes), saved = std::move(saved)](const QString& path) {
+                         const QString error = write(path, bytes);
+                         if (!error.isEmpty()) {
+                             reportFailure(*owner, path, error);
+                         } else if (saved) {
+                             saved(path);
+                         }
+                     });
+    dialog->open();
+    return dialog;
+}
+
+} // namespace korvane::FileExporter

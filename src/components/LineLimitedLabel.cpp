@@ -1,0 +1,87 @@
+#include "components/LineLimitedLabel.h"
+
+#include "components/WrappedText.h"
+
+#include <QEvent>
+
+namespace korvane {
+
+namespace {
+
+// Before the label has been laid out it measures at this width.
+constexpr int kFallbackWidth = 400;
+
+} // namespace
+
+LineLimitedLabel::LineLimitedLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void LineLimitedLabel::setFullText(const QString& text)
+{
+    m_fullText = text;
+    refresh();
+}
+
+void LineLimitedLabel::setLineLimit(int lines)
+{
+    m_lineLimit = std::max(lines, 0);
+    refresh();
+}
+
+int LineLimitedLabel::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    return WrappedText(m_fullText, font(), width - margins.left() - margins.right(), m_lineLimit).height() +
+           margins.top() + margins.bottom();
+}
+
+QSize LineLimitedLabel::sizeHint() const
+{
+    const int width = this->width() > 0 ? this->width() : kFallbackWidth;
+    return {width, heightForWidth(width)};
+}
+
+QSize LineLimitedLabel::minimumSizeHint() const
+{
+    return {0, heightForWidth(width() > 0 ? width() : kFallbackWidth)};
+}
+
+void LineLimitedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    refresh();
+}
+
+void LineLimitedLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        refresh();
+    }
+}
+
+// A cut text shows the lines computed here, so the cut falls where the limit says; a whole text is
+// the text itself, so that copying it gives it back unchanged.
+void LineLimitedLabel::refresh()
+{
+    const int width = contentsRect().width() > 0 ? contentsRect().width() : kFallbackWidth;
+    const WrappedText wrapped(m_fullText, font(), width, m_lineLimit);
+    m_truncated = wrapped.isTruncated();
+    const QString shown = m_truncated ? wrapped.shownText() : m_fullText;
+    setWordWrap(!m_truncated);
+    if (shown != text()) {
+        setText(shown);
+    }
+    updateGeometry();
+}
+
+} // namespace korvane

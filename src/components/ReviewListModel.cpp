@@ -1,0 +1,27 @@
+#include "components/ReviewListModel.h"
+
+#include "components/ReviewCardDelegate.h"
+
+#include <QCoreApplication>
+
+namespace korvane {
+
+QVariant ReviewListModel::recordData(const AppReview& review, int, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
+        return {};
+    }
+    QStringList parts;
+    if (!review.title.empty()) {
+        parts << QString::fromStdString(review.title);
+    }
+    parts << ReviewCardDelegate::starsText(review.rating) << QString::fromStdString(review.body);
+    if (review.developerResponse && !review.developerResponse->empty()) {
+        parts << QCoreApplication::translate("ReviewsListView", "Developer Response") + u": " +
+                     QString::fromStdString(*review.developerResponse);
+    }
+    parts << ReviewCardDelegate::byline(review);
+    return parts.join(u'\n');
+}
+
+} // namespace korvane

@@ -1,0 +1,19 @@
+#include "components/VersionTimelineModel.h"
+
+#include "components/Formatters.h"
+
+namespace korvane {
+
+QVariant VersionTimelineModel::recordData(const VersionEntry& entry, int, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
+        return {};
+    }
+    QString text = QString::fromStdString(entry.version) + u'\t' + Formatters::mediumDate(entry.releaseDate);
+    if (entry.releaseNotes && !entry.releaseNotes->empty()) {
+        text += u'\n' + QString::fromStdString(*entry.releaseNotes);
+    }
+    return text;
+}
+
+} // namespace korvane

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvane::CsvText {
+
+/// The value as one CSV field: as it stands, or between double quotes with inner quotes doubled
+/// when it holds a comma, a double quote or a line feed (a carriage return alone is not quoted).
+std::string field(const std::string& value);
+
+/// Fields already made with field(), joined with "," and no line end.
+std::string line(const std::vector<std::string>& fields);
+
+} // namespace korvane::CsvText

@@ -1,0 +1,73 @@
+#include "views/collections/AddAppsModel.h"
+
+#include "components/AppArtwork.h"
+
+#include <QStringList>
+
+namespace korvane {
+
+AddAppsModel::AddAppsModel(std::function<bool(const ITunesApp&)> isAdded, QObject* parent, ImageLoader* loader)
+    : RecordListModel<ITunesApp>(parent)
+    , m_isAdded(std::move(isAdded))
+    , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
+{}
+
+QHash<int, QByteArray> AddAppsModel::roleNames() const
+{
+    auto names = RecordListModel<ITunesApp>::roleNames();
+    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
+    names.insert(IsAddedRole, QByteArrayLiteral("isAdded"));
+    names.insert(SubtitleRole, QByteArrayLiteral("subtitle"));
+    names.insert(PriceRole, QByteArrayLiteral("price"));
+    return names;
+}
+
+void AddAppsModel::refreshAdded()
+{
+    announceAllRows({IsAddedRole, Qt::AccessibleTextRole});
+}
+
+QString AddAppsModel::subtitle(const ITunesApp& app)
+{
+    QStringList parts;
+    if (const auto& developer = app.sellerName ? app.sellerName : app.artistName) {
+        parts << QString::fromStdString(*developer);
+    }
+    if (app.primaryGenreName) {
+        parts << QString::fromStdString(*app.primaryGenreName);
+    }
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QVariant AddAppsModel::recordData(const ITunesApp& app, int, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(app.trackName);
+    case Qt::AccessibleTextRole:
+        return QString(QString::fromStdString(app.trackName) + (m_isAdded(app) ? tr(", added") : QString()));
+    case ArtworkRole:
+        return m_artwork.image(AppArtwork::artworkUrl(app));
+    case IsAddedRole:
+        return m_isAdded(app);
+    case SubtitleRole:
+        return subtitle(app);
+    case PriceRole:
+        return QString::fromStdString(app.priceText());
+    default:
+        return {};
+    }
+}
+
+void AddAppsModel::artworkArrived(const std::string& url)
+{
+    const auto& apps = records();
+    for (std::size_t i = 0; i < apps.size(); ++i) {
+        if (AppArtwork::artworkUrl(apps[i]) == url) {
+            const QModelIndex changed = index(static_cast<int>(i));
+            emit dataChanged(changed, changed, {ArtworkRole});
+        }
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "components/ArtworkRequests.h"
+#include "components/RecordListModel.h"
+#include "models/ITunesApp.h"
+
+#include <functional>
+
+namespace korvane {
+
+/// The results of the add-apps sheet, each with whether the destination holds it already.
+class AddAppsModel : public RecordListModel<ITunesApp>
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        ArtworkRole = Qt::UserRole + 1, ///< QImage, absent until loaded
+        IsAddedRole,                    ///< bool
+        SubtitleRole,                   ///< QString: the developer and the category
+        PriceRole,                      ///< QString
+    };
+
+    explicit AddAppsModel(std::function<bool(const ITunesApp&)> isAdded, QObject* parent = nullptr,
+                          ImageLoader* loader = nullptr);
+
+    QHash<int, QByteArray> roleNames() const override;
+
+    /// The destination changed: every row's mark is read again.
+    void refreshAdded();
+
+    /// The developer (seller, else artist) and the category, those present joined with " · ".
+    static QString subtitle(const ITunesApp& app);
+
+protected:
+    bool sameContent(const ITunesApp& fresh, const ITunesApp& shown) const override { return fresh == shown; }
+
+    QVariant recordData(const ITunesApp& app, int row, int role) const override;
+
+private:
+    void artworkArrived(const std::string& url);
+
+    std::function<bool(const ITunesApp&)> m_isAdded;
+    mutable ArtworkRequests m_artwork;
+};
+
+} // namespace korvane

@@ -1,0 +1,116 @@
+#include "views/collections/CollectionEntriesModel.h"
+
+#include "components/Formatters.h"
+
+namespace korvane {
+
+CollectionEntriesModel::CollectionEntriesModel(QObject* parent, ImageLoader* loader)
+    : RecordListModel<CollectionEntry>(parent)
+    , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
+{}
+
+QHash<int, QByteArray> CollectionEntriesModel::roleNames() const
+{
+    auto names = RecordListModel<CollectionEntry>::roleNames();
+    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
+    names.insert(OwnedRole, QByteArrayLiteral("owned"));
+    names.insert(NoteRole, QByteArrayLiteral("note"));
+    names.insert(AddedAtRole, QByteArrayLiteral("addedAt"));
+    return names;
+}
+
+Qt::ItemFlags CollectionEntriesModel::flags(const QModelIndex& index) const
+{
+    return RecordListModel<CollectionEntry>::flags(index) | (index.isValid() ? Qt::ItemIsEditable : Qt::NoItemFlags);
+}
+
+bool CollectionEntriesModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != NoteRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return false;
+    }
+    const CollectionEntry& entry = record(index.row());
+    const std::string note = value.toString().toStdString();
+    if (note == recordData(entry, index.row(), NoteRole).toString().toStdString()) {
+        return false;
+    }
+    m_pending[entry.id.value] = note;
+    emit dataChanged(index, index, {NoteRole, Qt::SizeHintRole});
+    emit noteEdited(entry.id);
+    return true;
+}
+
+void CollectionEntriesModel::setEntries(std::vector<CollectionEntry> entries)
+{
+    // A note handed over to be saved is shown until the store's row says the same.
+    for (const CollectionEntry& entry : entries) {
+        if (const auto it = m_saving.find(entry.id.value); it != m_saving.end() && it->second == entry.note) {
+            m_saving.erase(it);
+        }
+    }
+    setRecords(std::move(entries));
+}
+
+void CollectionEntriesModel::setOwnedIds(std::unordered_set<std::int64_t> ids)
+{
+    if (ids != m_ownedIds) {
+        m_ownedIds = std::move(ids);
+        announceAllRows({OwnedRole});
+    }
+}
+
+std::map<std::int64_t, std::string> CollectionEntriesModel::takePendingNotes()
+{
+    std::map<std::int64_t, std::string> taken = std::move(m_pending);
+    m_pending.clear();
+    for (const auto& [id, note] : taken) {
+        m_saving[id] = note;
+    }
+    return taken;
+}
+
+bool CollectionEntriesModel::sameContent(const CollectionEntry& fresh, const CollectionEntry& shown) const
+{
+    return fresh.trackId == shown.trackId && fresh.country == shown.country && fresh.platformRaw == shown.platformRaw &&
+           fresh.name == shown.name && fresh.sellerName == shown.sellerName && fresh.artworkUrl == shown.artworkUrl &&
+           fresh.note == shown.note && fresh.addedAt == shown.addedAt;
+}
+
+QVariant CollectionEntriesModel::recordData(const CollectionEntry& entry, int, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QString::fromStdString(entry.name);
+    case ArtworkRole:
+        return m_artwork.image(entry.artworkURL() ? entry.artworkUrl : std::nullopt);
+    case OwnedRole:
+        return m_ownedIds.contains(entry.trackId);
+    case NoteRole: {
+        if (const auto it = m_pending.find(entry.id.value); it != m_pending.end()) {
+            return QString::fromStdString(it->second);
+        }
+        if (const auto it = m_saving.find(entry.id.value); it != m_saving.end()) {
+            return QString::fromStdString(it->second);
+        }
+        return QString::fromStdString(entry.note);
+    }
+    case AddedAtRole:
+        return Formatters::relativeTime(entry.addedAt);
+    default:
+        return {};
+    }
+}
+
+void CollectionEntriesModel::artworkArrived(const std::string& url)
+{
+    const auto& entries = records();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].artworkUrl == url) {
+            const QModelIndex changed = index(static_cast<int>(i));
+            emit dataChanged(changed, changed, {ArtworkRole});
+        }
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,37 @@
+#include "views/collections/CollectionListModel.h"
+
+#include "components/IconTable.h"
+
+namespace korvane {
+
+QHash<int, QByteArray> CollectionListModel::roleNames() const
+{
+    auto names = RecordListModel<FiledCollection>::roleNames();
+    names.insert(CountRole, QByteArrayLiteral("count"));
+    return names;
+}
+
+bool CollectionListModel::sameContent(const FiledCollection& fresh, const FiledCollection& shown) const
+{
+    return fresh.collection.name == shown.collection.name &&
+           fresh.collection.symbolName == shown.collection.symbolName && fresh.entries.size() == shown.entries.size();
+}
+
+QVariant CollectionListModel::recordData(const FiledCollection& filed, int, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(filed.collection.name);
+    case Qt::AccessibleTextRole:
+        return tr("%1, %n apps", nullptr, static_cast<int>(filed.entries.size()))
+            .arg(QString::fromStdString(filed.collection.name));
+    case Qt::DecorationRole:
+        return iconForSymbol(filed.collection.symbolName);
+    case CountRole:
+        return static_cast<int>(filed.entries.size());
+    default:
+        return {};
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,89 @@
+#include "views/detail/DetailWindows.h"
+
+#include "views/detail/AppDetailWindow.h"
+
+#include <QApplication>
+
+namespace korvane {
+
+namespace {
+
+bool canHostTabs(const AppDetailWindow* window)
+{
+    return window != nullptr && window->isVisible() && !window->isFullScreen();
+}
+
+} // namespace
+
+DetailWindows::DetailWindows(const PageContext& context, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+{}
+
+DetailWindows::~DetailWindows()
+{
+    AppWindows::setOpener({});
+    for (const QPointer<AppDetailWindow>& window : m_windows) {
+        delete window.data();
+    }
+}
+
+void DetailWindows::install()
+{
+    AppWindows::setOpener([this](const AppRef& ref, AppWindows::Placement placement) { open(ref, placement); });
+}
+
+AppDetailWindow* DetailWindows::open(const AppRef& ref, AppWindows::Placement placement)
+{
+    for (AppDetailWindow* window : windows()) {
+        if (const auto tab = window->tabOf(ref)) {
+            window->showTab(*tab);
+            window->show();
+            window->raise();
+            window->activateWindow();
+            remember(window);
+            return window;
+        }
+    }
+    AppDetailWindow* host = placement == AppWindows::Placement::newTab ? tabHost() : nullptr;
+    if (host != nullptr) {
+        host->addTab(ref);
+    } else {
+        host = new AppDetailWindow(ref, m_context);
+        m_windows.emplace_back(host);
+        connect(host, &AppDetailWindow::activated, this, [this, host] { remember(host); });
+    }
+    host->show();
+    host->raise();
+    host->activateWindow();
+    remember(host);
+    return host;
+}
+
+std::vector<AppDetailWindow*> DetailWindows::windows() const
+{
+    std::vector<AppDetailWindow*> open;
+    for (const QPointer<AppDetailWindow>& window : m_windows) {
+        if (window) {
+            open.push_back(window.data());
+        }
+    }
+    return open;
+}
+
+AppDetailWindow* DetailWindows::tabHost() const
+{
+    auto* active = qobject_cast<AppDetailWindow*>(QApplication::activeWindow());
+    if (active && std::find(m_windows.begin(), m_windows.end(), active) != m_windows.end() && canHostTabs(active)) {
+        return active;
+    }
+    return canHostTabs(m_lastActive) ? m_lastActive.data() : nullptr;
+}
+
+void DetailWindows::remember(AppDetailWindow* window)
+{
+    m_lastActive = window;
+    std::erase_if(m_windows, [](const QPointer<AppDetailWindow>& open) { return open.isNull(); });
+}
+
+} // namespace korvane

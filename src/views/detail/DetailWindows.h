@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/AppWindows.h"
+#include "models/AppRef.h"
+
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+class QWidget;
+
+namespace korvane {
+
+class AppDetailWindow;
+struct PageContext;
+
+/// The application's detail windows: one window or tab per reference, opened as a window of its own
+/// or as a tab of a detail window. The desktop has no window tabs of its own, so a detail window
+/// hosts them: a new tab joins the active detail window, else the one used last; without one that
+/// is shown and not full screen it opens as a window of its own. Main thread.
+class DetailWindows : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DetailWindows(const PageContext& context, QObject* parent = nullptr);
+    /// Closes the windows it opened.
+    ~DetailWindows() override;
+
+    /// Makes this the application's opener of detail windows.
+    void install();
+
+    /// Brings forward the tab that shows `ref` when there is one; otherwise opens it as asked.
+    /// Returns the window that shows it.
+    AppDetailWindow* open(const AppRef& ref, AppWindows::Placement placement);
+
+    /// The open windows, oldest first.
+    std::vector<AppDetailWindow*> windows() const;
+
+private:
+    /// The window a new tab joins, if any.
+    AppDetailWindow* tabHost() const;
+    void remember(AppDetailWindow* window);
+
+    const PageContext& m_context;
+    std::vector<QPointer<AppDetailWindow>> m_windows;
+    QPointer<AppDetailWindow> m_lastActive;
+};
+
+} // namespace korvane

@@ -1,0 +1,88 @@
+#include "views/watchlist/WatchButton.h"
+
+#include "app/DesktopTexts.h"
+#include "app/WatchlistActions.h"
+#include "components/Theme.h"
+#include "components/TintedSymbol.h"
+
+#include <QEvent>
+#include <QShortcut>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kSymbolSize = 16;
+
+} // namespace
+
+WatchButton::WatchButton(WatchedKeys& keys, QWidget* parent)
+    : QToolButton(parent)
+    , m_keys(keys)
+{
+    setObjectName(QStringLiteral("watchButton"));
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setAutoRaise(true);
+    // A shortcut of its own: the button's text sets the button's shortcut to its mnemonic.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
+    connect(shortcut, &QShortcut::activated, this, &WatchButton::toggle);
+    connect(this, &QToolButton::clicked, this, &WatchButton::toggle);
+    connect(&m_keys, &WatchedKeys::changed, this, [this] {
+        if (m_needsRead) {
+            readWatched();
+        }
+    });
+    showState();
+}
+
+void WatchButton::setApp(const ITunesApp& app, Platform platform, const std::string& country)
+{
+    const bool sameEntry = app.trackId == m_app.trackId && country == m_country;
+    m_app = app;
+    m_platform = platform;
+    m_country = country;
+    if (!sameEntry) {
+        m_needsRead = true;
+        readWatched();
+    }
+}
+
+void WatchButton::toggle()
+{
+    if (m_app.trackId == 0) {
+        return;
+    }
+    m_keys.toggle(m_app, m_platform, m_country);
+    m_needsRead = false;
+    m_watched = !m_watched;
+    showState();
+}
+
+void WatchButton::readWatched()
+{
+    m_needsRead = !m_keys.isLoaded();
+    m_watched = m_keys.contains(m_app.trackId, m_country);
+    showState();
+}
+
+void WatchButton::showState()
+{
+    const QString symbol = m_watched ? QStringLiteral("star.fill") : QStringLiteral("star");
+    const QColor tint = m_watched ? Theme::yellow(palette()) : Theme::primary(palette());
+    setIcon(QIcon(tintedSymbol(symbol, tint, kSymbolSize, devicePixelRatioF())));
+    setText(m_watched ? tr("Watching") : tr("Watch"));
+    // The help names the shortcut as this desktop writes it.
+    const QString key = DesktopTexts::shortcut(QStringLiteral("D"));
+    setToolTip(m_watched ? tr("Remove from watchlist (%1)").arg(key) : tr("Add to watchlist (%1)").arg(key));
+    setAccessibleName(text());
+}
+
+void WatchButton::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        showState();
+    }
+}
+
+} // namespace korvane

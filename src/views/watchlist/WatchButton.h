@@ -1,0 +1,48 @@
+#pragma once
+
+#include "models/ITunesApp.h"
+#include "models/Platform.h"
+
+#include <QToolButton>
+#include <string>
+
+namespace korvane {
+
+class WatchedKeys;
+
+/// The toolbar toggle that puts the app of a page on the watchlist in one storefront or takes it
+/// off (Ctrl+D). It reads the store when it is given another app or storefront; after that only
+/// its own presses change it, each shown at once.
+class WatchButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    /// `keys` must outlive the button.
+    WatchButton(WatchedKeys& keys, QWidget* parent = nullptr);
+
+    /// The app, platform and storefront the button is for; the watched state is read for them.
+    void setApp(const ITunesApp& app, Platform platform, const std::string& country);
+
+    bool isWatched() const { return m_watched; }
+
+    /// Adds or removes the entry.
+    void toggle();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void readWatched();
+    void showState();
+
+    WatchedKeys& m_keys;
+    ITunesApp m_app;
+    Platform m_platform = Platform::mac;
+    std::string m_country;
+    bool m_watched = false;
+    /// True until the store's answer for the current app and storefront has been read.
+    bool m_needsRead = false;
+};
+
+} // namespace korvane

@@ -1,0 +1,468 @@
+// The collections page, the add-apps sheet, the collection menu and prompt, and the library
+// commands, over a temporary store with searches answered by the fake store.
+#include "app/AppDefaults.h"
+#include "app/AppSignals.h"
+#include "app/AppState.h"
+#include "app/CollectionsLibrary.h"
+#include "app/LibraryCommands.h"
+#include "app/PageContext.h"
+#include "app/Services.h"
+#include "app/SharedClients.h"
+#include "app/StoreWorker.h"
+#include "components/AddToCollectionMenu.h"
+#include "components/ContentUnavailableView.h"
+#include "components/PlatformPicker.h"
+#include "models/WatchedApp.h"
+#include "platform/AppPaths.h"
+#include "platform/ModelContext.h"
+#include "platform/Store.h"
+#include "platform/StoreHosts.h"
+#include "services/ITunesClient.h"
+#include "support/FakeClock.h"
+#include "support/FakeStore.h"
+#include "support/Fixtures.h"
+#include "support/ManualDelay.h"
+#include "support/MenuActions.h"
+#include "support/PageHarness.h"
+#include "support/QtTestMain.h"
+#include "support/SearchRig.h"
+#include "support/TempXdg.h"
+#include "views/collections/AddAppsModel.h"
+#include "views/collections/AddAppsRowDelegate.h"
+#include "views/collections/AddAppsSheet.h"
+#include "views/collections/CollectionDetailView.h"
+#include "views/collections/CollectionEntriesModel.h"
+#include "views/collections/CollectionListModel.h"
+#include "views/collections/CollectionNameDialog.h"
+#include "views/collections/CollectionsView.h"
+#include "views/collections/EntryRowDelegate.h"
+#include "views/collections/NewCollectionPrompt.h"
+#include "views/search/SearchField.h"
+#include "views/shell/SheetPresenter.h"
+
+#include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <QToolButton>
+#include <fstream>
+#include <memory>
+
+using namespace korvane;
+
+namespace {
+
+constexpr auto kSearchReply = R"({"resultCount":2,"results":[
+ {"trackId":101,"trackName":"Sketch, Pro","sellerName":"Foo, Inc.","kind":"software","primaryGenreName":"Graphics","price":4.99,"currency":"USD","formattedPrice":"$4.99"},
+ {"trackId":202,"trackName":"Reader","sellerName":"Ink Co","kind":"mac-software","price":0,"currency":"USD"}]})";
+
+ITunesApp app(std::int64_t trackId, const std::string& name)
+{
+    ITunesApp result;
+    result.trackId = trackId;
+    result.trackName = name;
+    result.sellerName = "Maker";
+    return result;
+}
+
+void clickAdd(AddAppsSheet& sheet, int row)
+{
+    QListView& list = sheet.list();
+    const QModelIndex index = sheet.model().index(row);
+    const bool added = index.data(AddAppsModel::IsAddedRole).toBool();
+    const QPoint at = AddAppsRowDelegate::buttonRect(list.visualRect(index), added).center().toPoint();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class CollectionsScreensTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeStore> m_web;
+    std::unique_ptr<test::ScopedEnv> m_search;
+    std::unique_ptr<test::ScopedEnv> m_pages;
+    std::unique_ptr<test::PageHarness> m_harness;
+    // The sheet's own client: its waits between attempts are on a fake clock.
+    std::unique_ptr<test::FakeClock> m_clock;
+    std::unique_ptr<test::FakeSleeper> m_sleeper;
+    std::unique_ptr<ITunesClient> m_client;
+    test::ManualDelay m_pause;
+
+    ModelContext& mainContext() { return m_harness->store->mainContext(); }
+
+    AddAppsSearch::Dependencies sheetSearch()
+    {
+        return {*m_client, *m_harness->services->clients().dataStore, *QThreadPool::globalInstance(), m_pause.delay()};
+    }
+
+    AppCollection makeCollection(const std::string& name)
+    {
+        auto made = CollectionActions::create(mainContext(), name);
+        return *made;
+    }
+
+    std::vector<CollectionEntry> storedEntries() { return m_harness->store->newContext()->fetch<CollectionEntry>(); }
+
+    /// Types into the sheet's field and lets the pause pass.
+    void search(AddAppsSheet& sheet, const QString& text)
+    {
+        sheet.searchField().lineEdit()->setText(text);
+        m_pause.advance(AddAppsSearch::kPause);
+    }
+
+private slots:
+
+    void init()
+    {
+        m_web = std::make_unique<test::FakeStore>();
+        m_search = std::make_unique<test::ScopedEnv>("KORVANE_SEARCH_URL", m_web->baseUrl());
+        m_pages = std::make_unique<test::ScopedEnv>("KORVANE_WEB_URL", m_web->baseUrl());
+        static int opened = 0;
+        m_harness = std::make_unique<test::PageHarness>(AppPaths::dataDir() /
+                                                        ("collections-" + std::to_string(++opened) + ".store"));
+        m_harness->state->setPlatform(Platform::iphone);
+        m_harness->state->setCountry("us");
+        m_clock = std::make_unique<test::FakeClock>();
+        m_sleeper = std::make_unique<test::FakeSleeper>(m_clock.get());
+        m_client = std::make_unique<ITunesClient>(StoreHosts{m_web->baseUrl(), m_web->baseUrl(), m_web->baseUrl()},
+                                                  ITunesClient::Options{m_clock.get(), m_sleeper.get()});
+    }
+
+    void cleanup()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        m_client.reset();
+        m_sleeper.reset();
+        m_clock.reset();
+        m_harness.reset();
+        m_pages.reset();
+        m_search.reset();
+        m_web.reset();
+    }
+
+    void aCollectionFilledThroughTheSheetExportsTheGoldenCsv()
+    {
+        m_web->answer("/search", test::FakeReply::json(kSearchReply));
+        CollectionsView page(*m_harness->context, sheetSearch());
+        QAbstractItemModelTester listTester(&page.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester entryTester(&page.detail().model(),
+                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
+        page.resize(900, 600);
+        page.show();
+        QTRY_VERIFY(m_harness->context->collections.isLoaded());
+        QVERIFY(page.isShowingEmptyState());
+        QVERIFY(!page.addAppButton().isEnabled());
+
+        // Blanks around the name are dropped; the new collection is selected.
+        page.newCollectionButton().click();
+        QVERIFY(page.namePrompt() != nullptr);
+        page.namePrompt()->nameField().setText(QStringLiteral("  To try\t"));
+        page.namePrompt()->createButton().click();
+        QTRY_VERIFY(!page.isShowingEmptyState());
+        QCOMPARE(page.shownCollection()->collection.name, std::string("To try"));
+        QCOMPARE(page.shownCollection()->collection.symbolName, std::string("folder"));
+        QTRY_COMPARE(page.list().currentIndex().row(), 0);
+        QVERIFY(page.detail().isShowingEmptyState());
+        QVERIFY(!page.detail().exportButton().isEnabled());
+        QVERIFY(page.addAppButton().isEnabled());
+
+        page.addApps();
+        QVERIFY(page.addAppsSheet().isPresented());
+        auto* sheet = page.addAppsSheet().dialog()->findChild<AddAppsSheet*>();
+        QVERIFY(sheet != nullptr);
+        QAbstractItemModelTester sheetTester(&sheet->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Add to \u201CTo try\u201D"));
+        QCOMPARE(sheet->resultsStateTitle(), QStringLiteral("Find apps to add"));
+        QCOMPARE(sheet->searchField().lineEdit()->placeholderText(), QStringLiteral("Search iPhone apps…"));
+        QCOMPARE(sheet->subtitle(), QStringLiteral("0 apps already added"));
+
+        // One character searches nothing; two do, once the pause has passed, for 50 apps.
+        search(*sheet, QStringLiteral("s"));
+        QCOMPARE(sheet->resultsStateTitle(), QStringLiteral("Find apps to add"));
+        sheet->searchField().lineEdit()->setText(QStringLiteral(" sk "));
+        QVERIFY(m_web->requestsFor("/search").empty());
+        m_pause.advance(AddAppsSearch::kPause);
+        QTRY_COMPARE(sheet->model().rowCount(), 2);
+        const auto requests = m_web->requestsFor("/search");
+        QCOMPARE(requests.size(), std::size_t(1));
+        QCOMPARE(test::queryValue(requests[0], "term"), std::string("sk"));
+        QCOMPARE(test::queryValue(requests[0], "limit"), std::string("50"));
+        QCOMPARE(test::queryValue(requests[0], "entity"), std::string("software"));
+
+        clickAdd(*sheet, 0);
+        QTRY_COMPARE(sheet->footer(), QStringLiteral("1 added"));
+        QCOMPARE(sheet->subtitle(), QStringLiteral("1 app already added"));
+        QVERIFY(sheet->model().index(0).data(AddAppsModel::IsAddedRole).toBool());
+
+        // The sheet's own platform searches again and files the next app under it; the
+        // application's platform stays.
+        sheet->platformPicker().findChildren<QToolButton*>().at(2)->click();
+        QCOMPARE(sheet->search().platform(), Platform::ipad);
+        QCOMPARE(m_harness->state->platform(), Platform::iphone);
+        m_pause.advance(AddAppsSearch::kPause);
+        QTRY_COMPARE(m_web->requestsFor("/search").size(), std::size_t(2));
+        QCOMPARE(test::queryValue(m_web->requestsFor("/search")[1], "entity"), std::string("iPadSoftware"));
+        QTRY_VERIFY(!sheet->search().isSearching());
+        clickAdd(*sheet, 1);
+        QTRY_COMPARE(sheet->subtitle(), QStringLiteral("2 apps already added"));
+        QTest::keyClick(sheet->searchField().lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(!page.addAppsSheet().isPresented());
+
+        QTRY_COMPARE(page.detail().model().rowCount(), 2);
+        QVERIFY(page.detail().exportButton().isEnabled());
+        QCOMPARE(page.listModel().index(0).data(CollectionListModel::CountRole).toInt(), 2);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("export.csv"));
+        page.detail().exportAs(CollectionExporter::Format::csv);
+        auto* dialog = page.findChild<QFileDialog*>(QStringLiteral("exportDialog"));
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("To try.csv"));
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+        QTRY_VERIFY(QFileInfo::exists(path));
+        QCOMPARE(test::readFile(path.toStdString()), test::readOwnFixture("collections/to-try.csv"));
+    }
+
+    void notesAreSavedAfterAPauseInTypingAndWhenThePageGoes()
+    {
+        const AppCollection tools = makeCollection("Tools");
+        CollectionEntry entry(app(7, "Seven"), Platform::mac, "us", "");
+        entry.collection = tools.id;
+        mainContext().insert(entry);
+        mainContext().save();
+
+        auto page = std::make_unique<CollectionsView>(*m_harness->context);
+        page->resize(900, 600);
+        page->show();
+        QTRY_COMPARE(page->detail().model().rowCount(), 1);
+        QListView& list = page->detail().list();
+        const QModelIndex row = page->detail().model().index(0);
+        const QRect note = EntryRowDelegate::geometry(list.visualRect(row), QString()).note.toAlignedRect();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, note.center());
+        auto* editor = list.findChild<QPlainTextEdit*>(QStringLiteral("noteEditor"));
+        QVERIFY(editor != nullptr);
+        QTest::keyClicks(editor, QStringLiteral("Try the beta"));
+        QCOMPARE(row.data(CollectionEntriesModel::NoteRole).toString(), QStringLiteral("Try the beta"));
+        // Nothing is written while the typing goes on.
+        auto* pause = page->detail().findChild<QTimer*>();
+        QVERIFY(pause != nullptr && pause->isActive());
+        QCOMPARE(pause->interval(), int(CollectionDetailView::kNoteSaveDelay.count()));
+        QCOMPARE(storedEntries().at(0).note, std::string());
+        pause->start(0);
+        QTRY_COMPARE(storedEntries().at(0).note, std::string("Try the beta"));
+        // The store's rows came back meanwhile; the editor kept its text.
+        QCOMPARE(editor->toPlainText(), QStringLiteral("Try the beta"));
+
+        QTest::keyClicks(editor, QStringLiteral(" soon"));
+        QVERIFY(pause->isActive());
+        page.reset();
+        QCOMPARE(storedEntries().at(0).note, std::string("Try the beta soon"));
+    }
+
+    void entriesAndCollectionsGoWithoutAskingAndCopyAsMarkdown()
+    {
+        const AppCollection older = makeCollection("Older");
+        const AppCollection newer = makeCollection("Newer");
+        for (const auto& [trackId, name] : {std::pair{1, "One"}, std::pair{2, "Two"}}) {
+            CollectionEntry entry(app(trackId, name), Platform::mac, "us", "");
+            entry.collection = newer.id;
+            mainContext().insert(entry);
+        }
+        mainContext().save();
+
+        CollectionsView page(*m_harness->context);
+        page.resize(900, 600);
+        page.show();
+        QTRY_COMPARE(page.listModel().rowCount(), 2);
+        // Nothing selected: the oldest is shown, and it is empty.
+        QCOMPARE(page.shownCollection()->collection.name, std::string("Older"));
+        QVERIFY(page.detail().isShowingEmptyState());
+        QVERIFY(page.detail().emptyState().description().contains(QStringLiteral("\u201CAdd to Older\u201D")));
+        QVERIFY(!page.detail().exportButton().isEnabled());
+
+        page.select(newer.id);
+        QTRY_COMPARE(page.detail().model().rowCount(), 2);
+        page.detail().copyMarkdown();
+        QCOMPARE(QGuiApplication::clipboard()->text().toStdString(),
+                 CollectionExporter::markdown(newer, page.shownCollection()->sortedEntries()));
+
+        QListView& list = page.detail().list();
+        const QRect first = list.visualRect(page.detail().model().index(0));
+        const QPoint trash = EntryRowDelegate::geometry(first, QString()).trash.center().toPoint();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, trash);
+        QTRY_COMPARE(page.detail().model().rowCount(), 1);
+
+        page.deleteCollection(newer.id);
+        QTRY_COMPARE(page.listModel().rowCount(), 1);
+        QCOMPARE(page.shownCollection()->collection.name, std::string("Older"));
+        QVERIFY(!page.list().currentIndex().isValid());
+        QCOMPARE(m_harness->store->newContext()->fetchCount<CollectionEntry>(), 0);
+        page.deleteCollection(older.id);
+        QTRY_VERIFY(page.isShowingEmptyState());
+        QVERIFY(!page.addAppButton().isEnabled());
+    }
+
+    void theCollectionMenuAndThePromptFileAppsPerStorefront()
+    {
+        CollectionsLibrary& collections = m_harness->context->collections;
+        QTRY_VERIFY(collections.isLoaded());
+        const ITunesApp alpha = app(1, "Alpha");
+        {
+            QMenu menu;
+            AddToCollectionMenu::fill(menu, alpha, Platform::mac, "us", collections, *m_harness->state);
+            QCOMPARE(test::actionTexts(menu), QStringList{"New Collection…"});
+        }
+        const AppCollection games = makeCollection("Games");
+        QTRY_COMPARE(collections.collections().size(), std::size_t(1));
+        {
+            QMenu menu;
+            AddToCollectionMenu::fill(menu, alpha, Platform::mac, "us", collections, *m_harness->state);
+            QCOMPARE(test::actionTexts(menu), (QStringList{"Games", "", "New Collection…"}));
+            test::actionNamed(menu, "Games")->trigger();
+        }
+        QTRY_VERIFY(collections.contains(games.id, 1, "us"));
+        QVERIFY(!collections.contains(games.id, 1, "gb"));
+        {
+            // Under another storefront the app is not in it yet: a second entry.
+            QMenu menu;
+            AddToCollectionMenu::fill(menu, alpha, Platform::mac, "gb", collections, *m_harness->state);
+            test::actionNamed(menu, "Games")->trigger();
+        }
+        QTRY_VERIFY(collections.contains(games.id, 1, "gb"));
+        {
+            QMenu menu;
+            AddToCollectionMenu::fill(menu, alpha, Platform::mac, "us", collections, *m_harness->state);
+            test::actionNamed(menu, "Games")->trigger();
+        }
+        QTRY_VERIFY(!collections.contains(games.id, 1, "us"));
+        QCOMPARE(storedEntries().size(), std::size_t(1));
+
+        // The prompt opens for the waiting app and makes a collection with it, under the
+        // application's platform and storefront.
+        QWidget window;
+        NewCollectionPrompt prompt(*m_harness->state, collections, window);
+        QMenu menu;
+        AddToCollectionMenu::fill(menu, alpha, Platform::mac, "gb", collections, *m_harness->state);
+        test::actionNamed(menu, "New Collection…")->trigger();
+        QVERIFY(prompt.dialog() != nullptr);
+        QCOMPARE(prompt.dialog()->findChildren<QLabel*>().at(1)->text(),
+                 QStringLiteral("\u201CAlpha\u201D will be added to it."));
+        prompt.dialog()->cancelButton().click();
+        QVERIFY(!m_harness->state->collectionPromptApp());
+        QTRY_VERIFY(prompt.dialog() == nullptr);
+
+        m_harness->state->setCollectionPromptApp(alpha);
+        QCOMPARE(prompt.dialog()->nameField().text(), QString());
+        prompt.dialog()->nameField().setText(QStringLiteral("  Work  "));
+        prompt.dialog()->createButton().click();
+        QVERIFY(!m_harness->state->collectionPromptApp());
+        QTRY_COMPARE(collections.collections().size(), std::size_t(2));
+        const FiledCollection& work = collections.collections().back();
+        QCOMPARE(work.collection.name, std::string("Work"));
+        QCOMPARE(work.entries.size(), std::size_t(1));
+        QCOMPARE(work.entries[0].platform(), Platform::iphone);
+        QCOMPARE(work.entries[0].country, std::string("us"));
+
+        // A blank name makes nothing and still closes the prompt.
+        m_harness->state->setCollectionPromptApp(alpha);
+        prompt.dialog()->nameField().setText(QStringLiteral("   "));
+        prompt.dialog()->createButton().click();
+        QVERIFY(!m_harness->state->collectionPromptApp());
+        m_harness->services->storeWorker().waitForDone();
+        QCOMPARE(m_harness->store->newContext()->fetchCount<AppCollection>(), 2);
+    }
+
+    void theSheetShowsFailuresAndCountsTheWatchlistOfTheStorefront()
+    {
+        m_web->answerInTurn("/search", {test::FakeReply::withStatus(500), test::FakeReply::withStatus(500),
+                                        test::FakeReply::withStatus(500),
+                                        test::FakeReply::json(R"({"resultCount":0,"results":[]})")});
+        WatchedApp watchedHere(app(5, "Five"), Platform::mac, "us");
+        WatchedApp watchedThere(app(6, "Six"), Platform::mac, "gb");
+        mainContext().insert(watchedHere);
+        mainContext().insert(watchedThere);
+        mainContext().save();
+
+        AddAppsSheet sheet(*m_harness->context, AddDestination::watchlist(), {}, sheetSearch());
+        sheet.show();
+        QCOMPARE(sheet.windowTitle(), QStringLiteral("Add to Watchlist"));
+        QTRY_COMPARE(sheet.footer(), QStringLiteral("1 added"));
+
+        search(sheet, QStringLiteral("zz"));
+        QTRY_COMPARE(sheet.resultsStateTitle(), QStringLiteral("Search Failed"));
+        search(sheet, QStringLiteral("zzz"));
+        QTRY_COMPARE(sheet.resultsStateTitle(), QStringLiteral("No Results for \u201Czzz\u201D"));
+    }
+
+    void libraryCommandsReportFailedImportsExportsAndWrites()
+    {
+        QWidget window;
+        window.show();
+        LibraryCommands commands(m_harness->services->storeWorker(), window);
+        QTemporaryDir folder;
+
+        const QString notLibrary = folder.filePath(QStringLiteral("other.json"));
+        std::ofstream(notLibrary.toStdString()) << R"({"hello": "world"})";
+
+        const struct
+        {
+            QString path;
+            QString startsWith;
+        } imports[] = {
+            {notLibrary, QStringLiteral("Import failed: ")},
+            {folder.filePath(QStringLiteral("missing.json")),
+             QStringLiteral("Import failed: The file could not be opened")},
+            {QString::fromStdString((test::ownFixturesDir() / "library" / "library.json").string()),
+             QStringLiteral("Imported ")},
+        };
+
+        for (const auto& row : imports) {
+            commands.importFile(row.path);
+            QTRY_VERIFY(commands.alert() != nullptr);
+            QCOMPARE(commands.alert()->windowTitle(), QStringLiteral("Import Library"));
+            QVERIFY2(commands.alert()->text().startsWith(row.startsWith), qPrintable(commands.alert()->text()));
+            commands.alert()->button(QMessageBox::Ok)->click();
+            QTRY_VERIFY(commands.alert() == nullptr);
+        }
+
+        // A file that cannot be written is reported.
+        commands.exportCSV();
+        QTRY_VERIFY(commands.fileDialog() != nullptr);
+        QCOMPARE(QFileInfo(commands.fileDialog()->selectedFiles().value(0)).fileName(),
+                 QStringLiteral("Korvane Library.csv"));
+        // The dialog itself refuses a missing folder; the path stands for any file the system will not write.
+        emit commands.fileDialog()->fileSelected(folder.filePath(QStringLiteral("no/such/folder/library.csv")));
+        QTRY_VERIFY(window.findChild<QMessageBox*>(QStringLiteral("exportFailedAlert")) != nullptr);
+        delete window.findChild<QMessageBox*>(QStringLiteral("exportFailedAlert"));
+        commands.fileDialog()->reject();
+        QTRY_VERIFY(commands.fileDialog() == nullptr);
+
+        // A library that cannot be read offers no file.
+        mainContext().connection().execute("DROP TABLE ZCOLLECTIONENTRY");
+        QSignalSpy settled(&commands, &LibraryCommands::settled);
+        commands.exportLibrary();
+        QTRY_COMPARE(settled.size(), 1);
+        QVERIFY2(commands.alert() != nullptr, commands.fileDialog() ? "a file was offered" : "nothing shown");
+        QCOMPARE(commands.alert()->windowTitle(), QStringLiteral("Export Failed"));
+        QVERIFY(commands.alert()->text().startsWith(QStringLiteral("The library could not be exported: ")));
+        QVERIFY(commands.fileDialog() == nullptr);
+    }
+};
+
+KORVANE_QTEST_MAIN(CollectionsScreensTest)
+#include "CollectionsScreensTest.moc"

@@ -1,0 +1,247 @@
+#include "views/detail/DetailWindows.h"
+
+#include "app/AppState.h"
+#include "app/AppWindows.h"
+#include "app/OpenInWindowCommand.h"
+#include "app/WatchlistActions.h"
+#include "components/AppContextMenu.h"
+#include "support/FakeStore.h"
+#include "support/PageHarness.h"
+#include "support/QtTestMain.h"
+#include "views/detail/AppDetailLoaderPage.h"
+#include "views/detail/AppDetailPage.h"
+#include "views/detail/AppDetailWindow.h"
+#include "views/detail/DetailReportActions.h"
+#include "views/detail/DetailToolbar.h"
+#include "views/shell/NavigationStack.h"
+#include "views/watchlist/WatchButton.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* const kLookup = R"({"resultCount":1,"results":[{"trackId":77,"trackName":"Found Weather",
+"kind":"software","price":0,"currency":"USD","description":"Rain or shine."}]})";
+
+/// An app with a description, which the page does not look up again.
+ITunesApp describedApp()
+{
+    ITunesApp app;
+    app.trackId = 123;
+    app.trackName = "Foo";
+    app.description = "Foo.";
+    return app;
+}
+
+QAction* actionNamed(const QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+/// The detail page's toolbar, and opening apps in detail windows and tabs.
+class DetailWindowsTest : public QObject
+{
+    Q_OBJECT
+
+    test::FakeStore m_fake;
+    std::unique_ptr<test::PageHarness> m_harness;
+
+private slots:
+
+    void initTestCase()
+    {
+        test::PageHarness::useStoreAt(m_fake.baseUrl());
+        m_fake.answer("/lookup", test::FakeReply::json(kLookup));
+    }
+
+    void init()
+    {
+        m_harness = test::PageHarness::fresh("windows");
+        m_harness->state->setCountry("us");
+        m_harness->state->setPlatform(Platform::iphone);
+    }
+
+    void cleanup() { m_harness.reset(); }
+
+    void copyAppStoreLink_data()
+    {
+        QTest::addColumn<QString>("trackViewUrl");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("the app's own link") << u"https://apps.example.com/us/app/foo/id123?mt=12"_s << u"us"_s
+                                            << u"https://apps.example.com/us/app/foo/id123?mt=12"_s;
+        QTest::newRow("no link, built for the storefront")
+            << QString() << u"de"_s << u"https://apps.apple.com/de/app/id123"_s;
+        QTest::newRow("a link that does not parse")
+            << u"ht tp://bad link"_s << u"gb"_s << u"https://apps.apple.com/gb/app/id123"_s;
+    }
+
+    void copyAppStoreLink()
+    {
+        QFETCH(QString, trackViewUrl);
+        QFETCH(QString, country);
+        QFETCH(QString, copied);
+        ITunesApp app = describedApp();
+        if (!trackViewUrl.isNull()) {
+            app.trackViewUrl = trackViewUrl.toStdString();
+        }
+        AppDetailPage page(app, country.toStdString(), Platform::mac, *m_harness->context);
+        QAction* copy = actionNamed(page.toolbar().shareMenu(), u"Copy App Store Link"_s);
+        QVERIFY(copy && copy->isEnabled());
+        QGuiApplication::clipboard()->setText(u"before"_s);
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+
+    // The report items go in below the link in the order of the formats, Print… last, each group
+    // after a divider; an item exports through the page's report.
+    void theShareMenuCarriesTheReportItems()
+    {
+        AppDetailPage page(describedApp(), "us", Platform::mac, *m_harness->context);
+        QStringList shown;
+        for (const QAction* action : page.toolbar().shareMenu().actions()) {
+            if (action->isVisible()) {
+                shown << (action->isSeparator() ? u"-"_s : action->text());
+            }
+        }
+        QCOMPARE(shown, (QStringList{u"Copy App Store Link"_s, u"-"_s, u"Markdown (.md)"_s, u"Web Page (.html)"_s,
+                                     u"JSON (.json)"_s, u"PDF (.pdf)"_s, u"-"_s, u"Print…"_s}));
+        QString proposed;
+        page.reportActions().setSaveDialog([&proposed](QWidget*, const QString& name, AppReportExporter::Format) {
+            proposed = name;
+            return QString();
+        });
+        actionNamed(page.toolbar().shareMenu(), u"Markdown (.md)"_s)->trigger();
+        QCOMPARE(proposed, u"Foo — Korvane Report.md"_s);
+    }
+
+    // Ctrl+D adds the app, then takes it off; the label and help follow each press at once.
+    void ctrlDTogglesTheWatchlist()
+    {
+        AppDetailPage page(describedApp(), "us", Platform::mac, *m_harness->context);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        WatchButton& watch = page.toolbar().watchButton();
+        QCOMPARE(watch.text(), u"Watch"_s);
+        QCOMPARE(watch.toolTip(), u"Add to watchlist (Ctrl+D)"_s);
+        QTest::keyClick(page.windowHandle(), Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(watch.text(), u"Watching"_s);
+        QCOMPARE(watch.toolTip(), u"Remove from watchlist (Ctrl+D)"_s);
+        QTRY_VERIFY(page.state().isWatched());
+        QTest::keyClick(page.windowHandle(), Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(watch.text(), u"Watch"_s);
+        QTRY_VERIFY(!page.state().isWatched());
+    }
+
+    // One window per reference; a new tab joins the detail window used last; the commands follow
+    // the app shown and open a Mac app as a Mac app.
+    void appsOpenInWindowsAndTabs()
+    {
+        DetailWindows windows(*m_harness->context);
+        windows.install();
+        AppState& appState = *m_harness->state;
+        auto* menuHost = new QWidget;
+        std::unique_ptr<QWidget> owner(menuHost);
+        OpenInWindowCommand command(*menuHost, appState);
+        QVERIFY(!command.newWindow()->isEnabled());
+        QVERIFY(!command.newTab()->isEnabled());
+
+        ITunesApp weather;
+        weather.trackId = 77;
+        weather.trackName = "Weather";
+        weather.kind = "software";
+        appState.setCurrentApp(weather);
+        QVERIFY(command.newWindow()->isEnabled());
+        command.newWindow()->trigger();
+        QCOMPARE(windows.windows().size(), 1u);
+        AppDetailWindow* first = windows.windows().front();
+        QCOMPARE(first->refs(), (std::vector<AppRef>{{77, "us", Platform::iphone, "Weather"}}));
+        QCOMPARE(first->minimumSize(), QSize(620, 520));
+        QVERIFY(first->tabs().tabBar()->isHidden());
+
+        // The same reference again brings its window forward; nothing new opens.
+        command.newTab()->trigger();
+        QCOMPARE(windows.windows().size(), 1u);
+        QCOMPARE(first->tabCount(), 1);
+
+        ITunesApp editor;
+        editor.trackId = 88;
+        editor.trackName = "Editor";
+        editor.kind = "mac-software";
+        appState.setCurrentApp(editor);
+        command.newTab()->trigger();
+        QCOMPARE(windows.windows().size(), 1u);
+        QCOMPARE(first->tabCount(), 2);
+        QCOMPARE(first->refs().back(), (AppRef{88, "us", Platform::mac, "Editor"}));
+        QCOMPARE(first->tabs().currentIndex(), 1);
+        QVERIFY(first->tabs().tabBar()->isVisible());
+
+        // The tab shown loads its app and is named after it, and so is the window.
+        QTRY_COMPARE(first->tabs().tabText(1), u"Found Weather"_s);
+        QCOMPARE(first->windowTitle(), u"Found Weather"_s);
+
+        ITunesApp other;
+        other.trackId = 99;
+        other.trackName = "Other";
+        appState.setCurrentApp(other);
+        command.newWindow()->trigger();
+        QCOMPARE(windows.windows().size(), 2u);
+
+        // A full-screen window takes no tabs: the tab opens as a window of its own.
+        for (AppDetailWindow* window : windows.windows()) {
+            window->showFullScreen();
+        }
+        windows.open(AppRef{55, "us", Platform::ipad, "Fifth"}, AppWindows::Placement::newTab);
+        QCOMPARE(windows.windows().size(), 3u);
+    }
+
+    // The app context menu's open entries, enabled only while the application can open windows,
+    // open the app in the menu's storefront and platform.
+    void theContextMenuOpensWindowsAndTabs()
+    {
+        ITunesApp app;
+        app.trackId = 77;
+        app.trackName = "Weather";
+        {
+            QMenu menu;
+            AppContextMenu::addItems(menu, app, *m_harness->state, {});
+            QVERIFY(!actionNamed(menu, u"Open in New Window"_s)->isEnabled());
+        }
+        DetailWindows windows(*m_harness->context);
+        windows.install();
+        QMenu menu;
+        AppContextMenu::addItems(menu, app, *m_harness->state, {}, Platform::ipad, std::string("gb"));
+        QAction* newWindow = actionNamed(menu, u"Open in New Window"_s);
+        QAction* newTab = actionNamed(menu, u"Open in New Tab"_s);
+        QVERIFY(newWindow->isEnabled() && newTab->isEnabled());
+        QCOMPARE(newWindow->shortcut(), QKeySequence(u"Ctrl+Alt+O"_s));
+        newWindow->trigger();
+        QCOMPARE(windows.windows().size(), 1u);
+        QCOMPARE(windows.windows().front()->refs(), (std::vector<AppRef>{{77, "gb", Platform::ipad, "Weather"}}));
+        app.trackId = 88;
+        QMenu second;
+        AppContextMenu::addItems(second, app, *m_harness->state, {});
+        actionNamed(second, u"Open in New Tab"_s)->trigger();
+        QCOMPARE(windows.windows().size(), 1u);
+        QCOMPARE(windows.windows().front()->refs().back(), (AppRef{88, "us", Platform::iphone, "Weather"}));
+    }
+};
+
+KORVANE_QTEST_MAIN(DetailWindowsTest)
+#include "DetailWindowsTest.moc"
