@@ -33,7 +33,15 @@ function(korvane_test target folder)
     endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${TEST_LINKS} korvane_test_support GTest::gmock_main korvane_warnings)
-    korvane_reuse_precompiled_headers(${target} korvane_test_support)
+    # The first test executable precompiles the headers for all of them; the support library cannot,
+    # since the compiler refuses a precompiled header made with definitions (its own) that a user lacks.
+    get_property(donor GLOBAL PROPERTY KORVANE_GTEST_PCH_DONOR)
+    if(donor)
+        korvane_reuse_precompiled_headers(${target} ${donor})
+    else()
+        korvane_precompile_headers(${target} HEADERS ${KORVANE_PCH_STANDARD} ${KORVANE_PCH_JSON} ${KORVANE_PCH_GTEST})
+        set_property(GLOBAL PROPERTY KORVANE_GTEST_PCH_DONOR ${target})
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT}")

@@ -35,8 +35,8 @@ function(korvane_precompile_headers target)
 endfunction()
 
 # korvane_reuse_precompiled_headers(<target> <donor>)
-# <target> uses <donor>'s precompiled header; both must be built with the same flags and definitions
-# (the compiler refuses a mismatched one, and -Winvalid-pch turns that into a failure).
+# <target> uses <donor>'s precompiled header; both must be built with the same flags, and <target> with
+# every definition <donor> has (the compiler refuses a mismatched one; -Winvalid-pch makes that fatal).
 function(korvane_reuse_precompiled_headers target donor)
     if(KORVANE_PRECOMPILED_HEADERS)
         target_precompile_headers(${target} REUSE_FROM ${donor})
