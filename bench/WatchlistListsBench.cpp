@@ -4,6 +4,8 @@
 
 #include "models/WatchlistDrops.h"
 #include "views/alerts/AlertList.h"
+#include "views/alerts/AlertListModel.h"
+#include "views/watchlist/WatchlistModel.h"
 #include "views/watchlist/WatchlistSections.h"
 
 #include <benchmark/benchmark.h>
@@ -88,6 +90,41 @@ void alertListOnChange(benchmark::State& state)
 }
 
 BENCHMARK(alertListOnChange)->Arg(0)->Arg(1)->ArgName("filtered")->Unit(benchmark::kMillisecond);
+
+// The pages' models taking the re-read lists after one record changed: the rows are derived again
+// and compared with those shown, and only the changed ones are announced.
+void watchlistModelOnChange(benchmark::State& state)
+{
+    auto watched = makeWatched();
+    WatchlistModel model;
+    model.setWatched(watched);
+    int round = 0;
+    for (auto _ : state) {
+        watched[500].currentPrice = 1.0 + (++round % 2);
+        model.setWatched(watched);
+        benchmark::DoNotOptimize(model.droppedCount());
+    }
+    state.counters["watched"] = kWatchedCount;
+}
+
+BENCHMARK(watchlistModelOnChange)->Unit(benchmark::kMillisecond);
+
+void alertModelOnChange(benchmark::State& state)
+{
+    auto alerts = makeAlerts();
+    AlertListModel model;
+    model.setRecords(AlertList(alerts, std::nullopt).rows(kNow));
+    for (auto _ : state) {
+        alerts[3].isRead = !alerts[3].isRead;
+        const AlertList list(alerts, std::nullopt);
+        model.setRecords(list.rows(kNow));
+        auto subtitle = list.summary(kNow, kNow);
+        benchmark::DoNotOptimize(subtitle);
+    }
+    state.counters["alerts"] = kAlertCount;
+}
+
+BENCHMARK(alertModelOnChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace korvane

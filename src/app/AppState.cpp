@@ -130,8 +130,9 @@ void AppState::setPendingSavedSearch(std::optional<SavedSearchRequest> request)
     }
 }
 
-void AppState::setPendingApp(std::optional<ITunesApp> app)
+void AppState::setPendingApp(std::optional<ITunesApp> app, std::optional<std::string> country)
 {
+    m_pendingAppCountry = app ? std::move(country) : std::nullopt;
     if (assign(m_pendingApp, std::move(app))) {
         emit pendingAppChanged();
     }

@@ -59,7 +59,11 @@ public:
 
     const std::optional<ITunesApp>& pendingApp() const { return m_pendingApp; }
 
-    void setPendingApp(std::optional<ITunesApp> app);
+    /// The app the main window shows next, in `country` when one is given, else in its own storefront.
+    void setPendingApp(std::optional<ITunesApp> app, std::optional<std::string> country = std::nullopt);
+
+    /// The storefront the pending app is shown in, when it has one of its own.
+    const std::optional<std::string>& pendingAppCountry() const { return m_pendingAppCountry; }
 
     const std::optional<ITunesApp>& currentApp() const { return m_currentApp; }
 
@@ -110,6 +114,7 @@ private:
     std::optional<ITunesApp> m_collectionPromptApp;
     std::optional<SavedSearchRequest> m_pendingSavedSearch;
     std::optional<ITunesApp> m_pendingApp;
+    std::optional<std::string> m_pendingAppCountry;
     std::optional<ITunesApp> m_currentApp;
     int m_historyRevision = 0;
     bool m_showAbout = false;

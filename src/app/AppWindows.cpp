@@ -1,6 +1,7 @@
 #include "app/AppWindows.h"
 
 #include "app/AppState.h"
+#include "app/DesktopShortcuts.h"
 
 namespace korvane::AppWindows {
 
@@ -39,12 +40,12 @@ AppRef commandRef(const ITunesApp& app, const AppState& appState)
 
 QKeySequence newWindowShortcut()
 {
-    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O);
+    return DesktopShortcuts::openInNewWindow();
 }
 
 QKeySequence newTabShortcut()
 {
-    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T);
+    return DesktopShortcuts::openInNewTab();
 }
 
 } // namespace korvane::AppWindows

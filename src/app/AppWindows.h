@@ -35,7 +35,7 @@ void open(const AppRef& ref, Placement placement);
 /// app as a Mac app, any other on the platform chosen in the main window, in its storefront.
 AppRef commandRef(const ITunesApp& app, const AppState& appState);
 
-/// Ctrl+Alt+O and Ctrl+Alt+T. Some desktops take Ctrl+Alt+T for a terminal; the menu item still works.
+/// Ctrl+Alt+O and Ctrl+Alt+T, from the table of the shortcuts desktops may take (DesktopShortcuts).
 QKeySequence newWindowShortcut();
 QKeySequence newTabShortcut();
 

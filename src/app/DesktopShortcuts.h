@@ -9,6 +9,18 @@ namespace korvane {
 /// to change. Where the desktop takes one first, the menu item still works from the menu.
 namespace DesktopShortcuts {
 
+/// Open in New Window: Ctrl+Alt+O.
+inline QKeySequence openInNewWindow()
+{
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O);
+}
+
+/// Open in New Tab: Ctrl+Alt+T, which many desktops take for a terminal.
+inline QKeySequence openInNewTab()
+{
+    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T);
+}
+
 /// The recent app at `position` (0 to 9) of the History menu: Ctrl+Alt+1 … Ctrl+Alt+9, then Ctrl+Alt+0.
 inline QKeySequence historyEntry(int position)
 {

@@ -19,7 +19,8 @@ PageContext PageContext::make(AppState& appState, Services& services, AppSignals
                        services.notifier(),
                        services.updater(),
                        appSignals,
-                       services.collections()};
+                       services.collections(),
+                       services.comparisons()};
 }
 
 } // namespace korvane

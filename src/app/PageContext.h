@@ -13,6 +13,7 @@ class PriceSeedService;
 class ScreenshotPrefetcher;
 class Services;
 class StoreWorker;
+class StorefrontComparisons;
 class UpdaterService;
 class WatchlistMonitor;
 struct SharedClients;
@@ -37,6 +38,8 @@ struct PageContext
     AppSignals& appSignals;
     /// The collections, for menus that file apps and the collections page.
     CollectionsLibrary& collections;
+    /// The comparisons of apps across storefronts.
+    StorefrontComparisons& comparisons;
 
     /// The context over the application's state, services and signals.
     static PageContext make(AppState& appState, Services& services, AppSignals& appSignals);

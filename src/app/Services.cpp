@@ -9,6 +9,7 @@
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
+#include "app/StorefrontComparisons.h"
 #include "app/TrayOnlyMode.h"
 #include "app/UpdaterService.h"
 #include "app/WatchlistMonitor.h"
@@ -41,6 +42,7 @@ Services::~Services()
     m_cancel.cancel();
     m_monitor->cancel();
     m_deals->cancel();
+    m_comparisons->cancel();
     m_priceSeed->cancel();
     m_timer->cancel();
     m_pool.waitForDone();
@@ -72,6 +74,7 @@ void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
         clients.itunes, clients.catalog, database, *m_notifier, m_defaults, *m_timer, m_pool});
     m_prefetcher = std::make_unique<ScreenshotPrefetcher>(clients.scraper);
     m_deals = std::make_unique<DealsService>(clients.itunes, database, m_pool);
+    m_comparisons = std::make_unique<StorefrontComparisons>(clients.storefrontPrices, m_pool);
     m_myApps = std::make_unique<MyAppsService>(clients.itunes, m_defaults.defaults(), std::move(chooseFolder),
                                                InstalledAppScanner::defaultFolder(), &m_pool);
     m_priceSeed = std::make_unique<PriceSeedService>(PriceSeedService::Collaborators{database, m_defaults, m_pool});

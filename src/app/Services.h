@@ -19,6 +19,7 @@ namespace korvane {
 
 class AppDefaults;
 class CollectionsLibrary;
+class StorefrontComparisons;
 class DealsService;
 class DemoDataService;
 class PriceSeedService;
@@ -79,6 +80,9 @@ public:
 
     DealsService& deals() { return *m_deals; }
 
+    /// The comparisons of apps across storefronts, run on the services' pool.
+    StorefrontComparisons& comparisons() { return *m_comparisons; }
+
     MyAppsService& myApps() { return *m_myApps; }
 
     PriceSeedService& priceSeed() { return *m_priceSeed; }
@@ -132,6 +136,7 @@ private:
     std::unique_ptr<WatchlistMonitor> m_monitor;
     std::unique_ptr<ScreenshotPrefetcher> m_prefetcher;
     std::unique_ptr<DealsService> m_deals;
+    std::unique_ptr<StorefrontComparisons> m_comparisons;
     std::unique_ptr<MyAppsService> m_myApps;
     std::unique_ptr<PriceSeedService> m_priceSeed;
     std::unique_ptr<DemoDataService> m_demo;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Handoff.h"
+
 #include <QThreadPool>
 #include <functional>
 #include <memory>
@@ -30,6 +32,17 @@ public:
     /// Blocks until every queued job has run: for writes that must reach the store before the
     /// application ends.
     void waitForDone();
+
+    /// `co_await worker.handOff(owner, job)`: queues the job after those already given and resumes
+    /// the awaiting coroutine on the main thread with its value (see runOnWorker). The job is named
+    /// by the caller and lives in its frame until then.
+    template <class Job>
+    auto handOff(QObject* owner, Job& job) -> WorkerHandoff<std::invoke_result_t<Job&, ModelContext&>>
+    {
+        return {owner, m_pool, [this, &job] {
+                    return job(*m_context);
+                }};
+    }
 
 private:
     const Store& m_store;

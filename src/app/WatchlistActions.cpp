@@ -10,72 +10,34 @@ namespace WatchlistActions {
 
 std::optional<WatchedApp> isWatched(ModelContext& context, std::int64_t trackId, const std::string& country)
 {
-    try {
-        FetchDescriptor descriptor;
-        descriptor.predicate = Predicate::equal("trackId", trackId) && Predicate::equal("country", country);
-        auto found = context.fetch<WatchedApp>(descriptor);
-        if (!found.empty()) {
-            return found.front();
-        }
-    } catch (const std::exception&) {
-        // A failed read counts as not watched.
-    }
-    return std::nullopt;
+    return firstForApp<WatchedApp>(context, trackId, country);
 }
 
 bool toggle(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country)
 {
-    const std::optional<WatchedApp> existing = isWatched(context, app.trackId, country);
-    const bool added = !existing;
-    try {
-        if (existing) {
-            context.remove(*existing);
-        } else {
-            WatchedApp entry(app, platform, country);
-            context.insert(entry);
-        }
-        context.save();
-    } catch (const std::exception&) {
-        // A failed save is dropped without a message; the worker's context is shared by every
-        // read, so it forgets the change rather than carry it into the next save.
-        context.rollback();
-    }
-    return added;
+    return toggleRecord(context, isWatched(context, app.trackId, country),
+                        [&] { return WatchedApp(app, platform, country); });
 }
 
 } // namespace WatchlistActions
 
 WatchedKeys::WatchedKeys(StoreWorker& worker, QObject* parent)
-    : QObject(parent)
-    , m_worker(worker)
-    , m_query(new LiveQuery<std::set<std::pair<std::int64_t, std::string>>>(
+    : RecordKeys(
           worker, modelNames<WatchedApp>(),
           [](ModelContext& context) {
-              std::set<std::pair<std::int64_t, std::string>> keys;
+              Keys keys;
               for (const WatchedApp& app : context.fetch<WatchedApp>()) {
                   keys.emplace(app.trackId, app.country);
               }
               return keys;
           },
-          this))
-{
-    connect(m_query, &LiveQueryBase::changed, this, &WatchedKeys::changed);
-}
-
-bool WatchedKeys::contains(std::int64_t trackId, const std::string& country) const
-{
-    return m_query->rows().contains({trackId, country});
-}
+          parent)
+{}
 
 void WatchedKeys::toggle(const ITunesApp& app, Platform platform, const std::string& country)
 {
     m_worker.run(
         [app, platform, country](ModelContext& context) { WatchlistActions::toggle(context, app, platform, country); });
-}
-
-bool WatchedKeys::isLoaded() const
-{
-    return m_query->isLoaded();
 }
 
 } // namespace korvane

@@ -1,23 +1,18 @@
 #pragma once
 
+#include "app/RecordKeys.h"
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
 #include "models/WatchedApp.h"
 
-#include <QObject>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace korvane {
 
 class ModelContext;
 class StoreWorker;
-template <class Rows>
-class LiveQuery;
 
 /// Whether an app is on the watchlist, and putting it on or taking it off. An entry is one app in
 /// one storefront; the platform is not part of it. These run on the context given (the store
@@ -35,26 +30,15 @@ bool toggle(ModelContext& context, const ITunesApp& app, Platform platform, cons
 
 /// The watched (track id, storefront) pairs as the store has them, for menus that are built on the
 /// main thread, and the toggle run on the store's worker. Main thread.
-class WatchedKeys : public QObject
+class WatchedKeys : public RecordKeys
 {
     Q_OBJECT
 
 public:
     explicit WatchedKeys(StoreWorker& worker, QObject* parent = nullptr);
 
-    bool contains(std::int64_t trackId, const std::string& country) const;
-
     /// Toggles on the store's worker; the keys follow with the store's save notice.
     void toggle(const ITunesApp& app, Platform platform, const std::string& country);
-
-    bool isLoaded() const;
-
-signals:
-    void changed();
-
-private:
-    StoreWorker& m_worker;
-    LiveQuery<std::set<std::pair<std::int64_t, std::string>>>* m_query;
 };
 
 } // namespace korvane

@@ -2,13 +2,17 @@
 
 #include "app/AppState.h"
 #include "app/AppWindows.h"
+#include "app/MyAppsActions.h"
 #include "app/WatchlistActions.h"
 #include "components/AddToCollectionMenu.h"
 #include "components/IconTable.h"
+#include "platform/UrlPolicy.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QMenu>
+#include <QUrl>
 
 namespace korvane::AppContextMenu {
 
@@ -21,13 +25,14 @@ QString text(const char* source)
 
 // An action that runs `run` when there is a handler, else is disabled.
 template <class Handler, class... Args>
-void addAction(QMenu& menu, const QString& title, const Handler& handler, Args... args)
+QAction* addAction(QMenu& menu, const QString& title, const Handler& handler, Args... args)
 {
     QAction* action = menu.addAction(title);
     action->setEnabled(static_cast<bool>(handler));
     if (handler) {
         QObject::connect(action, &QAction::triggered, &menu, [handler, args...] { handler(args...); });
     }
+    return action;
 }
 
 } // namespace
@@ -59,23 +64,33 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
 
     const bool watched = actions.isWatched && actions.isWatched(app, usedCountry);
     addAction(menu, watched ? text("Remove from Watchlist") : text("Add to Watchlist"), actions.toggleWatch, app,
-              usedPlatform, usedCountry);
+              usedPlatform, usedCountry)
+        ->setIcon(iconForSymbol(watched ? "star.slash" : "star"));
+
+    const bool comparing = appState.isComparing(app, usedCountry);
+    QAction* compare = menu.addAction(iconForSymbol("square.split.2x1"),
+                                      comparing ? text("Remove from Compare") : text("Add to Compare"));
+    QObject::connect(compare, &QAction::triggered, &menu, [&appState, app, usedPlatform, usedCountry] {
+        appState.toggleCompare(app, usedPlatform, usedCountry);
+    });
+
+    const bool owned = actions.isOwned && actions.isOwned(app, usedCountry);
+    addAction(menu, owned ? text("Remove from My Apps") : text("Add to My Apps"), actions.toggleOwned, app,
+              usedPlatform, usedCountry)
+        ->setIcon(iconForSymbol(owned ? "square.stack.3d.up.slash" : "square.stack.3d.up"));
     if (actions.collections) {
         AddToCollectionMenu::addSubmenu(menu, app, usedPlatform, usedCountry, *actions.collections, appState);
     } else {
         menu.addAction(iconForSymbol("folder"), text("Add to Collection"))->setEnabled(false);
     }
-
-    const bool comparing = appState.isComparing(app, usedCountry);
-    QAction* compare = menu.addAction(comparing ? text("Remove from Compare") : text("Add to Compare"));
-    QObject::connect(compare, &QAction::triggered, &menu, [&appState, app, usedPlatform, usedCountry] {
-        appState.toggleCompare(app, usedPlatform, usedCountry);
-    });
-
-    const bool owned = actions.isOwned && actions.isOwned(app);
-    addAction(menu, owned ? text("Remove from My Apps") : text("Add to My Apps"), actions.toggleOwned, app,
-              usedPlatform, usedCountry);
     menu.addSeparator();
+
+    // A link from the store opens only when it is a whole https address.
+    const QUrl store = app.trackViewUrl ? QUrl(QString::fromStdString(*app.trackViewUrl), QUrl::StrictMode) : QUrl();
+    if (store.isValid() && UrlPolicy::isHttps(*app.trackViewUrl)) {
+        QAction* view = menu.addAction(iconForSymbol("arrow.up.forward.app"), text("View in App Store"));
+        QObject::connect(view, &QAction::triggered, &menu, [store] { QDesktopServices::openUrl(store); });
+    }
 }
 
 AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collections)
@@ -88,6 +103,23 @@ AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collection
     actions.toggleWatch = [&watched](const ITunesApp& app, Platform platform, const std::string& country) {
         watched.toggle(app, platform, country);
     };
+    return actions;
+}
+
+void followOwned(AppMenuActions& actions, OwnedKeys& owned)
+{
+    actions.isOwned = [&owned](const ITunesApp& app, const std::string& country) {
+        return owned.contains(app.trackId, country);
+    };
+    actions.toggleOwned = [&owned](const ITunesApp& app, Platform platform, const std::string& country) {
+        owned.toggle(app, platform, country);
+    };
+}
+
+AppMenuActions storeActions(StoreWorker& worker, QObject& owner, CollectionsLibrary* collections)
+{
+    AppMenuActions actions = watchActions(*new WatchedKeys(worker, &owner), collections);
+    followOwned(actions, *new OwnedKeys(worker, &owner));
     return actions;
 }
 

@@ -9,12 +9,15 @@
 
 class QAbstractItemView;
 class QMenu;
+class QObject;
 class QPoint;
 
 namespace korvane {
 
 class AppState;
 class CollectionsLibrary;
+class OwnedKeys;
+class StoreWorker;
 class WatchedKeys;
 
 /// What the app context menu does, given by the page that hosts the list. An action without a
@@ -26,15 +29,16 @@ struct AppMenuActions
     std::function<void(const ITunesApp&)> openInNewTab;
     std::function<bool(const ITunesApp&, const std::string& country)> isWatched;
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleWatch;
-    std::function<bool(const ITunesApp&)> isOwned;
+    std::function<bool(const ITunesApp&, const std::string& country)> isOwned;
     std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleOwned;
     /// Where "Add to Collection" files the app.
     CollectionsLibrary* collections = nullptr;
 };
 
 /// The context menu of an app wherever it is listed: open in a new window or tab, then the
-/// watchlist toggle, the collections, and the comparison and My Apps toggles. Without a platform and storefront the
-/// actions use the current ones of the application state, read when the menu is built.
+/// watchlist, comparison and My Apps toggles and the collections, then the app's store page when it
+/// has one. Without a platform and storefront the actions use the current ones of the application
+/// state, read when the menu is built.
 namespace AppContextMenu {
 
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
@@ -43,6 +47,13 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
 /// The watchlist toggle read from and written through the watched keys, and "Add to Collection"
 /// over the collections when given; both must outlive the menus.
 AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collections = nullptr);
+
+/// Adds the My Apps toggle read from and written through the owned keys, which must outlive the menus.
+void followOwned(AppMenuActions& actions, OwnedKeys& owned);
+
+/// The watchlist and My Apps toggles over the store, through keys that belong to `owner`, and the
+/// collections when given.
+AppMenuActions storeActions(StoreWorker& worker, QObject& owner, CollectionsLibrary* collections = nullptr);
 
 /// Opens the menu that `fill` builds for the row under `position` (in the list's viewport); nothing
 /// off the rows or when the menu stays empty.

@@ -7,6 +7,7 @@
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
 #include "components/AppCardDelegate.h"
+#include "components/AppContextMenu.h"
 #include "components/AppListRowDelegate.h"
 #include "components/AppShowcaseDelegate.h"
 #include "components/ImageLoader.h"
@@ -190,6 +191,17 @@ void AppResultsView::followOwnedApps(StoreWorker& worker)
 {
     auto* query = ownedIdsQuery(worker, this);
     connect(query, &LiveQueryBase::changed, this, [this, query] { setOwnedIds(query->rows()); });
+    // The context menu's watchlist and My Apps entries, unless the page gave its own.
+    AppMenuActions& actions = m_dependencies.menuActions;
+    const AppMenuActions store = AppContextMenu::storeActions(worker, *this);
+    if (!actions.toggleWatch) {
+        actions.isWatched = store.isWatched;
+        actions.toggleWatch = store.toggleWatch;
+    }
+    if (!actions.toggleOwned) {
+        actions.isOwned = store.isOwned;
+        actions.toggleOwned = store.toggleOwned;
+    }
 }
 
 AppItemDelegate* AppResultsView::currentDelegate() const
@@ -359,7 +371,7 @@ void AppResultsView::fillContextMenu(QMenu& menu, int row)
 {
     AppMenuActions actions = m_dependencies.menuActions;
     if (!actions.isOwned) {
-        actions.isOwned = [this](const ITunesApp& app) {
+        actions.isOwned = [this](const ITunesApp& app, const std::string&) {
             return m_model.ownedIds().contains(app.trackId);
         };
     }

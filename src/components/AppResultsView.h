@@ -62,7 +62,8 @@ public:
     static LiveQuery<std::unordered_set<std::int64_t>>* ownedIdsQuery(StoreWorker& worker, QObject* parent);
 
     /// Keeps the owned marks current from My Apps: read on the store's worker now and after every
-    /// save of an owned app.
+    /// save of an owned app. The context menu's watchlist and My Apps entries then read and write
+    /// the store too, where the dependencies gave none.
     void followOwnedApps(StoreWorker& worker);
 
     void setApps(std::vector<ITunesApp> apps);

@@ -126,6 +126,8 @@ constexpr std::array kSymbols = {
     SymbolRow{"clock.badge.exclamationmark", ""},
     SymbolRow{"xmark.seal.fill", ""},
     SymbolRow{"questionmark.circle", ""},
+    // The app context menu's My Apps entry while the app is in My Apps.
+    SymbolRow{"square.stack.3d.up.slash", ""},
     // The screenshot window.
     SymbolRow{"chevron.left", ""},
     SymbolRow{"minus.magnifyingglass", "zoom-out"},

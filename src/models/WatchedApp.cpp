@@ -23,6 +23,19 @@ WatchedApp::WatchedApp(const ITunesApp& app, Platform platform, std::string coun
     , addedAt(now)
 {}
 
+void WatchedApp::moveTo(const ITunesApp& found, std::string storefront, Date now)
+{
+    country = std::move(storefront);
+    currentPrice = found.price.value_or(0);
+    priceWhenAdded = currentPrice;
+    formattedPrice = found.formattedPrice;
+    currency = found.currency;
+    name = found.trackName;
+    lastKnownVersion = found.version;
+    lastNotifiedPrice = std::nullopt;
+    lastCheckedAt = now;
+}
+
 std::string WatchedApp::formatPrice(double price) const
 {
     if (price == 0) {

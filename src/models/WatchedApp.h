@@ -42,6 +42,10 @@ struct WatchedApp
     WatchedApp() = default;
     WatchedApp(const ITunesApp& app, Platform platform, std::string country, Date now = Date::now());
 
+    /// Rewrites the entry for the app as found in another storefront: its prices there start the
+    /// drop detection afresh; the alert rules, target and everything else of the entry stay.
+    void moveTo(const ITunesApp& found, std::string storefront, Date now = Date::now());
+
     /// Negative when the price fell since the entry was made.
     double priceChange() const { return currentPrice - priceWhenAdded; }
 

@@ -1,7 +1,11 @@
 #include "services/ReviewExporter.h"
 
+#include "models/CsvText.h"
 #include "models/RecordRules.h"
 #include "models/UserLocale.h"
+
+#include <nlohmann/json.hpp>
+#include <utility>
 
 namespace korvane::ReviewExporter {
 
@@ -32,6 +36,39 @@ std::string quotedResponse(const std::string& response)
     return text;
 }
 
+/// A JSON string as the platform's encoder writes it: "/" escaped too. Throws for text that is not UTF-8.
+std::string jsonString(const std::string& value)
+{
+    const std::string plain = nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+    std::string escaped;
+    escaped.reserve(plain.size());
+    for (const char c : plain) {
+        if (c == '/') {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+/// The members of one review in sorted key order, with their JSON values.
+std::vector<std::pair<std::string, std::string>> jsonMembers(const AppReview& review)
+{
+    std::vector<std::pair<std::string, std::string>> members;
+    members.emplace_back("author", jsonString(review.userName));
+    if (review.date) {
+        members.emplace_back("date", jsonString(formatIso8601(*review.date)));
+    }
+    if (review.developerResponse) {
+        members.emplace_back("developerResponse", jsonString(*review.developerResponse));
+    }
+    members.emplace_back("isEdited", review.isEdited ? "true" : "false");
+    members.emplace_back("rating", std::to_string(review.rating));
+    members.emplace_back("review", jsonString(review.body));
+    members.emplace_back("title", jsonString(review.title));
+    return members;
+}
+
 } // namespace
 
 std::string markdown(const std::vector<AppReview>& reviews, const std::string& appName, int headingLevel)
@@ -51,6 +88,38 @@ std::string markdown(const std::vector<AppReview>& reviews, const std::string& a
         lines.emplace_back();
     }
     return RecordRules::joined(lines, "\n");
+}
+
+std::string csv(const std::vector<AppReview>& reviews)
+{
+    std::vector<std::string> lines = {"rating,title,author,date,edited,review,developerResponse"};
+    for (const AppReview& review : reviews) {
+        lines.push_back(CsvText::line(
+            {std::to_string(review.rating), CsvText::field(review.title), CsvText::field(review.userName),
+             review.date ? formatIso8601(*review.date) : std::string(), review.isEdited ? "yes" : "no",
+             CsvText::field(review.body), CsvText::field(review.developerResponse.value_or(std::string()))}));
+    }
+    return RecordRules::joined(lines, "\n");
+}
+
+std::string json(const std::vector<AppReview>& reviews)
+{
+    if (reviews.empty()) {
+        return "[]";
+    }
+    try {
+        std::vector<std::string> objects;
+        for (const AppReview& review : reviews) {
+            std::vector<std::string> members;
+            for (const auto& [key, value] : jsonMembers(review)) {
+                members.push_back("    \"" + key + "\" : " + value);
+            }
+            objects.push_back("  {\n" + RecordRules::joined(members, ",\n") + "\n  }");
+        }
+        return "[\n" + RecordRules::joined(objects, ",\n") + "\n]";
+    } catch (const nlohmann::json::exception&) {
+        return "[]";
+    }
 }
 
 } // namespace korvane::ReviewExporter

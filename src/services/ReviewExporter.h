@@ -13,4 +13,12 @@ namespace korvane::ReviewExporter {
 /// one line feed. Dates are in the user's locale and time zone.
 std::string markdown(const std::vector<AppReview>& reviews, const std::string& appName, int headingLevel);
 
+/// A header line and one record per review, dates in UTC; no line feed after the last record.
+std::string csv(const std::vector<AppReview>& reviews);
+
+/// A pretty-printed array of {author, date, developerResponse, isEdited, rating, review, title}
+/// objects, keys sorted, " : " between key and value, "/" escaped, dates in UTC; "date" and
+/// "developerResponse" are left out when the review has none. "[]" when a text is not UTF-8.
+std::string json(const std::vector<AppReview>& reviews);
+
 } // namespace korvane::ReviewExporter

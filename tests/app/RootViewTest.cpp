@@ -479,6 +479,13 @@ private slots:
         QCOMPARE(m_state->sidebarSelection(), SidebarItem::deals);
         QCOMPARE(root().stack().path().size(), std::size_t(1));
         QCOMPARE(shownTitle(root()), QString("Five"));
+        QVERIFY(std::holds_alternative<ITunesApp>(root().stack().path().back()));
+
+        // A pending app with a storefront of its own keeps it.
+        m_state->setPendingApp(test::appRecord(6, "Six"), "gb");
+        QCOMPARE(root().stack().path().size(), std::size_t(2));
+        QVERIFY(root().stack().path().back() == NavigationValue(StorefrontApp{test::appRecord(6, "Six"), "gb"}));
+        QCOMPARE(shownTitle(root()), QString("Six"));
     }
 
     void find_data()

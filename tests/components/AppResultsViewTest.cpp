@@ -10,6 +10,7 @@
 #include "components/ImageLoader.h"
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
+#include "platform/Predicate.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
 #include "support/QtTestMain.h"
@@ -251,6 +252,20 @@ private slots:
         store.mainContext().remove(record);
         store.mainContext().save();
         QTRY_VERIFY(!view.model().index(1).data(AppListModel::OwnedRole).toBool());
+
+        // The context menu's watchlist and My Apps entries write the store, in the chosen storefront.
+        m_state->setCountry("gb");
+        QMenu menu;
+        view.fillContextMenu(menu, 1);
+        for (const QString& entry : {QStringLiteral("Add to Watchlist"), QStringLiteral("Add to My Apps")}) {
+            const auto actions = menu.actions();
+            const auto found = std::find_if(actions.begin(), actions.end(),
+                                            [&entry](const QAction* action) { return action->text() == entry; });
+            QVERIFY(found != actions.end() && (*found)->isEnabled());
+            (*found)->trigger();
+        }
+        QTRY_COMPARE(store.mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "gb")), std::int64_t(1));
+        QTRY_COMPARE(store.mainContext().fetchCount<OwnedApp>(Predicate::equal("country", "gb")), std::int64_t(1));
     }
 
     void prefetchTargetSteps_data()
@@ -363,16 +378,16 @@ private slots:
         }
         QCOMPARE(texts, (QStringList{QStringLiteral("Open in New Window"), QStringLiteral("Open in New Tab"),
                                      QStringLiteral("-"), QStringLiteral("Add to Watchlist"),
-                                     QStringLiteral("Add to Collection"), QStringLiteral("Add to Compare"),
-                                     QStringLiteral("Add to My Apps"), QStringLiteral("-")}));
+                                     QStringLiteral("Add to Compare"), QStringLiteral("Add to My Apps"),
+                                     QStringLiteral("Add to Collection"), QStringLiteral("-")}));
         // Without the collections the entry is there but cannot be chosen.
-        QVERIFY(!menu.actions().at(4)->isEnabled());
-        menu.actions().at(5)->trigger();
+        QVERIFY(!menu.actions().at(6)->isEnabled());
+        menu.actions().at(4)->trigger();
         QVERIFY(m_state->isComparing(app(2), "de"));
         QCOMPARE(m_state->compareSelection().size(), std::size_t{1});
         QMenu again;
         view.fillContextMenu(again, 1);
-        QCOMPARE(again.actions().at(5)->text(), QStringLiteral("Remove from Compare"));
+        QCOMPARE(again.actions().at(4)->text(), QStringLiteral("Remove from Compare"));
     }
 
     void clickAndEnterOpenTheApp()

@@ -82,6 +82,12 @@ void serveFixtures(test::FakeStore& store)
         (free.size() < 8 ? free : paid).push_back(app.trackId);
     }
     store.answerPrefix("/us/iphone/charts/", test::FakeReply::html(test::freeAndPaidChartPage(free, paid)));
+    // The first app's reviews, for the page of all reviews.
+    store.answer("/api/apps/v1/catalog/us/apps/1900000001/reviews",
+                 test::FakeReply::json(test::readOwnFixture("tour/reviews.json")));
+    // The second app's purchases, for the compare page.
+    store.answer("/api/apps/v1/catalog/us/apps/1900000002",
+                 test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
     // The published price history covers three storefronts; their files are not served.
     store.answer(
         "/file/halvercot-prices/v1/manifest.json",

@@ -3,7 +3,9 @@
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
 #include "app/PageContext.h"
+#include "app/StoreWorker.h"
 #include "app/TrayIcon.h"
+#include "app/WatchlistActions.h"
 #include "components/AppResultsView.h"
 #include "components/ExpandableText.h"
 #include "components/FilterBar.h"
@@ -13,6 +15,7 @@
 #include "components/MaintenanceBadge.h"
 #include "components/PurchaseDetailsPopover.h"
 #include "components/ReviewsListView.h"
+#include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "services/ArtworkFetcher.h"
 #include "tour/ScreenshotTour.h"
@@ -21,6 +24,7 @@
 #include "views/collections/CollectionDetailView.h"
 #include "views/collections/CollectionNameDialog.h"
 #include "views/collections/CollectionsView.h"
+#include "views/compare/CompareView.h"
 #include "views/deals/DealsView.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
@@ -38,6 +42,7 @@
 #include "views/detail/ScreenshotsSection.h"
 #include "views/developer/DeveloperView.h"
 #include "views/onboarding/OnboardingView.h"
+#include "views/reviews/AllReviewsView.h"
 #include "views/screenshots/ScreenshotViewer.h"
 #include "views/screenshots/ScreenshotWindows.h"
 #include "views/search/QuickSearchPalette.h"
@@ -51,6 +56,7 @@
 #include "views/shell/RootView.h"
 #include "views/shell/SheetPresenter.h"
 #include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/MoveStorefrontSheet.h"
 #include "views/watchlist/WatchlistModel.h"
 #include "views/watchlist/WatchlistPage.h"
 
@@ -200,6 +206,45 @@ void waitForDeals(Tour& tour)
         DealsView* page = dealsPage(tour);
         return page != nullptr && page->loader().hasLoaded() && !page->loader().isCheckingCloud();
     });
+}
+
+// Shows the watchlist and chooses the entry of that title in the first card's row menu; the card's
+// app, or none when the watchlist is empty.
+std::optional<WatchedApp> openFirstRowEntry(Tour& tour, const QString& entry)
+{
+    tour.app.appState().setSidebarSelection(SidebarItem::watchlist);
+    Tour::settle();
+    auto* page = qobject_cast<WatchlistPage*>(tour.root().stack().root());
+    for (int row = 0; page != nullptr && row < page->model().rowCount(); ++row) {
+        if (page->model().record(row).kind == WatchRow::Kind::card) {
+            const WatchedApp app = page->model().record(row).app;
+            std::unique_ptr<QMenu> menu(page->makeRowMenu(app, nullptr));
+            for (QAction* action : menu->actions()) {
+                if (action->text() == entry) {
+                    action->trigger();
+                }
+            }
+            return app;
+        }
+    }
+    return std::nullopt;
+}
+
+template <class Sheet>
+void closeSheets(Tour& tour)
+{
+    for (auto* sheet : tour.window.findChildren<Sheet*>()) {
+        sheet->reject();
+    }
+}
+
+// Watches the app in the storefront, or takes it off there, on the store's worker.
+void toggleWatched(Tour& tour, const WatchedApp& app, const std::string& country)
+{
+    tour.app.pageContext().storeWorker.run(
+        [record = app.asITunesApp(), platform = app.platform(), country](ModelContext& store) {
+            WatchlistActions::toggle(store, record, platform, country);
+        });
 }
 
 // The Deals page in one of its states; leaving puts back the storefront, the platform and the search.
@@ -703,22 +748,49 @@ std::vector<TourStop> tourStops()
 
     // The alert settings of the first watched app, over the watchlist.
     stops.push_back({QStringLiteral("watchlist-alert-settings"),
+                     [](Tour& tour) { openFirstRowEntry(tour, QStringLiteral("Configure Alerts…")); },
                      [](Tour& tour) {
-                         tour.app.appState().setSidebarSelection(SidebarItem::watchlist);
-                         Tour::settle();
-                         auto* page = qobject_cast<WatchlistPage*>(tour.root().stack().root());
-                         for (int row = 0; page != nullptr && row < page->model().rowCount(); ++row) {
-                             if (page->model().record(row).kind == WatchRow::Kind::card) {
-                                 std::unique_ptr<QMenu> menu(page->makeRowMenu(page->model().record(row).app, nullptr));
-                                 menu->actions().front()->trigger();
-                                 break;
+                         closeSheets<AlertSettingsSheet>(tour);
+                     }});
+
+    // The storefront move of the first watched app: another storefront picked, then refused
+    // because the app is watched there already.
+    stops.push_back({QStringLiteral("watchlist-move-storefront"),
+                     [](Tour& tour) {
+                         openFirstRowEntry(tour, QStringLiteral("Move to Storefront…"));
+                         for (auto* sheet : tour.window.findChildren<MoveStorefrontSheet*>()) {
+                             if (sheet->isVisible()) {
+                                 sheet->setTarget("gb");
                              }
                          }
                      },
                      [](Tour& tour) {
-                         for (auto* sheet : tour.window.findChildren<AlertSettingsSheet*>()) {
-                             sheet->reject();
+                         closeSheets<MoveStorefrontSheet>(tour);
+                     }});
+    stops.push_back({QStringLiteral("watchlist-move-refused"),
+                     [](Tour& tour) {
+                         const std::optional<WatchedApp> first =
+                             openFirstRowEntry(tour, QStringLiteral("Move to Storefront…"));
+                         if (!first) {
+                             return;
                          }
+                         toggleWatched(tour, *first, "gb");
+                         for (auto* sheet : tour.window.findChildren<MoveStorefrontSheet*>()) {
+                             if (sheet->isVisible()) {
+                                 sheet->setTarget("gb");
+                                 sheet->move();
+                                 waitFor([sheet] { return !sheet->errorMessage().isEmpty(); });
+                             }
+                         }
+                     },
+                     [](Tour& tour) {
+                         for (auto* sheet : tour.window.findChildren<MoveStorefrontSheet*>()) {
+                             // The app watched for the picture is taken off again.
+                             if (sheet->isVisible()) {
+                                 toggleWatched(tour, sheet->app(), "gb");
+                             }
+                         }
+                         closeSheets<MoveStorefrontSheet>(tour);
                      }});
 
     // The tray menu, opened over the window.
@@ -734,6 +806,36 @@ std::vector<TourStop> tourStops()
                          }
                      }});
 
+    // Three apps side by side, and the page of all reviews of the first one, filtered.
+    stops.push_back({QStringLiteral("compare-four-apps"),
+                     [](Tour& tour) {
+                         // Beside the three staged at start: the first app again in another storefront.
+                         AppState& state = tour.app.appState();
+                         state.toggleCompare(tour.apps.front(), Platform::iphone, "gb");
+                         state.setSidebarSelection(SidebarItem::compare);
+                         auto* page = qobject_cast<CompareView*>(tour.root().stack().root());
+                         waitFor([page] { return page != nullptr && page->purchases().size() == 4; });
+                         waitFor([page] { return page != nullptr && !page->isLoadingPurchases(); });
+                     },
+                     [](Tour& tour) {
+                         tour.app.appState().toggleCompare(tour.apps.front(), Platform::iphone, "gb");
+                     }});
+    for (const auto& [name, rating] :
+         {std::pair{QStringLiteral("all-reviews"), 0}, std::pair{QStringLiteral("all-reviews-five-stars"), 5}}) {
+        stops.push_back({name,
+                         [rating = rating](Tour& tour) {
+                             const ITunesApp& app = tour.apps.front();
+                             tour.root().stack().push(ReviewsRef{app.trackId, app.trackName, "us", Platform::iphone});
+                             auto* page = qobject_cast<AllReviewsView*>(tour.root().stack().currentPage());
+                             waitFor([page] { return page != nullptr && !page->reviews().empty(); });
+                             if (page != nullptr && rating > 0) {
+                                 page->setRatingFilter(rating);
+                             }
+                         },
+                         [](Tour& tour) {
+                             tour.root().stack().clear();
+                         }});
+    }
     // The collections page with a note being written, its add-apps sheet with results, its own
     // prompt, the export menu, and the prompt of the collection menu over any page.
     const auto collectionsPage = [](Tour& tour) {

@@ -15,6 +15,7 @@
 #include "views/detail/AppDetailLoader.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/DetailReportActions.h"
+#include "views/detail/DetailSections.h"
 #include "views/detail/DetailTaskRunner.h"
 #include "views/reports/PrintReportAction.h"
 
@@ -140,6 +141,91 @@ private slots:
         page.hide();
         QVERIFY(!m_state->currentApp());
         QVERIFY(!page.tasks().isRunning());
+    }
+
+    // The page draws the sections in the user's order, leaves out the hidden ones and those with nothing
+    // to show, and the loaders of hidden sections ask the store nothing.
+    void sectionsFollowTheUsersOrderAndHiddenOnesAskNothing()
+    {
+        m_fake.answer("/lookup", test::FakeReply::json(kFoundApp));
+        const std::vector<DetailSection> order = {DetailSection::information,
+                                                  DetailSection::description,
+                                                  DetailSection::moreByDeveloper,
+                                                  DetailSection::screenshots,
+                                                  DetailSection::priceHistory,
+                                                  DetailSection::reviews,
+                                                  DetailSection::ratings,
+                                                  DetailSection::featuredIn,
+                                                  DetailSection::whatsNew,
+                                                  DetailSection::versionHistory,
+                                                  DetailSection::inAppPurchases,
+                                                  DetailSection::rankHistory,
+                                                  DetailSection::storefrontComparison,
+                                                  DetailSection::bundles};
+        m_defaults->set("detailSectionLayout",
+                        DetailLayout(order, {DetailSection::featuredIn, DetailSection::moreByDeveloper}).encoded());
+        for (DetailSection section : kAllDetailSections) {
+            QVERIFY2(static_cast<bool>(detailSectionBuilder(section)), rawValue(section).data());
+        }
+        ITunesApp app;
+        app.trackId = 77;
+        app.trackName = "Found Weather";
+        app.artistId = 9;
+        app.sellerName = "Skies Ltd";
+        app.description = "Rain.";
+        app.screenshotUrls = std::vector<std::string>{"https://images.example.com/a/392x696bb.png"};
+        AppDetailPage page(app, std::string("us"), Platform::iphone, *m_context);
+        page.show();
+        // An iPhone app has no bundles; the featured and developer sections are hidden.
+        const std::vector<DetailSection> expected = {DetailSection::information,
+                                                     DetailSection::description,
+                                                     DetailSection::screenshots,
+                                                     DetailSection::priceHistory,
+                                                     DetailSection::reviews,
+                                                     DetailSection::ratings,
+                                                     DetailSection::whatsNew,
+                                                     DetailSection::versionHistory,
+                                                     DetailSection::inAppPurchases,
+                                                     DetailSection::rankHistory,
+                                                     DetailSection::storefrontComparison};
+        QTRY_VERIFY(page.drawnSections() == expected);
+        QTRY_VERIFY(page.tasks().startedKey(DetailTask::stories).endsWith(u"-false"_s));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(requestsTo(m_fake, "/editorial-items"), 0);
+        int developerLookups = 0;
+        for (const auto& request : m_fake.requests()) {
+            developerLookups += request.query.find("entity=") != std::string::npos ? 1 : 0;
+        }
+        QCOMPARE(developerLookups, 0);
+    }
+
+    // A comparison asked for on one page shows there when done, and on a later page of the same app
+    // in another storefront without asking the store again.
+    void aStorefrontComparisonIsMadeOnceAndShownOnEveryPageOfTheApp()
+    {
+        m_fake.answer("/lookup", test::FakeReply::json(kFoundApp));
+        ITunesApp app;
+        app.trackId = 77;
+        app.trackName = "Found Weather";
+        AppDetailPage first(app, std::string("us"), std::nullopt, *m_context);
+        QVERIFY(!first.state().comparison());
+        first.state().requestComparison();
+        QTRY_VERIFY(first.state().comparison().has_value());
+        QCOMPARE(first.state().comparison()->prices.size(), std::size_t{12});
+        QTRY_VERIFY(!first.state().isComparing());
+        QVERIFY(!first.state().comparisonProgress());
+        const int lookups = requestsTo(m_fake, "/lookup");
+        QCOMPARE(lookups, 12);
+
+        AppDetailPage second(app, std::string("de"), std::nullopt, *m_context);
+        QVERIFY(second.state().comparison().has_value());
+        QCOMPARE(second.state().comparison()->prices.size(), std::size_t{12});
+        ITunesApp other = app;
+        other.trackId = 78;
+        AppDetailPage unrelated(other, std::string("us"), std::nullopt, *m_context);
+        QVERIFY(!unrelated.state().comparison());
+        QCOMPARE(requestsTo(m_fake, "/lookup"), lookups);
     }
 
     void ctrlPPrintsTheReportOfThePageInTheActiveWindow()

@@ -9,12 +9,17 @@
 #include "platform/Store.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
+#include "views/detail/AppDetailPage.h"
+#include "views/detail/AppDetailState.h"
 #include "views/history/HistoryList.h"
 #include "views/history/HistoryMenu.h"
 #include "views/history/HistoryModel.h"
 #include "views/history/HistoryPage.h"
+#include "views/shell/NavigationStack.h"
+#include "views/shell/PushedPages.h"
 
 #include <QAbstractItemModelTester>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -187,6 +192,35 @@ private slots:
         menu.actions().at(12)->trigger();
         QTRY_COMPARE(test::actionTexts(menu).first(), QString("No Recently Viewed Apps"));
         QCOMPARE(m_store->mainContext().fetchCount<CachedApp>(), std::int64_t(12));
+    }
+
+    void aHistoryEntryOpensInTheStorefrontItWasViewedIn()
+    {
+        m_state->setCountry("us");
+        viewed(5, "Maps", "gb", Date::now());
+        NavigationStack stack([this](const NavigationValue& value) { return makePushedPage(value, *m_context); });
+        auto* page = new HistoryPage(*m_context);
+        stack.setRoot(page);
+        stack.show();
+        QTRY_COMPARE(page->model().rowCount(), 2);
+        auto* list = page->findChild<QListView*>();
+        emit list->clicked(page->model().index(1));
+        QCOMPARE(stack.path().size(), std::size_t(1));
+        QVERIFY(std::holds_alternative<StorefrontApp>(stack.path().front()));
+        auto* detail = qobject_cast<AppDetailPage*>(stack.currentPage());
+        QVERIFY(detail != nullptr);
+        QCOMPARE(detail->state().country(), std::string("gb"));
+        QCOMPARE(detail->state().app().trackId, std::int64_t(5));
+
+        // The History menu hands the storefront on with the app.
+        QMenu menu;
+        HistoryMenu history(menu, m_context->storeWorker, *m_state);
+        QTRY_COMPARE(menu.actions().at(0)->text(), QString("Maps"));
+        menu.actions().at(0)->trigger();
+        QCOMPARE(m_state->pendingApp()->trackId, std::int64_t(5));
+        QCOMPARE(m_state->pendingAppCountry(), std::optional<std::string>("gb"));
+        m_state->setPendingApp(std::nullopt);
+        QCOMPARE(m_state->pendingAppCountry(), std::optional<std::string>());
     }
 };
 

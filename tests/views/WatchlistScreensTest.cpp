@@ -2,15 +2,20 @@
 #include "app/AppDefaults.h"
 #include "app/AppSignals.h"
 #include "app/AppState.h"
+#include "app/AppWindows.h"
+#include "app/MyAppsActions.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "app/SharedClients.h"
 #include "app/StoreWorker.h"
 #include "app/TrayMenu.h"
 #include "app/WatchlistActions.h"
 #include "app/WatchlistMonitor.h"
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
+#include "models/OwnedApp.h"
 #include "platform/AppPaths.h"
+#include "platform/Predicate.h"
 #include "platform/Store.h"
 #include "support/FakeStore.h"
 #include "support/MenuActions.h"
@@ -18,16 +23,22 @@
 #include "support/TempXdg.h"
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertsPage.h"
+#include "views/collections/AddAppsSheet.h"
+#include "views/shell/SheetPresenter.h"
 #include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/MoveStorefrontSheet.h"
 #include "views/watchlist/WatchlistModel.h"
 #include "views/watchlist/WatchlistPage.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <memory>
 
@@ -122,6 +133,20 @@ private slots:
         QTRY_VERIFY(page.isShowingEmptyState());
         QCOMPARE(page.subtitle(), QString("0 apps"));
         QVERIFY(!page.checkButton().isEnabled());
+
+        // Both add buttons open the add-apps sheet for the watchlist.
+        page.addAppButton().click();
+        QVERIFY(page.addAppsSheet().isPresented());
+        auto* adding = page.addAppsSheet().dialog()->findChild<AddAppsSheet*>();
+        QVERIFY(adding != nullptr);
+        QCOMPARE(adding->destination().kind, AddDestination::Kind::watchlist);
+        page.addAppsSheet().dismiss();
+        QVERIFY(!page.addAppsSheet().isPresented());
+        auto* emptyAdd = page.findChild<ContentUnavailableView*>()->findChild<QPushButton*>();
+        QCOMPARE(emptyAdd->text(), QString("Add Apps…"));
+        emptyAdd->click();
+        QVERIFY(page.addAppsSheet().isPresented());
+        page.addAppsSheet().dismiss();
 
         WatchedKeys keys(m_context->storeWorker);
         QTRY_VERIFY(keys.isLoaded());
@@ -266,8 +291,10 @@ private slots:
         WatchlistPage page(*m_context);
         QTRY_COMPARE(page.model().rowCount(), 1);
         std::unique_ptr<QMenu> menu(page.makeRowMenu(page.model().record(0).app, nullptr));
-        QCOMPARE(test::actionTexts(*menu), (QStringList{"Configure Alerts…", "", "Add to Collection", "Add to Compare",
-                                                        "", "Copy App Store Link", "", "Remove from Watchlist"}));
+        QCOMPARE(test::actionTexts(*menu),
+                 (QStringList{"Configure Alerts…", "Move to Storefront…", "", "Open in New Window", "Open in New Tab",
+                              "", "Add to Compare", "Add to Collection", "Add to My Apps", "", "Copy App Store Link",
+                              "", "Remove from Watchlist"}));
         QVERIFY(!test::actionNamed(*menu, "Copy App Store Link")->isEnabled());
         test::actionNamed(*menu, "Configure Alerts…")->trigger();
         auto* sheet = page.findChild<AlertSettingsSheet*>();
@@ -296,6 +323,188 @@ private slots:
         std::unique_ptr<QMenu> again(page.makeRowMenu(page.model().record(0).app, nullptr));
         test::actionNamed(*again, "Remove from Watchlist")->trigger();
         QTRY_COMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(0));
+    }
+
+    void theRowMenuOpensWindowsAndTogglesMyApps()
+    {
+        ITunesApp notes = storeApp(7, "Notes", 4.99);
+        notes.trackViewUrl = "https://apps.example.com/app/notes/id7";
+        watch(notes);
+        WatchlistPage page(*m_context);
+        QTRY_COMPARE(page.model().rowCount(), 1);
+        const WatchedApp entry = page.model().record(0).app;
+
+        // Without a window opener (no application around) the two open entries are unavailable.
+        std::unique_ptr<QMenu> alone(page.makeRowMenu(entry, nullptr));
+        QVERIFY(!test::actionNamed(*alone, "Open in New Window")->isEnabled());
+        QVERIFY(test::actionNamed(*alone, "View in App Store") != nullptr);
+        QVERIFY(test::actionNamed(*alone, "Copy App Store Link")->isEnabled());
+
+        std::vector<std::pair<AppRef, AppWindows::Placement>> opened;
+        AppWindows::setOpener(
+            [&opened](const AppRef& ref, AppWindows::Placement placement) { opened.emplace_back(ref, placement); });
+        std::unique_ptr<QMenu> menu(page.makeRowMenu(entry, nullptr));
+        test::actionNamed(*menu, "Open in New Window")->trigger();
+        test::actionNamed(*menu, "Open in New Tab")->trigger();
+        AppWindows::setOpener({});
+        const AppRef ref{7, "us", Platform::iphone, "Notes"};
+        QCOMPARE(opened.size(), std::size_t(2));
+        QVERIFY(opened[0] == std::pair(ref, AppWindows::Placement::newWindow));
+        QVERIFY(opened[1] == std::pair(ref, AppWindows::Placement::newTab));
+
+        // My Apps: a manual record on the entry's platform and storefront, taken out again.
+        test::actionNamed(*menu, "Add to My Apps")->trigger();
+        QTRY_COMPARE(mainContext().fetchCount<OwnedApp>(), std::int64_t(1));
+        const OwnedApp owned = mainContext().fetch<OwnedApp>().front();
+        QCOMPARE(owned.country, std::string("us"));
+        QCOMPARE(owned.platform(), Platform::iphone);
+        QVERIFY(owned.isManual());
+        QTRY_VERIFY(test::actionNamed(*std::unique_ptr<QMenu>(page.makeRowMenu(entry, nullptr)),
+                                      "Remove from My Apps") != nullptr);
+        std::unique_ptr<QMenu> again(page.makeRowMenu(entry, nullptr));
+        test::actionNamed(*again, "Remove from My Apps")->trigger();
+        QTRY_COMPARE(mainContext().fetchCount<OwnedApp>(), std::int64_t(0));
+        QTRY_VERIFY(!page.model().index(0).data(WatchlistModel::IsOwnedRole).toBool());
+
+        // An app owned in another storefront is not owned here.
+        OwnedApp elsewhere(notes, Platform::iphone, "gb", true, std::nullopt);
+        mainContext().insert(elsewhere);
+        mainContext().save();
+        QTRY_VERIFY(page.model().index(0).data(WatchlistModel::IsOwnedRole).toBool());
+        std::unique_ptr<QMenu> third(page.makeRowMenu(entry, nullptr));
+        QVERIFY(test::actionNamed(*third, "Add to My Apps") != nullptr);
+
+        test::actionNamed(*third, "Move to Storefront…")->trigger();
+        QVERIFY(page.findChild<MoveStorefrontSheet*>() != nullptr);
+    }
+
+    void aStorefrontMoveIsRefusedForADuplicateAndDoneOtherwise()
+    {
+        watch(storeApp(7, "Notes", 4.99));
+        WatchedApp gb(storeApp(7, "Notes", 3.99), Platform::iphone, "gb");
+        mainContext().insert(gb);
+        mainContext().save();
+        WatchedApp entry = mainContext()
+                               .fetch<WatchedApp>(FetchDescriptor{Predicate::equal("country", "us"), {}, std::nullopt})
+                               .front();
+        entry.targetPrice = 2.5;
+        entry.alertOnNewVersion = true;
+        entry.lastNotifiedPrice = 4.49;
+        mainContext().update(entry);
+        mainContext().save();
+
+        MoveStorefrontSheet sheet(entry, *m_context);
+        QCOMPARE(sheet.target(), std::string("us"));
+        QVERIFY(!sheet.moveButton().isEnabled());
+        sheet.setTarget("gb");
+        QVERIFY(sheet.moveButton().isEnabled());
+        QCOMPARE(sheet.explanation(),
+                 QString("The price will be re-read from the United Kingdom store, and future alerts will use that "
+                         "store's pricing. Price history already recorded stays with United States — the two aren't "
+                         "comparable."));
+
+        // Watched there already: refused before any request.
+        sheet.move();
+        QTRY_VERIFY(!sheet.isMoving());
+        QCOMPARE(sheet.errorMessage(), QString("Notes is already on your watchlist for United Kingdom."));
+        QCOMPARE(m_web->requestCount(), std::size_t(0));
+
+        // Not sold there (an empty answer) or the store failing: refused, the entry unchanged.
+        sheet.setTarget("de");
+        m_web->answerInTurn(
+            "/lookup", {test::FakeReply::json(R"({"resultCount":0,"results":[]})"), test::FakeReply::json("not json")});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            sheet.move();
+            QVERIFY(sheet.errorMessage().isEmpty());
+            QTRY_VERIFY(!sheet.isMoving());
+            QCOMPARE(sheet.errorMessage(), QString("Notes isn't available on the Germany store."));
+        }
+        QCOMPARE(mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "de")), std::int64_t(0));
+
+        // Sold there: the entry is rewritten in place with the new storefront's price.
+        m_web->answer("/lookup", test::FakeReply::json(
+                                     R"({"resultCount":1,"results":[{"trackId":7,"trackName":"Notes DE","price":2.99,)"
+                                     R"("currency":"EUR","formattedPrice":"2,99 €","version":"3.1"}]})"));
+        QSignalSpy moved(&sheet, &MoveStorefrontSheet::moved);
+        sheet.move();
+        QTRY_COMPARE(moved.count(), 1);
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QVERIFY(m_web->requestsFor("/lookup").back().query.find("country=de") != std::string::npos);
+        WatchedApp written;
+        for (const WatchedApp& stored : mainContext().fetch<WatchedApp>()) {
+            if (stored.id == entry.id) {
+                written = stored;
+            }
+        }
+        QCOMPARE(written.country, std::string("de"));
+        QCOMPARE(written.currentPrice, 2.99);
+        QCOMPARE(written.priceWhenAdded, 2.99);
+        QCOMPARE(written.currency, std::optional<std::string>("EUR"));
+        QCOMPARE(written.name, std::string("Notes DE"));
+        QCOMPARE(written.lastKnownVersion, std::optional<std::string>("3.1"));
+        QCOMPARE(written.lastNotifiedPrice, std::optional<double>());
+        QVERIFY(written.lastCheckedAt.has_value());
+        QCOMPARE(written.targetPrice, std::optional<double>(2.5));
+        QVERIFY(written.alertOnNewVersion);
+        QCOMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(2));
+        QTRY_VERIFY(m_context->clients.dataStore->cachedApp(7, "de").has_value());
+
+        // From the row menu: closing the sheet while the move runs does not stop it, and the sheet
+        // goes once the move is done.
+        WatchlistPage page(*m_context);
+        QTRY_COMPARE(page.model().rowCount(), 2);
+        std::unique_ptr<QMenu> menu(page.makeRowMenu(written, nullptr));
+        test::actionNamed(*menu, "Move to Storefront…")->trigger();
+        QPointer<MoveStorefrontSheet> fromMenu = page.findChild<MoveStorefrontSheet*>();
+        QVERIFY(fromMenu != nullptr);
+        QCOMPARE(fromMenu->target(), std::string("de"));
+        fromMenu->setTarget("fr");
+        fromMenu->move();
+        fromMenu->reject();
+        QTRY_VERIFY(fromMenu.isNull());
+        QCOMPARE(mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "fr")), std::int64_t(1));
+    }
+
+    void theAppContextMenuTogglesMyAppsInItsStorefrontAndOffersTheStorePage()
+    {
+        WatchedKeys watched(m_context->storeWorker);
+        OwnedKeys owned(m_context->storeWorker);
+        QTRY_VERIFY(watched.isLoaded() && owned.isLoaded());
+        AppMenuActions actions = AppContextMenu::watchActions(watched);
+        AppContextMenu::followOwned(actions, owned);
+        ITunesApp app = storeApp(42, "Sketches", 4.99);
+        app.trackViewUrl = "https://apps.example.com/app/sketches/id42";
+        m_state->setCountry("gb");
+        m_state->setPlatform(Platform::ipad);
+
+        QMenu menu;
+        AppContextMenu::addItems(menu, app, *m_state, actions);
+        QCOMPARE(test::actionTexts(menu).mid(3), (QStringList{"Add to Watchlist", "Add to Compare", "Add to My Apps",
+                                                              "Add to Collection", "", "View in App Store"}));
+        QVERIFY(!test::actionNamed(menu, "Add to My Apps")->icon().isNull());
+        test::actionNamed(menu, "Add to My Apps")->trigger();
+        QTRY_VERIFY(owned.contains(42, "gb"));
+        const OwnedApp record = mainContext().fetch<OwnedApp>().front();
+        QCOMPARE(record.platform(), Platform::ipad);
+        QVERIFY(record.isManual());
+
+        // Another storefront is another entry; the menu reads the state anew each time.
+        m_state->setCountry("us");
+        QMenu elsewhere;
+        AppContextMenu::addItems(elsewhere, app, *m_state, actions);
+        QVERIFY(test::actionNamed(elsewhere, "Add to My Apps") != nullptr);
+        m_state->setCountry("gb");
+        QMenu again;
+        AppContextMenu::addItems(again, app, *m_state, actions);
+        test::actionNamed(again, "Remove from My Apps")->trigger();
+        QTRY_VERIFY(!owned.contains(42, "gb"));
+        QCOMPARE(mainContext().fetchCount<OwnedApp>(), std::int64_t(0));
+
+        // A store link that is no whole https address gives no entry.
+        app.trackViewUrl = "http://apps.example.com/app/sketches/id42";
+        QMenu unlinked;
+        AppContextMenu::addItems(unlinked, app, *m_state, actions);
+        QVERIFY(test::actionNamed(unlinked, "View in App Store") == nullptr);
     }
 
     // A store link is offered to open only when it is https; it can be copied either way.

@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/DealsService.h"
+#include "app/MyAppsActions.h"
 #include "app/PriceSeedService.h"
 #include "app/SharedClients.h"
 #include "app/WatchlistActions.h"
@@ -51,6 +52,7 @@ DealsView::DealsView(const PageContext& context, QWidget* parent)
     , m_loader(loaderParts(context))
     , m_owned(AppResultsView::ownedIdsQuery(context.storeWorker, this))
     , m_watched(new WatchedKeys(context.storeWorker, this))
+    , m_ownedKeys(new OwnedKeys(context.storeWorker, this))
     , m_model(new DealsModel(this))
 {
     setObjectName(QStringLiteral("dealsPage"));
@@ -373,8 +375,9 @@ void DealsView::showRowMenu(const QModelIndex& index, const QPoint& globalPositi
 QMenu* DealsView::makeRowMenu(const Deal& deal, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    AppContextMenu::addItems(*menu, deal.app, m_context.appState,
-                             AppContextMenu::watchActions(*m_watched, &m_context.collections));
+    AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
+    AppContextMenu::followOwned(actions, *m_ownedKeys);
+    AppContextMenu::addItems(*menu, deal.app, m_context.appState, actions);
     return menu;
 }
 

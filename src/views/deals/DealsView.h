@@ -22,6 +22,7 @@ class ContentUnavailableView;
 class DealsModel;
 class DealsToolbar;
 class FilterBar;
+class OwnedKeys;
 class WatchedKeys;
 
 /// The Deals page: the apps whose recorded price fell in the current storefront, "Gone Free" over
@@ -96,6 +97,8 @@ private:
     DealsState m_state = DealsState::list;
     LiveQuery<std::unordered_set<std::int64_t>>* m_owned;
     WatchedKeys* m_watched;
+    /// The (track id, storefront) pairs of My Apps, for the context menu.
+    OwnedKeys* m_ownedKeys;
     DealsModel* m_model;
 
     QLabel* m_subtitle;

@@ -4,6 +4,7 @@
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "platform/ModelContext.h"
+#include "views/detail/DetailComparison.h"
 #include "views/detail/DetailLoaders.h"
 #include "views/detail/DetailLookupLoaders.h"
 #include "views/detail/DetailRelatedLoaders.h"
@@ -77,6 +78,7 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
     (new DetailLoaders(*m_state, sources, this))->attach(*m_tasks);
     (new DetailRelatedLoaders(*m_state, sources, this))->attach(*m_tasks);
     (new DetailLookupLoaders(*m_state, sources, this))->attach(*m_tasks);
+    new DetailComparison(*m_state, context.comparisons, this);
     followStore();
     layOutSections();
 }

@@ -1,7 +1,6 @@
 #include "views/detail/BundlesSection.h"
 
 #include "app/PageContext.h"
-#include "app/WatchlistActions.h"
 #include "components/Theme.h"
 #include "views/detail/AppDetailState.h"
 #include "views/developer/BundleSection.h"
@@ -22,8 +21,7 @@ BundlesSection::BundlesSection(AppDetailState& state, const PageContext& context
     heading->setObjectName(QStringLiteral("bundlesTitle"));
     heading->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
     column->addWidget(heading);
-    auto* watched = new WatchedKeys(context.storeWorker, this);
-    m_bundles = new BundleSection(context.appState, AppContextMenu::watchActions(*watched), this);
+    m_bundles = new BundleSection(context.appState, AppContextMenu::storeActions(context.storeWorker, *this), this);
     column->addWidget(m_bundles);
     connect(&m_state, &AppDetailState::changed, this, &BundlesSection::showState);
     showState();

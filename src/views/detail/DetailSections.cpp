@@ -63,7 +63,18 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
     case DetailSection::ratings:
         return sectionOf<RatingsSection>();
     case DetailSection::reviews:
-        return sectionOf<ReviewsSection>();
+        return [](AppDetailState& state, const PageContext& context, QWidget* parent) -> QWidget* {
+            auto* reviews = new ReviewsSection(state, parent);
+            // "See All" pushes the page of all reviews onto the page's own stack.
+            reviews->setSeeAllEnabled(true);
+            QObject::connect(reviews, &ReviewsSection::seeAllRequested, reviews,
+                             [reviews, &appState = context.appState](const ReviewsSection::AllReviewsTarget& target) {
+                                 openFromPage(
+                                     *reviews, appState,
+                                     ReviewsRef{target.trackId, target.appName, target.country, target.platform});
+                             });
+            return reviews;
+        };
     case DetailSection::inAppPurchases:
         return sectionOf<InAppPurchasesSection>();
     case DetailSection::description:

@@ -1,7 +1,6 @@
 #include "views/detail/DeveloperAppsSection.h"
 
 #include "app/PageContext.h"
-#include "app/WatchlistActions.h"
 #include "components/LinkButton.h"
 #include "components/Theme.h"
 #include "models/DeveloperRef.h"
@@ -43,8 +42,8 @@ DeveloperAppsSection::DeveloperAppsSection(AppDetailState& state, const PageCont
     heading->addWidget(m_seeAll, 0, Qt::AlignBaseline);
     column->addLayout(heading);
 
-    auto* watched = new WatchedKeys(context.storeWorker, this);
-    m_strip = new MoreByDeveloperSection(context.appState, AppContextMenu::watchActions(*watched), this);
+    m_strip =
+        new MoreByDeveloperSection(context.appState, AppContextMenu::storeActions(context.storeWorker, *this), this);
     column->addWidget(m_strip);
 
     connect(&m_state, &AppDetailState::changed, this, &DeveloperAppsSection::showState);

@@ -55,9 +55,11 @@ void HistoryMenu::rebuild()
         m_menu.addAction(tr("No Recently Viewed Apps"))->setEnabled(false);
     }
     for (std::size_t i = 0; i < recent.size(); ++i) {
-        const ITunesApp app = recent[i].app;
-        QAction* open = m_menu.addAction(QString::fromStdString(app.trackName), this,
-                                         [this, app] { m_appState.setPendingApp(app); });
+        // Each entry opens in the storefront it was viewed in.
+        const HistoryEntry& entry = recent[i];
+        QAction* open = m_menu.addAction(
+            QString::fromStdString(entry.app.trackName), this,
+            [this, app = entry.app, country = entry.country] { m_appState.setPendingApp(app, country); });
         open->setShortcut(DesktopShortcuts::historyEntry(static_cast<int>(i)));
     }
     m_menu.addSeparator();

@@ -1,6 +1,7 @@
 #include "views/history/HistoryPage.h"
 
 #include "app/AppState.h"
+#include "app/MyAppsActions.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
@@ -32,6 +33,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     , m_context(context)
     , m_model(new HistoryModel(this))
     , m_watched(new WatchedKeys(context.storeWorker, this))
+    , m_owned(new OwnedKeys(context.storeWorker, this))
 {
     setObjectName(QStringLiteral("historyPage"));
     setWindowTitle(title());
@@ -133,15 +135,17 @@ void HistoryPage::openRow(const QModelIndex& index)
     if (!index.isValid() || index.data(HistoryModel::IsHeaderRole).toBool()) {
         return;
     }
-    // The app record alone: the page it opens uses the storefront chosen in the window.
-    openFromPage(*this, m_context.appState, m_model->record(index.row()).entry.app);
+    // In the storefront it was viewed in, whatever the window's storefront is now.
+    const HistoryEntry& entry = m_model->record(index.row()).entry;
+    openFromPage(*this, m_context.appState, StorefrontApp{entry.app, entry.country});
 }
 
 QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    AppContextMenu::addItems(*menu, entry.app, m_context.appState,
-                             AppContextMenu::watchActions(*m_watched, &m_context.collections));
+    AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
+    AppContextMenu::followOwned(actions, *m_owned);
+    AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions);
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
     return menu;
 }

@@ -18,6 +18,7 @@ namespace korvane {
 
 class ContentUnavailableView;
 class HistoryModel;
+class OwnedKeys;
 class WatchedKeys;
 
 /// The apps the user looked at, newest first under a heading per day, narrowed by a filter; an
@@ -61,6 +62,7 @@ private:
     HistoryModel* m_model;
     LiveQuery<std::vector<HistoryEntry>>* m_entries;
     WatchedKeys* m_watched;
+    OwnedKeys* m_owned;
     QLabel* m_subtitle;
     QLineEdit* m_filter;
     QPushButton* m_clear;

@@ -3,6 +3,7 @@
 #include "views/alerts/AlertsPage.h"
 #include "views/charts/ChartsView.h"
 #include "views/collections/CollectionsView.h"
+#include "views/compare/CompareView.h"
 #include "views/deals/DealsView.h"
 #include "views/history/HistoryPage.h"
 #include "views/search/SavedSearchesPage.h"
@@ -66,7 +67,7 @@ const Destinations& Destinations::standard()
         makeRow<WatchlistPage>(watchlist, library, tr("Watchlist"), "star.fill", digit(Qt::Key_5)),
         makeRow<CollectionsView>(collections, library, tr("Collections"), "folder.fill", digit(Qt::Key_6)),
         makeRow<SavedSearchesPage>(savedSearches, library, tr("Saved Searches"), "bookmark.fill", digit(Qt::Key_7)),
-        makeRow(compare, library, tr("Compare"), "square.split.2x1", digit(Qt::Key_8)),
+        makeRow<CompareView>(compare, library, tr("Compare"), "square.split.2x1", digit(Qt::Key_8)),
         makeRow<HistoryPage>(history, library, tr("History"), "clock.arrow.circlepath", digit(Qt::Key_9)),
         makeRow<AlertsPage>(alerts, SidebarSection::alerts, tr("Alerts"), "bell.fill", {}),
     });

@@ -13,10 +13,16 @@ QString navigationTitle(const NavigationValue& value)
     if (const auto* app = std::get_if<ITunesApp>(&value)) {
         return QString::fromStdString(app->trackName);
     }
+    if (const auto* shown = std::get_if<StorefrontApp>(&value)) {
+        return QString::fromStdString(shown->app.trackName);
+    }
+    if (const auto* ref = std::get_if<AppRef>(&value)) {
+        return QString::fromStdString(ref->name);
+    }
     if (const auto* developer = std::get_if<DeveloperRef>(&value)) {
         return QString::fromStdString(developer->name);
     }
-    return QString::fromStdString(std::get<AppRef>(value).name);
+    return NavigationStack::tr("Reviews");
 }
 
 NavigationStack::NavigationStack(PageFactory makePage, QWidget* parent)

@@ -17,6 +17,8 @@ void openFromPage(QWidget& page, AppState& appState, const NavigationValue& valu
     }
     if (const auto* app = std::get_if<ITunesApp>(&value)) {
         appState.setPendingApp(*app);
+    } else if (const auto* shown = std::get_if<StorefrontApp>(&value)) {
+        appState.setPendingApp(shown->app, shown->country);
     }
 }
 

@@ -3,15 +3,23 @@
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/developer/DeveloperView.h"
+#include "views/reviews/AllReviewsView.h"
 
 namespace korvane {
 
-// An app record shows its page at once, in the main window's storefront and platform; a reference
-// is loaded first, in its own; a developer lists the developer's apps.
+// An app record shows its page at once, in the main window's storefront and platform, or in the
+// storefront it comes with; a reference is loaded first, in its own; a developer lists the
+// developer's apps.
 Page* makePushedPage(const NavigationValue& value, const PageContext& context)
 {
+    if (const auto* reviews = std::get_if<ReviewsRef>(&value)) {
+        return new AllReviewsView(*reviews, context);
+    }
     if (const auto* ref = std::get_if<AppRef>(&value)) {
         return new AppDetailLoaderPage(*ref, context);
+    }
+    if (const auto* shown = std::get_if<StorefrontApp>(&value)) {
+        return new AppDetailPage(shown->app, shown->country, std::nullopt, context);
     }
     if (const auto* developer = std::get_if<DeveloperRef>(&value)) {
         return new DeveloperView(*developer, context);

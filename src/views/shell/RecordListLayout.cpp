@@ -44,6 +44,8 @@ QHBoxLayout* headerBar(QBoxLayout* titles)
 {
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 12, 16, 8);
+    // The column it sits in packs its rows tight; the bar's controls keep apart.
+    bar->setSpacing(8);
     bar->addLayout(titles);
     bar->addStretch();
     return bar;

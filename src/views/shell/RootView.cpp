@@ -158,7 +158,11 @@ void RootView::showPendingApp(const std::optional<ITunesApp>& app)
     if (!app) {
         return;
     }
-    m_stack->push(*app);
+    if (const auto& country = m_appState.pendingAppCountry()) {
+        m_stack->push(StorefrontApp{*app, *country});
+    } else {
+        m_stack->push(*app);
+    }
     m_appState.setPendingApp(std::nullopt);
 }
 

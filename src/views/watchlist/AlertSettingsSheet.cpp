@@ -1,7 +1,7 @@
 #include "views/watchlist/AlertSettingsSheet.h"
 
-#include "components/AppArtwork.h"
 #include "components/Theme.h"
+#include "views/watchlist/WatchedAppHeader.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -38,23 +38,8 @@ AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, QWidget* par
     setWindowTitle(tr("Configure Alerts"));
     setFixedWidth(400);
 
-    auto* icon = new AppArtwork(m_app.artworkUrl, 38);
-    auto* name = new QLabel(QString::fromStdString(m_app.name));
-    name->setTextFormat(Qt::PlainText);
-    name->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
-    auto* price = new QLabel(tr("Currently %1").arg(QString::fromStdString(m_app.currentPriceText())));
-    price->setTextFormat(Qt::PlainText);
-    price->setFont(Theme::font(Theme::TextStyle::caption));
-    price->setForegroundRole(QPalette::PlaceholderText);
-    auto* names = new QVBoxLayout;
-    names->setSpacing(1);
-    names->addWidget(name);
-    names->addWidget(price);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(16, 16, 16, 16);
-    header->setSpacing(10);
-    header->addWidget(icon);
-    header->addLayout(names, 1);
+    QHBoxLayout* header =
+        watchedAppHeader(m_app, 38, tr("Currently %1").arg(QString::fromStdString(m_app.currentPriceText())));
 
     auto* form = new QVBoxLayout;
     form->setContentsMargins(16, 12, 16, 12);

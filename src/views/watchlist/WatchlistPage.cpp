@@ -1,6 +1,8 @@
 #include "views/watchlist/WatchlistPage.h"
 
 #include "app/AppState.h"
+#include "app/AppWindows.h"
+#include "app/MyAppsActions.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistMonitor.h"
 #include "components/AddToCollectionMenu.h"
@@ -10,9 +12,12 @@
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/UrlPolicy.h"
+#include "views/collections/AddAppsSheet.h"
 #include "views/shell/PageNavigation.h"
 #include "views/shell/RecordListLayout.h"
+#include "views/shell/SheetPresenter.h"
 #include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/MoveStorefrontSheet.h"
 #include "views/watchlist/WatchCardDelegate.h"
 #include "views/watchlist/WatchlistModel.h"
 
@@ -43,6 +48,10 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
 
     QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
 
+    m_addApp = new QPushButton(iconForSymbol("plus"), tr("Add App"));
+    m_addApp->setObjectName(QStringLiteral("addApp"));
+    m_addApp->setToolTip(tr("Search the App Store and add apps to your watchlist"));
+    connect(m_addApp, &QPushButton::clicked, this, &WatchlistPage::showAddApps);
     m_check = new QPushButton(iconForSymbol("arrow.clockwise"), tr("Check Prices Now"));
     m_check->setObjectName(QStringLiteral("checkPricesNow"));
     connect(m_check, &QPushButton::clicked, this, &WatchlistPage::checkPricesNow);
@@ -53,13 +62,22 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     m_progress->setAccessibleName(tr("Checking prices"));
 
     auto* bar = RecordListLayout::headerBar(titles);
-    bar->addWidget(m_progress);
+    bar->addWidget(m_addApp);
     bar->addWidget(m_check);
+    bar->addWidget(m_progress);
 
     m_empty = new ContentUnavailableView;
     m_empty->setSymbol(QStringLiteral("bell.slash"));
     m_empty->setTitle(tr("No Apps Watched"));
     m_empty->setDescription(tr("Search for apps to watch, or press Ctrl+D on any app in Top Charts or Search."));
+    auto* addApps = new QPushButton(tr("Add Apps…"));
+    connect(addApps, &QPushButton::clicked, this, &WatchlistPage::showAddApps);
+    m_empty->addAction(addApps);
+    m_addApps = new SheetPresenter(
+        [this](std::function<void()> dismiss) {
+            return new AddAppsSheet(m_context, AddDestination::watchlist(), std::move(dismiss));
+        },
+        *this);
 
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("watchlistList"));
@@ -87,22 +105,25 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
             return store.fetch<WatchedApp>(newestFirst);
         },
         this);
-    m_owned = new LiveQuery<std::set<std::int64_t>>(
-        m_context.storeWorker, modelNames<OwnedApp>(),
-        [](ModelContext& store) {
-            std::set<std::int64_t> ids;
-            for (const OwnedApp& owned : store.fetch<OwnedApp>()) {
-                ids.insert(owned.trackId);
-            }
-            return ids;
-        },
-        this);
+    m_owned = new OwnedKeys(m_context.storeWorker, this);
     connect(m_watched, &LiveQueryBase::changed, this, &WatchlistPage::showWatched);
-    connect(m_owned, &LiveQueryBase::changed, this, [this] { m_model->setOwnedTrackIds(m_owned->rows()); });
+    connect(m_owned, &RecordKeys::changed, this, [this] {
+        // The badge marks an app owned in any storefront.
+        std::set<std::int64_t> ids;
+        for (const auto& key : m_owned->keys()) {
+            ids.insert(key.first);
+        }
+        m_model->setOwnedTrackIds(ids);
+    });
     auto& monitor = m_context.monitor;
     connect(&monitor, &WatchlistMonitor::isRefreshingChanged, this, &WatchlistPage::updateToolbar);
     connect(&monitor, &WatchlistMonitor::lastRefreshChanged, this, &WatchlistPage::updateToolbar);
     showWatched();
+}
+
+void WatchlistPage::showAddApps()
+{
+    m_addApps->present();
 }
 
 void WatchlistPage::checkPricesNow()
@@ -165,13 +186,28 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
     });
+    menu->addAction(tr("Move to Storefront…"), this, [this, app] {
+        auto* sheet = new MoveStorefrontSheet(app, m_context, this);
+        sheet->setDeleteWhenClosed();
+        sheet->open();
+    });
+    menu->addSeparator();
+    const AppRef ref{app.trackId, app.country, app.platform(), app.name};
+    for (const auto& [title, placement] : {std::pair{tr("Open in New Window"), AppWindows::Placement::newWindow},
+                                           std::pair{tr("Open in New Tab"), AppWindows::Placement::newTab}}) {
+        QAction* open = menu->addAction(title, this, [ref, placement] { AppWindows::open(ref, placement); });
+        open->setEnabled(AppWindows::canOpen());
+    }
     menu->addSeparator();
     AppState& state = m_context.appState;
     const ITunesApp record = app.asITunesApp();
-    AddToCollectionMenu::addSubmenu(*menu, record, app.platform(), app.country, m_context.collections, state);
     const bool comparing = state.isComparing(record, app.country);
     menu->addAction(comparing ? tr("Remove from Compare") : tr("Add to Compare"), this,
                     [&state, record, app] { state.toggleCompare(record, app.platform(), app.country); });
+    AddToCollectionMenu::addSubmenu(*menu, record, app.platform(), app.country, m_context.collections, state);
+    const bool owned = m_owned->contains(app.trackId, app.country);
+    menu->addAction(owned ? tr("Remove from My Apps") : tr("Add to My Apps"), this,
+                    [this, record, app] { m_owned->toggle(record, app.platform(), app.country); });
     menu->addSeparator();
     const std::optional<std::string> link = app.trackViewUrl;
     const QUrl url = link ? QUrl(QString::fromStdString(*link), QUrl::StrictMode) : QUrl();

@@ -18,6 +18,8 @@ class QStackedWidget;
 namespace korvane {
 
 class ContentUnavailableView;
+class OwnedKeys;
+class SheetPresenter;
 class WatchlistModel;
 
 /// The watchlist: every watched app, newest added first, with the price drops shown again on top,
@@ -33,6 +35,13 @@ public:
 
     /// View › Refresh checks the prices.
     void refresh() override { checkPricesNow(); }
+
+    /// The add-apps sheet, adding to the watchlist.
+    void showAddApps();
+
+    SheetPresenter& addAppsSheet() { return *m_addApps; }
+
+    QPushButton& addAppButton() { return *m_addApp; }
 
     /// Starts one price check and does not wait for it.
     void checkPricesNow();
@@ -63,13 +72,15 @@ private:
     PageContext m_context;
     WatchlistModel* m_model;
     LiveQuery<std::vector<WatchedApp>>* m_watched;
-    LiveQuery<std::set<std::int64_t>>* m_owned;
+    OwnedKeys* m_owned;
     QLabel* m_subtitle;
+    QPushButton* m_addApp;
     QPushButton* m_check;
     QProgressBar* m_progress;
     QStackedWidget* m_content;
     ContentUnavailableView* m_empty;
     QListView* m_list;
+    SheetPresenter* m_addApps;
 };
 
 } // namespace korvane

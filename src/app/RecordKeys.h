@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/ModelContext.h"
+#include "platform/Predicate.h"
+
+#include <QObject>
+#include <QStringList>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace korvane {
+
+class StoreWorker;
+template <class Rows>
+class LiveQuery;
+
+/// The (track id, storefront) pairs of one kind of record as the store has them, read on the
+/// store's worker now and after every save of such a record, for menus built on the main thread.
+class RecordKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Keys = std::set<std::pair<std::int64_t, std::string>>;
+
+    RecordKeys(StoreWorker& worker, const QStringList& models, std::function<Keys(ModelContext&)> read,
+               QObject* parent = nullptr);
+
+    bool contains(std::int64_t trackId, const std::string& country) const;
+    const Keys& keys() const;
+    bool isLoaded() const;
+
+signals:
+    void changed();
+
+protected:
+    StoreWorker& m_worker;
+
+private:
+    LiveQuery<Keys>* m_query;
+};
+
+/// The first record of the model for the app in the storefront; a failed read counts as none.
+template <class Model>
+std::optional<Model> firstForApp(ModelContext& context, std::int64_t trackId, const std::string& country)
+{
+    try {
+        FetchDescriptor descriptor;
+        descriptor.predicate = Predicate::equal("trackId", trackId) && Predicate::equal("country", country);
+        auto found = context.fetch<Model>(descriptor);
+        if (!found.empty()) {
+            return found.front();
+        }
+    } catch (const std::exception&) {
+        // Counts as none.
+    }
+    return std::nullopt;
+}
+
+/// Deletes the existing record when there is one, else inserts the one `make` builds, and saves;
+/// true when it inserted. A failed save is dropped without a message: the worker's context is
+/// shared by every read, so it forgets the change rather than carry it into the next save.
+template <class Model, class Make>
+bool toggleRecord(ModelContext& context, const std::optional<Model>& existing, Make make)
+{
+    try {
+        if (existing) {
+            context.remove(*existing);
+        } else {
+            Model made = make();
+            context.insert(made);
+        }
+        context.save();
+    } catch (const std::exception&) {
+        context.rollback();
+    }
+    return !existing;
+}
+
+} // namespace korvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "models/Date.h"
+#include "views/compare/CompareTable.h"
+
+#include <QWidget>
+
+namespace korvane {
+
+/// The printable comparison: "App Comparison", the count and storefront line, the table on white
+/// and the footer with the time of export; as wide as its columns plus 20 points of padding a side.
+class ComparePrintView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ComparePrintView(CompareTable::Content content, Date exportedAt, QWidget* parent = nullptr,
+                     ImageLoader* loader = nullptr);
+
+    /// "2 apps · US storefront".
+    static QString subtitle(const std::vector<CompareEntry>& entries);
+};
+
+} // namespace korvane

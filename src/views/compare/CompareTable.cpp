@@ -1,0 +1,294 @@
+#include "views/compare/CompareTable.h"
+
+#include "components/AppArtwork.h"
+#include "components/IconTable.h"
+#include "components/ImageLoader.h"
+#include "components/Theme.h"
+#include "views/shell/RecordListLayout.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+QString fromUtf8(const std::string& value)
+{
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+/// A band behind one row of the table, spanning every column.
+class Band : public QWidget
+{
+public:
+    Band(QColor color, QWidget* parent)
+        : QWidget(parent)
+        , m_color(color)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_color); }
+
+private:
+    QColor m_color;
+};
+
+/// The app's icon at a fixed side, taken from the images already loaded: paper cannot wait for more.
+class PrintedArtwork : public QWidget
+{
+public:
+    PrintedArtwork(std::optional<QImage> image, int side, QWidget* parent)
+        : QWidget(parent)
+        , m_image(std::move(image))
+    {
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        AppArtwork::paint(painter, QRectF(rect()), m_image ? &*m_image : nullptr, palette());
+    }
+
+private:
+    std::optional<QImage> m_image;
+};
+
+QLabel* textLabel(const QString& text, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    return label;
+}
+
+void tint(QLabel& label, QColor color)
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, color);
+    label.setPalette(palette);
+}
+
+} // namespace
+
+CompareTable::CompareTable(Medium medium, Content content, QWidget* parent, ImageLoader* loader)
+    : QWidget(parent)
+    , m_medium(medium)
+    , m_content(std::move(content))
+    , m_loader(loader ? *loader : ImageLoader::shared())
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+    grid->setColumnMinimumWidth(0, static_cast<int>(kLabelWidth));
+    for (std::size_t column = 1; column <= m_content.entries.size(); ++column) {
+        grid->setColumnMinimumWidth(static_cast<int>(column), static_cast<int>(kColumnWidth));
+    }
+    addHeader(*grid);
+    grid->addWidget(RecordListLayout::divider(this), 1, 0, 1, -1);
+    addRows(*grid, 2);
+    setFixedWidth(static_cast<int>(kLabelWidth + kColumnWidth * static_cast<double>(m_content.entries.size())));
+}
+
+QFont CompareTable::sized(double paperPoints, QFont::Weight weight) const
+{
+    if (onPaper()) {
+        return Theme::fixedFont(paperPoints, weight);
+    }
+    QFont font = Theme::font(Theme::TextStyle::body, weight);
+    return font;
+}
+
+void CompareTable::addHeader(QGridLayout& grid)
+{
+    grid.addWidget(new QWidget(this), 0, 0);
+    int column = 1;
+    for (const CompareEntry& entry : m_content.entries) {
+        grid.addWidget(headerCell(entry), 0, column++, Qt::AlignTop | Qt::AlignHCenter);
+    }
+}
+
+QWidget* CompareTable::headerCell(const CompareEntry& entry)
+{
+    const ITunesApp& app = entry.app;
+    auto* cell = new QWidget(this);
+    cell->setFixedWidth(static_cast<int>(kColumnWidth));
+    auto* stack = new QVBoxLayout(cell);
+    stack->setContentsMargins(4, 0, 4, 10);
+    stack->setSpacing(5);
+    const auto url = AppArtwork::artworkUrl(app);
+    if (onPaper()) {
+        const int side = 48;
+        std::optional<QImage> image;
+        for (const double size : {56.0, 48.0}) {
+            if (const auto sized = AppArtwork::sizedUrl(url, size, devicePixelRatioF()); sized && !image) {
+                image = m_loader.cachedImage(*sized);
+            }
+        }
+        stack->addWidget(new PrintedArtwork(image, side, cell), 0, Qt::AlignHCenter);
+    } else {
+        stack->addWidget(new AppArtwork(url, 56, cell, &m_loader), 0, Qt::AlignHCenter);
+    }
+    QLabel* name = textLabel(fromUtf8(app.trackName), cell, Qt::AlignHCenter | Qt::AlignTop);
+    name->setFont(sized(12, QFont::DemiBold));
+    stack->addWidget(name);
+    if (onPaper() && (app.sellerName || app.artistName)) {
+        QLabel* developer = textLabel(fromUtf8(app.sellerName.value_or(app.artistName.value_or(std::string()))), cell,
+                                      Qt::AlignHCenter | Qt::AlignTop);
+        developer->setWordWrap(false);
+        developer->setFont(sized(9));
+        tint(*developer, Theme::secondary(palette()));
+        stack->addWidget(developer);
+    }
+    QLabel* price = textLabel(fromUtf8(app.priceText()), cell, Qt::AlignHCenter | Qt::AlignTop);
+    price->setFont(sized(11, QFont::Medium));
+    const bool free = !app.price || *app.price == 0;
+    if (!onPaper() && free) {
+        tint(*price, Theme::green(palette()));
+    }
+    stack->addWidget(price);
+    if (!onPaper()) {
+        auto* remove = new QToolButton(cell);
+        remove->setObjectName(QStringLiteral("removeCompareEntry"));
+        remove->setIcon(iconForSymbol("xmark.circle.fill"));
+        remove->setAutoRaise(true);
+        remove->setAccessibleName(tr("Remove %1 from Compare").arg(fromUtf8(app.trackName)));
+        remove->setToolTip(remove->accessibleName());
+        connect(remove, &QToolButton::clicked, this, [this, entry] { emit removeRequested(entry); });
+        stack->addWidget(remove, 0, Qt::AlignHCenter);
+    }
+    return cell;
+}
+
+void CompareTable::addRows(QGridLayout& grid, int firstRow)
+{
+    const QString placeholder = onPaper() ? QStringLiteral("—") : QStringLiteral("…");
+    const auto table = CompareExporter::rows(m_content.entries, m_content.purchases, placeholder);
+    const QColor bandColor = onPaper() ? QColor(0, 0, 0, 9) : Theme::secondaryBackground(palette());
+    int row = firstRow;
+    for (std::size_t position = 0; position < table.size(); ++position, ++row) {
+        if (position % 2 == 0) {
+            grid.addWidget(new Band(bandColor, this), row, 0, 1, -1);
+        }
+        QLabel* label = textLabel(table[position].label, this);
+        label->setObjectName(QStringLiteral("compareRowLabel"));
+        label->setContentsMargins(0, 6, 4, 6);
+        label->setFont(sized(10));
+        tint(*label, Theme::secondary(palette()));
+        grid.addWidget(label, row, 0);
+        int column = 1;
+        for (const QString& value : table[position].values) {
+            QLabel* cell = textLabel(value, this, Qt::AlignHCenter | Qt::AlignTop);
+            cell->setContentsMargins(6, 6, 6, 6);
+            cell->setFont(sized(11));
+            if (!onPaper()) {
+                cell->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            }
+            grid.addWidget(cell, row, column++);
+        }
+    }
+    addPurchases(grid, row);
+}
+
+void CompareTable::addPurchases(QGridLayout& grid, int row)
+{
+    const bool anyListed = std::any_of(m_content.entries.begin(), m_content.entries.end(), [this](const auto& entry) {
+        const auto found = m_content.purchases.find(entry.id());
+        return found != m_content.purchases.end() && !found->second.empty();
+    });
+    const bool loading = !onPaper() && m_content.isLoadingPurchases;
+    if (!anyListed && !loading) {
+        return;
+    }
+    auto* dividerRow = new QWidget(this);
+    auto* dividerLine = new QVBoxLayout(dividerRow);
+    dividerLine->setContentsMargins(0, 8, 0, 0);
+    dividerLine->addWidget(RecordListLayout::divider(dividerRow));
+    grid.addWidget(dividerRow, row, 0, 1, -1);
+    auto* labelColumn = new QWidget(this);
+    auto* labels = new QVBoxLayout(labelColumn);
+    labels->setContentsMargins(0, 10, 4, 10);
+    QLabel* title = textLabel(tr("In-App Purchases"), labelColumn);
+    title->setFont(sized(10));
+    tint(*title, Theme::secondary(palette()));
+    labels->addWidget(title);
+    if (loading) {
+        auto* spinner = new QProgressBar(labelColumn);
+        spinner->setObjectName(QStringLiteral("purchasesProgress"));
+        spinner->setAccessibleName(tr("Loading in-app purchases"));
+        spinner->setRange(0, 0);
+        spinner->setTextVisible(false);
+        spinner->setFixedSize(60, 6);
+        labels->addWidget(spinner);
+    }
+    labels->addStretch(1);
+    grid.addWidget(labelColumn, row + 1, 0);
+    int column = 1;
+    for (const CompareEntry& entry : m_content.entries) {
+        grid.addWidget(purchaseColumn(entry), row + 1, column++, Qt::AlignTop);
+    }
+}
+
+QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
+{
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("comparePurchases"));
+    column->setFixedWidth(static_cast<int>(kColumnWidth));
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(6, 10, 6, 10);
+    stack->setSpacing(7);
+    const auto found = m_content.purchases.find(entry.id());
+    if (found == m_content.purchases.end() || found->second.empty()) {
+        const bool waiting = !onPaper() && m_content.isLoadingPurchases;
+        QLabel* none = textLabel(waiting ? QStringLiteral("…") : tr("None"), column);
+        none->setFont(sized(11));
+        tint(*none, Theme::tertiary(palette()));
+        stack->addWidget(none);
+        return column;
+    }
+    for (const InAppPurchase& purchase : found->second) {
+        auto* block = new QVBoxLayout;
+        block->setSpacing(1);
+        QLabel* name = textLabel(fromUtf8(purchase.name), column);
+        name->setFont(sized(10, QFont::Medium));
+        block->addWidget(name);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(4);
+        if (purchase.priceFormatted) {
+            QLabel* price = textLabel(fromUtf8(*purchase.priceFormatted), column);
+            price->setFont(sized(9));
+            line->addWidget(price);
+        }
+        if (purchase.recurringPeriod) {
+            const auto period = InAppPurchase::parsePeriod(*purchase.recurringPeriod);
+            QLabel* every = textLabel(
+                fromUtf8(period ? InAppPurchase::periodDescription(*period) : *purchase.recurringPeriod), column);
+            every->setFont(sized(9));
+            tint(*every, Theme::purple(palette()));
+            line->addWidget(every);
+        }
+        line->addStretch(1);
+        block->addLayout(line);
+        if (const auto yearly = purchase.yearlyPriceText()) {
+            QLabel* perYear = textLabel(QStringLiteral("≈ ") + fromUtf8(*yearly), column);
+            perYear->setFont(sized(9));
+            tint(*perYear, Theme::tertiary(palette()));
+            block->addWidget(perYear);
+        }
+        stack->addLayout(block);
+    }
+    return column;
+}
+
+} // namespace korvane

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "views/compare/CompareExporter.h"
+
+#include <QWidget>
+#include <functional>
+
+class QGridLayout;
+
+namespace korvane {
+
+class ImageLoader;
+
+/// The comparison laid out as a grid: a header cell per app (icon, name, price), the rows of facts
+/// on alternating bands, and the in-app purchases block. The compare page shows it on screen; the
+/// printable page draws it on paper, with fixed point sizes, the developer under each name and no
+/// controls.
+class CompareTable : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Medium
+    {
+        screen,
+        paper,
+    };
+
+    struct Content
+    {
+        std::vector<CompareEntry> entries;
+        ComparePurchases purchases;
+        /// On screen: purchases still load, so columns without any show "…" and a spinner shows.
+        bool isLoadingPurchases = false;
+    };
+
+    static constexpr double kLabelWidth = 110;
+    static constexpr double kColumnWidth = 175;
+
+    CompareTable(Medium medium, Content content, QWidget* parent = nullptr, ImageLoader* loader = nullptr);
+
+    const Content& content() const { return m_content; }
+
+signals:
+    /// The remove button of a column (screen only).
+    void removeRequested(const CompareEntry& entry);
+
+private:
+    void addHeader(QGridLayout& grid);
+    void addRows(QGridLayout& grid, int firstRow);
+    void addPurchases(QGridLayout& grid, int row);
+    QWidget* headerCell(const CompareEntry& entry);
+    QWidget* purchaseColumn(const CompareEntry& entry);
+    QFont sized(double paperPoints, QFont::Weight weight = QFont::Normal) const;
+
+    bool onPaper() const { return m_medium == Medium::paper; }
+
+    Medium m_medium;
+    Content m_content;
+    ImageLoader& m_loader;
+};
+
+} // namespace korvane

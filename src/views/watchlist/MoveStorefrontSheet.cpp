@@ -1,0 +1,271 @@
+#include "views/watchlist/MoveStorefrontSheet.h"
+
+#include "app/Handoff.h"
+#include "app/SharedClients.h"
+#include "app/StoreWorker.h"
+#include "app/WatchlistActions.h"
+#include "components/CountryPicker.h"
+#include "components/Theme.h"
+#include "components/TintedSymbol.h"
+#include "platform/ModelContext.h"
+#include "views/settings/StorePickers.h"
+#include "views/shell/RecordListLayout.h"
+#include "views/watchlist/WatchedAppHeader.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+QString nameOf(const std::string& code)
+{
+    return QString::fromStdString(MoveStorefrontSheet::storefrontOf(code).name);
+}
+
+// Whether the app is watched in the storefront; a failed read counts as not.
+bool isWatchedIn(ModelContext& store, std::int64_t trackId, const std::string& country)
+{
+    return WatchlistActions::isWatched(store, trackId, country).has_value();
+}
+
+QLabel* captionLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(Theme::font(Theme::TextStyle::caption));
+    return label;
+}
+
+} // namespace
+
+MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& context, QWidget* parent)
+    : QDialog(parent)
+    , m_app(std::move(app))
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("moveStorefrontSheet"));
+    setWindowTitle(tr("Move to Storefront"));
+    setFixedWidth(440);
+
+    const Storefront& current = storefrontOf(m_app.country);
+    QHBoxLayout* header =
+        watchedAppHeader(m_app, 40,
+                         tr("Currently tracked on %1 %2 · %3")
+                             .arg(QString::fromStdString(current.flag), QString::fromStdString(current.name),
+                                  QString::fromStdString(m_app.currentPriceText())));
+
+    m_picker = new QComboBox;
+    m_picker->setObjectName(QStringLiteral("storefrontPicker"));
+    StorePickers::fillStorefronts(*m_picker, QStringLiteral("  "));
+    auto* pickerRow = new QFormLayout;
+    pickerRow->addRow(tr("Move to"), m_picker);
+
+    m_explanation = captionLabel(QString());
+    m_explanation->setObjectName(QStringLiteral("moveExplanation"));
+    m_explanation->setForegroundRole(QPalette::PlaceholderText);
+
+    m_error = new QWidget;
+    auto* symbol = new QLabel;
+    symbol->setPixmap(tintedSymbol(QStringLiteral("exclamationmark.triangle.fill"), Theme::orange(palette()), 12,
+                                   devicePixelRatioF()));
+    m_errorText = captionLabel(QString());
+    m_errorText->setObjectName(QStringLiteral("moveError"));
+    QPalette orange = m_errorText->palette();
+    orange.setColor(QPalette::WindowText, Theme::orange(palette()));
+    m_errorText->setPalette(orange);
+    auto* errorRow = new QHBoxLayout(m_error);
+    errorRow->setContentsMargins(0, 0, 0, 0);
+    errorRow->addWidget(symbol, 0, Qt::AlignTop);
+    errorRow->addWidget(m_errorText, 1);
+    m_error->hide();
+
+    auto* form = new QVBoxLayout;
+    form->setContentsMargins(16, 12, 16, 12);
+    form->setSpacing(8);
+    form->addLayout(pickerRow);
+    form->addWidget(m_explanation);
+    form->addWidget(m_error);
+
+    m_progress = new QProgressBar;
+    m_progress->setRange(0, 0);
+    m_progress->setMaximumWidth(60);
+    m_progress->setTextVisible(false);
+    m_progress->setAccessibleName(tr("Moving"));
+    m_progress->hide();
+    auto* cancel = new QPushButton(tr("Cancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_move = new QPushButton(tr("Move"));
+    m_move->setObjectName(QStringLiteral("moveButton"));
+    m_move->setDefault(true);
+    connect(m_move, &QPushButton::clicked, this, [this] { move(); });
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 16, 16, 16);
+    footer->addWidget(m_progress);
+    footer->addStretch(1);
+    footer->addWidget(cancel);
+    footer->addWidget(m_move);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(RecordListLayout::divider(this));
+    layout->addLayout(form);
+    layout->addWidget(RecordListLayout::divider(this));
+    layout->addLayout(footer);
+
+    // The picker opens on the entry's own storefront, so Move starts disabled.
+    setTarget(m_app.country);
+    connect(m_picker, &QComboBox::currentIndexChanged, this, &MoveStorefrontSheet::refresh);
+    refresh();
+}
+
+const Storefront& MoveStorefrontSheet::storefrontOf(const std::string& code)
+{
+    return CountryPicker::currentStorefront(code);
+}
+
+std::string MoveStorefrontSheet::target() const
+{
+    return m_picker->currentData().toString().toStdString();
+}
+
+void MoveStorefrontSheet::setTarget(const std::string& code)
+{
+    // A code the table does not hold leaves the picker on the table's first row.
+    m_picker->setCurrentIndex(std::max(0, m_picker->findData(QString::fromStdString(code))));
+    refresh();
+}
+
+QString MoveStorefrontSheet::errorMessage() const
+{
+    return m_error->isHidden() ? QString() : m_errorText->text();
+}
+
+QString MoveStorefrontSheet::explanation() const
+{
+    return m_explanation->text();
+}
+
+void MoveStorefrontSheet::refresh()
+{
+    m_explanation->setText(tr("The price will be re-read from the %1 store, and future alerts will use that "
+                              "store's pricing. Price history already recorded stays with %2 — the two aren't "
+                              "comparable.")
+                               .arg(nameOf(target()), nameOf(m_app.country)));
+    m_move->setEnabled(!m_isMoving && target() != m_app.country);
+}
+
+void MoveStorefrontSheet::setDeleteWhenClosed()
+{
+    m_deleteWhenClosed = true;
+    connect(this, &QDialog::finished, this, [this] {
+        if (!m_isMoving) {
+            deleteLater();
+        }
+    });
+}
+
+void MoveStorefrontSheet::endMove()
+{
+    setMoving(false);
+    if (m_deleteWhenClosed && !isVisible()) {
+        deleteLater();
+    }
+}
+
+void MoveStorefrontSheet::setMoving(bool moving)
+{
+    m_isMoving = moving;
+    m_progress->setVisible(moving);
+    refresh();
+}
+
+void MoveStorefrontSheet::setError(const QString& message)
+{
+    m_errorText->setText(message);
+    m_error->setVisible(!message.isEmpty());
+    adjustSize();
+}
+
+QCoro::Task<> MoveStorefrontSheet::move()
+{
+    const std::string target = this->target();
+    if (m_isMoving || target == m_app.country) {
+        co_return;
+    }
+    setMoving(true);
+    setError(QString());
+    const QString appName = QString::fromStdString(m_app.name);
+    const QString duplicate = tr("%1 is already on your watchlist for %2.").arg(appName, nameOf(target));
+    const std::int64_t trackId = m_app.trackId;
+
+    // Named, not temporaries of the co_await: GCC 12 would destroy those twice.
+    auto check = [trackId, target](ModelContext& store) {
+        return isWatchedIn(store, trackId, target);
+    };
+    auto checking = m_context.storeWorker.handOff(this, check);
+    if (co_await checking) {
+        setError(duplicate);
+        endMove();
+        co_return;
+    }
+
+    ITunesClient& itunes = m_context.clients.itunes;
+    auto lookup = [&itunes, trackId, target] {
+        return itunes.lookup({trackId}, target);
+    };
+    auto looking = attemptOnWorker(this, *QThreadPool::globalInstance(), lookup);
+    const auto found = co_await looking;
+    if (!found.value || found.value->empty()) {
+        setError(tr("%1 isn't available on the %2 store.").arg(appName, nameOf(target)));
+        endMove();
+        co_return;
+    }
+
+    const ITunesApp app = found.value->front();
+    WatchedApp moved = m_app;
+    moved.moveTo(app, target);
+    // Checked again where it is written: an entry added there meanwhile must not be doubled.
+    auto write = [moved](ModelContext& store) {
+        if (isWatchedIn(store, moved.trackId, moved.country)) {
+            return false;
+        }
+        try {
+            store.update(moved);
+            store.save();
+        } catch (const std::exception&) {
+            // A failed save is dropped; the worker's shared context forgets it.
+            store.rollback();
+        }
+        return true;
+    };
+    auto writing = m_context.storeWorker.handOff(this, write);
+    if (!co_await writing) {
+        setError(duplicate);
+        endMove();
+        co_return;
+    }
+    DataStore& dataStore = *m_context.clients.dataStore;
+    auto record = [&dataStore, app, target] {
+        dataStore.recordApps({app}, target);
+    };
+    auto recording = runOnWorker(this, *QThreadPool::globalInstance(), record);
+    co_await recording;
+    m_app = moved;
+    emit this->moved(m_app);
+    accept();
+    endMove();
+}
+
+} // namespace korvane

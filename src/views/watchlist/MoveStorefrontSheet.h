@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/PageContext.h"
+#include "models/WatchedApp.h"
+
+#include <QCoroTask>
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace korvane {
+
+/// Moves one watched app to another storefront: refused when the app is already watched there or
+/// the store does not sell it there; otherwise the entry is rewritten in place with the app's price
+/// in the new storefront, keeping its alert rules. The price history stays with the old storefront.
+class MoveStorefrontSheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    MoveStorefrontSheet(WatchedApp app, const PageContext& context, QWidget* parent = nullptr);
+
+    /// The entry, as written once the move is done.
+    const WatchedApp& app() const { return m_app; }
+
+    /// The storefront chosen in the picker.
+    std::string target() const;
+    void setTarget(const std::string& code);
+
+    /// Runs the move for the chosen storefront; the sheet closes when it is done.
+    QCoro::Task<> move();
+
+    bool isMoving() const { return m_isMoving; }
+
+    /// The sheet deletes itself once it is closed and no move runs: closing it while a move runs
+    /// does not stop the move.
+    void setDeleteWhenClosed();
+
+    /// The last refusal, empty when there is none.
+    QString errorMessage() const;
+
+    QString explanation() const;
+
+    QPushButton& moveButton() { return *m_move; }
+
+    /// The row's storefront, or the table's first row for a code it does not hold.
+    static const Storefront& storefrontOf(const std::string& code);
+
+signals:
+    /// The entry as written after a move.
+    void moved(const WatchedApp& app);
+
+private:
+    void setMoving(bool moving);
+    void endMove();
+    void setError(const QString& message);
+    void refresh();
+
+    WatchedApp m_app;
+    const PageContext& m_context;
+    bool m_isMoving = false;
+    bool m_deleteWhenClosed = false;
+    QComboBox* m_picker;
+    QLabel* m_explanation;
+    QWidget* m_error;
+    QLabel* m_errorText;
+    QProgressBar* m_progress;
+    QPushButton* m_move;
+};
+
+} // namespace korvane

@@ -1,0 +1,33 @@
+#include "views/watchlist/WatchedAppHeader.h"
+
+#include "components/AppArtwork.h"
+#include "components/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+QHBoxLayout* watchedAppHeader(const WatchedApp& app, int iconSize, const QString& caption)
+{
+    auto* name = new QLabel(QString::fromStdString(app.name));
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
+    auto* below = new QLabel(caption);
+    below->setTextFormat(Qt::PlainText);
+    below->setFont(Theme::font(Theme::TextStyle::caption));
+    below->setForegroundRole(QPalette::PlaceholderText);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(1);
+    names->addWidget(name);
+    names->addWidget(below);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 16, 16, 16);
+    header->setSpacing(10);
+    header->addWidget(new AppArtwork(app.artworkUrl, iconSize));
+    header->addLayout(names, 1);
+    return header;
+}
+
+} // namespace korvane
