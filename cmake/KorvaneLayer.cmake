@@ -33,6 +33,15 @@ function(korvane_test target folder)
     endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${TEST_LINKS} korvane_test_support GTest::gmock_main korvane_warnings)
+    # The first test executable precompiles the headers for all of them; the support library cannot,
+    # since the compiler refuses a precompiled header made with definitions (its own) that a user lacks.
+    get_property(donor GLOBAL PROPERTY KORVANE_GTEST_PCH_DONOR)
+    if(donor)
+        korvane_reuse_precompiled_headers(${target} ${donor})
+    else()
+        korvane_precompile_headers(${target} HEADERS ${KORVANE_PCH_STANDARD} ${KORVANE_PCH_JSON} ${KORVANE_PCH_GTEST})
+        set_property(GLOBAL PROPERTY KORVANE_GTEST_PCH_DONOR ${target})
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT}")
@@ -53,6 +62,11 @@ function(korvane_qt_tests folder)
         add_executable(${target} ${source})
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
         target_link_libraries(${target} PRIVATE ${TEST_LINKS} korvane_qt_test_support Qt6::Test korvane_warnings)
+        korvane_reuse_precompiled_headers(${target} korvane_qt_test_support)
+        # Its moc file is empty (the test's own moc output is included by the test file): loading the
+        # precompiled header would cost more than compiling it.
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         if(DBUS_RUN_SESSION)
             set(command ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${target}>)
         else()
