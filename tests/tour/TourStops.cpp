@@ -89,11 +89,11 @@ namespace korvane::tour {
 namespace {
 
 // Runs the event loop until the condition holds or three seconds passed.
-void waitFor(const std::function<bool()>& condition)
+void waitFor(const std::function<bool()>& condition, qint64 patienceMs = 3000)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < 3000) {
+    while (!condition() && clock.elapsed() < patienceMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 }
@@ -1011,10 +1011,15 @@ std::vector<TourStop> tourStops()
     stops.push_back({QStringLiteral("developer-page"),
                      [](Tour& tour) {
                          tour.root().stack().push(DeveloperRef{1900, "Quiet Harbor Software"});
-                         waitFor([&tour] {
-                             auto* page = qobject_cast<DeveloperView*>(tour.root().stack().currentPage());
-                             return page != nullptr && !page->loader().isLoading();
-                         });
+                         // By now the tour has used up the search service's window of 15 requests a minute,
+                         // so the developer's lookup may wait for most of a minute.
+                         waitFor(
+                             [&tour] {
+                                 auto* page = qobject_cast<DeveloperView*>(tour.root().stack().currentPage());
+                                 return page != nullptr && !page->loader().isLoading() &&
+                                        (!page->loader().apps().empty() || page->loader().errorMessage());
+                             },
+                             70000);
                      },
                      [](Tour& tour) {
                          tour.root().stack().clear();
