@@ -1,23 +1,8 @@
 #include "components/PlatformMismatchBadge.h"
 
+#include "components/PlatformPicker.h"
+
 namespace korvane {
-
-namespace {
-
-QString platformSymbol(Platform platform)
-{
-    switch (platform) {
-    case Platform::mac:
-        return QStringLiteral("macbook");
-    case Platform::iphone:
-        return QStringLiteral("iphone");
-    case Platform::ipad:
-        return QStringLiteral("ipad");
-    }
-    return {};
-}
-
-} // namespace
 
 std::optional<Platform> PlatformMismatchBadge::appPlatform(const ITunesApp& app, Platform browsed)
 {
@@ -34,23 +19,10 @@ std::optional<Platform> PlatformMismatchBadge::appPlatform(const ITunesApp& app,
     return Platform::iphone;
 }
 
-QString PlatformMismatchBadge::platformName(Platform platform)
-{
-    switch (platform) {
-    case Platform::mac:
-        return tr("Mac");
-    case Platform::iphone:
-        return tr("iPhone");
-    case Platform::ipad:
-        return tr("iPad");
-    }
-    return {};
-}
-
 QString PlatformMismatchBadge::helpText(Platform appPlatform, Platform browsed)
 {
     return tr("This app is for %1 and isn't available on %2. You're browsing the %2 store.")
-        .arg(platformName(appPlatform), platformName(browsed));
+        .arg(PlatformPicker::optionText(appPlatform), PlatformPicker::optionText(browsed));
 }
 
 PlatformMismatchBadge::PlatformMismatchBadge(const ITunesApp& app, Platform platform, bool compact, QWidget* parent)
@@ -68,12 +40,12 @@ PlatformMismatchBadge::PlatformMismatchBadge(const ITunesApp& app, Platform plat
         setLook(look);
     }
     if (own) {
-        setSymbol(platformSymbol(*own));
+        setSymbol(PlatformPicker::optionSymbol(*own));
         if (!compact) {
-            setText(tr("%1 App").arg(platformName(*own)));
+            setText(tr("%1 App").arg(PlatformPicker::optionText(*own)));
         }
         setToolTip(helpText(*own, platform));
-        setAccessibleName(tr("%1 App").arg(platformName(*own)));
+        setAccessibleName(tr("%1 App").arg(PlatformPicker::optionText(*own)));
     }
     setVisible(m_shown);
 }

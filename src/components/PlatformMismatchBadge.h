@@ -21,8 +21,6 @@ public:
     /// The app's platform when the app is not available on the browsed one.
     static std::optional<Platform> appPlatform(const ITunesApp& app, Platform browsed);
 
-    static QString platformName(Platform platform);
-
     static QString helpText(Platform appPlatform, Platform browsed);
 
     bool isShown() const { return m_shown; }
