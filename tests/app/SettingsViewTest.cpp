@@ -17,6 +17,7 @@
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
+#include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/onboarding/WhatsNewView.h"
 #include "views/settings/AboutView.h"
@@ -95,79 +96,61 @@ class SettingsViewTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::optional<Store> m_store;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<Services> m_services;
-    std::unique_ptr<AppSignals> m_signals;
-    std::optional<PageContext> m_context;
+    std::unique_ptr<test::PageHarness> m_harness;
 
-    UserDefaults& stored() { return m_defaults->defaults(); }
+    UserDefaults& stored() { return m_harness->defaults->defaults(); }
 
 private slots:
 
     void init()
     {
         std::filesystem::remove(UserDefaults::standard().file());
-        m_defaults = std::make_unique<AppDefaults>();
-        static int opened = 0;
-        m_store.emplace(Store::open(AppPaths::dataDir() / ("settings-" + std::to_string(++opened) + ".store")));
-        m_state = std::make_unique<AppState>(*m_defaults);
-        m_services = std::make_unique<Services>(*m_defaults, *m_store);
-        m_signals = std::make_unique<AppSignals>();
-        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
+        m_harness = test::PageHarness::fresh("settings");
     }
 
-    void cleanup()
-    {
-        m_context.reset();
-        m_signals.reset();
-        m_services.reset();
-        m_state.reset();
-        m_store.reset();
-        m_defaults.reset();
-    }
+    void cleanup() { m_harness.reset(); }
 
     void theWindowReopensOnTheStoredTab()
     {
         {
-            SettingsView view(*m_context);
+            SettingsView view(*m_harness->context);
             QCOMPARE(view.tabWidget().count(), 4);
             QCOMPARE(view.tabWidget().currentIndex(), 0);
             QCOMPARE(view.tabWidget().tabText(3), QString("Command Line"));
             view.tabWidget().setCurrentIndex(2);
             QCOMPARE(stored().string(SettingsKeys::settingsTab.key).value_or(""), std::string("appDetails"));
         }
-        SettingsView reopened(*m_context);
+        SettingsView reopened(*m_harness->context);
         QCOMPARE(reopened.tabWidget().currentIndex(), 2);
         // As What's New leaves it, and a value that is no tab.
-        m_defaults->set(SettingsKeys::settingsTab.key, "commandLine");
+        m_harness->defaults->set(SettingsKeys::settingsTab.key, "commandLine");
         QCOMPARE(reopened.tabWidget().currentIndex(), 3);
-        m_defaults->set(SettingsKeys::settingsTab.key, "nonsense");
-        SettingsView unknown(*m_context);
+        m_harness->defaults->set(SettingsKeys::settingsTab.key, "nonsense");
+        SettingsView unknown(*m_harness->context);
         QCOMPARE(unknown.tabWidget().currentIndex(), 0);
         QCOMPARE(stored().string(SettingsKeys::settingsTab.key).value_or(""), std::string("nonsense"));
     }
 
     void removingTheLibraryAsksFirstAndEmptiesTheCompareList()
     {
-        SettingsView view(*m_context);
+        SettingsView view(*m_harness->context);
         ITunesApp app;
         app.trackId = 5;
         app.trackName = "Five";
-        m_state->setCompareSelection({CompareEntry{app, Platform::mac, "us"}});
+        m_harness->state->setCompareSelection({CompareEntry{app, Platform::mac, "us"}});
         view.confirmRemoveAllLibraryData();
         QMessageBox* box = view.removalConfirmation();
         QVERIFY(box != nullptr);
         QCOMPARE(box->text(), QString("Remove all library data?"));
         box->button(QMessageBox::Cancel)->click();
         QVERIFY(view.removalConfirmation() == nullptr);
-        QCOMPARE(m_state->compareSelection().size(), std::size_t(1));
+        QCOMPARE(m_harness->state->compareSelection().size(), std::size_t(1));
 
         view.confirmRemoveAllLibraryData();
         view.removalConfirmation()->findChild<QPushButton*>("removeEverythingButton")->click();
-        QTRY_VERIFY(m_state->compareSelection().empty());
-        QCOMPARE(m_services->demo().lastResult().value_or(QString()), QString("Removed 0 items from the library."));
+        QTRY_VERIFY(m_harness->state->compareSelection().empty());
+        QCOMPARE(m_harness->services->demo().lastResult().value_or(QString()),
+                 QString("Removed 0 items from the library."));
     }
 
     void theLoginSwitchWritesAndRemovesAQuotedAutostartEntry()
@@ -175,7 +158,7 @@ private slots:
         const std::filesystem::path program = AppPaths::dataDir() / "My Apps" / "Kor \"vane\" $HOME `x` \\bin 100%";
         const auto folder = AutostartEntry::folder();
         QVERIFY(folder.string().find(AppPaths::configDir().parent_path().string()) == 0);
-        PriceAlertsSettingsTab tab(*m_context, nullptr, program);
+        PriceAlertsSettingsTab tab(*m_harness->context, nullptr, program);
         auto* toggle = tab.findChild<QCheckBox*>("launchAtLogin");
         QVERIFY(!toggle->isChecked());
 
@@ -198,7 +181,7 @@ private slots:
         // The autostart folder's place is taken by a file.
         const auto blocked = AppPaths::dataDir() / "blocked";
         std::ofstream(blocked) << "x";
-        PriceAlertsSettingsTab tab(*m_context, nullptr, "/usr/bin/korvane", blocked);
+        PriceAlertsSettingsTab tab(*m_harness->context, nullptr, "/usr/bin/korvane", blocked);
         auto* toggle = tab.findChild<QCheckBox*>("launchAtLogin");
         toggle->click();
         QVERIFY(!toggle->isChecked());
@@ -206,7 +189,8 @@ private slots:
         QVERIFY(!tab.findChild<QLabel*>("loginItemError")->isHidden());
         QCOMPARE(stored().boolean(SettingsKeys::launchAtLogin.key), std::optional<bool>(false));
 
-        PriceAlertsSettingsTab working(*m_context, nullptr, "/usr/bin/korvane", AppPaths::dataDir() / "autostart");
+        PriceAlertsSettingsTab working(*m_harness->context, nullptr, "/usr/bin/korvane",
+                                       AppPaths::dataDir() / "autostart");
         working.findChild<QCheckBox*>("launchAtLogin")->click();
         QVERIFY(working.loginItemError().isEmpty());
     }
@@ -219,13 +203,13 @@ private slots:
 
     void theIntervalPickerStoresHoursAndLeavesOddValuesAlone()
     {
-        PriceAlertsSettingsTab tab(*m_context);
+        PriceAlertsSettingsTab tab(*m_harness->context);
         auto* picker = tab.findChild<QComboBox*>("intervalPicker");
         QCOMPARE(picker->currentText(), QString("Every 4 hours"));
         QCOMPARE(picker->count(), 6);
         picker->setCurrentIndex(picker->findText("Once a day"));
         QCOMPARE(stored().integer(SettingsKeys::priceCheckIntervalHours.key).value_or(0), 24);
-        m_defaults->set(SettingsKeys::priceCheckIntervalHours.key, 3);
+        m_harness->defaults->set(SettingsKeys::priceCheckIntervalHours.key, 3);
         QCOMPARE(picker->currentIndex(), -1);
         QCOMPARE(stored().integer(SettingsKeys::priceCheckIntervalHours.key).value_or(0), 3);
         QCOMPARE(tab.findChild<QLabel*>("lastChecked")->text(), QString("Not yet"));
@@ -233,7 +217,7 @@ private slots:
 
     void theLayoutSettingsChangeTheDetailPagesOrder()
     {
-        DetailLayoutSettingsView pane(*m_defaults);
+        DetailLayoutSettingsView pane(*m_harness->defaults);
         auto& model = pane.model();
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         auto* showAll = pane.findChild<QPushButton*>("showAllButton");
@@ -280,10 +264,11 @@ private slots:
 
         // Written elsewhere while the pane is open: a layout shows at once, a broken one as the default.
         const std::vector<DetailSection> reversed(kAllDetailSections.rbegin(), kAllDetailSections.rend());
-        m_defaults->set(SettingsKeys::detailSectionLayout, DetailLayout(reversed, {DetailSection::ratings}).encoded());
+        m_harness->defaults->set(SettingsKeys::detailSectionLayout,
+                                 DetailLayout(reversed, {DetailSection::ratings}).encoded());
         QCOMPARE(model.sectionAt(0), DetailSection::moreByDeveloper);
         QCOMPARE(pane.countText(), QString("13 of 14 sections shown"));
-        m_defaults->set(SettingsKeys::detailSectionLayout, "not json");
+        m_harness->defaults->set(SettingsKeys::detailSectionLayout, "not json");
         QCOMPARE(model.layout(), DetailLayout::defaultLayout());
         QCOMPARE(stored().string(SettingsKeys::detailSectionLayout).value_or(""), std::string("not json"));
     }
@@ -298,14 +283,14 @@ private slots:
         QCOMPARE(legend(200, 3, 1), (std::vector<int>{118, 119, 120}));
         QCOMPARE(legend(6, 6, 6), (std::vector<int>{6, 7, 8}));
 
-        UpdateActivitySettings section(*m_defaults);
+        UpdateActivitySettings section(*m_harness->defaults);
         auto* reset = section.findChild<QPushButton*>();
         QVERIFY(!reset->isEnabled());
-        m_defaults->set(SettingsKeys::maintenanceSlowingAfterMonths, 7);
+        m_harness->defaults->set(SettingsKeys::maintenanceSlowingAfterMonths, 7);
         QVERIFY(reset->isEnabled());
-        m_defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, false);
+        m_harness->defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, false);
         QVERIFY(!reset->isEnabled());
-        m_defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, true);
+        m_harness->defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, true);
         reset->click();
         QCOMPARE(stored().integer(SettingsKeys::maintenanceSlowingAfterMonths).value_or(0), 6);
         QCOMPARE(stored().integer(SettingsKeys::maintenanceStaleAfterMonths).value_or(0), 12);
@@ -315,7 +300,7 @@ private slots:
 
     void theTaskbarIconIsNeverHiddenWithoutTheTrayIcon()
     {
-        GeneralSettingsTab tab(*m_context, [] {});
+        GeneralSettingsTab tab(*m_harness->context, [] {});
         auto* tray = tab.findChild<QCheckBox*>("showTrayIcon");
         auto* hide = tab.findChild<QCheckBox*>("hideTaskbarIcon");
         tray->click();
@@ -339,7 +324,7 @@ private slots:
         QVERIFY(GeneralSettingsTab::sampleCaption("zz").contains(" Argentina charts"));
         QVERIFY(GeneralSettingsTab::sampleCaption("de").contains(" Germany charts"));
 
-        GeneralSettingsTab tab(*m_context, [] {});
+        GeneralSettingsTab tab(*m_harness->context, [] {});
         auto* months = tab.findChild<QComboBox*>("newAppMonthsPicker");
         QCOMPARE(months->currentText(), QString("3 months"));
         tab.findChild<QCheckBox*>()->click(); // "Show NEW badge" off
@@ -347,7 +332,7 @@ private slots:
         auto* storefront = tab.findChild<QComboBox*>("storefrontPicker");
         QCOMPARE(storefront->itemText(0), QString::fromUtf8("\U0001F1E6\U0001F1F7 Argentina"));
         storefront->setCurrentIndex(storefront->findData(QString("fr")));
-        QCOMPARE(m_state->country(), std::string("fr"));
+        QCOMPARE(m_harness->state->country(), std::string("fr"));
         QVERIFY(tab.findChild<QLabel*>("sampleCaption")->text().contains("France"));
         tab.findChild<QPushButton*>("welcomeAgainButton")->click();
         QCOMPARE(stored().boolean(SettingsKeys::hasOnboarded.key), std::optional<bool>(false));
@@ -387,8 +372,8 @@ private slots:
     void whatsNewLeadsToTheCommandLineTab()
     {
         int dismissed = 0;
-        WhatsNewView view(*m_context, [&] { ++dismissed; });
-        QSignalSpy opened(m_signals.get(), &AppSignals::openSettings);
+        WhatsNewView view(*m_harness->context, [&] { ++dismissed; });
+        QSignalSpy opened(m_harness->signals_.get(), &AppSignals::openSettings);
         QCOMPARE(WhatsNewView::items().size(), std::size_t(3));
         QCOMPARE(view.findChildren<QLabel*>("itemTitle").at(1)->text(), QString("See the old price"));
         QTest::keyClick(&view, Qt::Key_Return);
@@ -406,7 +391,7 @@ private slots:
         QCOMPARE(AboutView::versionText(std::nullopt, std::nullopt), QString("Version 1.0 (1)"));
         QCOMPARE(AboutView::versionText("2.0", std::nullopt), QString("Version 2.0 (1)"));
 
-        ModelContext context(*m_store);
+        ModelContext context(*m_harness->store);
         for (int i = 0; i < 3; ++i) {
             CachedApp cached;
             cached.trackId = 100 + i;
@@ -418,7 +403,7 @@ private slots:
         context.insert(point);
         context.save();
 
-        AboutView about(*m_context);
+        AboutView about(*m_harness->context);
         QTRY_VERIFY(about.isLoaded());
         QCOMPARE(about.countText(0), QString("3"));
         QCOMPARE(about.countText(1), QString("1"));

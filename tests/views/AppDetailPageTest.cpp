@@ -11,6 +11,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
 #include "support/FakeStore.h"
+#include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailLoader.h"
 #include "views/detail/AppDetailLoaderPage.h"
@@ -57,12 +58,7 @@ class AppDetailPageTest : public QObject
     Q_OBJECT
 
     test::FakeStore m_fake;
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::optional<Store> m_store;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<Services> m_services;
-    std::unique_ptr<AppSignals> m_signals;
-    std::optional<PageContext> m_context;
+    std::unique_ptr<test::PageHarness> m_harness;
 
 private slots:
 
@@ -77,31 +73,16 @@ private slots:
     {
         std::filesystem::remove(UserDefaults::standard().file());
         m_fake.clearRequests();
-        m_defaults = std::make_unique<AppDefaults>();
-        static int opened = 0;
-        m_store.emplace(Store::open(AppPaths::dataDir() / ("detail-" + std::to_string(++opened) + ".store")));
-        m_state = std::make_unique<AppState>(*m_defaults);
-        m_state->setCountry("us");
-        m_services = std::make_unique<Services>(*m_defaults, *m_store);
-        m_signals = std::make_unique<AppSignals>();
-        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
+        m_harness = test::PageHarness::fresh("detail");
+        m_harness->state->setCountry("us");
     }
 
-    void cleanup()
-    {
-        // Work that pages handed to the shared pool reads the services: it ends before they go.
-        QThreadPool::globalInstance()->waitForDone();
-        m_context.reset();
-        m_signals.reset();
-        m_services.reset();
-        m_state.reset();
-        m_store.reset();
-    }
+    void cleanup() { m_harness.reset(); }
 
     void aReferenceFailsThenLoadsOnTryAgain()
     {
         m_fake.answerInTurn("/lookup", {test::FakeReply::json(kNothing), test::FakeReply::json(kFoundApp)});
-        AppDetailLoaderPage page(AppRef{77, "us", Platform::iphone, "Weather"}, *m_context);
+        AppDetailLoaderPage page(AppRef{77, "us", Platform::iphone, "Weather"}, *m_harness->context);
         page.show();
         auto* failure = page.findChild<ContentUnavailableView*>(u"loadFailure"_s);
         QTRY_VERIFY(failure->isVisible());
@@ -115,7 +96,7 @@ private slots:
         QCOMPARE(requestsTo(m_fake, "/lookup"), 2);
 
         // The record was kept: the same reference opens again without asking the store.
-        AppDetailLoaderPage again(AppRef{77, "us", Platform::iphone, "Weather"}, *m_context);
+        AppDetailLoaderPage again(AppRef{77, "us", Platform::iphone, "Weather"}, *m_harness->context);
         again.show();
         QTRY_VERIFY(again.detailPage() != nullptr);
         QCOMPARE(requestsTo(m_fake, "/lookup"), 2);
@@ -124,22 +105,23 @@ private slots:
     void theOpenPageMarksTheViewAndHiddenSectionsAskNothing()
     {
         m_fake.answer("/lookup", test::FakeReply::json(kFoundApp));
-        m_defaults->set("detailSectionLayout", DetailLayout({kAllDetailSections.begin(), kAllDetailSections.end()},
-                                                            {DetailSection::featuredIn, DetailSection::moreByDeveloper})
-                                                   .encoded());
+        m_harness->defaults->set("detailSectionLayout",
+                                 DetailLayout({kAllDetailSections.begin(), kAllDetailSections.end()},
+                                              {DetailSection::featuredIn, DetailSection::moreByDeveloper})
+                                     .encoded());
         ITunesApp app;
         app.trackId = 77;
         app.trackName = "Found Weather";
-        const int revision = m_state->historyRevision();
-        AppDetailPage page(app, std::nullopt, std::nullopt, *m_context);
+        const int revision = m_harness->state->historyRevision();
+        AppDetailPage page(app, std::nullopt, std::nullopt, *m_harness->context);
         page.show();
-        QCOMPARE(m_state->currentApp()->trackId, 77);
-        QTRY_COMPARE(m_state->historyRevision(), revision + 1);
+        QCOMPARE(m_harness->state->currentApp()->trackId, 77);
+        QTRY_COMPARE(m_harness->state->historyRevision(), revision + 1);
         QTRY_COMPARE(page.tasks().startedKey(DetailTask::stories), u"stories--us-false"_s);
         QCOMPARE(requestsTo(m_fake, "/editorial-items"), 0);
         QCOMPARE(page.title(), u"Found Weather"_s);
         page.hide();
-        QVERIFY(!m_state->currentApp());
+        QVERIFY(!m_harness->state->currentApp());
         QVERIFY(!page.tasks().isRunning());
     }
 
@@ -162,8 +144,9 @@ private slots:
                                                   DetailSection::rankHistory,
                                                   DetailSection::storefrontComparison,
                                                   DetailSection::bundles};
-        m_defaults->set("detailSectionLayout",
-                        DetailLayout(order, {DetailSection::featuredIn, DetailSection::moreByDeveloper}).encoded());
+        m_harness->defaults->set(
+            "detailSectionLayout",
+            DetailLayout(order, {DetailSection::featuredIn, DetailSection::moreByDeveloper}).encoded());
         for (DetailSection section : kAllDetailSections) {
             QVERIFY2(static_cast<bool>(detailSectionBuilder(section)), rawValue(section).data());
         }
@@ -174,7 +157,7 @@ private slots:
         app.sellerName = "Skies Ltd";
         app.description = "Rain.";
         app.screenshotUrls = std::vector<std::string>{"https://images.example.com/a/392x696bb.png"};
-        AppDetailPage page(app, std::string("us"), Platform::iphone, *m_context);
+        AppDetailPage page(app, std::string("us"), Platform::iphone, *m_harness->context);
         page.show();
         // An iPhone app has no bundles; the featured and developer sections are hidden.
         const std::vector<DetailSection> expected = {DetailSection::information,
@@ -208,7 +191,7 @@ private slots:
         ITunesApp app;
         app.trackId = 77;
         app.trackName = "Found Weather";
-        AppDetailPage first(app, std::string("us"), std::nullopt, *m_context);
+        AppDetailPage first(app, std::string("us"), std::nullopt, *m_harness->context);
         QVERIFY(!first.state().comparison());
         first.state().requestComparison();
         QTRY_VERIFY(first.state().comparison().has_value());
@@ -218,12 +201,12 @@ private slots:
         const int lookups = requestsTo(m_fake, "/lookup");
         QCOMPARE(lookups, 12);
 
-        AppDetailPage second(app, std::string("de"), std::nullopt, *m_context);
+        AppDetailPage second(app, std::string("de"), std::nullopt, *m_harness->context);
         QVERIFY(second.state().comparison().has_value());
         QCOMPARE(second.state().comparison()->prices.size(), std::size_t{12});
         ITunesApp other = app;
         other.trackId = 78;
-        AppDetailPage unrelated(other, std::string("us"), std::nullopt, *m_context);
+        AppDetailPage unrelated(other, std::string("us"), std::nullopt, *m_harness->context);
         QVERIFY(!unrelated.state().comparison());
         QCOMPARE(requestsTo(m_fake, "/lookup"), lookups);
     }
@@ -239,7 +222,7 @@ private slots:
             app.trackName = name;
             auto window = std::make_unique<QMainWindow>();
             new PrintReportCommand(*window->menuBar()->addMenu(u"File"_s));
-            auto* page = new AppDetailPage(app, std::string("us"), Platform::mac, *m_context);
+            auto* page = new AppDetailPage(app, std::string("us"), Platform::mac, *m_harness->context);
             page->reportActions().setPrintDialog([&printed](QPrinter& printer, QWidget*) {
                 printed << printer.docName();
                 return false;

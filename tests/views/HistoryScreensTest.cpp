@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
 #include "support/MenuActions.h"
+#include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/AppDetailState.h"
@@ -58,12 +59,7 @@ class HistoryScreensTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::optional<Store> m_store;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<Services> m_services;
-    std::unique_ptr<AppSignals> m_signals;
-    std::optional<PageContext> m_context;
+    std::unique_ptr<test::PageHarness> m_harness;
 
     void viewed(std::int64_t trackId, const std::string& name, const std::string& country, Date when)
     {
@@ -72,32 +68,15 @@ class HistoryScreensTest : public QObject
         cached.country = country;
         cached.name = name;
         cached.lastViewedAt = when;
-        m_store->mainContext().insert(cached);
-        m_store->mainContext().save();
+        m_harness->store->mainContext().insert(cached);
+        m_harness->store->mainContext().save();
     }
 
 private slots:
 
-    void init()
-    {
-        m_defaults = std::make_unique<AppDefaults>();
-        static int opened = 0;
-        m_store.emplace(Store::open(AppPaths::dataDir() / ("history-" + std::to_string(++opened) + ".store")));
-        m_state = std::make_unique<AppState>(*m_defaults);
-        m_services = std::make_unique<Services>(*m_defaults, *m_store);
-        m_signals = std::make_unique<AppSignals>();
-        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
-    }
+    void init() { m_harness = test::PageHarness::fresh("history"); }
 
-    void cleanup()
-    {
-        m_context.reset();
-        m_signals.reset();
-        m_services.reset();
-        m_state.reset();
-        m_store.reset();
-        m_defaults.reset();
-    }
+    void cleanup() { m_harness.reset(); }
 
     void theFilterSearchesNameAndDeveloperInAnyCase()
     {
@@ -137,16 +116,16 @@ private slots:
         }
         viewed(123, "Twice", "us", now);
         viewed(123, "Twice", "gb", now.addingSeconds(-1));
-        HistoryPage page(*m_context);
+        HistoryPage page(*m_harness->context);
         QAbstractItemModelTester tester(&page.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         page.show();
         QTRY_COMPARE(page.subtitle(), QString("100 apps"));
         QCOMPARE(page.model().record(1).entry.id(), QString("123-us"));
         QCOMPARE(page.model().record(2).entry.id(), QString("123-gb"));
 
-        const int before = m_state->historyRevision();
+        const int before = m_harness->state->historyRevision();
         page.removeEntry(page.model().record(1).entry);
-        QCOMPARE(m_state->historyRevision(), before + 1);
+        QCOMPARE(m_harness->state->historyRevision(), before + 1);
         QTRY_COMPARE(page.model().record(1).entry.id(), QString("123-gb"));
         QCOMPARE(page.subtitle(), QString("100 apps")); // the 101st moved in
 
@@ -159,13 +138,13 @@ private slots:
         QTRY_VERIFY(page.isShowingEmptyState());
         QCOMPARE(page.subtitle(), QString());
         QVERIFY(!page.clearButton().isEnabled());
-        QCOMPARE(m_store->mainContext().fetchCount<CachedApp>(), std::int64_t(152));
+        QCOMPARE(m_harness->store->mainContext().fetchCount<CachedApp>(), std::int64_t(152));
     }
 
     void theHistoryMenuListsTenRecentAppsWithTheirShortcuts()
     {
         QMenu menu;
-        HistoryMenu history(menu, m_context->storeWorker, *m_state);
+        HistoryMenu history(menu, m_harness->context->storeWorker, *m_harness->state);
         QTRY_VERIFY(history.isLoaded());
         QCOMPARE(test::actionTexts(menu),
                  (QStringList{"No Recently Viewed Apps", "", "Show All History", "Clear History"}));
@@ -184,22 +163,23 @@ private slots:
         QCOMPARE(menu.actions().at(11)->shortcut(), QKeySequence("Ctrl+Y"));
 
         menu.actions().at(2)->trigger();
-        QVERIFY(m_state->pendingApp().has_value());
-        QCOMPARE(m_state->pendingApp()->trackId, std::int64_t(3));
+        QVERIFY(m_harness->state->pendingApp().has_value());
+        QCOMPARE(m_harness->state->pendingApp()->trackId, std::int64_t(3));
         menu.actions().at(11)->trigger();
-        QCOMPARE(m_state->sidebarSelection(), SidebarItem::history);
+        QCOMPARE(m_harness->state->sidebarSelection(), SidebarItem::history);
 
         menu.actions().at(12)->trigger();
         QTRY_COMPARE(test::actionTexts(menu).first(), QString("No Recently Viewed Apps"));
-        QCOMPARE(m_store->mainContext().fetchCount<CachedApp>(), std::int64_t(12));
+        QCOMPARE(m_harness->store->mainContext().fetchCount<CachedApp>(), std::int64_t(12));
     }
 
     void aHistoryEntryOpensInTheStorefrontItWasViewedIn()
     {
-        m_state->setCountry("us");
+        m_harness->state->setCountry("us");
         viewed(5, "Maps", "gb", Date::now());
-        NavigationStack stack([this](const NavigationValue& value) { return makePushedPage(value, *m_context); });
-        auto* page = new HistoryPage(*m_context);
+        NavigationStack stack(
+            [this](const NavigationValue& value) { return makePushedPage(value, *m_harness->context); });
+        auto* page = new HistoryPage(*m_harness->context);
         stack.setRoot(page);
         stack.show();
         QTRY_COMPARE(page->model().rowCount(), 2);
@@ -214,13 +194,13 @@ private slots:
 
         // The History menu hands the storefront on with the app.
         QMenu menu;
-        HistoryMenu history(menu, m_context->storeWorker, *m_state);
+        HistoryMenu history(menu, m_harness->context->storeWorker, *m_harness->state);
         QTRY_COMPARE(menu.actions().at(0)->text(), QString("Maps"));
         menu.actions().at(0)->trigger();
-        QCOMPARE(m_state->pendingApp()->trackId, std::int64_t(5));
-        QCOMPARE(m_state->pendingAppCountry(), std::optional<std::string>("gb"));
-        m_state->setPendingApp(std::nullopt);
-        QCOMPARE(m_state->pendingAppCountry(), std::optional<std::string>());
+        QCOMPARE(m_harness->state->pendingApp()->trackId, std::int64_t(5));
+        QCOMPARE(m_harness->state->pendingAppCountry(), std::optional<std::string>("gb"));
+        m_harness->state->setPendingApp(std::nullopt);
+        QCOMPARE(m_harness->state->pendingAppCountry(), std::optional<std::string>());
     }
 };
 

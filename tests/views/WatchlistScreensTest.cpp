@@ -19,6 +19,7 @@
 #include "platform/Store.h"
 #include "support/FakeStore.h"
 #include "support/MenuActions.h"
+#include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/TempXdg.h"
 #include "views/alerts/AlertListModel.h"
@@ -77,14 +78,9 @@ class WatchlistScreensTest : public QObject
     std::unique_ptr<test::FakeStore> m_web;
     std::unique_ptr<test::ScopedEnv> m_search;
     std::unique_ptr<test::ScopedEnv> m_pages;
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::optional<Store> m_store;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<Services> m_services;
-    std::unique_ptr<AppSignals> m_signals;
-    std::optional<PageContext> m_context;
+    std::unique_ptr<test::PageHarness> m_harness;
 
-    ModelContext& mainContext() { return m_store->mainContext(); }
+    ModelContext& mainContext() { return m_harness->store->mainContext(); }
 
     void watch(const ITunesApp& app, double currentPrice = -1)
     {
@@ -103,23 +99,12 @@ private slots:
         m_web = std::make_unique<test::FakeStore>();
         m_search = std::make_unique<test::ScopedEnv>("KORVANE_SEARCH_URL", m_web->baseUrl());
         m_pages = std::make_unique<test::ScopedEnv>("KORVANE_WEB_URL", m_web->baseUrl());
-        m_defaults = std::make_unique<AppDefaults>();
-        static int opened = 0;
-        m_store.emplace(Store::open(AppPaths::dataDir() / ("screens-" + std::to_string(++opened) + ".store")));
-        m_state = std::make_unique<AppState>(*m_defaults);
-        m_services = std::make_unique<Services>(*m_defaults, *m_store);
-        m_signals = std::make_unique<AppSignals>();
-        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
+        m_harness = test::PageHarness::fresh("screens");
     }
 
     void cleanup()
     {
-        m_context.reset();
-        m_signals.reset();
-        m_services.reset();
-        m_state.reset();
-        m_store.reset();
-        m_defaults.reset();
+        m_harness.reset();
         m_pages.reset();
         m_search.reset();
         m_web.reset();
@@ -127,7 +112,7 @@ private slots:
 
     void anAppWatchedFromTheContextMenuAppearsOnTheWatchlist()
     {
-        WatchlistPage page(*m_context);
+        WatchlistPage page(*m_harness->context);
         QAbstractItemModelTester tester(&page.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         page.show();
         QTRY_VERIFY(page.isShowingEmptyState());
@@ -148,7 +133,7 @@ private slots:
         QVERIFY(page.addAppsSheet().isPresented());
         page.addAppsSheet().dismiss();
 
-        WatchedKeys keys(m_context->storeWorker);
+        WatchedKeys keys(m_harness->context->storeWorker);
         QTRY_VERIFY(keys.isLoaded());
         AppMenuActions actions;
         actions.isWatched = [&keys](const ITunesApp& app, const std::string& country) {
@@ -158,9 +143,9 @@ private slots:
             keys.toggle(app, platform, country);
         };
         const ITunesApp app = storeApp(42, "Sketches", 4.99);
-        m_state->setCountry("gb");
+        m_harness->state->setCountry("gb");
         QMenu menu;
-        AppContextMenu::addItems(menu, app, *m_state, actions);
+        AppContextMenu::addItems(menu, app, *m_harness->state, actions);
         QVERIFY(test::actionNamed(menu, "Add to Watchlist") != nullptr);
         test::actionNamed(menu, "Add to Watchlist")->trigger();
 
@@ -176,7 +161,7 @@ private slots:
         QTRY_VERIFY(keys.contains(42, "gb"));
         QVERIFY(!keys.contains(42, "us"));
         QMenu again;
-        AppContextMenu::addItems(again, app, *m_state, actions);
+        AppContextMenu::addItems(again, app, *m_harness->state, actions);
         test::actionNamed(again, "Remove from Watchlist")->trigger();
         QTRY_VERIFY(page.isShowingEmptyState());
     }
@@ -197,14 +182,15 @@ private slots:
             "/lookup",
             test::FakeReply::json(QStringLiteral(R"({"resultCount":10,"results":[%1]})").arg(results).toStdString()));
 
-        WatchlistPage watchlist(*m_context);
-        AlertsPage alerts(*m_context);
+        WatchlistPage watchlist(*m_harness->context);
+        AlertsPage alerts(*m_harness->context);
         QAbstractItemModelTester watchTester(&watchlist.model(),
                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester alertTester(&alerts.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QMenu trayMenu;
         int opened = 0;
-        TrayMenu tray(trayMenu, m_context->storeWorker, m_context->monitor, m_context->notifier,
+        TrayMenu tray(trayMenu, m_harness->context->storeWorker, m_harness->context->monitor,
+                      m_harness->context->notifier,
                       {[&opened] { ++opened; }, [] {},
                        [] {
                        }});
@@ -213,8 +199,8 @@ private slots:
         QTRY_COMPARE(watchlist.model().rowCount(), 10);
         QCOMPARE(alerts.shownContent(), &alerts.noAlertsView());
 
-        m_context->monitor.refresh();
-        QTRY_VERIFY(m_context->monitor.lastRefresh().has_value());
+        m_harness->context->monitor.refresh();
+        QTRY_VERIFY(m_harness->context->monitor.lastRefresh().has_value());
 
         QTRY_COMPARE(watchlist.model().rowCount(), 9 + 2 + 10);
         QCOMPARE(shownIds(watchlist.model()).first(), QString("Price Drops"));
@@ -237,7 +223,7 @@ private slots:
         QCOMPARE(texts.at(10), QString("Check Prices Now"));
         QVERIFY(texts.at(11).startsWith("Last checked "));
         trayMenu.actions().at(1)->trigger();
-        QCOMPARE(m_context->notifier.pendingTrackId(), std::optional<std::int64_t>(9));
+        QCOMPARE(m_harness->context->notifier.pendingTrackId(), std::optional<std::int64_t>(9));
         QCOMPARE(opened, 1);
 
         // The kind filter counts every record; a kind without records shows its own empty state.
@@ -277,7 +263,7 @@ private slots:
             mainContext().insert(record);
         }
         mainContext().save();
-        AlertsPage alerts(*m_context);
+        AlertsPage alerts(*m_harness->context);
         alerts.show();
         QTRY_VERIFY(alerts.subtitle().contains("3 new"));
         alerts.setKindFilter(PriceAlertEvent::Kind::newVersion);
@@ -288,7 +274,7 @@ private slots:
     void theAlertSettingsAreSavedAsTheyChange()
     {
         watch(storeApp(7, "Notes", 4.99));
-        WatchlistPage page(*m_context);
+        WatchlistPage page(*m_harness->context);
         QTRY_COMPARE(page.model().rowCount(), 1);
         std::unique_ptr<QMenu> menu(page.makeRowMenu(page.model().record(0).app, nullptr));
         QCOMPARE(test::actionTexts(*menu),
@@ -330,7 +316,7 @@ private slots:
         ITunesApp notes = storeApp(7, "Notes", 4.99);
         notes.trackViewUrl = "https://apps.example.com/app/notes/id7";
         watch(notes);
-        WatchlistPage page(*m_context);
+        WatchlistPage page(*m_harness->context);
         QTRY_COMPARE(page.model().rowCount(), 1);
         const WatchedApp entry = page.model().record(0).app;
 
@@ -393,7 +379,7 @@ private slots:
         mainContext().update(entry);
         mainContext().save();
 
-        MoveStorefrontSheet sheet(entry, *m_context);
+        MoveStorefrontSheet sheet(entry, *m_harness->context);
         QCOMPARE(sheet.target(), std::string("us"));
         QVERIFY(!sheet.moveButton().isEnabled());
         sheet.setTarget("gb");
@@ -447,11 +433,11 @@ private slots:
         QCOMPARE(written.targetPrice, std::optional<double>(2.5));
         QVERIFY(written.alertOnNewVersion);
         QCOMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(2));
-        QTRY_VERIFY(m_context->clients.dataStore->cachedApp(7, "de").has_value());
+        QTRY_VERIFY(m_harness->context->clients.dataStore->cachedApp(7, "de").has_value());
 
         // From the row menu: closing the sheet while the move runs does not stop it, and the sheet
         // goes once the move is done.
-        WatchlistPage page(*m_context);
+        WatchlistPage page(*m_harness->context);
         QTRY_COMPARE(page.model().rowCount(), 2);
         std::unique_ptr<QMenu> menu(page.makeRowMenu(written, nullptr));
         test::actionNamed(*menu, "Move to Storefront…")->trigger();
@@ -467,18 +453,18 @@ private slots:
 
     void theAppContextMenuTogglesMyAppsInItsStorefrontAndOffersTheStorePage()
     {
-        WatchedKeys watched(m_context->storeWorker);
-        OwnedKeys owned(m_context->storeWorker);
+        WatchedKeys watched(m_harness->context->storeWorker);
+        OwnedKeys owned(m_harness->context->storeWorker);
         QTRY_VERIFY(watched.isLoaded() && owned.isLoaded());
         AppMenuActions actions = AppContextMenu::watchActions(watched);
         AppContextMenu::followOwned(actions, owned);
         ITunesApp app = storeApp(42, "Sketches", 4.99);
         app.trackViewUrl = "https://apps.example.com/app/sketches/id42";
-        m_state->setCountry("gb");
-        m_state->setPlatform(Platform::ipad);
+        m_harness->state->setCountry("gb");
+        m_harness->state->setPlatform(Platform::ipad);
 
         QMenu menu;
-        AppContextMenu::addItems(menu, app, *m_state, actions);
+        AppContextMenu::addItems(menu, app, *m_harness->state, actions);
         QCOMPARE(test::actionTexts(menu).mid(3), (QStringList{"Add to Watchlist", "Add to Compare", "Add to My Apps",
                                                               "Add to Collection", "", "View in App Store"}));
         QVERIFY(!test::actionNamed(menu, "Add to My Apps")->icon().isNull());
@@ -489,13 +475,13 @@ private slots:
         QVERIFY(record.isManual());
 
         // Another storefront is another entry; the menu reads the state anew each time.
-        m_state->setCountry("us");
+        m_harness->state->setCountry("us");
         QMenu elsewhere;
-        AppContextMenu::addItems(elsewhere, app, *m_state, actions);
+        AppContextMenu::addItems(elsewhere, app, *m_harness->state, actions);
         QVERIFY(test::actionNamed(elsewhere, "Add to My Apps") != nullptr);
-        m_state->setCountry("gb");
+        m_harness->state->setCountry("gb");
         QMenu again;
-        AppContextMenu::addItems(again, app, *m_state, actions);
+        AppContextMenu::addItems(again, app, *m_harness->state, actions);
         test::actionNamed(again, "Remove from My Apps")->trigger();
         QTRY_VERIFY(!owned.contains(42, "gb"));
         QCOMPARE(mainContext().fetchCount<OwnedApp>(), std::int64_t(0));
@@ -503,7 +489,7 @@ private slots:
         // A store link that is no whole https address gives no entry.
         app.trackViewUrl = "http://apps.example.com/app/sketches/id42";
         QMenu unlinked;
-        AppContextMenu::addItems(unlinked, app, *m_state, actions);
+        AppContextMenu::addItems(unlinked, app, *m_harness->state, actions);
         QVERIFY(test::actionNamed(unlinked, "View in App Store") == nullptr);
     }
 
@@ -516,7 +502,7 @@ private slots:
         plain.trackViewUrl = "http://apps.example.com/us/app/id8";
         watch(secure);
         watch(plain);
-        WatchlistPage page(*m_context);
+        WatchlistPage page(*m_harness->context);
         QTRY_COMPARE(page.model().rowCount(), 2);
         for (int row = 0; row < 2; ++row) {
             const WatchedApp& app = page.model().record(row).app;
