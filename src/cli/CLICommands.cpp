@@ -1,5 +1,6 @@
 #include "cli/CLICommands.h"
 
+#include "cli/CLICommandTable.h"
 #include "cli/CLIError.h"
 #include "cli/CLIHelp.h"
 #include "models/UnicodeText.h"
@@ -42,7 +43,9 @@ std::chrono::seconds retryWait(int attempt)
 
 bool isCommand(std::string_view word)
 {
-    return std::find(kCommandNames.begin(), kCommandNames.end(), word) != kCommandNames.end();
+    const auto commands = commandTable();
+    return std::any_of(commands.begin(), commands.end(),
+                       [&](const CLICommand& command) { return command.name == word; });
 }
 
 std::optional<std::int32_t> run(const std::vector<std::string>& arguments, CLIContext& context)
@@ -151,6 +154,17 @@ std::int32_t runWithRetry(CLIContext& context, std::string_view command, const s
             context.sleeper.sleepFor(wait, CancelToken());
         }
     }
+}
+
+CLIHandlerTable builtInHandlers()
+{
+    CLIHandlerTable table;
+    for (const CLICommand& command : commandTable()) {
+        if (command.handler != nullptr) {
+            table.emplace(command.name, command.handler);
+        }
+    }
+    return table;
 }
 
 } // namespace korvane::CLICommands

@@ -2,18 +2,11 @@
 
 #include "cli/CLIContext.h"
 
-#include <array>
 #include <chrono>
 #include <optional>
 #include <string_view>
 
 namespace korvane::CLICommands {
-
-/// Every command word, in help order. A first argument is a command exactly when it is one of these.
-inline constexpr std::array<std::string_view, 17> kCommandNames = {
-    "search",    "info",        "price-history", "purchase-history", "deals",   "compare", "storefronts",
-    "watchlist", "my-apps",     "collections",   "saved-searches",   "reviews", "charts",  "rank-history",
-    "versions",  "screenshots", "help"};
 
 /// The wait before the first retry after a rate limit, and before every later one.
 inline constexpr std::chrono::seconds kFirstRetryWait{20};
@@ -47,7 +40,7 @@ CLIResult dispatch(CLIContext& context, std::string_view command, const std::vec
 std::int32_t runWithRetry(CLIContext& context, std::string_view command, const std::vector<std::string>& arguments,
                           int retryCount, bool json);
 
-/// The handler of every command this build has.
+/// The handler of every command in the command table.
 CLIHandlerTable builtInHandlers();
 
 } // namespace korvane::CLICommands

@@ -1,5 +1,6 @@
 #include "cli/CLIHelp.h"
 
+#include "cli/CLICommandTable.h"
 #include "cli/CLIFormat.h"
 #include "cli/CLIPriceFeed.h"
 #include "models/AppGenre.h"
@@ -10,30 +11,14 @@ namespace korvane::CLICommands {
 
 namespace {
 
-constexpr std::string_view kGeneralText = R"(App Store data on the command line: search, compare and inspect
+constexpr std::string_view kGeneralTextHead = R"(App Store data on the command line: search, compare and inspect
 apps for Mac, iPhone and iPad.
 
 USAGE: korvane <command> [options]
 
-COMMANDS:
-  search <term>                 Search the App Store
-  info <track-id|bundle-id>     Everything known about one app
-  price-history <track-id>      What it has cost over time
-  purchase-history <track-id>   In-app and subscription prices (watched apps)
-  deals                         Today's price drops
-  compare <id> <id> …           Side by side, with cost per year
-  storefronts <track-id>        One app priced around the world
-  watchlist                     Apps you are watching
-  my-apps                       Apps you own or have installed
-  collections [name]            Your collections
-  saved-searches                Your saved searches, as commands
-  reviews <track-id>            What customers wrote
-  charts                        Top free and paid (and grossing on iOS)
-  rank-history <track-id>       Where it has ranked, day by day
-  versions <track-id>           Release history and upkeep
-  screenshots <track-id>        Links to the original screenshots
-  help [command]                This help
+COMMANDS:)";
 
+constexpr std::string_view kGeneralTextTail = R"(
 GLOBAL OPTIONS:
   -p, --platform <mac|iphone|ipad>
   -c, --country <code>
@@ -279,6 +264,24 @@ EXAMPLES:
   korvane compare 1091189122 1225570693 --json
   korvane storefronts 1091189122 --json)";
 
+// The summaries of the general help start in this column.
+constexpr std::size_t kSummaryColumn = 32;
+
+std::string commandLines()
+{
+    std::string lines;
+    for (const CLICommand& command : commandTable()) {
+        std::string usage = "  " + std::string(command.name);
+        if (!command.arguments.empty()) {
+            usage += " " + std::string(command.arguments);
+        }
+        const std::size_t width = graphemeCount(usage);
+        usage.append(width < kSummaryColumn ? kSummaryColumn - width : 1, ' ');
+        lines += "\n" + usage + std::string(command.summary);
+    }
+    return lines;
+}
+
 // The category list of the charts help sits under its option's description column.
 constexpr std::string_view kChartsListIndent = "\n                                    ";
 
@@ -410,7 +413,8 @@ std::string helpText(std::optional<std::string_view> topic)
     if (isOneOf(word, {"price-history", "deals", "compare", "storefronts"})) {
         return priceDataText();
     }
-    return versionLine() + "\n\n" + std::string(kGeneralText);
+    return versionLine() + "\n\n" + std::string(kGeneralTextHead) + commandLines() + "\n" +
+           std::string(kGeneralTextTail);
 }
 
 void usage(std::ostream& out, std::optional<std::string_view> topic)

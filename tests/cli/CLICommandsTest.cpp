@@ -1,4 +1,6 @@
 #include "CLIRunner.h"
+#include "cli/CLICommandTable.h"
+#include "cli/CLICommands.h"
 #include "cli/CLIError.h"
 #include "cli/CLIHelp.h"
 #include "support/TempXdg.h"
@@ -300,11 +302,13 @@ TEST(CLICommandsTest, PrintsResultsAndReportsFailuresOnTheirOwnStreams)
 TEST(CLICommandsTest, EveryCommandButHelpHasItsHandler)
 {
     const auto table = CLICommands::builtInHandlers();
-    for (const auto name : CLICommands::kCommandNames) {
-        SCOPED_TRACE(std::string(name));
-        EXPECT_EQ(table.contains(std::string(name)), name != "help");
+    const auto commands = CLICommands::commandTable();
+    for (const auto& command : commands) {
+        SCOPED_TRACE(std::string(command.name));
+        EXPECT_EQ(table.contains(command.name), command.name != "help");
+        EXPECT_TRUE(CLICommands::isCommand(command.name));
     }
-    EXPECT_EQ(table.size(), CLICommands::kCommandNames.size() - 1);
+    EXPECT_EQ(table.size(), commands.size() - 1);
 }
 
 TEST(CLICommandsTest, TheBuiltExecutableAnswersVersion)

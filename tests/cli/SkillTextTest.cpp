@@ -1,3 +1,4 @@
+#include "cli/CLICommandTable.h"
 #include "cli/CLICommands.h"
 #include "cli/CLIError.h"
 #include "cli/CLIHelp.h"
@@ -77,8 +78,8 @@ TEST(SkillTextTest, SkillNamesEveryOptionTheHelpNames)
     const std::string skill(*SkillInstaller::embeddedResource("korvane-skill"));
     std::set<std::string> options;
     const std::regex option("--[a-z][a-z-]*[a-z]");
-    for (const auto command : CLICommands::kCommandNames) {
-        const std::string help = CLICommands::helpText(command);
+    for (const auto& command : CLICommands::commandTable()) {
+        const std::string help = CLICommands::helpText(command.name);
         for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
             options.insert(it->str());
         }
