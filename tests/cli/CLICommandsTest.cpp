@@ -1,6 +1,7 @@
+#include "cli/CLICommands.h"
+
 #include "CLIRunner.h"
 #include "cli/CLICommandTable.h"
-#include "cli/CLICommands.h"
 #include "cli/CLIError.h"
 #include "cli/CLIHelp.h"
 #include "support/TempXdg.h"
