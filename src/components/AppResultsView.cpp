@@ -193,7 +193,7 @@ void AppResultsView::followOwnedApps(StoreWorker& worker)
     connect(query, &LiveQueryBase::changed, this, [this, query] { setOwnedIds(query->rows()); });
     // The context menu's watchlist and My Apps entries, unless the page gave its own.
     AppMenuActions& actions = m_dependencies.menuActions;
-    const AppMenuActions store = AppContextMenu::storeActions(worker, *this);
+    const AppMenuActions store = AppContextMenu::storeActions(worker, *this, actions.collections);
     if (!actions.toggleWatch) {
         actions.isWatched = store.isWatched;
         actions.toggleWatch = store.toggleWatch;

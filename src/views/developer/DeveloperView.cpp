@@ -110,7 +110,7 @@ QWidget* DeveloperView::makeListArea()
     column->addWidget(RecordListLayout::divider(m_listArea));
 
     AppResultsView::Dependencies dependencies = AppResultsView::dependencies(m_context);
-    dependencies.menuActions = AppContextMenu::watchActions(*m_watched);
+    dependencies.menuActions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
     m_results = new AppResultsView(m_context.appState, std::move(dependencies), m_listArea);
     m_results->setResultsLayout(ResultsLayout::list);
     m_results->setShowsRank(false);
