@@ -308,6 +308,23 @@ private slots:
         QCOMPARE(search->iosResultsView().model().rowCount(), 0);
     }
 
+    // A saved search last run a day and a half ago says "yesterday" on the page the sidebar makes.
+    void aSavedSearchSaysWhenItWasLastUsedInNamedWords()
+    {
+        SavedSearch record("Maps", "maps", Platform::iphone, "us", SortOrder::relevance, {});
+        record.lastUsedAt = Date::now().addingSeconds(-1.5 * 86400);
+        rig->store.mainContext().insert(record);
+        rig->store.mainContext().save();
+        auto saved = destinationPage<SavedSearchesPage>(SidebarItem::savedSearches);
+        QVERIFY(saved != nullptr);
+        QTRY_COMPARE(saved->model().savedCount(), 1);
+        QStringList lastUsed;
+        for (int row = 0; row < saved->model().rowCount(); ++row) {
+            lastUsed << saved->model().index(row).data(SavedSearchesModel::LastUsedRole).toString();
+        }
+        QVERIFY2(lastUsed.contains(QStringLiteral("yesterday")), qPrintable(lastUsed.join(u'|')));
+    }
+
     void suggestionsHideAndComeBack()
     {
         SavedSearchesPage saved(*context);
