@@ -172,6 +172,12 @@ AppResultsView::Dependencies AppResultsView::dependencies(const PageContext& con
     return result;
 }
 
+AdaptiveColumns AppResultsView::gridColumns()
+{
+    const LayoutMetrics grid = metrics(ResultsLayout::grid);
+    return AdaptiveColumns{static_cast<double>(grid.minColumn), static_cast<double>(grid.gap)};
+}
+
 LiveQuery<std::unordered_set<std::int64_t>>* AppResultsView::ownedIdsQuery(StoreWorker& worker, QObject* parent)
 {
     using OwnedIds = std::unordered_set<std::int64_t>;

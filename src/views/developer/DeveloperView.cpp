@@ -40,7 +40,7 @@ DeveloperView::DeveloperView(DeveloperRef developer, const PageContext& context,
     , m_loader(context.clients.itunes, *context.clients.dataStore, context.clients.ratings)
     , m_watched(new WatchedKeys(context.storeWorker, this))
     , m_stack(new QStackedWidget(this))
-    , m_skeleton(new ResultsSkeleton(ResultsLayout::list, kPlaceholderCells, AdaptiveColumns{210, 14}, m_stack))
+    , m_skeleton(new ResultsSkeleton(ResultsLayout::list, kPlaceholderCells, AppResultsView::gridColumns(), m_stack))
     , m_unavailable(new ContentUnavailableView(m_stack))
 {
     setObjectName(QStringLiteral("developerPage"));

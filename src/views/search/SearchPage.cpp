@@ -445,7 +445,7 @@ void SearchPage::showSkeleton(int count)
         m_skeletonKey = key;
         qDeleteAll(m_skeletonHolder->findChildren<ResultsSkeleton*>(Qt::FindDirectChildrenOnly));
         m_skeletonHolder->layout()->addWidget(
-            new ResultsSkeleton(layout, count, AdaptiveColumns{210, 14}, m_skeletonHolder));
+            new ResultsSkeleton(layout, count, AppResultsView::gridColumns(), m_skeletonHolder));
     }
     m_stack->setCurrentWidget(m_skeletonHolder);
 }
