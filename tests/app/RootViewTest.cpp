@@ -19,7 +19,6 @@
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/Page.h"
-#include "views/shell/PlaceholderPage.h"
 #include "views/shell/QuickSearchOverlay.h"
 #include "views/shell/SheetPresenter.h"
 #include "views/shell/SidebarList.h"
