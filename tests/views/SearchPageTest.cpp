@@ -251,7 +251,7 @@ private slots:
     }
 
     /// Saves a search and runs it from the saved-searches page with a click on its row.
-    void runSavedSearch(const SavedSearch& record)
+    void runSavedSearch(SavedSearch record)
     {
         ModelContext& store = rig->store.mainContext();
         store.insert(record);
@@ -294,7 +294,8 @@ private slots:
     {
         page.reset();
         ModelContext& store = rig->store.mainContext();
-        store.insert(OwnedApp(test::appRecord(11, "Phone Maps"), Platform::iphone, "us", true, std::nullopt));
+        OwnedApp owned(test::appRecord(11, "Phone Maps"), Platform::iphone, "us", true, std::nullopt);
+        store.insert(owned);
         store.save();
         auto search = destinationPage<SearchPage>(SidebarItem::search);
         QVERIFY(search != nullptr);
