@@ -6,6 +6,7 @@
 #include "app/DemoDataService.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "app/WatchlistMonitor.h"
 #include "models/CachedApp.h"
 #include "models/DetailLayout.h"
 #include "models/MaintenanceHealth.h"
