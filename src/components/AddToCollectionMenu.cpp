@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QToolButton>
 
 namespace korvane::AddToCollectionMenu {
 
@@ -53,6 +54,26 @@ QMenu* addSubmenu(QMenu& menu, const ITunesApp& app, Platform platform, const st
     QMenu* submenu = menu.addMenu(iconForSymbol("folder"), text("Add to Collection"));
     fill(*submenu, app, platform, country, collections, appState);
     return submenu;
+}
+
+QToolButton* makeToolButton(std::function<void(QMenu&)> fill, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("addToCollectionMenu"));
+    button->setText(text("Add to Collection"));
+    button->setIcon(iconForSymbol("folder"));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolTip(text("Add to a collection"));
+    button->setAccessibleName(button->text());
+    auto* menu = new QMenu(button);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, fill = std::move(fill)] {
+        menu->clear();
+        fill(*menu);
+    });
+    button->setMenu(menu);
+    return button;
 }
 
 } // namespace korvane::AddToCollectionMenu

@@ -3,9 +3,11 @@
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
 
+#include <functional>
 #include <string>
 
 class QMenu;
+class QToolButton;
 class QWidget;
 
 namespace korvane {
@@ -26,6 +28,10 @@ void fill(QMenu& menu, const ITunesApp& app, Platform platform, const std::strin
 /// Adds "Add to Collection" with the folder symbol to `menu`, as a submenu holding the items.
 QMenu* addSubmenu(QMenu& menu, const ITunesApp& app, Platform platform, const std::string& country,
                   CollectionsLibrary& collections, AppState& appState);
+
+/// The toolbar's "Add to Collection" button with the folder symbol and its hover help; `fill` fills
+/// its menu afresh each time it opens, so that the check marks follow the collections.
+QToolButton* makeToolButton(std::function<void(QMenu&)> fill, QWidget* parent = nullptr);
 
 } // namespace AddToCollectionMenu
 

@@ -103,7 +103,7 @@ void AppArtwork::load()
     }
     m_task.run(
         QString::fromStdString(*address),
-        [&loader = m_loader, address = *address](const CancelToken&) { return loader.image(address); },
+        [&loader = m_loader, address = *address](const CancelToken& cancel) { return loader.image(address, cancel); },
         [this](std::optional<QImage> image) {
             m_image = std::move(image);
             update();

@@ -45,15 +45,16 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
               std::optional<Platform> platform = std::nullopt, std::optional<std::string> country = std::nullopt);
 
 /// The watchlist toggle read from and written through the watched keys, and "Add to Collection"
-/// over the collections when given; both must outlive the menus.
-AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collections = nullptr);
+/// over the collections; both must outlive the menus. Pages pass the application's collections:
+/// without them the entry is shown disabled.
+AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collections);
 
 /// Adds the My Apps toggle read from and written through the owned keys, which must outlive the menus.
 void followOwned(AppMenuActions& actions, OwnedKeys& owned);
 
 /// The watchlist and My Apps toggles over the store, through keys that belong to `owner`, and the
-/// collections when given.
-AppMenuActions storeActions(StoreWorker& worker, QObject& owner, CollectionsLibrary* collections = nullptr);
+/// collections.
+AppMenuActions storeActions(StoreWorker& worker, QObject& owner, CollectionsLibrary* collections);
 
 /// Opens the menu that `fill` builds for the row under `position` (in the list's viewport); nothing
 /// off the rows or when the menu stays empty.

@@ -8,10 +8,10 @@ namespace korvane {
 namespace {
 
 // Runs on by itself; the weak pointer tells whether the model is still there when the image comes.
-QCoro::Task<> loadArtwork(ImageLoader& loader, std::string url, std::weak_ptr<AppListModel*> alive,
+QCoro::Task<> loadArtwork(ImageLoader& loader, std::string url, std::weak_ptr<AppListModel*> alive, CancelToken gone,
                           void (*arrived)(AppListModel&, const std::string&, bool))
 {
-    const auto image = co_await loader.image(url);
+    const auto image = co_await loader.image(url, std::move(gone));
     if (const auto model = alive.lock()) {
         arrived(**model, url, image.has_value());
     }
@@ -24,6 +24,11 @@ AppListModel::AppListModel(QObject* parent, ImageLoader* loader)
     , m_loader(loader ? *loader : ImageLoader::shared())
     , m_alive(std::make_shared<AppListModel*>(this))
 {}
+
+AppListModel::~AppListModel()
+{
+    m_gone.cancel();
+}
 
 QHash<int, QByteArray> AppListModel::roleNames() const
 {
@@ -109,7 +114,7 @@ QVariant AppListModel::artwork(const ITunesApp& app) const
         return *image;
     }
     if (!m_failed.contains(*url) && m_loading.insert(*url).second) {
-        loadArtwork(m_loader, *url, m_alive, [](AppListModel& model, const std::string& arrived, bool loaded) {
+        loadArtwork(m_loader, *url, m_alive, m_gone, [](AppListModel& model, const std::string& arrived, bool loaded) {
             model.artworkArrived(arrived, loaded);
         });
     }

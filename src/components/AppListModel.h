@@ -3,6 +3,7 @@
 #include "components/RecordListModel.h"
 #include "models/ITunesApp.h"
 #include "models/RankChange.h"
+#include "platform/CancelToken.h"
 
 #include <QImage>
 #include <QPointer>
@@ -36,6 +37,7 @@ public:
 
     /// The loader must outlive the model; by default the shared one.
     explicit AppListModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+    ~AppListModel() override;
 
     QHash<int, QByteArray> roleNames() const override;
 
@@ -77,6 +79,8 @@ private:
     std::set<std::string> m_failed;
     /// Tells a load's end whether the model still lives.
     std::shared_ptr<AppListModel*> m_alive;
+    /// Cancelled with the model: its icons still waiting for their turn are not loaded.
+    CancelToken m_gone;
 };
 
 } // namespace korvane

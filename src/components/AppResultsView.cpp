@@ -172,6 +172,12 @@ AppResultsView::Dependencies AppResultsView::dependencies(const PageContext& con
     return result;
 }
 
+AdaptiveColumns AppResultsView::gridColumns()
+{
+    const LayoutMetrics grid = metrics(ResultsLayout::grid);
+    return AdaptiveColumns{static_cast<double>(grid.minColumn), static_cast<double>(grid.gap)};
+}
+
 LiveQuery<std::unordered_set<std::int64_t>>* AppResultsView::ownedIdsQuery(StoreWorker& worker, QObject* parent)
 {
     using OwnedIds = std::unordered_set<std::int64_t>;
@@ -193,7 +199,7 @@ void AppResultsView::followOwnedApps(StoreWorker& worker)
     connect(query, &LiveQueryBase::changed, this, [this, query] { setOwnedIds(query->rows()); });
     // The context menu's watchlist and My Apps entries, unless the page gave its own.
     AppMenuActions& actions = m_dependencies.menuActions;
-    const AppMenuActions store = AppContextMenu::storeActions(worker, *this);
+    const AppMenuActions store = AppContextMenu::storeActions(worker, *this, actions.collections);
     if (!actions.toggleWatch) {
         actions.isWatched = store.isWatched;
         actions.toggleWatch = store.toggleWatch;

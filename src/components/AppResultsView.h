@@ -5,6 +5,7 @@
 #include "components/AppListModel.h"
 #include "components/HoverAnimation.h"
 #include "components/KeyedTask.h"
+#include "components/ResultsSkeleton.h"
 #include "components/ShowcaseRowStates.h"
 #include "models/ResultsLayout.h"
 
@@ -56,6 +57,9 @@ public:
 
     /// What a page hands the view: the prefetcher, the product-page reader and the settings.
     static Dependencies dependencies(const PageContext& context);
+
+    /// The columns of the grid layout, for placeholders that line up with it.
+    static AdaptiveColumns gridColumns();
 
     /// The track ids of every owned app, read on the store's worker now and after every save of an
     /// owned app.

@@ -7,10 +7,10 @@ namespace korvane {
 namespace {
 
 // Runs on by itself; the weak pointer tells whether the requests are still there when the image comes.
-QCoro::Task<> load(ImageLoader& loader, std::string url, std::weak_ptr<ArtworkRequests*> alive,
+QCoro::Task<> load(ImageLoader& loader, std::string url, std::weak_ptr<ArtworkRequests*> alive, CancelToken gone,
                    std::function<void(ArtworkRequests&, const std::string&, bool)> done)
 {
-    const auto image = co_await loader.image(url);
+    const auto image = co_await loader.image(url, std::move(gone));
     if (const auto requests = alive.lock()) {
         done(**requests, url, image.has_value());
     }
@@ -24,6 +24,11 @@ ArtworkRequests::ArtworkRequests(std::function<void(const std::string&)> arrived
     , m_alive(std::make_shared<ArtworkRequests*>(this))
 {}
 
+ArtworkRequests::~ArtworkRequests()
+{
+    m_gone.cancel();
+}
+
 QVariant ArtworkRequests::image(const std::optional<std::string>& url)
 {
     if (!url || url->empty()) {
@@ -33,7 +38,7 @@ QVariant ArtworkRequests::image(const std::optional<std::string>& url)
         return *image;
     }
     if (!m_failed.contains(*url) && m_loading.insert(*url).second) {
-        load(m_loader, *url, m_alive, [](ArtworkRequests& requests, const std::string& arrived, bool loaded) {
+        load(m_loader, *url, m_alive, m_gone, [](ArtworkRequests& requests, const std::string& arrived, bool loaded) {
             requests.finished(arrived, loaded);
         });
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CancelToken.h"
+
 #include <QImage>
 #include <QVariant>
 #include <functional>
@@ -19,6 +21,9 @@ class ArtworkRequests
 {
 public:
     ArtworkRequests(std::function<void(const std::string& url)> arrived, ImageLoader* loader = nullptr);
+    ~ArtworkRequests();
+    ArtworkRequests(const ArtworkRequests&) = delete;
+    ArtworkRequests& operator=(const ArtworkRequests&) = delete;
 
     /// The QImage for the address, or an empty value while it loads, without an address or after a failure.
     QVariant image(const std::optional<std::string>& url);
@@ -29,6 +34,8 @@ private:
     ImageLoader& m_loader;
     std::function<void(const std::string&)> m_arrived;
     std::shared_ptr<ArtworkRequests*> m_alive;
+    /// Cancelled with the requests: icons still waiting for their turn are not loaded.
+    CancelToken m_gone;
     std::set<std::string> m_loading;
     std::set<std::string> m_failed;
 };

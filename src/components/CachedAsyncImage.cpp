@@ -22,6 +22,11 @@ CachedAsyncImage::CachedAsyncImage(std::optional<std::string> url, ContentMode c
     }
 }
 
+CachedAsyncImage::~CachedAsyncImage()
+{
+    m_addressShown.cancel();
+}
+
 void CachedAsyncImage::setUrl(std::optional<std::string> url)
 {
     if (url == m_url) {
@@ -29,6 +34,8 @@ void CachedAsyncImage::setUrl(std::optional<std::string> url)
     }
     m_url = std::move(url);
     ++m_generation;
+    m_addressShown.cancel();
+    m_addressShown = CancelToken();
     m_loadPending = true;
     if (isVisible()) {
         startLoad();
@@ -56,13 +63,13 @@ void CachedAsyncImage::startLoad()
         return;
     }
     // Runs on by itself; the widget may be gone or showing another address when it ends.
-    load(m_loader, *m_url, QPointer<CachedAsyncImage>(this), m_generation);
+    load(m_loader, *m_url, QPointer<CachedAsyncImage>(this), m_generation, m_addressShown);
 }
 
 QCoro::Task<> CachedAsyncImage::load(ImageLoader& loader, std::string url, QPointer<CachedAsyncImage> self,
-                                     std::uint64_t generation)
+                                     std::uint64_t generation, CancelToken cancel)
 {
-    auto image = co_await loader.image(std::move(url));
+    auto image = co_await loader.image(std::move(url), std::move(cancel));
     if (self && self->m_generation == generation) {
         self->setImage(std::move(image));
     }

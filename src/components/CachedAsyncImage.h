@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CancelToken.h"
+
 #include <QCoroTask>
 #include <QImage>
 #include <QPointer>
@@ -14,8 +16,8 @@ namespace korvane {
 class ImageLoader;
 
 /// Shows a store image from the image loader, and its placeholder until the image is there. An image
-/// already in memory shows at once. When the address changes, a load still running for the old one
-/// is not shown.
+/// already in memory shows at once. When the address changes, or the widget goes, a load still running
+/// for the old address is not shown, and one still waiting for its turn is dropped.
 class CachedAsyncImage : public QWidget
 {
     Q_OBJECT
@@ -32,6 +34,7 @@ public:
     /// The loader must outlive the widget; by default the shared one.
     CachedAsyncImage(std::optional<std::string> url, ContentMode contentMode, const PlaceholderBuilder& placeholder,
                      QWidget* parent = nullptr, ImageLoader* loader = nullptr);
+    ~CachedAsyncImage() override;
 
     void setUrl(std::optional<std::string> url);
 
@@ -49,7 +52,7 @@ protected:
 private:
     void startLoad();
     static QCoro::Task<> load(ImageLoader& loader, std::string url, QPointer<CachedAsyncImage> self,
-                              std::uint64_t generation);
+                              std::uint64_t generation, CancelToken cancel);
     void setImage(std::optional<QImage> image);
 
     std::optional<std::string> m_url;
@@ -59,6 +62,8 @@ private:
     std::optional<QImage> m_image;
     /// Counts address changes; a load for an older one is dropped when it ends.
     std::uint64_t m_generation = 0;
+    /// Cancelled when the address changes or the widget goes.
+    CancelToken m_addressShown;
     bool m_loadPending = true;
 };
 

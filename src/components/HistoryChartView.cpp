@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -72,8 +73,12 @@ QFont scaledFont(const QFont& base, double factor, QFont::Weight weight = QFont:
 HistoryChartView::HistoryChartView(ViewTints::Tint lineTint, QWidget* parent)
     : QChartView(parent)
     , m_now([] { return Date::now(); })
+    , m_drawnAt(m_now())
+    , m_carry(new QTimer(this))
     , m_lineTint(lineTint)
 {
+    m_carry->setInterval(kCarryInterval);
+    connect(m_carry, &QTimer::timeout, this, [this] { reload(); });
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -126,9 +131,10 @@ HistoryChartView::HistoryChartView(ViewTints::Tint lineTint, QWidget* parent)
     applyPalette();
 }
 
-void HistoryChartView::setClock(std::function<Date()> now)
+void HistoryChartView::setClock(std::function<Date()> now, std::chrono::milliseconds interval)
 {
     m_now = std::move(now);
+    m_carry->setInterval(interval);
     reload();
 }
 
@@ -153,6 +159,7 @@ std::vector<double> HistoryChartView::roundMarks(double low, double high, double
 
 void HistoryChartView::reload()
 {
+    m_drawnAt = m_now();
     const auto series = samples();
     QList<QPointF> corners;
     for (std::size_t i = 0; i < series.size(); ++i) {
@@ -274,6 +281,22 @@ void HistoryChartView::changeEvent(QEvent* event)
         applyPalette();
     }
     QChartView::changeEvent(event);
+}
+
+// The series reaches the present while the chart is on screen, not the moment it was first drawn.
+void HistoryChartView::showEvent(QShowEvent* event)
+{
+    QChartView::showEvent(event);
+    if (m_now() > m_drawnAt) {
+        reload();
+    }
+    m_carry->start();
+}
+
+void HistoryChartView::hideEvent(QHideEvent* event)
+{
+    QChartView::hideEvent(event);
+    m_carry->stop();
 }
 
 void HistoryChartView::applyPalette()

@@ -4,6 +4,7 @@
 #include "models/Date.h"
 
 #include <QChartView>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -13,6 +14,7 @@ class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
 class QScatterSeries;
+class QTimer;
 
 namespace korvane {
 
@@ -38,13 +40,16 @@ public:
 
     /// Where the read-out card sits inside the chart.
     static constexpr int kCardInset = 6;
+    /// How often a shown chart carries its series on to the clock's new now.
+    static constexpr std::chrono::milliseconds kCarryInterval{60000};
 
     explicit HistoryChartView(ViewTints::Tint lineTint, QWidget* parent = nullptr);
 
-    /// The clock the series is carried on to; the system clock unless a test sets another.
-    void setClock(std::function<Date()> now);
+    /// The clock the series is carried on to, read again every `interval` while the chart is shown and
+    /// each time it is shown; the system clock unless a test sets another.
+    void setClock(std::function<Date()> now, std::chrono::milliseconds interval = kCarryInterval);
 
-    /// Redraws from the subclass's points and the clock.
+    /// Redraws from the subclass's points and the clock's now.
     void reload();
 
     /// The drawn line's corners: each value held until the next date, then the step.
@@ -66,7 +71,8 @@ public:
     QStringList readoutLines() const;
 
 protected:
-    Date now() const { return m_now(); }
+    /// The moment the series was last carried on to: drawing and hovering agree on it.
+    Date now() const { return m_drawnAt; }
 
     /// The series as drawn, oldest first.
     virtual std::vector<Sample> samples() const = 0;
@@ -90,6 +96,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void applyPalette();
@@ -97,6 +105,8 @@ private:
     std::optional<Date> dateAt(QPointF position) const;
 
     std::function<Date()> m_now;
+    Date m_drawnAt;
+    QTimer* m_carry;
     ViewTints::Tint m_lineTint;
     QLineSeries* m_line = nullptr;
     QLineSeries* m_rule = nullptr;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "components/ImageMemoryCache.h"
+#include "platform/CancelToken.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QFuture>
 #include <QImage>
-#include <QObject>
 #include <QThreadPool>
 #include <map>
 #include <memory>
@@ -20,12 +20,16 @@ class ArtworkFetcher;
 /// Every store picture the windows show comes through one loader: bytes from the artwork fetcher
 /// (disk cache, one request per address at a time), decoded off the main thread, and kept decoded
 /// in a bounded memory cache. Requests for an address already being loaded wait for that load.
-/// Main thread only.
+/// Loads have a lane of their own, a few at a time, and never occupy the pool the services share:
+/// a slow or offline image host holds up nothing but pictures. Destroying the loader cancels the
+/// transfers under way instead of waiting for them to end. Main thread only.
 class ImageLoader
 {
 public:
     static constexpr std::size_t kMaxImages = 800;
     static constexpr std::size_t kMaxCost = std::size_t{128} * 1024 * 1024;
+    /// Downloads block a thread of the lane each; a few in parallel keep a scrolling list fed.
+    static constexpr int kParallelLoads = 6;
 
     /// The process's loader, built on first use with the default disk cache.
     static ImageLoader& shared();
@@ -35,9 +39,11 @@ public:
     ImageLoader(const ImageLoader&) = delete;
     ImageLoader& operator=(const ImageLoader&) = delete;
 
-    /// The decoded image, or nothing when the address is refused, the load fails or the bytes are no image.
-    /// A load runs to its end and fills the cache even when no one waits for it any more.
-    QCoro::Task<std::optional<QImage>> image(std::string url);
+    /// The decoded image, or nothing when the address is refused, the load fails or is dropped, or the
+    /// bytes are no image. The asker cancels its token when it no longer needs the image (its view is
+    /// gone): a load whose askers have all cancelled by the time its turn comes is dropped. A load that
+    /// has started runs to its end and fills the cache even when no one waits for it any more.
+    QCoro::Task<std::optional<QImage>> image(std::string url, CancelToken cancel = CancelToken());
 
     /// The raw bytes, through the disk cache but never decoded nor kept in memory.
     QCoro::Task<std::optional<QByteArray>> fetchData(std::string url);
@@ -47,22 +53,28 @@ public:
     std::size_t inFlightCount() const { return m_inFlight.size(); }
 
 private:
-    QFuture<std::optional<QImage>> startLoad(const std::string& url);
-
-    std::shared_ptr<ArtworkFetcher> m_fetcher;
-    ImageMemoryCache m_cache{kMaxImages, kMaxCost};
+    class Askers;
 
     struct Load
     {
         std::uint64_t id;
+        std::shared_ptr<Askers> askers;
         QFuture<std::optional<QImage>> result;
     };
 
+    const Load& join(const std::string& url, const CancelToken& cancel);
+    Load startLoad(const std::string& url, const CancelToken& cancel);
+    void finishLoad(const std::string& url, std::uint64_t id, const std::optional<QImage>& image);
+
+    std::shared_ptr<ArtworkFetcher> m_fetcher;
+    ImageMemoryCache m_cache{kMaxImages, kMaxCost};
     std::map<std::string, Load> m_inFlight;
     std::uint64_t m_nextLoadId = 0;
-    QThreadPool m_pool;
-    /// Runs the end of each load on the main thread.
-    QObject m_context;
+    /// Tells the loads that resume after the loader is gone to leave it alone.
+    std::shared_ptr<ImageLoader*> m_alive;
+    /// Cancelled when the loader goes: transfers under way end and queued loads never start.
+    CancelToken m_closing;
+    QThreadPool m_lane;
 };
 
 } // namespace korvane

@@ -17,6 +17,9 @@ namespace {
 
 /// More pages than any document of ours needs; a taller plan is a failure, not a document.
 constexpr double kMaximumPages = 10000;
+/// How far above a whole number a page count may lie from rounding alone: content shrunk to fit one
+/// page can measure 1.0000000000000002 pages.
+constexpr double kPageTolerance = 1e-9;
 
 bool hasPrintableArea(const PaginatedPDF::Geometry& geometry)
 {
@@ -201,7 +204,7 @@ std::optional<PaginatedPDF::ScaledPlan> PaginatedPDF::scaledPlan(QSizeF content,
             scale = fit;
         }
     }
-    const double pages = std::ceil(height * scale / geometry.printableHeight());
+    const double pages = std::ceil(height * scale / geometry.printableHeight() - kPageTolerance);
     if (!std::isfinite(pages) || pages > kMaximumPages) {
         return std::nullopt;
     }

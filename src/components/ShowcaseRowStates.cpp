@@ -160,7 +160,7 @@ void ShowcaseRowStates::startAspectJob(const ITunesApp& app, Row& state)
             }
             auto image = loader.cachedImage(url);
             if (!image) {
-                image = co_await loader.image(url);
+                image = co_await loader.image(url, ticket.cancel);
                 if (!self) {
                     co_return;
                 }

@@ -5,13 +5,36 @@
 #include "platform/TransportError.h"
 #include "platform/UrlPolicy.h"
 
+#include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <string_view>
 
 namespace korvane {
 namespace {
 
 // How often a waiting transfer looks at its cancel token and idle time.
 constexpr int kPollMilliseconds = 25;
+
+// The test set-up sets this so that a test reaching for any other host fails at once, naming the
+// address, instead of waiting on a name lookup; nothing in the application sets it.
+bool limitedToLoopback()
+{
+    static const bool limited = [] {
+        const char* value = std::getenv("KORVANE_LOOPBACK_ONLY");
+        return value != nullptr && std::string_view(value) == "1";
+    }();
+    return limited;
+}
+
+void refuseWhenLimitedToLoopback(const std::string& url)
+{
+    if (limitedToLoopback() && !UrlPolicy::isLoopback(url)) {
+        // Printed as well, since the callers of some transfers (artwork) take any failure quietly.
+        std::cerr << "korvane: transfers are limited to loopback, refused " << url << "\n";
+        throw TransportError(TransportErrorCode::unsupportedUrl, "transfers are limited to loopback: " + url);
+    }
+}
 
 struct EasyDeleter
 {
@@ -141,6 +164,9 @@ void configure(CURL* easy, const CurlTransfer::Settings& settings, const std::st
     curl.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl.easy_setopt(easy, CURLOPT_XFERINFODATA, &exchange);
     curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    // Ending a transfer that is still looking up its host then leaves the lookup to finish on its own
+    // instead of waiting for it: cancelling, and the exit, never wait for a slow resolver.
+    curl.easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     if (UrlPolicy::isLoopback(url)) {
         // A proxy from the environment must not see loopback traffic.
         curl.easy_setopt(easy, CURLOPT_PROXY, "");
@@ -192,6 +218,7 @@ bool networkMayBeUp(CURLcode code, const std::string& url)
 CurlTransfer::Result CurlTransfer::get(const Settings& settings, const std::string& url, const HttpHeaders& headers,
                                        const CancelToken& cancel)
 {
+    refuseWhenLimitedToLoopback(url);
     const CurlLibrary& curl = CurlLibrary::get();
     std::unique_ptr<CURL, EasyDeleter> easy(curl.easy_init());
     std::unique_ptr<CURLM, MultiDeleter> multi(curl.multi_init());

@@ -31,7 +31,7 @@ ArtworkFetcher::ArtworkFetcher(Options options)
     , m_disk({m_options.cacheDir, m_options.maxDiskBytes, m_options.maxImageBytes})
 {}
 
-std::optional<std::string> ArtworkFetcher::fetch(const std::string& url)
+std::optional<std::string> ArtworkFetcher::fetch(const std::string& url, const CancelToken& cancel)
 {
     const bool allowed = UrlPolicy::isHttps(url) ||
                          (m_options.allowLoopbackHttp && UrlPolicy::isFetchable(url) && UrlPolicy::isLoopback(url));
@@ -53,7 +53,7 @@ std::optional<std::string> ArtworkFetcher::fetch(const std::string& url)
     if (owner) {
         std::optional<std::string> body;
         try {
-            body = download(url);
+            body = download(url, cancel);
         } catch (...) {
             body.reset();
         }
@@ -84,12 +84,12 @@ std::filesystem::path ArtworkFetcher::cacheFile(const std::string& url) const
     return m_disk.fileFor(url);
 }
 
-std::optional<std::string> ArtworkFetcher::download(const std::string& url)
+std::optional<std::string> ArtworkFetcher::download(const std::string& url, const CancelToken& cancel)
 {
     if (auto cached = m_disk.read(url)) {
         return cached;
     }
-    const auto response = m_http.get(url);
+    const auto response = m_http.get(url, cancel);
     if (!response.isSuccess()) {
         return std::nullopt;
     }

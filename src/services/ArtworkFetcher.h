@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CancelToken.h"
 #include "platform/DiskCache.h"
 #include "platform/HttpClient.h"
 
@@ -37,8 +38,10 @@ public:
     ArtworkFetcher();
     explicit ArtworkFetcher(Options options);
 
-    /// The body of a 2xx answer, or nothing for a refused address, a failed request or another status.
-    std::optional<std::string> fetch(const std::string& url);
+    /// The body of a 2xx answer, or nothing for a refused address, a failed or cancelled request or
+    /// another status. The token of the caller that starts a download cancels it for everyone who
+    /// joined it.
+    std::optional<std::string> fetch(const std::string& url, const CancelToken& cancel = CancelToken());
 
     /// Callers waiting for a download right now (the one that started it included).
     std::size_t waitingCallers() const;
@@ -53,7 +56,7 @@ private:
         std::size_t waiting = 0;
     };
 
-    std::optional<std::string> download(const std::string& url);
+    std::optional<std::string> download(const std::string& url, const CancelToken& cancel);
 
     Options m_options;
     HttpClient m_http;

@@ -1,14 +1,20 @@
 #include "components/ImageLoader.h"
 
+#include "app/Handoff.h"
+#include "components/AppListModel.h"
 #include "components/CachedAsyncImage.h"
 #include "components/ImageMemoryCache.h"
 #include "services/ArtworkFetcher.h"
+#include "support/AppRecord.h"
 #include "support/FakeStore.h"
+#include "support/Gate.h"
 #include "support/QtTestMain.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QLabel>
+#include <atomic>
 #include <future>
 
 using namespace korvane;
@@ -41,6 +47,12 @@ std::shared_ptr<ArtworkFetcher> loopbackFetcher()
     options.cacheDir = ArtworkFetcher::defaultCacheDir();
     options.allowLoopbackHttp = true;
     return std::make_shared<ArtworkFetcher>(options);
+}
+
+// Runs the body on the pool the services share and keeps what it returned.
+QCoro::Task<> runOnSharedPool(QObject* owner, std::function<int()> body, std::optional<int>& returned)
+{
+    returned = co_await runOnWorker(owner, *QThreadPool::globalInstance(), body);
 }
 
 } // namespace
@@ -153,6 +165,82 @@ private slots:
         QCOMPARE(m_store->requestCount(), 0u);
     }
 
+    void heldImageRequestsHoldUpNeitherTheSharedPoolNorTheTeardown()
+    {
+        const auto answered = std::make_shared<std::atomic<int>>(0);
+        const auto gate = holdEveryRequest(answered);
+        // More than the shared pool has threads: were they on it, they would fill it.
+        const int asked = QThreadPool::globalInstance()->maxThreadCount() + ImageLoader::kParallelLoads;
+        for (int i = 0; i < asked; ++i) {
+            m_loader->image(m_store->url("/held/" + std::to_string(i) + ".png"));
+        }
+        QTRY_COMPARE(m_store->requestCount(), std::size_t(ImageLoader::kParallelLoads));
+
+        std::optional<int> answeredWhenRun;
+        runOnSharedPool(
+            this, [answered] { return answered->load(); }, answeredWhenRun);
+        QTRY_VERIFY(answeredWhenRun);
+        QCOMPARE(*answeredWhenRun, 0);
+        // A few at a time: the others still wait for their turn.
+        QCOMPARE(m_store->requestCount(), std::size_t(ImageLoader::kParallelLoads));
+
+        QElapsedTimer teardown;
+        teardown.start();
+        m_loader.reset();
+        QCOMPARE(answered->load(), 0);
+        QVERIFY2(teardown.elapsed() < FakeStore::maxDelay.count() / 2, qPrintable(QString::number(teardown.elapsed())));
+        gate->open();
+        // The loads that never had their turn asked for nothing.
+        QCOMPARE(m_store->requestCount(), std::size_t(ImageLoader::kParallelLoads));
+    }
+
+    void aLoadWhoseAskersAllCancelledBeforeItsTurnIsDropped()
+    {
+        const auto gate = fillTheLane();
+        QTRY_COMPARE(m_store->requestCount(), std::size_t(ImageLoader::kParallelLoads));
+        const auto red = encoded(filled(2, 2, Qt::red), "png");
+        m_store->answer("/dropped.png", red);
+        m_store->answer("/kept.png", red);
+        CancelToken gone;
+        auto dropped = m_loader->image(m_store->url("/dropped.png"), gone);
+        auto kept = m_loader->image(m_store->url("/kept.png"), gone);
+        // Another asker of the same address still wants it.
+        auto keptToo = m_loader->image(m_store->url("/kept.png"));
+        gone.cancel();
+        gate->open();
+
+        QVERIFY(!QCoro::waitFor(dropped));
+        QVERIFY(QCoro::waitFor(kept));
+        QVERIFY(QCoro::waitFor(keptToo));
+        QVERIFY(m_store->requestsFor("/dropped.png").empty());
+        QCOMPARE(m_store->requestsFor("/kept.png").size(), 1u);
+        QTRY_COMPARE(m_loader->inFlightCount(), 0u);
+        // Asked again, it loads.
+        QVERIFY(QCoro::waitFor(m_loader->image(m_store->url("/dropped.png"))));
+    }
+
+    void theIconsOfAListThatIsGoneAreNotLoaded()
+    {
+        const auto gate = fillTheLane();
+        QTRY_COMPARE(m_store->requestCount(), std::size_t(ImageLoader::kParallelLoads));
+        std::vector<ITunesApp> apps;
+        for (std::int64_t id = 1; id <= 3; ++id) {
+            apps.push_back(test::appRecord(id, "App " + std::to_string(id), 0));
+            apps.back().artworkUrl512 = m_store->url("/icons/" + std::to_string(id) + "/512x512bb.png");
+        }
+        {
+            AppListModel model(nullptr, m_loader.get());
+            model.setApps(apps);
+            for (int row = 0; row < model.rowCount(); ++row) {
+                QVERIFY(!model.index(row).data(AppListModel::ArtworkRole).isValid());
+            }
+            QCOMPARE(m_loader->inFlightCount(), std::size_t(ImageLoader::kParallelLoads) + apps.size());
+        }
+        gate->open();
+        QTRY_COMPARE(m_loader->inFlightCount(), 0u);
+        QCOMPARE(m_store->requestCount(), std::size_t(ImageLoader::kParallelLoads));
+    }
+
     void widgetDropsALoadForAnOldAddress()
     {
         std::promise<void> release;
@@ -170,6 +258,8 @@ private slots:
             [&](QWidget* parent) { return placeholder = new QWidget(parent); }, nullptr, m_loader.get());
         view.show();
         QVERIFY(placeholder->isVisible());
+        // Started before the address changes, the old load runs to its end.
+        QTRY_COMPARE(m_store->requestsFor("/slow/4x4bb.png").size(), 1u);
         view.setUrl(m_store->url("/fast/4x4bb.png"));
         QTRY_VERIFY(view.hasImage());
         QCOMPARE(QColor(view.image()->pixel(0, 0)), QColor(Qt::green));
@@ -186,6 +276,32 @@ private slots:
     }
 
 private:
+    /// Every request waits for the gate (at most the fake store's cap) and then counts as answered.
+    std::shared_ptr<test::Gate> holdEveryRequest(std::shared_ptr<std::atomic<int>> answered)
+    {
+        auto gate = std::make_shared<test::Gate>();
+        m_store->setOnRequest([gate, answered](const test::RecordedRequest&) {
+            gate->wait();
+            ++*answered;
+        });
+        return gate;
+    }
+
+    /// Starts a held request for every thread of the loader's lane: later loads wait for their turn.
+    std::shared_ptr<test::Gate> fillTheLane()
+    {
+        auto gate = std::make_shared<test::Gate>();
+        m_store->setOnRequest([gate](const test::RecordedRequest& request) {
+            if (request.path.starts_with("/held/")) {
+                gate->wait();
+            }
+        });
+        for (int i = 0; i < ImageLoader::kParallelLoads; ++i) {
+            m_loader->image(m_store->url("/held/" + std::to_string(i) + ".png"));
+        }
+        return gate;
+    }
+
     std::unique_ptr<FakeStore> m_store;
     std::unique_ptr<ImageLoader> m_loader;
 };

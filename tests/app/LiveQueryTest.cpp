@@ -10,6 +10,8 @@
 #include "support/QtTestMain.h"
 
 #include <QSignalSpy>
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <optional>
 
@@ -123,12 +125,25 @@ private slots:
 
     void aQueryGoneBeforeItsAnswerIsLeftAlone()
     {
-        auto* query = new LiveQuery<std::int64_t>(*m_worker, modelNames<WatchedApp>(), [](ModelContext& context) {
+        save(watched(1));
+        // The query lives in memory the test owns, so that a write after its end shows in the bytes.
+        using Query = LiveQuery<std::int64_t>;
+        alignas(Query) std::array<unsigned char, sizeof(Query)> memory{};
+        std::atomic<bool> read = false;
+        auto* query = new (memory.data()) Query(*m_worker, modelNames<WatchedApp>(), [&read](ModelContext& context) {
+            read = true;
             return context.fetchCount<WatchedApp>();
         });
-        delete query;
-        m_worker.reset();
-        QCoreApplication::processEvents();
+        query->~Query();
+        memory.fill(0xA5);
+        // The worker has made its read and posted the answer; an event posted now comes after it.
+        m_worker->waitForDone();
+        QVERIFY(read);
+        bool answerHandled = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&answerHandled] { answerHandled = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(answerHandled);
+        QVERIFY(std::all_of(memory.begin(), memory.end(), [](unsigned char byte) { return byte == 0xA5; }));
     }
 };
 

@@ -19,7 +19,6 @@
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/Page.h"
-#include "views/shell/PlaceholderPage.h"
 #include "views/shell/QuickSearchOverlay.h"
 #include "views/shell/SheetPresenter.h"
 #include "views/shell/SidebarList.h"
@@ -556,6 +555,15 @@ private slots:
         QTest::newRow("a later patch") << QByteArray("1.2.1") << false;
         QTest::newRow("none seen") << QByteArray("") << true;
         QTest::newRow("a digit run past 64 bits") << QByteArray("1.99999999999999999999999") << false;
+        // Whatever the file holds, the answer follows the same ordering, without a crash or a throw.
+        QTest::newRow("a run of 4000 nines") << QByteArray(4000, '9') << false;
+        QTest::newRow("a leading zero is the same number") << QByteArray("01.2") << false;
+        QTest::newRow("letters sort after digits") << QByteArray("abc") << false;
+        QTest::newRow("this version with a suffix") << QByteArray("1.2abc") << false;
+        QTest::newRow("punctuation sorts before digits") << QByteArray("..") << true;
+        QTest::newRow("an empty part") << QByteArray("1..2") << true;
+        QTest::newRow("bytes that are no UTF-8") << QByteArray("\xff\xfe") << false;
+        QTest::newRow("a NUL inside is ignored") << QByteArray("1\0.2", 4) << false;
     }
 
     void whatsNewShouldShow()
@@ -563,16 +571,6 @@ private slots:
         QFETCH(QByteArray, lastSeen);
         QFETCH(bool, shown);
         QCOMPARE(WhatsNew::shouldShow(lastSeen.toStdString()), shown);
-    }
-
-    void whatsNewAcceptsAnyText()
-    {
-        // Whatever the file holds, the answer comes without a crash or a throw.
-        const std::vector<std::string> junk{
-            "abc", "..", "1..2", "\xff\xfe", std::string("1\0.2", 4), std::string(4000, '9')};
-        for (const auto& text : junk) {
-            WhatsNew::shouldShow(text);
-        }
     }
 
     void theFirstStartShowsOnboardingAndItsDismissalIsStored_data()

@@ -6,6 +6,7 @@
 #include "app/DemoDataService.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "app/WatchlistMonitor.h"
 #include "models/CachedApp.h"
 #include "models/DetailLayout.h"
 #include "models/MaintenanceHealth.h"
@@ -213,6 +214,23 @@ private slots:
         QCOMPARE(picker->currentIndex(), -1);
         QCOMPARE(stored().integer(SettingsKeys::priceCheckIntervalHours.key).value_or(0), 3);
         QCOMPARE(tab.findChild<QLabel*>("lastChecked")->text(), QString("Not yet"));
+    }
+
+    // Both "Last checked" lines of the settings window name near times: "yesterday", "now".
+    void lastCheckedTimesAreNamed()
+    {
+        m_harness->defaults->set(SettingsKeys::lastUpdateCheckDate,
+                                 Date::now().addingSeconds(-1.5 * 86400).referenceTime());
+        SettingsView view(*m_harness->context);
+        auto* updates = view.findChild<QLabel*>("lastUpdateCheck");
+        QVERIFY(updates != nullptr);
+        QCOMPARE(updates->text(), QString("Last checked yesterday"));
+
+        auto* prices = view.findChild<QLabel*>("lastChecked");
+        QCOMPARE(prices->text(), QString("Not yet"));
+        view.findChild<QPushButton*>("checkNowButton")->click();
+        QTRY_VERIFY(m_harness->context->monitor.lastRefresh().has_value());
+        QTRY_COMPARE(prices->text(), QString("now"));
     }
 
     void theLayoutSettingsChangeTheDetailPagesOrder()

@@ -12,18 +12,25 @@
 #include "models/WatchedApp.h"
 #include "platform/Predicate.h"
 #include "platform/Store.h"
+#include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
+#include "support/FakeStore.h"
+#include "support/ImageReplies.h"
 #include "support/QtTestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <mutex>
 #include <set>
 
 using namespace korvane;
 
 namespace {
+
+// The artwork of the test apps is on the fake store, which answers 404 for what it was not given.
+std::unique_ptr<test::FakeStore> g_images;
 
 ITunesApp app(std::int64_t id)
 {
@@ -34,8 +41,8 @@ ITunesApp app(std::int64_t id)
     app.currency = "USD";
     app.averageUserRating = 3.0 + (id % 20) / 10.0;
     app.userRatingCount = static_cast<int>(id * 37);
-    app.artworkUrl512 = "https://img.example/" + std::to_string(id) + "/512x512bb.png";
-    app.screenshotUrls = std::vector<std::string>{"https://img.example/" + std::to_string(id) + "/392x696bb.png"};
+    app.artworkUrl512 = g_images->url("/" + std::to_string(id) + "/512x512bb.png");
+    app.screenshotUrls = std::vector<std::string>{g_images->url("/" + std::to_string(id) + "/392x696bb.png")};
     return app;
 }
 
@@ -46,6 +53,40 @@ std::vector<ITunesApp> apps(int count, std::int64_t first = 1)
         result.push_back(app(id));
     }
     return result;
+}
+
+// The product pages read, in the order read; added to from the readers' threads.
+class PageReads
+{
+public:
+    void add(std::string key)
+    {
+        std::lock_guard lock(m_mutex);
+        m_keys.push_back(std::move(key));
+    }
+
+    std::vector<std::string> read() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_keys;
+    }
+
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_keys.clear();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_keys;
+};
+
+std::shared_ptr<ArtworkFetcher> loopbackFetcher()
+{
+    ArtworkFetcher::Options options;
+    options.allowLoopbackHttp = true;
+    return std::make_shared<ArtworkFetcher>(options);
 }
 
 // The record lists of stored records follow the same pattern: a watchlist over WatchedApp rows.
@@ -84,11 +125,13 @@ private slots:
 
     void init()
     {
+        g_images = std::make_unique<test::FakeStore>();
+        m_loader = std::make_unique<ImageLoader>(loopbackFetcher());
         m_defaults = std::make_unique<AppDefaults>();
         m_state = std::make_unique<AppState>(*m_defaults);
         m_state->setPlatform(Platform::iphone);
         m_state->setCountry("us");
-        m_pageReads.clear();
+        m_pageReads->clear();
         m_prefetcher = std::make_unique<ScreenshotPrefetcher>(
             [](std::int64_t, const std::string&, const CancelToken&) { return std::vector<std::string>{}; }, noWarm);
     }
@@ -98,6 +141,8 @@ private slots:
         m_prefetcher.reset();
         m_state.reset();
         m_defaults.reset();
+        m_loader.reset();
+        g_images.reset();
     }
 
     void modelRowsRolesAndReplacements()
@@ -161,18 +206,23 @@ private slots:
 
     void artworkRoleStaysEmptyForAFailedLoad()
     {
-        AppListModel model;
+        AppListModel model(nullptr, m_loader.get());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        auto list = apps(2);
+        auto list = apps(3);
         list[1].artworkUrl512.reset();
+        g_images->answer("/3/44x44bb.png", test::pngReply(QImage(44, 44, QImage::Format_ARGB32)));
         model.setApps(list);
         model.setArtworkSize(44, 1);
-        QCOMPARE(model.artworkUrl(list[0]).value(), std::string("https://img.example/1/44x44bb.png"));
+        QCOMPARE(model.artworkUrl(list[0]).value(), g_images->url("/1/44x44bb.png"));
         QVERIFY(!model.artworkUrl(list[1]));
-        // Artwork hosts that are not https are refused by the fetcher, so the load fails at once.
         QVERIFY(!model.index(0).data(AppListModel::ArtworkRole).isValid());
-        QTest::qWait(50);
+        QVERIFY(!model.index(2).data(AppListModel::ArtworkRole).isValid());
+        QTRY_COMPARE(m_loader->inFlightCount(), std::size_t{0});
+        // The store had the third icon only: the first stays empty and is not asked for again.
+        QVERIFY(model.index(2).data(AppListModel::ArtworkRole).value<QImage>().size() == QSize(44, 44));
         QVERIFY(!model.index(0).data(AppListModel::ArtworkRole).isValid());
+        QCOMPARE(m_loader->inFlightCount(), std::size_t{0});
+        QCOMPARE(g_images->requestsFor("/1/44x44bb.png").size(), std::size_t{1});
         QVERIFY(!model.index(1).data(AppListModel::ArtworkRole).isValid());
     }
 
@@ -327,42 +377,43 @@ private slots:
 
     void showcaseReadsMacScreenshotsWhenTheRecordHasNone()
     {
-        ShowcaseRowStates states(*m_state, readPage(), ImageLoader::shared());
-        QSignalSpy changed(&states, &ShowcaseRowStates::rowChanged);
-        const ITunesApp phone = app(7);
+        {
+            ShowcaseRowStates states(*m_state, readPage(), *m_loader);
+            QSignalSpy changed(&states, &ShowcaseRowStates::rowChanged);
+            const ITunesApp phone = app(7);
 
-        // iPhone chosen: no read, the preview is the phone screenshot.
-        states.rowShown(phone);
-        QCOMPARE(states.preview(phone).kind, ShowcasePreview::Kind::portrait);
-        QTest::qWait(20);
-        QVERIFY(m_pageReads.empty());
+            // iPhone chosen: no read, the preview is the phone screenshot.
+            states.rowShown(phone);
+            QCOMPARE(states.preview(phone).kind, ShowcasePreview::Kind::portrait);
 
-        // Mac chosen: pending until the page is read, then its first screenshot.
-        m_state->setPlatform(Platform::mac);
-        QCOMPARE(states.pageKey(phone), QStringLiteral("7-us-mac"));
-        states.rowShown(phone);
-        QCOMPARE(states.preview(phone).kind, ShowcasePreview::Kind::pending);
-        QTRY_COMPARE(states.preview(phone).kind, ShowcasePreview::Kind::landscape);
-        QCOMPARE(m_pageReads, (std::vector<std::string>{"7-us"}));
-        QVERIFY(!changed.isEmpty());
+            // Mac chosen: pending until the page is read, then its first screenshot.
+            m_state->setPlatform(Platform::mac);
+            QCOMPARE(states.pageKey(phone), QStringLiteral("7-us-mac"));
+            states.rowShown(phone);
+            QCOMPARE(states.preview(phone).kind, ShowcasePreview::Kind::pending);
+            QTRY_COMPARE(states.preview(phone).kind, ShowcasePreview::Kind::landscape);
+            QCOMPARE(states.preview(phone).urls.front(), g_images->url("/page/1280x800bb.png"));
+            QVERIFY(!changed.isEmpty());
 
-        // The same key reads nothing again; another storefront does.
-        states.rowShown(phone);
-        m_state->setCountry("gb");
-        states.rowShown(phone);
-        QTRY_COMPARE(m_pageReads.size(), std::size_t{2});
-        QCOMPARE(m_pageReads.back(), std::string("7-gb"));
+            // The same key reads nothing again; another storefront does.
+            states.rowShown(phone);
+            m_state->setCountry("gb");
+            states.rowShown(phone);
+            QTRY_COMPARE(m_pageReads->read().size(), std::size_t{2});
+        }
+        // Gone, the states have waited for every read they started: those are all there were.
+        QCOMPARE(m_pageReads->read(), (std::vector<std::string>{"7-us", "7-gb"}));
     }
 
     void portraitStripUsesTheAddressShapeBeforeMeasuring()
     {
-        ShowcaseRowStates states(*m_state, readPage(), ImageLoader::shared());
+        ShowcaseRowStates states(*m_state, readPage(), *m_loader);
         ITunesApp phone = app(8);
-        phone.screenshotUrls = std::vector<std::string>{"https://img.example/8/1242x2688bb.png"};
+        phone.screenshotUrls = std::vector<std::string>{g_images->url("/8/1242x2688bb.png")};
         const auto preview = states.preview(phone);
         QCOMPARE(preview.kind, ShowcasePreview::Kind::portrait);
         QCOMPARE(states.aspect(phone, preview.urls.front()), 1242.0 / 2688.0);
-        QCOMPARE(states.aspect(phone, "https://img.example/no-size.png"), 6.0 / 13.0);
+        QCOMPARE(states.aspect(phone, g_images->url("/no-size.png")), 6.0 / 13.0);
     }
 
     void contextMenuActsOnTheCurrentStorefront()
@@ -415,17 +466,17 @@ private:
         AppResultsView::Dependencies deps;
         deps.prefetcher = m_prefetcher.get();
         deps.readPage = readPage();
+        deps.loader = m_loader.get();
         deps.defaults = m_defaults.get();
         return deps;
     }
 
     ShowcaseRowStates::ReadPage readPage()
     {
-        return [this](std::int64_t id, const std::string& country, const CancelToken&) {
-            QMetaObject::invokeMethod(
-                this, [this, key = std::to_string(id) + "-" + country] { m_pageReads.push_back(key); },
-                Qt::BlockingQueuedConnection);
-            return std::vector<std::string>{"https://img.example/page/1280x800bb.png"};
+        return [reads = m_pageReads, screenshot = g_images->url("/page/1280x800bb.png")](
+                   std::int64_t id, const std::string& country, const CancelToken&) {
+            reads->add(std::to_string(id) + "-" + country);
+            return std::vector<std::string>{screenshot};
         };
     }
 
@@ -441,7 +492,8 @@ private:
     std::unique_ptr<AppDefaults> m_defaults;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<ScreenshotPrefetcher> m_prefetcher;
-    std::vector<std::string> m_pageReads;
+    std::unique_ptr<ImageLoader> m_loader;
+    std::shared_ptr<PageReads> m_pageReads = std::make_shared<PageReads>();
 };
 
 KORVANE_QTEST_MAIN(AppResultsViewTest)

@@ -13,16 +13,15 @@
 #include "components/Theme.h"
 #include "models/ITunesApp.h"
 #include "services/ArtworkFetcher.h"
+#include "support/ManualDelay.h"
 #include "support/QtTestMain.h"
 
-#include <QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTimer>
 
 using namespace korvane;
 using Star = RatingStars::Star;
@@ -42,13 +41,10 @@ QString stars(double rating)
     return out;
 }
 
-// Answers after a turn of the event loop, as a store read would.
-QCoro::Task<QString> later(QString value)
+// Answers when the test moves the clock, as a store read would some time after it was asked.
+QCoro::Task<QString> later(SearchDelay delay, QString value)
 {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(1);
-    co_await timer;
+    co_await delay(std::chrono::milliseconds(1));
     co_return value;
 }
 
@@ -261,49 +257,60 @@ private slots:
 
     void keyedTaskDropsResultsOfAnOldKey()
     {
+        test::ManualDelay clock;
         KeyedTask task;
         QStringList applied;
+        const auto apply = [&](QString value) {
+            applied << value;
+        };
         QVERIFY(task.run(
-            QStringLiteral("a"), [](const CancelToken&) { return later(QStringLiteral("A")); },
-            [&](QString value) { applied << value; }));
+            QStringLiteral("a"), [&](const CancelToken&) { return later(clock.delay(), QStringLiteral("A")); }, apply));
         // The same key while its work runs starts nothing.
         QVERIFY(!task.run(
-            QStringLiteral("a"), [](const CancelToken&) { return later(QStringLiteral("A2")); },
-            [&](QString value) { applied << value; }));
+            QStringLiteral("a"), [&](const CancelToken&) { return later(clock.delay(), QStringLiteral("A2")); },
+            apply));
         const KeyedTask::Ticket first = task.ticket();
         QVERIFY(task.run(
-            QStringLiteral("b"), [](const CancelToken&) { return later(QStringLiteral("B")); },
-            [&](QString value) { applied << value; }));
+            QStringLiteral("b"), [&](const CancelToken&) { return later(clock.delay(), QStringLiteral("B")); }, apply));
         QVERIFY(first.cancel.isCancelled());
         QVERIFY(!task.isCurrent(first));
-        QTRY_COMPARE(applied, QStringList{QStringLiteral("B")});
-        QTest::qWait(20);
+        QCOMPARE(clock.waiting(), std::size_t{2});
+        // Both answer, the old one first: only the current key's result is applied.
+        clock.advance(std::chrono::milliseconds(1));
+        QCOMPARE(clock.waiting(), std::size_t{0});
         QCOMPARE(applied, QStringList{QStringLiteral("B")});
     }
 
     void keyedTaskDropsResultsAfterItIsGone()
     {
+        test::ManualDelay clock;
         QStringList applied;
         {
             KeyedTask task;
             task.run(
-                QStringLiteral("a"), [](const CancelToken&) { return later(QStringLiteral("A")); },
+                QStringLiteral("a"), [&](const CancelToken&) { return later(clock.delay(), QStringLiteral("A")); },
                 [&](QString value) { applied << value; });
         }
-        QTest::qWait(20);
+        QCOMPARE(clock.waiting(), std::size_t{1});
+        clock.advance(std::chrono::milliseconds(1));
+        QCOMPARE(clock.waiting(), std::size_t{0});
         QVERIFY(applied.isEmpty());
     }
 
     void keyedTaskRunsAgainAfterCancel()
     {
+        test::ManualDelay clock;
         KeyedTask task;
         int runs = 0;
-        task.run(
-            QStringLiteral("a"), [](const CancelToken&) { return later(QString()); }, [&](QString) { ++runs; });
+        const auto work = [&](const CancelToken&) {
+            return later(clock.delay(), QString());
+        };
+        task.run(QStringLiteral("a"), work, [&](QString) { ++runs; });
         task.cancel();
-        task.run(
-            QStringLiteral("a"), [](const CancelToken&) { return later(QString()); }, [&](QString) { ++runs; });
-        QTRY_COMPARE(runs, 1);
+        task.run(QStringLiteral("a"), work, [&](QString) { ++runs; });
+        clock.advance(std::chrono::milliseconds(1));
+        QCOMPARE(clock.waiting(), std::size_t{0});
+        QCOMPARE(runs, 1);
     }
 
     void hoverEasesInAndOut()

@@ -80,6 +80,7 @@ private slots:
     void seriesIsCarriedToNow_data();
     void seriesIsCarriedToNow();
     void nearestPointPrefersTheEarlierOnATie();
+    void theCarriedEndFollowsTheClockWhileShown();
     void priceTexts_data();
     void priceTexts();
     void priceLineStepsAndAxisIncludesZero();
@@ -121,6 +122,30 @@ void HistoryChartsTest::nearestPointPrefersTheEarlierOnATie()
     QCOMPARE(HistorySeries::nearest(series, kNow.addingSeconds(-100 * kDay))->price, 1.0);
     QCOMPARE(HistorySeries::nearest(series, kNow.addingSeconds(100 * kDay))->price, 3.0);
     QVERIFY(!HistorySeries::nearest(std::vector<PricePointData>{}, kNow));
+}
+
+// A chart left open goes on reaching the present: the line and the hovered points end at the
+// clock's new now, not at the moment the chart was first drawn.
+void HistoryChartsTest::theCarriedEndFollowsTheClockWhileShown()
+{
+    Date clock = kNow;
+    PriceHistoryChart chart({price(3, 1.99)}, std::string("USD"));
+    chart.setClock([&clock] { return clock; }, std::chrono::milliseconds(10));
+    chart.resize(480, chart.height());
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QCOMPARE(chart.stepLine().back().x(), ms(kNow));
+    clock = kNow.addingSeconds(2 * 3600);
+    QTRY_COMPARE(chart.stepLine().back().x(), ms(clock));
+    QCOMPARE(chart.extendedPoints().back().date, clock);
+
+    // Hidden, it waits; shown again, it is carried on at once.
+    chart.hide();
+    clock = kNow.addingSeconds(5 * 3600);
+    chart.setClock([&clock] { return clock; }, std::chrono::hours(1));
+    clock = kNow.addingSeconds(6 * 3600);
+    chart.show();
+    QCOMPARE(chart.stepLine().back().x(), ms(clock));
 }
 
 void HistoryChartsTest::priceTexts_data()

@@ -127,6 +127,9 @@ void PaginatedPDFTest::scaledPlan_data()
     QTest::newRow("wide content is narrowed") << QSizeF(1080, 720) << false << 0.5 << 1;
     QTest::newRow("a little too tall is shrunk onto one page")
         << QSizeF(540, 1.2 * kPrintable) << false << 1 / 1.2 << 1;
+    // Shrunk to fit, this height measures 1.0000000000000002 pages.
+    QTest::newRow("shrunk onto one page despite rounding")
+        << QSizeF(540, 1027.825033354187) << false << kPrintable / 1027.825033354187 << 1;
     QTest::newRow("twice as tall is sliced") << QSizeF(540, 2 * kPrintable) << false << 1.0 << 2;
     QTest::newRow("never shrink slices") << QSizeF(540, 1.2 * kPrintable) << true << 1.0 << 2;
 }

@@ -5,6 +5,7 @@
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 
+#include <cstdlib>
 #include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -296,6 +297,24 @@ TEST_F(HttpClientTest, FollowsRedirectsOnlyToFetchableAddresses)
         store.answer("/away", FakeReply::redirect(location));
         EXPECT_EQ(transportFailure([&] { client.get(store.url("/away")); }), TransportErrorCode::unsupportedUrl);
         EXPECT_EQ(store.requestCount(), 1u) << "only the redirecting request reached a server";
+    }
+}
+
+TEST_F(HttpClientTest, UnderTheTestSetUpATransferToAnotherHostFailsAtOnceNamingIt)
+{
+    ASSERT_STREQ(std::getenv("KORVANE_LOOPBACK_ONLY"), "1") << "ctest sets it for every test";
+    const std::string outside = "https://img.example/1/512x512bb.png";
+    store.answer("/away", FakeReply::redirect(outside));
+    HttpClient client;
+    for (const std::string& url : {outside, std::string("https://192.0.2.1/search"), store.url("/away")}) {
+        SCOPED_TRACE(url);
+        try {
+            client.get(url);
+            ADD_FAILURE() << "the request did not fail";
+        } catch (const TransportError& error) {
+            EXPECT_EQ(error.code(), TransportErrorCode::unsupportedUrl);
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(url == store.url("/away") ? outside : url));
+        }
     }
 }
 

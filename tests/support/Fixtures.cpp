@@ -8,7 +8,7 @@ namespace korvane::test {
 
 std::filesystem::path realFixturesDir()
 {
-    return KORVANE_REAL_FIXTURES_DIR;
+    return std::filesystem::path(KORVANE_REAL_FIXTURES_DIR).lexically_normal();
 }
 
 std::filesystem::path ownFixturesDir()

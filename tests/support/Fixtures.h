@@ -6,7 +6,8 @@
 
 namespace korvane::test {
 
-/// The folder of real replies recorded from the store, kept outside the repository.
+/// The folder of real replies recorded from the store, kept outside the repository: shared/fixtures/real
+/// beside the checkout (CONTRIBUTING.md).
 std::filesystem::path realFixturesDir();
 
 /// The folder of the project's own small fixtures (tests/fixtures).
@@ -22,10 +23,11 @@ std::string readFile(const std::filesystem::path& path);
 
 } // namespace korvane::test
 
-/// Skips the current test, naming the missing real fixture, when the recorded replies are absent.
+/// Skips the current test, naming the missing real fixture and its folder, when the recorded replies are absent.
 #define KORVANE_REAL_FIXTURE(var, name)                                                                                \
     const auto var##_opt = ::korvane::test::readRealFixture(name);                                                     \
     if (!var##_opt) {                                                                                                  \
-        GTEST_SKIP() << "real store reply " << (name) << " not found in " << ::korvane::test::realFixturesDir();       \
+        GTEST_SKIP() << "real store reply " << (name) << " not found in " << ::korvane::test::realFixturesDir()        \
+                     << " (the recorded store replies beside the checkout, see CONTRIBUTING.md)";                      \
     }                                                                                                                  \
     const std::string& var = *var##_opt

@@ -13,6 +13,7 @@
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
 #include "components/HistoryDetailSheet.h"
+#include "components/HorizontalStrip.h"
 #include "components/ImageLoader.h"
 #include "components/MaintenanceBadge.h"
 #include "components/PurchaseDetailsPopover.h"
@@ -44,6 +45,7 @@
 #include "views/detail/PriceHistorySection.h"
 #include "views/detail/ScreenshotsSection.h"
 #include "views/developer/DeveloperView.h"
+#include "views/developer/MoreByDeveloperSection.h"
 #include "views/myapps/MyAppsView.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/reviews/AllReviewsView.h"
@@ -51,6 +53,8 @@
 #include "views/screenshots/ScreenshotWindows.h"
 #include "views/search/QuickSearchPalette.h"
 #include "views/search/SaveSearchPrompt.h"
+#include "views/search/SavedSearchesModel.h"
+#include "views/search/SavedSearchesPage.h"
 #include "views/search/SearchField.h"
 #include "views/search/SearchPage.h"
 #include "views/settings/SettingsView.h"
@@ -345,6 +349,19 @@ void closeDetailWindows(Tour& tour)
         delete window;
     }
     Tour::settle();
+}
+
+/// Pops up the menu of the tool button named `name` in the first detail window, over the windows.
+void popUpDetailMenu(Tour& tour, const QString& name)
+{
+    AppDetailWindow* window = tour.app.detailWindows().windows().front();
+    auto* button = window->findChild<QToolButton*>(name);
+    if (button != nullptr && button->isVisible()) {
+        button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+        waitFor([button] { return button->menu()->isVisible(); });
+        // The tour raises the windows after this step; the menu goes on top of them.
+        QTimer::singleShot(0, button->menu(), [menu = button->menu()] { menu->raise(); });
+    }
 }
 
 ITunesApp tourApp(const Tour& tour)
@@ -996,14 +1013,14 @@ std::vector<TourStop> tourStops()
     stops.push_back({QStringLiteral("detail-share-menu"),
                      [](Tour& tour) {
                          openDetailTabs(tour);
-                         AppDetailWindow* window = tour.app.detailWindows().windows().front();
-                         auto* share = window->findChild<QToolButton*>(QStringLiteral("shareMenu"));
-                         if (share != nullptr && share->isVisible()) {
-                             share->menu()->popup(share->mapToGlobal(QPoint(0, share->height())));
-                             waitFor([share] { return share->menu()->isVisible(); });
-                             // The tour raises the windows after this step; the menu goes on top of them.
-                             QTimer::singleShot(0, share->menu(), [menu = share->menu()] { menu->raise(); });
-                         }
+                         popUpDetailMenu(tour, QStringLiteral("shareMenu"));
+                     },
+                     closeDetailWindows});
+    // The toolbar's collection menu: the collections made by the stops above, then "New Collection…".
+    stops.push_back({QStringLiteral("detail-collection-menu"),
+                     [](Tour& tour) {
+                         openDetailTabs(tour);
+                         popUpDetailMenu(tour, QStringLiteral("addToCollectionMenu"));
                      },
                      closeDetailWindows});
 
@@ -1046,6 +1063,49 @@ std::vector<TourStop> tourStops()
                      [](Tour& tour) {
                          tour.root().stack().clear();
                      }});
+    // The context menu of a tile of the developer's other apps, with its collections submenu open.
+    stops.push_back({QStringLiteral("app-page-tile-context-menu"),
+                     [](Tour& tour) {
+                         ITunesApp app = tour.apps.front();
+                         app.artistId = 1900;
+                         tour.app.appState().setPendingApp(app);
+                         Tour::settle();
+                         auto* page = qobject_cast<AppDetailPage*>(tour.root().stack().currentPage());
+                         if (page == nullptr) {
+                             return;
+                         }
+                         fillDeveloperSections(tour, *page);
+                         Tour::settle();
+                         auto* strip = page->findChild<MoreByDeveloperSection*>();
+                         auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("detailScroll"));
+                         if (strip == nullptr || scroll == nullptr) {
+                             return;
+                         }
+                         scroll->verticalScrollBar()->setValue(strip->mapTo(scroll->widget(), QPoint()).y() - 16);
+                         Tour::settle();
+                         QListView* tiles = strip->listView();
+                         auto* menu = new QMenu(page);
+                         strip->fillContextMenu(*menu, 0);
+                         const QRect tile = tiles->visualRect(tiles->model()->index(0, 0));
+                         menu->popup(tiles->viewport()->mapToGlobal(tile.center()));
+                         for (QAction* action : menu->actions()) {
+                             if (action->menu() != nullptr) {
+                                 menu->setActiveAction(action);
+                                 action->menu()->popup(menu->mapToGlobal(menu->actionGeometry(action).topRight()));
+                             }
+                         }
+                         QTimer::singleShot(0, menu, [menu] {
+                             menu->raise();
+                             for (QAction* action : menu->actions()) {
+                                 if (action->menu() != nullptr) {
+                                     action->menu()->raise();
+                                 }
+                             }
+                         });
+                     },
+                     [](Tour& tour) {
+                         tour.root().stack().clear();
+                     }});
     stops.push_back(
         {QStringLiteral("quick-search"), [](Tour& tour) { emit tour.app.appSignals().focusQuickSearch(); }, {}});
     stops.push_back({QStringLiteral("quick-search-results"),
@@ -1083,6 +1143,26 @@ std::vector<TourStop> tourStops()
          }});
     stops.push_back({QStringLiteral("saved-searches-with-record"),
                      [](Tour& tour) { tour.app.appState().setSidebarSelection(SidebarItem::savedSearches); },
+                     {}});
+    // The saved search run from its row: the search page with the saved query in its field.
+    stops.push_back({QStringLiteral("saved-search-run"),
+                     [](Tour& tour) {
+                         auto* saved = tour.window.findChild<SavedSearchesPage*>();
+                         if (saved == nullptr) {
+                             return;
+                         }
+                         for (int row = 0; row < saved->model().rowCount(); ++row) {
+                             if (saved->model().savedSearch(row) != nullptr) {
+                                 saved->activate(row);
+                                 break;
+                             }
+                         }
+                         Tour::settle();
+                         if (auto* page = tour.window.findChild<SearchPage*>()) {
+                             waitFor(
+                                 [page] { return page->pipeline().hasSearched() && !page->pipeline().isSearching(); });
+                         }
+                     },
                      [](Tour& tour) {
                          tour.app.appState().setPlatform(Platform::iphone);
                      }});

@@ -1,7 +1,8 @@
 #include "views/reviews/AllReviewsView.h"
 
 #include "components/ContentUnavailableView.h"
-#include "components/ReviewListModel.h"
+#include "components/LineLimitedLabel.h"
+#include "components/ReviewCard.h"
 #include "platform/AppPaths.h"
 #include "services/ReviewExporter.h"
 #include "support/AppRecord.h"
@@ -13,12 +14,13 @@
 #include "views/detail/AppDetailState.h"
 #include "views/detail/ReviewsSection.h"
 #include "views/shell/NavigationStack.h"
+#include "views/shell/PushedPages.h"
 
-#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -70,8 +72,6 @@ class AllReviewsViewTest : public QObject
     {
         auto page =
             std::make_unique<AllReviewsView>(ReviewsRef{7, std::move(name), "us", Platform::iphone}, *m_app->context);
-        new QAbstractItemModelTester(page->list().model(), QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                     page.get());
         page->resize(900, 700);
         page->show();
         return page;
@@ -114,7 +114,7 @@ private slots:
         });
         auto page = openPage();
         QTRY_COMPARE(page->reviews().size(), std::size_t{20});
-        QCOMPARE(page->list().model()->rowCount(), 20);
+        QCOMPARE(page->shownCards().size(), std::size_t{20});
         QCOMPARE(page->subtitleLabel().text(), QStringLiteral("Foo/Bar · 20 loaded"));
         QVERIFY(page->loadMoreButton().isVisible());
         QCOMPARE(page->loadMoreButton().text(), QStringLiteral("Load 20 More"));
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(items[4]->text(), QStringLiteral("3 stars (8)"));
         QCOMPARE(items[6]->text(), QStringLiteral("1 star (8)"));
         items[4]->trigger();
-        QCOMPARE(page->list().model()->rowCount(), 8);
+        QCOMPARE(page->shownCards().size(), std::size_t{8});
         QCOMPARE(page->subtitleLabel().text(), QStringLiteral("Foo/Bar · 8 of 40 loaded"));
         QCOMPARE(page->filterButton().text(), QStringLiteral("3★"));
         QVERIFY(!page->loadMoreButton().isVisible());
@@ -173,7 +173,38 @@ private slots:
         QTRY_COMPARE(page->reviews().size(), std::size_t{3});
         QVERIFY(!page->hasMore());
         QVERIFY(page->endLabel().isVisible());
-        QCOMPARE(page->endLabel().text(), QStringLiteral("That\u2019s every review Apple will serve."));
+        QCOMPARE(page->endLabel().text(), QStringLiteral("That's every review Apple will serve."));
+    }
+
+    // The pushed page, as the app page's "See All" makes it: a drag over a review's body or the
+    // developer's response selects its text, and Ctrl+C copies it.
+    void reviewBodiesAndResponsesCanBeSelectedAndCopied()
+    {
+        m_fake->answer(kReviewsPath,
+                       FakeReply::json(R"({"data":[{"id":"r1","attributes":{"rating":2,"title":"Slow",)"
+                                       R"("review":"It crashes on launch.","userName":"ann","isEdited":false,)"
+                                       R"("developerResponse":{"body":"Fixed in 2.1.","modified":)"
+                                       R"("2024-03-06T10:00:00Z"}}}]})"));
+        std::unique_ptr<Page> page(makePushedPage(ReviewsRef{7, "Foo", "us", Platform::iphone}, *m_app->context));
+        page->resize(900, 700);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_COMPARE(page->findChildren<ReviewCard*>().size(), 1);
+        ReviewCard* card = page->findChildren<ReviewCard*>().front();
+        QTRY_VERIFY(card->isVisible());
+        QVERIFY(card->response() != nullptr);
+        const std::pair<LineLimitedLabel*, QString> texts[] = {{&card->body(), QStringLiteral("It crashes on launch.")},
+                                                               {card->response(), QStringLiteral("Fixed in 2.1.")}};
+        for (const auto& [label, text] : texts) {
+            QCOMPARE(label->text(), text);
+            QTest::mousePress(label, Qt::LeftButton, {}, QPoint(1, label->height() / 2));
+            QTest::mouseMove(label, QPoint(label->width() - 1, label->height() / 2));
+            QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() - 1, label->height() / 2));
+            QCOMPARE(label->selectedText(), text);
+            QApplication::clipboard()->clear();
+            QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(QApplication::clipboard()->text(), text);
+        }
     }
 
     void seeAllOnTheAppPagePushesItsReviews()

@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/AppSignals.h"
 #include "app/AppState.h"
+#include "app/CollectionsLibrary.h"
 #include "app/PageContext.h"
 #include "app/PrintReportCommand.h"
 #include "app/Services.h"
@@ -10,7 +11,9 @@
 #include "models/DetailLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
+#include "support/ContextMenus.h"
 #include "support/FakeStore.h"
+#include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailLoader.h"
@@ -19,6 +22,7 @@
 #include "views/detail/DetailSections.h"
 #include "views/detail/DetailTaskRunner.h"
 #include "views/reports/PrintReportAction.h"
+#include "views/shell/PushedPages.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -26,6 +30,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QThreadPool>
+#include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 
@@ -209,6 +214,52 @@ private slots:
         AppDetailPage unrelated(other, std::string("us"), std::nullopt, *m_harness->context);
         QVERIFY(!unrelated.state().comparison());
         QCOMPARE(requestsTo(m_fake, "/lookup"), lookups);
+    }
+
+    // The page the navigation stack makes for an app found in a storefront: between the watch toggle
+    // and the share menu, "Add to Collection" lists the collections oldest first, checks the one that
+    // holds the app in this storefront, files the app or takes it out, and asks for a new collection.
+    void theToolbarFilesTheAppIntoCollections()
+    {
+        m_fake.answer("/lookup", test::FakeReply::json(kNothing));
+        CollectionsLibrary& library = m_harness->context->collections;
+        ITunesApp app;
+        app.trackId = 77;
+        app.trackName = "Weather";
+        library.create("Travel", FirstEntry{app, Platform::iphone, "gb"});
+        library.create("Tools", std::nullopt);
+        library.create("Elsewhere", FirstEntry{app, Platform::iphone, "us"});
+        m_harness->state->setPlatform(Platform::ipad);
+        QTRY_COMPARE(library.collections().size(), std::size_t{3});
+        const RecordId travel = library.collections().at(0).collection.id;
+        const RecordId tools = library.collections().at(1).collection.id;
+
+        std::unique_ptr<Page> page(makePushedPage(StorefrontApp{app, "gb"}, *m_harness->context));
+        page->resize(900, 700);
+        page->show();
+        auto* button = page->findChild<QToolButton*>(u"addToCollectionMenu"_s);
+        QVERIFY(button != nullptr);
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->text(), u"Add to Collection"_s);
+        QCOMPARE(button->toolTip(), u"Add to a collection"_s);
+        auto* share = page->findChild<QToolButton*>(u"shareMenu"_s);
+        QVERIFY(button->geometry().right() < share->geometry().left());
+
+        QVERIFY(test::inspectButtonMenu(*button, [](QMenu& menu) {
+            QCOMPARE(test::actionTexts(menu),
+                     (QStringList{u"Travel"_s, u"Tools"_s, u"Elsewhere"_s, QString(), u"New Collection…"_s}));
+            test::actionNamed(menu, u"Tools"_s)->trigger();
+        }));
+        QTRY_VERIFY(library.contains(tools, 77, "gb"));
+        QCOMPARE(library.find(tools)->entries.front().platform(), Platform::ipad);
+
+        QVERIFY(test::inspectButtonMenu(*button, [](QMenu& menu) { test::actionNamed(menu, u"Travel"_s)->trigger(); }));
+        QTRY_VERIFY(!library.contains(travel, 77, "gb"));
+
+        QVERIFY(test::inspectButtonMenu(*button,
+                                        [](QMenu& menu) { test::actionNamed(menu, u"New Collection…"_s)->trigger(); }));
+        QVERIFY(m_harness->state->collectionPromptApp().has_value());
+        QCOMPARE(m_harness->state->collectionPromptApp()->trackId, 77);
     }
 
     void ctrlPPrintsTheReportOfThePageInTheActiveWindow()

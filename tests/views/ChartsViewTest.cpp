@@ -9,6 +9,7 @@
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
 #include "components/FilterBar.h"
+#include "components/ResultsSkeleton.h"
 #include "models/ChartSnapshot.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsKeys.h"
@@ -21,6 +22,7 @@
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/charts/ChartsListing.h"
+#include "views/shell/Destinations.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -147,6 +149,26 @@ private slots:
         QTRY_VERIFY(!page->loader().isLoading());
         QCOMPARE(page->results().model().rowCount(), 3);
         QCOMPARE(ids(*dataStore().cachedChartApps(key, "us")), (std::vector<std::int64_t>{2, 5, 9}));
+    }
+
+    // While the first chart loads, the page the sidebar makes shows placeholder cells in the columns
+    // its grid of apps will take.
+    void thePlaceholderLinesUpWithTheGrid()
+    {
+        m_state->setResultsLayout(ResultsLayout::grid);
+        answerChart(kAllCategoriesPage, {2, 5}, true);
+        std::unique_ptr<Page> page(Destinations::standard().row(SidebarItem::charts).makePage(*m_app->context));
+        page->resize(1000, 700);
+        page->show();
+        auto* charts = qobject_cast<ChartsView*>(page.get());
+        QVERIFY(charts != nullptr);
+        QTRY_COMPARE(charts->content(), ChartsView::Content::placeholder);
+        auto* skeleton = page->findChild<ResultsSkeleton*>(QStringLiteral("chartsSkeleton"));
+        QVERIFY(skeleton != nullptr);
+        const AdaptiveColumns columns = skeleton->effectiveColumns();
+        QCOMPARE(columns.minimumWidth, AppResultsView::gridColumns().minimumWidth);
+        QCOMPARE(columns.spacing, AppResultsView::gridColumns().spacing);
+        QCOMPARE(columns.count(900), AppResultsView::gridColumns().count(900));
     }
 
     void aFailureWithNothingCachedShowsTheErrorAndRetryLoadsAgain()

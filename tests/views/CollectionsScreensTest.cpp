@@ -38,6 +38,7 @@
 #include "views/collections/EntryRowDelegate.h"
 #include "views/collections/NewCollectionPrompt.h"
 #include "views/search/SearchField.h"
+#include "views/shell/Destinations.h"
 #include "views/shell/SheetPresenter.h"
 
 #include <QAbstractItemModelTester>
@@ -315,6 +316,26 @@ private slots:
         page.deleteCollection(older.id);
         QTRY_VERIFY(page.isShowingEmptyState());
         QVERIFY(!page.addAppButton().isEnabled());
+    }
+
+    // The collections page as the sidebar makes it: an entry added a day and a half ago says "yesterday".
+    void anEntrySaysWhenItWasAddedInNamedWords()
+    {
+        const AppCollection tools = makeCollection("Tools");
+        CollectionEntry entry(app(7, "Seven"), Platform::mac, "us", "");
+        entry.collection = tools.id;
+        entry.addedAt = Date::now().addingSeconds(-1.5 * 86400);
+        mainContext().insert(entry);
+        mainContext().save();
+        std::unique_ptr<Page> made(
+            Destinations::standard().row(SidebarItem::collections).makePage(*m_harness->context));
+        auto* page = qobject_cast<CollectionsView*>(made.get());
+        QVERIFY(page != nullptr);
+        page->resize(900, 600);
+        page->show();
+        QTRY_COMPARE(page->detail().model().rowCount(), 1);
+        QCOMPARE(page->detail().model().index(0).data(CollectionEntriesModel::AddedAtRole).toString(),
+                 QStringLiteral("yesterday"));
     }
 
     void theCollectionMenuAndThePromptFileAppsPerStorefront()

@@ -7,18 +7,22 @@
 #include "platform/AppPaths.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
+#include "support/Gate.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/compare/CompareExporter.h"
 #include "views/compare/CompareTable.h"
+#include "views/shell/Destinations.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtTest/qtestspontaneevent.h>
 #include <memory>
 
 using namespace korvane;
@@ -226,6 +230,66 @@ private slots:
                              [](QLabel* label) { return label->text() == QStringLiteral("In-App Purchases"); }));
     }
 
+    /// The page as the sidebar makes it, with the first catalog request of app 1 held at the gate.
+    std::unique_ptr<CompareView> openWithHeldCatalog(Gate& gate)
+    {
+        m_fake->answerWith(catalogPath(1), [&gate, asked = 0](const RecordedRequest&) mutable {
+            if (asked++ == 0) {
+                gate.wait();
+            }
+            return FakeReply::json(enrichmentReply(1, 2));
+        });
+        m_state->setCompareSelection({entry(1, "One")});
+        std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::compare).makePage(*m_app->context));
+        std::unique_ptr<CompareView> page(qobject_cast<CompareView*>(made.release()));
+        if (page) {
+            page->setPaperSize(kLetter);
+            page->resize(1100, 800);
+            page->show();
+        }
+        return page;
+    }
+
+    // Minimising the window hides the page without leaving it: the purchases still arrive.
+    void minimisingTheWindowKeepsThePurchasesLoading()
+    {
+        Gate gate;
+        auto page = openWithHeldCatalog(gate);
+        QVERIFY(page != nullptr);
+        QTRY_COMPARE(m_fake->requestsFor(catalogPath(1)).size(), std::size_t{1});
+        QHideEvent minimised;
+        QSpontaneKeyEvent::setSpontaneous(&minimised);
+        QApplication::sendEvent(page.get(), &minimised);
+        QVERIFY(page->isLoadingPurchases());
+        gate.open();
+        QTRY_VERIFY(!page->isLoadingPurchases());
+        QCOMPARE(page->purchases().at("1-us").size(), std::size_t{2});
+    }
+
+    // A request cut short by leaving the page is not "no purchases": coming back asks again.
+    void aCancelledPurchaseRequestIsAskedAgainWhenThePageIsShownAgain()
+    {
+        Gate gate;
+        auto page = openWithHeldCatalog(gate);
+        QVERIFY(page != nullptr);
+        QTRY_COMPARE(m_fake->requestsFor(catalogPath(1)).size(), std::size_t{1});
+        page->hide();
+        // The cut-short request comes back to the page, which then shows what it holds.
+        QSignalSpy shown(page.get(), &CompareView::shownChanged);
+        QTRY_VERIFY(!shown.isEmpty());
+        QVERIFY(!page->purchases().contains("1-us"));
+        gate.open();
+        page->show();
+        QTRY_COMPARE(m_fake->requestsFor(catalogPath(1)).size(), std::size_t{2});
+        QTRY_VERIFY(!page->isLoadingPurchases());
+        QCOMPARE(page->purchases().at("1-us").size(), std::size_t{2});
+        const auto rows = CompareExporter::rows(m_state->compareSelection(), page->purchases(), QStringLiteral("…"));
+        const auto purchasesRow = std::find_if(
+            rows.begin(), rows.end(), [](const auto& row) { return row.label == QStringLiteral("Purchases"); });
+        QVERIFY(purchasesRow != rows.end());
+        QCOMPARE(purchasesRow->values, QStringList{QStringLiteral("Has subscription")});
+    }
+
     void exportsPortraitOrLandscapePagesByAppCount_data()
     {
         QTest::addColumn<int>("apps");
@@ -276,7 +340,8 @@ private slots:
         QVERIFY(!page->writePDF(QStringLiteral("/nonexistent-folder/x/Out.pdf")));
         auto* alert = page->findChild<QMessageBox*>(QStringLiteral("exportPdfAlert"));
         QVERIFY(alert);
-        QCOMPARE(alert->text(), QStringLiteral("Korvane couldn\u2019t write the PDF to \u201COut.pdf\u201D."));
+        QCOMPARE(alert->windowTitle(), QStringLiteral("Couldn't Export PDF"));
+        QCOMPARE(alert->text(), QStringLiteral("Korvane couldn't write the PDF to \u201COut.pdf\u201D."));
     }
 
     void clearAllEmptiesTheStoredList()

@@ -1,12 +1,15 @@
 #include "app/AppState.h"
+#include "app/CollectionsLibrary.h"
 #include "components/HorizontalStrip.h"
 #include "models/BundlePricing.h"
 #include "models/DetailLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsKeys.h"
 #include "support/AppRecord.h"
+#include "support/ContextMenus.h"
 #include "support/FakeStore.h"
 #include "support/LocaleGuard.h"
+#include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailPage.h"
@@ -19,6 +22,7 @@
 #include "views/developer/DeveloperAppTileDelegate.h"
 #include "views/developer/MoreByDeveloperSection.h"
 #include "views/shell/NavigationStack.h"
+#include "views/shell/PushedPages.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -409,6 +413,42 @@ private slots:
         page->state().setDeveloperApps({appRecord(1, "One")});
         QVERIFY(!drawn(DetailSection::moreByDeveloper));
         QVERIFY(drawn(DetailSection::bundles));
+    }
+
+    // On the page the navigation stack makes, a right-click on a bundle member or on a tile of the
+    // developer's other apps offers "Add to Collection" over the user's collections.
+    void membersAndTilesFileTheirAppIntoCollections()
+    {
+        m_app->state->setCountry("us");
+        CollectionsLibrary& library = m_app->context->collections;
+        library.create("Later", std::nullopt);
+        QTRY_COMPARE(library.collections().size(), std::size_t{1});
+        const RecordId later = library.collections().front().collection.id;
+        std::unique_ptr<Page> pushed(makePushedPage(StorefrontApp{appRecord(kShown, "Shown"), "us"}, *m_app->context));
+        auto* page = qobject_cast<AppDetailPage*>(pushed.get());
+        QVERIFY(page != nullptr);
+        page->resize(900, 2400);
+        page->show();
+        page->state().setDeveloperApps({appRecord(1, "One")});
+        page->state().setBundles({bundleOf({kShown, 2}, 2.99)}, recordsPriced({{2, 1.99}}));
+        auto* bundles = page->findChild<BundlesSection*>();
+        auto* others = page->findChild<MoreByDeveloperSection*>();
+        QVERIFY(bundles != nullptr && others != nullptr);
+        QListView& members = *bundles->bundles().cards().front()->memberList();
+        QListView& tiles = *others->listView();
+        QTRY_VERIFY(members.isVisible() && tiles.isVisible());
+
+        const auto fileThere = [](QMenu& menu) {
+            QAction* add = test::actionNamed(menu, QStringLiteral("Add to Collection"));
+            QVERIFY(add != nullptr);
+            QVERIFY(add->isEnabled());
+            QVERIFY(add->menu() != nullptr);
+            test::actionNamed(*add->menu(), QStringLiteral("Later"))->trigger();
+        };
+        QVERIFY(test::inspectContextMenu(members, members.model()->index(1, 0), fileThere));
+        QTRY_VERIFY(library.contains(later, 2, "us"));
+        QVERIFY(test::inspectContextMenu(tiles, tiles.model()->index(0, 0), fileThere));
+        QTRY_VERIFY(library.contains(later, 1, "us"));
     }
 };
 

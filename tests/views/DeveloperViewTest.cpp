@@ -1,14 +1,17 @@
 #include "views/developer/DeveloperView.h"
 
 #include "app/AppState.h"
+#include "app/CollectionsLibrary.h"
 #include "app/Services.h"
 #include "app/SharedClients.h"
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
 #include "components/ResultsSkeleton.h"
 #include "platform/AppPaths.h"
+#include "support/ContextMenus.h"
 #include "support/FakeStore.h"
 #include "support/Gate.h"
+#include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/SearchRig.h"
@@ -17,6 +20,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QToolButton>
 #include <memory>
@@ -323,6 +327,34 @@ private slots:
         emit page->results().appActivated(page->results().model().record(0));
         QCOMPARE(stack.path().size(), std::size_t(2));
         QVERIFY(std::holds_alternative<ITunesApp>(stack.path().back()));
+    }
+
+    // A right-click on a row of the pushed page offers "Add to Collection" over the user's collections.
+    void theListsContextMenuFilesAnAppIntoACollection()
+    {
+        answerDeveloper(kThreeApps);
+        CollectionsLibrary& library = m_app->context->collections;
+        library.create("Reading", std::nullopt);
+        QTRY_COMPARE(library.collections().size(), std::size_t{1});
+        std::unique_ptr<Page> pushed(makePushedPage(DeveloperRef{kArtist, "Quiet Harbor"}, *m_app->context));
+        auto* page = qobject_cast<DeveloperView*>(pushed.get());
+        QVERIFY(page != nullptr);
+        page->resize(900, 600);
+        page->show();
+        QTRY_COMPARE(page->content(), DeveloperView::Content::list);
+        QListView& list = *page->results().listView();
+        const ITunesApp first = page->results().model().record(0);
+        QVERIFY(test::inspectContextMenu(list, list.model()->index(0, 0), [](QMenu& menu) {
+            QAction* add = test::actionNamed(menu, QStringLiteral("Add to Collection"));
+            QVERIFY(add != nullptr);
+            QVERIFY(add->isEnabled());
+            QVERIFY(add->menu() != nullptr);
+            QCOMPARE(test::actionTexts(*add->menu()),
+                     (QStringList{QStringLiteral("Reading"), QString(), QStringLiteral("New Collection…")}));
+            add->menu()->actions().front()->trigger();
+        }));
+        QTRY_VERIFY(
+            library.contains(library.collections().front().collection.id, first.trackId, m_app->state->country()));
     }
 };
 

@@ -1,12 +1,18 @@
 #include "views/search/QuickSearchPalette.h"
 
+#include "app/AppSignals.h"
 #include "models/CachedApp.h"
 #include "platform/ModelContext.h"
+#include "support/Gate.h"
+#include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/SearchRig.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/RootView.h"
 
 #include <QLineEdit>
 #include <QListView>
+#include <QThreadPool>
 
 using namespace korvane;
 using namespace std::chrono_literals;
@@ -127,6 +133,38 @@ private slots:
 
         key(Qt::Key_Escape);
         QCOMPARE(closes, 3);
+    }
+
+    // The palette as the main window's shell shows it: a search still under way when Escape closes
+    // the palette neither shows nor records its apps.
+    void aSearchRunningWhenThePaletteClosesRecordsNothing()
+    {
+        test::Gate gate;
+        rig->server.answerWith("/search", [&gate](const test::RecordedRequest&) {
+            gate.wait();
+            return test::searchReply({test::searchAppJson(31, "Late")});
+        });
+        test::PageHarness::useStoreAt(rig->server.baseUrl());
+        auto harness = test::PageHarness::fresh("quick-search");
+        RootView root(*harness->context, Destinations::standard());
+        root.resize(900, 600);
+        root.show();
+        emit harness->signals_->focusQuickSearch();
+        auto* shown = root.findChild<QuickSearchPalette*>();
+        QVERIFY(shown != nullptr && shown->isVisible());
+        shown->field()->setText(QStringLiteral("late"));
+        QTRY_COMPARE(rig->searches().size(), 1u);
+        QTest::keyClick(shown->field(), Qt::Key_Escape);
+        QVERIFY(!root.showQuickSearch());
+        gate.open();
+        // The search, and a recording after it, run on the shared pool and come back through the
+        // event loop: two rounds let both finish.
+        for (int round = 0; round < 2; ++round) {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::sendPostedEvents();
+        }
+        QVERIFY(shown->results().empty());
+        QCOMPARE(harness->store->mainContext().fetchCount<CachedApp>(), std::int64_t(0));
     }
 };
 

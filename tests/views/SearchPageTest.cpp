@@ -5,15 +5,18 @@
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
 #include "components/FilterBar.h"
+#include "models/OwnedApp.h"
 #include "models/SavedSearch.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
+#include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 #include "support/SearchRig.h"
 #include "views/search/SaveSearchPrompt.h"
 #include "views/search/SavedSearchesModel.h"
 #include "views/search/SavedSearchesPage.h"
 #include "views/search/SearchField.h"
+#include "views/shell/Destinations.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialog>
@@ -230,6 +233,97 @@ private slots:
         menu.actions().last()->trigger();
         QTRY_COMPARE(saved.model().savedCount(), 0);
         QCOMPARE(saved.subtitleLabel()->text(), QStringLiteral("1 suggested"));
+    }
+
+    /// The search and saved-searches pages as the sidebar makes them.
+    template <class PageType>
+    std::unique_ptr<PageType> destinationPage(SidebarItem item)
+    {
+        std::unique_ptr<Page> made(Destinations::standard().row(item).makePage(*context));
+        auto* typed = qobject_cast<PageType*>(made.get());
+        if (typed == nullptr) {
+            return nullptr;
+        }
+        made.release();
+        typed->resize(900, 640);
+        typed->show();
+        return std::unique_ptr<PageType>(typed);
+    }
+
+    /// Saves a search and runs it from the saved-searches page with a click on its row.
+    void runSavedSearch(SavedSearch record)
+    {
+        ModelContext& store = rig->store.mainContext();
+        store.insert(record);
+        store.save();
+        auto saved = destinationPage<SavedSearchesPage>(SidebarItem::savedSearches);
+        QVERIFY(saved != nullptr);
+        QTRY_COMPARE(saved->model().savedCount(), 1);
+        for (int row = 0; row < saved->model().rowCount(); ++row) {
+            if (saved->model().savedSearch(row) != nullptr) {
+                const QModelIndex index = saved->model().index(row);
+                QTest::mouseClick(saved->list()->viewport(), Qt::LeftButton, {},
+                                  saved->list()->visualRect(index).center());
+                QVERIFY(!rig->appState.pendingSavedSearch());
+                return;
+            }
+        }
+        QFAIL("the saved search is not listed");
+    }
+
+    // A saved search run from its page shows its query in the search field, with the clear button,
+    // and the next keystroke goes on from that query.
+    void aSavedSearchShowsItsQueryInTheField()
+    {
+        page.reset();
+        auto search = destinationPage<SearchPage>(SidebarItem::search);
+        QVERIFY(search != nullptr);
+        runSavedSearch(SavedSearch("Maps", "maps", Platform::iphone, "us", SortOrder::relevance, {}));
+        QCOMPARE(search->pipeline().query(), std::string("maps"));
+        QLineEdit* field = search->searchField().lineEdit();
+        QCOMPARE(field->text(), QStringLiteral("maps"));
+        QVERIFY(search->searchField().clearButton()->isVisibleTo(search.get()));
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral(" pro"));
+        QCOMPARE(search->pipeline().query(), std::string("maps pro"));
+    }
+
+    // On the Mac page with "hide owned" on, the first search finds no Mac apps: the owned iPhone app
+    // that runs on Macs is not offered, though the results list never changed.
+    void hideOwnedDropsOwnedIPhoneAppsWhenNoMacAppMatches()
+    {
+        page.reset();
+        ModelContext& store = rig->store.mainContext();
+        OwnedApp owned(test::appRecord(11, "Phone Maps"), Platform::iphone, "us", true, std::nullopt);
+        store.insert(owned);
+        store.save();
+        auto search = destinationPage<SearchPage>(SidebarItem::search);
+        QVERIFY(search != nullptr);
+        AppFilters hideOwned;
+        hideOwned.hideOwned = true;
+        runSavedSearch(SavedSearch("Mine", "nothing", Platform::mac, "us", SortOrder::relevance, hideOwned));
+        QTRY_VERIFY(search->pipeline().hasSearched() && !search->pipeline().isSearching());
+        QCOMPARE(search->pipeline().iosResults().size(), std::size_t{1});
+        QCOMPARE(search->area(), SearchPage::Area::macNoResults);
+        QTRY_VERIFY(search->pipeline().filteredIOSResults().empty());
+        QCOMPARE(search->iosResultsView().model().rowCount(), 0);
+    }
+
+    // A saved search last run a day and a half ago says "yesterday" on the page the sidebar makes.
+    void aSavedSearchSaysWhenItWasLastUsedInNamedWords()
+    {
+        SavedSearch record("Maps", "maps", Platform::iphone, "us", SortOrder::relevance, {});
+        record.lastUsedAt = Date::now().addingSeconds(-1.5 * 86400);
+        rig->store.mainContext().insert(record);
+        rig->store.mainContext().save();
+        auto saved = destinationPage<SavedSearchesPage>(SidebarItem::savedSearches);
+        QVERIFY(saved != nullptr);
+        QTRY_COMPARE(saved->model().savedCount(), 1);
+        QStringList lastUsed;
+        for (int row = 0; row < saved->model().rowCount(); ++row) {
+            lastUsed << saved->model().index(row).data(SavedSearchesModel::LastUsedRole).toString();
+        }
+        QVERIFY2(lastUsed.contains(QStringLiteral("yesterday")), qPrintable(lastUsed.join(u'|')));
     }
 
     void suggestionsHideAndComeBack()

@@ -456,7 +456,7 @@ private slots:
         WatchedKeys watched(m_harness->context->storeWorker);
         OwnedKeys owned(m_harness->context->storeWorker);
         QTRY_VERIFY(watched.isLoaded() && owned.isLoaded());
-        AppMenuActions actions = AppContextMenu::watchActions(watched);
+        AppMenuActions actions = AppContextMenu::watchActions(watched, &m_harness->context->collections);
         AppContextMenu::followOwned(actions, owned);
         ITunesApp app = storeApp(42, "Sketches", 4.99);
         app.trackViewUrl = "https://apps.example.com/app/sketches/id42";
@@ -468,6 +468,7 @@ private slots:
         QCOMPARE(test::actionTexts(menu).mid(3), (QStringList{"Add to Watchlist", "Add to Compare", "Add to My Apps",
                                                               "Add to Collection", "", "View in App Store"}));
         QVERIFY(!test::actionNamed(menu, "Add to My Apps")->icon().isNull());
+        QVERIFY(test::actionNamed(menu, "Add to Collection")->isEnabled());
         test::actionNamed(menu, "Add to My Apps")->trigger();
         QTRY_VERIFY(owned.contains(42, "gb"));
         const OwnedApp record = mainContext().fetch<OwnedApp>().front();

@@ -310,7 +310,7 @@ void ChartsView::showPlaceholder()
     const ResultsLayout layout = m_context.appState.resultsLayout();
     if (m_skeleton == nullptr || m_skeleton->layout() != layout) {
         delete m_skeleton;
-        m_skeleton = new ResultsSkeleton(layout, kPlaceholderCells, AdaptiveColumns{}, m_stack);
+        m_skeleton = new ResultsSkeleton(layout, kPlaceholderCells, AppResultsView::gridColumns(), m_stack);
         m_skeleton->setObjectName(QStringLiteral("chartsSkeleton"));
         m_stack->addWidget(m_skeleton);
     }

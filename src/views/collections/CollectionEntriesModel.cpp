@@ -96,7 +96,7 @@ QVariant CollectionEntriesModel::recordData(const CollectionEntry& entry, int, i
         return QString::fromStdString(entry.note);
     }
     case AddedAtRole:
-        return Formatters::relativeTime(entry.addedAt);
+        return Formatters::namedRelativeTime(entry.addedAt);
     default:
         return {};
     }

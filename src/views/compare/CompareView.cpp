@@ -13,6 +13,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -113,6 +114,10 @@ void CompareView::showEvent(QShowEvent* event)
 void CompareView::hideEvent(QHideEvent* event)
 {
     Page::hideEvent(event);
+    // A minimised window keeps the page on screen: its loading goes on.
+    if (event->spontaneous()) {
+        return;
+    }
     m_task.cancel();
     if (m_isLoadingPurchases) {
         m_isLoadingPurchases = false;
@@ -233,6 +238,10 @@ QCoro::Task<> CompareView::loadPurchases(KeyedTask::Ticket ticket)
             return catalog.enrichment(id, platform, country, cancel);
         };
         auto answer = co_await attemptOnWorker(this, m_pool, ask);
+        // A request cut short by leaving the page is no answer: the key is asked again next time.
+        if (answer.cancelled) {
+            break;
+        }
         m_purchases[key] = answer.value ? answer.value->inAppPurchases : std::vector<InAppPurchase>{};
         if (answer.value && answer.value->rating) {
             std::vector<CompareEntry> current = state.compareSelection();
@@ -283,10 +292,9 @@ bool CompareView::writePDF(const QString& path)
 
 void CompareView::showExportError(const QString& path)
 {
-    auto* alert =
-        new QMessageBox(QMessageBox::Warning, tr("Couldn\u2019t Export PDF"),
-                        tr("Korvane couldn\u2019t write the PDF to \u201C%1\u201D.").arg(QFileInfo(path).fileName()),
-                        QMessageBox::Ok, this);
+    auto* alert = new QMessageBox(
+        QMessageBox::Warning, tr("Couldn't Export PDF"),
+        tr("Korvane couldn't write the PDF to \u201C%1\u201D.").arg(QFileInfo(path).fileName()), QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("exportPdfAlert"));
     alert->setTextFormat(Qt::PlainText);
     alert->setAttribute(Qt::WA_DeleteOnClose);

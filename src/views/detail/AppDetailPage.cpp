@@ -3,6 +3,7 @@
 #include "app/LiveQuery.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
+#include "components/AddToCollectionMenu.h"
 #include "platform/ModelContext.h"
 #include "views/detail/DetailComparison.h"
 #include "views/detail/DetailLoaders.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -59,6 +61,10 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
     scroll->setWidget(canvas);
 
     m_toolbar = new DetailToolbar(*m_state, *new WatchedKeys(context.storeWorker, this), this);
+    m_toolbar->setCollectionControl(AddToCollectionMenu::makeToolButton([this](QMenu& menu) {
+        AddToCollectionMenu::fill(menu, m_state->app(), m_state->platform(), m_state->country(), m_context.collections,
+                                  m_context.appState);
+    }));
     for (DetailReportActions::ExportItem& item : m_report->exportItems()) {
         m_toolbar->addReportExport(item.label, std::move(item.run));
     }

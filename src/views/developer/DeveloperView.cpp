@@ -40,7 +40,7 @@ DeveloperView::DeveloperView(DeveloperRef developer, const PageContext& context,
     , m_loader(context.clients.itunes, *context.clients.dataStore, context.clients.ratings)
     , m_watched(new WatchedKeys(context.storeWorker, this))
     , m_stack(new QStackedWidget(this))
-    , m_skeleton(new ResultsSkeleton(ResultsLayout::list, kPlaceholderCells, AdaptiveColumns{210, 14}, m_stack))
+    , m_skeleton(new ResultsSkeleton(ResultsLayout::list, kPlaceholderCells, AppResultsView::gridColumns(), m_stack))
     , m_unavailable(new ContentUnavailableView(m_stack))
 {
     setObjectName(QStringLiteral("developerPage"));
@@ -110,7 +110,7 @@ QWidget* DeveloperView::makeListArea()
     column->addWidget(RecordListLayout::divider(m_listArea));
 
     AppResultsView::Dependencies dependencies = AppResultsView::dependencies(m_context);
-    dependencies.menuActions = AppContextMenu::watchActions(*m_watched);
+    dependencies.menuActions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
     m_results = new AppResultsView(m_context.appState, std::move(dependencies), m_listArea);
     m_results->setResultsLayout(ResultsLayout::list);
     m_results->setShowsRank(false);

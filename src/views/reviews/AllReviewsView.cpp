@@ -5,8 +5,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
-#include "components/ReviewCardDelegate.h"
-#include "components/ReviewListModel.h"
+#include "components/ReviewCard.h"
 #include "components/ReviewsSkeleton.h"
 #include "components/Theme.h"
 #include "models/FileNames.h"
@@ -14,7 +13,6 @@
 #include "views/shell/RecordListLayout.h"
 
 #include <QLabel>
-#include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
@@ -96,18 +94,20 @@ AllReviewsView::AllReviewsView(ReviewsRef ref, const PageContext& context, QWidg
     auto* column = new QVBoxLayout(m_listArea);
     column->setContentsMargins(16, 16, 16, 0);
     column->setSpacing(0);
-    m_list = new QListView(m_listArea);
-    m_list->setObjectName(QStringLiteral("allReviewsList"));
-    m_model = new ReviewListModel(m_list);
-    m_list->setModel(m_model);
-    auto* delegate = new ReviewCardDelegate(m_list);
-    delegate->setExpanded(true);
-    m_list->setItemDelegate(delegate);
-    m_list->setUniformItemSizes(false);
-    m_list->setResizeMode(QListView::Adjust);
-    QWidget* inset = RecordListLayout::insetList(*m_list, tr("Reviews"));
-    inset->layout()->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(inset, 1);
+    m_scroll = new QScrollArea(m_listArea);
+    m_scroll->setObjectName(QStringLiteral("allReviewsList"));
+    m_scroll->setAccessibleName(tr("Reviews"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    // The cards stand on the window's background, as the rest of the page does.
+    m_scroll->viewport()->setBackgroundRole(QPalette::Window);
+    auto* cardsHolder = new QWidget;
+    m_cards = new QVBoxLayout(cardsHolder);
+    m_cards->setContentsMargins(16, 0, 16, 8);
+    m_cards->setSpacing(12);
+    m_cards->addStretch(1);
+    m_scroll->setWidget(cardsHolder);
+    column->addWidget(m_scroll, 1);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(0, 10, 0, 10);
     footer->addStretch(1);
@@ -121,7 +121,7 @@ AllReviewsView::AllReviewsView(ReviewsRef ref, const PageContext& context, QWidg
     m_spinner->setTextVisible(false);
     m_spinner->setFixedSize(80, 6);
     footer->addWidget(m_spinner);
-    m_end = new QLabel(tr("That\u2019s every review Apple will serve."), m_listArea);
+    m_end = new QLabel(tr("That's every review Apple will serve."), m_listArea);
     m_end->setObjectName(QStringLiteral("reviewsEnd"));
     m_end->setTextFormat(Qt::PlainText);
     m_end->setFont(Theme::font(Theme::TextStyle::caption));
@@ -240,10 +240,32 @@ void AllReviewsView::showState()
         emit shownChanged();
         return;
     }
-    m_model->setRecords(visibleReviews());
+    showCards();
     showFooter();
     m_content->setCurrentWidget(m_listArea);
     emit shownChanged();
+}
+
+std::vector<ReviewCard*> AllReviewsView::shownCards() const
+{
+    std::vector<ReviewCard*> shown;
+    std::copy_if(m_cardList.begin(), m_cardList.end(), std::back_inserter(shown),
+                 [](ReviewCard* card) { return !card->isHidden(); });
+    return shown;
+}
+
+// Reviews are only ever appended, so card i shows review i; a filter hides the cards of other ratings.
+void AllReviewsView::showCards()
+{
+    QWidget* holder = m_scroll->widget();
+    for (std::size_t i = m_cardList.size(); i < m_reviews.size(); ++i) {
+        auto* card = new ReviewCard(m_reviews[i], holder);
+        m_cards->insertWidget(m_cards->count() - 1, card);
+        m_cardList.push_back(card);
+    }
+    for (std::size_t i = 0; i < m_cardList.size(); ++i) {
+        m_cardList[i]->setVisible(!m_ratingFilter || m_reviews[i].rating == *m_ratingFilter);
+    }
 }
 
 void AllReviewsView::showFooter()

@@ -13,16 +13,17 @@
 
 class QFileDialog;
 class QLabel;
-class QListView;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace korvane {
 
 class ContentUnavailableView;
-class ReviewListModel;
+class ReviewCard;
 class ReviewsSkeleton;
 
 /// Every review the catalog serves for one app in one storefront and platform, loaded 20 at a time
@@ -87,7 +88,8 @@ public:
 
     QLabel& subtitleLabel() const { return *m_subtitle; }
 
-    QListView& list() const { return *m_list; }
+    /// The cards of the visible reviews, in the order loaded.
+    std::vector<ReviewCard*> shownCards() const;
 
     ContentUnavailableView& unavailableView() const { return *m_unavailable; }
 
@@ -102,6 +104,7 @@ protected:
 
 private:
     void showState();
+    void showCards();
     void showFooter();
     void fillFilterMenu();
 
@@ -123,8 +126,9 @@ private:
     ReviewsSkeleton* m_skeleton;
     ContentUnavailableView* m_unavailable;
     QWidget* m_listArea;
-    QListView* m_list;
-    ReviewListModel* m_model;
+    QScrollArea* m_scroll;
+    QVBoxLayout* m_cards;
+    std::vector<ReviewCard*> m_cardList;
     QPushButton* m_loadMore;
     QProgressBar* m_spinner;
     QLabel* m_end;

@@ -12,6 +12,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,15 @@ void QuickSearchPalette::showEvent(QShowEvent* event)
     QFrame::showEvent(event);
     m_field->setFocus(Qt::PopupFocusReason);
     restart();
+}
+
+// A closed palette shows and records nothing more: the search under way ends with it.
+void QuickSearchPalette::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    if (!event->spontaneous()) {
+        m_task.cancel();
+    }
 }
 
 void QuickSearchPalette::restart()

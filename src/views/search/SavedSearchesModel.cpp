@@ -77,7 +77,7 @@ QVariant SavedSearchesModel::data(const QModelIndex& index, int role) const
         return row.kind == Kind::saved ? QStringLiteral("magnifyingglass.circle.fill") : QString();
     case LastUsedRole:
         if (row.kind == Kind::saved && m_searches[row.index].lastUsedAt) {
-            return Formatters::relativeTime(*m_searches[row.index].lastUsedAt, m_now());
+            return Formatters::namedRelativeTime(*m_searches[row.index].lastUsedAt, m_now());
         }
         return QString();
     default:

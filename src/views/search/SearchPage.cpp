@@ -290,12 +290,9 @@ void SearchPage::buildResultArea()
         connect(view, &AppResultsView::appActivated, this,
                 [this](const ITunesApp& app) { m_context.appState.setPendingApp(app); });
     }
-    // The owned marks' live query also tells the pipeline which apps "hide owned" drops.
-    connect(&m_resultsView->model(), &QAbstractItemModel::dataChanged, this, [this] {
-        if (m_resultsView->model().ownedIds() != m_pipeline->ownedIds()) {
-            m_pipeline->setOwnedIds(m_resultsView->model().ownedIds());
-        }
-    });
+    // "Hide owned" drops the owned apps from the moment they are read, whatever the list shows.
+    auto* owned = AppResultsView::ownedIdsQuery(m_context.storeWorker, this);
+    connect(owned, &LiveQueryBase::changed, m_pipeline, [this, owned] { m_pipeline->setOwnedIds(owned->rows()); });
 }
 
 bool SearchPage::focusSearchField()
@@ -397,6 +394,11 @@ SearchPage::Area SearchPage::currentArea() const
 
 void SearchPage::showState()
 {
+    // A saved search sets the query from outside: the field shows it, so that typing goes on from it.
+    const QString query = QString::fromStdString(m_pipeline->query());
+    if (m_field->lineEdit()->text() != query) {
+        m_field->lineEdit()->setText(query);
+    }
     const bool isShort = m_pipeline->isShortQuery();
     m_subtitle->setText(subtitle());
     m_storefrontLine->setText(storefrontLine());
@@ -443,7 +445,7 @@ void SearchPage::showSkeleton(int count)
         m_skeletonKey = key;
         qDeleteAll(m_skeletonHolder->findChildren<ResultsSkeleton*>(Qt::FindDirectChildrenOnly));
         m_skeletonHolder->layout()->addWidget(
-            new ResultsSkeleton(layout, count, AdaptiveColumns{210, 14}, m_skeletonHolder));
+            new ResultsSkeleton(layout, count, AppResultsView::gridColumns(), m_skeletonHolder));
     }
     m_stack->setCurrentWidget(m_skeletonHolder);
 }

@@ -182,6 +182,7 @@ QWidget* GeneralSettingsTab::updatesSection()
     m_checkUpdates = new QPushButton(tr("Check Now"), box);
     m_checkUpdates->setObjectName(QStringLiteral("checkUpdatesButton"));
     m_lastUpdateCheck = FormText::label({}, FormText::Role::caption, FormText::Tone::secondary, box, false);
+    m_lastUpdateCheck->setObjectName(QStringLiteral("lastUpdateCheck"));
     column->addWidget(m_autoUpdate);
     QHBoxLayout* line = row(column);
     line->addWidget(m_checkUpdates);
@@ -341,7 +342,7 @@ void GeneralSettingsTab::reloadUpdater()
     const auto last = updater.lastUpdateCheckDate();
     m_lastUpdateCheck->setVisible(last.has_value());
     if (last) {
-        m_lastUpdateCheck->setText(tr("Last checked %1").arg(Formatters::relativeTime(*last)));
+        m_lastUpdateCheck->setText(tr("Last checked %1").arg(Formatters::namedRelativeTime(*last)));
     }
 }
 

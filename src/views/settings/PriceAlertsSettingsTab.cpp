@@ -175,7 +175,8 @@ void PriceAlertsSettingsTab::reloadMonitor()
 {
     const auto& monitor = m_context.monitor;
     m_checkNow->setEnabled(!monitor.isRefreshing());
-    m_lastChecked->setText(monitor.lastRefresh() ? Formatters::relativeTime(*monitor.lastRefresh()) : tr("Not yet"));
+    m_lastChecked->setText(monitor.lastRefresh() ? Formatters::namedRelativeTime(*monitor.lastRefresh())
+                                                 : tr("Not yet"));
 }
 
 void PriceAlertsSettingsTab::reloadNotifications()
