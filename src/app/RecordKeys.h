@@ -35,6 +35,8 @@ public:
     const Keys& keys() const;
     bool isLoaded() const;
 
+    StoreWorker& worker() const { return m_worker; }
+
 signals:
     void changed();
 

@@ -59,8 +59,13 @@ QCoro::Task<> StorefrontComparisons::run(std::int64_t trackId, std::string count
     const auto comparing = [&service = m_service, trackId, country, cancel = m_cancel] {
         return service.compare(trackId, country, cancel);
     };
-    const StorefrontComparison comparison = co_await runOnWorker(this, m_pool, comparing);
-    emit finished(trackId, comparison);
+    auto running = runOnWorker(this, m_pool, comparing);
+    try {
+        const StorefrontComparison comparison = co_await running;
+        emit finished(trackId, comparison);
+    } catch (const StorefrontComparisonService::ComparisonFailed&) {
+        emit failed(trackId);
+    }
 }
 
 } // namespace korvane

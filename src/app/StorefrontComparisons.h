@@ -33,7 +33,8 @@ public:
     std::optional<StorefrontComparison> cached(std::int64_t trackId) const;
 
     /// Compares the app, with `country` first when it is not among the compared storefronts; the
-    /// result comes through finished(). While another comparison runs the result has no prices.
+    /// result comes through finished(), or failed() when no storefront answered. While another
+    /// comparison runs the result has no prices.
     void compare(std::int64_t trackId, std::string country);
 
     /// Ends a comparison under way at its next storefront.
@@ -43,6 +44,8 @@ signals:
     /// isComparing() or progress() changed.
     void activityChanged();
     void finished(std::int64_t trackId, const korvane::StorefrontComparison& comparison);
+    /// No storefront answered; nothing was kept, so the app can be compared again.
+    void failed(std::int64_t trackId);
 
 private:
     QCoro::Task<> run(std::int64_t trackId, std::string country);

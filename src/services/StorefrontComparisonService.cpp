@@ -23,6 +23,10 @@ std::string asciiUppercased(std::string text)
 
 } // namespace
 
+StorefrontComparisonService::ComparisonFailed::ComparisonFailed()
+    : std::runtime_error("No storefront answered the comparison")
+{}
+
 const std::vector<std::string>& StorefrontComparisonService::comparedStorefronts()
 {
     static const std::vector<std::string> kCodes = {"us", "gb", "de", "fr", "ca", "au",
@@ -96,14 +100,18 @@ StorefrontComparison StorefrontComparisonService::compare(std::int64_t trackId, 
         codes.insert(codes.begin(), country);
     }
     std::vector<StorefrontPrice> prices;
-    for (std::size_t n = 1; n <= codes.size(); ++n) {
-        if (cancel.isCancelled()) {
-            break;
+    bool stopped = false;
+    for (std::size_t n = 1; n <= codes.size() && !stopped; ++n) {
+        stopped = cancel.isCancelled();
+        if (!stopped) {
+            setProgress(progressText(n, codes.size()));
+            stopped = !compareIn(codes[n - 1], trackId, cancel, prices);
         }
-        setProgress(progressText(n, codes.size()));
-        if (!compareIn(codes[n - 1], trackId, cancel, prices)) {
-            break;
-        }
+    }
+    if (prices.empty() && !stopped) {
+        setComparing(false);
+        setProgress(std::nullopt);
+        throw ComparisonFailed();
     }
 
     StorefrontComparison comparison{std::move(prices)};

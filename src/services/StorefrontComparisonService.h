@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ public:
         std::function<void(std::int64_t trackId)> cacheChanged;
     };
 
+    /// Thrown when no storefront answered: nothing is kept, so that the comparison can be asked again.
+    class ComparisonFailed : public std::runtime_error
+    {
+    public:
+        ComparisonFailed();
+    };
+
     /// "us", "gb", "de", "fr", "ca", "au", "jp", "in", "br", "tr", "ch", "kr".
     static const std::vector<std::string>& comparedStorefronts();
 
@@ -46,8 +54,8 @@ public:
 
     /// The stored comparison of the app (whatever the country), or a new one over the compared
     /// storefronts, with the country in front when it is not among them. A call while another
-    /// comparison runs gets an empty comparison. Never throws for the store's failures: a storefront
-    /// whose lookup fails is left out; a cancelled comparison keeps what it had.
+    /// comparison runs gets an empty comparison. A storefront whose lookup fails is left out; when
+    /// every one fails, ComparisonFailed. A cancelled comparison keeps what it had.
     StorefrontComparison compare(std::int64_t trackId, const std::string& country, const CancelToken& cancel = {});
 
     bool isComparing() const;

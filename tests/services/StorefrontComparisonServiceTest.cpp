@@ -187,6 +187,23 @@ TEST_F(StorefrontComparisonServiceTest, FailingStorefrontIsLeftOut)
     EXPECT_EQ(store.requestCount(), 14u);
 }
 
+TEST_F(StorefrontComparisonServiceTest, NoStorefrontAnsweringKeepsNothingAndCanBeAskedAgain)
+{
+    store.answer("/lookup", FakeReply::withStatus(403));
+    EXPECT_THROW(service.compare(kTrackId, "us"), StorefrontComparisonService::ComparisonFailed);
+    EXPECT_EQ(store.requestCount(), 12u);
+    EXPECT_EQ(service.cache().count(kTrackId), 0u);
+    EXPECT_THAT(cacheChanges, IsEmpty());
+    EXPECT_FALSE(service.isComparing());
+    EXPECT_EQ(service.progress(), std::nullopt);
+
+    // The client's window of 15 requests a minute has room again.
+    clock.advance(std::chrono::minutes(2));
+    store.answer("/lookup", soldFor(1, "$1.00", "USD"));
+    EXPECT_EQ(service.compare(kTrackId, "us").prices.size(), 12u);
+    EXPECT_EQ(store.requestCount(), 24u);
+}
+
 TEST_F(StorefrontComparisonServiceTest, SecondComparisonWhileOneRunsGetsNothing)
 {
     store.answer("/lookup", soldFor(1, "$1.00", "USD"));

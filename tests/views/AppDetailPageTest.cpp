@@ -8,6 +8,7 @@
 #include "app/PrintReportCommand.h"
 #include "app/Services.h"
 #include "components/ContentUnavailableView.h"
+#include "components/LinkButton.h"
 #include "models/DetailLayout.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
@@ -22,8 +23,10 @@
 #include "views/detail/DetailSections.h"
 #include "views/detail/DetailTaskRunner.h"
 #include "views/reports/PrintReportAction.h"
+#include "views/shell/Page.h"
 #include "views/shell/PushedPages.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -260,6 +263,36 @@ private slots:
                                         [](QMenu& menu) { test::actionNamed(menu, u"New Collection…"_s)->trigger(); }));
         QVERIFY(m_harness->state->collectionPromptApp().has_value());
         QCOMPARE(m_harness->state->collectionPromptApp()->trackId, 77);
+    }
+
+    // When no storefront answers, nothing is kept: the section says so and offers the comparison
+    // again, and pressing it asks the storefronts anew.
+    void aComparisonNoStorefrontAnsweredIsOfferedAgain()
+    {
+        m_fake.answer("/lookup", test::FakeReply::json("not a reply"));
+        ITunesApp app;
+        app.trackId = 77;
+        app.trackName = "Found Weather";
+        app.description = "Rain.";
+        std::unique_ptr<Page> page(makePushedPage(NavigationValue{app}, *m_harness->context));
+        page->show();
+        const auto compareButton = [&page] {
+            return page->findChild<LinkButton*>(u"compareStorefronts"_s);
+        };
+        QTRY_VERIFY(compareButton() != nullptr);
+        compareButton()->click();
+        QLabel* failure = nullptr;
+        QTRY_VERIFY((failure = page->findChild<QLabel*>(u"comparisonFailure"_s)) != nullptr);
+        QCOMPARE(failure->text(), u"Couldn't compare storefronts: none of them answered. Try again."_s);
+        QVERIFY(requestsTo(m_fake, "/lookup") >= 12);
+        QVERIFY(!m_harness->services->comparisons().cached(77));
+        QVERIFY(compareButton() != nullptr && compareButton()->isEnabled());
+
+        m_fake.answer("/lookup", test::FakeReply::json(kFoundApp));
+        const int asked = requestsTo(m_fake, "/lookup");
+        compareButton()->click();
+        QTRY_VERIFY(requestsTo(m_fake, "/lookup") > asked);
+        QVERIFY(!page->findChild<QLabel*>(u"comparisonFailure"_s));
     }
 
     void ctrlPPrintsTheReportOfThePageInTheActiveWindow()

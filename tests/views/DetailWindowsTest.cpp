@@ -5,6 +5,7 @@
 #include "app/OpenInWindowCommand.h"
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
+#include "platform/ModelContext.h"
 #include "support/FakeStore.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -13,13 +14,18 @@
 #include "views/detail/AppDetailWindow.h"
 #include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailToolbar.h"
+#include "views/detail/DetailWindowMenuBar.h"
 #include "views/shell/NavigationStack.h"
+#include "views/shell/Page.h"
+#include "views/shell/PushedPages.h"
 #include "views/watchlist/WatchButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPrinter>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -51,6 +57,39 @@ QAction* actionNamed(const QMenu& menu, const QString& text)
     return nullptr;
 }
 
+/// Chooses an entry of the app's context menu, as a list or grid of the application offers it.
+void chooseFromContextMenu(const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
+                           const QString& entry)
+{
+    QMenu menu;
+    AppContextMenu::addItems(menu, app, appState, actions);
+    QAction* action = actionNamed(menu, entry);
+    QVERIFY(action && action->isEnabled());
+    action->trigger();
+}
+
+ITunesApp namedApp(std::int64_t trackId)
+{
+    ITunesApp app;
+    app.trackId = trackId;
+    app.trackName = "App " + std::to_string(trackId);
+    return app;
+}
+
+/// The store's record of each app asked for: named after its id, with a description.
+std::string namedRecord(std::int64_t trackId)
+{
+    const std::string id = std::to_string(trackId);
+    return R"({"trackId":)" + id + R"(,"trackName":"App )" + id +
+           R"(","kind":"software","price":0,"currency":"USD","description":"About it."})";
+}
+
+AppDetailPage* shownDetailPage(AppDetailWindow& window)
+{
+    auto* loader = qobject_cast<AppDetailLoaderPage*>(window.stack(window.tabs().currentIndex())->currentPage());
+    return loader ? loader->detailPage() : nullptr;
+}
+
 } // namespace
 
 /// The detail page's toolbar, and opening apps in detail windows and tabs.
@@ -76,7 +115,11 @@ private slots:
         m_harness->state->setPlatform(Platform::iphone);
     }
 
-    void cleanup() { m_harness.reset(); }
+    void cleanup()
+    {
+        m_fake.answerWith("/lookup", {});
+        m_harness.reset();
+    }
 
     void copyAppStoreLink_data()
     {
@@ -209,6 +252,124 @@ private slots:
         }
         windows.open(AppRef{55, "us", Platform::ipad, "Fifth"}, AppWindows::Placement::newTab);
         QCOMPARE(windows.windows().size(), 3u);
+    }
+
+    // The watch button shows what the toggle did in the store, also when the entry was added
+    // elsewhere after the button read it, or when it is pressed before the watched list is read.
+    void theWatchButtonShowsWhatTheStoreHolds_data()
+    {
+        QTest::addColumn<bool>("watchedBeforehand");
+        QTest::newRow("added elsewhere after the button read") << false;
+        QTest::newRow("pressed before the watched list was read") << true;
+    }
+
+    void theWatchButtonShowsWhatTheStoreHolds()
+    {
+        QFETCH(bool, watchedBeforehand);
+        ModelContext& store = m_harness->store->mainContext();
+        const ITunesApp app = describedApp();
+        if (watchedBeforehand) {
+            WatchedApp entry(app, Platform::iphone, "us");
+            store.insert(entry);
+            store.save();
+        }
+        std::unique_ptr<Page> page(makePushedPage(NavigationValue{app}, *m_harness->context));
+        auto* detail = qobject_cast<AppDetailPage*>(page.get());
+        QVERIFY(detail != nullptr);
+        WatchButton& watch = detail->toolbar().watchButton();
+        QCOMPARE(watch.text(), u"Watch"_s);
+        if (!watchedBeforehand) {
+            // Another list's context menu adds the app; the button keeps what it read.
+            WatchedKeys elsewhere(m_harness->context->storeWorker);
+            chooseFromContextMenu(app, *m_harness->state, AppContextMenu::watchActions(elsewhere),
+                                  u"Add to Watchlist"_s);
+            QTRY_VERIFY(detail->state().isWatched());
+            QCOMPARE(watch.text(), u"Watch"_s);
+        }
+
+        watch.click();
+        QTRY_COMPARE(store.fetchCount<WatchedApp>(), std::int64_t(0));
+        QTRY_VERIFY(!detail->state().isWatched());
+        QCOMPARE(watch.text(), u"Watch"_s);
+        QCOMPARE(watch.toolTip(), u"Add to watchlist (Ctrl+D)"_s);
+
+        watch.click();
+        QTRY_COMPARE(watch.text(), u"Watching"_s);
+        QCOMPARE(store.fetchCount<WatchedApp>(), std::int64_t(1));
+    }
+
+    // Ctrl+P in a detail window prints the report of the app that window shows, whichever of two
+    // is focused; the window's other commands, the open commands and Close Tab, still answer there.
+    void aDetailWindowAnswersPrintAndItsOtherCommands()
+    {
+        m_fake.answerWith("/lookup", test::lookupAnswer(namedRecord));
+        DetailWindows windows(*m_harness->context);
+        windows.install();
+        const AppMenuActions noActions;
+        QStringList printed;
+        std::vector<AppDetailWindow*> opened;
+        for (std::int64_t trackId : {71, 72}) {
+            chooseFromContextMenu(namedApp(trackId), *m_harness->state, noActions, u"Open in New Window"_s);
+            AppDetailWindow* window = windows.windows().back();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QTRY_VERIFY(shownDetailPage(*window) != nullptr);
+            shownDetailPage(*window)->reportActions().setPrintDialog([&printed](QPrinter& printer, QWidget*) {
+                printed << printer.docName();
+                return false;
+            });
+            opened.push_back(window);
+        }
+        QCOMPARE(windows.windows().size(), 2u);
+        for (AppDetailWindow* window : {opened[0], opened[1], opened[0]}) {
+            window->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), window);
+            QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+        }
+        QCOMPARE(printed, (QStringList{u"App 71"_s, u"App 72"_s, u"App 71"_s}));
+        QStringList fileMenu;
+        for (const QAction* action : opened[0]->menuBar().fileMenu().actions()) {
+            fileMenu << (action->isSeparator() ? u"-"_s : action->text());
+        }
+        QCOMPARE(fileMenu, (QStringList{u"Open in New Window"_s, u"Open in New Tab"_s, u"-"_s, u"Print…"_s, u"-"_s,
+                                        u"Close Tab"_s}));
+
+        // The app shown last is App 72: Ctrl+Alt+O in the other window brings its window forward.
+        QTest::keyClick(opened[0], Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activeWindow(), opened[1]);
+        QCOMPARE(windows.windows().size(), 2u);
+
+        // A tab opened into the focused window, then closed there with Ctrl+W.
+        chooseFromContextMenu(namedApp(73), *m_harness->state, noActions, u"Open in New Tab"_s);
+        QCOMPARE(opened[1]->tabCount(), 2);
+        QTest::keyClick(opened[1], Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(opened[1]->tabCount(), 1);
+        QCOMPARE(opened[1]->refs().front().trackId, 72);
+    }
+
+    // A minimised detail window takes no new tab, which opens as a window of its own; opening the
+    // app it shows brings it back.
+    void aMinimisedDetailWindowTakesNoTabAndIsRestoredForItsApp()
+    {
+        DetailWindows windows(*m_harness->context);
+        windows.install();
+        const AppMenuActions noActions;
+        chooseFromContextMenu(namedApp(71), *m_harness->state, noActions, u"Open in New Window"_s);
+        AppDetailWindow* first = windows.windows().front();
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        first->showMinimized();
+        QTRY_VERIFY(first->isMinimized());
+
+        chooseFromContextMenu(namedApp(72), *m_harness->state, noActions, u"Open in New Tab"_s);
+        QCOMPARE(windows.windows().size(), 2u);
+        QCOMPARE(first->tabCount(), 1);
+        AppDetailWindow* second = windows.windows().back();
+        QVERIFY(second->isVisible() && !second->isMinimized());
+        QCOMPARE(second->refs().front().trackId, 72);
+
+        chooseFromContextMenu(namedApp(71), *m_harness->state, noActions, u"Open in New Window"_s);
+        QCOMPARE(windows.windows().size(), 2u);
+        QTRY_VERIFY(!first->isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), first);
     }
 
     // The app context menu's open entries, enabled only while the application can open windows,

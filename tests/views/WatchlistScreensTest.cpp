@@ -25,9 +25,12 @@
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertsPage.h"
 #include "views/collections/AddAppsSheet.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/Page.h"
 #include "views/shell/SheetPresenter.h"
 #include "views/watchlist/AlertSettingsSheet.h"
 #include "views/watchlist/MoveStorefrontSheet.h"
+#include "views/watchlist/WatchCardDelegate.h"
 #include "views/watchlist/WatchlistModel.h"
 #include "views/watchlist/WatchlistPage.h"
 
@@ -296,19 +299,75 @@ private slots:
         QTRY_VERIFY(page.model().record(0).app.alertSummary().find("below") != std::string::npos);
 
         // The sheet opens again from what is stored; a text that is no number clears the target.
-        AlertSettingsSheet reopened(page.model().record(0).app, [this](const WatchedApp& app) {
-            mainContext().update(app);
-            mainContext().save();
-        });
-        QCOMPARE(reopened.findChild<QLineEdit*>("targetPrice")->text(), QString("3.49"));
-        reopened.findChild<QLineEdit*>("targetPrice")->setText("$3");
-        reopened.accept();
-        QCOMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>());
+        QTRY_VERIFY(page.findChild<AlertSettingsSheet*>() == nullptr);
+        std::unique_ptr<QMenu> reopening(page.makeRowMenu(page.model().record(0).app, nullptr));
+        test::actionNamed(*reopening, "Configure Alerts…")->trigger();
+        auto* reopened = page.findChild<AlertSettingsSheet*>();
+        QVERIFY(reopened != nullptr);
+        QCOMPARE(reopened->findChild<QLineEdit*>("targetPrice")->text(), QString("3.49"));
+        reopened->findChild<QLineEdit*>("targetPrice")->setText("$3");
+        reopened->accept();
+        QTRY_COMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>());
         QVERIFY(mainContext().fetch<WatchedApp>().front().alertOnNewVersion);
 
         std::unique_ptr<QMenu> again(page.makeRowMenu(page.model().record(0).app, nullptr));
         test::actionNamed(*again, "Remove from Watchlist")->trigger();
         QTRY_COMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(0));
+    }
+
+    // A check that lands while the alert sheet is open keeps its prices and version, and the switches
+    // used before and after it keep theirs; the next check announces nothing again.
+    void aPriceCheckLandingWhileTheAlertSheetIsOpenKeepsBoth()
+    {
+        watch(storeApp(7, "Notes", 4.99));
+        m_web->answer("/lookup", test::FakeReply::json(R"({"resultCount":1,"results":[{"trackId":7,)"
+                                                       R"("trackName":"Notes","price":1.99,"currency":"USD",)"
+                                                       R"("version":"2.0"}]})"));
+        std::unique_ptr<Page> page(Destinations::standard().row(SidebarItem::watchlist).makePage(*m_harness->context));
+        auto* watchlist = qobject_cast<WatchlistPage*>(page.get());
+        QVERIFY(watchlist != nullptr);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_COMPARE(watchlist->model().rowCount(), 1);
+
+        // The row's menu button, then Configure Alerts….
+        QListView& list = watchlist->list();
+        const QRect row = list.visualRect(watchlist->model().index(0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, WatchCardDelegate::menuButtonRect(row).center());
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = page->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) != nullptr);
+        test::actionNamed(*menu, "Configure Alerts…")->trigger();
+        auto* sheet = page->findChild<AlertSettingsSheet*>();
+        QVERIFY(sheet != nullptr);
+        const auto boxes = sheet->findChildren<QCheckBox*>();
+        const auto stored = [this] {
+            return mainContext().fetch<WatchedApp>().front();
+        };
+
+        boxes.at(2)->click(); // Notify on new version
+        QTRY_VERIFY(stored().alertOnNewVersion);
+
+        WatchlistMonitor& monitor = m_harness->context->monitor;
+        monitor.refresh();
+        QTRY_VERIFY(!monitor.isRefreshing());
+        QCOMPARE(stored().currentPrice, 1.99);
+        QCOMPARE(mainContext().fetchCount<AlertRecord>(), std::int64_t(2));
+
+        boxes.at(0)->click(); // Notify on any price drop, now off
+        sheet->findChild<QCheckBox*>("useTarget")->click();
+        sheet->findChild<QLineEdit*>("targetPrice")->setText("1.50");
+        QTest::keyClick(sheet, Qt::Key_Return);
+        QTRY_COMPARE(stored().targetPrice, std::optional<double>(1.5));
+        const WatchedApp entry = stored();
+        QVERIFY(!entry.alertOnAnyDrop);
+        QVERIFY(entry.alertOnNewVersion);
+        QCOMPARE(entry.currentPrice, 1.99);
+        QCOMPARE(entry.lastKnownVersion, std::optional<std::string>("2.0"));
+        QCOMPARE(entry.lastNotifiedPrice, std::optional<double>(1.99));
+
+        monitor.refresh();
+        QTRY_VERIFY(!monitor.isRefreshing());
+        QCOMPARE(mainContext().fetchCount<AlertRecord>(), std::int64_t(2));
     }
 
     void theRowMenuOpensWindowsAndTogglesMyApps()

@@ -139,6 +139,11 @@ void AppDetailState::requestComparison()
     }
 }
 
+void AppDetailState::setComparisonFailed(bool failed)
+{
+    replace(m_comparisonFailed, failed);
+}
+
 void AppDetailState::setEditorialStories(std::vector<EditorialStory> stories)
 {
     replace(m_editorialStories, std::move(stories));

@@ -131,6 +131,11 @@ public:
     /// The user asked to compare the app across storefronts; the comparison's runner answers it.
     void requestComparison();
 
+    /// The last comparison asked for got no answer from any storefront.
+    bool comparisonFailed() const { return m_comparisonFailed; }
+
+    void setComparisonFailed(bool failed);
+
     const std::vector<EditorialStory>& editorialStories() const { return m_editorialStories; }
 
     void setEditorialStories(std::vector<EditorialStory> stories);
@@ -211,6 +216,7 @@ private:
     std::optional<StorefrontComparison> m_comparison;
     bool m_isComparing = false;
     std::optional<std::string> m_comparisonProgress;
+    bool m_comparisonFailed = false;
     std::vector<EditorialStory> m_editorialStories;
     std::vector<ITunesApp> m_developerApps;
     std::vector<AppBundleInfo> m_bundles;

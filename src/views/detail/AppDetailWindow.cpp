@@ -1,12 +1,11 @@
 #include "views/detail/AppDetailWindow.h"
 
-#include "app/OpenInWindowCommand.h"
 #include "app/PageContext.h"
 #include "views/detail/AppDetailLoaderPage.h"
+#include "views/detail/DetailWindowMenuBar.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/PushedPages.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -35,17 +34,14 @@ AppDetailWindow::AppDetailWindow(const AppRef& ref, const PageContext& context, 
     m_tabs->setMovable(true);
     m_tabs->setTabBarAutoHide(true);
     m_tabs->tabBar()->setAccessibleName(tr("Open apps"));
+    m_menuBar = new DetailWindowMenuBar(
+        context.appState, [this] { closeTab(m_tabs->currentIndex()); }, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(m_menuBar);
     layout->addWidget(m_tabs);
     connect(m_tabs, &QTabWidget::tabCloseRequested, this, &AppDetailWindow::closeTab);
     connect(m_tabs, &QTabWidget::currentChanged, this, &AppDetailWindow::showTitles);
-
-    auto* closeTabAction = new QAction(tr("Close Tab"), this);
-    closeTabAction->setShortcut(QKeySequence::Close);
-    connect(closeTabAction, &QAction::triggered, this, [this] { closeTab(m_tabs->currentIndex()); });
-    addAction(closeTabAction);
-    new OpenInWindowCommand(*this, context.appState);
 
     m_tabs->addTab(makeStack(ref), QString::fromStdString(ref.name));
     showTitles();

@@ -9,12 +9,14 @@ class QTabWidget;
 
 namespace korvane {
 
+class DetailWindowMenuBar;
 class NavigationStack;
 struct PageContext;
 
 /// A window of app detail pages, one tab per app opened in it. Each tab is a navigation stack whose
 /// root loads its app by reference and above which the app's links push further pages. The tab bar
-/// shows once a second tab joins; closing the last tab closes the window. At least 620 × 520.
+/// shows once a second tab joins; closing the last tab closes the window. At least 620 × 520. Its
+/// File menu answers the commands of the app it shows.
 class AppDetailWindow : public QWidget
 {
     Q_OBJECT
@@ -44,6 +46,8 @@ public:
 
     QTabWidget& tabs() { return *m_tabs; }
 
+    DetailWindowMenuBar& menuBar() { return *m_menuBar; }
+
 signals:
     /// The window became the active one.
     void activated();
@@ -58,6 +62,7 @@ private:
 
     const PageContext& m_context;
     QTabWidget* m_tabs;
+    DetailWindowMenuBar* m_menuBar;
 };
 
 } // namespace korvane

@@ -14,14 +14,22 @@ DetailComparison::DetailComparison(AppDetailState& state, StorefrontComparisons&
     m_state.setComparison(m_comparisons.cached(m_state.app().trackId));
     showActivity();
     connect(&m_comparisons, &StorefrontComparisons::activityChanged, this, &DetailComparison::showActivity);
-    connect(&m_state, &AppDetailState::comparisonRequested, this,
-            [this] { m_comparisons.compare(m_state.app().trackId, m_state.country()); });
+    connect(&m_state, &AppDetailState::comparisonRequested, this, [this] {
+        m_state.setComparisonFailed(false);
+        m_comparisons.compare(m_state.app().trackId, m_state.country());
+    });
     connect(&m_comparisons, &StorefrontComparisons::finished, this,
             [this](std::int64_t trackId, const StorefrontComparison& comparison) {
                 if (trackId == m_state.app().trackId) {
+                    m_state.setComparisonFailed(false);
                     m_state.setComparison(comparison);
                 }
             });
+    connect(&m_comparisons, &StorefrontComparisons::failed, this, [this](std::int64_t trackId) {
+        if (trackId == m_state.app().trackId) {
+            m_state.setComparisonFailed(true);
+        }
+    });
 }
 
 void DetailComparison::showActivity()

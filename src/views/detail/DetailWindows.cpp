@@ -8,9 +8,18 @@ namespace korvane {
 
 namespace {
 
+// A minimised window is out of sight: a tab added there would open unseen.
 bool canHostTabs(const AppDetailWindow* window)
 {
-    return window != nullptr && window->isVisible() && !window->isFullScreen();
+    return window != nullptr && window->isVisible() && !window->isMinimized() && !window->isFullScreen();
+}
+
+void bringForward(AppDetailWindow& window)
+{
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 } // namespace
@@ -38,9 +47,7 @@ AppDetailWindow* DetailWindows::open(const AppRef& ref, AppWindows::Placement pl
     for (AppDetailWindow* window : windows()) {
         if (const auto tab = window->tabOf(ref)) {
             window->showTab(*tab);
-            window->show();
-            window->raise();
-            window->activateWindow();
+            bringForward(*window);
             remember(window);
             return window;
         }
@@ -53,9 +60,7 @@ AppDetailWindow* DetailWindows::open(const AppRef& ref, AppWindows::Placement pl
         m_windows.emplace_back(host);
         connect(host, &AppDetailWindow::activated, this, [this, host] { remember(host); });
     }
-    host->show();
-    host->raise();
-    host->activateWindow();
+    bringForward(*host);
     remember(host);
     return host;
 }

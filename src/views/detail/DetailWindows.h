@@ -17,7 +17,8 @@ struct PageContext;
 /// The application's detail windows: one window or tab per reference, opened as a window of its own
 /// or as a tab of a detail window. The desktop has no window tabs of its own, so a detail window
 /// hosts them: a new tab joins the active detail window, else the one used last; without one that
-/// is shown and not full screen it opens as a window of its own. Main thread.
+/// is shown, not minimised and not full screen it opens as a window of its own. The window that
+/// shows the app is restored and brought forward. Main thread.
 class DetailWindows : public QObject
 {
     Q_OBJECT

@@ -29,6 +29,11 @@ QString StorefrontComparisonSection::introText()
         .arg(kComparedStorefronts);
 }
 
+QString StorefrontComparisonSection::failureText()
+{
+    return tr("Couldn't compare storefronts: none of them answered. Try again.");
+}
+
 void StorefrontComparisonSection::refresh()
 {
     std::optional<StorefrontComparison> comparison = m_state.comparison();
@@ -37,7 +42,8 @@ void StorefrontComparisonSection::refresh()
     if (comparison && comparison->prices.empty()) {
         comparison.reset();
     }
-    Shown shown{std::move(comparison), m_state.isComparing(), m_state.comparisonProgress(), m_state.country()};
+    Shown shown{std::move(comparison), m_state.isComparing(), m_state.comparisonProgress(), m_state.country(),
+                m_state.comparisonFailed()};
     if (m_shown == shown) {
         return;
     }
@@ -74,6 +80,12 @@ void StorefrontComparisonSection::build()
 
     if (!shown.comparison) {
         if (!shown.isComparing) {
+            if (shown.failed) {
+                auto* failure = DetailText::label(failureText(), Style::caption, Tone::failure, body);
+                failure->setObjectName(QStringLiteral("comparisonFailure"));
+                failure->setWordWrap(true);
+                column->addWidget(failure);
+            }
             auto* intro = DetailText::label(introText(), Style::caption, Tone::secondary, body);
             intro->setObjectName(QStringLiteral("comparisonIntro"));
             intro->setWordWrap(true);

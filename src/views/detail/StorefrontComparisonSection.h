@@ -27,6 +27,9 @@ public:
     /// The introduction shown before any comparison.
     static QString introText();
 
+    /// Shown above the introduction when no storefront answered the last comparison.
+    static QString failureText();
+
 private:
     struct Shown
     {
@@ -34,6 +37,7 @@ private:
         bool isComparing = false;
         std::optional<std::string> progress;
         std::string country;
+        bool failed = false;
 
         bool operator==(const Shown&) const = default;
     };

@@ -111,15 +111,16 @@ QString AlertSettingsSheet::targetText(std::optional<double> target)
 void AlertSettingsSheet::setRule(bool WatchedApp::*rule, bool on)
 {
     m_app.*rule = on;
-    m_write(m_app);
+    m_write([rule, on](WatchedApp& stored) { stored.*rule = on; });
 }
 
 void AlertSettingsSheet::done(int result)
 {
     // Closing by Escape or the window's button leaves the target as it was; the switches are saved.
     if (result == QDialog::Accepted) {
-        m_app.targetPrice = m_useTarget->isChecked() ? parseTarget(m_target->text()) : std::nullopt;
-        m_write(m_app);
+        const std::optional<double> target = m_useTarget->isChecked() ? parseTarget(m_target->text()) : std::nullopt;
+        m_app.targetPrice = target;
+        m_write([target](WatchedApp& stored) { stored.targetPrice = target; });
     }
     QDialog::done(result);
 }

@@ -12,13 +12,16 @@ class QLineEdit;
 namespace korvane {
 
 /// The alert rules of one watched app: four switches saved as they change, and a target price
-/// written by Done.
+/// written by Done. Each write carries only the field it sets, so that what a price check stored
+/// while the sheet is open stays.
 class AlertSettingsSheet : public QDialog
 {
     Q_OBJECT
 
 public:
-    using Write = std::function<void(const WatchedApp&)>;
+    /// Sets the sheet's field on the stored entry as it is when the write is made.
+    using Change = std::function<void(WatchedApp&)>;
+    using Write = std::function<void(Change)>;
 
     AlertSettingsSheet(WatchedApp app, Write write, QWidget* parent = nullptr);
 

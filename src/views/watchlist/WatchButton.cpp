@@ -1,6 +1,7 @@
 #include "views/watchlist/WatchButton.h"
 
 #include "app/DesktopTexts.h"
+#include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
@@ -25,8 +26,8 @@ WatchButton::WatchButton(WatchedKeys& keys, QWidget* parent)
     setAutoRaise(true);
     // A shortcut of its own: the button's text sets the button's shortcut to its mnemonic.
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
-    connect(shortcut, &QShortcut::activated, this, &WatchButton::toggle);
-    connect(this, &QToolButton::clicked, this, &WatchButton::toggle);
+    connect(shortcut, &QShortcut::activated, this, [this] { toggle(); });
+    connect(this, &QToolButton::clicked, this, [this] { toggle(); });
     connect(&m_keys, &WatchedKeys::changed, this, [this] {
         if (m_needsRead) {
             readWatched();
@@ -47,14 +48,24 @@ void WatchButton::setApp(const ITunesApp& app, Platform platform, const std::str
     }
 }
 
-void WatchButton::toggle()
+QCoro::Task<> WatchButton::toggle()
 {
     if (m_app.trackId == 0) {
-        return;
+        co_return;
     }
-    m_keys.toggle(m_app, m_platform, m_country);
+    // The store decides: the entry may have been added or removed elsewhere since the button last read.
+    auto toggling = [app = m_app, platform = m_platform, country = m_country](ModelContext& context) {
+        return WatchlistActions::toggle(context, app, platform, country);
+    };
+    const std::int64_t trackId = m_app.trackId;
+    const std::string country = m_country;
+    auto handOff = m_keys.worker().handOff(this, toggling);
+    const bool watched = co_await handOff;
+    if (trackId != m_app.trackId || country != m_country) {
+        co_return;
+    }
     m_needsRead = false;
-    m_watched = !m_watched;
+    m_watched = watched;
     showState();
 }
 

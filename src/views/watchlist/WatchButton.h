@@ -3,6 +3,7 @@
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
 
+#include <QCoroTask>
 #include <QToolButton>
 #include <string>
 
@@ -12,7 +13,7 @@ class WatchedKeys;
 
 /// The toolbar toggle that puts the app of a page on the watchlist in one storefront or takes it
 /// off (Ctrl+D). It reads the store when it is given another app or storefront; after that only
-/// its own presses change it, each shown at once.
+/// its own presses change it, each showing what the store holds once the toggle has run.
 class WatchButton : public QToolButton
 {
     Q_OBJECT
@@ -26,8 +27,8 @@ public:
 
     bool isWatched() const { return m_watched; }
 
-    /// Adds or removes the entry.
-    void toggle();
+    /// Adds or removes the entry, whichever the store calls for, and shows the outcome.
+    QCoro::Task<> toggle();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -182,7 +182,7 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     auto* menu = new QMenu(parent);
     menu->addAction(tr("Configure Alerts…"), this, [this, app] {
         auto* sheet = new AlertSettingsSheet(
-            app, [this](const WatchedApp& changed) { write(changed); }, this);
+            app, [this, entry = app.id](AlertSettingsSheet::Change change) { amend(entry, std::move(change)); }, this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
     });
@@ -223,19 +223,33 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     });
     copy->setEnabled(link.has_value());
     menu->addSeparator();
-    menu->addAction(tr("Remove from Watchlist"), this, [this, app] { write(app, true); });
+    menu->addAction(tr("Remove from Watchlist"), this, [this, app] { removeEntry(app); });
     return menu;
 }
 
-void WatchlistPage::write(WatchedApp app, bool remove)
+void WatchlistPage::amend(RecordId entry, std::function<void(WatchedApp&)> change)
 {
-    m_context.storeWorker.run([app, remove](ModelContext& store) {
+    m_context.storeWorker.run([entry, change = std::move(change)](ModelContext& store) {
         try {
-            if (remove) {
-                store.remove(app);
-            } else {
-                store.update(app);
+            std::optional<WatchedApp> stored = store.record<WatchedApp>(entry);
+            if (!stored) {
+                return;
             }
+            change(*stored);
+            store.update(*stored);
+            store.save();
+        } catch (const std::exception&) {
+            // A failed save is dropped; the worker's shared context forgets it.
+            store.rollback();
+        }
+    });
+}
+
+void WatchlistPage::removeEntry(const WatchedApp& app)
+{
+    m_context.storeWorker.run([app](ModelContext& store) {
+        try {
+            store.remove(app);
             store.save();
         } catch (const std::exception&) {
             // A failed save is dropped; the worker's shared context forgets it.

@@ -5,6 +5,7 @@
 #include "models/WatchedApp.h"
 #include "views/shell/Page.h"
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -64,8 +65,10 @@ private:
     void updateToolbar();
     void openRow(const QModelIndex& index);
     void showRowMenu(const QModelIndex& index, const QPoint& globalPosition);
-    /// A change of one watched app, written on the store's worker.
-    void write(WatchedApp app, bool remove = false);
+    /// Applies the change to the entry as the store holds it then, on the store's worker; nothing
+    /// when the entry is gone.
+    void amend(RecordId entry, std::function<void(WatchedApp&)> change);
+    void removeEntry(const WatchedApp& app);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
