@@ -16,6 +16,7 @@
 #include "platform/Store.h"
 #include "views/detail/DetailWindows.h"
 #include "views/settings/SettingsView.h"
+#include "views/settings/UpdateAnnouncer.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 
@@ -52,6 +53,8 @@ KorvaneApp::KorvaneApp(QObject* parent)
 {
     m_detailWindows = std::make_unique<DetailWindows>(*m_pageContext);
     m_detailWindows->install();
+    // Made before the updater's first check can end: the automatic check at launch is announced too.
+    m_updateAnnouncer = std::make_unique<UpdateAnnouncer>(m_services->updater());
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
     connect(m_signals.get(), &AppSignals::openSettings, this, &KorvaneApp::showSettings);
     followSettings();
