@@ -50,9 +50,10 @@ inline const QString kTaskbarHiddenCaption =
     QStringLiteral("The taskbar icon is hidden — Korvane runs from the tray. Reopen its window from the tray icon.");
 inline const QString kTaskbarShownCaption =
     QStringLiteral("Turn this on to hide the taskbar icon and run Korvane from the tray only.");
-/// The tray icon is the only way back to a window while the taskbar icon is hidden.
+/// Shown instead of the offer to hide the taskbar icon on a desktop without a tray, where the tray
+/// icon could not be the way back to a window.
 inline const QString kTrayNeededCaption =
-    QStringLiteral("The tray icon stays while the taskbar icon is hidden, so Korvane can always be reached.");
+    QStringLiteral("This desktop shows no tray icons, so the taskbar icon stays — it is the way back to Korvane.");
 inline const QString kLoginItemCaption = QStringLiteral(
     "Adds Korvane to the applications your desktop starts at login. Price checks only run while the app is open, "
     "so this is what keeps alerts arriving without you launching it. Pair it with “Hide icon in taskbar” to have "

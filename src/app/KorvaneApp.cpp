@@ -8,6 +8,7 @@
 #include "app/ApplicationsFolderDialog.h"
 #include "app/Services.h"
 #include "app/SingleInstance.h"
+#include "app/SystemTray.h"
 #include "app/TrayIcon.h"
 #include "app/TrayOnlyMode.h"
 #include "app/WindowLocator.h"
@@ -162,8 +163,10 @@ void KorvaneApp::followSettings()
     } else if (!showTray && m_tray) {
         m_tray.reset();
     }
-    // With a tray icon, or in tray-only mode, closing the last window keeps the application running.
-    QApplication::setQuitOnLastWindowClosed(!showTray && !m_defaults->boolean(SettingsKeys::hideDockIcon));
+    // With a tray icon, or in tray-only mode, closing the last window keeps the application running;
+    // on a desktop without a tray nothing would be left to come back through.
+    const bool keptInTray = SystemTray::isAvailable() && (showTray || m_defaults->boolean(SettingsKeys::hideDockIcon));
+    QApplication::setQuitOnLastWindowClosed(!keptInTray);
 }
 
 void KorvaneApp::quit()

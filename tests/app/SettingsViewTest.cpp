@@ -6,6 +6,7 @@
 #include "app/DemoDataService.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "app/SystemTray.h"
 #include "models/CachedApp.h"
 #include "models/DetailLayout.h"
 #include "models/MaintenanceHealth.h"
@@ -108,7 +109,11 @@ private slots:
         m_harness = test::PageHarness::fresh("settings");
     }
 
-    void cleanup() { m_harness.reset(); }
+    void cleanup()
+    {
+        m_harness.reset();
+        SystemTray::setProbe({});
+    }
 
     void theWindowReopensOnTheStoredTab()
     {
@@ -300,6 +305,7 @@ private slots:
 
     void theTaskbarIconIsNeverHiddenWithoutTheTrayIcon()
     {
+        SystemTray::setProbe([] { return true; });
         GeneralSettingsTab tab(*m_harness->context, [] {});
         auto* tray = tab.findChild<QCheckBox*>("showTrayIcon");
         auto* hide = tab.findChild<QCheckBox*>("hideTaskbarIcon");
