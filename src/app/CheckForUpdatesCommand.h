@@ -9,8 +9,9 @@ namespace korvane {
 
 class UpdaterService;
 
-/// The menu command "Check for Updates…": starts a check by hand and shows what it found. It is
-/// enabled only when the updater can check, read each time its menu opens.
+/// The menu command "Check for Updates…": starts a check by hand, whose outcome the application
+/// shows as it shows every check the user starts. It is enabled only when the updater can check,
+/// read each time its menu opens.
 class CheckForUpdatesCommand : public QObject
 {
     Q_OBJECT
@@ -28,11 +29,9 @@ public:
 
 private:
     void trigger();
-    void showResult(bool userInitiated);
 
     UpdaterService& m_updater;
     QAction* m_action;
-    bool m_awaitingResult = false;
 };
 
 } // namespace korvane

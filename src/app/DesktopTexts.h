@@ -50,9 +50,10 @@ inline const QString kTaskbarHiddenCaption =
     QStringLiteral("The taskbar icon is hidden — Korvane runs from the tray. Reopen its window from the tray icon.");
 inline const QString kTaskbarShownCaption =
     QStringLiteral("Turn this on to hide the taskbar icon and run Korvane from the tray only.");
-/// The tray icon is the only way back to a window while the taskbar icon is hidden.
+/// Shown instead of the offer to hide the taskbar icon on a desktop without a tray, where the tray
+/// icon could not be the way back to a window.
 inline const QString kTrayNeededCaption =
-    QStringLiteral("The tray icon stays while the taskbar icon is hidden, so Korvane can always be reached.");
+    QStringLiteral("This desktop shows no tray icons, so the taskbar icon stays — it is the way back to Korvane.");
 inline const QString kLoginItemCaption = QStringLiteral(
     "Adds Korvane to the applications your desktop starts at login. Price checks only run while the app is open, "
     "so this is what keeps alerts arriving without you launching it. Pair it with “Hide icon in taskbar” to have "
@@ -62,6 +63,30 @@ inline const QString kNotificationsOffWarning = QStringLiteral(
 inline const QString kNotificationsOffOnboarding =
     QStringLiteral("You can turn them on later in the desktop's notification settings. Alerts are still recorded in "
                    "the Alerts section.");
+/// The computer Korvane runs on, where the texts of My Apps and its onboarding step name the machine.
+inline const QString kOnThisComputer = QStringLiteral("On this computer");
+inline const QString kInstalledFilterHelp = QStringLiteral("Filter by whether the app is on this computer");
+inline const QString kScanFolderHelp =
+    QStringLiteral("Find apps installed on this computer and match them to the App Store");
+inline const QString kInstalledVersionFeature =
+    QStringLiteral("Compares the version on this computer with the one on the store.");
+inline const QString kScanPrivacyNote =
+    QStringLiteral("The scan reads app names and bundle identifiers from your Applications folder and asks the App "
+                   "Store about them. Nothing else leaves this computer, and you can do this later from My Apps.");
+
+/// "9 on this computer", the installed part of My Apps' status line.
+inline QString installedCount(qsizetype count)
+{
+    return QString::number(count) + QStringLiteral(" on this computer");
+}
+
+/// The scan's failure without a network.
+inline QString offlineScanFailure(int scanned)
+{
+    return QStringLiteral("No internet connection. Korvane found ") + QString::number(scanned) +
+           QStringLiteral(" apps on this computer but needs the network to match them to the App Store.");
+}
+
 /// The command-line pane: the file manager and a terminal stand in for the platform's own.
 inline const QString kShowAppInFileManager = QStringLiteral("Show App in File Manager");
 inline const QString kPasteInTerminal = QStringLiteral(

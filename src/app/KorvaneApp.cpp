@@ -8,6 +8,7 @@
 #include "app/ApplicationsFolderDialog.h"
 #include "app/Services.h"
 #include "app/SingleInstance.h"
+#include "app/SystemTray.h"
 #include "app/TrayIcon.h"
 #include "app/TrayOnlyMode.h"
 #include "app/WindowLocator.h"
@@ -16,6 +17,7 @@
 #include "platform/Store.h"
 #include "views/detail/DetailWindows.h"
 #include "views/settings/SettingsView.h"
+#include "views/settings/UpdateAnnouncer.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 
@@ -52,6 +54,8 @@ KorvaneApp::KorvaneApp(QObject* parent)
 {
     m_detailWindows = std::make_unique<DetailWindows>(*m_pageContext);
     m_detailWindows->install();
+    // Made before the updater's first check can end: the automatic check at launch is announced too.
+    m_updateAnnouncer = std::make_unique<UpdateAnnouncer>(m_services->updater());
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
     connect(m_signals.get(), &AppSignals::openSettings, this, &KorvaneApp::showSettings);
     followSettings();
@@ -159,8 +163,10 @@ void KorvaneApp::followSettings()
     } else if (!showTray && m_tray) {
         m_tray.reset();
     }
-    // With a tray icon, or in tray-only mode, closing the last window keeps the application running.
-    QApplication::setQuitOnLastWindowClosed(!showTray && !m_defaults->boolean(SettingsKeys::hideDockIcon));
+    // With a tray icon, or in tray-only mode, closing the last window keeps the application running;
+    // on a desktop without a tray nothing would be left to come back through.
+    const bool keptInTray = SystemTray::isAvailable() && (showTray || m_defaults->boolean(SettingsKeys::hideDockIcon));
+    QApplication::setQuitOnLastWindowClosed(!keptInTray);
 }
 
 void KorvaneApp::quit()

@@ -19,9 +19,11 @@ class MainWindow;
 class Services;
 class Store;
 class TrayIcon;
+class UpdateAnnouncer;
 
 /// The windowed application: the shared state and services, built once, and its windows: main
-/// windows, the settings window and the tray icon (shown while "showMenuBarExtra" is true).
+/// windows, the settings window, the tray icon (shown while "showMenuBarExtra" is true) and what the
+/// updater found.
 class KorvaneApp : public QObject
 {
     Q_OBJECT
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<DetailWindows> m_detailWindows;
+    std::unique_ptr<UpdateAnnouncer> m_updateAnnouncer;
     QPointer<QWidget> m_settings;
 };
 

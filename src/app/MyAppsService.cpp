@@ -1,5 +1,6 @@
 #include "app/MyAppsService.h"
 
+#include "app/DesktopTexts.h"
 #include "app/Handoff.h"
 #include "models/OwnedApp.h"
 #include "models/UserLocale.h"
@@ -185,8 +186,7 @@ std::string MyAppsService::failureText(const std::exception_ptr& error, int scan
         std::rethrow_exception(error);
     } catch (const TransportError& transport) {
         if (transport.code() == TransportErrorCode::notConnected) {
-            return "No internet connection. Korvane found " + std::to_string(scanned) +
-                   " apps on this Mac but needs the network to match them to the App Store.";
+            return DesktopTexts::offlineScanFailure(scanned).toStdString();
         }
         return "Couldn't reach the App Store. " + std::string(TransportError::description(transport.code()));
     } catch (const ITunesError& store) {

@@ -1,9 +1,11 @@
 #include "app/TrayOnlyMode.h"
 
+#include "app/SystemTray.h"
 #include "app/WindowLocator.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 namespace korvane::TrayOnlyMode {
@@ -12,19 +14,46 @@ namespace {
 
 bool g_hidden = false;
 
+// A window leaves the taskbar as a tool window. Qt clears a tool window's quit-on-close for good, and
+// clearing the tool flag alone would leave a window with a parent no window at all: each window keeps
+// its own flags and quit-on-close here while it has no taskbar entry, and gets them back with it.
+constexpr const char* kFlagsProperty = "korvaneFlagsWithTaskbarEntry";
+constexpr const char* kQuitOnCloseProperty = "korvaneQuitOnCloseWithTaskbarEntry";
+
+void hideTaskbarEntry(QWidget* widget)
+{
+    if (widget->windowType() != Qt::Window) {
+        return;
+    }
+    widget->setProperty(kFlagsProperty, static_cast<int>(widget->windowFlags()));
+    widget->setProperty(kQuitOnCloseProperty, widget->testAttribute(Qt::WA_QuitOnClose));
+    widget->setWindowFlag(Qt::Tool, true);
+}
+
+void showTaskbarEntry(QWidget* widget)
+{
+    const QVariant flags = widget->property(kFlagsProperty);
+    if (!flags.isValid()) {
+        return;
+    }
+    widget->setWindowFlags(Qt::WindowFlags::fromInt(flags.toInt()));
+    widget->setAttribute(Qt::WA_QuitOnClose, widget->property(kQuitOnCloseProperty).toBool());
+    widget->setProperty(kFlagsProperty, QVariant());
+    widget->setProperty(kQuitOnCloseProperty, QVariant());
+}
+
 // A tool window has no taskbar entry; changing the flag hides a window, so a shown one is shown again.
 void setTaskbarEntries(bool hidden)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->windowType() != Qt::Window && widget->windowType() != Qt::Tool) {
-            continue;
-        }
-        if (widget->windowFlags().testFlag(Qt::Tool) == hidden) {
-            continue;
-        }
         const bool wasVisible = widget->isVisible();
-        widget->setWindowFlag(Qt::Tool, hidden);
-        if (wasVisible) {
+        const Qt::WindowFlags before = widget->windowFlags();
+        if (hidden) {
+            hideTaskbarEntry(widget);
+        } else {
+            showTaskbarEntry(widget);
+        }
+        if (wasVisible && widget->windowFlags() != before) {
             widget->show();
         }
     }
@@ -34,6 +63,8 @@ void setTaskbarEntries(bool hidden)
 
 void apply(bool hidden)
 {
+    // Without a tray the taskbar entry is the only way back to a window.
+    hidden = hidden && SystemTray::isAvailable();
     if (hidden == g_hidden) {
         // Windows opened since the mode was set follow it too.
         if (hidden) {
@@ -44,8 +75,13 @@ void apply(bool hidden)
     g_hidden = hidden;
     setTaskbarEntries(hidden);
     if (!hidden) {
-        // Once the windows are back in the taskbar, the main window comes to the front.
-        QTimer::singleShot(150, qApp, [] { WindowLocator::bringForward(); });
+        // Once the windows are back in the taskbar, the main window comes to the front; one closed
+        // meanwhile stays closed.
+        QTimer::singleShot(150, qApp, [] {
+            if (WindowLocator::find() != nullptr) {
+                WindowLocator::bringForward();
+            }
+        });
     }
 }
 

@@ -97,7 +97,8 @@ signals:
     void automaticallyChecksForUpdatesChanged();
     void lastUpdateCheckDateChanged();
     void lastResultChanged();
-    /// A check ended; `userInitiated` tells a check from the menu from an automatic one.
+    /// A check ended; `userInitiated` tells a check the user started (from the menu or the settings)
+    /// from an automatic one.
     void checkFinished(bool userInitiated);
 
 private:

@@ -3,12 +3,16 @@
 #include "app/KorvaneApp.h"
 #include "app/Services.h"
 #include "app/SingleInstance.h"
+#include "app/SystemTray.h"
 #include "app/TrayIcon.h"
+#include "app/TrayOnlyMode.h"
 #include "app/WatchlistMonitor.h"
 #include "app/WindowLocator.h"
 #include "models/AlertRecord.h"
 #include "models/WatchedApp.h"
+#include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
+#include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
 #include "support/QtTestMain.h"
@@ -16,8 +20,11 @@
 #include "views/shell/NavigationStack.h"
 #include "views/shell/RootView.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +39,14 @@ QProcessEnvironment offscreen()
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     return environment;
+}
+
+// Neither the onboarding nor What's New comes between the user and the main window.
+void skipFirstRunSheets()
+{
+    AppDefaults defaults(UserDefaults::standard().file());
+    defaults.setBoolean(SettingsKeys::hasOnboarded.key, true);
+    defaults.set(SettingsKeys::lastSeenWhatsNewVersion, std::string(WhatsNew::kVersion));
 }
 
 // The running instance answers only after it has shown its main window.
@@ -49,6 +64,8 @@ class AppStartTest : public QObject
 private slots:
 
     void init() { std::filesystem::remove(UserDefaults::standard().file()); }
+
+    void cleanup() { SystemTray::setProbe({}); }
 
     void argumentsThatAreNoCommandStartTheWindowedApplication_data()
     {
@@ -185,6 +202,60 @@ private slots:
         QVERIFY2(WindowLocator::find() == nullptr, "the settings window is no main window");
         korvane.trayIcon()->menu().actions()[6]->trigger();
         QVERIFY(qobject_cast<MainWindow*>(WindowLocator::find()) != nullptr);
+    }
+
+    void closingTheMainWindowQuitsOnceTheTaskbarIconIsBackAndTheTrayIconOff()
+    {
+        SystemTray::setProbe([] { return true; });
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        QPointer<MainWindow> window = &korvane.openMainWindow();
+        korvane.showSettings();
+        QPointer<QWidget> settings = korvane.settingsWindow();
+        auto* hide = settings->findChild<QCheckBox*>("hideTaskbarIcon");
+        auto* tray = settings->findChild<QCheckBox*>("showTrayIcon");
+        hide->click();
+        QVERIFY(TrayOnlyMode::isHidden());
+        hide->click();
+        QVERIFY(!TrayOnlyMode::isHidden());
+        tray->click();
+        QVERIFY(korvane.trayIcon() == nullptr);
+        settings->close();
+
+        // Nothing left open: the application ends.
+        QTimer::singleShot(0, window, [window] { window->close(); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stuck.start(kProcessTimeoutMs);
+        QCOMPARE(QApplication::exec(), 0);
+    }
+
+    void withoutATrayClosingTheMainWindowQuits()
+    {
+        SystemTray::setProbe([] { return false; });
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        QVERIFY2(korvane.defaults().boolean(SettingsKeys::showMenuBarExtra), "the tray icon is on");
+        QPointer<MainWindow> window = &korvane.openMainWindow();
+        korvane.showSettings();
+        QPointer<QWidget> settings = korvane.settingsWindow();
+        auto* hide = settings->findChild<QCheckBox*>("hideTaskbarIcon");
+        QVERIFY(!hide->isEnabled());
+        QCOMPARE(settings->findChild<QLabel*>("taskbarCaption")->text(),
+                 QString("This desktop shows no tray icons, so the taskbar icon stays — it is the way back to "
+                         "Korvane."));
+        // Stored elsewhere, the tray-only mode still leaves the windows in the taskbar.
+        korvane.defaults().setBoolean(SettingsKeys::hideDockIcon.key, true);
+        QVERIFY(!TrayOnlyMode::isHidden());
+        settings->close();
+
+        QTimer::singleShot(0, window, [window] { window->close(); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stuck.start(kProcessTimeoutMs);
+        QCOMPARE(QApplication::exec(), 0);
     }
 
     void aClickedNotificationReopensAClosedMainWindow()

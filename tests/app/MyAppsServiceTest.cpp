@@ -204,7 +204,7 @@ private slots:
             return MyAppsService::failureText(std::make_exception_ptr(error), 12);
         };
         QCOMPARE(text(TransportError(TransportErrorCode::notConnected)),
-                 std::string("No internet connection. Korvane found 12 apps on this Mac but needs the network to "
+                 std::string("No internet connection. Korvane found 12 apps on this computer but needs the network to "
                              "match them to the App Store."));
         QCOMPARE(text(ITunesError::httpStatus(503)),
                  std::string("Couldn't reach the App Store. Apple's server returned an error (HTTP 503)."));

@@ -23,6 +23,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDialog>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -189,9 +190,19 @@ private slots:
         QVERIFY(!view->backButton().isHidden());
         view->backButton().click();
         QCOMPARE(view->step(), OnboardingView::Step::welcome);
-        for (int i = 0; i < 3; ++i) {
-            view->advance();
+        view->advance();
+        view->advance();
+        QCOMPARE(view->step(), OnboardingView::Step::library);
+        // The library step names the computer, not the other platform's machine.
+        QStringList libraryTexts;
+        for (const QLabel* label : view->stepView()->findChildren<QLabel*>()) {
+            libraryTexts << label->text();
         }
+        QVERIFY(libraryTexts.contains("Compares the version on this computer with the one on the store."));
+        QVERIFY(libraryTexts.contains("The scan reads app names and bundle identifiers from your Applications folder "
+                                      "and asks the App Store about them. Nothing else leaves this computer, and you "
+                                      "can do this later from My Apps."));
+        view->advance();
         QCOMPARE(view->step(), OnboardingView::Step::watch);
         QTRY_COMPARE(view->suggestions().size(), std::size_t(8));
         QTRY_VERIFY(!view->isLoading());

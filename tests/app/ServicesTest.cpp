@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/PriceSeedService.h"
 #include "app/SharedClients.h"
+#include "app/SystemTray.h"
 #include "app/TrayOnlyMode.h"
 #include "app/WatchlistMonitor.h"
 #include "models/AlertRecord.h"
@@ -139,6 +140,12 @@ class ServicesTest : public QObject
     const Store& store() { return *m_store; }
 
 private slots:
+
+    void initTestCase()
+    {
+        // The offscreen platform shows no tray; the tray-only mode needs one.
+        SystemTray::setProbe([] { return true; });
+    }
 
     void init()
     {
@@ -343,6 +350,31 @@ private slots:
         QVERIFY(window.isVisible());
         TrayOnlyMode::apply(false);
         QVERIFY(!window.windowFlags().testFlag(Qt::Tool));
+        // Back in the taskbar, closing it may end the application again.
+        QVERIFY(window.testAttribute(Qt::WA_QuitOnClose));
+    }
+
+    void aWindowThatIsNoTaskbarEntryOrWithoutATrayKeepsItsFlags()
+    {
+        QWidget owner;
+        QWidget sheet(&owner, Qt::Window);
+        QWidget window;
+        window.setAttribute(Qt::WA_QuitOnClose, false);
+        for (QWidget* shown : {&owner, &sheet, &window}) {
+            shown->show();
+        }
+        TrayOnlyMode::apply(true);
+        QVERIFY(sheet.windowFlags().testFlag(Qt::Tool));
+        TrayOnlyMode::apply(false);
+        QCOMPARE(sheet.windowType(), Qt::Window);
+        QVERIFY(sheet.isVisible());
+        QVERIFY(!window.testAttribute(Qt::WA_QuitOnClose));
+
+        SystemTray::setProbe([] { return false; });
+        TrayOnlyMode::apply(true);
+        SystemTray::setProbe([] { return true; });
+        QVERIFY(!TrayOnlyMode::isHidden());
+        QCOMPARE(window.windowType(), Qt::Window);
     }
 };
 

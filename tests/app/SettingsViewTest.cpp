@@ -7,6 +7,7 @@
 #include "app/PageContext.h"
 #include "app/Services.h"
 #include "app/WatchlistMonitor.h"
+#include "app/SystemTray.h"
 #include "models/CachedApp.h"
 #include "models/DetailLayout.h"
 #include "models/MaintenanceHealth.h"
@@ -109,7 +110,11 @@ private slots:
         m_harness = test::PageHarness::fresh("settings");
     }
 
-    void cleanup() { m_harness.reset(); }
+    void cleanup()
+    {
+        m_harness.reset();
+        SystemTray::setProbe({});
+    }
 
     void theWindowReopensOnTheStoredTab()
     {
@@ -318,6 +323,7 @@ private slots:
 
     void theTaskbarIconIsNeverHiddenWithoutTheTrayIcon()
     {
+        SystemTray::setProbe([] { return true; });
         GeneralSettingsTab tab(*m_harness->context, [] {});
         auto* tray = tab.findChild<QCheckBox*>("showTrayIcon");
         auto* hide = tab.findChild<QCheckBox*>("hideTaskbarIcon");

@@ -173,7 +173,19 @@ private slots:
                  QString("Scanned 5 apps · added 4 · 1 not on the App Store\n\n"
                          "Not found on the App Store (installed from elsewhere):\nHomebrewed"));
         QTRY_COMPARE(page.shownContent(), QString("list"));
-        QCOMPARE(page.statusLine(), QString("4 apps · 4 on this Mac · 1 updatable"));
+        QCOMPARE(page.statusLine(), QString("4 apps · 4 on this computer · 1 updatable"));
+        // The texts that name the machine name the computer.
+        QCOMPARE(page.findChild<QToolButton*>("scanApplicationsFolder")->toolTip(),
+                 QString("Find apps installed on this computer and match them to the App Store"));
+        QComboBox* installed = nullptr;
+        for (QComboBox* box : page.findChildren<QComboBox*>()) {
+            if (box->accessibleName() == "Installed") {
+                installed = box;
+            }
+        }
+        QVERIFY(installed != nullptr);
+        QCOMPARE(installed->toolTip(), QString("Filter by whether the app is on this computer"));
+        QVERIFY(installed->findText("On this computer") >= 0);
 
         // Flat by name under the banner; then each grouping, its fallback heading last.
         QCOMPARE(shown(page.model()), (QStringList{"! 1 app can be updated", "Alpha", "Beta", "Delta", "Gamma"}));
@@ -288,7 +300,7 @@ private slots:
         MyAppsView page(*m_harness->context);
         page.show();
         QTRY_COMPARE(shown(page.model()), (QStringList{"! 1 app can be updated", "Alpha"}));
-        QTRY_VERIFY(page.statusLine().startsWith("1 app · 1 on this Mac · 1 updatable · checked "));
+        QTRY_VERIFY(page.statusLine().startsWith("1 app · 1 on this computer · 1 updatable · checked "));
         QCOMPARE(m_web->requestsFor("/lookup").size(), std::size_t(1));
 
         // View › Refresh asks again; it never scans.
@@ -375,11 +387,11 @@ private slots:
                                  i < 2 ? std::optional<std::string>("2") : std::nullopt));
         }
         QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, false, Date::fromUnixTime(1'741'183'500)}, now),
-                 QString("12 apps · 9 on this Mac · 2 updatable · checked 14:05"));
+                 QString("12 apps · 9 on this computer · 2 updatable · checked 14:05"));
         QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, false, Date::fromUnixTime(1'740'000'000)}, now),
-                 QString("12 apps · 9 on this Mac · 2 updatable · checked 19 Feb"));
+                 QString("12 apps · 9 on this computer · 2 updatable · checked 19 Feb"));
         QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, true, now}, now),
-                 QString("12 apps · 9 on this Mac · 2 updatable · checking for updates…"));
+                 QString("12 apps · 9 on this computer · 2 updatable · checking for updates…"));
         QCOMPARE(MyAppsListing::statusLine(apps, {std::string("Reading applications…"), true, now}, now),
                  QString("Reading applications…"));
         QCOMPARE(MyAppsListing::statusLine({owned(1, "One")}, {}, now), QString("1 app"));

@@ -349,6 +349,37 @@ private slots:
         QCOMPARE(shown->committedZoom(), ScreenshotZoom());
     }
 
+    void aScreenshotThatFailedIsAskedForAgainOnlyAfterPagingAway()
+    {
+        // Nothing answers the full-size addresses: each load fails.
+        auto shown = viewer(shots(2));
+        showActive(*shown);
+        const std::string first = "/shots/1/1352x2400bb.png";
+        QTRY_COMPARE(m_store->requestsFor(first).size(), std::size_t(1));
+        QTRY_COMPARE(m_loader->inFlightCount(), std::size_t(0));
+        QVERIFY(!shown->canvas().hasImage());
+
+        // Zoom steps and a drag redraw the viewer without asking the store again.
+        child(*shown, "zoomIn")->click();
+        QTest::keyClick(shown.get(), Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(m_loader->inFlightCount(), std::size_t(0));
+        ScreenshotCanvas& canvas = shown->canvas();
+        const QPoint middle = canvas.rect().center();
+        QTest::mousePress(&canvas, Qt::LeftButton, {}, middle);
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(&canvas, middle + QPoint(15 * step, 10 * step));
+            QCOMPARE(m_loader->inFlightCount(), std::size_t(0));
+        }
+        QTest::mouseRelease(&canvas, Qt::LeftButton, {}, middle + QPoint(60, 40));
+        QVERIFY(shown->zoom().isZoomed());
+        QCOMPARE(m_store->requestsFor(first).size(), std::size_t(1));
+
+        // Paging to the next screenshot and back asks again.
+        QTest::keyClick(shown.get(), Qt::Key_Right);
+        QTest::keyClick(shown.get(), Qt::Key_Left);
+        QTRY_COMPARE(m_store->requestsFor(first).size(), std::size_t(2));
+    }
+
     void zoomMath()
     {
         ScreenshotZoom zoom;

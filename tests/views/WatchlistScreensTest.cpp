@@ -510,6 +510,37 @@ private slots:
         QCOMPARE(mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "fr")), std::int64_t(1));
     }
 
+    void aMoveFromAStorefrontOutsideTheTableStartsWithNothingChosen()
+    {
+        WatchedApp entry(storeApp(7, "Notes", 4.99), Platform::iphone, "zz");
+        mainContext().insert(entry);
+        mainContext().save();
+        WatchlistPage page(*m_harness->context);
+        page.show();
+        QTRY_COMPARE(page.model().rowCount(), 1);
+        std::unique_ptr<QMenu> menu(page.makeRowMenu(page.model().record(0).app, nullptr));
+        test::actionNamed(*menu, "Move to Storefront…")->trigger();
+        QPointer<MoveStorefrontSheet> sheet = page.findChild<MoveStorefrontSheet*>();
+        QVERIFY(sheet != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
+
+        auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
+        QCOMPARE(picker->currentIndex(), -1);
+        QVERIFY(!sheet->moveButton().isEnabled());
+        QCOMPARE(sheet->explanation(),
+                 QString("The price will be re-read from the Argentina store, and future alerts will use that "
+                         "store's pricing. Price history already recorded stays with Argentina — the two aren't "
+                         "comparable."));
+        // Return presses no disabled Move: no move starts.
+        QTest::keyClick(sheet.data(), Qt::Key_Return);
+        QVERIFY(!sheet->isMoving());
+        QVERIFY(sheet->isVisible());
+
+        picker->setCurrentIndex(picker->findData(QString("ar")));
+        QVERIFY(sheet->moveButton().isEnabled());
+        sheet->reject();
+    }
+
     void theAppContextMenuTogglesMyAppsInItsStorefrontAndOffersTheStorePage()
     {
         WatchedKeys watched(m_harness->context->storeWorker);

@@ -1,5 +1,6 @@
 #include "views/myapps/MyAppsFilterBar.h"
 
+#include "app/DesktopTexts.h"
 #include "components/IconTable.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
@@ -188,7 +189,7 @@ MyAppsFilterBar::MyAppsFilterBar(QWidget* parent)
         m_status->addItem(MyAppsListing::title(status), static_cast<int>(status));
     }
     m_status->setAccessibleName(tr("Installed"));
-    m_status->setToolTip(tr("Filter by whether the app is on this Mac"));
+    m_status->setToolTip(DesktopTexts::kInstalledFilterHelp);
     connect(m_status, &QComboBox::activated, this, [this](int index) {
         OwnedFilters changed = m_value;
         changed.status = static_cast<F::StatusFilter>(m_status->itemData(index).toInt());

@@ -1,5 +1,6 @@
 #include "views/myapps/MyAppsListing.h"
 
+#include "app/DesktopTexts.h"
 #include "components/Formatters.h"
 #include "models/UserLocale.h"
 
@@ -112,7 +113,7 @@ QString MyAppsListing::statusLine(const std::vector<OwnedApp>& owned, const MyAp
     const auto installed =
         std::count_if(owned.begin(), owned.end(), [](const OwnedApp& app) { return app.installedPath.has_value(); });
     if (installed > 0) {
-        parts << QString::number(installed) + QStringLiteral(" on this Mac");
+        parts << DesktopTexts::installedCount(installed);
     }
     if (const int updatable = updatableCount(owned); updatable > 0) {
         parts << QString::number(updatable) + QStringLiteral(" updatable");
@@ -213,7 +214,7 @@ QString MyAppsListing::title(OwnedFilters::StatusFilter value)
     case updates:
         return tr("Update available");
     case installed:
-        return tr("On this Mac");
+        return DesktopTexts::kOnThisComputer;
     case notInstalled:
         return tr("Not installed");
     }

@@ -65,7 +65,7 @@ public:
     /// section keeping the visible order.
     static std::vector<MyAppsRow> rows(const std::vector<OwnedApp>& visible, OwnedGrouping grouping);
 
-    /// "12 apps · 9 on this Mac · 2 updatable · checked 14:05"; the progress alone during a scan.
+    /// "12 apps · 9 on this computer · 2 updatable · checked 14:05"; the progress alone during a scan.
     static QString statusLine(const std::vector<OwnedApp>& owned, const MyAppsActivity& activity,
                               Date now = Date::now());
     /// The message of the "Scan Complete" alert; nothing without a summary.

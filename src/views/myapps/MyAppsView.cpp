@@ -119,8 +119,8 @@ MyAppsView::MyAppsView(const PageContext& context, QWidget* parent)
     connect(m_add, &QToolButton::clicked, this, [this] { m_addSheet->present(); });
     bar->addWidget(m_add);
 
-    m_scan = toolbarButton(tr("Scan Applications Folder"), "magnifyingglass.circle",
-                           tr("Find apps installed on this Mac and match them to the App Store"), this);
+    m_scan =
+        toolbarButton(tr("Scan Applications Folder"), "magnifyingglass.circle", DesktopTexts::kScanFolderHelp, this);
     m_scan->setObjectName(QStringLiteral("scanApplicationsFolder"));
     connect(m_scan, &QToolButton::clicked, this, &MyAppsView::scanApplicationsFolder);
     bar->addWidget(m_scan);

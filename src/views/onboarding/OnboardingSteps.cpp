@@ -248,7 +248,7 @@ QWidget* OnboardingView::libraryStep()
     auto* features = new QVBoxLayout;
     features->setSpacing(10);
     features->addWidget(featureRow("arrow.down.app.fill", tr("Updates you haven't installed"),
-                                   tr("Compares the version on this Mac with the one on the store."), step));
+                                   DesktopTexts::kInstalledVersionFeature, step));
     features->addWidget(featureRow("tag.fill", tr("Sales on apps you own"),
                                    tr("Apps you already bought still show up in Deals when they drop."), step));
     features->addWidget(featureRow("internaldrive.fill", tr("What each one takes up"),
@@ -259,10 +259,7 @@ QWidget* OnboardingView::libraryStep()
     auto* scanLine = new QStackedWidget(step);
     scanLine->setObjectName(QStringLiteral("scanLine"));
     layout->addWidget(scanLine);
-    layout->addWidget(FormText::label(tr("The scan reads app names and bundle identifiers from your Applications "
-                                         "folder and asks the App Store about them. Nothing else leaves this Mac, and "
-                                         "you can do this later from My Apps."),
-                                      Role::caption, Tone::tertiary, step));
+    layout->addWidget(FormText::label(DesktopTexts::kScanPrivacyNote, Role::caption, Tone::tertiary, step));
     auto& myApps = m_context.myApps;
     const auto startScan = [this] {
         scanLibrary(m_context.myApps, std::make_shared<ModelContext>(m_context.storeWorker.store()),

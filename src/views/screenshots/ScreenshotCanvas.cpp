@@ -35,7 +35,9 @@ ScreenshotCanvas::ScreenshotCanvas(ImageLoader& loader, QWidget* parent)
 
 void ScreenshotCanvas::setUrl(std::optional<std::string> url)
 {
-    if (url == m_url && (m_image || !url)) {
+    // The viewer sets the address on every refresh (each zoom step, each move of a drag): the same
+    // address keeps its load, its image or its failure until another one is shown.
+    if (url == m_url) {
         return;
     }
     m_url = std::move(url);

@@ -33,7 +33,9 @@ public:
 
     explicit ScreenshotCanvas(ImageLoader& loader, QWidget* parent = nullptr);
 
-    /// The screenshot to show, or nothing. A new address starts with the spinner.
+    /// The screenshot to show, or nothing. A new address starts with the spinner; the address shown
+    /// already changes nothing, so a screenshot that failed is asked for again only once another
+    /// one was shown in between.
     void setUrl(std::optional<std::string> url);
     /// The zoom drawn now (it may be on its way to another), and whether the viewer is zoomed: a
     /// zoomed image takes the whole area and can be dragged.

@@ -6,6 +6,7 @@
 #include "app/DemoDataService.h"
 #include "app/DesktopTexts.h"
 #include "app/StoreWorker.h"
+#include "app/SystemTray.h"
 #include "app/UpdaterService.h"
 #include "components/Formatters.h"
 #include "models/Storefront.h"
@@ -258,6 +259,7 @@ QWidget* GeneralSettingsTab::appearanceSection()
     m_hideDock = new QCheckBox(DesktopTexts::kHideTaskbarIcon, box);
     m_hideDock->setObjectName(QStringLiteral("hideTaskbarIcon"));
     m_dockCaption = FormText::label({}, FormText::Role::caption, FormText::Tone::secondary, box);
+    m_dockCaption->setObjectName(QStringLiteral("taskbarCaption"));
     column->addWidget(m_showTray);
     column->addWidget(m_hideDock);
     column->addWidget(m_dockCaption);
@@ -321,14 +323,19 @@ void GeneralSettingsTab::reload()
                                       "to compare against.")
                                  : tr("Charts show positions only, with no movement arrows."));
 
-    const bool hidden = defaults.boolean(SettingsKeys::hideDockIcon);
+    // Without a tray on the desktop the taskbar icon is not offered for hiding (and is not hidden).
+    const bool trayAvailable = SystemTray::isAvailable();
+    const bool hidden = trayAvailable && defaults.boolean(SettingsKeys::hideDockIcon);
     {
         const QSignalBlocker a(m_showTray);
         const QSignalBlocker b(m_hideDock);
         m_showTray->setChecked(defaults.boolean(SettingsKeys::showMenuBarExtra));
         m_hideDock->setChecked(hidden);
     }
-    m_dockCaption->setText(hidden ? DesktopTexts::kTaskbarHiddenCaption : DesktopTexts::kTaskbarShownCaption);
+    m_hideDock->setEnabled(trayAvailable);
+    m_dockCaption->setText(!trayAvailable ? DesktopTexts::kTrayNeededCaption
+                           : hidden       ? DesktopTexts::kTaskbarHiddenCaption
+                                          : DesktopTexts::kTaskbarShownCaption);
 }
 
 void GeneralSettingsTab::reloadUpdater()

@@ -137,13 +137,17 @@ const Storefront& MoveStorefrontSheet::storefrontOf(const std::string& code)
 
 std::string MoveStorefrontSheet::target() const
 {
+    // Nothing chosen (the entry's storefront is not in the table) means staying where it is.
+    if (m_picker->currentIndex() < 0) {
+        return m_app.country;
+    }
     return m_picker->currentData().toString().toStdString();
 }
 
 void MoveStorefrontSheet::setTarget(const std::string& code)
 {
-    // A code the table does not hold leaves the picker on the table's first row.
-    m_picker->setCurrentIndex(std::max(0, m_picker->findData(QString::fromStdString(code))));
+    // A code the table does not hold leaves the picker with nothing chosen.
+    m_picker->setCurrentIndex(m_picker->findData(QString::fromStdString(code)));
     refresh();
 }
 

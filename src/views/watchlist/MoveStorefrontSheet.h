@@ -27,7 +27,7 @@ public:
     /// The entry, as written once the move is done.
     const WatchedApp& app() const { return m_app; }
 
-    /// The storefront chosen in the picker.
+    /// The storefront chosen in the picker; the entry's own while nothing is chosen.
     std::string target() const;
     void setTarget(const std::string& code);
 

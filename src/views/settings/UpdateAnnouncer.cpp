@@ -1,0 +1,50 @@
+#include "views/settings/UpdateAnnouncer.h"
+
+#include "app/UpdaterService.h"
+#include "app/WindowLocator.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace korvane {
+
+UpdateAnnouncer::UpdateAnnouncer(UpdaterService& updater, QObject* parent)
+    : QObject(parent)
+    , m_updater(updater)
+{
+    connect(&m_updater, &UpdaterService::checkFinished, this, &UpdateAnnouncer::announce);
+}
+
+UpdateAnnouncer::~UpdateAnnouncer()
+{
+    delete m_box;
+}
+
+void UpdateAnnouncer::announce(bool userInitiated)
+{
+    // An automatic check speaks up only when it found something to get.
+    const bool newer = m_updater.lastOutcome() == UpdateCheckOutcome::updateAvailable;
+    if ((!userInitiated && !newer) || !m_updater.lastResult()) {
+        return;
+    }
+    if (m_box) {
+        m_box->setText(*m_updater.lastResult());
+        m_box->raise();
+        return;
+    }
+    QWidget* window = QApplication::activeWindow() ? QApplication::activeWindow() : WindowLocator::find();
+    m_box = new QMessageBox(QMessageBox::Information, tr("Software Update"), *m_updater.lastResult(), QMessageBox::Ok,
+                            window);
+    m_box->setObjectName(QStringLiteral("softwareUpdateBox"));
+    // The address is shown as text to copy; nothing from the feed is interpreted as markup.
+    m_box->setTextFormat(Qt::PlainText);
+    m_box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_box->setAttribute(Qt::WA_DeleteOnClose);
+    if (window != nullptr) {
+        m_box->open();
+    } else {
+        m_box->show();
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,128 @@
+// What the application shows of its update checks: every check the user starts, from the Help menu
+// or from Settings, and a newer version found by the automatic check at launch.
+#include "app/KorvaneApp.h"
+#include "app/Services.h"
+#include "app/UpdaterService.h"
+#include "support/FakeStore.h"
+#include "support/MenuActions.h"
+#include "support/QtTestMain.h"
+#include "views/shell/MainWindow.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace korvane;
+using korvane::test::FakeReply;
+using korvane::test::FakeStore;
+
+namespace {
+
+const char* const kFeed = "/feed.json";
+
+FakeReply feedOffering(const char* version)
+{
+    return FakeReply::json(std::string(R"({"version":")") + version + R"(","url":"https://example.com/korvane"})");
+}
+
+QList<QMessageBox*> shownUpdateBoxes()
+{
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible() && box->windowTitle() == "Software Update") {
+            boxes << box;
+        }
+    }
+    return boxes;
+}
+
+QMenu* helpMenu(MainWindow& window)
+{
+    for (QAction* action : window.menuBar()->actions()) {
+        if (action->text() == "&Help") {
+            return action->menu();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class UpdateAnnouncementTest : public QObject
+{
+    Q_OBJECT
+
+    FakeStore m_feed;
+
+private slots:
+
+    void initTestCase()
+    {
+        // The application's one updater reads its feed when it is first asked for, at the first start.
+        m_feed.answer(kFeed, feedOffering("1.10"));
+        ::setenv(UpdaterService::kFeedVariable, m_feed.url(kFeed).c_str(), 1);
+    }
+
+    void theCheckAtLaunchAnnouncesANewerVersion()
+    {
+        KorvaneApp korvane;
+        korvane.openMainWindow();
+        QTRY_COMPARE(shownUpdateBoxes().size(), qsizetype(1));
+        QCOMPARE(shownUpdateBoxes().front()->text(),
+                 QString("Korvane 1.10 is available — you have 1.2. Get it from https://example.com/korvane"));
+        QCOMPARE(m_feed.requestsFor(kFeed).size(), std::size_t(1));
+        shownUpdateBoxes().front()->button(QMessageBox::Ok)->click();
+        QVERIFY(shownUpdateBoxes().isEmpty());
+    }
+
+    void aCheckTheUserStartsShowsWhatItFound_data()
+    {
+        QTest::addColumn<bool>("fromSettings");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("shown");
+        const QString upToDate = "You're up to date. Korvane 1.2 is the newest version.";
+        QTest::newRow("Check Now in Settings, up to date") << true << "1.2" << upToDate;
+        QTest::newRow("Check Now in Settings, newer")
+            << true << "2.0"
+            << "Korvane 2.0 is available — you have 1.2. Get it from https://example.com/korvane";
+        QTest::newRow("Help › Check for Updates…, up to date") << false << "1.1" << upToDate;
+    }
+
+    void aCheckTheUserStartsShowsWhatItFound()
+    {
+        QFETCH(bool, fromSettings);
+        QFETCH(QString, offered);
+        QFETCH(QString, shown);
+        m_feed.answer(kFeed, feedOffering(offered.toUtf8().constData()));
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        UpdaterService& updater = korvane.services().updater();
+        QTRY_VERIFY(updater.canCheckForUpdates());
+        QVERIFY(shownUpdateBoxes().isEmpty());
+        const std::size_t asked = m_feed.requestsFor(kFeed).size();
+
+        if (fromSettings) {
+            korvane.showSettings();
+            auto* checkNow = korvane.settingsWindow()->findChild<QPushButton*>("checkUpdatesButton");
+            QVERIFY(checkNow != nullptr && checkNow->isEnabled());
+            checkNow->click();
+        } else {
+            QMenu* help = helpMenu(window);
+            QVERIFY(help != nullptr);
+            emit help->aboutToShow();
+            QAction* check = test::actionNamed(*help, "Check for Updates…");
+            QVERIFY(check != nullptr && check->isEnabled());
+            check->trigger();
+        }
+        QTRY_COMPARE(shownUpdateBoxes().size(), qsizetype(1));
+        QCOMPARE(shownUpdateBoxes().front()->text(), shown);
+        QCOMPARE(m_feed.requestsFor(kFeed).size(), asked + 1);
+    }
+};
+
+KORVANE_QTEST_MAIN(UpdateAnnouncementTest)
+#include "UpdateAnnouncementTest.moc"
