@@ -70,12 +70,9 @@ void saveQuietly(ModelContext& context)
     }
 }
 
-std::optional<Date> storedDate(const UserDefaults& defaults, const char* key)
+std::optional<Date> storedDate(const UserDefaults& defaults, const SettingsKeys::Setting<const char*>& setting)
 {
-    if (const auto text = defaults.string(key)) {
-        return parseIso8601(*text);
-    }
-    return std::nullopt;
+    return parseIso8601(defaults.string(setting.key).value_or(setting.fallback));
 }
 
 void refreshFromStore(OwnedApp& owned, const ITunesApp& app)
@@ -158,9 +155,9 @@ void MyAppsService::setIsCheckingUpdates(bool value)
 void MyAppsService::setLastUpdateCheck(std::optional<Date> value)
 {
     if (value) {
-        m_defaults.set(SettingsKeys::myAppsLastUpdateCheck, formatIso8601(*value));
+        m_defaults.set(SettingsKeys::myAppsLastUpdateCheck.key, formatIso8601(*value));
     } else {
-        m_defaults.remove(SettingsKeys::myAppsLastUpdateCheck);
+        m_defaults.remove(SettingsKeys::myAppsLastUpdateCheck.key);
     }
     if (m_lastUpdateCheck != value) {
         m_lastUpdateCheck = value;
