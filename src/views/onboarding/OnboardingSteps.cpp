@@ -345,7 +345,8 @@ QWidget* OnboardingView::watchStep()
     empty->addWidget(symbolLabel("wifi.exclamationmark", 32, unavailable), 0, Qt::AlignHCenter);
     auto* heading = FormText::label(tr("Couldn't load suggestions"), Role::title, Tone::primary, unavailable, false);
     empty->addWidget(heading, 0, Qt::AlignHCenter);
-    auto* note = FormText::label(DesktopTexts::kWatchlistShortcutNote, Role::callout, Tone::secondary, unavailable);
+    auto* note = FormText::label(DesktopTexts::text(DesktopTexts::kWatchlistShortcutNote), Role::callout,
+                                 Tone::secondary, unavailable);
     note->setAlignment(Qt::AlignHCenter);
     empty->addWidget(note);
     empty->addStretch();
@@ -409,8 +410,8 @@ QWidget* OnboardingView::notificationsStep()
         case NotificationAuthorization::denied:
             column->addWidget(
                 statusLabel("bell.slash", tr("Notifications are turned off"), Tone::warning, Role::callout, content));
-            column->addWidget(
-                FormText::label(DesktopTexts::kNotificationsOffOnboarding, Role::caption, Tone::secondary, content));
+            column->addWidget(FormText::label(DesktopTexts::text(DesktopTexts::kNotificationsOffOnboarding),
+                                              Role::caption, Tone::secondary, content));
             break;
         case NotificationAuthorization::authorized:
             column->addWidget(statusLabel("checkmark.circle.fill", tr("Notifications are on"), Tone::success,

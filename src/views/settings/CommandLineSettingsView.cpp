@@ -75,13 +75,13 @@ CommandLineSettingsView::CommandLineSettingsView(QWidget* parent, FolderChooser 
     example->setTextInteractionFlags(Qt::TextSelectableByMouse);
     commandLine->addWidget(example);
     auto* buttons = new QHBoxLayout;
-    auto* show = new QPushButton(DesktopTexts::kShowAppInFileManager, commandBox);
+    auto* show = new QPushButton(DesktopTexts::text(DesktopTexts::kShowAppInFileManager), commandBox);
     show->setObjectName(QStringLiteral("showAppButton"));
     buttons->addWidget(m_copy);
     buttons->addWidget(show);
     buttons->addStretch();
     commandLine->addLayout(buttons);
-    commandLine->addWidget(FormText::label(DesktopTexts::kPasteInTerminal, FormText::Role::caption,
+    commandLine->addWidget(FormText::label(DesktopTexts::text(DesktopTexts::kPasteInTerminal), FormText::Role::caption,
                                            FormText::Tone::secondary, commandBox));
 
     QVBoxLayout* skill = nullptr;

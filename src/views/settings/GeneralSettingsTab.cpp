@@ -252,9 +252,9 @@ QWidget* GeneralSettingsTab::appearanceSection()
 {
     QVBoxLayout* column = nullptr;
     QGroupBox* box = FormText::section(tr("Appearance"), column, this);
-    m_showTray = new QCheckBox(DesktopTexts::kShowTrayIcon, box);
+    m_showTray = new QCheckBox(DesktopTexts::text(DesktopTexts::kShowTrayIcon), box);
     m_showTray->setObjectName(QStringLiteral("showTrayIcon"));
-    m_hideDock = new QCheckBox(DesktopTexts::kHideTaskbarIcon, box);
+    m_hideDock = new QCheckBox(DesktopTexts::text(DesktopTexts::kHideTaskbarIcon), box);
     m_hideDock->setObjectName(QStringLiteral("hideTaskbarIcon"));
     m_dockCaption = FormText::label({}, FormText::Role::caption, FormText::Tone::secondary, box);
     column->addWidget(m_showTray);
@@ -327,7 +327,8 @@ void GeneralSettingsTab::reload()
         m_showTray->setChecked(defaults.boolean(SettingsKeys::showMenuBarExtra));
         m_hideDock->setChecked(hidden);
     }
-    m_dockCaption->setText(hidden ? DesktopTexts::kTaskbarHiddenCaption : DesktopTexts::kTaskbarShownCaption);
+    m_dockCaption->setText(
+        DesktopTexts::text(hidden ? DesktopTexts::kTaskbarHiddenCaption : DesktopTexts::kTaskbarShownCaption));
 }
 
 void GeneralSettingsTab::reloadUpdater()
