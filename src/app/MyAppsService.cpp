@@ -75,6 +75,14 @@ std::optional<Date> storedDate(const UserDefaults& defaults, const SettingsKeys:
     return parseIso8601(defaults.string(setting.key).value_or(setting.fallback));
 }
 
+// The failure of a scan that could not reach the store, with the reason for %1.
+std::string unreachableText(std::string_view reason)
+{
+    return MyAppsService::tr("Couldn't reach the App Store. %1")
+        .arg(QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())))
+        .toStdString();
+}
+
 void refreshFromStore(OwnedApp& owned, const ITunesApp& app)
 {
     owned.storeVersion = app.version;
@@ -182,14 +190,16 @@ std::string MyAppsService::failureText(const std::exception_ptr& error, int scan
         std::rethrow_exception(error);
     } catch (const TransportError& transport) {
         if (transport.code() == TransportErrorCode::notConnected) {
-            return "No internet connection. Korvane found " + std::to_string(scanned) +
-                   " apps on this Mac but needs the network to match them to the App Store.";
+            return tr("No internet connection. Korvane found %1 apps on this Mac but needs the network to match them "
+                      "to the App Store.")
+                .arg(scanned)
+                .toStdString();
         }
-        return "Couldn't reach the App Store. " + std::string(TransportError::description(transport.code()));
+        return unreachableText(TransportError::description(transport.code()));
     } catch (const ITunesError& store) {
-        return "Couldn't reach the App Store. " + store.errorDescription();
+        return unreachableText(store.errorDescription());
     } catch (const std::exception& other) {
-        return "Couldn't reach the App Store. " + std::string(other.what());
+        return unreachableText(other.what());
     } catch (...) {
         return "Couldn't reach the App Store. An unknown error occurred.";
     }
@@ -298,7 +308,7 @@ QCoro::Task<> MyAppsService::scan(ModelContext& context, std::string country)
         return InstalledAppScanner::measureSizes(distinct);
     }};
     auto sizes = co_await runOnWorker(this, *m_pool, measure);
-    setProgress("Matching " + std::to_string(input.scanned) + " apps to the App Store…");
+    setProgress(tr("Matching %1 apps to the App Store…").arg(input.scanned).toStdString());
     ITunesClient* client = &m_client;
     const Caught match{[client, bundleIds, country] {
         return client->lookupBundleIds(bundleIds, country);

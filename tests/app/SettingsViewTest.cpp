@@ -231,6 +231,8 @@ private slots:
         QCOMPARE(pane.countText(), QString("13 of 14 sections shown"));
         QVERIFY(showAll->isEnabled() && reset->isEnabled());
         QVERIFY(!model.index(2).data(DetailSectionListModel::requestSavedRole).toBool());
+        QCOMPARE(model.index(2).data(Qt::ToolTipRole).toString(), QString("Show Price History"));
+        QCOMPARE(model.index(0).data(Qt::ToolTipRole).toString(), QString("Hide Screenshots"));
         const auto storedLayout = [this] {
             return DetailLayout::decode(stored().string(SettingsKeys::detailSectionLayout.key).value_or(""));
         };

@@ -126,7 +126,7 @@ QString ScreenshotViewer::windowTitleFor(const std::string& appName)
     if (appName.empty()) {
         return tr("Screenshots");
     }
-    return QString::fromStdString(appName) + QStringLiteral(" Screenshots");
+    return tr("%1 Screenshots").arg(QString::fromStdString(appName));
 }
 
 QWidget* ScreenshotViewer::makeToolbar()

@@ -183,7 +183,7 @@ void CommandLineSettingsView::refresh()
     m_copy->setText(m_copied ? tr("Copied") : tr("Copy Install Command"));
     m_installedRow->setVisible(m_installedPath.has_value());
     if (m_installedPath) {
-        m_installedText->setText(tr("Installed to ") + QString::fromStdString(m_installedPath->string()));
+        m_installedText->setText(tr("Installed to %1").arg(QString::fromStdString(m_installedPath->string())));
     }
     m_errorText->setVisible(m_installError.has_value());
     m_errorText->setText(m_installError.value_or(QString()));

@@ -98,7 +98,7 @@ QString GeneralSettingsTab::monthsTitle(int months)
     if (months == 12) {
         return tr("1 year");
     }
-    return FormText::counted(months, tr("month"), tr("months"));
+    return FormText::counted(months, tr("%1 month"), tr("%1 months"));
 }
 
 QString GeneralSettingsTab::sampleCaption(const std::string& code)

@@ -147,7 +147,7 @@ void PriceAlertsSettingsTab::setLaunchAtLogin(bool enabled)
         defaults.setBoolean(SettingsKeys::launchAtLogin.key, enabled);
         m_loginItemError.clear();
     } catch (const std::exception& error) {
-        m_loginItemError = tr("Couldn't update login item: ") + QString::fromStdString(error.what());
+        m_loginItemError = tr("Couldn't update login item: %1").arg(QString::fromStdString(error.what()));
         defaults.setBoolean(SettingsKeys::launchAtLogin.key, !enabled);
     }
     m_loginError->setText(m_loginItemError);
