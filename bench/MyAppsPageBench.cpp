@@ -127,7 +127,7 @@ void BM_MyAppsPageKeystroke(benchmark::State& state)
     MyAppsFixture& fixture = MyAppsFixture::get();
     MyAppsView& page = *fixture.page;
     const auto grouping = static_cast<OwnedGrouping>(state.range(0));
-    fixture.app->defaults->set(SettingsKeys::myAppsGrouping, std::string(rawValue(grouping)));
+    fixture.app->defaults->set(SettingsKeys::myAppsGrouping.key, std::string(rawValue(grouping)));
     std::size_t keystroke = 0;
     for (auto _ : state) {
         page.setSearch(kKeystrokes[static_cast<qsizetype>(keystroke++ % kKeystrokes.size())]);

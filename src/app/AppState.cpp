@@ -1,8 +1,8 @@
 #include "app/AppState.h"
 
 #include "app/AppDefaults.h"
-#include "models/Storefront.h"
 #include "platform/SettingsKeys.h"
+#include "platform/StorefrontSetting.h"
 
 #include <QtDebug>
 #include <algorithm>
@@ -29,23 +29,24 @@ AppState::AppState(AppDefaults& defaults, QObject* parent)
     , m_defaults(defaults)
 {
     const auto& stored = m_defaults.defaults();
-    m_platform = platformFromStoredRaw(stored.string(SettingsKeys::selectedPlatform).value_or(""));
-    // A code from the file is checked like any outside input; a code outside the table stays as stored.
-    const auto storedCountry = stored.string(SettingsKeys::storefrontCountry);
-    m_country = checkedStorefrontCode(storedCountry.value_or("")).value_or(Storefront::defaultCode());
-    m_resultsLayout = storedResultsLayout(stored.string(SettingsKeys::resultsLayout));
+    const auto& platformSetting = SettingsKeys::selectedPlatform;
+    m_platform = platformFromStoredRaw(stored.string(platformSetting.key).value_or(platformSetting.fallback));
+    m_country = readStorefrontCountry(stored);
+    const auto& layoutSetting = SettingsKeys::resultsLayout;
+    m_resultsLayout = storedResultsLayout(stored.string(layoutSetting.key).value_or(layoutSetting.fallback));
     loadCompareSelection();
 }
 
 void AppState::loadCompareSelection()
 {
-    const auto stored = m_defaults.defaults().string(SettingsKeys::compareSelection);
-    if (!stored) {
+    const auto& setting = SettingsKeys::compareSelection;
+    const std::string stored = m_defaults.defaults().string(setting.key).value_or(setting.fallback);
+    if (stored.empty()) {
         return;
     }
     std::vector<CompareEntry> entries;
     try {
-        entries = decodeCompareEntries(*stored);
+        entries = decodeCompareEntries(stored);
     } catch (const std::exception& error) {
         // The bad value stays where it is until the list next changes.
         qWarning("Korvane: the stored comparison list cannot be read: %s", error.what());
@@ -60,7 +61,7 @@ void AppState::loadCompareSelection()
 void AppState::setPlatform(Platform platform)
 {
     const bool changed = assign(m_platform, platform);
-    m_defaults.set(SettingsKeys::selectedPlatform, std::string(rawValue(platform)));
+    m_defaults.set(SettingsKeys::selectedPlatform.key, std::string(rawValue(platform)));
     if (changed) {
         emit platformChanged();
     }
@@ -69,7 +70,7 @@ void AppState::setPlatform(Platform platform)
 void AppState::setCountry(const std::string& country)
 {
     const bool changed = assign(m_country, country);
-    m_defaults.set(SettingsKeys::storefrontCountry, country);
+    m_defaults.set(SettingsKeys::storefrontCountry.key, country);
     if (changed) {
         emit countryChanged();
     }
@@ -78,7 +79,7 @@ void AppState::setCountry(const std::string& country)
 void AppState::setResultsLayout(ResultsLayout layout)
 {
     const bool changed = assign(m_resultsLayout, layout);
-    m_defaults.set(SettingsKeys::resultsLayout, std::string(rawValue(layout)));
+    m_defaults.set(SettingsKeys::resultsLayout.key, std::string(rawValue(layout)));
     if (changed) {
         emit resultsLayoutChanged();
     }
@@ -103,7 +104,7 @@ void AppState::setCompareSelection(std::vector<CompareEntry> entries)
 void AppState::storeCompareSelection()
 {
     if (m_compareSelection.empty()) {
-        m_defaults.remove(SettingsKeys::compareSelection);
+        m_defaults.remove(SettingsKeys::compareSelection.key);
         return;
     }
     std::string encoded;
@@ -113,7 +114,7 @@ void AppState::storeCompareSelection()
         qWarning("Korvane: the comparison list cannot be stored: %s", error.what());
         return;
     }
-    m_defaults.set(SettingsKeys::compareSelection, encoded);
+    m_defaults.set(SettingsKeys::compareSelection.key, encoded);
 }
 
 void AppState::setCollectionPromptApp(std::optional<ITunesApp> app)

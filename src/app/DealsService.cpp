@@ -4,6 +4,7 @@
 #include "services/DataStore.h"
 #include "services/ITunesClient.h"
 
+#include <QStringList>
 #include <QThreadPool>
 #include <algorithm>
 
@@ -58,8 +59,7 @@ QCoro::Task<std::vector<Deal>> DealsService::scan(std::string code)
         const std::vector<std::int64_t> chunk(
             ids.begin() + static_cast<std::ptrdiff_t>(start),
             ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), start + kChunkSize)));
-        setScanProgress("Checking " + std::to_string(start + chunk.size()) + " of " + std::to_string(ids.size()) +
-                        " apps\u2026");
+        setScanProgress(tr("Checking %1 of %2 apps\u2026").arg(start + chunk.size()).arg(ids.size()).toStdString());
         const auto lookUp = [&store, &client, chunk, code, cancel = m_cancel] {
             store.recordApps(client.lookup(chunk, code, cancel), code);
         };
@@ -79,27 +79,22 @@ QCoro::Task<std::vector<Deal>> DealsService::scan(std::string code)
 
 std::string DealsService::summary(std::size_t ids, int watched, int collected, std::int64_t known)
 {
-    std::string text = "Checked ";
-    std::string separator;
-    const auto add = [&](const std::string& part) {
-        text += separator + part;
-        separator = " + ";
-    };
+    QStringList parts;
     if (watched > 0) {
-        add(std::to_string(watched) + " watched");
+        parts << tr("%1 watched").arg(watched);
     }
     if (collected > 0) {
-        add(std::to_string(collected) + " collected");
+        parts << tr("%1 collected").arg(collected);
     }
     const auto others = static_cast<std::int64_t>(ids) - watched - collected;
     if (others > 0) {
         if (static_cast<std::int64_t>(ids) < known) {
-            add(std::to_string(others) + " least-recently-checked of " + std::to_string(known) + " known");
+            parts << tr("%1 least-recently-checked of %2 known").arg(others).arg(known);
         } else {
-            add(std::to_string(others) + " others");
+            parts << tr("%1 others").arg(others);
         }
     }
-    return text;
+    return tr("Checked %1").arg(parts.join(QStringLiteral(" + "))).toStdString();
 }
 
 void DealsService::setScanning(bool scanning)

@@ -142,8 +142,9 @@ void LibraryCommands::importFile(const QString& path)
         }
         deliverOnMain(self, std::move(outcome), [self](const Outcome& done) {
             auto* commands = static_cast<LibraryCommands*>(self.data());
-            const QString message = done.error.empty() ? QString::fromStdString(done.bytes)
-                                                       : tr("Import failed: ") + QString::fromStdString(done.error);
+            const QString message = done.error.empty()
+                                        ? QString::fromStdString(done.bytes)
+                                        : tr("Import failed: %1").arg(QString::fromStdString(done.error));
             commands->showAlert(tr("Import Library"), message, QStringLiteral("importAlert"));
             emit commands->settled();
         });

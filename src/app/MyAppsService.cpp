@@ -71,12 +71,17 @@ void saveQuietly(ModelContext& context)
     }
 }
 
-std::optional<Date> storedDate(const UserDefaults& defaults, const char* key)
+std::optional<Date> storedDate(const UserDefaults& defaults, const SettingsKeys::Setting<const char*>& setting)
 {
-    if (const auto text = defaults.string(key)) {
-        return parseIso8601(*text);
-    }
-    return std::nullopt;
+    return parseIso8601(defaults.string(setting.key).value_or(setting.fallback));
+}
+
+// The failure of a scan that could not reach the store, with the reason for %1.
+std::string unreachableText(std::string_view reason)
+{
+    return MyAppsService::tr("Couldn't reach the App Store. %1")
+        .arg(QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())))
+        .toStdString();
 }
 
 void refreshFromStore(OwnedApp& owned, const ITunesApp& app)
@@ -159,9 +164,9 @@ void MyAppsService::setIsCheckingUpdates(bool value)
 void MyAppsService::setLastUpdateCheck(std::optional<Date> value)
 {
     if (value) {
-        m_defaults.set(SettingsKeys::myAppsLastUpdateCheck, formatIso8601(*value));
+        m_defaults.set(SettingsKeys::myAppsLastUpdateCheck.key, formatIso8601(*value));
     } else {
-        m_defaults.remove(SettingsKeys::myAppsLastUpdateCheck);
+        m_defaults.remove(SettingsKeys::myAppsLastUpdateCheck.key);
     }
     if (m_lastUpdateCheck != value) {
         m_lastUpdateCheck = value;
@@ -188,11 +193,11 @@ std::string MyAppsService::failureText(const std::exception_ptr& error, int scan
         if (transport.code() == TransportErrorCode::notConnected) {
             return DesktopTexts::offlineScanFailure(scanned).toStdString();
         }
-        return "Couldn't reach the App Store. " + std::string(TransportError::description(transport.code()));
+        return unreachableText(TransportError::description(transport.code()));
     } catch (const ITunesError& store) {
-        return "Couldn't reach the App Store. " + store.errorDescription();
+        return unreachableText(store.errorDescription());
     } catch (const std::exception& other) {
-        return "Couldn't reach the App Store. " + std::string(other.what());
+        return unreachableText(other.what());
     } catch (...) {
         return "Couldn't reach the App Store. An unknown error occurred.";
     }
@@ -301,7 +306,7 @@ QCoro::Task<> MyAppsService::scan(ModelContext& context, std::string country)
         return InstalledAppScanner::measureSizes(distinct);
     }};
     auto sizes = co_await runOnWorker(this, *m_pool, measure);
-    setProgress("Matching " + std::to_string(input.scanned) + " apps to the App Store…");
+    setProgress(tr("Matching %1 apps to the App Store…").arg(input.scanned).toStdString());
     ITunesClient* client = &m_client;
     const Caught match{[client, bundleIds, country] {
         return client->lookupBundleIds(bundleIds, country);

@@ -32,13 +32,15 @@ std::unique_ptr<HttpClient> makeSession()
 
 std::vector<std::string> storedStorefronts(const UserDefaults& defaults)
 {
+    const auto& setting = SettingsKeys::priceSeedPublishedStorefronts;
+    const auto stored = defaults.value(setting.key);
+    if (!stored || !stored->is_array()) {
+        return std::vector<std::string>(setting.fallback.begin(), setting.fallback.end());
+    }
     std::vector<std::string> codes;
-    const auto stored = defaults.value(SettingsKeys::priceSeedPublishedStorefronts);
-    if (stored && stored->is_array()) {
-        for (const auto& code : *stored) {
-            if (code.is_string()) {
-                codes.push_back(code.get<std::string>());
-            }
+    for (const auto& code : *stored) {
+        if (code.is_string()) {
+            codes.push_back(code.get<std::string>());
         }
     }
     return codes;
@@ -100,7 +102,7 @@ QCoro::Task<> PriceSeedService::importBundledIfNeeded(QString path)
         }
     }
     co_await importSeed(std::move(*seed));
-    m_parts.defaults.set(SettingsKeys::priceSeedImportedStamp,
+    m_parts.defaults.set(SettingsKeys::priceSeedImportedStamp.key,
                          generatedAt ? formatIso8601(*generatedAt) : std::string("unknown"));
     if (generatedAt) {
         co_await saveImportRecord(kBundledRecord, *generatedAt);
@@ -257,7 +259,7 @@ void PriceSeedService::applyManifest(const SeedManifest& manifest)
     if (codes.empty()) {
         return;
     }
-    m_parts.defaults.set(SettingsKeys::priceSeedPublishedStorefronts, codes);
+    m_parts.defaults.set(SettingsKeys::priceSeedPublishedStorefronts.key, codes);
     if (codes != m_publishedStorefronts) {
         m_publishedStorefronts = std::move(codes);
         emit publishedStorefrontsChanged();

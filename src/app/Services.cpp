@@ -13,8 +13,8 @@
 #include "app/TrayOnlyMode.h"
 #include "app/UpdaterService.h"
 #include "app/WatchlistMonitor.h"
-#include "models/Storefront.h"
 #include "platform/SettingsKeys.h"
+#include "platform/StorefrontSetting.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -151,12 +151,7 @@ void Services::setStartupWork(StartupWork work)
 
 std::string Services::storefront() const
 {
-    if (const auto stored = m_defaults.defaults().string(SettingsKeys::storefrontCountry)) {
-        if (auto code = checkedStorefrontCode(*stored)) {
-            return *code;
-        }
-    }
-    return Storefront::defaultCode();
+    return readStorefrontCountry(m_defaults.defaults());
 }
 
 void Services::start()

@@ -33,9 +33,9 @@ TrayMenu::TrayMenu(QMenu& menu, StoreWorker& worker, WatchlistMonitor& monitor, 
 
 QString TrayMenu::dropText(const WatchedApp& app)
 {
-    return QString::fromStdString(app.name) + QStringLiteral(" \u2014 ") +
-           QString::fromStdString(app.formatPrice(app.priceWhenAdded)) + QStringLiteral(" \u2192 ") +
-           QString::fromStdString(app.currentPriceText());
+    return tr("%1 \u2014 %2 \u2192 %3")
+        .arg(QString::fromStdString(app.name), QString::fromStdString(app.formatPrice(app.priceWhenAdded)),
+             QString::fromStdString(app.currentPriceText()));
 }
 
 bool TrayMenu::isLoaded() const

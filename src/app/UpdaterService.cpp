@@ -97,11 +97,12 @@ void UpdaterService::setAutomaticallyChecksForUpdates(bool enabled)
 
 std::optional<Date> UpdaterService::lastUpdateCheckDate() const
 {
-    const auto seconds = m_defaults->number(SettingsKeys::lastUpdateCheckDate);
-    if (!seconds || !std::isfinite(*seconds)) {
+    const auto& setting = SettingsKeys::lastUpdateCheckDate;
+    const double seconds = m_defaults->number(setting.key).value_or(setting.fallback);
+    if (!std::isfinite(seconds)) {
         return std::nullopt;
     }
-    return Date::fromReferenceTime(*seconds);
+    return Date::fromReferenceTime(seconds);
 }
 
 void UpdaterService::setChecking(bool checking)
@@ -181,7 +182,7 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
     };
     const auto answer = co_await runOnWorker(this, *QThreadPool::globalInstance(), check);
     if (answer.outcome != UpdateCheckOutcome::unreachableFeed) {
-        m_defaults->set(SettingsKeys::lastUpdateCheckDate, m_now().referenceTime());
+        m_defaults->set(SettingsKeys::lastUpdateCheckDate.key, m_now().referenceTime());
         emit lastUpdateCheckDateChanged();
     }
     setChecking(false);

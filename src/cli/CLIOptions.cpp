@@ -5,7 +5,7 @@
 #include "models/Storefront.h"
 #include "models/UnicodeText.h"
 #include "models/WholeNumber.h"
-#include "platform/SettingsKeys.h"
+#include "platform/StorefrontSetting.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -153,12 +153,7 @@ Integer wholeNumber(const std::string& option, const std::string& value)
 
 std::string defaultCountry()
 {
-    if (const auto stored = UserDefaults::standard().string(SettingsKeys::storefrontCountry)) {
-        if (const auto code = checkedStorefrontCode(*stored)) {
-            return *code;
-        }
-    }
-    return Storefront::defaultCode();
+    return readStorefrontCountry(UserDefaults::standard());
 }
 
 using Setter = std::function<void(Options&, const std::string& option, const std::string& value)>;

@@ -54,7 +54,7 @@ void CountryPicker::showState()
 {
     const Storefront& current = currentStorefront(m_appState.country());
     setText(optionText(current));
-    setAccessibleName(QStringLiteral("Storefront: ") % QString::fromStdString(current.name));
+    setAccessibleName(tr("Storefront: %1").arg(QString::fromStdString(current.name)));
     const QString code = QString::fromStdString(m_appState.country());
     // A code the table does not hold marks no row.
     bool marked = false;

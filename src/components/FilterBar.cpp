@@ -310,7 +310,7 @@ std::vector<FilterBar::Chip> FilterBar::chips(const AppFilters& filters, Platfor
                           }});
     }
     if (filters.maxPrice) {
-        result.push_back({QStringLiteral("Under ") % Formatters::decimal(*filters.maxPrice), [](AppFilters& f) {
+        result.push_back({tr("Under %1").arg(Formatters::decimal(*filters.maxPrice)), [](AppFilters& f) {
                               f.maxPrice.reset();
                           }});
     }
@@ -321,13 +321,12 @@ std::vector<FilterBar::Chip> FilterBar::chips(const AppFilters& filters, Platfor
              }});
     }
     if (filters.minRatingCount > 0) {
-        result.push_back(
-            {Formatters::compactCount(filters.minRatingCount) % QStringLiteral("+ ratings"), [](AppFilters& f) {
-                 f.minRatingCount = 0;
-             }});
+        result.push_back({tr("%1+ ratings").arg(Formatters::compactCount(filters.minRatingCount)), [](AppFilters& f) {
+                              f.minRatingCount = 0;
+                          }});
     }
     if (filters.updatedWithin != UpdatedFilter::any) {
-        result.push_back({QStringLiteral("Updated: ") % fromView(label(filters.updatedWithin)), [](AppFilters& f) {
+        result.push_back({tr("Updated: %1").arg(fromView(label(filters.updatedWithin))), [](AppFilters& f) {
                               f.updatedWithin = UpdatedFilter::any;
                           }});
     }
@@ -352,17 +351,16 @@ std::vector<FilterBar::Chip> FilterBar::chips(const AppFilters& filters, Platfor
                           }});
     }
     if (filters.released.kind() != ReleasedFilter::Kind::any) {
-        result.push_back(
-            {QStringLiteral("Released: ") % QString::fromStdString(filters.released.label()), [](AppFilters& f) {
-                 f.released = ReleasedFilter();
-             }});
+        result.push_back({tr("Released: %1").arg(QString::fromStdString(filters.released.label())), [](AppFilters& f) {
+                              f.released = ReleasedFilter();
+                          }});
     }
     if (filters.runsOn.kind() == OSRequirement::Kind::atMost) {
-        const QString system = platform == Platform::mac ? QStringLiteral("macOS ") : QStringLiteral("iOS ");
-        result.push_back(
-            {QStringLiteral("Runs on ") % system % QString::fromStdString(filters.runsOn.version()), [](AppFilters& f) {
-                 f.runsOn = OSRequirement();
-             }});
+        const QString version = QString::fromStdString(filters.runsOn.version());
+        result.push_back({(platform == Platform::mac ? tr("Runs on macOS %1") : tr("Runs on iOS %1")).arg(version),
+                          [](AppFilters& f) {
+                              f.runsOn = OSRequirement();
+                          }});
     }
     if (filters.hideOwned) {
         result.push_back({QStringLiteral("Not in My Apps"), [](AppFilters& f) {

@@ -7,6 +7,7 @@
 #include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -152,7 +153,8 @@ QString editorsChoiceToolTip(const ITunesApp& app)
     if (!hasEditorsChoice(app)) {
         return {};
     }
-    return QString::fromStdString(*app.editorialBadge) % QStringLiteral(" — selected by Apple's App Store editors");
+    return QCoreApplication::translate("ItemPainting", "%1 — selected by Apple's App Store editors")
+        .arg(QString::fromStdString(*app.editorialBadge));
 }
 
 double editorsChoiceSide()

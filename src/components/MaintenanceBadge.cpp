@@ -81,9 +81,10 @@ void tinted(QLabel* label, ViewTints::Tint tint)
     label->setPalette(colours);
 }
 
+// `one` or `many`, whichever fits the number, with the number for its %1.
 QString counted(long long number, const QString& one, const QString& many)
 {
-    return QString::number(number) + (number == 1 ? one : many);
+    return (number == 1 ? one : many).arg(number);
 }
 
 long long roundedHalfAway(double value)
@@ -202,7 +203,7 @@ std::vector<MaintenanceBadge::Fact> MaintenanceBadge::facts(const std::vector<Ve
     rows.push_back({tr("Last updated"), Formatters::mediumDate(*latest)});
     const double months = std::trunc(now.secondsSince(*latest) / kSecondsPerMonth);
     rows.push_back({tr("Time since update"),
-                    months > 0 ? counted(static_cast<long long>(std::min(months, 1e9)), tr(" month"), tr(" months"))
+                    months > 0 ? counted(static_cast<long long>(std::min(months, 1e9)), tr("%1 month"), tr("%1 months"))
                                : tr("Less than a month")});
     if (versions.empty()) {
         return rows;
@@ -215,10 +216,10 @@ std::vector<MaintenanceBadge::Fact> MaintenanceBadge::facts(const std::vector<Ve
         {tr("Updates in the last year"), QString::number(recent) + (atCap ? QStringLiteral("+") : QString())});
     const auto gap = typicalGapDays(versions);
     if (gap && versions.size() >= 3) {
-        const QString value = *gap <= 44 ? tr("About ") + counted(*gap, tr(" day"), tr(" days"))
-                                         : tr("About ") + counted(roundedHalfAway(static_cast<double>(*gap) / 30.44),
-                                                                  tr(" month"), tr(" months"));
-        rows.push_back({tr("Typical gap, all ") + QString::number(versions.size()) + tr(" releases"), value});
+        const QString value = *gap <= 44 ? counted(*gap, tr("About %1 day"), tr("About %1 days"))
+                                         : counted(roundedHalfAway(static_cast<double>(*gap) / 30.44),
+                                                   tr("About %1 month"), tr("About %1 months"));
+        rows.push_back({tr("Typical gap, all %1 releases").arg(versions.size()), value});
     } else {
         rows.push_back({tr("Releases on record"), QString::number(versions.size())});
     }
@@ -247,12 +248,11 @@ std::optional<long long> MaintenanceBadge::typicalGapDays(const std::vector<Vers
 
 QString MaintenanceBadge::footnote(std::size_t versionCount)
 {
-    const QString capped = versionCount >= static_cast<std::size_t>(MaintenanceHealth::kReleaseCap)
-                               ? tr(" Apple only returns the 25 most recent releases, so older history isn't shown.")
-                               : QString();
-    return tr("This rating is Korvane's own, worked out from the app's release dates — Apple doesn't publish "
-              "one.%1")
-        .arg(capped);
+    if (versionCount >= static_cast<std::size_t>(MaintenanceHealth::kReleaseCap)) {
+        return tr("This rating is Korvane's own, worked out from the app's release dates — Apple doesn't publish "
+                  "one. Apple only returns the 25 most recent releases, so older history isn't shown.");
+    }
+    return tr("This rating is Korvane's own, worked out from the app's release dates — Apple doesn't publish one.");
 }
 
 QWidget* MaintenanceBadge::makeDetails() const

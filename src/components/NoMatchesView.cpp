@@ -53,8 +53,10 @@ QString NoMatchesView::checkingDescription(const AppFilters& filters, int totalC
 
 QString NoMatchesView::message(const AppFilters& filters, int totalCount)
 {
-    QString text = totalCount == 1 ? tr("The 1 app here doesn't") : tr("None of the %1 apps here").arg(totalCount);
-    text += tr(" match your filters. Remove a chip above, or clear them all.");
+    QString text = totalCount == 1
+                       ? tr("The 1 app here doesn't match your filters. Remove a chip above, or clear them all.")
+                       : tr("None of the %1 apps here match your filters. Remove a chip above, or clear them all.")
+                             .arg(totalCount);
     if (filters.needsCatalogFlags()) {
         text += tr("\n\nApps whose %1 couldn't be checked are left out of this filter.").arg(kindsText(filters));
     }

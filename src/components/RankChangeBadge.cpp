@@ -81,9 +81,9 @@ QString RankChangeBadge::toolTip(const std::optional<RankChange>& change)
     }
     switch (change->kind) {
     case RankChange::Kind::up:
-        return QStringLiteral("Up ") % Formatters::plainInteger(change->places) % QStringLiteral(" since yesterday");
+        return tr("Up %1 since yesterday").arg(Formatters::plainInteger(change->places));
     case RankChange::Kind::down:
-        return QStringLiteral("Down ") % Formatters::plainInteger(change->places) % QStringLiteral(" since yesterday");
+        return tr("Down %1 since yesterday").arg(Formatters::plainInteger(change->places));
     case RankChange::Kind::newEntry:
         return tr("New to this chart since yesterday");
     case RankChange::Kind::same:

@@ -77,9 +77,10 @@ std::vector<HistoryChartView::AxisMark> RankHistoryChart::marksFor(double low, d
 
 QStringList RankHistoryChart::readoutFor() const
 {
-    const QString genre =
-        hovered()->genreName ? tr("%1 · ").arg(QString::fromStdString(*hovered()->genreName)) : QString();
-    return {tr("#%1").arg(hovered()->position), genre + abbreviatedDateTimeText(hovered()->date)};
+    const QString date = abbreviatedDateTimeText(hovered()->date);
+    const QString detail =
+        hovered()->genreName ? tr("%1 · %2").arg(QString::fromStdString(*hovered()->genreName), date) : date;
+    return {tr("#%1").arg(hovered()->position), detail};
 }
 
 void RankHistoryChart::hoverChanged()

@@ -114,11 +114,8 @@ QString ReviewCardDelegate::starsText(int rating)
 
 QString ReviewCardDelegate::byline(const AppReview& review)
 {
-    QString text = QString::fromStdString(review.userName);
-    if (review.isEdited) {
-        text += u' ' + QApplication::translate("ReviewsListView", "· edited");
-    }
-    return text;
+    const QString name = QString::fromStdString(review.userName);
+    return review.isEdited ? QApplication::translate("ReviewsListView", "%1 · edited").arg(name) : name;
 }
 
 const AppReview* ReviewCardDelegate::review(const QModelIndex& index) const

@@ -17,8 +17,8 @@ QVariant ReviewListModel::recordData(const AppReview& review, int, int role) con
     }
     parts << ReviewCardDelegate::starsText(review.rating) << QString::fromStdString(review.body);
     if (review.developerResponse && !review.developerResponse->empty()) {
-        parts << QCoreApplication::translate("ReviewsListView", "Developer Response") + u": " +
-                     QString::fromStdString(*review.developerResponse);
+        parts << QCoreApplication::translate("ReviewsListView", "Developer Response: %1")
+                     .arg(QString::fromStdString(*review.developerResponse));
     }
     parts << ReviewCardDelegate::byline(review);
     return parts.join(u'\n');

@@ -4,23 +4,32 @@
 
 namespace korvane {
 
+namespace {
+
+static_assert(SettingsKeys::maintenanceSlowingAfterMonths.fallback == MaintenanceThresholds{}.slowing &&
+                  SettingsKeys::maintenanceStaleAfterMonths.fallback == MaintenanceThresholds{}.stale &&
+                  SettingsKeys::maintenanceAbandonedAfterMonths.fallback == MaintenanceThresholds{}.abandoned,
+              "a missing threshold reads as the built-in one");
+
+long long stored(const UserDefaults& defaults, const SettingsKeys::Setting<long long>& setting)
+{
+    return defaults.integer(setting.key).value_or(setting.fallback);
+}
+
+} // namespace
+
 MaintenanceThresholds readMaintenanceThresholds(const UserDefaults& defaults)
 {
-    const auto stored = [&](const char* key) {
-        return defaults.integer(key).value_or(0);
-    };
-    return MaintenanceHealth::thresholds(stored(SettingsKeys::maintenanceSlowingAfterMonths),
-                                         stored(SettingsKeys::maintenanceStaleAfterMonths),
-                                         stored(SettingsKeys::maintenanceAbandonedAfterMonths));
+    return MaintenanceHealth::thresholds(stored(defaults, SettingsKeys::maintenanceSlowingAfterMonths),
+                                         stored(defaults, SettingsKeys::maintenanceStaleAfterMonths),
+                                         stored(defaults, SettingsKeys::maintenanceAbandonedAfterMonths));
 }
 
 MaintenanceThresholds readDetailMaintenanceThresholds(const UserDefaults& defaults)
 {
-    const MaintenanceThresholds fallback;
-    return MaintenanceHealth::clamped(
-        defaults.integer(SettingsKeys::maintenanceSlowingAfterMonths).value_or(fallback.slowing),
-        defaults.integer(SettingsKeys::maintenanceStaleAfterMonths).value_or(fallback.stale),
-        defaults.integer(SettingsKeys::maintenanceAbandonedAfterMonths).value_or(fallback.abandoned));
+    return MaintenanceHealth::clamped(stored(defaults, SettingsKeys::maintenanceSlowingAfterMonths),
+                                      stored(defaults, SettingsKeys::maintenanceStaleAfterMonths),
+                                      stored(defaults, SettingsKeys::maintenanceAbandonedAfterMonths));
 }
 
 } // namespace korvane

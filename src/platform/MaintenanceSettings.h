@@ -5,7 +5,8 @@
 
 namespace korvane {
 
-/// The maintenance thresholds as the settings page stored them; missing values read as 0.
+/// The maintenance thresholds as the settings page stored them; a missing value, or one of 0 or below,
+/// takes its default.
 MaintenanceThresholds readMaintenanceThresholds(const UserDefaults& defaults);
 
 /// The thresholds as the detail page judges with them: a missing key takes its default (6, 12, 24),

@@ -11,7 +11,7 @@ namespace korvane {
 
 /// The user-defaults domain: one JSON object in a file, shared by the application and the command
 /// line. Each read goes to the file, so a value written by the other process is seen at once; each
-/// write replaces the file atomically. A key's default belongs to the code that reads it.
+/// write replaces the file atomically. Each key and the value its absence stands for are in SettingsKeys.
 class UserDefaults
 {
 public:

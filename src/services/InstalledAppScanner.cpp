@@ -86,9 +86,9 @@ const fs::path& defaultFolder()
 
 std::optional<FolderAccess> folderAccess(const FolderSources& sources, bool promptIfNeeded)
 {
-    if (const auto stored = sources.defaults.string(SettingsKeys::applicationsFolderBookmark);
-        stored && !stored->empty()) {
-        const fs::path folder(*stored);
+    const auto& bookmark = SettingsKeys::applicationsFolderBookmark;
+    if (const std::string stored = sources.defaults.string(bookmark.key).value_or(bookmark.fallback); !stored.empty()) {
+        const fs::path folder(stored);
         if (folder.is_absolute() && isListableFolder(folder)) {
             return FolderAccess{folder};
         }
@@ -120,7 +120,7 @@ void saveBookmark(UserDefaults& defaults, const fs::path& folder)
         return;
     }
     try {
-        defaults.set(SettingsKeys::applicationsFolderBookmark, absolute.lexically_normal().string());
+        defaults.set(SettingsKeys::applicationsFolderBookmark.key, absolute.lexically_normal().string());
     } catch (const std::exception&) {
         // Not remembered: the folder is still scanned this time.
     }

@@ -233,7 +233,7 @@ private slots:
         QTest::keyClick(view, Qt::Key_Return);
         QVERIFY(!onboardingSheet().isPresented());
         QCOMPARE(m_defaults->defaults().boolean(SettingsKeys::hasOnboarded.key), std::optional<bool>(true));
-        QCOMPARE(m_defaults->defaults().string(SettingsKeys::lastSeenWhatsNewVersion).value_or(""),
+        QCOMPARE(m_defaults->defaults().string(SettingsKeys::lastSeenWhatsNewVersion.key).value_or(""),
                  std::string(WhatsNew::kVersion));
         QTRY_COMPARE(watched().size(), std::size_t(3));
         std::map<std::int64_t, std::string> platforms;

@@ -85,7 +85,7 @@ std::optional<bool> storedOnboarded()
 
 std::string storedLastSeen()
 {
-    return UserDefaults::standard().string(SettingsKeys::lastSeenWhatsNewVersion).value_or("(unset)");
+    return UserDefaults::standard().string(SettingsKeys::lastSeenWhatsNewVersion.key).value_or("(unset)");
 }
 
 /// A page that counts what the shell asks of it.
@@ -183,7 +183,7 @@ private slots:
         m_launches = 0;
         // Onboarded, with this version's notes seen: no sheet covers the window unless a test asks.
         m_defaults->setBoolean(SettingsKeys::hasOnboarded.key, true);
-        m_defaults->set(SettingsKeys::lastSeenWhatsNewVersion, std::string(WhatsNew::kVersion));
+        m_defaults->set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
         openWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
@@ -584,7 +584,7 @@ private slots:
     {
         QFETCH(bool, byButton);
         m_defaults->remove(SettingsKeys::hasOnboarded.key);
-        m_defaults->remove(SettingsKeys::lastSeenWhatsNewVersion);
+        m_defaults->remove(SettingsKeys::lastSeenWhatsNewVersion.key);
         openWindow();
         QVERIFY(sheet(SheetKind::onboarding).isPresented());
         QDialog* dialog = sheet(SheetKind::onboarding).dialog();
@@ -625,9 +625,9 @@ private slots:
         QFETCH(QString, lastSeen);
         QFETCH(bool, shown);
         if (lastSeen.isNull()) {
-            m_defaults->remove(SettingsKeys::lastSeenWhatsNewVersion);
+            m_defaults->remove(SettingsKeys::lastSeenWhatsNewVersion.key);
         } else {
-            m_defaults->set(SettingsKeys::lastSeenWhatsNewVersion, lastSeen.toStdString());
+            m_defaults->set(SettingsKeys::lastSeenWhatsNewVersion.key, lastSeen.toStdString());
         }
         openWindow();
         QCOMPARE(root().showWhatsNew(), shown);

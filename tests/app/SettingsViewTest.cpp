@@ -254,8 +254,10 @@ private slots:
         QCOMPARE(pane.countText(), QString("13 of 14 sections shown"));
         QVERIFY(showAll->isEnabled() && reset->isEnabled());
         QVERIFY(!model.index(2).data(DetailSectionListModel::requestSavedRole).toBool());
+        QCOMPARE(model.index(2).data(Qt::ToolTipRole).toString(), QString("Show Price History"));
+        QCOMPARE(model.index(0).data(Qt::ToolTipRole).toString(), QString("Hide Screenshots"));
         const auto storedLayout = [this] {
-            return DetailLayout::decode(stored().string(SettingsKeys::detailSectionLayout).value_or(""));
+            return DetailLayout::decode(stored().string(SettingsKeys::detailSectionLayout.key).value_or(""));
         };
         QCOMPARE(storedLayout().hidden(), std::set<DetailSection>{DetailSection::priceHistory});
         model.setData(model.index(1), Qt::Unchecked, Qt::CheckStateRole);
@@ -281,19 +283,19 @@ private slots:
         QVERIFY(storedLayout().hidden().empty());
         QCOMPARE(storedLayout().order().back(), DetailSection::screenshots);
         reset->click();
-        QCOMPARE(stored().string(SettingsKeys::detailSectionLayout).value_or(""),
+        QCOMPARE(stored().string(SettingsKeys::detailSectionLayout.key).value_or(""),
                  DetailLayout::defaultLayout().encoded());
         QVERIFY(!reset->isEnabled());
 
         // Written elsewhere while the pane is open: a layout shows at once, a broken one as the default.
         const std::vector<DetailSection> reversed(kAllDetailSections.rbegin(), kAllDetailSections.rend());
-        m_harness->defaults->set(SettingsKeys::detailSectionLayout,
+        m_harness->defaults->set(SettingsKeys::detailSectionLayout.key,
                                  DetailLayout(reversed, {DetailSection::ratings}).encoded());
         QCOMPARE(model.sectionAt(0), DetailSection::moreByDeveloper);
         QCOMPARE(pane.countText(), QString("13 of 14 sections shown"));
-        m_harness->defaults->set(SettingsKeys::detailSectionLayout, "not json");
+        m_harness->defaults->set(SettingsKeys::detailSectionLayout.key, "not json");
         QCOMPARE(model.layout(), DetailLayout::defaultLayout());
-        QCOMPARE(stored().string(SettingsKeys::detailSectionLayout).value_or(""), std::string("not json"));
+        QCOMPARE(stored().string(SettingsKeys::detailSectionLayout.key).value_or(""), std::string("not json"));
     }
 
     void updateActivityThresholdsAndReset()
@@ -309,15 +311,15 @@ private slots:
         UpdateActivitySettings section(*m_harness->defaults);
         auto* reset = section.findChild<QPushButton*>();
         QVERIFY(!reset->isEnabled());
-        m_harness->defaults->set(SettingsKeys::maintenanceSlowingAfterMonths, 7);
+        m_harness->defaults->set(SettingsKeys::maintenanceSlowingAfterMonths.key, 7);
         QVERIFY(reset->isEnabled());
         m_harness->defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, false);
         QVERIFY(!reset->isEnabled());
         m_harness->defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, true);
         reset->click();
-        QCOMPARE(stored().integer(SettingsKeys::maintenanceSlowingAfterMonths).value_or(0), 6);
-        QCOMPARE(stored().integer(SettingsKeys::maintenanceStaleAfterMonths).value_or(0), 12);
-        QCOMPARE(stored().integer(SettingsKeys::maintenanceAbandonedAfterMonths).value_or(0), 24);
+        QCOMPARE(stored().integer(SettingsKeys::maintenanceSlowingAfterMonths.key).value_or(0), 6);
+        QCOMPARE(stored().integer(SettingsKeys::maintenanceStaleAfterMonths.key).value_or(0), 12);
+        QCOMPARE(stored().integer(SettingsKeys::maintenanceAbandonedAfterMonths.key).value_or(0), 24);
         QVERIFY(!reset->isEnabled());
     }
 

@@ -244,7 +244,7 @@ TEST_F(InstalledAppScannerTest, FolderAccessTriesStoredThenDefaultThenChooser)
     // The user cancels: nothing is remembered.
     EXPECT_EQ(Scanner::folderAccess(sources, true), std::nullopt);
     EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(defaults.value(SettingsKeys::applicationsFolderBookmark));
+    EXPECT_FALSE(defaults.value(SettingsKeys::applicationsFolderBookmark.key));
     EXPECT_EQ(shown.prompt, "Scan This Folder");
     EXPECT_EQ(shown.message, "Choose your Applications folder so Korvane can match installed apps to the App Store.");
     EXPECT_EQ(shown.startFolder, empty);
@@ -252,7 +252,7 @@ TEST_F(InstalledAppScannerTest, FolderAccessTriesStoredThenDefaultThenChooser)
     // The user picks a folder: it is remembered and used without asking again.
     answer = chosen;
     EXPECT_EQ(Scanner::folderAccess(sources, true), Scanner::FolderAccess{chosen});
-    EXPECT_EQ(defaults.string(SettingsKeys::applicationsFolderBookmark), chosen.string());
+    EXPECT_EQ(defaults.string(SettingsKeys::applicationsFolderBookmark.key), chosen.string());
     EXPECT_EQ(Scanner::folderAccess(sources, false), Scanner::FolderAccess{chosen});
     EXPECT_EQ(asked, 2);
 
@@ -261,7 +261,7 @@ TEST_F(InstalledAppScannerTest, FolderAccessTriesStoredThenDefaultThenChooser)
     makeBundle(empty, "One.app", app("com.example.one", "One"));
     EXPECT_EQ(Scanner::folderAccess(sources, true), Scanner::FolderAccess{empty});
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(defaults.string(SettingsKeys::applicationsFolderBookmark), chosen.string());
+    EXPECT_EQ(defaults.string(SettingsKeys::applicationsFolderBookmark.key), chosen.string());
 }
 
 TEST_F(InstalledAppScannerTest, SizesCountRegularFilesOnlyWithoutFollowingLinks)

@@ -294,7 +294,7 @@ TourStop myAppsStop(const QString& name, std::function<void(Tour&, MyAppsView&)>
                 }
             },
             [](Tour& tour) {
-                tour.app.appState().defaults().remove(SettingsKeys::myAppsGrouping);
+                tour.app.appState().defaults().remove(SettingsKeys::myAppsGrouping.key);
                 if (MyAppsView* page = myAppsPage(tour)) {
                     page->setFilters(OwnedFilters());
                     page->setSearch(QString());
@@ -801,7 +801,7 @@ std::vector<TourStop> tourStops()
 
     // My Apps grouped, narrowed to nothing, after a scan, and without any app.
     stops.push_back(myAppsStop(QStringLiteral("my-apps-by-developer"), [](Tour& tour, MyAppsView&) {
-        tour.app.appState().defaults().set(SettingsKeys::myAppsGrouping, std::string("developer"));
+        tour.app.appState().defaults().set(SettingsKeys::myAppsGrouping.key, std::string("developer"));
     }));
     stops.push_back(myAppsStop(QStringLiteral("my-apps-updates-on-mac"), [](Tour&, MyAppsView& page) {
         OwnedFilters filters;

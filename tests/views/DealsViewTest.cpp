@@ -302,7 +302,7 @@ private slots:
                          "aren't counted here."));
         button(*page, "Show All Platforms")->click();
         QCOMPARE(page->state(), DealsState::list);
-        QCOMPARE(m_app->defaults->defaults().string(SettingsKeys::dealPlatform), std::optional<std::string>("all"));
+        QCOMPARE(m_app->defaults->defaults().string(SettingsKeys::dealPlatform.key), std::optional<std::string>("all"));
 
         page->setQuery(QStringLiteral("app 3"));
         QCOMPARE(page->subtitle(), QString("1 of 7 \u00b7 United States"));

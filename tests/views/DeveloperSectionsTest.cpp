@@ -409,7 +409,7 @@ private slots:
         // Hidden in the layout: not drawn even with apps to show.
         const DetailLayout layout({kAllDetailSections.begin(), kAllDetailSections.end()},
                                   {DetailSection::moreByDeveloper});
-        m_app->defaults->set(SettingsKeys::detailSectionLayout, layout.encoded());
+        m_app->defaults->set(SettingsKeys::detailSectionLayout.key, layout.encoded());
         page->state().setDeveloperApps({appRecord(1, "One")});
         QVERIFY(!drawn(DetailSection::moreByDeveloper));
         QVERIFY(drawn(DetailSection::bundles));

@@ -123,7 +123,7 @@ class MyAppsViewTest : public QObject
 
     std::vector<OwnedApp> stored() { return mainContext().fetch<OwnedApp>(); }
 
-    void setGrouping(const std::string& raw) { m_harness->defaults->set(SettingsKeys::myAppsGrouping, raw); }
+    void setGrouping(const std::string& raw) { m_harness->defaults->set(SettingsKeys::myAppsGrouping.key, raw); }
 
 private slots:
 
@@ -134,7 +134,7 @@ private slots:
         static int opened = 0;
         m_harness = std::make_unique<test::PageHarness>(AppPaths::dataDir() /
                                                         ("myapps-" + std::to_string(++opened) + ".store"));
-        m_harness->defaults->remove(SettingsKeys::myAppsGrouping);
+        m_harness->defaults->remove(SettingsKeys::myAppsGrouping.key);
     }
 
     void cleanup()

@@ -169,6 +169,16 @@ private slots:
         QCOMPARE(labelText(&section, "comparisonSummary"), summary);
     }
 
+    void theGridReadsItsCellsToAScreenReader()
+    {
+        StorefrontComparison comparison{{priced("de", 5.99, "EUR"), priced("fr", 4.99, "EUR")}};
+        comparison.prices[0].formattedPrice = "5,99 €";
+        comparison.prices[1].formattedPrice = "4,99 €";
+        StorefrontPriceGrid grid;
+        grid.setComparison(comparison, "us");
+        QCOMPARE(grid.accessibleDescription(), u"Germany: 5,99 €; France: 4,99 € (cheapest)"_s);
+    }
+
     void cellsShowPricesAndThePagesStorefront()
     {
         StorefrontComparison comparison{{priced("de", 5.99, "EUR"), priced("us", 0.0, "USD"), unsold("jp")}};

@@ -82,12 +82,12 @@ QString AlertList::summary(std::optional<Date> lastRefresh, Date now) const
     }
     QStringList parts;
     const auto count = m_records.size();
-    parts << QString::number(count) + (count == 1 ? QStringLiteral(" alert") : QStringLiteral(" alerts"));
+    parts << text(count == 1 ? "%1 alert" : "%1 alerts").arg(count);
     if (m_unread > 0) {
-        parts << QString::number(m_unread) + QStringLiteral(" new");
+        parts << text("%1 new").arg(m_unread);
     }
     if (lastRefresh) {
-        parts << QStringLiteral("checked ") + Formatters::relativeTime(*lastRefresh, now);
+        parts << text("checked %1").arg(Formatters::relativeTime(*lastRefresh, now));
     }
     return parts.join(QStringLiteral(" \u00B7 "));
 }

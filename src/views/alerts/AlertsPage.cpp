@@ -144,9 +144,8 @@ void AlertsPage::showAlerts()
     m_filterMenu->addSeparator();
     for (std::size_t i = 0; i < kKinds.size(); ++i) {
         const auto kind = kKinds[i];
-        m_filterMenu->addAction(AlertList::filterLabel(kind) + QStringLiteral(" (") + QString::number(counts[i]) +
-                                    QLatin1Char(')'),
-                                this, [this, kind] { setKindFilter(kind); });
+        m_filterMenu->addAction(tr("%1 (%2)").arg(AlertList::filterLabel(kind), QString::number(counts[i])), this,
+                                [this, kind] { setKindFilter(kind); });
     }
     m_filterButton->setText(m_filter ? AlertList::filterLabel(*m_filter) : tr("All types"));
     m_filterButton->setAccessibleName(tr("Alert type: %1").arg(m_filterButton->text()));

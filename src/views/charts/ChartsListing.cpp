@@ -44,8 +44,8 @@ QString ChartsListing::title(const std::optional<AppGenre>& genre)
 
 QString ChartsListing::subtitle(Platform platform, const std::string& country)
 {
-    return PlatformPicker::optionText(platform) + QStringLiteral(" \u00b7 ") +
-           QString::fromStdString(storefrontOrFirst(country).name);
+    return tr("%1 \u00b7 %2")
+        .arg(PlatformPicker::optionText(platform), QString::fromStdString(storefrontOrFirst(country).name));
 }
 
 } // namespace korvane

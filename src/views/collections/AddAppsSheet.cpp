@@ -70,8 +70,8 @@ QString AddDestination::title() const
 {
     switch (kind) {
     case Kind::collection:
-        return AddAppsSheet::tr("Add to ") + QStringLiteral("\u201C") +
-               QString::fromStdString(collection ? collection->name : std::string()) + QStringLiteral("\u201D");
+        return AddAppsSheet::tr("Add to \u201C%1\u201D")
+            .arg(QString::fromStdString(collection ? collection->name : std::string()));
     case Kind::watchlist:
         return AddAppsSheet::tr("Add to Watchlist");
     case Kind::myApps:
@@ -285,7 +285,7 @@ void AddAppsSheet::showEvent(QShowEvent* event)
 QString AddAppsSheet::subtitle() const
 {
     const int count = addedCount();
-    return QString::number(count) + (count == 1 ? tr(" app already added") : tr(" apps already added"));
+    return (count == 1 ? tr("%1 app already added") : tr("%1 apps already added")).arg(count);
 }
 
 QString AddAppsSheet::footer() const

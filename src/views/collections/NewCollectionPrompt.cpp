@@ -39,8 +39,7 @@ void NewCollectionPrompt::follow()
         connect(m_dialog, &QDialog::finished, this, [this] { m_appState.setCollectionPromptApp(std::nullopt); });
         m_dialog->open();
     }
-    m_dialog->setMessage(QStringLiteral("\u201C") + QString::fromStdString(waiting->trackName) +
-                         tr("\u201D will be added to it."));
+    m_dialog->setMessage(tr("\u201C%1\u201D will be added to it.").arg(QString::fromStdString(waiting->trackName)));
 }
 
 void NewCollectionPrompt::create(const QString& name)

@@ -55,8 +55,8 @@ ComparePrintView::ComparePrintView(CompareTable::Content content, Date exportedA
 QString ComparePrintView::subtitle(const std::vector<CompareEntry>& entries)
 {
     const auto count = static_cast<int>(entries.size());
-    const QString apps = count == 1 ? tr("1 app") : tr("%1 apps").arg(count);
-    return apps + QStringLiteral(" · ") + CompareExporter::storefrontLine(entries);
+    const QString storefronts = CompareExporter::storefrontLine(entries);
+    return count == 1 ? tr("1 app · %1").arg(storefronts) : tr("%1 apps · %2").arg(QString::number(count), storefronts);
 }
 
 } // namespace korvane

@@ -214,8 +214,8 @@ QString DealsListing::subtitle(const SubtitleInput& input, Date now)
                                              : tr("%1 of %2").arg(input.shown).arg(input.total));
     }
     if (input.lastScanSummary && input.lastScan) {
-        parts << QString::fromStdString(*input.lastScanSummary) + QStringLiteral(", ") +
-                     Formatters::namedRelativeTime(*input.lastScan, now);
+        parts << tr("%1, %2").arg(QString::fromStdString(*input.lastScanSummary),
+                                  Formatters::namedRelativeTime(*input.lastScan, now));
     }
     parts << input.storefront;
     return parts.join(kSeparator);

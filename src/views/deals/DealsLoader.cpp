@@ -290,7 +290,8 @@ QCoro::Task<> DealsLoader::mergeRatings(const std::string& country, const Releva
     for (const Deal& deal : m_deals) {
         apps.push_back(deal.app);
     }
-    const auto stored = m_parts.appState.defaults().defaults().string(SettingsKeys::dealPlatform);
+    const auto& setting = SettingsKeys::dealPlatform;
+    const auto stored = m_parts.appState.defaults().defaults().string(setting.key).value_or(setting.fallback);
     const std::optional<Platform> platform =
         storedDealPlatform(stored) == DealPlatform::mac ? std::optional(Platform::mac) : std::nullopt;
     // Each batch is merged on the main thread as it arrives; the queued batches run before the

@@ -92,7 +92,7 @@ DealsView::DealsView(const PageContext& context, QWidget* parent)
     connect(&state, &AppState::countryChanged, this, &DealsView::showDeals);
     connect(&state, &AppState::platformChanged, this, &DealsView::showDeals);
     connect(&state.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(SettingsKeys::dealPlatform) || key == QLatin1String(SettingsKeys::dealSort)) {
+        if (key == QLatin1String(SettingsKeys::dealPlatform.key) || key == QLatin1String(SettingsKeys::dealSort.key)) {
             showDeals();
         }
     });
@@ -148,30 +148,30 @@ void DealsView::showEvent(QShowEvent* event)
     m_loader.start();
 }
 
-std::string DealsView::storedText(const char* key) const
+std::string DealsView::storedText(const SettingsKeys::Setting<const char*>& setting) const
 {
-    return m_context.appState.defaults().defaults().string(key).value_or(std::string());
+    return m_context.appState.defaults().defaults().string(setting.key).value_or(setting.fallback);
 }
 
 DealPlatform DealsView::dealPlatform() const
 {
-    return storedDealPlatform(m_context.appState.defaults().defaults().string(SettingsKeys::dealPlatform));
+    return storedDealPlatform(storedText(SettingsKeys::dealPlatform));
 }
 
 void DealsView::setDealPlatform(DealPlatform platform)
 {
-    m_context.appState.defaults().set(SettingsKeys::dealPlatform, std::string(rawValue(platform)));
+    m_context.appState.defaults().set(SettingsKeys::dealPlatform.key, std::string(rawValue(platform)));
     showDeals();
 }
 
 DealSort DealsView::dealSort() const
 {
-    return storedDealSort(m_context.appState.defaults().defaults().string(SettingsKeys::dealSort));
+    return storedDealSort(storedText(SettingsKeys::dealSort));
 }
 
 void DealsView::setDealSort(DealSort sort)
 {
-    m_context.appState.defaults().set(SettingsKeys::dealSort, std::string(rawValue(sort)));
+    m_context.appState.defaults().set(SettingsKeys::dealSort.key, std::string(rawValue(sort)));
     showDeals();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/LiveQuery.h"
 #include "app/PageContext.h"
+#include "platform/SettingsKeys.h"
 #include "views/deals/DealsListing.h"
 #include "views/deals/DealsLoader.h"
 #include "views/shell/Page.h"
@@ -88,7 +89,7 @@ private:
     void showToolbar();
     void openRow(const QModelIndex& index);
     void showRowMenu(const QModelIndex& index, const QPoint& globalPosition);
-    std::string storedText(const char* key) const;
+    std::string storedText(const SettingsKeys::Setting<const char*>& setting) const;
 
     PageContext m_context;
     DealsLoader m_loader;

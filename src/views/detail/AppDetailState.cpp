@@ -23,11 +23,11 @@ QString flag(bool value)
 
 bool isSettingOfPage(const QString& key)
 {
-    static const QStringList keys = {QString::fromUtf8(SettingsKeys::detailSectionLayout),
+    static const QStringList keys = {QString::fromUtf8(SettingsKeys::detailSectionLayout.key),
                                      QString::fromUtf8(SettingsKeys::showMaintenanceRating.key),
-                                     QString::fromUtf8(SettingsKeys::maintenanceSlowingAfterMonths),
-                                     QString::fromUtf8(SettingsKeys::maintenanceStaleAfterMonths),
-                                     QString::fromUtf8(SettingsKeys::maintenanceAbandonedAfterMonths)};
+                                     QString::fromUtf8(SettingsKeys::maintenanceSlowingAfterMonths.key),
+                                     QString::fromUtf8(SettingsKeys::maintenanceStaleAfterMonths.key),
+                                     QString::fromUtf8(SettingsKeys::maintenanceAbandonedAfterMonths.key)};
     return keys.contains(key);
 }
 
@@ -70,8 +70,8 @@ Platform AppDetailState::platform() const
 
 DetailLayout AppDetailState::layout() const
 {
-    return DetailLayout::decode(
-        m_appState.defaults().defaults().string(SettingsKeys::detailSectionLayout).value_or(std::string()));
+    const auto& setting = SettingsKeys::detailSectionLayout;
+    return DetailLayout::decode(m_appState.defaults().defaults().string(setting.key).value_or(setting.fallback));
 }
 
 bool AppDetailState::isVisible(DetailSection section) const

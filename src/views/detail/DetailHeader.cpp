@@ -118,7 +118,7 @@ QString DetailHeader::storefrontName(const std::string& code)
 
 QString DetailHeader::chartHelp(const ChartPosition& position, const std::string& country)
 {
-    return fromUtf8(position.chartName()) + tr(" on the ") + storefrontName(country) + tr(" storefront");
+    return tr("%1 on the %2 storefront").arg(fromUtf8(position.chartName()), storefrontName(country));
 }
 
 std::optional<QUrl> DetailHeader::webLink(const std::optional<std::string>& text)
@@ -209,7 +209,7 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
             auto* link = new LinkButton(developerText, identity);
             link->setObjectName(QStringLiteral("developerLink"));
             link->setFont(Theme::font(Style::title3));
-            link->setToolTip(tr("See all apps by ") + developerText);
+            link->setToolTip(tr("See all apps by %1").arg(developerText));
             const std::int64_t artistId = *app.artistId;
             connect(link, &QPushButton::clicked, this,
                     [this, artistId, developerText] { emit developerRequested(artistId, developerText); });

@@ -39,7 +39,7 @@ FeaturedStoriesSection::FeaturedStoriesSection(AppDetailState& state, QWidget* p
 
 QString FeaturedStoriesSection::countText(qsizetype count)
 {
-    return QString::number(count) + (count == 1 ? tr(" story") : tr(" stories"));
+    return (count == 1 ? tr("%1 story") : tr("%1 stories")).arg(count);
 }
 
 void FeaturedStoriesSection::follow()

@@ -57,7 +57,7 @@ std::optional<QString> PriceHistorySection::lowestSeenText(const std::vector<Pri
     }
     const auto lowest =
         std::min_element(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.price < b.price; });
-    return tr("Lowest seen: ") + plainPriceText(lowest->price);
+    return tr("Lowest seen: %1").arg(plainPriceText(lowest->price));
 }
 
 PriceHistorySection::Summary PriceHistorySection::summary(const std::vector<PricePointData>& points,
@@ -68,10 +68,8 @@ PriceHistorySection::Summary PriceHistorySection::summary(const std::vector<Pric
     if (!price) {
         return {tr("No price recorded yet"), QString()};
     }
-    QString lead = currencyPriceText(*price, app.currency);
-    if (point) {
-        lead += tr(" since ") + Formatters::monthDay(point->date, now);
-    }
+    const QString priceText = currencyPriceText(*price, app.currency);
+    const QString lead = point ? tr("%1 since %2").arg(priceText, Formatters::monthDay(point->date, now)) : priceText;
     return {lead, tr(". No price changes recorded.")};
 }
 
@@ -107,7 +105,7 @@ std::vector<HistoryRow> PriceHistorySection::tableRows(const std::vector<PricePo
 
 QString PriceHistorySection::sheetSubtitle(std::size_t count, const std::string& country)
 {
-    return QString::number(count) + tr(" recorded changes · ") + fromUtf8(country).toUpper() + tr(" storefront");
+    return tr("%1 recorded changes · %2 storefront").arg(QString::number(count), fromUtf8(country).toUpper());
 }
 
 void PriceHistorySection::showDetails()
@@ -115,7 +113,7 @@ void PriceHistorySection::showDetails()
     if (m_sheet || !m_shown || m_shown->points.size() < 2) {
         return;
     }
-    m_sheet = new HistoryDetailSheet(fromUtf8(m_shown->name) + tr(" — Price History"),
+    m_sheet = new HistoryDetailSheet(tr("%1 — Price History").arg(fromUtf8(m_shown->name)),
                                      sheetSubtitle(m_shown->points.size(), m_shown->country),
                                      tableRows(m_shown->points, m_shown->currency), tr("Price"), this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -47,11 +47,11 @@ QString RankHistorySection::caption(const RankPoints& ranks)
 {
     const auto count = static_cast<long long>(ranks.points.size());
     if (ranks.fromDailyRecords) {
-        return tr("Overall · ") + numbered(count) + (count == 1 ? tr(" day recorded") : tr(" days recorded"));
+        return (count == 1 ? tr("Overall · %1 day recorded") : tr("Overall · %1 days recorded")).arg(numbered(count));
     }
-    const QString changes = numbered(count) + tr(" changes");
+    const QString changes = tr("%1 changes").arg(numbered(count));
     const auto genre = newestGenre(ranks.points);
-    return genre ? *genre + QStringLiteral(" · ") + changes : changes;
+    return genre ? tr("%1 · %2").arg(*genre, changes) : changes;
 }
 
 QString RankHistorySection::singlePointText(const RankPoints& ranks, Date now)
@@ -61,34 +61,37 @@ QString RankHistorySection::singlePointText(const RankPoints& ranks, Date now)
     }
     const RankPointData& point = ranks.points.front();
     if (ranks.fromDailyRecords) {
-        return u'#' + numbered(point.position) + tr(" overall — recording started ") + relativeDayText(point.date, now);
+        return tr("#%1 overall — recording started %2").arg(numbered(point.position), relativeDayText(point.date, now));
     }
-    QString text = tr("First rank recorded: #") + numbered(point.position);
     if (point.genreName) {
-        text += tr(" in ") + QString::fromStdString(*point.genreName);
+        return tr("First rank recorded: #%1 in %2")
+            .arg(numbered(point.position), QString::fromStdString(*point.genreName));
     }
-    return text;
+    return tr("First rank recorded: #%1").arg(numbered(point.position));
 }
 
 QString RankHistorySection::footnote(const RankPoints& ranks)
 {
-    const QString lead = tr("Apple publishes only an app's current position, so this is built from ");
     if (!ranks.fromDailyRecords) {
-        return lead + tr("ranks Korvane has recorded on this storefront.");
+        return tr("Apple publishes only an app's current position, so this is built from ranks Korvane has "
+                  "recorded on this storefront.");
     }
-    return lead + tr("the daily top 50 Korvane records. ") +
-           (ranks.points.size() >= 2 ? tr("Days outside the top 50 are left out rather than guessed at.")
-                                     : tr("A line appears once a second day is recorded."));
+    if (ranks.points.size() >= 2) {
+        return tr("Apple publishes only an app's current position, so this is built from the daily top 50 Korvane "
+                  "records. Days outside the top 50 are left out rather than guessed at.");
+    }
+    return tr("Apple publishes only an app's current position, so this is built from the daily top 50 Korvane "
+              "records. A line appears once a second day is recorded.");
 }
 
 QString RankHistorySection::sheetSubtitle(const RankPoints& ranks, const std::string& country)
 {
-    const QString storefront = QString::fromStdString(country).toUpper() + tr(" storefront");
+    const QString code = QString::fromStdString(country).toUpper();
     if (ranks.fromDailyRecords) {
-        return tr("Overall chart · ") + storefront;
+        return tr("Overall chart · %1 storefront").arg(code);
     }
     const auto genre = newestGenre(ranks.points);
-    return genre ? *genre + QStringLiteral(" · ") + storefront : storefront;
+    return genre ? tr("%1 · %2 storefront").arg(*genre, code) : tr("%1 storefront").arg(code);
 }
 
 std::optional<std::string> RankHistorySection::changeText(int previous, int position)
@@ -97,8 +100,8 @@ std::optional<std::string> RankHistorySection::changeText(int previous, int posi
     if (moved == 0) {
         return std::nullopt;
     }
-    const QString arrow = position < previous ? QStringLiteral("▲ ") : QStringLiteral("▼ ");
-    const QString text = arrow + numbered(moved) + (moved == 1 ? tr(" place") : tr(" places"));
+    const QString arrow = position < previous ? QStringLiteral("▲") : QStringLiteral("▼");
+    const QString text = (moved == 1 ? tr("%1 %2 place") : tr("%1 %2 places")).arg(arrow, numbered(moved));
     return text.toStdString();
 }
 
@@ -123,7 +126,7 @@ void RankHistorySection::showDetails()
         return;
     }
     const RankPoints ranks{m_shown->points, m_shown->fromDailyRecords};
-    m_sheet = new HistoryDetailSheet(QString::fromStdString(m_shown->name) + tr(" — Chart Rank History"),
+    m_sheet = new HistoryDetailSheet(tr("%1 — Chart Rank History").arg(QString::fromStdString(m_shown->name)),
                                      sheetSubtitle(ranks, m_shown->country), tableRows(ranks.points), tr("Rank"), this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet->open();

@@ -49,7 +49,7 @@ void StorefrontPriceGrid::setComparison(const StorefrontComparison& comparison, 
     m_cells = cellsOf(comparison, pageCountry);
     QStringList lines;
     for (const Cell& cell : m_cells) {
-        lines << cell.name + QStringLiteral(": ") + cell.price + (cell.isCheapest ? tr(" (cheapest)") : QString());
+        lines << (cell.isCheapest ? tr("%1: %2 (cheapest)") : tr("%1: %2")).arg(cell.name, cell.price);
     }
     setAccessibleDescription(lines.join(QStringLiteral("; ")));
     updateGeometry();

@@ -139,7 +139,7 @@ QString DeveloperView::storefrontName(const std::string& country)
 
 QString DeveloperView::subtitle() const
 {
-    return tr("Developer") + QStringLiteral(" \u00b7 ") + storefrontName(m_context.appState.country());
+    return tr("Developer \u00b7 %1").arg(storefrontName(m_context.appState.country()));
 }
 
 QString DeveloperView::countText(std::size_t count)

@@ -189,7 +189,7 @@ MyAppsFilterBar::MyAppsFilterBar(QWidget* parent)
         m_status->addItem(MyAppsListing::title(status), static_cast<int>(status));
     }
     m_status->setAccessibleName(tr("Installed"));
-    m_status->setToolTip(DesktopTexts::kInstalledFilterHelp);
+    m_status->setToolTip(DesktopTexts::text(DesktopTexts::kInstalledFilterHelp));
     connect(m_status, &QComboBox::activated, this, [this](int index) {
         OwnedFilters changed = m_value;
         changed.status = static_cast<F::StatusFilter>(m_status->itemData(index).toInt());

@@ -17,12 +17,6 @@ namespace {
 
 const QString kDot = QStringLiteral(" \u00B7 ");
 
-QString plural(std::int64_t count, const char* word)
-{
-    return QString::number(count) + QLatin1Char(' ') + QString::fromLatin1(word) +
-           (count == 1 ? QString() : QStringLiteral("s"));
-}
-
 } // namespace
 
 QString MyAppsRow::id() const
@@ -109,23 +103,23 @@ QString MyAppsListing::statusLine(const std::vector<OwnedApp>& owned, const MyAp
     if (owned.empty()) {
         return {};
     }
-    QStringList parts{plural(static_cast<std::int64_t>(owned.size()), "app")};
+    QStringList parts{(owned.size() == 1 ? tr("%1 app") : tr("%1 apps")).arg(owned.size())};
     const auto installed =
         std::count_if(owned.begin(), owned.end(), [](const OwnedApp& app) { return app.installedPath.has_value(); });
     if (installed > 0) {
         parts << DesktopTexts::installedCount(installed);
     }
     if (const int updatable = updatableCount(owned); updatable > 0) {
-        parts << QString::number(updatable) + QStringLiteral(" updatable");
+        parts << tr("%1 updatable").arg(updatable);
     }
     if (activity.isCheckingUpdates) {
         parts << QStringLiteral("checking for updates…");
     } else if (activity.lastUpdateCheck) {
         const Date checked = *activity.lastUpdateCheck;
         // The month and day alone: a day of another year is written the same way.
-        parts << QStringLiteral("checked ") + (Formatters::sameDay(checked, now)
-                                                   ? Formatters::shortTime(checked)
-                                                   : Formatters::monthDay(checked, checked));
+        parts << tr("checked %1")
+                     .arg(Formatters::sameDay(checked, now) ? Formatters::shortTime(checked)
+                                                            : Formatters::monthDay(checked, checked));
     }
     return parts.join(kDot);
 }
@@ -135,7 +129,7 @@ std::optional<QString> MyAppsListing::scanSummary(const std::optional<ScanSummar
     if (!summary) {
         return std::nullopt;
     }
-    QString message = QString::fromStdString(summary->message());
+    const QString message = QString::fromStdString(summary->message());
     const auto& names = summary->unmatchedNames;
     if (names.empty()) {
         return message;
@@ -145,17 +139,17 @@ std::optional<QString> MyAppsListing::scanSummary(const std::optional<ScanSummar
     for (std::size_t i = 0; i < std::min(kListed, names.size()); ++i) {
         listed << QString::fromStdString(names[i]);
     }
-    message += QStringLiteral("\n\nNot found on the App Store (installed from elsewhere):\n") +
-               listed.join(QStringLiteral(", "));
+    const QString joined = listed.join(QStringLiteral(", "));
     if (names.size() > kListed) {
-        message += QStringLiteral(" \u2026and ") + QString::number(names.size() - kListed) + QStringLiteral(" more");
+        return tr("%1\n\nNot found on the App Store (installed from elsewhere):\n%2 \u2026and %3 more")
+            .arg(message, joined, QString::number(names.size() - kListed));
     }
-    return message;
+    return tr("%1\n\nNot found on the App Store (installed from elsewhere):\n%2").arg(message, joined);
 }
 
 QString MyAppsListing::bannerText(int updatable)
 {
-    return plural(updatable, "app") + QStringLiteral(" can be updated");
+    return (updatable == 1 ? tr("%1 app can be updated") : tr("%1 apps can be updated")).arg(updatable);
 }
 
 bool MyAppsListing::showsBanner(int updatable, const OwnedFilters& filters, const QString& search)
@@ -166,9 +160,9 @@ bool MyAppsListing::showsBanner(int updatable, const OwnedFilters& filters, cons
 QString MyAppsListing::noMatchesText(const QString& search, std::size_t ownedCount)
 {
     if (!search.isEmpty()) {
-        return QStringLiteral("No app matches \u201C") + search + QStringLiteral("\u201D.");
+        return tr("No app matches \u201C%1\u201D.").arg(search);
     }
-    return QStringLiteral("None of your ") + QString::number(ownedCount) + QStringLiteral(" apps match these filters.");
+    return tr("None of your %1 apps match these filters.").arg(ownedCount);
 }
 
 QString MyAppsListing::installedAtText(const OwnedApp& app, const std::string& home)
@@ -181,7 +175,7 @@ QString MyAppsListing::installedAtText(const OwnedApp& app, const std::string& h
         shown[home.size()] == '/') {
         shown = "~" + shown.substr(home.size());
     }
-    return QStringLiteral("Installed at ") + QString::fromStdString(shown);
+    return tr("Installed at %1").arg(QString::fromStdString(shown));
 }
 
 std::string MyAppsListing::homeFolder()
@@ -214,7 +208,7 @@ QString MyAppsListing::title(OwnedFilters::StatusFilter value)
     case updates:
         return tr("Update available");
     case installed:
-        return DesktopTexts::kOnThisComputer;
+        return DesktopTexts::text(DesktopTexts::kOnThisComputer);
     case notInstalled:
         return tr("Not installed");
     }

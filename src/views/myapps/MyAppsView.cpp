@@ -119,8 +119,8 @@ MyAppsView::MyAppsView(const PageContext& context, QWidget* parent)
     connect(m_add, &QToolButton::clicked, this, [this] { m_addSheet->present(); });
     bar->addWidget(m_add);
 
-    m_scan =
-        toolbarButton(tr("Scan Applications Folder"), "magnifyingglass.circle", DesktopTexts::kScanFolderHelp, this);
+    m_scan = toolbarButton(tr("Scan Applications Folder"), "magnifyingglass.circle",
+                           DesktopTexts::text(DesktopTexts::kScanFolderHelp), this);
     m_scan->setObjectName(QStringLiteral("scanApplicationsFolder"));
     connect(m_scan, &QToolButton::clicked, this, &MyAppsView::scanApplicationsFolder);
     bar->addWidget(m_scan);
@@ -152,7 +152,7 @@ MyAppsView::MyAppsView(const PageContext& context, QWidget* parent)
     connect(m_filterBar, &MyAppsFilterBar::filtersChanged, this, &MyAppsView::setFilters);
     connect(m_filterBar, &MyAppsFilterBar::sortChanged, this, &MyAppsView::setSort);
     connect(m_filterBar, &MyAppsFilterBar::groupingChanged, this, [this](const QString& raw) {
-        m_context.appState.defaults().set(SettingsKeys::myAppsGrouping, raw.toStdString());
+        m_context.appState.defaults().set(SettingsKeys::myAppsGrouping.key, raw.toStdString());
     });
 
     m_list = new QListView;
@@ -211,7 +211,7 @@ MyAppsView::MyAppsView(const PageContext& context, QWidget* parent)
 
     connect(m_owned, &LiveQueryBase::changed, this, &MyAppsView::showOwned);
     connect(&m_context.appState.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(SettingsKeys::myAppsGrouping)) {
+        if (key == QLatin1String(SettingsKeys::myAppsGrouping.key)) {
             showList();
         }
     });
@@ -309,7 +309,8 @@ QString MyAppsView::shownContent() const
 
 std::string MyAppsView::groupingRaw() const
 {
-    return m_context.appState.defaults().defaults().string(SettingsKeys::myAppsGrouping).value_or("none");
+    const auto& setting = SettingsKeys::myAppsGrouping;
+    return m_context.appState.defaults().defaults().string(setting.key).value_or(setting.fallback);
 }
 
 void MyAppsView::showOwned()

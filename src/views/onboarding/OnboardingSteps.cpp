@@ -248,7 +248,7 @@ QWidget* OnboardingView::libraryStep()
     auto* features = new QVBoxLayout;
     features->setSpacing(10);
     features->addWidget(featureRow("arrow.down.app.fill", tr("Updates you haven't installed"),
-                                   DesktopTexts::kInstalledVersionFeature, step));
+                                   DesktopTexts::text(DesktopTexts::kInstalledVersionFeature), step));
     features->addWidget(featureRow("tag.fill", tr("Sales on apps you own"),
                                    tr("Apps you already bought still show up in Deals when they drop."), step));
     features->addWidget(featureRow("internaldrive.fill", tr("What each one takes up"),
@@ -259,7 +259,8 @@ QWidget* OnboardingView::libraryStep()
     auto* scanLine = new QStackedWidget(step);
     scanLine->setObjectName(QStringLiteral("scanLine"));
     layout->addWidget(scanLine);
-    layout->addWidget(FormText::label(DesktopTexts::kScanPrivacyNote, Role::caption, Tone::tertiary, step));
+    layout->addWidget(
+        FormText::label(DesktopTexts::text(DesktopTexts::kScanPrivacyNote), Role::caption, Tone::tertiary, step));
     auto& myApps = m_context.myApps;
     const auto startScan = [this] {
         scanLibrary(m_context.myApps, std::make_shared<ModelContext>(m_context.storeWorker.store()),
@@ -342,7 +343,8 @@ QWidget* OnboardingView::watchStep()
     empty->addWidget(symbolLabel("wifi.exclamationmark", 32, unavailable), 0, Qt::AlignHCenter);
     auto* heading = FormText::label(tr("Couldn't load suggestions"), Role::title, Tone::primary, unavailable, false);
     empty->addWidget(heading, 0, Qt::AlignHCenter);
-    auto* note = FormText::label(DesktopTexts::kWatchlistShortcutNote, Role::callout, Tone::secondary, unavailable);
+    auto* note = FormText::label(DesktopTexts::text(DesktopTexts::kWatchlistShortcutNote), Role::callout,
+                                 Tone::secondary, unavailable);
     note->setAlignment(Qt::AlignHCenter);
     empty->addWidget(note);
     empty->addStretch();
@@ -406,8 +408,8 @@ QWidget* OnboardingView::notificationsStep()
         case NotificationAuthorization::denied:
             column->addWidget(
                 statusLabel("bell.slash", tr("Notifications are turned off"), Tone::warning, Role::callout, content));
-            column->addWidget(
-                FormText::label(DesktopTexts::kNotificationsOffOnboarding, Role::caption, Tone::secondary, content));
+            column->addWidget(FormText::label(DesktopTexts::text(DesktopTexts::kNotificationsOffOnboarding),
+                                              Role::caption, Tone::secondary, content));
             break;
         case NotificationAuthorization::authorized:
             column->addWidget(statusLabel("checkmark.circle.fill", tr("Notifications are on"), Tone::success,

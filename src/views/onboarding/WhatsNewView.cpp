@@ -59,9 +59,9 @@ WhatsNewView::WhatsNewView(const PageContext& context, std::function<void()> dis
     header->addWidget(icon, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    auto* title = FormText::label(tr("What's new in Korvane ") +
-                                      QLatin1String(WhatsNew::kVersion.data(), WhatsNew::kVersion.size()),
-                                  Role::title, Tone::primary, this, false);
+    auto* title = FormText::label(
+        tr("What's new in Korvane %1").arg(QLatin1String(WhatsNew::kVersion.data(), WhatsNew::kVersion.size())),
+        Role::title, Tone::primary, this, false);
     title->setObjectName(QStringLiteral("sheetTitle"));
     titles->addWidget(title);
     titles->addWidget(

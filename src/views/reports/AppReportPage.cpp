@@ -5,6 +5,7 @@
 #include "models/RecordRules.h"
 #include "models/UserLocale.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace korvane::AppReportExporter {
@@ -43,10 +44,10 @@ void addTable(std::vector<ReportPageBlock>& blocks, const std::vector<double>& c
     }
 }
 
+// `note` holds %1 for the number of entries left out.
 void addFootnote(std::vector<ReportPageBlock>& blocks, std::size_t beyond, const char* note)
 {
-    blocks.push_back(
-        block(Kind::footnote, {QStringLiteral("\u2026 ") + QString::number(beyond) + QString::fromUtf8(note)}));
+    blocks.push_back(block(Kind::footnote, {QCoreApplication::translate("AppReportExporter", note).arg(beyond)}));
 }
 
 void addDescription(std::vector<ReportPageBlock>& blocks, const std::string& description)
@@ -97,7 +98,8 @@ void addVersions(std::vector<ReportPageBlock>& blocks, const std::vector<Version
         blocks.push_back(block(Kind::version, std::move(texts)));
     }
     if (versions.size() > kPrintedVersions) {
-        addFootnote(blocks, versions.size() - kPrintedVersions, " older versions not shown.");
+        addFootnote(blocks, versions.size() - kPrintedVersions,
+                    QT_TRANSLATE_NOOP("AppReportExporter", "\u2026 %1 older versions not shown."));
     }
 }
 
@@ -110,7 +112,8 @@ void addReviews(std::vector<ReportPageBlock>& blocks, const std::vector<AppRevie
                                               text(review.body), text("\u2014 " + review.userName)}));
     }
     if (reviews.size() > kPrintedReviews) {
-        addFootnote(blocks, reviews.size() - kPrintedReviews, " more reviews on the App Store.");
+        addFootnote(blocks, reviews.size() - kPrintedReviews,
+                    QT_TRANSLATE_NOOP("AppReportExporter", "\u2026 %1 more reviews on the App Store."));
     }
 }
 
@@ -147,8 +150,9 @@ std::vector<ReportPageBlock> pdfPage(const Input& input, Date now)
     if (!input.enrichment.reviews.empty()) {
         addReviews(blocks, input.enrichment.reviews);
     }
-    blocks.push_back(block(Kind::footer, {QStringLiteral("Exported from Korvane on ") +
-                                          text(UserLocale::abbreviatedDateTime(now)) + QLatin1Char('.')}));
+    blocks.push_back(
+        block(Kind::footer, {QCoreApplication::translate("AppReportExporter", "Exported from Korvane on %1.")
+                                 .arg(text(UserLocale::abbreviatedDateTime(now)))}));
     return blocks;
 }
 

@@ -177,12 +177,9 @@ QString AllReviewsView::subtitle() const
     if (m_ratingFilter) {
         count = tr("%1 of %2 loaded").arg(visibleReviews().size()).arg(loaded);
     } else {
-        count = tr("%1 loaded").arg(loaded);
-        if (!m_hasMore) {
-            count += QStringLiteral(" · ") + tr("all");
-        }
+        count = (m_hasMore ? tr("%1 loaded") : tr("%1 loaded · all")).arg(loaded);
     }
-    return name + QStringLiteral(" · ") + count;
+    return tr("%1 · %2").arg(name, count);
 }
 
 QCoro::Task<> AllReviewsView::loadMore()

@@ -126,7 +126,7 @@ QString ScreenshotViewer::windowTitleFor(const std::string& appName)
     if (appName.empty()) {
         return tr("Screenshots");
     }
-    return QString::fromStdString(appName) + QStringLiteral(" Screenshots");
+    return tr("%1 Screenshots").arg(QString::fromStdString(appName));
 }
 
 QWidget* ScreenshotViewer::makeToolbar()
@@ -167,7 +167,7 @@ QWidget* ScreenshotViewer::makeToolbar()
 
     m_saveOne = toolbarButton(QStringLiteral("square.and.arrow.down"), tr("Save This Screenshot"), toolbar);
     m_saveOne->setObjectName(QStringLiteral("saveScreenshot"));
-    m_saveOne->setToolTip(DesktopTexts::kSaveScreenshotHint);
+    m_saveOne->setToolTip(DesktopTexts::text(DesktopTexts::kSaveScreenshotHint));
     connect(m_saveOne, &QAbstractButton::clicked, this, &ScreenshotViewer::saveCurrent);
     row->addWidget(m_saveOne);
     if (m_selection.urls.size() >= 2) {

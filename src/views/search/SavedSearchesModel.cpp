@@ -66,8 +66,7 @@ QVariant SavedSearchesModel::data(const QModelIndex& index, int role) const
         }
         if (row.kind == Kind::saved) {
             const SavedSearch& search = m_searches[row.index];
-            return QString(QStringLiteral("“") + QString::fromStdString(search.query) + QStringLiteral("” · ") +
-                           QString::fromStdString(search.summary()));
+            return tr("“%1” · %2").arg(QString::fromStdString(search.query), QString::fromStdString(search.summary()));
         }
         return {};
     case SymbolRole:
@@ -109,7 +108,7 @@ QString SavedSearchesModel::subtitle() const
     if (m_searches.empty()) {
         return suggested;
     }
-    return tr("%1 saved").arg(m_searches.size()) + QStringLiteral(" · ") + suggested;
+    return tr("%1 saved · %2").arg(QString::number(m_searches.size()), suggested);
 }
 
 std::set<std::string> SavedSearchesModel::hiddenIds(const std::string& hiddenPresets)

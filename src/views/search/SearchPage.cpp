@@ -325,8 +325,9 @@ void SearchPage::hideEvent(QHideEvent* event)
 
 QString SearchPage::subtitle() const
 {
-    return PlatformPicker::optionText(m_context.appState.platform()) + QStringLiteral(" · ") +
-           QString::fromStdString(CountryPicker::currentStorefront(m_context.appState.country()).name);
+    return tr("%1 · %2").arg(
+        PlatformPicker::optionText(m_context.appState.platform()),
+        QString::fromStdString(CountryPicker::currentStorefront(m_context.appState.country()).name));
 }
 
 QString SearchPage::storefrontLine() const
@@ -476,8 +477,8 @@ void SearchPage::showResultArea()
         break;
     case Area::macNoResults:
         if (!m_pipeline->iosResults().empty()) {
-            m_noticeText->setText(QStringLiteral("No Mac apps match “") + query +
-                                  QStringLiteral("”. These iPhone and iPad apps run on Apple Silicon Macs."));
+            m_noticeText->setText(
+                tr("No Mac apps match “%1”. These iPhone and iPad apps run on Apple Silicon Macs.").arg(query));
             m_iosView->setApps(m_pipeline->filteredIOSResults());
             m_stack->setCurrentWidget(m_stack->findChild<QWidget*>(QStringLiteral("macNoticeView")));
         } else if (m_pipeline->isSearchingIOS()) {

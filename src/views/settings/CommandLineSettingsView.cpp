@@ -75,13 +75,13 @@ CommandLineSettingsView::CommandLineSettingsView(QWidget* parent, FolderChooser 
     example->setTextInteractionFlags(Qt::TextSelectableByMouse);
     commandLine->addWidget(example);
     auto* buttons = new QHBoxLayout;
-    auto* show = new QPushButton(DesktopTexts::kShowAppInFileManager, commandBox);
+    auto* show = new QPushButton(DesktopTexts::text(DesktopTexts::kShowAppInFileManager), commandBox);
     show->setObjectName(QStringLiteral("showAppButton"));
     buttons->addWidget(m_copy);
     buttons->addWidget(show);
     buttons->addStretch();
     commandLine->addLayout(buttons);
-    commandLine->addWidget(FormText::label(DesktopTexts::kPasteInTerminal, FormText::Role::caption,
+    commandLine->addWidget(FormText::label(DesktopTexts::text(DesktopTexts::kPasteInTerminal), FormText::Role::caption,
                                            FormText::Tone::secondary, commandBox));
 
     QVBoxLayout* skill = nullptr;
@@ -183,7 +183,7 @@ void CommandLineSettingsView::refresh()
     m_copy->setText(m_copied ? tr("Copied") : tr("Copy Install Command"));
     m_installedRow->setVisible(m_installedPath.has_value());
     if (m_installedPath) {
-        m_installedText->setText(tr("Installed to ") + QString::fromStdString(m_installedPath->string()));
+        m_installedText->setText(tr("Installed to %1").arg(QString::fromStdString(m_installedPath->string())));
     }
     m_errorText->setVisible(m_installError.has_value());
     m_errorText->setText(m_installError.value_or(QString()));

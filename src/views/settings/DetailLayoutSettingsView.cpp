@@ -212,7 +212,7 @@ DetailLayoutSettingsView::DetailLayoutSettingsView(AppDefaults& defaults, QWidge
     connect(m_showAll, &QPushButton::clicked, m_model, &DetailSectionListModel::showAll);
     connect(m_reset, &QPushButton::clicked, m_model, &DetailSectionListModel::reset);
     connect(&m_defaults, &AppDefaults::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(SettingsKeys::detailSectionLayout)) {
+        if (key == QLatin1String(SettingsKeys::detailSectionLayout.key)) {
             storeChanged();
         }
     });
@@ -235,8 +235,8 @@ void DetailLayoutSettingsView::showEvent(QShowEvent* event)
 
 void DetailLayoutSettingsView::load()
 {
-    m_model->setLayout(
-        DetailLayout::decode(m_defaults.defaults().string(SettingsKeys::detailSectionLayout).value_or("")));
+    const auto& setting = SettingsKeys::detailSectionLayout;
+    m_model->setLayout(DetailLayout::decode(m_defaults.defaults().string(setting.key).value_or(setting.fallback)));
     refreshFooter();
 }
 
@@ -248,7 +248,7 @@ void DetailLayoutSettingsView::storeChanged()
 
 void DetailLayoutSettingsView::store()
 {
-    m_defaults.set(SettingsKeys::detailSectionLayout, m_model->layout().encoded());
+    m_defaults.set(SettingsKeys::detailSectionLayout.key, m_model->layout().encoded());
     refreshFooter();
 }
 

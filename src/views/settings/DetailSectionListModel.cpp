@@ -99,7 +99,7 @@ QVariant DetailSectionListModel::data(const QModelIndex& index, int role) const
     case Qt::CheckStateRole:
         return hidden ? Qt::Unchecked : Qt::Checked;
     case Qt::ToolTipRole:
-        return QString((hidden ? tr("Show ") : tr("Hide ")) + title);
+        return (hidden ? tr("Show %1") : tr("Hide %1")).arg(title);
     case summaryRole:
     case Qt::AccessibleDescriptionRole:
         return QString::fromUtf8(summary(section));

@@ -90,7 +90,7 @@ void setDimmed(QWidget* widget, bool dimmed)
 
 QString counted(long long number, const QString& singular, const QString& plural)
 {
-    return QString::number(number) + QLatin1Char(' ') + (number == 1 ? singular : plural);
+    return (number == 1 ? singular : plural).arg(number);
 }
 
 } // namespace korvane::FormText

@@ -45,7 +45,7 @@ QGroupBox* section(const QString& title, QVBoxLayout*& column, QWidget* parent =
 /// Enables or disables a control and draws it at 45 % opacity while it is off.
 void setDimmed(QWidget* widget, bool dimmed);
 
-/// "1 month", "2 months": a number and a word with an "s" unless the number is 1.
+/// "1 month", "2 months": `singular` or `plural`, whichever fits the number, with the number for its %1.
 QString counted(long long number, const QString& singular, const QString& plural);
 
 } // namespace korvane::FormText

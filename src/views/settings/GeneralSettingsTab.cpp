@@ -99,7 +99,7 @@ QString GeneralSettingsTab::monthsTitle(int months)
     if (months == 12) {
         return tr("1 year");
     }
-    return FormText::counted(months, tr("month"), tr("months"));
+    return FormText::counted(months, tr("%1 month"), tr("%1 months"));
 }
 
 QString GeneralSettingsTab::sampleCaption(const std::string& code)
@@ -254,9 +254,9 @@ QWidget* GeneralSettingsTab::appearanceSection()
 {
     QVBoxLayout* column = nullptr;
     QGroupBox* box = FormText::section(tr("Appearance"), column, this);
-    m_showTray = new QCheckBox(DesktopTexts::kShowTrayIcon, box);
+    m_showTray = new QCheckBox(DesktopTexts::text(DesktopTexts::kShowTrayIcon), box);
     m_showTray->setObjectName(QStringLiteral("showTrayIcon"));
-    m_hideDock = new QCheckBox(DesktopTexts::kHideTaskbarIcon, box);
+    m_hideDock = new QCheckBox(DesktopTexts::text(DesktopTexts::kHideTaskbarIcon), box);
     m_hideDock->setObjectName(QStringLiteral("hideTaskbarIcon"));
     m_dockCaption = FormText::label({}, FormText::Role::caption, FormText::Tone::secondary, box);
     m_dockCaption->setObjectName(QStringLiteral("taskbarCaption"));
@@ -333,9 +333,9 @@ void GeneralSettingsTab::reload()
         m_hideDock->setChecked(hidden);
     }
     m_hideDock->setEnabled(trayAvailable);
-    m_dockCaption->setText(!trayAvailable ? DesktopTexts::kTrayNeededCaption
-                           : hidden       ? DesktopTexts::kTaskbarHiddenCaption
-                                          : DesktopTexts::kTaskbarShownCaption);
+    m_dockCaption->setText(DesktopTexts::text(!trayAvailable ? DesktopTexts::kTrayNeededCaption
+                                              : hidden       ? DesktopTexts::kTaskbarHiddenCaption
+                                                             : DesktopTexts::kTaskbarShownCaption));
 }
 
 void GeneralSettingsTab::reloadUpdater()

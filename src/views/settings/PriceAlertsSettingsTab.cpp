@@ -95,15 +95,15 @@ PriceAlertsSettingsTab::PriceAlertsSettingsTab(const PageContext& context, QWidg
     deniedRow->setContentsMargins(0, 0, 0, 0);
     deniedRow->setSpacing(6);
     deniedRow->addWidget(symbol("exclamationmark.triangle.fill", m_denied), 0, Qt::AlignVCenter);
-    deniedRow->addWidget(FormText::label(DesktopTexts::kNotificationsOffWarning, FormText::Role::callout,
-                                         FormText::Tone::primary, m_denied),
+    deniedRow->addWidget(FormText::label(DesktopTexts::text(DesktopTexts::kNotificationsOffWarning),
+                                         FormText::Role::callout, FormText::Tone::primary, m_denied),
                          1);
     m_denied->setObjectName(QStringLiteral("notificationsDenied"));
     notifications->addWidget(m_notDetermined);
     notifications->addWidget(m_denied);
     notifications->addWidget(m_launchAtLogin);
-    notifications->addWidget(FormText::label(DesktopTexts::kLoginItemCaption, FormText::Role::caption,
-                                             FormText::Tone::secondary, notificationsBox));
+    notifications->addWidget(FormText::label(DesktopTexts::text(DesktopTexts::kLoginItemCaption),
+                                             FormText::Role::caption, FormText::Tone::secondary, notificationsBox));
     notifications->addWidget(m_loginError);
 
     auto* layout = new QVBoxLayout(this);
@@ -147,7 +147,7 @@ void PriceAlertsSettingsTab::setLaunchAtLogin(bool enabled)
         defaults.setBoolean(SettingsKeys::launchAtLogin.key, enabled);
         m_loginItemError.clear();
     } catch (const std::exception& error) {
-        m_loginItemError = tr("Couldn't update login item: ") + QString::fromStdString(error.what());
+        m_loginItemError = tr("Couldn't update login item: %1").arg(QString::fromStdString(error.what()));
         defaults.setBoolean(SettingsKeys::launchAtLogin.key, !enabled);
     }
     m_loginError->setText(m_loginItemError);

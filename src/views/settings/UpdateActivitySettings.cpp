@@ -22,15 +22,14 @@ namespace {
 
 struct Threshold
 {
-    const char* key;
-    int fallback;
+    SettingsKeys::Setting<long long> setting;
     const char* label;
 };
 
 constexpr std::array<Threshold, 3> kThresholds{{
-    {SettingsKeys::maintenanceSlowingAfterMonths, 6, QT_TRANSLATE_NOOP("UpdateActivitySettings", "Slowing down after")},
-    {SettingsKeys::maintenanceStaleAfterMonths, 12, QT_TRANSLATE_NOOP("UpdateActivitySettings", "Stale after")},
-    {SettingsKeys::maintenanceAbandonedAfterMonths, 24,
+    {SettingsKeys::maintenanceSlowingAfterMonths, QT_TRANSLATE_NOOP("UpdateActivitySettings", "Slowing down after")},
+    {SettingsKeys::maintenanceStaleAfterMonths, QT_TRANSLATE_NOOP("UpdateActivitySettings", "Stale after")},
+    {SettingsKeys::maintenanceAbandonedAfterMonths,
      QT_TRANSLATE_NOOP("UpdateActivitySettings", "Likely abandoned after")},
 }};
 
@@ -85,7 +84,7 @@ UpdateActivitySettings::UpdateActivitySettings(AppDefaults& defaults, QWidget* p
         grid->addWidget(m_values[i], row, 1, Qt::AlignRight);
         grid->addWidget(m_steppers[i], row, 2);
         connect(m_steppers[i], &QSpinBox::valueChanged, this,
-                [this, i](int months) { store(kThresholds[i].key, months); });
+                [this, i](int months) { store(kThresholds[i].setting.key, months); });
     }
     grid->setColumnStretch(0, 1);
     auto* legend = new QVBoxLayout;
@@ -147,7 +146,7 @@ void UpdateActivitySettings::store(const char* key, int months)
 void UpdateActivitySettings::reset()
 {
     for (const auto& threshold : kThresholds) {
-        store(threshold.key, threshold.fallback);
+        store(threshold.setting.key, static_cast<int>(threshold.setting.fallback));
     }
 }
 
@@ -156,7 +155,7 @@ void UpdateActivitySettings::reload()
     const bool shown = m_defaults.boolean(SettingsKeys::showMaintenanceRating);
     std::array<long long, 3> values{};
     for (std::size_t i = 0; i < kThresholds.size(); ++i) {
-        values[i] = stored(kThresholds[i].key, kThresholds[i].fallback);
+        values[i] = stored(kThresholds[i].setting.key, kThresholds[i].setting.fallback);
     }
     const QSignalBlocker blockShow(m_show);
     m_show->setChecked(shown);

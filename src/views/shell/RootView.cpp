@@ -233,12 +233,13 @@ void RootView::setHasOnboarded(bool done)
 
 std::string RootView::lastSeenWhatsNew() const
 {
-    return m_appState.defaults().defaults().string(SettingsKeys::lastSeenWhatsNewVersion).value_or("");
+    const auto& setting = SettingsKeys::lastSeenWhatsNewVersion;
+    return m_appState.defaults().defaults().string(setting.key).value_or(setting.fallback);
 }
 
 void RootView::setLastSeenWhatsNew(const std::string& version)
 {
-    m_appState.defaults().set(SettingsKeys::lastSeenWhatsNewVersion, version);
+    m_appState.defaults().set(SettingsKeys::lastSeenWhatsNewVersion.key, version);
 }
 
 SheetPresenter& RootView::sheet(SheetKind kind)

@@ -85,12 +85,12 @@ std::vector<WatchRow> rows(const std::vector<WatchedApp>& watched)
 QString summary(std::size_t watched, std::size_t dropped, std::optional<Date> lastRefresh, Date now)
 {
     QStringList parts;
-    parts << QString::number(watched) + (watched == 1 ? QStringLiteral(" app") : QStringLiteral(" apps"));
+    parts << text(watched == 1 ? "%1 app" : "%1 apps").arg(watched);
     if (dropped > 0) {
-        parts << QString::number(dropped) + QStringLiteral(" dropped");
+        parts << text("%1 dropped").arg(dropped);
     }
     if (lastRefresh) {
-        parts << QStringLiteral("checked ") + Formatters::relativeTime(*lastRefresh, now);
+        parts << text("checked %1").arg(Formatters::relativeTime(*lastRefresh, now));
     }
     return parts.join(kSeparator);
 }
