@@ -20,14 +20,7 @@ namespace korvane {
 using Tone = DetailText::Tone;
 using Style = Theme::TextStyle;
 
-namespace {
-
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 PriceHistorySection::PriceHistorySection(AppDetailState& state, QWidget* parent)
     : SectionCard(parent)
@@ -39,7 +32,7 @@ PriceHistorySection::PriceHistorySection(AppDetailState& state, QWidget* parent)
 
 QString PriceHistorySection::plainPriceText(double price)
 {
-    return price == 0 ? tr("Free") : fromUtf8(UserLocale::decimalText(price));
+    return price == 0 ? tr("Free") : QString::fromStdString(UserLocale::decimalText(price));
 }
 
 QString PriceHistorySection::currencyPriceText(double price, const std::optional<std::string>& currency)
@@ -107,7 +100,8 @@ std::vector<HistoryRow> PriceHistorySection::tableRows(const std::vector<PricePo
 
 QString PriceHistorySection::sheetSubtitle(std::size_t count, const std::string& country)
 {
-    return QString::number(count) + tr(" recorded changes · ") + fromUtf8(country).toUpper() + tr(" storefront");
+    return QString::number(count) + tr(" recorded changes · ") + QString::fromStdString(country).toUpper() +
+           tr(" storefront");
 }
 
 void PriceHistorySection::showDetails()
@@ -115,7 +109,7 @@ void PriceHistorySection::showDetails()
     if (m_sheet || !m_shown || m_shown->points.size() < 2) {
         return;
     }
-    m_sheet = new HistoryDetailSheet(fromUtf8(m_shown->name) + tr(" — Price History"),
+    m_sheet = new HistoryDetailSheet(QString::fromStdString(m_shown->name) + tr(" — Price History"),
                                      sheetSubtitle(m_shown->points.size(), m_shown->country),
                                      tableRows(m_shown->points, m_shown->currency), tr("Price"), this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
