@@ -1,3 +1,21 @@
+# KORVANE_UNITY_BUILD: each library compiles its sources in batches, one file including several, so
+# the headers they share are read and their inline code compiled once per batch rather than once per
+# file. Names local to a file (anonymous namespaces, statics) must therefore differ within a library.
+set(KORVANE_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch in the unity build (0: one batch per library)")
+
+# korvane_unity_build(<target>)
+function(korvane_unity_build target)
+    if(KORVANE_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KORVANE_UNITY_BATCH_SIZE})
+        # GCC takes the included sources for headers and warns whenever one of their types holds a
+        # type local to the file (a coroutine frame holding an anonymous-namespace type, say), which
+        # is harmless in a file compiled alone; the ordinary build still reports it.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
+endfunction()
+
 # korvane_layer(<target> <folder> [LINKS <targets>...])
 # One static library per layer, built from every source in its folder, so adding a file needs no edit here.
 # Position-independent, since the window application's shared library links them too.
@@ -16,6 +34,7 @@ function(korvane_layer target folder)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${LAYER_LINKS} PRIVATE korvane_warnings)
+    korvane_unity_build(${target})
 endfunction()
 
 # korvane_test(<target> <folder> [LINKS <targets>...])
@@ -49,31 +68,38 @@ function(korvane_test target folder)
 endfunction()
 
 # korvane_qt_tests(<folder> [LINKS <targets>...])
-# One Qt Test executable per test file in tests/<folder> (one screen or feature each), run on the
-# offscreen platform with a fixed locale; each test makes its own temporary XDG folders. A private
-# session bus is started around each run when dbus-run-session is there, so no test talks to the
-# desktop's real notification service.
+# One Qt Test program per folder, korvane_<folder>_tests, built from every test file in tests/<folder>
+# (one screen or feature each): linking the window library once per folder rather than once per file
+# saves most of the link work. Each test class is still its own ctest entry, <folder>.<class>, run in a
+# process of its own (the program's first argument names the class) on the offscreen platform with a
+# fixed locale, with its own temporary XDG folders. A private session bus is started around each run
+# when dbus-run-session is there, so no test talks to the desktop's real notification service.
 function(korvane_qt_tests folder)
     cmake_parse_arguments(TEST "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*Test.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    set(target korvane_${folder}_tests)
+    add_executable(${target} ${sources})
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${target} PRIVATE ${TEST_LINKS} korvane_qt_test_support Qt6::Test korvane_warnings)
+    korvane_reuse_precompiled_headers(${target} korvane_qt_test_support)
+    # Its moc file is empty (each test's own moc output is included by the test file): loading the
+    # precompiled header would cost more than compiling it.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     find_program(DBUS_RUN_SESSION dbus-run-session)
+    if(DBUS_RUN_SESSION)
+        set(program ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${target}>)
+    else()
+        set(program $<TARGET_FILE:${target}>)
+    endif()
+    # The class is named after its file (KORVANE_QTEST_MAIN(<file name>)); the program refuses a name
+    # it does not know, so a mismatch fails its test rather than going unnoticed.
     foreach(source ${sources})
         get_filename_component(name ${source} NAME_WE)
-        set(target korvane_${folder}_${name})
-        add_executable(${target} ${source})
-        set_target_properties(${target} PROPERTIES AUTOMOC ON)
-        target_link_libraries(${target} PRIVATE ${TEST_LINKS} korvane_qt_test_support Qt6::Test korvane_warnings)
-        korvane_reuse_precompiled_headers(${target} korvane_qt_test_support)
-        # Its moc file is empty (the test's own moc output is included by the test file): loading the
-        # precompiled header would cost more than compiling it.
-        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-        if(DBUS_RUN_SESSION)
-            set(command ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${target}>)
-        else()
-            set(command $<TARGET_FILE:${target}>)
-        endif()
-        add_test(NAME ${folder}.${name} COMMAND ${command})
+        add_test(NAME ${folder}.${name} COMMAND ${program} ${name})
         set_tests_properties(${folder}.${name} PROPERTIES
             TIMEOUT 120
             ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT}")

@@ -48,8 +48,9 @@ korvane_build() {
     local ci_flags=()
     if [ "${CI:-}" = "true" ]; then
         werror=ON
-        # Nobody debugs the CI build: without debug information it builds about a quarter faster.
-        ci_flags=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
+        # Nobody debugs the CI build: without debug information it builds about a quarter faster, and
+        # compiling each library's sources in batches saves more than half of the libraries' work.
+        ci_flags=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DKORVANE_UNITY_BUILD=ON)
     fi
     cmake -S "$KORVANE_ROOT" -B "$KORVANE_BUILD_DIR" -G Ninja \
         -DCMAKE_BUILD_TYPE="${KORVANE_BUILD_TYPE:-RelWithDebInfo}" \

@@ -24,7 +24,7 @@ namespace {
 
 // What a worker body came to: its value, or a default value and the failure, handed back as a value.
 template <typename T>
-struct Outcome
+struct WorkerOutcome
 {
     T value{};
     std::exception_ptr error;
@@ -36,9 +36,9 @@ struct Caught
 {
     F work;
 
-    Outcome<std::invoke_result_t<const F&>> operator()() const
+    WorkerOutcome<std::invoke_result_t<const F&>> operator()() const
     {
-        Outcome<std::invoke_result_t<const F&>> outcome;
+        WorkerOutcome<std::invoke_result_t<const F&>> outcome;
         try {
             outcome.value = work();
         } catch (...) {

@@ -46,7 +46,7 @@ bool isPlainAddress(const std::string& url)
            std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
 }
 
-QString text(const std::string& value)
+QString feedText(const std::string& value)
 {
     return QString::fromStdString(value);
 }
@@ -200,9 +200,9 @@ void UpdaterService::report(UpdateCheckOutcome outcome, const std::optional<Feed
         result = tr("You're up to date. Korvane %1 is the newest version.").arg(current);
         break;
     case UpdateCheckOutcome::updateAvailable:
-        updateUrl = text(entry->url);
-        result =
-            tr("Korvane %1 is available — you have %2. Get it from %3").arg(text(entry->version), current, *updateUrl);
+        updateUrl = feedText(entry->url);
+        result = tr("Korvane %1 is available — you have %2. Get it from %3")
+                     .arg(feedText(entry->version), current, *updateUrl);
         break;
     case UpdateCheckOutcome::brokenFeed:
         result = tr("The update information couldn't be read. Try again later.");

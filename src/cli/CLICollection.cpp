@@ -32,11 +32,6 @@ struct MemberRow
     CLICollectionEntry entry;
 };
 
-std::optional<std::string> timestamp(const std::optional<Date>& date)
-{
-    return date ? std::optional<std::string>(CLICommands::timestampText(*date)) : std::nullopt;
-}
-
 std::vector<CollectionRow> readCollections(const CLILocalStore& store)
 {
     auto statement = store.prepare(kCollectionsQuery);
@@ -50,7 +45,7 @@ std::vector<CollectionRow> readCollections(const CLILocalStore& store)
         CollectionRow row{*key, {}};
         row.collection.name = std::move(*name);
         row.collection.symbol = statement.text(2);
-        row.collection.createdAt = timestamp(statement.date(3));
+        row.collection.createdAt = CLICommands::timestampText(statement.date(3));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -77,7 +72,7 @@ std::vector<MemberRow> readMembers(const CLILocalStore& store)
         if (row.entry.note && row.entry.note->empty()) {
             row.entry.note.reset();
         }
-        row.entry.addedAt = timestamp(statement.date(7));
+        row.entry.addedAt = CLICommands::timestampText(statement.date(7));
         rows.push_back(std::move(row));
     }
     return rows;

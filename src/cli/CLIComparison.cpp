@@ -10,7 +10,7 @@ namespace korvane {
 
 namespace {
 
-constexpr std::size_t kLabelWidth = 14;
+constexpr std::size_t kComparisonLabelWidth = 14;
 constexpr std::size_t kLongestName = 44;
 constexpr std::size_t kKeptNameCharacters = 43;
 constexpr double kDaysPerYear = 365.25;
@@ -21,9 +21,9 @@ bool hasRating(const ITunesApp& app)
     return app.userRatingCount && *app.userRatingCount > 0 && app.averageUserRating;
 }
 
-std::string labelled(std::string_view label, const std::string& value)
+std::string comparisonLine(std::string_view label, const std::string& value)
 {
-    return "  " + CLICommands::padCell(label, kLabelWidth) + value;
+    return "  " + CLICommands::padCell(label, kComparisonLabelWidth) + value;
 }
 
 nlohmann::json rowOf(const CLIComparison::Entry& entry)
@@ -72,19 +72,20 @@ void appendEntryLines(std::vector<std::string>& lines, const CLIComparison::Entr
     const ITunesApp& app = entry.app;
     lines.push_back(
         CLICommands::truncated(CLICommands::terminalSafe(app.trackName), kLongestName, kKeptNameCharacters));
-    lines.push_back(labelled("Price", CLICommands::terminalSafe(app.priceText())));
+    lines.push_back(comparisonLine("Price", CLICommands::terminalSafe(app.priceText())));
     if (hasRating(app)) {
-        lines.push_back(labelled("Rating", CLICommands::oneDecimalText(*app.averageUserRating) + " (" +
-                                               CLICommands::groupedIntegerText(*app.userRatingCount) + ")"));
+        lines.push_back(comparisonLine("Rating", CLICommands::oneDecimalText(*app.averageUserRating) + " (" +
+                                                     CLICommands::groupedIntegerText(*app.userRatingCount) + ")"));
     }
     if (const auto subscription = entry.cheapestSubscription()) {
-        lines.push_back(labelled("Subscription", subscriptionText(*subscription)));
+        lines.push_back(comparisonLine("Subscription", subscriptionText(*subscription)));
     }
     if (const auto unlock = entry.oneTimeUnlock()) {
-        lines.push_back(labelled("One-time", CLICommands::terminalSafe(unlock->name) + ": " +
-                                                 CLICommands::terminalSafe(unlock->priceFormatted.value_or("?"))));
+        lines.push_back(
+            comparisonLine("One-time", CLICommands::terminalSafe(unlock->name) + ": " +
+                                           CLICommands::terminalSafe(unlock->priceFormatted.value_or("?"))));
     }
-    lines.push_back(labelled("First year", firstYearText(entry)));
+    lines.push_back(comparisonLine("First year", firstYearText(entry)));
     lines.emplace_back();
 }
 

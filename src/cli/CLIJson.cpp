@@ -17,6 +17,11 @@ std::string timestampText(Date date)
     return formatIso8601(date);
 }
 
+std::optional<std::string> timestampText(const std::optional<Date>& date)
+{
+    return date ? std::optional<std::string>(timestampText(*date)) : std::nullopt;
+}
+
 std::string dayText(Date date)
 {
     ::tzset();

@@ -23,6 +23,9 @@ std::string jsonOutput(const Payload& payload)
 /// An instant as "2024-03-05T14:07:09Z".
 std::string timestampText(Date date);
 
+/// As above, or nothing when there is no instant.
+std::optional<std::string> timestampText(const std::optional<Date>& date);
+
 /// The calendar day of an instant in the user's time zone, as "yyyy-MM-dd".
 std::string dayText(Date date);
 

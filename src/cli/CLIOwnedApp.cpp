@@ -20,7 +20,7 @@ constexpr std::string_view kMyAppsQuery =
     "       ZINSTALLEDSIZEBYTES, ZPRICEWHENADDED, ZCURRENCY, ZADDEDAT\n"
     "FROM ZOWNEDAPP ORDER BY ZNAME COLLATE NOCASE";
 
-std::optional<CLIOwnedApp> readEntry(const CLILocalStore::Statement& row)
+std::optional<CLIOwnedApp> readOwnedApp(const CLILocalStore::Statement& row)
 {
     const auto trackId = row.integer(0);
     auto name = row.text(1);
@@ -47,12 +47,12 @@ std::optional<CLIOwnedApp> readEntry(const CLILocalStore::Statement& row)
     return entry;
 }
 
-std::vector<CLIOwnedApp> readEntries(const CLILocalStore& store)
+std::vector<CLIOwnedApp> readOwnedApps(const CLILocalStore& store)
 {
     auto statement = store.prepare(kMyAppsQuery);
     std::vector<CLIOwnedApp> entries;
     while (statement.step()) {
-        if (auto entry = readEntry(statement)) {
+        if (auto entry = readOwnedApp(statement)) {
             entries.push_back(std::move(*entry));
         }
     }
@@ -132,7 +132,7 @@ CLIResult myApps(CLIContext&, const std::vector<std::string>& arguments)
     const auto parsed = Options::parse(arguments);
     rejectArguments(parsed.positional, "my-apps");
     CLILocalStore store = CLILocalStore::open();
-    auto entries = readEntries(store);
+    auto entries = readOwnedApps(store);
     store.close();
     applyFilters(entries, parsed.options);
     const auto payload = listPayload(std::move(entries), parsed.options.limit);

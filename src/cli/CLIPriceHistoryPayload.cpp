@@ -9,12 +9,12 @@ namespace korvane {
 
 namespace {
 
-constexpr std::size_t kLabelWidth = 14;
+constexpr std::size_t kHistoryLabelWidth = 14;
 constexpr std::size_t kListedPoints = 20;
 
-std::string labelled(std::string_view label, const std::string& value)
+std::string historyLine(std::string_view label, const std::string& value)
 {
-    return CLICommands::padCell(label, kLabelWidth) + value;
+    return CLICommands::padCell(label, kHistoryLabelWidth) + value;
 }
 
 std::string lastChangeLine(const CLIPriceFeed::History& history)
@@ -22,9 +22,9 @@ std::string lastChangeLine(const CLIPriceFeed::History& history)
     const double previous = history.points[history.points.size() - 2].price;
     const double newest = history.points.back().price;
     const std::string direction = previous > newest ? "down" : "up";
-    return labelled("Last change", direction + " " +
-                                       CLICommands::wholePercentText(std::fabs(*history.lastChangePercent())) +
-                                       "% from " + CLICommands::formatPrice(previous, history.currency));
+    return historyLine("Last change", direction + " " +
+                                          CLICommands::wholePercentText(std::fabs(*history.lastChangePercent())) +
+                                          "% from " + CLICommands::formatPrice(previous, history.currency));
 }
 
 } // namespace
@@ -87,11 +87,11 @@ std::string CLIPriceHistoryPayload::text(const CLIPriceFeed::History& history, c
         lines.push_back(CLICommands::terminalSafe(*history.seller));
     }
     lines.emplace_back();
-    lines.push_back(labelled("Storefront", country));
+    lines.push_back(historyLine("Storefront", country));
     if (!points.empty()) {
-        lines.push_back(labelled("Now", formatPrice(points.back().price, history.currency)));
-        lines.push_back(labelled("Recorded", formatPrice(*history.lowestRecorded(), history.currency) + " to " +
-                                                 formatPrice(*history.highestRecorded(), history.currency)));
+        lines.push_back(historyLine("Now", formatPrice(points.back().price, history.currency)));
+        lines.push_back(historyLine("Recorded", formatPrice(*history.lowestRecorded(), history.currency) + " to " +
+                                                    formatPrice(*history.highestRecorded(), history.currency)));
     }
     if (history.lastChangePercent()) {
         lines.push_back(lastChangeLine(history));

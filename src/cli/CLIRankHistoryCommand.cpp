@@ -22,7 +22,7 @@ struct SnapshotRow
     std::vector<std::int64_t> ids;
 };
 
-std::int64_t trackIdArgument(const std::vector<std::string>& positional)
+std::int64_t rankHistoryTrackId(const std::vector<std::string>& positional)
 {
     const auto id = positional.size() == 1 ? parseWholeNumber(positional.front()) : std::nullopt;
     if (!id) {
@@ -152,7 +152,7 @@ CLIResult rankHistory(CLIContext&, const std::vector<std::string>& arguments)
 {
     const auto [positional, options] = CLICommands::Options::parse(arguments);
     CLIRankHistoryPayload payload;
-    payload.trackId = trackIdArgument(positional);
+    payload.trackId = rankHistoryTrackId(positional);
     payload.country = options.country;
     {
         const CLILocalStore store = CLILocalStore::open();

@@ -149,7 +149,7 @@ private:
     std::unique_ptr<CatalogClient> m_catalog;
 };
 
-std::int64_t trackIdArgument(const std::vector<std::string>& positional)
+std::int64_t reviewsTrackId(const std::vector<std::string>& positional)
 {
     const auto id = positional.empty() ? std::nullopt : parseWholeNumber(positional.front());
     if (!id) {
@@ -177,7 +177,7 @@ Platform platformOf(CLIContext& context, const Options& options, std::int64_t tr
 CLIResult reviews(CLIContext& context, const std::vector<std::string>& arguments)
 {
     const auto [positional, options] = Options::parse(arguments);
-    const std::int64_t trackId = trackIdArgument(positional);
+    const std::int64_t trackId = reviewsTrackId(positional);
     const std::vector<std::string> countries = options.countries.value_or(std::vector<std::string>{options.country});
     const Platform platform = platformOf(context, options, trackId, countries.front());
     ReviewsRun run(context, options, trackId, platform);

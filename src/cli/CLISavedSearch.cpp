@@ -20,12 +20,7 @@ constexpr std::string_view kSavedSearchesQuery =
     "SELECT ZNAME, ZQUERY, ZPLATFORMRAW, ZCOUNTRY, ZSORTRAW, ZFILTERSJSON, ZCREATEDAT, ZLASTUSEDAT\n"
     "FROM ZSAVEDSEARCH ORDER BY ZNAME COLLATE NOCASE";
 
-std::optional<std::string> timestamp(const std::optional<Date>& date)
-{
-    return date ? std::optional<std::string>(CLICommands::timestampText(*date)) : std::nullopt;
-}
-
-std::string labelled(std::string_view label, const std::string& value)
+std::string searchLine(std::string_view label, const std::string& value)
 {
     return "  " + CLICommands::padCell(label, 14) + value;
 }
@@ -34,16 +29,16 @@ std::vector<std::string> searchLines(const CLISavedSearch& search)
 {
     using CLICommands::terminalSafe;
     std::vector<std::string> lines = {terminalSafe(search.name)};
-    lines.push_back(labelled("Query", search.query.empty() ? "(no term)" : terminalSafe(search.query)));
-    lines.push_back(labelled("Store", terminalSafe(search.platform.value_or("mac")) + ", " +
-                                          terminalSafe(search.country.value_or("us"))));
+    lines.push_back(searchLine("Query", search.query.empty() ? "(no term)" : terminalSafe(search.query)));
+    lines.push_back(searchLine("Store", terminalSafe(search.platform.value_or("mac")) + ", " +
+                                            terminalSafe(search.country.value_or("us"))));
     if (!search.filters.empty()) {
         auto filterLines = CLICommands::filterLines(search.filters);
         std::sort(filterLines.begin(), filterLines.end());
-        lines.push_back(labelled("Filters", terminalSafe(CLICommands::joined(filterLines, ", "))));
+        lines.push_back(searchLine("Filters", terminalSafe(CLICommands::joined(filterLines, ", "))));
     }
     if (search.commandLine) {
-        lines.push_back(labelled("Run it", terminalSafe(*search.commandLine)));
+        lines.push_back(searchLine("Run it", terminalSafe(*search.commandLine)));
     }
     lines.emplace_back();
     return lines;
@@ -81,8 +76,8 @@ std::optional<CLISavedSearch> CLISavedSearch::fromRow(const CLILocalStore::State
         search.commandLine =
             CLICommands::searchCommandLine(search.query, search.platform, search.country, search.sort, *filters);
     }
-    search.createdAt = timestamp(row.date(6));
-    search.lastUsedAt = timestamp(row.date(7));
+    search.createdAt = CLICommands::timestampText(row.date(6));
+    search.lastUsedAt = CLICommands::timestampText(row.date(7));
     return search;
 }
 

@@ -13,7 +13,7 @@ namespace korvane::CLIChartCommands {
 
 namespace {
 
-std::int64_t trackIdArgument(const std::vector<std::string>& positional)
+std::int64_t versionsTrackId(const std::vector<std::string>& positional)
 {
     const auto id = positional.size() == 1 ? parseWholeNumber(positional.front()) : std::nullopt;
     if (!id) {
@@ -29,7 +29,7 @@ std::int64_t trackIdArgument(const std::vector<std::string>& positional)
 CLIResult versions(CLIContext& context, const std::vector<std::string>& arguments)
 {
     const auto [positional, options] = CLICommands::Options::parse(arguments);
-    const std::int64_t trackId = trackIdArgument(positional);
+    const std::int64_t trackId = versionsTrackId(positional);
     const auto apps = CLICommands::makeITunesClient(context)->lookup({trackId}, options.country);
     if (apps.empty()) {
         throw CLIError(CLIError::Code::notFound,

@@ -13,7 +13,7 @@ namespace korvane {
 
 namespace {
 
-constexpr std::size_t kLabelWidth = 14;
+constexpr std::size_t kVersionsLabelWidth = 14;
 constexpr int kNotesWidth = 76;
 constexpr std::size_t kNotesLines = 8;
 
@@ -34,9 +34,9 @@ std::string statusWord(MaintenanceHealth::Kind kind)
     return "unknown";
 }
 
-std::string labelled(std::string_view label, const std::string& value)
+std::string versionsLine(std::string_view label, const std::string& value)
 {
-    return CLICommands::padCell(label, kLabelWidth) + value;
+    return CLICommands::padCell(label, kVersionsLabelWidth) + value;
 }
 
 } // namespace
@@ -125,15 +125,16 @@ std::string CLIVersionsPayload::text(const CLIVersionsPayload& payload, const st
 {
     std::vector<std::string> lines = {CLICommands::terminalSafe(payload.name),
                                       payload.platform + ", " + payload.country, "",
-                                      labelled("Maintenance", payload.maintenance.summary)};
+                                      versionsLine("Maintenance", payload.maintenance.summary)};
     if (const auto days = payload.daysSinceLastRelease) {
-        lines.push_back(labelled("Last release", std::to_string(*days) + (*days == 1 ? " day" : " days") + " ago"));
+        lines.push_back(versionsLine("Last release", std::to_string(*days) + (*days == 1 ? " day" : " days") + " ago"));
     }
     if (const auto gap = payload.medianDaysBetweenReleases) {
-        lines.push_back(labelled("Usual gap", std::to_string(*gap) + " days between releases"));
+        lines.push_back(versionsLine("Usual gap", std::to_string(*gap) + " days between releases"));
     }
-    lines.push_back(labelled("Releases", std::to_string(payload.total) +
-                                             (payload.capped ? " returned (Apple's limit; older ones exist)" : "")));
+    lines.push_back(
+        versionsLine("Releases", std::to_string(payload.total) +
+                                     (payload.capped ? " returned (Apple's limit; older ones exist)" : "")));
     for (const auto& release : listed) {
         lines.emplace_back();
         lines.push_back(CLICommands::terminalSafe(release.version) + "  " +

@@ -19,12 +19,7 @@ constexpr std::string_view kWatchlistQuery = "SELECT ZTRACKID, ZNAME, ZSELLERNAM
                                              "       ZADDEDAT, ZLASTCHECKEDAT, ZISUNAVAILABLE\n"
                                              "FROM ZWATCHEDAPP ORDER BY ZADDEDAT DESC";
 
-std::optional<std::string> timestamp(const std::optional<Date>& date)
-{
-    return date ? std::optional<std::string>(CLICommands::timestampText(*date)) : std::nullopt;
-}
-
-std::optional<CLIWatchedApp> readEntry(const CLILocalStore::Statement& row)
+std::optional<CLIWatchedApp> readWatchedApp(const CLILocalStore::Statement& row)
 {
     const auto trackId = row.integer(0);
     auto name = row.text(1);
@@ -45,22 +40,22 @@ std::optional<CLIWatchedApp> readEntry(const CLILocalStore::Statement& row)
     entry.alertOnAnyDrop = row.boolean(10);
     entry.alertOnFree = row.boolean(11);
     entry.alertOnNewVersion = row.boolean(12);
-    entry.addedAt = timestamp(row.date(13));
-    entry.lastCheckedAt = timestamp(row.date(14));
+    entry.addedAt = CLICommands::timestampText(row.date(13));
+    entry.lastCheckedAt = CLICommands::timestampText(row.date(14));
     entry.unavailable = row.boolean(15);
     return entry;
 }
 
 // Every row is counted for the total, but only the listed ones are kept: agents run this in loops
 // on long watchlists.
-CLIListPayload<CLIWatchedApp> readEntries(const CLILocalStore& store, std::int64_t limit)
+CLIListPayload<CLIWatchedApp> readWatchedApps(const CLILocalStore& store, std::int64_t limit)
 {
     auto statement = store.prepare(kWatchlistQuery);
     CLIListPayload<CLIWatchedApp> payload;
     while (statement.step()) {
         if (payload.total >= limit) {
             payload.total += statement.isNull(0) || statement.isNull(1) ? 0 : 1;
-        } else if (auto entry = readEntry(statement)) {
+        } else if (auto entry = readWatchedApp(statement)) {
             payload.items.push_back(std::move(*entry));
             ++payload.total;
         }
@@ -161,7 +156,7 @@ CLIResult watchlist(CLIContext&, const std::vector<std::string>& arguments)
     const auto parsed = Options::parse(arguments);
     rejectArguments(parsed.positional, "watchlist");
     CLILocalStore store = CLILocalStore::open();
-    auto payload = readEntries(store, parsed.options.limit);
+    auto payload = readWatchedApps(store, parsed.options.limit);
     addPurchaseCounts(store, payload.items);
     store.close();
     const std::string text = parsed.options.json ? jsonOutput(payload) : watchlistText(payload.items, payload.total);

@@ -12,7 +12,7 @@ namespace korvane::AddToCollectionMenu {
 
 namespace {
 
-QString text(const char* source)
+QString collectionMenuText(const char* source)
 {
     return QCoreApplication::translate("AddToCollectionMenu", source);
 }
@@ -43,7 +43,7 @@ void fill(QMenu& menu, const ITunesApp& app, Platform platform, const std::strin
     if (!collections.collections().empty()) {
         menu.addSeparator();
     }
-    QAction* create = menu.addAction(iconForSymbol("folder.badge.plus"), text("New Collection…"));
+    QAction* create = menu.addAction(iconForSymbol("folder.badge.plus"), collectionMenuText("New Collection…"));
     QObject::connect(create, &QAction::triggered, &appState,
                      [&appState, app] { appState.setCollectionPromptApp(app); });
 }
@@ -51,7 +51,7 @@ void fill(QMenu& menu, const ITunesApp& app, Platform platform, const std::strin
 QMenu* addSubmenu(QMenu& menu, const ITunesApp& app, Platform platform, const std::string& country,
                   CollectionsLibrary& collections, AppState& appState)
 {
-    QMenu* submenu = menu.addMenu(iconForSymbol("folder"), text("Add to Collection"));
+    QMenu* submenu = menu.addMenu(iconForSymbol("folder"), collectionMenuText("Add to Collection"));
     fill(*submenu, app, platform, country, collections, appState);
     return submenu;
 }

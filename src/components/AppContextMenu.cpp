@@ -18,7 +18,7 @@ namespace korvane::AppContextMenu {
 
 namespace {
 
-QString text(const char* source)
+QString menuText(const char* source)
 {
     return QCoreApplication::translate("AppContextMenu", source);
 }
@@ -56,39 +56,39 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     const auto newTab = actions.openInNewTab
                             ? actions.openInNewTab
                             : (opens ? opener(AppWindows::Placement::newTab) : AppMenuActions().openInNewTab);
-    addAction(menu, text("Open in New Window"), newWindow, app);
+    addAction(menu, menuText("Open in New Window"), newWindow, app);
     menu.actions().back()->setShortcut(AppWindows::newWindowShortcut());
-    addAction(menu, text("Open in New Tab"), newTab, app);
+    addAction(menu, menuText("Open in New Tab"), newTab, app);
     menu.actions().back()->setShortcut(AppWindows::newTabShortcut());
     menu.addSeparator();
 
     const bool watched = actions.isWatched && actions.isWatched(app, usedCountry);
-    addAction(menu, watched ? text("Remove from Watchlist") : text("Add to Watchlist"), actions.toggleWatch, app,
-              usedPlatform, usedCountry)
+    addAction(menu, watched ? menuText("Remove from Watchlist") : menuText("Add to Watchlist"), actions.toggleWatch,
+              app, usedPlatform, usedCountry)
         ->setIcon(iconForSymbol(watched ? "star.slash" : "star"));
 
     const bool comparing = appState.isComparing(app, usedCountry);
     QAction* compare = menu.addAction(iconForSymbol("square.split.2x1"),
-                                      comparing ? text("Remove from Compare") : text("Add to Compare"));
+                                      comparing ? menuText("Remove from Compare") : menuText("Add to Compare"));
     QObject::connect(compare, &QAction::triggered, &menu, [&appState, app, usedPlatform, usedCountry] {
         appState.toggleCompare(app, usedPlatform, usedCountry);
     });
 
     const bool owned = actions.isOwned && actions.isOwned(app, usedCountry);
-    addAction(menu, owned ? text("Remove from My Apps") : text("Add to My Apps"), actions.toggleOwned, app,
+    addAction(menu, owned ? menuText("Remove from My Apps") : menuText("Add to My Apps"), actions.toggleOwned, app,
               usedPlatform, usedCountry)
         ->setIcon(iconForSymbol(owned ? "square.stack.3d.up.slash" : "square.stack.3d.up"));
     if (actions.collections) {
         AddToCollectionMenu::addSubmenu(menu, app, usedPlatform, usedCountry, *actions.collections, appState);
     } else {
-        menu.addAction(iconForSymbol("folder"), text("Add to Collection"))->setEnabled(false);
+        menu.addAction(iconForSymbol("folder"), menuText("Add to Collection"))->setEnabled(false);
     }
     menu.addSeparator();
 
     // A link from the store opens only when it is a whole https address.
     const QUrl store = app.trackViewUrl ? QUrl(QString::fromStdString(*app.trackViewUrl), QUrl::StrictMode) : QUrl();
     if (store.isValid() && UrlPolicy::isHttps(*app.trackViewUrl)) {
-        QAction* view = menu.addAction(iconForSymbol("arrow.up.forward.app"), text("View in App Store"));
+        QAction* view = menu.addAction(iconForSymbol("arrow.up.forward.app"), menuText("View in App Store"));
         QObject::connect(view, &QAction::triggered, &menu, [store] { QDesktopServices::openUrl(store); });
     }
 }

@@ -16,9 +16,9 @@ namespace {
 
 constexpr double kPadX = 10;
 constexpr double kPadY = 6;
-constexpr double kPriceBadge = 13;
+constexpr double kListPriceBadge = 13;
 
-QFont nameFont()
+QFont listNameFont()
 {
     return Theme::font(Theme::TextStyle::callout, QFont::Medium);
 }
@@ -28,7 +28,7 @@ QFont subtitleFont()
     return Theme::font(Theme::TextStyle::caption);
 }
 
-QFont rankFont()
+QFont listRankFont()
 {
     return Theme::font(Theme::TextStyle::callout, QFont::DemiBold);
 }
@@ -49,7 +49,7 @@ QString AppListRowDelegate::subtitle(const ITunesApp& app)
 
 int AppListRowDelegate::itemHeight(int) const
 {
-    const double text = QFontMetricsF(nameFont()).height() + 2 + QFontMetricsF(subtitleFont()).height();
+    const double text = QFontMetricsF(listNameFont()).height() + 2 + QFontMetricsF(subtitleFont()).height();
     return static_cast<int>(std::ceil(std::max(kArtworkSize, text) + 2 * kPadY));
 }
 
@@ -77,7 +77,7 @@ void AppListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRectF content = row.adjusted(kPadX, kPadY, -kPadX, -kPadY);
     double x = content.left();
     if (item.rank) {
-        const QFont font = rankFont();
+        const QFont font = listRankFont();
         const QFontMetricsF metrics(font);
         const QSizeF badge = RankChangeBadge::size(item.change);
         const double stack = metrics.height() + (badge.height() > 0 ? 1 + badge.height() : 0);
@@ -100,18 +100,18 @@ void AppListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     x = artwork.right() + kSpacing;
 
     // Trailing parts first: the text block takes what is left.
-    const QSizeF tag = ItemPainting::priceTagSize(app, kPriceBadge);
+    const QSizeF tag = ItemPainting::priceTagSize(app, kListPriceBadge);
     const double priceLeft = content.right() - kPriceWidth;
     ItemPainting::paintPriceTag(*painter,
                                 QPointF(content.right() - tag.width(), content.center().y() - tag.height() / 2), app,
-                                kPriceBadge, palette);
+                                kListPriceBadge, palette);
     const QSizeF stars = RatingStars::size(app.averageUserRating, app.userRatingCount);
     const double starsLeft = priceLeft - kSpacing - stars.width();
     RatingStars::paint(*painter, QPointF(starsLeft, content.top()), content.height(), app.averageUserRating,
                        app.userRatingCount, palette);
 
     const double textRight = starsLeft - kSpacing;
-    const QFont name = nameFont();
+    const QFont name = listNameFont();
     const QFontMetricsF nameMetrics(name);
     const QFont caption = subtitleFont();
     const QFontMetricsF captionMetrics(caption);

@@ -16,10 +16,10 @@ namespace korvane {
 
 namespace {
 
-constexpr double kPriceBadge = 15;
+constexpr double kShowcasePriceBadge = 15;
 constexpr double kStripGap = 6;
 
-QFont nameFont()
+QFont showcaseNameFont()
 {
     return Theme::font(Theme::TextStyle::title3, QFont::DemiBold);
 }
@@ -29,7 +29,7 @@ QFont lineFont()
     return Theme::font(Theme::TextStyle::subheadline);
 }
 
-QFont rankFont()
+QFont showcaseRankFont()
 {
     return Theme::font(Theme::TextStyle::caption, QFont::Bold);
 }
@@ -102,17 +102,18 @@ void AppShowcaseDelegate::paintHeader(QPainter& painter, const QRectF& rect, con
         ItemPainting::paintEditorsChoiceCorner(
             painter, QPointF(artwork.right() + 4 - half, artwork.bottom() + 3 - half), palette);
     }
-    const QSizeF tag = ItemPainting::priceTagSize(app, kPriceBadge);
-    ItemPainting::paintPriceTag(painter, QPointF(rect.right() - tag.width(), rect.top()), app, kPriceBadge, palette);
+    const QSizeF tag = ItemPainting::priceTagSize(app, kShowcasePriceBadge);
+    ItemPainting::paintPriceTag(painter, QPointF(rect.right() - tag.width(), rect.top()), app, kShowcasePriceBadge,
+                                palette);
 
     double x = artwork.right() + 12;
     const double right = rect.right() - tag.width() - 8;
-    const QFont name = nameFont();
+    const QFont name = showcaseNameFont();
     const QFontMetricsF nameMetrics(name);
     double y = rect.top();
     const double lineCentre = y + nameMetrics.height() / 2;
     if (item.rank) {
-        const QFont font = rankFont();
+        const QFont font = showcaseRankFont();
         const QFontMetricsF metrics(font);
         const QString number = Formatters::plainInteger(*item.rank);
         painter.setFont(font);

@@ -10,15 +10,15 @@ namespace korvane::FileExporter {
 
 namespace {
 
-QString text(const char* source)
+QString exporterText(const char* source)
 {
     return QCoreApplication::translate("FileExporter", source);
 }
 
 void reportFailure(QWidget& parent, const QString& path, const QString& error)
 {
-    auto* alert = new QMessageBox(QMessageBox::Warning, text("Export Failed"),
-                                  text("\u201C%1\u201D could not be saved.").arg(QFileInfo(path).fileName()),
+    auto* alert = new QMessageBox(QMessageBox::Warning, exporterText("Export Failed"),
+                                  exporterText("\u201C%1\u201D could not be saved.").arg(QFileInfo(path).fileName()),
                                   QMessageBox::Ok, &parent);
     alert->setObjectName(QStringLiteral("exportFailedAlert"));
     alert->setInformativeText(error);
@@ -34,15 +34,15 @@ QString nameFilter(ContentType type)
 {
     switch (type) {
     case ContentType::plainText:
-        return text("Plain Text (*.txt *.md)");
+        return exporterText("Plain Text (*.txt *.md)");
     case ContentType::json:
-        return text("JSON (*.json)");
+        return exporterText("JSON (*.json)");
     case ContentType::commaSeparatedText:
-        return text("CSV (*.csv)");
+        return exporterText("CSV (*.csv)");
     case ContentType::html:
         break;
     }
-    return text("HTML (*.html)");
+    return exporterText("HTML (*.html)");
 }
 
 QString write(const QString& path, const std::string& bytes)
@@ -65,7 +65,7 @@ QString write(const QString& path, const std::string& bytes)
 QFileDialog* save(QWidget& parent, std::string bytes, ContentType type, const QString& proposedName,
                   std::function<void(const QString& path)> saved)
 {
-    auto* dialog = new QFileDialog(&parent, text("Export"));
+    auto* dialog = new QFileDialog(&parent, exporterText("Export"));
     dialog->setObjectName(QStringLiteral("exportDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -60,7 +60,7 @@ double toAxis(Date date)
     return date.unixTime() * 1000.0;
 }
 
-QFont scaledFont(const QFont& base, double factor, QFont::Weight weight = QFont::Normal)
+QFont chartFont(const QFont& base, double factor, QFont::Weight weight = QFont::Normal)
 {
     QFont font = base;
     font.setPointSizeF(base.pointSizeF() * factor);
@@ -124,8 +124,8 @@ HistoryChartView::HistoryChartView(ViewTints::Tint lineTint, QWidget* parent)
         label->setTextFormat(Qt::PlainText);
         stack->addWidget(label);
     }
-    m_cardTitle->setFont(scaledFont(font(), 0.95, QFont::DemiBold));
-    m_cardDetail->setFont(scaledFont(font(), 0.78));
+    m_cardTitle->setFont(chartFont(font(), 0.95, QFont::DemiBold));
+    m_cardDetail->setFont(chartFont(font(), 0.78));
     m_card->move(kCardInset, kCardInset);
     m_card->hide();
     applyPalette();
@@ -316,7 +316,7 @@ void HistoryChartView::applyPalette()
     QColor grid = colors.color(QPalette::WindowText);
     grid.setAlphaF(0.12f);
     const QColor labels = ViewTints::secondaryText(colors);
-    QFont axisFont = scaledFont(font(), 0.8);
+    QFont axisFont = chartFont(font(), 0.8);
     for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(m_dates), static_cast<QAbstractAxis*>(m_values)}) {
         axis->setGridLineColor(grid);
         axis->setLabelsColor(labels);

@@ -14,7 +14,7 @@ constexpr int kRowPadding = 8;
 constexpr int kColumnGap = 10;
 constexpr int kTagGap = 6;
 
-using Role = InAppPurchaseListModel::Role;
+using PurchaseRole = InAppPurchaseListModel::Role;
 
 QFont scaled(const QFont& base, double factor, QFont::Weight weight)
 {
@@ -43,10 +43,10 @@ std::vector<Line> rightLines(const QStyleOptionViewItem& option, const QModelInd
             lines.push_back({text, std::move(font), std::move(colour)});
         }
     };
-    add(Role::priceRole, scaled(option.font, 0.95, QFont::DemiBold), colours.color(QPalette::Text));
-    add(Role::previousPriceRole, small, ViewTints::secondaryText(colours));
-    add(Role::periodRole, small, ViewTints::secondaryText(colours));
-    add(Role::yearlyPriceRole, scaled(option.font, 0.78, QFont::Medium),
+    add(PurchaseRole::priceRole, scaled(option.font, 0.95, QFont::DemiBold), colours.color(QPalette::Text));
+    add(PurchaseRole::previousPriceRole, small, ViewTints::secondaryText(colours));
+    add(PurchaseRole::periodRole, small, ViewTints::secondaryText(colours));
+    add(PurchaseRole::yearlyPriceRole, scaled(option.font, 0.78, QFont::Medium),
         ViewTints::color(ViewTints::Tint::purple, colours));
     return lines;
 }
@@ -67,7 +67,7 @@ QSize InAppPurchaseDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     const QFontMetrics name(scaled(option.font, 0.95, QFont::Medium));
     const QFontMetrics caption(scaled(option.font, 0.85, QFont::Normal));
     int left = name.height();
-    if (!index.data(Role::detailsRole).toString().isEmpty()) {
+    if (!index.data(PurchaseRole::detailsRole).toString().isEmpty()) {
         left += 1 + caption.height();
     }
     const int right = linesHeight(rightLines(option, index), 0);
@@ -100,13 +100,14 @@ void InAppPurchaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const int leftWidth = std::max(0, area.width() - rightWidth - kColumnGap);
     const QFont nameFont = scaled(option.font, 0.95, QFont::Medium);
     const QFontMetrics nameMetrics(nameFont);
-    const bool subscription = index.data(Role::isSubscriptionRole).toBool();
+    const bool subscription = index.data(PurchaseRole::isSubscriptionRole).toBool();
     const QFont tagFont = scaled(option.font, 0.72, QFont::DemiBold);
     const QFontMetrics tagMetrics(tagFont);
     const QString tag = tr("Subscription");
     const int tagWidth = subscription ? tagMetrics.horizontalAdvance(tag) + 12 : 0;
     const int nameSpace = std::max(0, leftWidth - (subscription ? tagWidth + kTagGap : 0));
-    const QString name = nameMetrics.elidedText(index.data(Role::nameRole).toString(), Qt::ElideRight, nameSpace);
+    const QString name =
+        nameMetrics.elidedText(index.data(PurchaseRole::nameRole).toString(), Qt::ElideRight, nameSpace);
     painter->setFont(nameFont);
     painter->setPen(colours.color(QPalette::Text));
     painter->drawText(QRect(area.left(), area.top(), nameSpace, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -122,7 +123,7 @@ void InAppPurchaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->setPen(ViewTints::color(ViewTints::Tint::purple, colours));
         painter->drawText(capsule, Qt::AlignCenter, tag);
     }
-    const QString details = index.data(Role::detailsRole).toString();
+    const QString details = index.data(PurchaseRole::detailsRole).toString();
     if (!details.isEmpty()) {
         const QFont captionFont = scaled(option.font, 0.85, QFont::Normal);
         const QFontMetrics caption(captionFont);
@@ -132,7 +133,7 @@ void InAppPurchaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                           Qt::AlignLeft | Qt::AlignVCenter, caption.elidedText(details, Qt::ElideRight, leftWidth));
     }
 
-    if (index.data(Role::hasDividerRole).toBool()) {
+    if (index.data(PurchaseRole::hasDividerRole).toBool()) {
         QColor line = colours.color(QPalette::WindowText);
         line.setAlphaF(0.15f);
         painter->setPen(QPen(line, 1));

@@ -9,7 +9,7 @@ namespace korvane {
 namespace {
 
 // Before the label has been laid out it measures at this width.
-constexpr int kFallbackWidth = 400;
+constexpr int kFallbackLabelWidth = 400;
 
 } // namespace
 
@@ -46,13 +46,13 @@ int LineLimitedLabel::heightForWidth(int width) const
 
 QSize LineLimitedLabel::sizeHint() const
 {
-    const int width = this->width() > 0 ? this->width() : kFallbackWidth;
+    const int width = this->width() > 0 ? this->width() : kFallbackLabelWidth;
     return {width, heightForWidth(width)};
 }
 
 QSize LineLimitedLabel::minimumSizeHint() const
 {
-    return {0, heightForWidth(width() > 0 ? width() : kFallbackWidth)};
+    return {0, heightForWidth(width() > 0 ? width() : kFallbackLabelWidth)};
 }
 
 void LineLimitedLabel::resizeEvent(QResizeEvent* event)
@@ -73,7 +73,7 @@ void LineLimitedLabel::changeEvent(QEvent* event)
 // the text itself, so that copying it gives it back unchanged.
 void LineLimitedLabel::refresh()
 {
-    const int width = contentsRect().width() > 0 ? contentsRect().width() : kFallbackWidth;
+    const int width = contentsRect().width() > 0 ? contentsRect().width() : kFallbackLabelWidth;
     const WrappedText wrapped(m_fullText, font(), width, m_lineLimit);
     m_truncated = wrapped.isTruncated();
     const QString shown = m_truncated ? wrapped.shownText() : m_fullText;

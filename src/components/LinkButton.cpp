@@ -10,7 +10,7 @@ namespace korvane {
 
 namespace {
 
-constexpr int kPadding = 2;
+constexpr int kLinkPadding = 2;
 
 } // namespace
 
@@ -26,7 +26,7 @@ LinkButton::LinkButton(const QString& text, QWidget* parent)
 QSize LinkButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 2 * kPadding, metrics.height() + 2 * kPadding};
+    return {metrics.horizontalAdvance(text()) + 2 * kLinkPadding, metrics.height() + 2 * kLinkPadding};
 }
 
 void LinkButton::paintEvent(QPaintEvent*)

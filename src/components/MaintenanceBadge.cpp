@@ -19,20 +19,20 @@
 
 namespace korvane {
 
-using Tint = ViewTints::Tint;
-using Kind = MaintenanceHealth::Kind;
+using BadgeTint = ViewTints::Tint;
+using HealthKind = MaintenanceHealth::Kind;
 
 namespace {
 
 constexpr int kPopoverWidth = 330;
 constexpr double kDimmed = 0.55;
-constexpr std::array kLegendTints = {Tint::green, Tint::yellow, Tint::orange, Tint::red};
+constexpr std::array kLegendTints = {BadgeTint::green, BadgeTint::yellow, BadgeTint::orange, BadgeTint::red};
 
 /// The small filled circle before a legend row.
 class LegendDot : public QWidget
 {
 public:
-    LegendDot(Tint tint, QWidget* parent)
+    LegendDot(BadgeTint tint, QWidget* parent)
         : QWidget(parent)
         , m_tint(tint)
     {
@@ -50,26 +50,26 @@ protected:
     }
 
 private:
-    Tint m_tint;
+    BadgeTint m_tint;
 };
 
-enum class Tone
+enum class BadgeTone
 {
     primary,
     secondary,
     tertiary,
 };
 
-QLabel* textLabel(const QString& text, Theme::TextStyle style, Tone tone, QWidget* parent,
+QLabel* textLabel(const QString& text, Theme::TextStyle style, BadgeTone tone, QWidget* parent,
                   QFont::Weight weight = QFont::Normal)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(Theme::font(style, weight));
     QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, tone == Tone::primary     ? Theme::primary(colours)
-                                           : tone == Tone::secondary ? Theme::secondary(colours)
-                                                                     : Theme::tertiary(colours));
+    colours.setColor(QPalette::WindowText, tone == BadgeTone::primary     ? Theme::primary(colours)
+                                           : tone == BadgeTone::secondary ? Theme::secondary(colours)
+                                                                          : Theme::tertiary(colours));
     label->setPalette(colours);
     return label;
 }
@@ -92,18 +92,18 @@ long long roundedHalfAway(double value)
     return static_cast<long long>(std::round(value));
 }
 
-int legendPosition(Kind kind)
+int legendPosition(HealthKind kind)
 {
     switch (kind) {
-    case Kind::active:
+    case HealthKind::active:
         return 0;
-    case Kind::slowing:
+    case HealthKind::slowing:
         return 1;
-    case Kind::stale:
+    case HealthKind::stale:
         return 2;
-    case Kind::abandoned:
+    case HealthKind::abandoned:
         return 3;
-    case Kind::unknown:
+    case HealthKind::unknown:
         break;
     }
     return -1;
@@ -121,23 +121,23 @@ QWidget* faded(QWidget* widget, bool dimmed)
 
 } // namespace
 
-MaintenanceBadge::Presentation MaintenanceBadge::presentation(Kind kind)
+MaintenanceBadge::Presentation MaintenanceBadge::presentation(HealthKind kind)
 {
     // The verdict names are shown as they are, not translated.
     const QString name = QString::fromStdString(MaintenanceHealth::label(kind));
     switch (kind) {
-    case Kind::active:
-        return {name, QStringLiteral("checkmark.seal.fill"), Tint::green};
-    case Kind::slowing:
-        return {name, QStringLiteral("clock.badge.exclamationmark"), Tint::yellow};
-    case Kind::stale:
-        return {name, QStringLiteral("exclamationmark.triangle.fill"), Tint::orange};
-    case Kind::abandoned:
-        return {name, QStringLiteral("xmark.seal.fill"), Tint::red};
-    case Kind::unknown:
+    case HealthKind::active:
+        return {name, QStringLiteral("checkmark.seal.fill"), BadgeTint::green};
+    case HealthKind::slowing:
+        return {name, QStringLiteral("clock.badge.exclamationmark"), BadgeTint::yellow};
+    case HealthKind::stale:
+        return {name, QStringLiteral("exclamationmark.triangle.fill"), BadgeTint::orange};
+    case HealthKind::abandoned:
+        return {name, QStringLiteral("xmark.seal.fill"), BadgeTint::red};
+    case HealthKind::unknown:
         break;
     }
-    return {name, QStringLiteral("questionmark.circle"), Tint::secondary};
+    return {name, QStringLiteral("questionmark.circle"), BadgeTint::secondary};
 }
 
 MaintenanceBadge::MaintenanceBadge(MaintenanceHealth health, std::vector<VersionEntry> versions,
@@ -272,7 +272,7 @@ QWidget* MaintenanceBadge::makeDetails() const
     const QColor tint = ViewTints::color(look.tint, details->palette());
     symbol->setPixmap(tintedSymbol(look.symbol, tint, 16, details->devicePixelRatioF()));
     header->addWidget(symbol);
-    auto* title = textLabel(look.label, Theme::TextStyle::body, Tone::primary, details, QFont::DemiBold);
+    auto* title = textLabel(look.label, Theme::TextStyle::body, BadgeTone::primary, details, QFont::DemiBold);
     title->setObjectName(QStringLiteral("maintenanceTitle"));
     tinted(title, look.tint);
     header->addWidget(title);
@@ -281,7 +281,7 @@ QWidget* MaintenanceBadge::makeDetails() const
 
     auto* explanation =
         textLabel(QString::fromStdString(m_health.explanation(limits.slowing, limits.stale, limits.abandoned)),
-                  Theme::TextStyle::callout, Tone::secondary, details);
+                  Theme::TextStyle::callout, BadgeTone::secondary, details);
     explanation->setObjectName(QStringLiteral("maintenanceExplanation"));
     explanation->setWordWrap(true);
     column->addWidget(explanation);
@@ -293,9 +293,9 @@ QWidget* MaintenanceBadge::makeDetails() const
         factColumn->setSpacing(5);
         for (const Fact& fact : rows) {
             auto* line = new QHBoxLayout;
-            auto* label = textLabel(fact.label, Theme::TextStyle::caption, Tone::secondary, details);
+            auto* label = textLabel(fact.label, Theme::TextStyle::caption, BadgeTone::secondary, details);
             label->setObjectName(QStringLiteral("factLabel"));
-            auto* value = textLabel(fact.value, Theme::TextStyle::caption, Tone::primary, details, QFont::Medium);
+            auto* value = textLabel(fact.value, Theme::TextStyle::caption, BadgeTone::primary, details, QFont::Medium);
             value->setObjectName(QStringLiteral("factValue"));
             line->addWidget(label);
             line->addStretch(1);
@@ -309,8 +309,8 @@ QWidget* MaintenanceBadge::makeDetails() const
     column->addWidget(makeDivider(details));
     auto* legendColumn = new QVBoxLayout;
     legendColumn->setSpacing(4);
-    legendColumn->addWidget(
-        textLabel(tr("How Korvane rates apps"), Theme::TextStyle::caption, Tone::primary, details, QFont::DemiBold));
+    legendColumn->addWidget(textLabel(tr("How Korvane rates apps"), Theme::TextStyle::caption, BadgeTone::primary,
+                                      details, QFont::DemiBold));
     const int current = legendPosition(m_health.kind());
     const auto legend = MaintenanceHealth::legend(limits.slowing, limits.stale, limits.abandoned);
     for (int i = 0; i < static_cast<int>(legend.size()); ++i) {
@@ -322,19 +322,19 @@ QWidget* MaintenanceBadge::makeDetails() const
         line->addWidget(new LegendDot(kLegendTints[static_cast<std::size_t>(i)], row));
         auto* name =
             textLabel(QString::fromStdString(legend[static_cast<std::size_t>(i)].first), Theme::TextStyle::caption2,
-                      Tone::primary, row, i == current ? QFont::Bold : QFont::Normal);
+                      BadgeTone::primary, row, i == current ? QFont::Bold : QFont::Normal);
         name->setObjectName(QStringLiteral("legendLabel"));
         line->addWidget(name);
         auto* detail =
             textLabel(QStringLiteral("· ") + QString::fromStdString(legend[static_cast<std::size_t>(i)].second),
-                      Theme::TextStyle::caption2, Tone::tertiary, row);
+                      Theme::TextStyle::caption2, BadgeTone::tertiary, row);
         line->addWidget(detail);
         line->addStretch(1);
         legendColumn->addWidget(faded(row, i != current));
     }
     column->addLayout(legendColumn);
 
-    auto* note = textLabel(footnote(m_versions.size()), Theme::TextStyle::caption2, Tone::tertiary, details);
+    auto* note = textLabel(footnote(m_versions.size()), Theme::TextStyle::caption2, BadgeTone::tertiary, details);
     note->setObjectName(QStringLiteral("maintenanceFootnote"));
     note->setWordWrap(true);
     column->addWidget(note);

@@ -32,7 +32,7 @@ QLabel* captionLabel(const QString& text, const QColor& colour, QWidget* parent)
     return label;
 }
 
-QFrame* divider(QWidget* parent)
+QFrame* popoverDivider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -196,10 +196,10 @@ void PurchaseDetailsPopover::rebuild()
     m_column->addWidget(sentence);
 
     if (!m_purchases.empty()) {
-        m_column->addWidget(divider(this));
+        m_column->addWidget(popoverDivider(this));
         m_column->addWidget(new InAppPurchaseList(m_purchases, {}, this));
     } else if (m_isLoading) {
-        m_column->addWidget(divider(this));
+        m_column->addWidget(popoverDivider(this));
         auto* row = new QHBoxLayout();
         row->setContentsMargins(0, 6, 0, 6);
         row->setSpacing(8);
@@ -214,7 +214,7 @@ void PurchaseDetailsPopover::rebuild()
         row->addWidget(loading, 1);
         m_column->addLayout(row);
     } else if (m_didLoad) {
-        m_column->addWidget(divider(this));
+        m_column->addWidget(popoverDivider(this));
         auto* message = captionLabel(nothingListedText(), ViewTints::tertiaryText(colours), this);
         message->setObjectName(QStringLiteral("nothingListed"));
         m_column->addWidget(message);

@@ -12,7 +12,7 @@ namespace korvane {
 namespace {
 
 constexpr double kArrowSide = 9.0;
-constexpr double kArrowGap = 1.0;
+constexpr double kRankArrowGap = 1.0;
 constexpr double kCapsulePadX = 4.0;
 constexpr double kCapsulePadY = 1.0;
 
@@ -125,7 +125,7 @@ QSizeF RankChangeBadge::size(const std::optional<RankChange>& change)
     }
     if (isMove(change)) {
         const QFontMetricsF metrics(numberFont());
-        return {kArrowSide + kArrowGap + metrics.horizontalAdvance(text(change)),
+        return {kArrowSide + kRankArrowGap + metrics.horizontalAdvance(text(change)),
                 std::max(kArrowSide, metrics.height())};
     }
     const QFontMetricsF metrics(newFont());
@@ -148,8 +148,9 @@ void RankChangeBadge::paint(QPainter& painter, QPointF origin, double height, co
                        QRectF(origin.x(), top + (badge.height() - kArrowSide) / 2, kArrowSide, kArrowSide), tint);
         painter.setFont(numberFont());
         painter.setPen(tint);
-        painter.drawText(QRectF(origin.x() + kArrowSide + kArrowGap, top, badge.width() - kArrowSide, badge.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, text(change));
+        painter.drawText(
+            QRectF(origin.x() + kArrowSide + kRankArrowGap, top, badge.width() - kArrowSide, badge.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, text(change));
     } else {
         const QRectF capsule(origin.x(), top, badge.width(), badge.height());
         painter.setPen(Qt::NoPen);

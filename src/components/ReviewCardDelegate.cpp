@@ -19,10 +19,10 @@ namespace korvane {
 namespace {
 
 constexpr double kInset = 12;
-constexpr double kLineGap = 5;
-constexpr double kHeaderGap = 6;
+constexpr double kReviewLineGap = 5;
+constexpr double kReviewHeaderGap = 6;
 constexpr double kCardGap = 12;
-constexpr double kStarGap = 1;
+constexpr double kReviewStarGap = 1;
 constexpr double kResponseTop = 2;
 constexpr double kBarWidth = 2;
 constexpr double kBarGap = 6;
@@ -91,9 +91,10 @@ struct CardLayout
 
     double height() const
     {
-        double total = kInset + header + kLineGap + body.height() + kLineGap + QFontMetricsF(smallFont()).height();
+        double total =
+            kInset + header + kReviewLineGap + body.height() + kReviewLineGap + QFontMetricsF(smallFont()).height();
         if (response) {
-            total += kLineGap + kResponseTop + responseHeight();
+            total += kReviewLineGap + kResponseTop + responseHeight();
         }
         return total + kInset;
     }
@@ -170,9 +171,9 @@ void ReviewCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     for (int star = 0; star < 5; ++star) {
         Symbols::paint(*painter, star < filled ? QStringLiteral("star.fill") : QStringLiteral("star"),
                        QRectF(x, centre - side / 2, side, side), Theme::orange(palette));
-        x += side + kStarGap;
+        x += side + kReviewStarGap;
     }
-    x += kHeaderGap - kStarGap;
+    x += kReviewHeaderGap - kReviewStarGap;
     double titleRight = right;
     if (shown->date) {
         const QString date = Formatters::mediumDate(*shown->date);
@@ -180,7 +181,7 @@ void ReviewCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->setFont(smallFont());
         painter->setPen(Theme::tertiary(palette));
         painter->drawText(QPointF(right - width, baseline(smallFont())), date);
-        titleRight = right - width - kHeaderGap;
+        titleRight = right - width - kReviewHeaderGap;
     }
     if (!shown->title.empty()) {
         painter->setFont(titleFont());
@@ -188,10 +189,10 @@ void ReviewCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(QPointF(x, baseline(titleFont())),
                           ItemPainting::elided(QString::fromStdString(shown->title), titleFont(), titleRight - x));
     }
-    top += layout.header + kLineGap;
+    top += layout.header + kReviewLineGap;
 
     layout.body.paint(*painter, QPointF(left, top), Theme::secondary(palette));
-    top += layout.body.height() + kLineGap;
+    top += layout.body.height() + kReviewLineGap;
 
     const QFontMetricsF small(smallFont());
     painter->setFont(smallFont());
@@ -201,7 +202,7 @@ void ReviewCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     top += small.height();
 
     if (layout.response) {
-        top += kLineGap + kResponseTop;
+        top += kReviewLineGap + kResponseTop;
         const QColor blue = Theme::blue(palette);
         painter->fillRect(QRectF(left, top, kBarWidth, layout.responseHeight()), Theme::withOpacity(blue, 0.4));
         const double textLeft = left + kBarWidth + kBarGap;

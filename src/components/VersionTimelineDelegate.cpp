@@ -19,7 +19,7 @@ namespace {
 constexpr double kRailWidth = 7;
 constexpr double kDotTop = 5;
 constexpr double kRailGap = 10;
-constexpr double kHeaderGap = 8;
+constexpr double kTimelineHeaderGap = 8;
 constexpr double kNotesGap = 3;
 constexpr double kRowBottom = 14;
 constexpr int kCollapsedNoteLines = 3;
@@ -34,14 +34,14 @@ QFont dateFont()
     return Theme::font(Theme::TextStyle::caption);
 }
 
-QFont tagFont()
+QFont timelineTagFont()
 {
     return Theme::font(Theme::TextStyle::caption2, QFont::DemiBold);
 }
 
 QSizeF tagSize()
 {
-    const QFontMetricsF metrics(tagFont());
+    const QFontMetricsF metrics(timelineTagFont());
     return {metrics.horizontalAdvance(QApplication::translate("VersionTimelineView", "Latest")) + 10,
             metrics.height() + 2};
 }
@@ -121,7 +121,7 @@ void VersionTimelineDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->setFont(font);
         painter->setPen(color);
         painter->drawText(QPointF(x, centre - metrics.height() / 2 + metrics.ascent()), text);
-        x += metrics.horizontalAdvance(text) + kHeaderGap;
+        x += metrics.horizontalAdvance(text) + kTimelineHeaderGap;
     };
     drawText(QString::fromStdString(release->version), versionFont(), Theme::primary(palette));
     drawText(Formatters::mediumDate(release->releaseDate), dateFont(), Theme::secondary(palette));
@@ -131,7 +131,7 @@ void VersionTimelineDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->setPen(Qt::NoPen);
         painter->setBrush(Theme::withOpacity(Theme::blue(palette), 0.15));
         painter->drawRoundedRect(tag, tag.height() / 2, tag.height() / 2);
-        painter->setFont(tagFont());
+        painter->setFont(timelineTagFont());
         painter->setPen(Theme::blue(palette));
         painter->drawText(tag, Qt::AlignCenter, QApplication::translate("VersionTimelineView", "Latest"));
     }

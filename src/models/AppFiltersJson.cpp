@@ -10,13 +10,10 @@ namespace korvane {
 
 namespace {
 
-using nlohmann::json;
-using nlohmann::ordered_json;
-
 constexpr const char* kInvalidKeyCount = "Invalid number of keys found, expected one.";
 
 // Whole amounts are written as integers ("5", not "5.0"), the form saved searches keep.
-ordered_json jsonNumber(double value)
+nlohmann::ordered_json jsonNumber(double value)
 {
     constexpr double kExactLimit = 9007199254740992.0; // 2^53
     if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= kExactLimit) {
@@ -25,32 +22,33 @@ ordered_json jsonNumber(double value)
     return value;
 }
 
-ordered_json caseObject(std::string_view name, ordered_json values = ordered_json::object())
+nlohmann::ordered_json caseObject(std::string_view name,
+                                  nlohmann::ordered_json values = nlohmann::ordered_json::object())
 {
-    ordered_json object = ordered_json::object();
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object[std::string(name)] = std::move(values);
     return object;
 }
 
-ordered_json runsOnJson(const OSRequirement& runsOn)
+nlohmann::ordered_json runsOnJson(const OSRequirement& runsOn)
 {
     if (runsOn.kind() == OSRequirement::Kind::any) {
         return caseObject("any");
     }
-    return caseObject("atMost", ordered_json{{"_0", runsOn.version()}});
+    return caseObject("atMost", nlohmann::ordered_json{{"_0", runsOn.version()}});
 }
 
-ordered_json releasedJson(const ReleasedFilter& released)
+nlohmann::ordered_json releasedJson(const ReleasedFilter& released)
 {
     switch (released.kind()) {
     case ReleasedFilter::Kind::any:
         break;
     case ReleasedFilter::Kind::within:
-        return caseObject("within", ordered_json{{"months", released.value()}});
+        return caseObject("within", nlohmann::ordered_json{{"months", released.value()}});
     case ReleasedFilter::Kind::before:
-        return caseObject("before", ordered_json{{"year", released.value()}});
+        return caseObject("before", nlohmann::ordered_json{{"year", released.value()}});
     case ReleasedFilter::Kind::from:
-        return caseObject("from", ordered_json{{"year", released.value()}});
+        return caseObject("from", nlohmann::ordered_json{{"year", released.value()}});
     }
     return caseObject("any");
 }
@@ -64,10 +62,11 @@ std::optional<E> caseOf(const std::optional<std::string>& raw, std::optional<E> 
 
 // The one case key of an enum with carried values, and the object of its values.
 template <std::size_t N>
-std::pair<std::string, const json&> caseEntry(const json& value, const std::array<const char*, N>& cases)
+std::pair<std::string, const nlohmann::json&> caseEntry(const nlohmann::json& value,
+                                                        const std::array<const char*, N>& cases)
 {
     StrictJson::object(value, "case");
-    const json* found = nullptr;
+    const nlohmann::json* found = nullptr;
     std::string name;
     for (const char* key : cases) {
         if (const auto it = value.find(key); it != value.end()) {
@@ -85,7 +84,7 @@ std::pair<std::string, const json&> caseEntry(const json& value, const std::arra
     return {name, *found};
 }
 
-std::optional<OSRequirement> readRunsOn(const json& object)
+std::optional<OSRequirement> readRunsOn(const nlohmann::json& object)
 {
     const auto it = object.find("runsOn");
     if (it == object.end() || it->is_null()) {
@@ -98,7 +97,7 @@ std::optional<OSRequirement> readRunsOn(const json& object)
     return OSRequirement::atMost(StrictJson::required(StrictJson::text(values, "_0"), "_0"));
 }
 
-std::optional<ReleasedFilter> readReleased(const json& object)
+std::optional<ReleasedFilter> readReleased(const nlohmann::json& object)
 {
     const auto it = object.find("released");
     if (it == object.end() || it->is_null()) {
@@ -131,9 +130,9 @@ void readLeniently(T& field, Read read)
 
 } // namespace
 
-ordered_json appFiltersJson(const AppFilters& filters)
+nlohmann::ordered_json appFiltersJson(const AppFilters& filters)
 {
-    ordered_json object = ordered_json::object();
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object["price"] = rawValue(filters.price);
     if (filters.maxPrice) {
         object["maxPrice"] = jsonNumber(*filters.maxPrice);
@@ -155,10 +154,10 @@ ordered_json appFiltersJson(const AppFilters& filters)
 
 std::string encodeAppFilters(const AppFilters& filters)
 {
-    return appFiltersJson(filters).dump(-1, ' ', false, json::error_handler_t::replace);
+    return appFiltersJson(filters).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<AppFilters> appFiltersFromJson(const json& object)
+std::optional<AppFilters> appFiltersFromJson(const nlohmann::json& object)
 {
     if (!object.is_object()) {
         return std::nullopt;
@@ -183,7 +182,7 @@ std::optional<AppFilters> appFiltersFromJson(const json& object)
 
 std::optional<AppFilters> decodeAppFilters(std::string_view text)
 {
-    const json parsed = json::parse(text, nullptr, false);
+    const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) {
         return std::nullopt;
     }

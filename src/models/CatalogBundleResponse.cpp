@@ -8,16 +8,16 @@ namespace korvane {
 namespace {
 
 using namespace StrictJson;
-using Response = CatalogBundleResponse;
+using BundleResponse = CatalogBundleResponse;
 
-Response::Offer readOffer(const nlohmann::json& object)
+BundleResponse::Offer readBundleOffer(const nlohmann::json& object)
 {
     return {optionalPrice(object, "price"), text(object, "priceFormatted"), text(object, "currencyCode")};
 }
 
-Response::Member readMember(const nlohmann::json& object)
+BundleResponse::Member readMember(const nlohmann::json& object)
 {
-    Response::Member member;
+    BundleResponse::Member member;
     member.id = string(object, "id");
     if (const auto* attributes = CatalogJson::optionalObject(object, "attributes")) {
         member.name = text(*attributes, "name");
@@ -25,9 +25,9 @@ Response::Member readMember(const nlohmann::json& object)
     return member;
 }
 
-Response::Item readItem(const nlohmann::json& object)
+BundleResponse::Item readItem(const nlohmann::json& object)
 {
-    Response::Item item;
+    BundleResponse::Item item;
     item.id = string(object, "id");
     const auto* attributes = CatalogJson::optionalObject(object, "attributes");
     if (attributes == nullptr) {
@@ -38,7 +38,7 @@ Response::Item readItem(const nlohmann::json& object)
     item.genreDisplayName = text(*attributes, "genreDisplayName");
     item.regularPriceFormatted = text(*attributes, "regularPriceFormatted");
     item.url = text(*attributes, "url");
-    item.offers = CatalogJson::optionalList(*attributes, "offers", readOffer);
+    item.offers = CatalogJson::optionalList(*attributes, "offers", readBundleOffer);
     if (const auto* artwork = CatalogJson::optionalObject(*attributes, "artwork")) {
         item.artworkUrl = text(*artwork, "url");
     }
@@ -52,7 +52,7 @@ Response::Item readItem(const nlohmann::json& object)
 
 } // namespace
 
-std::optional<AppBundleInfo> Response::Item::bundle() const
+std::optional<AppBundleInfo> BundleResponse::Item::bundle() const
 {
     const auto bundleId = parseWholeNumber(id);
     if (!bundleId) {

@@ -8,39 +8,40 @@ namespace korvane {
 namespace {
 
 using namespace StrictJson;
-using Response = CatalogEditorialResponse;
+using EditorialResponse = CatalogEditorialResponse;
 
-Response::Attributes readAttributes(const nlohmann::json& object)
+EditorialResponse::Attributes readEditorialAttributes(const nlohmann::json& object)
 {
-    Response::Attributes attributes;
+    EditorialResponse::Attributes attributes;
     attributes.label = text(object, "label");
     attributes.url = text(object, "url");
     if (const auto* notes = CatalogJson::optionalObject(object, "editorialNotes")) {
         attributes.editorialNotes =
-            Response::Notes{text(*notes, "name"), text(*notes, "tagline"), text(*notes, "short")};
+            EditorialResponse::Notes{text(*notes, "name"), text(*notes, "tagline"), text(*notes, "short")};
     }
     if (const auto* artwork = CatalogJson::optionalObject(object, "editorialArtwork")) {
         attributes.editorialArtwork.emplace();
         for (const auto& [kind, value] : artwork->items()) {
             const nlohmann::json& item = StrictJson::object(value, kind);
-            attributes.editorialArtwork->emplace_back(kind,
-                                                      Response::Artwork{text(item, "url"), text(item, "bgColor")});
+            attributes.editorialArtwork->emplace_back(
+                kind, EditorialResponse::Artwork{text(item, "url"), text(item, "bgColor")});
         }
     }
     return attributes;
 }
 
-Response::Entry readEntry(const nlohmann::json& object)
+EditorialResponse::Entry readEditorialEntry(const nlohmann::json& object)
 {
-    Response::Entry entry;
+    EditorialResponse::Entry entry;
     entry.id = string(object, "id");
     if (const auto* attributes = CatalogJson::optionalObject(object, "attributes")) {
-        entry.attributes = readAttributes(*attributes);
+        entry.attributes = readEditorialAttributes(*attributes);
     }
     return entry;
 }
 
-const Response::Artwork* chosenArtwork(const std::vector<std::pair<std::string, Response::Artwork>>& artwork)
+const EditorialResponse::Artwork*
+chosenArtwork(const std::vector<std::pair<std::string, EditorialResponse::Artwork>>& artwork)
 {
     for (const char* preferred : {"mediaCard", "crossoverCard"}) {
         for (const auto& [kind, value] : artwork) {
@@ -54,7 +55,7 @@ const Response::Artwork* chosenArtwork(const std::vector<std::pair<std::string, 
 
 } // namespace
 
-std::optional<EditorialStory> Response::Entry::story() const
+std::optional<EditorialStory> EditorialResponse::Entry::story() const
 {
     if (!attributes || !attributes->editorialNotes || !attributes->editorialNotes->name ||
         attributes->editorialNotes->name->empty()) {
@@ -83,7 +84,7 @@ std::optional<EditorialStory> Response::Entry::story() const
 CatalogEditorialResponse CatalogEditorialResponse::decode(std::string_view json)
 {
     const nlohmann::json document = parse(json);
-    return {CatalogJson::list(StrictJson::object(document, "document"), "data", readEntry)};
+    return {CatalogJson::list(StrictJson::object(document, "document"), "data", readEditorialEntry)};
 }
 
 std::vector<EditorialStory> CatalogEditorialResponse::stories() const

@@ -10,11 +10,11 @@ namespace korvane {
 namespace {
 
 using namespace StrictJson;
-using Response = CatalogEnrichmentResponse;
+using EnrichmentResponse = CatalogEnrichmentResponse;
 
-Response::ReviewAttributes readReviewAttributes(const nlohmann::json& object)
+EnrichmentResponse::ReviewAttributes readReviewAttributes(const nlohmann::json& object)
 {
-    Response::ReviewAttributes attributes;
+    EnrichmentResponse::ReviewAttributes attributes;
     attributes.date = text(object, "date");
     attributes.rating = int32(object, "rating");
     attributes.review = text(object, "review");
@@ -22,13 +22,13 @@ Response::ReviewAttributes readReviewAttributes(const nlohmann::json& object)
     attributes.userName = text(object, "userName");
     attributes.isEdited = boolean(object, "isEdited");
     if (const auto* response = CatalogJson::optionalObject(object, "developerResponse")) {
-        attributes.developerResponse =
-            Response::ReviewAttributes::DeveloperResponse{text(*response, "body"), text(*response, "modified")};
+        attributes.developerResponse = EnrichmentResponse::ReviewAttributes::DeveloperResponse{
+            text(*response, "body"), text(*response, "modified")};
     }
     return attributes;
 }
 
-Response::RawVersion readVersion(const nlohmann::json& object)
+EnrichmentResponse::RawVersion readVersion(const nlohmann::json& object)
 {
     return {text(object, "versionDisplay"), text(object, "releaseDate"), text(object, "releaseNotes")};
 }
@@ -39,9 +39,9 @@ std::optional<std::string> nestedText(const nlohmann::json& object, std::string_
     return nested ? text(*nested, inner) : std::nullopt;
 }
 
-Response::PlatformAttributes readPlatformAttributes(const nlohmann::json& object)
+EnrichmentResponse::PlatformAttributes readPlatformAttributes(const nlohmann::json& object)
 {
-    Response::PlatformAttributes attributes;
+    EnrichmentResponse::PlatformAttributes attributes;
     attributes.versionHistory = CatalogJson::optionalList(object, "versionHistory", readVersion);
     attributes.editorialBadge = nestedText(object, "editorialBadgeInfo", "nameForDisplay");
     attributes.tagline = nestedText(object, "editorialNotes", "tagline");
@@ -59,9 +59,9 @@ Response::PlatformAttributes readPlatformAttributes(const nlohmann::json& object
     return attributes;
 }
 
-Response::Attributes readAttributes(const nlohmann::json& object)
+EnrichmentResponse::Attributes readEnrichmentAttributes(const nlohmann::json& object)
 {
-    Response::Attributes attributes;
+    EnrichmentResponse::Attributes attributes;
     attributes.platformAttributes = CatalogJson::optionalMembers(object, "platformAttributes", readPlatformAttributes);
     if (const auto* rating = CatalogJson::optionalObject(object, "userRating")) {
         attributes.userRating = CatalogJson::UserRating::decode(*rating);
@@ -80,21 +80,21 @@ auto relationship(const nlohmann::json& object, std::string_view key, Read read)
     return nested ? CatalogJson::optionalList(*nested, "data", read) : std::nullopt;
 }
 
-Response::Relationships readRelationships(const nlohmann::json& object)
+EnrichmentResponse::Relationships readRelationships(const nlohmann::json& object)
 {
-    Response::Relationships relationships;
-    relationships.reviews = relationship(object, "reviews", Response::ReviewEntry::decode);
+    EnrichmentResponse::Relationships relationships;
+    relationships.reviews = relationship(object, "reviews", EnrichmentResponse::ReviewEntry::decode);
     relationships.topInApps = relationship(object, "top-in-apps", RawInAppPurchase::decode);
     relationships.editorialItemIds =
         relationship(object, "related-editorial-items", [](const nlohmann::json& item) { return string(item, "id"); });
     return relationships;
 }
 
-Response::Entry readEntry(const nlohmann::json& object)
+EnrichmentResponse::Entry readEnrichmentEntry(const nlohmann::json& object)
 {
-    Response::Entry entry;
+    EnrichmentResponse::Entry entry;
     if (const auto* attributes = CatalogJson::optionalObject(object, "attributes")) {
-        entry.attributes = readAttributes(*attributes);
+        entry.attributes = readEnrichmentAttributes(*attributes);
     }
     if (const auto* relationships = CatalogJson::optionalObject(object, "relationships")) {
         entry.relationships = readRelationships(*relationships);
@@ -122,8 +122,8 @@ std::string randomUuid()
     return text;
 }
 
-const std::vector<Response::RawVersion>*
-versionSource(const std::vector<std::pair<std::string, Response::PlatformAttributes>>& platforms)
+const std::vector<EnrichmentResponse::RawVersion>*
+versionSource(const std::vector<std::pair<std::string, EnrichmentResponse::PlatformAttributes>>& platforms)
 {
     for (const char* preferred : {"osx", "ios"}) {
         for (const auto& [key, attributes] : platforms) {
@@ -140,8 +140,8 @@ versionSource(const std::vector<std::pair<std::string, Response::PlatformAttribu
     return nullptr;
 }
 
-const Response::PlatformAttributes*
-chosenPlatform(const std::vector<std::pair<std::string, Response::PlatformAttributes>>& platforms)
+const EnrichmentResponse::PlatformAttributes*
+chosenPlatform(const std::vector<std::pair<std::string, EnrichmentResponse::PlatformAttributes>>& platforms)
 {
     for (const char* preferred : {"osx", "ios"}) {
         for (const auto& [key, attributes] : platforms) {
@@ -153,14 +153,14 @@ chosenPlatform(const std::vector<std::pair<std::string, Response::PlatformAttrib
     return platforms.empty() ? nullptr : &platforms.front().second;
 }
 
-std::vector<VersionEntry> versions(const std::vector<Response::RawVersion>& raw)
+std::vector<VersionEntry> versions(const std::vector<EnrichmentResponse::RawVersion>& raw)
 {
     std::vector<VersionEntry> out;
     for (const auto& version : raw) {
         if (!version.versionDisplay || !version.releaseDate) {
             continue;
         }
-        const auto date = Response::parseDate(*version.releaseDate);
+        const auto date = EnrichmentResponse::parseDate(*version.releaseDate);
         if (!date) {
             continue;
         }
@@ -171,7 +171,8 @@ std::vector<VersionEntry> versions(const std::vector<Response::RawVersion>& raw)
     return out;
 }
 
-PlatformInfo platformInfo(const Response::PlatformAttributes& chosen, const Response::Attributes& attributes)
+PlatformInfo platformInfo(const EnrichmentResponse::PlatformAttributes& chosen,
+                          const EnrichmentResponse::Attributes& attributes)
 {
     PlatformInfo info;
     info.requirements = chosen.requirementsString;
@@ -191,7 +192,7 @@ PlatformInfo platformInfo(const Response::PlatformAttributes& chosen, const Resp
 
 } // namespace
 
-Response::ReviewEntry Response::ReviewEntry::decode(const nlohmann::json& object)
+EnrichmentResponse::ReviewEntry EnrichmentResponse::ReviewEntry::decode(const nlohmann::json& object)
 {
     ReviewEntry entry;
     entry.id = text(StrictJson::object(object, "review"), "id");
@@ -204,7 +205,7 @@ Response::ReviewEntry Response::ReviewEntry::decode(const nlohmann::json& object
 CatalogEnrichmentResponse CatalogEnrichmentResponse::decode(std::string_view json)
 {
     const nlohmann::json document = parse(json);
-    return {CatalogJson::list(StrictJson::object(document, "document"), "data", readEntry)};
+    return {CatalogJson::list(StrictJson::object(document, "document"), "data", readEnrichmentEntry)};
 }
 
 AppEnrichment CatalogEnrichmentResponse::enrichment() const

@@ -8,27 +8,27 @@ namespace korvane {
 namespace {
 
 using namespace StrictJson;
-using Response = CatalogListResponse;
+using ListResponse = CatalogListResponse;
 
-std::optional<std::string> nestedText(const nlohmann::json& object, std::string_view key, std::string_view inner)
+std::optional<std::string> innerText(const nlohmann::json& object, std::string_view key, std::string_view inner)
 {
     const auto* nested = CatalogJson::optionalObject(object, key);
     return nested ? text(*nested, inner) : std::nullopt;
 }
 
-Response::PlatformAttributes readPlatform(const nlohmann::json& object)
+ListResponse::PlatformAttributes readPlatform(const nlohmann::json& object)
 {
     return {boolean(object, "hasInAppPurchases"),
-            nestedText(object, "editorialBadgeInfo", "nameForDisplay"),
-            nestedText(object, "editorialNotes", "tagline"),
+            innerText(object, "editorialBadgeInfo", "nameForDisplay"),
+            innerText(object, "editorialNotes", "tagline"),
             boolean(object, "runsOnAppleSilicon"),
             boolean(object, "runsOnIntel"),
             boolean(object, "requiresRosetta")};
 }
 
-Response::Attributes readAttributes(const nlohmann::json& object)
+ListResponse::Attributes readListAttributes(const nlohmann::json& object)
 {
-    Response::Attributes attributes;
+    ListResponse::Attributes attributes;
     attributes.name = text(object, "name");
     attributes.chartPosition = CatalogJson::ChartEntry::decodeIn(object);
     if (const auto* rating = CatalogJson::optionalObject(object, "userRating")) {
@@ -39,7 +39,7 @@ Response::Attributes readAttributes(const nlohmann::json& object)
     return attributes;
 }
 
-Response::Purchase readPurchase(const nlohmann::json& object)
+ListResponse::Purchase readPurchase(const nlohmann::json& object)
 {
     const auto* attributes = CatalogJson::optionalObject(object, "attributes");
     if (attributes == nullptr) {
@@ -48,12 +48,12 @@ Response::Purchase readPurchase(const nlohmann::json& object)
     return {boolean(*attributes, "isSubscription"), text(*attributes, "name")};
 }
 
-Response::Entry readEntry(const nlohmann::json& object)
+ListResponse::Entry readListEntry(const nlohmann::json& object)
 {
-    Response::Entry entry;
+    ListResponse::Entry entry;
     entry.id = string(object, "id");
     if (const auto* attributes = CatalogJson::optionalObject(object, "attributes")) {
-        entry.attributes = readAttributes(*attributes);
+        entry.attributes = readListAttributes(*attributes);
     }
     const auto* views = CatalogJson::optionalObject(object, "views");
     const auto* purchasables = views ? CatalogJson::optionalObject(*views, "top-in-app-purchasables") : nullptr;
@@ -63,13 +63,13 @@ Response::Entry readEntry(const nlohmann::json& object)
     return entry;
 }
 
-bool isUnlock(const Response::Purchase& purchase, const std::optional<std::string>& appName)
+bool isUnlock(const ListResponse::Purchase& purchase, const std::optional<std::string>& appName)
 {
     return PurchaseKinds::classify(purchase.name.value_or(""), purchase.isSubscription.value_or(false),
                                    appName.value_or("")) == PurchaseKind::unlock;
 }
 
-std::optional<bool> needsRosetta(const Response::PlatformAttributes& mac)
+std::optional<bool> needsRosetta(const ListResponse::PlatformAttributes& mac)
 {
     if (mac.requiresRosetta == true) {
         return true;
@@ -80,7 +80,7 @@ std::optional<bool> needsRosetta(const Response::PlatformAttributes& mac)
     return mac.runsOnAppleSilicon == false && mac.runsOnIntel == true;
 }
 
-void applyPurchases(AppFlags& flags, const std::vector<Response::Purchase>& purchases,
+void applyPurchases(AppFlags& flags, const std::vector<ListResponse::Purchase>& purchases,
                     const std::optional<std::string>& appName, std::optional<bool> platformValue)
 {
     flags.hasInAppPurchases = platformValue ? platformValue : (purchases.empty() ? std::nullopt : std::optional(true));
@@ -101,7 +101,7 @@ void applyPurchases(AppFlags& flags, const std::vector<Response::Purchase>& purc
 
 } // namespace
 
-AppFlags Response::Entry::flags() const
+AppFlags ListResponse::Entry::flags() const
 {
     AppFlags flags;
     static const std::vector<std::pair<std::string, PlatformAttributes>> kNoPlatforms;
@@ -139,7 +139,7 @@ AppFlags Response::Entry::flags() const
 CatalogListResponse CatalogListResponse::decode(std::string_view json)
 {
     const nlohmann::json document = parse(json);
-    return {CatalogJson::list(StrictJson::object(document, "document"), "data", readEntry)};
+    return {CatalogJson::list(StrictJson::object(document, "document"), "data", readListEntry)};
 }
 
 std::map<std::int64_t, AppFlags> CatalogListResponse::appFlags() const

@@ -7,7 +7,7 @@ namespace korvane {
 
 namespace {
 
-CatalogPurchasesResponse::Entry readEntry(const nlohmann::json& object)
+CatalogPurchasesResponse::Entry readPurchaseEntry(const nlohmann::json& object)
 {
     CatalogPurchasesResponse::Entry entry;
     entry.id = StrictJson::string(object, "id");
@@ -24,7 +24,7 @@ CatalogPurchasesResponse::Entry readEntry(const nlohmann::json& object)
 CatalogPurchasesResponse CatalogPurchasesResponse::decode(std::string_view json)
 {
     const nlohmann::json document = StrictJson::parse(json);
-    return {CatalogJson::optionalList(StrictJson::object(document, "document"), "data", readEntry)};
+    return {CatalogJson::optionalList(StrictJson::object(document, "document"), "data", readPurchaseEntry)};
 }
 
 void CatalogPurchasesResponse::addPurchases(std::map<std::int64_t, std::vector<InAppPurchase>>& result) const

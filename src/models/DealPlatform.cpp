@@ -4,24 +4,24 @@ namespace korvane {
 
 namespace {
 
-constexpr std::array<EnumRow<DealPlatform>, 3> kRows = {{
+constexpr std::array<EnumRow<DealPlatform>, 3> kDealPlatformRows = {{
     {DealPlatform::all, "all", "All Platforms"},
     {DealPlatform::mac, "mac", "Mac"},
     {DealPlatform::phone, "phone", "iPhone & iPad"},
 }};
 
-static_assert(enumCases(kRows) == kAllDealPlatforms);
+static_assert(enumCases(kDealPlatformRows) == kAllDealPlatforms);
 
 } // namespace
 
 std::string_view rawValue(DealPlatform platform)
 {
-    return enumRow(kRows, platform).raw;
+    return enumRow(kDealPlatformRows, platform).raw;
 }
 
 std::string_view label(DealPlatform platform)
 {
-    return enumRow(kRows, platform).label;
+    return enumRow(kDealPlatformRows, platform).label;
 }
 
 std::string_view symbolName(DealPlatform platform)
@@ -39,7 +39,7 @@ std::string_view symbolName(DealPlatform platform)
 
 std::optional<DealPlatform> dealPlatformFromRaw(std::string_view raw)
 {
-    return enumFromRaw(kRows, raw);
+    return enumFromRaw(kDealPlatformRows, raw);
 }
 
 DealPlatform storedDealPlatform(const std::optional<std::string>& raw)

@@ -9,7 +9,7 @@ namespace korvane {
 
 namespace {
 
-constexpr std::array<EnumRow<DealSort>, 5> kRows = {{
+constexpr std::array<EnumRow<DealSort>, 5> kDealSortRows = {{
     {DealSort::newest, "newest", "Newest"},
     {DealSort::biggestDiscount, "biggestDiscount", "Biggest Discount"},
     {DealSort::biggestSaving, "biggestSaving", "Biggest Saving"},
@@ -17,7 +17,7 @@ constexpr std::array<EnumRow<DealSort>, 5> kRows = {{
     {DealSort::name, "name", "Name"},
 }};
 
-static_assert(enumCases(kRows) == kAllDealSorts);
+static_assert(enumCases(kDealSortRows) == kAllDealSorts);
 
 bool newerFirst(const Deal& a, const Deal& b)
 {
@@ -31,17 +31,17 @@ bool newerFirst(const Deal& a, const Deal& b)
 
 std::string_view rawValue(DealSort sort)
 {
-    return enumRow(kRows, sort).raw;
+    return enumRow(kDealSortRows, sort).raw;
 }
 
 std::string_view label(DealSort sort)
 {
-    return enumRow(kRows, sort).label;
+    return enumRow(kDealSortRows, sort).label;
 }
 
 std::optional<DealSort> dealSortFromRaw(std::string_view raw)
 {
-    return enumFromRaw(kRows, raw);
+    return enumFromRaw(kDealSortRows, raw);
 }
 
 DealSort storedDealSort(const std::optional<std::string>& raw)

@@ -60,7 +60,7 @@ LibraryExport::WatchedItem readWatchedItem(const nlohmann::json& json)
     return item;
 }
 
-LibraryExport::CollectionItem::Entry readEntry(const nlohmann::json& json)
+LibraryExport::CollectionItem::Entry readCollectionEntry(const nlohmann::json& json)
 {
     StrictJson::object(json, "entries");
     LibraryExport::CollectionItem::Entry entry;
@@ -80,7 +80,7 @@ LibraryExport::CollectionItem readCollectionItem(const nlohmann::json& json)
     item.name = StrictJson::string(json, "name");
     item.symbolName = StrictJson::string(json, "symbolName");
     for (const auto& entry : StrictJson::array(json, "entries")) {
-        item.entries.push_back(readEntry(entry));
+        item.entries.push_back(readCollectionEntry(entry));
     }
     return item;
 }

@@ -10,7 +10,7 @@ namespace korvane {
 
 namespace {
 
-constexpr std::array<EnumRow<OwnedGrouping>, 4> kRows = {{
+constexpr std::array<EnumRow<OwnedGrouping>, 4> kGroupingRows = {{
     {OwnedGrouping::none, "none", ""},
     {OwnedGrouping::category, "category", ""},
     {OwnedGrouping::developer, "developer", ""},
@@ -26,12 +26,12 @@ bool isSpecial(std::string_view heading)
 
 std::string_view rawValue(OwnedGrouping grouping)
 {
-    return enumRow(kRows, grouping).raw;
+    return enumRow(kGroupingRows, grouping).raw;
 }
 
 std::optional<OwnedGrouping> ownedGroupingFromRaw(std::string_view raw)
 {
-    return enumFromRaw(kRows, raw);
+    return enumFromRaw(kGroupingRows, raw);
 }
 
 std::optional<std::string> groupTitle(OwnedGrouping grouping, const OwnedApp& app)

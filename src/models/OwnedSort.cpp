@@ -11,7 +11,7 @@ namespace korvane {
 
 namespace {
 
-constexpr std::array<EnumRow<OwnedSort>, 6> kRows = {{
+constexpr std::array<EnumRow<OwnedSort>, 6> kOwnedSortRows = {{
     {OwnedSort::name, "name", ""},
     {OwnedSort::recentlyAdded, "recentlyAdded", ""},
     {OwnedSort::developer, "developer", ""},
@@ -84,12 +84,12 @@ std::function<bool(const OwnedApp&, const OwnedApp&)> comparator(OwnedSort sort)
 
 std::string_view rawValue(OwnedSort sort)
 {
-    return enumRow(kRows, sort).raw;
+    return enumRow(kOwnedSortRows, sort).raw;
 }
 
 std::optional<OwnedSort> ownedSortFromRaw(std::string_view raw)
 {
-    return enumFromRaw(kRows, raw);
+    return enumFromRaw(kOwnedSortRows, raw);
 }
 
 std::vector<OwnedApp> sortOwnedApps(OwnedSort sort, std::vector<OwnedApp> apps)

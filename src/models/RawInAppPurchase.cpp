@@ -8,13 +8,13 @@ namespace {
 
 using namespace StrictJson;
 
-RawInAppPurchase::Offer readOffer(const nlohmann::json& object)
+RawInAppPurchase::Offer readPurchaseOffer(const nlohmann::json& object)
 {
     return {text(object, "priceFormatted"), optionalPrice(object, "price"), text(object, "currencyCode"),
             text(object, "recurringSubscriptionPeriod")};
 }
 
-RawInAppPurchase::Attributes readAttributes(const nlohmann::json& object)
+RawInAppPurchase::Attributes readPurchaseAttributes(const nlohmann::json& object)
 {
     RawInAppPurchase::Attributes attributes;
     attributes.name = text(object, "name");
@@ -24,7 +24,7 @@ RawInAppPurchase::Attributes readAttributes(const nlohmann::json& object)
     attributes.isSubscription = boolean(object, "isSubscription");
     attributes.isFamilyShareable = boolean(object, "isFamilyShareable");
     attributes.offerName = text(object, "offerName");
-    attributes.offers = CatalogJson::optionalList(object, "offers", readOffer);
+    attributes.offers = CatalogJson::optionalList(object, "offers", readPurchaseOffer);
     return attributes;
 }
 
@@ -34,7 +34,7 @@ RawInAppPurchase RawInAppPurchase::decode(const nlohmann::json& object)
 {
     RawInAppPurchase purchase;
     if (const auto* attributes = CatalogJson::optionalObject(StrictJson::object(object, "purchase"), "attributes")) {
-        purchase.attributes = readAttributes(*attributes);
+        purchase.attributes = readPurchaseAttributes(*attributes);
     }
     return purchase;
 }

@@ -4,24 +4,24 @@ namespace korvane {
 
 namespace {
 
-constexpr std::array<EnumRow<ResultsLayout>, 3> kRows = {{
+constexpr std::array<EnumRow<ResultsLayout>, 3> kLayoutRows = {{
     {ResultsLayout::grid, "grid", "Cards"},
     {ResultsLayout::list, "list", "List"},
     {ResultsLayout::showcase, "showcase", "Showcase"},
 }};
 
-static_assert(enumCases(kRows) == kAllResultsLayouts);
+static_assert(enumCases(kLayoutRows) == kAllResultsLayouts);
 
 } // namespace
 
 std::string_view rawValue(ResultsLayout layout)
 {
-    return enumRow(kRows, layout).raw;
+    return enumRow(kLayoutRows, layout).raw;
 }
 
 std::string_view label(ResultsLayout layout)
 {
-    return enumRow(kRows, layout).label;
+    return enumRow(kLayoutRows, layout).label;
 }
 
 std::string_view symbolName(ResultsLayout layout)
@@ -39,7 +39,7 @@ std::string_view symbolName(ResultsLayout layout)
 
 std::optional<ResultsLayout> resultsLayoutFromRaw(std::string_view raw)
 {
-    return enumFromRaw(kRows, raw);
+    return enumFromRaw(kLayoutRows, raw);
 }
 
 ResultsLayout storedResultsLayout(const std::optional<std::string>& raw)

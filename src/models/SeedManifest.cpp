@@ -20,7 +20,7 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
                       [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
-SeedManifest::Entry readEntry(const nlohmann::json& json)
+SeedManifest::Entry readManifestEntry(const nlohmann::json& json)
 {
     StrictJson::object(json, "storefronts");
     SeedManifest::Entry entry;
@@ -37,7 +37,7 @@ SeedManifest::Entry readEntry(const nlohmann::json& json)
 
 SeedManifest SeedManifest::decode(std::string_view json)
 {
-    return decodeSeedDocument<SeedManifest>(json, readEntry);
+    return decodeSeedDocument<SeedManifest>(json, readManifestEntry);
 }
 
 std::optional<SeedManifest::Entry> SeedManifest::entry(std::string_view storefrontCode) const

@@ -9,7 +9,7 @@ namespace korvane {
 
 namespace {
 
-constexpr std::array<EnumRow<SortOrder>, 8> kRows = {{
+constexpr std::array<EnumRow<SortOrder>, 8> kSortOrderRows = {{
     {SortOrder::relevance, "relevance", "Default"},
     {SortOrder::priceAscending, "priceAscending", "Price: Low to High"},
     {SortOrder::priceDescending, "priceDescending", "Price: High to Low"},
@@ -20,7 +20,7 @@ constexpr std::array<EnumRow<SortOrder>, 8> kRows = {{
     {SortOrder::name, "name", "Name"},
 }};
 
-static_assert(enumCases(kRows) == kAllSortOrders);
+static_assert(enumCases(kSortOrderRows) == kAllSortOrders);
 
 // 0001-01-01 00:00:00 UTC, where an app without the date sorts.
 constexpr Date kDistantPast = Date::distantPast();
@@ -37,17 +37,17 @@ void sortBy(std::vector<ITunesApp>& apps, Key key, Better better)
 
 std::string_view rawValue(SortOrder order)
 {
-    return enumRow(kRows, order).raw;
+    return enumRow(kSortOrderRows, order).raw;
 }
 
 std::string_view label(SortOrder order)
 {
-    return enumRow(kRows, order).label;
+    return enumRow(kSortOrderRows, order).label;
 }
 
 std::optional<SortOrder> sortOrderFromRaw(std::string_view raw)
 {
-    return enumFromRaw(kRows, raw);
+    return enumFromRaw(kSortOrderRows, raw);
 }
 
 SortOrder storedSortOrder(const std::optional<std::string>& raw)

@@ -62,7 +62,7 @@ std::string multiLine(const std::string& text)
     return out;
 }
 
-void addPurchases(std::vector<std::string>& lines, const std::vector<InAppPurchase>& purchases)
+void addPurchasesHtml(std::vector<std::string>& lines, const std::vector<InAppPurchase>& purchases)
 {
     lines.push_back("<h2>In-App Purchases</h2><table>");
     lines.push_back("<tr><th>Item</th><th>Price</th><th>Billing</th><th>Per year</th></tr>");
@@ -74,7 +74,7 @@ void addPurchases(std::vector<std::string>& lines, const std::vector<InAppPurcha
     lines.push_back("</table>");
 }
 
-void addVersions(std::vector<std::string>& lines, const std::vector<VersionEntry>& versions)
+void addVersionsHtml(std::vector<std::string>& lines, const std::vector<VersionEntry>& versions)
 {
     lines.push_back("<h2>Version History</h2>");
     for (const VersionEntry& version : versions) {
@@ -86,7 +86,7 @@ void addVersions(std::vector<std::string>& lines, const std::vector<VersionEntry
     }
 }
 
-void addPriceHistory(std::vector<std::string>& lines, const std::vector<PricePointData>& points)
+void addPriceHistoryHtml(std::vector<std::string>& lines, const std::vector<PricePointData>& points)
 {
     lines.push_back("<h2>Price History</h2><table><tr><th>Date</th><th>Price</th></tr>");
     for (const PricePointData& point : points) {
@@ -129,13 +129,13 @@ std::vector<std::string> bodyLines(const Input& input)
         lines.push_back("<h2>Description</h2><p>" + multiLine(*app.description) + "</p>");
     }
     if (!input.enrichment.inAppPurchases.empty()) {
-        addPurchases(lines, input.enrichment.inAppPurchases);
+        addPurchasesHtml(lines, input.enrichment.inAppPurchases);
     }
     if (!input.enrichment.versions.empty()) {
-        addVersions(lines, input.enrichment.versions);
+        addVersionsHtml(lines, input.enrichment.versions);
     }
     if (input.priceHistory.size() >= 2) {
-        addPriceHistory(lines, input.priceHistory);
+        addPriceHistoryHtml(lines, input.priceHistory);
     }
     if (!input.enrichment.reviews.empty()) {
         addReviews(lines, input.enrichment.reviews);

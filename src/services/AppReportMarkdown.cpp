@@ -20,7 +20,7 @@ std::string reviewsText(const Input& input)
     return start == std::string::npos ? std::string() : text.substr(start);
 }
 
-void addPurchases(std::vector<std::string>& pieces, const std::vector<InAppPurchase>& purchases)
+void addPurchasesMarkdown(std::vector<std::string>& pieces, const std::vector<InAppPurchase>& purchases)
 {
     pieces.insert(pieces.end(),
                   {"## In-App Purchases", "", "| Item | Price | Billing | Per year |", "| --- | --- | --- | --- |"});
@@ -32,7 +32,7 @@ void addPurchases(std::vector<std::string>& pieces, const std::vector<InAppPurch
     pieces.emplace_back();
 }
 
-void addVersions(std::vector<std::string>& pieces, const std::vector<VersionEntry>& versions)
+void addVersionsMarkdown(std::vector<std::string>& pieces, const std::vector<VersionEntry>& versions)
 {
     pieces.insert(pieces.end(), {"## Version History", ""});
     for (const VersionEntry& version : versions) {
@@ -44,7 +44,7 @@ void addVersions(std::vector<std::string>& pieces, const std::vector<VersionEntr
     }
 }
 
-void addPriceHistory(std::vector<std::string>& pieces, const std::vector<PricePointData>& points)
+void addPriceHistoryMarkdown(std::vector<std::string>& pieces, const std::vector<PricePointData>& points)
 {
     pieces.insert(pieces.end(), {"## Price History", "", "| Date | Price |", "| --- | --- |"});
     for (const PricePointData& point : points) {
@@ -75,13 +75,13 @@ std::string markdown(const Input& input, Date now)
         pieces.insert(pieces.end(), {"## Description", "", *app.description});
     }
     if (!input.enrichment.inAppPurchases.empty()) {
-        addPurchases(pieces, input.enrichment.inAppPurchases);
+        addPurchasesMarkdown(pieces, input.enrichment.inAppPurchases);
     }
     if (!input.enrichment.versions.empty()) {
-        addVersions(pieces, input.enrichment.versions);
+        addVersionsMarkdown(pieces, input.enrichment.versions);
     }
     if (input.priceHistory.size() >= 2) {
-        addPriceHistory(pieces, input.priceHistory);
+        addPriceHistoryMarkdown(pieces, input.priceHistory);
     }
     if (!input.enrichment.reviews.empty()) {
         pieces.insert(pieces.end(), {"## Reviews", "", reviewsText(input)});

@@ -13,9 +13,9 @@ namespace korvane {
 namespace {
 
 // Wrapped outside the coroutine, as SearchCalls explains.
-WorkerHandoff<Attempt<std::vector<ITunesApp>>> searchFor(QObject* owner, QThreadPool& pool, ITunesClient& client,
-                                                         std::string term, Platform platform, std::string country,
-                                                         CancelToken cancel)
+WorkerHandoff<Attempt<std::vector<ITunesApp>>> searchStoreFor(QObject* owner, QThreadPool& pool, ITunesClient& client,
+                                                              std::string term, Platform platform, std::string country,
+                                                              CancelToken cancel)
 {
     auto body = [&client, term, platform, country, cancel] {
         return client.search(term, platform, country, AddAppsSearch::kLimit, cancel);
@@ -113,7 +113,7 @@ QCoro::Task<> AddAppsSearch::perform(KeyedTask::Ticket ticket, std::string term,
     m_errorMessage.reset();
     emit changed();
 
-    auto found = co_await searchFor(this, m_deps.pool, m_deps.client, term, platform, country, ticket.cancel);
+    auto found = co_await searchStoreFor(this, m_deps.pool, m_deps.client, term, platform, country, ticket.cancel);
     if (!m_task.isCurrent(ticket) || SearchCalls::wasCancelled(found)) {
         endProgress(ticket.generation);
         co_return;

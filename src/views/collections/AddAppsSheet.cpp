@@ -50,7 +50,7 @@ Keys keysOf(ModelContext& context)
     return keys;
 }
 
-QFrame* divider()
+QFrame* addAppsDivider()
 {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
@@ -113,9 +113,9 @@ AddAppsSheet::AddAppsSheet(const PageContext& context, AddDestination destinatio
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildHeader(*layout);
-    layout->addWidget(divider());
+    layout->addWidget(addAppsDivider());
     buildResults(*layout);
-    layout->addWidget(divider());
+    layout->addWidget(addAppsDivider());
     buildFooter(*layout);
 
     followDestination();

@@ -22,9 +22,9 @@ namespace korvane {
 
 namespace {
 
-constexpr double kPadding = 10;
-constexpr double kIconSide = 40;
-constexpr double kNoteIndent = kIconSide + 12;
+constexpr double kEntryPadding = 10;
+constexpr double kEntryIconSide = 40;
+constexpr double kNoteIndent = kEntryIconSide + 12;
 constexpr double kTrashSide = 20;
 
 QFont noteFont()
@@ -54,11 +54,11 @@ EntryRowDelegate::Geometry EntryRowDelegate::geometry(const QRect& rowRect, cons
 {
     Geometry parts;
     parts.card = QRectF(rowRect).adjusted(0, 0, 0, -kSpacing);
-    const QRectF inner = parts.card.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const QRectF inner = parts.card.adjusted(kEntryPadding, kEntryPadding, -kEntryPadding, -kEntryPadding);
     parts.trash = QRectF(inner.right() - kTrashSide, inner.top(), kTrashSide, kTrashSide);
     const double leftWidth = std::max(0.0, parts.trash.left() - 12 - inner.left());
-    parts.link = QRectF(inner.left(), inner.top(), leftWidth, kIconSide);
-    parts.icon = QRectF(inner.left(), inner.top(), kIconSide, kIconSide);
+    parts.link = QRectF(inner.left(), inner.top(), leftWidth, kEntryIconSide);
+    parts.icon = QRectF(inner.left(), inner.top(), kEntryIconSide, kEntryIconSide);
     const double noteWidth = std::max(0.0, leftWidth - kNoteIndent);
     parts.note =
         QRectF(inner.left() + kNoteIndent, parts.link.bottom() + 4, noteWidth, noteHeight(note, noteWidth - 8));
@@ -69,7 +69,7 @@ QSize EntryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
 {
     const int width = m_list.viewport()->width();
     const Geometry parts = geometry(QRect(0, 0, width, 1000), index.data(CollectionEntriesModel::NoteRole).toString());
-    return {width, static_cast<int>(std::ceil(parts.note.bottom() + kPadding + kSpacing))};
+    return {width, static_cast<int>(std::ceil(parts.note.bottom() + kEntryPadding + kSpacing))};
 }
 
 void EntryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

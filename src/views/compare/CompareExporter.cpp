@@ -16,24 +16,19 @@ namespace {
 
 const QString kMissing = QStringLiteral("—");
 
-QString text(const char* source)
+QString compareText(const char* source)
 {
     return QCoreApplication::translate("CompareExporter", source);
 }
 
-QString fromUtf8(const std::string& value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
 QString orMissing(const std::optional<std::string>& value)
 {
-    return value ? fromUtf8(*value) : kMissing;
+    return value ? QString::fromStdString(*value) : kMissing;
 }
 
 QString dateOrMissing(const std::optional<Date>& date)
 {
-    return date ? fromUtf8(UserLocale::abbreviatedDate(*date)) : kMissing;
+    return date ? QString::fromStdString(UserLocale::abbreviatedDate(*date)) : kMissing;
 }
 
 QString ratingText(const ITunesApp& app)
@@ -43,7 +38,8 @@ QString ratingText(const ITunesApp& app)
     }
     namespace number = icu::number;
     const auto oneDigit = number::NumberFormatter::with().precision(number::Precision::fixedFraction(1));
-    return QStringLiteral("★ ") + fromUtf8(UserLocale::formattedNumber("fixed1", oneDigit, *app.averageUserRating));
+    return QStringLiteral("★ ") +
+           QString::fromStdString(UserLocale::formattedNumber("fixed1", oneDigit, *app.averageUserRating));
 }
 
 QString ratingCountText(const ITunesApp& app)
@@ -53,7 +49,7 @@ QString ratingCountText(const ITunesApp& app)
     }
     namespace number = icu::number;
     const auto whole = number::NumberFormatter::with().precision(number::Precision::integer());
-    return fromUtf8(UserLocale::formattedNumber("grouped0", whole, *app.userRatingCount));
+    return QString::fromStdString(UserLocale::formattedNumber("grouped0", whole, *app.userRatingCount));
 }
 
 QString developerText(const ITunesApp& app)
@@ -71,7 +67,7 @@ QString languagesText(const ITunesApp& app)
 
 QString platformText(const ITunesApp& app)
 {
-    return app.kind == "mac-software" ? text("Mac") : text("iPhone / iPad");
+    return app.kind == "mac-software" ? compareText("Mac") : compareText("iPhone / iPad");
 }
 
 QString monetizationText(MonetizationModel model)
@@ -79,22 +75,22 @@ QString monetizationText(MonetizationModel model)
     switch (model) {
     case MonetizationModel::paidOnce:
     case MonetizationModel::free:
-        return text("No in-app purchases");
+        return compareText("No in-app purchases");
     case MonetizationModel::oneTimeOnly:
-        return text("Buy once");
+        return compareText("Buy once");
     case MonetizationModel::extrasOnly:
-        return text("Extras only");
+        return compareText("Extras only");
     case MonetizationModel::subscriptionPresent:
     case MonetizationModel::subscriptionOnly:
-        return text("Has subscription");
+        return compareText("Has subscription");
     case MonetizationModel::hasPurchases:
-        return text("In-app purchases");
+        return compareText("In-app purchases");
     case MonetizationModel::subscriptionOrOneTime:
-        return text("Buy once or subscribe");
+        return compareText("Buy once or subscribe");
     case MonetizationModel::unknown:
         break;
     }
-    return text("Unknown");
+    return compareText("Unknown");
 }
 
 bool isFree(const ITunesApp& app)
@@ -114,7 +110,7 @@ struct Fact
 const Fact kFacts[] = {
     {QT_TRANSLATE_NOOP("CompareExporter", "Price"),
      [](const CompareEntry& e, const auto*) {
-         return fromUtf8(e.app.priceText());
+         return QString::fromStdString(e.app.priceText());
      }},
     {QT_TRANSLATE_NOOP("CompareExporter", "Rating"),
      [](const CompareEntry& e, const auto*) {
@@ -187,7 +183,7 @@ std::set<std::string> storefronts(const std::vector<CompareEntry>& entries)
 
 QString upper(const std::string& code)
 {
-    return fromUtf8(code).toUpper();
+    return QString::fromStdString(code).toUpper();
 }
 
 } // namespace
@@ -203,7 +199,7 @@ std::optional<QString> cheapestYearlyText(const std::vector<InAppPurchase>& purc
     if (!cheapest || purchases.front().currencyCode.value_or(std::string()).empty()) {
         return std::nullopt;
     }
-    return fromUtf8(UserLocale::currencyText(*cheapest, *purchases.front().currencyCode));
+    return QString::fromStdString(UserLocale::currencyText(*cheapest, *purchases.front().currencyCode));
 }
 
 std::vector<Row> rows(const std::vector<CompareEntry>& entries, const ComparePurchases& purchases,
@@ -211,7 +207,7 @@ std::vector<Row> rows(const std::vector<CompareEntry>& entries, const ComparePur
 {
     std::vector<Row> table;
     if (storefronts(entries).size() > 1) {
-        Row row{text("Storefront"), {}};
+        Row row{compareText("Storefront"), {}};
         for (const CompareEntry& entry : entries) {
             row.values.append(upper(entry.country));
         }
@@ -221,7 +217,7 @@ std::vector<Row> rows(const std::vector<CompareEntry>& entries, const ComparePur
     for (int index = 0; index < factCount; ++index) {
         const Fact& fact = kFacts[index];
         const bool needsPurchases = index >= factCount - kPurchaseFacts;
-        Row row{text(fact.label), {}};
+        Row row{compareText(fact.label), {}};
         for (const CompareEntry& entry : entries) {
             const auto found = purchases.find(entry.id());
             const std::vector<InAppPurchase>* list = found != purchases.end() ? &found->second : nullptr;
@@ -236,9 +232,9 @@ QString storefrontLine(const std::vector<CompareEntry>& entries)
 {
     const auto codes = storefronts(entries);
     if (codes.size() == 1) {
-        return text("%1 storefront").arg(upper(*codes.begin()));
+        return compareText("%1 storefront").arg(upper(*codes.begin()));
     }
-    return text("mixed storefronts");
+    return compareText("mixed storefronts");
 }
 
 QStringList columnTitles(const QStringList& names, const std::vector<CompareEntry>& entries, bool withStorefront)
@@ -257,7 +253,7 @@ QString pdfFileName(const std::vector<CompareEntry>& entries)
 {
     QStringList names;
     for (const CompareEntry& entry : entries) {
-        names.append(fromUtf8(entry.app.trackName).replace(QLatin1Char('/'), QLatin1Char('-')));
+        names.append(QString::fromStdString(entry.app.trackName).replace(QLatin1Char('/'), QLatin1Char('-')));
     }
     const bool ambiguous = QSet<QString>(names.begin(), names.end()).size() < names.size();
     QString stem = columnTitles(names, entries, ambiguous).join(QStringLiteral(" vs "));
@@ -265,7 +261,7 @@ QString pdfFileName(const std::vector<CompareEntry>& entries)
         stem = QString::number(names.size()) + QStringLiteral(" Apps");
     }
     const std::string name = QString(stem + QStringLiteral(" — Korvane Comparison.pdf")).toStdString();
-    return fromUtf8(FileNames::safe(name, "Korvane Comparison.pdf"));
+    return QString::fromStdString(FileNames::safe(name, "Korvane Comparison.pdf"));
 }
 
 } // namespace korvane::CompareExporter

@@ -18,11 +18,6 @@ namespace korvane {
 
 namespace {
 
-QString fromUtf8(const std::string& value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
 /// A band behind one row of the table, spanning every column.
 class Band : public QWidget
 {
@@ -140,18 +135,19 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
     } else {
         stack->addWidget(new AppArtwork(url, 56, cell, &m_loader), 0, Qt::AlignHCenter);
     }
-    QLabel* name = textLabel(fromUtf8(app.trackName), cell, Qt::AlignHCenter | Qt::AlignTop);
+    QLabel* name = textLabel(QString::fromStdString(app.trackName), cell, Qt::AlignHCenter | Qt::AlignTop);
     name->setFont(sized(12, QFont::DemiBold));
     stack->addWidget(name);
     if (onPaper() && (app.sellerName || app.artistName)) {
-        QLabel* developer = textLabel(fromUtf8(app.sellerName.value_or(app.artistName.value_or(std::string()))), cell,
-                                      Qt::AlignHCenter | Qt::AlignTop);
+        QLabel* developer =
+            textLabel(QString::fromStdString(app.sellerName.value_or(app.artistName.value_or(std::string()))), cell,
+                      Qt::AlignHCenter | Qt::AlignTop);
         developer->setWordWrap(false);
         developer->setFont(sized(9));
         tint(*developer, Theme::secondary(palette()));
         stack->addWidget(developer);
     }
-    QLabel* price = textLabel(fromUtf8(app.priceText()), cell, Qt::AlignHCenter | Qt::AlignTop);
+    QLabel* price = textLabel(QString::fromStdString(app.priceText()), cell, Qt::AlignHCenter | Qt::AlignTop);
     price->setFont(sized(11, QFont::Medium));
     const bool free = !app.price || *app.price == 0;
     if (!onPaper() && free) {
@@ -163,7 +159,7 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
         remove->setObjectName(QStringLiteral("removeCompareEntry"));
         remove->setIcon(iconForSymbol("xmark.circle.fill"));
         remove->setAutoRaise(true);
-        remove->setAccessibleName(tr("Remove %1 from Compare").arg(fromUtf8(app.trackName)));
+        remove->setAccessibleName(tr("Remove %1 from Compare").arg(QString::fromStdString(app.trackName)));
         remove->setToolTip(remove->accessibleName());
         connect(remove, &QToolButton::clicked, this, [this, entry] { emit removeRequested(entry); });
         stack->addWidget(remove, 0, Qt::AlignHCenter);
@@ -260,20 +256,21 @@ QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
     for (const InAppPurchase& purchase : found->second) {
         auto* block = new QVBoxLayout;
         block->setSpacing(1);
-        QLabel* name = textLabel(fromUtf8(purchase.name), column);
+        QLabel* name = textLabel(QString::fromStdString(purchase.name), column);
         name->setFont(sized(10, QFont::Medium));
         block->addWidget(name);
         auto* line = new QHBoxLayout;
         line->setSpacing(4);
         if (purchase.priceFormatted) {
-            QLabel* price = textLabel(fromUtf8(*purchase.priceFormatted), column);
+            QLabel* price = textLabel(QString::fromStdString(*purchase.priceFormatted), column);
             price->setFont(sized(9));
             line->addWidget(price);
         }
         if (purchase.recurringPeriod) {
             const auto period = InAppPurchase::parsePeriod(*purchase.recurringPeriod);
             QLabel* every = textLabel(
-                fromUtf8(period ? InAppPurchase::periodDescription(*period) : *purchase.recurringPeriod), column);
+                QString::fromStdString(period ? InAppPurchase::periodDescription(*period) : *purchase.recurringPeriod),
+                column);
             every->setFont(sized(9));
             tint(*every, Theme::purple(palette()));
             line->addWidget(every);
@@ -281,7 +278,7 @@ QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
         line->addStretch(1);
         block->addLayout(line);
         if (const auto yearly = purchase.yearlyPriceText()) {
-            QLabel* perYear = textLabel(QStringLiteral("≈ ") + fromUtf8(*yearly), column);
+            QLabel* perYear = textLabel(QStringLiteral("≈ ") + QString::fromStdString(*yearly), column);
             perYear->setFont(sized(9));
             tint(*perYear, Theme::tertiary(palette()));
             block->addWidget(perYear);

@@ -19,9 +19,9 @@ namespace korvane {
 namespace {
 
 constexpr double kPriceWidth = 64;
-constexpr double kArtworkSide = DealsModel::kArtworkSide;
+constexpr double kDealArtworkSide = DealsModel::kArtworkSide;
 
-const DealRow& rowOf(const QModelIndex& index)
+const DealRow& dealRowOf(const QModelIndex& index)
 {
     return static_cast<const DealsModel*>(index.model())->record(index.row());
 }
@@ -104,7 +104,7 @@ void DealRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 void DealRowDelegate::paintHeader(QPainter& painter, const QRectF& rect, const QModelIndex& index,
                                   const QPalette& palette) const
 {
-    const DealRow& row = rowOf(index);
+    const DealRow& row = dealRowOf(index);
     const QColor color = row.section == DealRow::Section::goneFree ? Theme::green(palette) : Theme::blue(palette);
     // The header's extra inset at its top.
     ItemPainting::paintSectionHeader(painter, rect.adjusted(2, 4, 0, 0), row.title, row.count, color, palette);
@@ -114,7 +114,7 @@ void DealRowDelegate::paintDeal(QPainter& painter, const QRectF& rect, const QMo
                                 const QStyleOptionViewItem& option) const
 {
     const QPalette& palette = option.palette;
-    const Deal& deal = rowOf(index).deal;
+    const Deal& deal = dealRowOf(index).deal;
     const ITunesApp& app = deal.app;
 
     QPainterPath shape;
@@ -130,7 +130,7 @@ void DealRowDelegate::paintDeal(QPainter& painter, const QRectF& rect, const QMo
     const QRectF inner = rect.adjusted(10, 10, -10, -10);
     const double centerY = inner.center().y();
     const QImage image = index.data(DealsModel::ArtworkRole).value<QImage>();
-    const QRectF icon(inner.left(), centerY - kArtworkSide / 2, kArtworkSide, kArtworkSide);
+    const QRectF icon(inner.left(), centerY - kDealArtworkSide / 2, kDealArtworkSide, kDealArtworkSide);
     AppArtwork::paint(painter, icon, image.isNull() ? nullptr : &image, palette);
 
     // From the trailing edge: badge, current price, previous price, rating, 12 points apart.

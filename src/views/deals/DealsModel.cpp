@@ -8,7 +8,7 @@ namespace korvane {
 
 namespace {
 
-QString text(const char* source)
+QString dealsText(const char* source)
 {
     return QCoreApplication::translate("DealsView", source);
 }
@@ -53,8 +53,8 @@ void DealsModel::setSections(const std::vector<Deal>& goneFree, const std::vecto
 {
     std::vector<DealRow> rows;
     rows.reserve(goneFree.size() + priceDrops.size() + 2);
-    appendSection(rows, DealRow::Section::goneFree, text("Gone Free"), goneFree);
-    appendSection(rows, DealRow::Section::priceDrops, text("Price Drops"), priceDrops);
+    appendSection(rows, DealRow::Section::goneFree, dealsText("Gone Free"), goneFree);
+    appendSection(rows, DealRow::Section::priceDrops, dealsText("Price Drops"), priceDrops);
     setRecords(std::move(rows));
 }
 

@@ -35,12 +35,7 @@ namespace {
 
 constexpr double kIconSize = 128;
 
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-QFont titleFont()
+QFont headerTitleFont()
 {
     QFont font = Theme::font(Style::body, QFont::DemiBold);
     font.setPointSizeF(font.pointSizeF() * 1.55);
@@ -113,12 +108,12 @@ QString DetailHeader::storefrontName(const std::string& code)
 {
     const auto& all = Storefront::all();
     const auto found = std::find_if(all.begin(), all.end(), [&](const Storefront& row) { return row.code == code; });
-    return found != all.end() ? fromUtf8(found->name) : fromUtf8(code).toUpper();
+    return found != all.end() ? QString::fromStdString(found->name) : QString::fromStdString(code).toUpper();
 }
 
 QString DetailHeader::chartHelp(const ChartPosition& position, const std::string& country)
 {
-    return tr("%1 on the %2 storefront").arg(fromUtf8(position.chartName()), storefrontName(country));
+    return tr("%1 on the %2 storefront").arg(QString::fromStdString(position.chartName()), storefrontName(country));
 }
 
 std::optional<QUrl> DetailHeader::webLink(const std::optional<std::string>& text)
@@ -126,7 +121,7 @@ std::optional<QUrl> DetailHeader::webLink(const std::optional<std::string>& text
     if (!text) {
         return std::nullopt;
     }
-    const QUrl url(fromUtf8(*text), QUrl::StrictMode);
+    const QUrl url(QString::fromStdString(*text), QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
         return std::nullopt;
     }
@@ -179,9 +174,10 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     column->setSpacing(6);
 
     auto* titleRow = row(8);
-    auto* name = DetailText::label(fromUtf8(app.trackName), Style::body, Tone::primary, identity, QFont::DemiBold);
+    auto* name =
+        DetailText::label(QString::fromStdString(app.trackName), Style::body, Tone::primary, identity, QFont::DemiBold);
     name->setObjectName(QStringLiteral("headerName"));
-    name->setFont(titleFont());
+    name->setFont(headerTitleFont());
     name->setWordWrap(true);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     titleRow->addWidget(name);
@@ -203,7 +199,7 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     column->addLayout(titleRow);
 
     if (const auto developer = developerName(app)) {
-        const QString developerText = fromUtf8(*developer);
+        const QString developerText = QString::fromStdString(*developer);
         if (app.artistId) {
             auto* line = row(4);
             auto* link = new LinkButton(developerText, identity);
@@ -228,7 +224,7 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     }
 
     if (const auto line = tagline(app, shown.enrichment)) {
-        auto* text = DetailText::label(fromUtf8(*line), Style::title3, Tone::secondary, identity);
+        auto* text = DetailText::label(QString::fromStdString(*line), Style::title3, Tone::secondary, identity);
         text->setObjectName(QStringLiteral("headerTagline"));
         text->setWordWrap(true);
         text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
@@ -245,7 +241,7 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
          {std::pair{app.primaryGenreName, "headerGenre"}, std::pair{app.contentAdvisoryRating, "headerAdvisory"}}) {
         if (field) {
             ratingRow->addWidget(separator(identity));
-            auto* text = DetailText::label(fromUtf8(*field), Style::caption, Tone::secondary, identity);
+            auto* text = DetailText::label(QString::fromStdString(*field), Style::caption, Tone::secondary, identity);
             text->setObjectName(QLatin1String(objectName));
             ratingRow->addWidget(text);
         }
@@ -266,7 +262,8 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     monetization->setObjectName(QStringLiteral("monetizationBadge"));
     badges->addWidget(monetization);
     const auto badge = editorialBadge(app, shown.enrichment);
-    auto* editors = new EditorsChoiceBadge(badge ? std::optional(fromUtf8(*badge)) : std::nullopt, false, identity);
+    auto* editors =
+        new EditorsChoiceBadge(badge ? std::optional(QString::fromStdString(*badge)) : std::nullopt, false, identity);
     editors->setObjectName(QStringLiteral("editorsChoiceBadge"));
     badges->addWidget(editors);
     auto* mismatch =
@@ -280,8 +277,8 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
 
     auto* priceRow = row(12);
     const bool isFree = !app.price || *app.price == 0;
-    auto* price = DetailText::label(fromUtf8(app.priceText()), Style::title3, isFree ? Tone::success : Tone::primary,
-                                    identity, QFont::DemiBold);
+    auto* price = DetailText::label(QString::fromStdString(app.priceText()), Style::title3,
+                                    isFree ? Tone::success : Tone::primary, identity, QFont::DemiBold);
     price->setObjectName(QStringLiteral("headerPrice"));
     priceRow->addWidget(price);
     if (const auto link = webLink(app.trackViewUrl)) {
@@ -307,7 +304,7 @@ QWidget* DetailHeader::chartBadge(const ChartPosition& position, const std::stri
     look.padding = QMargins(7, 2, 7, 2);
     badge->setLook(look);
     badge->setSymbol(QStringLiteral("chart.bar.fill"));
-    badge->setText(fromUtf8(position.rankText()));
+    badge->setText(QString::fromStdString(position.rankText()));
     badge->setToolTip(chartHelp(position, country));
     badge->setAccessibleName(badge->toolTip());
     if (const auto link = webLink(position.chartURL)) {

@@ -14,16 +14,16 @@ namespace korvane {
 namespace {
 
 constexpr double kRadius = 12;
-constexpr double kInset = 12;
-constexpr double kLineGap = 3;
-constexpr double kTextWidth = EditorialStoryCardDelegate::kCardWidth - 2 * kInset;
+constexpr double kStoryInset = 12;
+constexpr double kStoryLineGap = 3;
+constexpr double kTextWidth = EditorialStoryCardDelegate::kCardWidth - 2 * kStoryInset;
 
 QFont labelFont()
 {
     return Theme::font(Theme::TextStyle::caption2, QFont::Bold);
 }
 
-QFont titleFont()
+QFont storyTitleFont()
 {
     return Theme::font(Theme::TextStyle::callout, QFont::DemiBold);
 }
@@ -70,7 +70,7 @@ std::vector<TextBlock> textBlocks(const EditorialStory& story)
     if (hasText(story.label)) {
         blocks.push_back({wrapped(QString::fromStdString(*story.label), labelFont(), 1), labelFont()});
     }
-    blocks.push_back({wrapped(QString::fromStdString(story.title), titleFont(), 2), titleFont(), true});
+    blocks.push_back({wrapped(QString::fromStdString(story.title), storyTitleFont(), 2), storyTitleFont(), true});
     if (story.tagline) {
         blocks.push_back({wrapped(QString::fromStdString(*story.tagline), taglineFont(), 2), taglineFont()});
     }
@@ -101,8 +101,8 @@ int EditorialStoryCardDelegate::cardHeight(const EditorialStory& story)
     for (const TextBlock& block : blocks) {
         texts += blockHeight(block);
     }
-    texts += kLineGap * static_cast<double>(blocks.size() - 1);
-    return static_cast<int>(std::ceil(kArtworkHeight + 2 * kInset + texts));
+    texts += kStoryLineGap * static_cast<double>(blocks.size() - 1);
+    return static_cast<int>(std::ceil(kArtworkHeight + 2 * kStoryInset + texts));
 }
 
 QSize EditorialStoryCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
@@ -148,18 +148,18 @@ void EditorialStoryCardDelegate::paint(QPainter* painter, const QStyleOptionView
     }
     painter->restore();
 
-    double y = artwork.bottom() + kInset;
+    double y = artwork.bottom() + kStoryInset;
     const auto blocks = textBlocks(story);
     for (const TextBlock& block : blocks) {
         painter->setFont(block.font);
         painter->setPen(block.primary ? Theme::primary(palette) : Theme::secondary(palette));
         const double line = QFontMetricsF(block.font).lineSpacing();
         for (const QString& text : block.lines) {
-            painter->drawText(QRectF(card.left() + kInset, y, kTextWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
+            painter->drawText(QRectF(card.left() + kStoryInset, y, kTextWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
                               text);
             y += line;
         }
-        y += kLineGap;
+        y += kStoryLineGap;
     }
 
     painter->setPen(QPen(Theme::withOpacity(Theme::separator(palette), borderOpacity), 1));

@@ -22,7 +22,7 @@ constexpr int kRowSpacing = 16;
 // From this many languages on, the cell gives their number instead of the codes.
 constexpr std::size_t kLanguagesCounted = 7;
 
-QString text(const char* source)
+QString informationText(const char* source)
 {
     return QCoreApplication::translate("InformationSection", source);
 }
@@ -39,7 +39,7 @@ QString joined(const std::vector<std::string>& parts)
 QString languagesText(const std::vector<std::string>& codes)
 {
     if (codes.size() >= kLanguagesCounted) {
-        return text("%1 languages").arg(codes.size());
+        return informationText("%1 languages").arg(codes.size());
     }
     return joined(codes);
 }
@@ -82,7 +82,7 @@ std::vector<InformationSection::Fact> InformationSection::facts(const ITunesApp&
     std::vector<Fact> made;
     const auto add = [&made](const char* label, const std::optional<QString>& value) {
         if (value && !value->isEmpty()) {
-            made.push_back({text(label), *value});
+            made.push_back({informationText(label), *value});
         }
     };
     const auto plain = [](const std::optional<std::string>& value) -> std::optional<QString> {

@@ -49,7 +49,7 @@ QString capitalizedWords(const QString& text)
     return out;
 }
 
-QLabel* captionLabel(const QString& text, QWidget* parent)
+QLabel* platformCaption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -69,7 +69,7 @@ QWidget* symbolLine(const QString& symbol, const QString& text, QWidget* parent)
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    QLabel* label = captionLabel(text, line);
+    QLabel* label = platformCaption(text, line);
     auto* icon = new QLabel(line);
     const int side = label->fontMetrics().height();
     icon->setPixmap(tintedSymbol(symbol, Theme::secondary(line->palette()), side, line->devicePixelRatioF()));
@@ -105,7 +105,7 @@ PlatformInfoBlock::PlatformInfoBlock(const PlatformInfo& info, bool isMacApp, QW
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(captionLabel(tr("Platform"), this));
+    column->addWidget(platformCaption(tr("Platform"), this));
 
     if (!info.deviceFamilies.empty()) {
         CapsuleBadge::Look look;

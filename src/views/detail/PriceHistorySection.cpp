@@ -20,14 +20,7 @@ namespace korvane {
 using Tone = DetailText::Tone;
 using Style = Theme::TextStyle;
 
-namespace {
-
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 PriceHistorySection::PriceHistorySection(AppDetailState& state, QWidget* parent)
     : SectionCard(parent)
@@ -39,7 +32,7 @@ PriceHistorySection::PriceHistorySection(AppDetailState& state, QWidget* parent)
 
 QString PriceHistorySection::plainPriceText(double price)
 {
-    return price == 0 ? tr("Free") : fromUtf8(UserLocale::decimalText(price));
+    return price == 0 ? tr("Free") : QString::fromStdString(UserLocale::decimalText(price));
 }
 
 QString PriceHistorySection::currencyPriceText(double price, const std::optional<std::string>& currency)
@@ -105,7 +98,7 @@ std::vector<HistoryRow> PriceHistorySection::tableRows(const std::vector<PricePo
 
 QString PriceHistorySection::sheetSubtitle(std::size_t count, const std::string& country)
 {
-    return tr("%1 recorded changes · %2 storefront").arg(QString::number(count), fromUtf8(country).toUpper());
+    return tr("%1 recorded changes · %2 storefront").arg(QString::number(count), QString::fromStdString(country).toUpper());
 }
 
 void PriceHistorySection::showDetails()
@@ -113,7 +106,7 @@ void PriceHistorySection::showDetails()
     if (m_sheet || !m_shown || m_shown->points.size() < 2) {
         return;
     }
-    m_sheet = new HistoryDetailSheet(tr("%1 — Price History").arg(fromUtf8(m_shown->name)),
+    m_sheet = new HistoryDetailSheet(tr("%1 — Price History").arg(QString::fromStdString(m_shown->name)),
                                      sheetSubtitle(m_shown->points.size(), m_shown->country),
                                      tableRows(m_shown->points, m_shown->currency), tr("Price"), this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -10,8 +10,8 @@ namespace korvane {
 
 namespace {
 
-constexpr int kPadding = 12;
-constexpr double kBarWidth = 3;
+constexpr int kPromotionalPadding = 12;
+constexpr double kPromotionalBarWidth = 3;
 
 } // namespace
 
@@ -21,7 +21,7 @@ PromotionalTextBlock::PromotionalTextBlock(QWidget* parent)
 {
     m_label->setObjectName(QStringLiteral("promotionalText"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kPromotionalPadding, kPromotionalPadding, kPromotionalPadding, kPromotionalPadding);
     column->addWidget(m_label);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
@@ -40,7 +40,7 @@ void PromotionalTextBlock::paintEvent(QPaintEvent*)
     panel.addRoundedRect(QRectF(rect()), 10, 10);
     painter.fillPath(panel, Theme::withOpacity(accent, 0.10));
     QPainterPath bar;
-    bar.addRoundedRect(QRectF(0, 0, kBarWidth, height()), 2, 2);
+    bar.addRoundedRect(QRectF(0, 0, kPromotionalBarWidth, height()), 2, 2);
     painter.fillPath(bar.intersected(panel), Theme::withOpacity(accent, 0.55));
 }
 

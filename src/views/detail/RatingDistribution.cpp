@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kMaxWidth = 260;
 constexpr double kRowGap = 3;
-constexpr double kGap = 6;
+constexpr double kDistributionGap = 6;
 constexpr double kLevelWidth = 8;
 constexpr double kCountWidth = 38;
 constexpr double kBarHeight = 6;
@@ -30,7 +30,7 @@ double rowHeight()
     return std::max(QFontMetricsF(rowFont()).height(), kBarHeight);
 }
 
-double starSide()
+double distributionStarSide()
 {
     // The symbol at 7 points.
     return QFontMetricsF(Theme::fixedFont(7)).height() * 0.8;
@@ -97,16 +97,16 @@ void RatingDistribution::paintEvent(QPaintEvent*)
     const QFont font = rowFont();
     painter.setFont(font);
     const double height = rowHeight();
-    const double side = starSide();
-    const double barLeft = kLevelWidth + kGap + side + kGap;
-    const double barWidth = std::max(0.0, width() - barLeft - kGap - kCountWidth);
+    const double side = distributionStarSide();
+    const double barLeft = kLevelWidth + kDistributionGap + side + kDistributionGap;
+    const double barWidth = std::max(0.0, width() - barLeft - kDistributionGap - kCountWidth);
     double top = 0;
     for (const Row& row : m_rows) {
         const double centre = top + height / 2;
         painter.setPen(Theme::secondary(colours));
         painter.drawText(QRectF(0, top, kLevelWidth, height), Qt::AlignCenter, QString::number(row.stars));
-        Symbols::paint(painter, QStringLiteral("star.fill"), QRectF(kLevelWidth + kGap, centre - side / 2, side, side),
-                       Theme::tertiary(colours));
+        Symbols::paint(painter, QStringLiteral("star.fill"),
+                       QRectF(kLevelWidth + kDistributionGap, centre - side / 2, side, side), Theme::tertiary(colours));
         const QRectF track(barLeft, centre - kBarHeight / 2, barWidth, kBarHeight);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::quaternary(colours));

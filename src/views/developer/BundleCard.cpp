@@ -23,7 +23,7 @@ namespace korvane {
 
 namespace {
 
-constexpr int kArtworkSide = 56;
+constexpr int kBundleArtworkSide = 56;
 constexpr int kMemberGap = 4;
 
 QLabel* textLabel(const QString& text, Theme::TextStyle style, QFont::Weight weight, QWidget* parent)
@@ -130,7 +130,7 @@ QWidget* BundleCard::makeHeader(ImageLoader* loader)
     m_artwork = new CachedAsyncImage(
         bundleArtworkUrl(m_bundle), CachedAsyncImage::ContentMode::fill,
         [](QWidget* parent) { return new ArtworkPlaceholder(parent); }, header, loader);
-    m_artwork->setFixedSize(kArtworkSide, kArtworkSide);
+    m_artwork->setFixedSize(kBundleArtworkSide, kBundleArtworkSide);
     row->addWidget(m_artwork, 0, Qt::AlignTop);
 
     auto* titles = new QVBoxLayout;

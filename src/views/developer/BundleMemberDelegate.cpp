@@ -20,12 +20,12 @@ constexpr double kIcon = BundleMemberModel::kIconSize;
 constexpr double kMark = 11;
 constexpr double kChevron = 9;
 
-QFont nameFont(bool isCurrent)
+QFont memberNameFont(bool isCurrent)
 {
     return Theme::font(Theme::TextStyle::caption, isCurrent ? QFont::DemiBold : QFont::Normal);
 }
 
-QFont smallFont()
+QFont memberSmallFont()
 {
     return Theme::font(Theme::TextStyle::caption2);
 }
@@ -55,7 +55,7 @@ void paintIcon(QPainter& painter, const QRectF& rect, const QVariant& image, con
 
 int BundleMemberDelegate::rowHeight()
 {
-    const double text = QFontMetricsF(nameFont(true)).height();
+    const double text = QFontMetricsF(memberNameFont(true)).height();
     return static_cast<int>(std::ceil(std::max(kIcon, text) + 2 * kInsetY));
 }
 
@@ -129,9 +129,9 @@ void BundleMemberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     double thisAppWidth = 0;
     const QString thisApp = row->isCurrent ? tr("this app") : QString();
     if (row->isCurrent) {
-        thisAppWidth = QFontMetricsF(smallFont()).horizontalAdvance(thisApp) + kSpacing;
+        thisAppWidth = QFontMetricsF(memberSmallFont()).horizontalAdvance(thisApp) + kSpacing;
     }
-    const QFont name = nameFont(row->isCurrent);
+    const QFont name = memberNameFont(row->isCurrent);
     const QFontMetricsF nameMetrics(name);
     const QString nameText = nameMetrics.elidedText(QString::fromStdString(row->member.name), Qt::ElideRight,
                                                     std::max(0.0, right - x - thisAppWidth));
@@ -141,7 +141,7 @@ void BundleMemberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->drawText(QRectF(x, content.top(), nameWidth + 1, content.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       nameText);
     if (row->isCurrent) {
-        painter->setFont(smallFont());
+        painter->setFont(memberSmallFont());
         painter->setPen(Theme::secondary(palette));
         painter->drawText(QRectF(x + nameWidth + kSpacing, content.top(), thisAppWidth, content.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, thisApp);

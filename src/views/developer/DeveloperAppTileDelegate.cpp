@@ -15,7 +15,7 @@ namespace korvane {
 
 namespace {
 
-QFont nameFont()
+QFont tileNameFont()
 {
     return Theme::font(Theme::TextStyle::caption, QFont::Medium);
 }
@@ -25,7 +25,7 @@ QFont ratingFont()
     return Theme::font(Theme::TextStyle::caption2);
 }
 
-QFont priceFont()
+QFont tilePriceFont()
 {
     return Theme::font(Theme::TextStyle::caption2, QFont::Medium);
 }
@@ -39,8 +39,8 @@ int DeveloperAppTileDelegate::tileWidth()
 
 int DeveloperAppTileDelegate::itemHeight(int) const
 {
-    const double name = 2 * QFontMetricsF(nameFont()).lineSpacing();
-    const double price = QFontMetricsF(priceFont()).height();
+    const double name = 2 * QFontMetricsF(tileNameFont()).lineSpacing();
+    const double price = QFontMetricsF(tilePriceFont()).height();
     const double content = kArtworkSize + kSpacing + name + kSpacing + kRatingRowHeight + kSpacing + price;
     return static_cast<int>(std::ceil(content + 2 * kInset));
 }
@@ -90,7 +90,7 @@ void DeveloperAppTileDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 
     double y = artwork.bottom() + kSpacing;
     y += paintTwoLines(*painter, QString::fromStdString(app.trackName), QRectF(content.left(), y, content.width(), 0),
-                       nameFont(), Theme::primary(palette));
+                       tileNameFont(), Theme::primary(palette));
     y += kSpacing;
     if (const auto rating = ratingText(app)) {
         const QRectF star(content.left(), y + (kRatingRowHeight - 7) / 2, 7, 7);
@@ -102,7 +102,7 @@ void DeveloperAppTileDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     }
     y += kRatingRowHeight + kSpacing;
 
-    const QFont price = priceFont();
+    const QFont price = tilePriceFont();
     painter->setFont(price);
     painter->setPen(showsPriceInGreen(app) ? Theme::green(palette) : Theme::secondary(palette));
     painter->drawText(QRectF(content.left(), y, content.width() + kInset, QFontMetricsF(price).height()),

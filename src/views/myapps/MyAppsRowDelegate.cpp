@@ -17,7 +17,7 @@ namespace korvane {
 
 namespace {
 
-const MyAppsRow& rowOf(const QModelIndex& index)
+const MyAppsRow& myAppsRowOf(const QModelIndex& index)
 {
     return static_cast<const MyAppsModel*>(index.model())->record(index.row());
 }
@@ -27,7 +27,7 @@ MyAppsRow::Kind kindOf(const QModelIndex& index)
     return static_cast<MyAppsRow::Kind>(index.data(MyAppsModel::KindRole).toInt());
 }
 
-QString text(const char* source)
+QString myAppsText(const char* source)
 {
     return QCoreApplication::translate("MyAppsView", source);
 }
@@ -51,7 +51,7 @@ void paintFocus(QPainter& painter, const QPainterPath& shape, const QStyleOption
 double paintUpdateBadge(QPainter& painter, QPointF leftCenter, const QPalette& palette)
 {
     const QFont font = Theme::fixedFont(9, QFont::Black);
-    const QString label = text("UPDATE");
+    const QString label = myAppsText("UPDATE");
     const QSizeF size = QFontMetricsF(font).size(Qt::TextSingleLine, label) + QSizeF(10, 3);
     const QRectF capsule(leftCenter.x(), leftCenter.y() - size.height() / 2, size.width(), size.height());
     QLinearGradient fill(capsule.topLeft(), capsule.topRight());
@@ -98,8 +98,8 @@ void MyAppsRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         break;
     case MyAppsRow::Kind::header:
         // 8 points above the heading.
-        ItemPainting::paintSectionHeader(*painter, rect.adjusted(2, 8, 0, 0), rowOf(index).title, rowOf(index).count,
-                                         Theme::primary(option.palette), option.palette);
+        ItemPainting::paintSectionHeader(*painter, rect.adjusted(2, 8, 0, 0), myAppsRowOf(index).title,
+                                         myAppsRowOf(index).count, Theme::primary(option.palette), option.palette);
         break;
     case MyAppsRow::Kind::app:
         paintCard(*painter, rect, index, option);
@@ -126,14 +126,14 @@ void MyAppsRowDelegate::paintBanner(QPainter& painter, const QRectF& rect, const
                        circledSymbol(QStringLiteral("arrow.up"), orange, Qt::white, qRound(side), ratio));
     painter.setFont(font);
     painter.setPen(orange);
-    painter.drawText(inner.adjusted(side + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, rowOf(index).title);
+    painter.drawText(inner.adjusted(side + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, myAppsRowOf(index).title);
 }
 
 void MyAppsRowDelegate::paintCard(QPainter& painter, const QRectF& rect, const QModelIndex& index,
                                   const QStyleOptionViewItem& option) const
 {
     const QPalette& palette = option.palette;
-    const OwnedApp& app = rowOf(index).app;
+    const OwnedApp& app = myAppsRowOf(index).app;
     const bool update = app.hasUpdate();
     const bool installed = app.installedPath.has_value();
 
@@ -163,7 +163,7 @@ void MyAppsRowDelegate::paintCard(QPainter& painter, const QRectF& rect, const Q
     const double versionWidth = captionMetrics.horizontalAdvance(version);
     const double sizeWidth = size.isEmpty() ? 0 : captionMetrics.horizontalAdvance(size) + 6;
     const QFont caption2 = Theme::font(Theme::TextStyle::caption2);
-    const QString source = app.isManual() ? text("Manual") : text("Scanned");
+    const QString source = app.isManual() ? myAppsText("Manual") : myAppsText("Scanned");
     const double columnWidth = std::min(
         inner.width() / 2, std::max(versionWidth + sizeWidth, QFontMetricsF(caption2).horizontalAdvance(source)));
     const QRectF top(trailing - columnWidth, inner.center().y() - captionMetrics.height() - 0.5, columnWidth,
@@ -200,7 +200,7 @@ void MyAppsRowDelegate::paintCard(QPainter& painter, const QRectF& rect, const Q
     const QRectF statusLine(left, inner.center().y() + 1, width, captionMetrics.height());
     const QRectF drive(left, statusLine.center().y() - 4.5, 9, 9);
     paintSymbol(painter, drive, installed ? "internaldrive" : "icloud.and.arrow.down", Theme::tertiary(palette));
-    const QString state = installed ? text("Installed") : text("Not installed");
+    const QString state = installed ? myAppsText("Installed") : myAppsText("Not installed");
     // The installation state keeps its full width; the seller gives way.
     const double stateWidth = captionMetrics.horizontalAdvance(state);
     double x = drive.right() + 4;

@@ -41,7 +41,7 @@ QVBoxLayout* column(QWidget* step, int spacing)
     return layout;
 }
 
-QLabel* symbolLabel(std::string_view symbol, int size, QWidget* parent)
+QLabel* stepSymbol(std::string_view symbol, int size, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setPixmap(iconForSymbol(symbol).pixmap(size, size));
@@ -55,7 +55,7 @@ QWidget* statusLabel(std::string_view symbol, const QString& text, Tone tone, Ro
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(symbolLabel(symbol, 16, row), 0, Qt::AlignTop);
+    layout->addWidget(stepSymbol(symbol, 16, row), 0, Qt::AlignTop);
     auto* label = FormText::label(text, role, tone, row);
     label->setObjectName(QStringLiteral("statusText"));
     layout->addWidget(label, 1);
@@ -131,7 +131,7 @@ QWidget* OnboardingView::featureRow(std::string_view symbol, const QString& titl
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto* icon = symbolLabel(symbol, 18, row);
+    auto* icon = stepSymbol(symbol, 18, row);
     icon->setFixedWidth(20);
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
@@ -340,7 +340,7 @@ QWidget* OnboardingView::watchStep()
     unavailable->setObjectName(QStringLiteral("suggestionsUnavailable"));
     auto* empty = new QVBoxLayout(unavailable);
     empty->addStretch();
-    empty->addWidget(symbolLabel("wifi.exclamationmark", 32, unavailable), 0, Qt::AlignHCenter);
+    empty->addWidget(stepSymbol("wifi.exclamationmark", 32, unavailable), 0, Qt::AlignHCenter);
     auto* heading = FormText::label(tr("Couldn't load suggestions"), Role::title, Tone::primary, unavailable, false);
     empty->addWidget(heading, 0, Qt::AlignHCenter);
     auto* note = FormText::label(DesktopTexts::text(DesktopTexts::kWatchlistShortcutNote), Role::callout,

@@ -17,9 +17,9 @@ namespace korvane {
 
 namespace {
 
-using Kind = ReportPageBlock::Kind;
+using BlockKind = ReportPageBlock::Kind;
 
-enum class Tone
+enum class ReportTone
 {
     primary,
     secondary,
@@ -28,28 +28,28 @@ enum class Tone
 };
 
 constexpr int kRowInset = 4;
-constexpr int kRowGap = 8;
+constexpr int kReportRowGap = 8;
 constexpr double kDefaultColumn = 100;
 constexpr double kTintOpacity = 0.035;
-constexpr double kIconSide = 56;
+constexpr double kReportIconSide = 56;
 
-QColor toneColor(Tone tone, const QPalette& palette)
+QColor toneColor(ReportTone tone, const QPalette& palette)
 {
     switch (tone) {
-    case Tone::secondary:
+    case ReportTone::secondary:
         return Theme::secondary(palette);
-    case Tone::tertiary:
+    case ReportTone::tertiary:
         return Theme::tertiary(palette);
-    case Tone::orange:
+    case ReportTone::orange:
         return Theme::orange(palette);
-    case Tone::primary:
+    case ReportTone::primary:
         break;
     }
     return Theme::primary(palette);
 }
 
 /// A wrapping plain-text label at a print size in points.
-QLabel* label(const QString& text, int size, QFont::Weight weight, Tone tone, QWidget* parent)
+QLabel* label(const QString& text, int size, QFont::Weight weight, ReportTone tone, QWidget* parent)
 {
     auto* view = new QLabel(parent);
     view->setTextFormat(Qt::PlainText);
@@ -92,7 +92,7 @@ public:
         : QWidget(parent)
         , m_url(std::move(url))
     {
-        setFixedSize(static_cast<int>(kIconSide), static_cast<int>(kIconSide));
+        setFixedSize(static_cast<int>(kReportIconSide), static_cast<int>(kReportIconSide));
     }
 
 protected:
@@ -100,17 +100,18 @@ protected:
     {
         QPainter painter(this);
         std::optional<QImage> image;
-        if (const auto sized = AppArtwork::sizedUrl(m_url, kIconSide, devicePixelRatioF())) {
+        if (const auto sized = AppArtwork::sizedUrl(m_url, kReportIconSide, devicePixelRatioF())) {
             image = ImageLoader::shared().cachedImage(*sized);
         }
-        AppArtwork::paint(painter, QRectF(0, 0, kIconSide, kIconSide), image ? &*image : nullptr, palette());
+        AppArtwork::paint(painter, QRectF(0, 0, kReportIconSide, kReportIconSide), image ? &*image : nullptr,
+                          palette());
     }
 
 private:
     std::optional<std::string> m_url;
 };
 
-QVBoxLayout* column(QWidget* parent, int spacing)
+QVBoxLayout* reportColumn(QWidget* parent, int spacing)
 {
     auto* layout = new QVBoxLayout(parent);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -123,32 +124,32 @@ QVBoxLayout* column(QWidget* parent, int spacing)
 ReportBlockView::ReportBlockView(const ReportPageBlock& block, double width, QWidget* parent)
     : QWidget(parent)
     , m_tinted(block.tinted)
-    , m_bottomRule(block.kind == Kind::tableHeader)
+    , m_bottomRule(block.kind == BlockKind::tableHeader)
 {
     setPalette(PaginatedPDF::lightPalette());
     switch (block.kind) {
-    case Kind::header:
+    case BlockKind::header:
         buildHeader(block);
         break;
-    case Kind::sectionHeading:
+    case BlockKind::sectionHeading:
         buildHeading(block);
         break;
-    case Kind::overviewRow:
+    case BlockKind::overviewRow:
         buildOverviewRow(block);
         break;
-    case Kind::tableHeader:
-    case Kind::tableRow:
+    case BlockKind::tableHeader:
+    case BlockKind::tableRow:
         buildTableRow(block, width);
         break;
-    case Kind::version:
+    case BlockKind::version:
         buildVersion(block);
         break;
-    case Kind::review:
+    case BlockKind::review:
         buildReview(block);
         break;
-    case Kind::paragraph:
-    case Kind::footnote:
-    case Kind::footer:
+    case BlockKind::paragraph:
+    case BlockKind::footnote:
+    case BlockKind::footer:
         buildSingleText(block);
         break;
     }
@@ -161,7 +162,7 @@ std::vector<int> ReportBlockView::cellWidths(const ReportPageBlock& block, doubl
         columns.push_back(index < block.columnWidths.size() ? block.columnWidths[index] : kDefaultColumn);
     }
     // Insets at both sides and a gap after every cell, the last one before the empty space.
-    const double fixed = 2 * kRowInset + kRowGap * static_cast<double>(columns.size());
+    const double fixed = 2 * kRowInset + kReportRowGap * static_cast<double>(columns.size());
     const double cells = std::accumulate(columns.begin(), columns.end(), 0.0);
     const double factor = cells > 0 && fixed + cells > width ? std::max(0.0, width - fixed) / cells : 1.0;
     std::vector<int> widths;
@@ -186,18 +187,18 @@ void ReportBlockView::buildHeader(const ReportPageBlock& block)
         if (isPrice) {
             lines->addSpacing(2);
         }
-        lines->addWidget(isName    ? label(block.texts[index], 19, QFont::Bold, Tone::primary, this)
-                         : isPrice ? label(block.texts[index], 10, QFont::Medium, Tone::primary, this)
-                                   : label(block.texts[index], 10, QFont::Normal, Tone::secondary, this));
+        lines->addWidget(isName    ? label(block.texts[index], 19, QFont::Bold, ReportTone::primary, this)
+                         : isPrice ? label(block.texts[index], 10, QFont::Medium, ReportTone::primary, this)
+                                   : label(block.texts[index], 10, QFont::Normal, ReportTone::secondary, this));
     }
     row->addLayout(lines, 1);
 }
 
 void ReportBlockView::buildHeading(const ReportPageBlock& block)
 {
-    auto* layout = column(this, 5);
+    auto* layout = reportColumn(this, 5);
     layout->setContentsMargins(0, 14, 0, 4);
-    layout->addWidget(label(block.texts.at(0), 13, QFont::DemiBold, Tone::primary, this));
+    layout->addWidget(label(block.texts.at(0), 13, QFont::DemiBold, ReportTone::primary, this));
     layout->addWidget(new Rule(this));
 }
 
@@ -205,23 +206,23 @@ void ReportBlockView::buildOverviewRow(const ReportPageBlock& block)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kRowInset, kRowInset, kRowInset, kRowInset);
-    row->setSpacing(kRowGap);
-    QLabel* name = label(block.texts.at(0), 10, QFont::Normal, Tone::secondary, this);
+    row->setSpacing(kReportRowGap);
+    QLabel* name = label(block.texts.at(0), 10, QFont::Normal, ReportTone::secondary, this);
     name->setFixedWidth(130);
     row->addWidget(name, 0, Qt::AlignTop);
-    row->addWidget(label(block.texts.at(1), 10, QFont::Normal, Tone::primary, this), 1, Qt::AlignTop);
+    row->addWidget(label(block.texts.at(1), 10, QFont::Normal, ReportTone::primary, this), 1, Qt::AlignTop);
 }
 
 void ReportBlockView::buildTableRow(const ReportPageBlock& block, double width)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kRowInset, kRowInset, kRowInset, kRowInset);
-    row->setSpacing(kRowGap);
-    const bool isHeader = block.kind == Kind::tableHeader;
+    row->setSpacing(kReportRowGap);
+    const bool isHeader = block.kind == BlockKind::tableHeader;
     const auto widths = cellWidths(block, width);
     for (std::size_t index = 0; index < block.texts.size(); ++index) {
-        QLabel* cell = isHeader ? label(block.texts[index], 10, QFont::Medium, Tone::secondary, this)
-                                : label(block.texts[index], 10, QFont::Normal, Tone::primary, this);
+        QLabel* cell = isHeader ? label(block.texts[index], 10, QFont::Medium, ReportTone::secondary, this)
+                                : label(block.texts[index], 10, QFont::Normal, ReportTone::primary, this);
         cell->setFixedWidth(widths[index]);
         row->addWidget(cell, 0, Qt::AlignTop);
     }
@@ -230,44 +231,44 @@ void ReportBlockView::buildTableRow(const ReportPageBlock& block, double width)
 
 void ReportBlockView::buildVersion(const ReportPageBlock& block)
 {
-    auto* layout = column(this, 1);
+    auto* layout = reportColumn(this, 1);
     layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(label(block.texts.at(0), 10, QFont::DemiBold, Tone::primary, this));
+    layout->addWidget(label(block.texts.at(0), 10, QFont::DemiBold, ReportTone::primary, this));
     if (block.texts.size() > 1) {
-        layout->addWidget(label(block.texts[1], 9, QFont::Normal, Tone::secondary, this));
+        layout->addWidget(label(block.texts[1], 9, QFont::Normal, ReportTone::secondary, this));
     }
 }
 
 void ReportBlockView::buildReview(const ReportPageBlock& block)
 {
-    auto* layout = column(this, 2);
+    auto* layout = reportColumn(this, 2);
     layout->setContentsMargins(0, 0, 0, 9);
     auto* top = new QHBoxLayout;
     top->setSpacing(5);
-    QLabel* stars = label(block.texts.at(0), 9, QFont::Normal, Tone::orange, this);
+    QLabel* stars = label(block.texts.at(0), 9, QFont::Normal, ReportTone::orange, this);
     stars->setWordWrap(false);
     top->addWidget(stars, 0, Qt::AlignVCenter);
-    top->addWidget(label(block.texts.at(1), 10, QFont::DemiBold, Tone::primary, this), 1, Qt::AlignVCenter);
+    top->addWidget(label(block.texts.at(1), 10, QFont::DemiBold, ReportTone::primary, this), 1, Qt::AlignVCenter);
     layout->addLayout(top);
-    layout->addWidget(label(block.texts.at(2), 9, QFont::Normal, Tone::primary, this));
-    layout->addWidget(label(block.texts.at(3), 8, QFont::Normal, Tone::secondary, this));
+    layout->addWidget(label(block.texts.at(2), 9, QFont::Normal, ReportTone::primary, this));
+    layout->addWidget(label(block.texts.at(3), 8, QFont::Normal, ReportTone::secondary, this));
 }
 
 void ReportBlockView::buildSingleText(const ReportPageBlock& block)
 {
-    auto* layout = column(this, 0);
+    auto* layout = reportColumn(this, 0);
     switch (block.kind) {
-    case Kind::paragraph:
+    case BlockKind::paragraph:
         layout->setContentsMargins(0, 0, 0, 6);
-        layout->addWidget(label(block.texts.at(0), 10, QFont::Normal, Tone::primary, this));
+        layout->addWidget(label(block.texts.at(0), 10, QFont::Normal, ReportTone::primary, this));
         break;
-    case Kind::footnote:
+    case BlockKind::footnote:
         layout->setContentsMargins(0, 2, 0, 0);
-        layout->addWidget(label(block.texts.at(0), 9, QFont::Normal, Tone::tertiary, this));
+        layout->addWidget(label(block.texts.at(0), 9, QFont::Normal, ReportTone::tertiary, this));
         break;
     default:
         layout->setContentsMargins(0, 18, 0, 0);
-        layout->addWidget(label(block.texts.at(0), 8, QFont::Normal, Tone::tertiary, this));
+        layout->addWidget(label(block.texts.at(0), 8, QFont::Normal, ReportTone::tertiary, this));
         break;
     }
 }

@@ -27,11 +27,6 @@ namespace korvane {
 
 namespace {
 
-QString fromUtf8(const std::string& value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
 QToolButton* menuButton(const QString& text, const char* symbol, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
@@ -171,7 +166,7 @@ void AllReviewsView::setRatingFilter(std::optional<int> rating)
 
 QString AllReviewsView::subtitle() const
 {
-    const QString name = fromUtf8(m_ref.appName);
+    const QString name = QString::fromStdString(m_ref.appName);
     const auto loaded = static_cast<qsizetype>(m_reviews.size());
     QString count;
     if (m_ratingFilter) {
@@ -200,7 +195,7 @@ QCoro::Task<> AllReviewsView::loadMore()
         co_return;
     }
     if (!page.value) {
-        m_errorMessage = fromUtf8(page.error);
+        m_errorMessage = QString::fromStdString(page.error);
         m_hasMore = false;
         showState();
         co_return;
@@ -306,7 +301,7 @@ QString AllReviewsView::exportFileName(ExportFormat format) const
 {
     const char* extension = format == ExportFormat::markdown ? ".md" : format == ExportFormat::csv ? ".csv" : ".json";
     const std::string fallback = std::string("Reviews") + extension;
-    return fromUtf8(FileNames::safe(m_ref.appName + " Reviews" + extension, fallback));
+    return QString::fromStdString(FileNames::safe(m_ref.appName + " Reviews" + extension, fallback));
 }
 
 QFileDialog* AllReviewsView::exportReviews(ExportFormat format)

@@ -22,11 +22,11 @@ namespace korvane {
 
 namespace {
 
-using Kind = SavedSearchesModel::Kind;
+using SavedKind = SavedSearchesModel::Kind;
 
-Kind kindOf(const QModelIndex& index)
+SavedKind savedKindOf(const QModelIndex& index)
 {
-    return static_cast<Kind>(index.data(SavedSearchesModel::KindRole).toInt());
+    return static_cast<SavedKind>(index.data(SavedSearchesModel::KindRole).toInt());
 }
 
 constexpr int kCardPadding = 12;
@@ -37,20 +37,20 @@ constexpr int kSavedPadding = 10;
 QSize SavedSearchCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const int width = std::max(option.rect.width(), 200);
-    switch (kindOf(index)) {
-    case Kind::header:
+    switch (savedKindOf(index)) {
+    case SavedKind::header:
         return {width, QFontMetrics(Theme::font(Theme::TextStyle::subheadline, QFont::DemiBold)).height() + 6};
-    case Kind::restore:
+    case SavedKind::restore:
         return {width, QFontMetrics(Theme::font(Theme::TextStyle::caption)).height() + 4};
-    case Kind::note: {
+    case SavedKind::note: {
         const QFontMetrics metrics(Theme::font(Theme::TextStyle::callout));
         const QRect bounds =
             metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, index.data(Qt::DisplayRole).toString());
         return {width, bounds.height() + 8};
     }
-    case Kind::preset:
-    case Kind::saved: {
-        const int padding = kindOf(index) == Kind::preset ? kCardPadding : kSavedPadding;
+    case SavedKind::preset:
+    case SavedKind::saved: {
+        const int padding = savedKindOf(index) == SavedKind::preset ? kCardPadding : kSavedPadding;
         const int lines = QFontMetrics(Theme::font(Theme::TextStyle::callout, QFont::Medium)).height() +
                           QFontMetrics(Theme::font(Theme::TextStyle::caption)).height() + 2;
         return {width, std::max(lines, 28) + 2 * padding};
@@ -67,13 +67,13 @@ void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const QString title = index.data(Qt::DisplayRole).toString();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    switch (kindOf(index)) {
-    case Kind::header:
+    switch (savedKindOf(index)) {
+    case SavedKind::header:
         painter->setFont(Theme::font(Theme::TextStyle::subheadline, QFont::DemiBold));
         painter->setPen(Theme::secondary(palette));
         painter->drawText(rect.adjusted(0, 6, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
         break;
-    case Kind::restore:
+    case SavedKind::restore:
         painter->setFont(Theme::font(Theme::TextStyle::caption));
         painter->setPen(palette.color(QPalette::Link));
         painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, title);
@@ -82,14 +82,14 @@ void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
             painter->drawRect(rect.adjusted(0, 0, -1, -1));
         }
         break;
-    case Kind::note:
+    case SavedKind::note:
         painter->setFont(Theme::font(Theme::TextStyle::callout));
         painter->setPen(Theme::secondary(palette));
         painter->drawText(rect.adjusted(0, 4, 0, -4), Qt::AlignLeft | Qt::TextWordWrap, title);
         break;
-    case Kind::preset:
-    case Kind::saved: {
-        const bool isPreset = kindOf(index) == Kind::preset;
+    case SavedKind::preset:
+    case SavedKind::saved: {
+        const bool isPreset = savedKindOf(index) == SavedKind::preset;
         QPainterPath card;
         card.addRoundedRect(QRectF(rect), 10, 10);
         QColor face = Theme::secondaryBackground(palette);

@@ -31,7 +31,7 @@ LiveQuery<std::int64_t>* countOf(StoreWorker& worker, QObject* parent)
         worker, modelNames<Model>(), [](ModelContext& store) { return store.fetchCount<Model>(); }, parent);
 }
 
-QFrame* divider(QWidget* parent)
+QFrame* aboutDivider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -74,7 +74,7 @@ AboutView::AboutView(const PageContext& context, QWidget* parent)
     header->addWidget(tagline);
     layout->addLayout(header);
     layout->addSpacing(18);
-    layout->addWidget(divider(this));
+    layout->addWidget(aboutDivider(this));
     layout->addSpacing(18);
 
     auto* library = new QVBoxLayout;
@@ -105,7 +105,7 @@ AboutView::AboutView(const PageContext& context, QWidget* parent)
     }
     layout->addLayout(library);
     layout->addSpacing(18);
-    layout->addWidget(divider(this));
+    layout->addWidget(aboutDivider(this));
     layout->addSpacing(18);
     auto* note = FormText::label(tr("Price history is built from prices Korvane records itself — Apple publishes only "
                                     "an app's current price. Ratings, reviews and version history are read from the "

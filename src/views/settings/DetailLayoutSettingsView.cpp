@@ -24,7 +24,7 @@ namespace korvane {
 namespace {
 
 constexpr int kMargin = 5;
-constexpr int kGap = 10;
+constexpr int kLayoutGap = 10;
 constexpr int kHandle = 14;
 constexpr int kSymbol = 18;
 constexpr int kSwitch = 20;
@@ -121,9 +121,9 @@ private:
         const int lineHeight = titleMetrics.height();
         Rects r;
         r.handle = QRect(area.left(), area.top() + 3, kHandle, kHandle);
-        r.symbol = QRect(r.handle.right() + kGap, area.top() + 1, kSymbol, kSymbol);
+        r.symbol = QRect(r.handle.right() + kLayoutGap, area.top() + 1, kSymbol, kSymbol);
         r.toggle = QRect(area.right() - kSwitch, area.top(), kSwitch, kSwitch);
-        const int textLeft = r.symbol.right() + kGap;
+        const int textLeft = r.symbol.right() + kLayoutGap;
         const int textRight = r.toggle.left() - 8;
         const QString title = index.data(Qt::DisplayRole).toString();
         r.title = QRect(textLeft, area.top(), titleMetrics.horizontalAdvance(title) + 2, lineHeight);

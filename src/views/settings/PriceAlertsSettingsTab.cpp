@@ -25,7 +25,7 @@ namespace korvane {
 
 namespace {
 
-std::filesystem::path runningProgram()
+std::filesystem::path runningProgramOrName()
 {
     std::error_code error;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -45,7 +45,7 @@ PriceAlertsSettingsTab::PriceAlertsSettingsTab(const PageContext& context, QWidg
                                                std::filesystem::path executable, std::filesystem::path autostartFolder)
     : QWidget(parent)
     , m_context(context)
-    , m_executable(executable.empty() ? runningProgram() : std::move(executable))
+    , m_executable(executable.empty() ? runningProgramOrName() : std::move(executable))
     , m_autostartFolder(autostartFolder.empty() ? AutostartEntry::folder() : std::move(autostartFolder))
     , m_interval(new QComboBox(this))
     , m_lastChecked(FormText::label({}, FormText::Role::callout, FormText::Tone::secondary, this, false))

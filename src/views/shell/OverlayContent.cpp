@@ -14,7 +14,7 @@ namespace korvane {
 
 namespace {
 
-QString text(const char* source)
+QString overlayText(const char* source)
 {
     return QCoreApplication::translate("OverlayContent", source);
 }
@@ -46,8 +46,8 @@ QWidget* makeQuickSearchPalette(std::function<void()> close, std::function<void(
     palette->setFixedWidth(560);
     auto* field = new QLineEdit(palette);
     field->setObjectName("quickSearchField");
-    field->setPlaceholderText(text("Quick Search"));
-    field->setAccessibleName(text("Quick Search"));
+    field->setPlaceholderText(overlayText("Quick Search"));
+    field->setAccessibleName(overlayText("Quick Search"));
     palette->setFocusProxy(field);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), palette);
     escape->setContext(Qt::WidgetWithChildrenShortcut);

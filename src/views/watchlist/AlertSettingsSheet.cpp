@@ -19,7 +19,7 @@ namespace korvane {
 
 namespace {
 
-QFrame* divider()
+QFrame* sheetDivider()
 {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
@@ -82,9 +82,9 @@ AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(header);
-    layout->addWidget(divider());
+    layout->addWidget(sheetDivider());
     layout->addLayout(form);
-    layout->addWidget(divider());
+    layout->addWidget(sheetDivider());
     layout->addWidget(buttons);
 }
 

@@ -36,7 +36,7 @@ bool isWatchedIn(ModelContext& store, std::int64_t trackId, const std::string& c
     return WatchlistActions::isWatched(store, trackId, country).has_value();
 }
 
-QLabel* captionLabel(const QString& text)
+QLabel* sheetCaption(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -69,7 +69,7 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
     auto* pickerRow = new QFormLayout;
     pickerRow->addRow(tr("Move to"), m_picker);
 
-    m_explanation = captionLabel(QString());
+    m_explanation = sheetCaption(QString());
     m_explanation->setObjectName(QStringLiteral("moveExplanation"));
     m_explanation->setForegroundRole(QPalette::PlaceholderText);
 
@@ -77,7 +77,7 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
     auto* symbol = new QLabel;
     symbol->setPixmap(tintedSymbol(QStringLiteral("exclamationmark.triangle.fill"), Theme::orange(palette()), 12,
                                    devicePixelRatioF()));
-    m_errorText = captionLabel(QString());
+    m_errorText = sheetCaption(QString());
     m_errorText->setObjectName(QStringLiteral("moveError"));
     QPalette orange = m_errorText->palette();
     orange.setColor(QPalette::WindowText, Theme::orange(palette()));

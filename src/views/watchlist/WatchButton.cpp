@@ -13,7 +13,7 @@ namespace korvane {
 
 namespace {
 
-constexpr int kSymbolSize = 16;
+constexpr int kWatchSymbolSize = 16;
 
 } // namespace
 
@@ -80,7 +80,7 @@ void WatchButton::showState()
 {
     const QString symbol = m_watched ? QStringLiteral("star.fill") : QStringLiteral("star");
     const QColor tint = m_watched ? Theme::yellow(palette()) : Theme::primary(palette());
-    setIcon(QIcon(tintedSymbol(symbol, tint, kSymbolSize, devicePixelRatioF())));
+    setIcon(QIcon(tintedSymbol(symbol, tint, kWatchSymbolSize, devicePixelRatioF())));
     setText(m_watched ? tr("Watching") : tr("Watch"));
     // The help names the shortcut as this desktop writes it.
     const QString key = DesktopTexts::shortcut(QStringLiteral("D"));

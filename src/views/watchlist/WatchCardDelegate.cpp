@@ -18,7 +18,7 @@ namespace korvane {
 
 namespace {
 
-const WatchRow& rowOf(const QModelIndex& index)
+const WatchRow& watchRowOf(const QModelIndex& index)
 {
     return static_cast<const WatchlistModel*>(index.model())->record(index.row());
 }
@@ -79,7 +79,7 @@ void WatchCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 void WatchCardDelegate::paintHeader(QPainter& painter, const QRectF& rect, const QModelIndex& index,
                                     const QPalette& palette) const
 {
-    const WatchRow& row = rowOf(index);
+    const WatchRow& row = watchRowOf(index);
     const QColor color = row.section == QLatin1String("drop") ? Theme::green(palette) : Theme::secondary(palette);
     ItemPainting::paintSectionHeader(painter, rect.adjusted(2, 6, 0, 0), row.title, row.count, color, palette);
 }
@@ -88,7 +88,7 @@ void WatchCardDelegate::paintCard(QPainter& painter, const QRectF& rect, const Q
                                   const QStyleOptionViewItem& option) const
 {
     const QPalette& palette = option.palette;
-    const WatchedApp& app = rowOf(index).app;
+    const WatchedApp& app = watchRowOf(index).app;
     const bool dropped = WatchlistDrops::isDropped(app);
 
     QPainterPath card;

@@ -13,12 +13,12 @@ namespace korvane {
 
 namespace {
 
-QString text(const char* source)
+QString watchlistText(const char* source)
 {
     return QCoreApplication::translate("WatchlistPage", source);
 }
 
-const QString kSeparator = QStringLiteral(" \u00B7 ");
+const QString kSectionSeparator = QStringLiteral(" \u00B7 ");
 
 auto shownFields(const WatchedApp& app)
 {
@@ -70,11 +70,11 @@ std::vector<WatchRow> rows(const std::vector<WatchedApp>& watched)
     std::vector<WatchRow> result;
     result.reserve(watched.size() + dropped.size() + 2);
     if (!dropped.empty()) {
-        result.push_back(header(QStringLiteral("drop"), text("Price Drops"), dropped.size()));
+        result.push_back(header(QStringLiteral("drop"), watchlistText("Price Drops"), dropped.size()));
         for (const WatchedApp& app : dropped) {
             result.push_back(card(QStringLiteral("drop"), app));
         }
-        result.push_back(header(QStringLiteral("all"), text("All Watched"), watched.size()));
+        result.push_back(header(QStringLiteral("all"), watchlistText("All Watched"), watched.size()));
     }
     for (const WatchedApp& app : watched) {
         result.push_back(card(QStringLiteral("all"), app));
@@ -92,13 +92,13 @@ QString summary(std::size_t watched, std::size_t dropped, std::optional<Date> la
     if (lastRefresh) {
         parts << text("checked %1").arg(Formatters::relativeTime(*lastRefresh, now));
     }
-    return parts.join(kSeparator);
+    return parts.join(kSectionSeparator);
 }
 
 QString dropBadge(const WatchedApp& app)
 {
     if (app.currentPrice == 0) {
-        return text("FREE");
+        return watchlistText("FREE");
     }
     return QStringLiteral("\u2212") + QString::fromStdString(app.formatPrice(std::abs(app.priceChange())));
 }
