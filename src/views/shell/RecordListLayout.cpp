@@ -3,9 +3,26 @@
 #include "components/Theme.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QVBoxLayout>
 
 namespace korvane::RecordListLayout {
+
+QWidget* insetList(QListView& list, const QString& accessibleName)
+{
+    list.setAccessibleName(accessibleName);
+    list.setFrameShape(QFrame::NoFrame);
+    // The cards stand on the window's background, as the rest of the page does.
+    list.viewport()->setBackgroundRole(QPalette::Window);
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list.setSelectionMode(QAbstractItemView::NoSelection);
+    list.setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* inset = new QWidget;
+    auto* layout = new QVBoxLayout(inset);
+    layout->setContentsMargins(16, 0, 16, 8);
+    layout->addWidget(&list);
+    return inset;
+}
 
 QBoxLayout* titleBlock(const QString& title, QLabel*& subtitle)
 {
