@@ -85,12 +85,12 @@ std::vector<WatchRow> rows(const std::vector<WatchedApp>& watched)
 QString summary(std::size_t watched, std::size_t dropped, std::optional<Date> lastRefresh, Date now)
 {
     QStringList parts;
-    parts << text(watched == 1 ? "%1 app" : "%1 apps").arg(watched);
+    parts << watchlistText(watched == 1 ? "%1 app" : "%1 apps").arg(watched);
     if (dropped > 0) {
-        parts << text("%1 dropped").arg(dropped);
+        parts << watchlistText("%1 dropped").arg(dropped);
     }
     if (lastRefresh) {
-        parts << text("checked %1").arg(Formatters::relativeTime(*lastRefresh, now));
+        parts << watchlistText("checked %1").arg(Formatters::relativeTime(*lastRefresh, now));
     }
     return parts.join(kSectionSeparator);
 }
