@@ -98,7 +98,8 @@ std::vector<HistoryRow> PriceHistorySection::tableRows(const std::vector<PricePo
 
 QString PriceHistorySection::sheetSubtitle(std::size_t count, const std::string& country)
 {
-    return tr("%1 recorded changes · %2 storefront").arg(QString::number(count), QString::fromStdString(country).toUpper());
+    return tr("%1 recorded changes · %2 storefront")
+        .arg(QString::number(count), QString::fromStdString(country).toUpper());
 }
 
 void PriceHistorySection::showDetails()
