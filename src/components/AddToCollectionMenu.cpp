@@ -60,12 +60,12 @@ QToolButton* makeToolButton(std::function<void(QMenu&)> fill, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("addToCollectionMenu"));
-    button->setText(text("Add to Collection"));
+    button->setText(collectionMenuText("Add to Collection"));
     button->setIcon(iconForSymbol("folder"));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolTip(text("Add to a collection"));
+    button->setToolTip(collectionMenuText("Add to a collection"));
     button->setAccessibleName(button->text());
     auto* menu = new QMenu(button);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, fill = std::move(fill)] {

@@ -16,11 +16,11 @@ namespace korvane {
 
 namespace {
 
-constexpr int kPadding = 12;
-constexpr int kRowSpacing = 6;
-constexpr double kCornerRadius = 10;
-constexpr int kStarSide = 9;
-constexpr int kStarGap = 1;
+constexpr int kReviewCardPadding = 12;
+constexpr int kReviewCardRowSpacing = 6;
+constexpr double kReviewCardCornerRadius = 10;
+constexpr int kReviewStarSide = 9;
+constexpr int kReviewStarGap = 1;
 
 /// Five stars in orange, as many filled as the rating.
 class StarRow : public QWidget
@@ -30,7 +30,7 @@ public:
         : QWidget(parent)
         , m_filled(ReviewCardDelegate::filledStars(rating))
     {
-        setFixedSize(5 * kStarSide + 4 * kStarGap, kStarSide);
+        setFixedSize(5 * kReviewStarSide + 4 * kReviewStarGap, kReviewStarSide);
         setAccessibleName(ReviewCardDelegate::starsText(rating));
     }
 
@@ -41,7 +41,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         for (int star = 0; star < 5; ++star) {
             Symbols::paint(painter, star < m_filled ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                           QRectF(star * (kStarSide + kStarGap), 0, kStarSide, kStarSide), Theme::orange(palette()));
+                           QRectF(star * (kReviewStarSide + kReviewStarGap), 0, kReviewStarSide, kReviewStarSide),
+                           Theme::orange(palette()));
         }
     }
 
@@ -79,8 +80,8 @@ ReviewCard::ReviewCard(const AppReview& review, QWidget* parent)
 {
     setObjectName(QStringLiteral("reviewCard"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(kRowSpacing);
+    column->setContentsMargins(kReviewCardPadding, kReviewCardPadding, kReviewCardPadding, kReviewCardPadding);
+    column->setSpacing(kReviewCardRowSpacing);
     column->addWidget(makeHeader(review));
     m_body = selectableText(QString::fromStdString(review.body), Theme::font(Theme::TextStyle::callout),
                             Theme::secondary(palette()), this);
@@ -99,7 +100,7 @@ QWidget* ReviewCard::makeHeader(const AppReview& review)
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kRowSpacing);
+    row->setSpacing(kReviewCardRowSpacing);
     row->addWidget(new StarRow(review.rating, header), 0, Qt::AlignVCenter);
     if (!review.title.empty()) {
         QLabel* title =
@@ -123,7 +124,7 @@ QWidget* ReviewCard::makeResponse(const QString& text)
     auto* block = new QWidget(this);
     auto* row = new QHBoxLayout(block);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kRowSpacing);
+    row->setSpacing(kReviewCardRowSpacing);
     auto* bar = new QFrame(block);
     bar->setFixedWidth(2);
     bar->setAutoFillBackground(true);
@@ -147,7 +148,7 @@ void ReviewCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    shape.addRoundedRect(QRectF(rect()), kReviewCardCornerRadius, kReviewCardCornerRadius);
     painter.fillPath(shape, Theme::secondaryBackground(palette()));
 }
 
