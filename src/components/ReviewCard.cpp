@@ -19,8 +19,8 @@ namespace {
 constexpr int kReviewCardPadding = 12;
 constexpr int kReviewCardRowSpacing = 6;
 constexpr double kReviewCardCornerRadius = 10;
-constexpr int kReviewStarSide = 9;
-constexpr int kReviewStarGap = 1;
+constexpr int kCardStarSide = 9;
+constexpr int kCardStarGap = 1;
 
 /// Five stars in orange, as many filled as the rating.
 class StarRow : public QWidget
@@ -30,7 +30,7 @@ public:
         : QWidget(parent)
         , m_filled(ReviewCardDelegate::filledStars(rating))
     {
-        setFixedSize(5 * kReviewStarSide + 4 * kReviewStarGap, kReviewStarSide);
+        setFixedSize(5 * kCardStarSide + 4 * kCardStarGap, kCardStarSide);
         setAccessibleName(ReviewCardDelegate::starsText(rating));
     }
 
@@ -41,7 +41,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         for (int star = 0; star < 5; ++star) {
             Symbols::paint(painter, star < m_filled ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                           QRectF(star * (kReviewStarSide + kReviewStarGap), 0, kReviewStarSide, kReviewStarSide),
+                           QRectF(star * (kCardStarSide + kCardStarGap), 0, kCardStarSide, kCardStarSide),
                            Theme::orange(palette()));
         }
     }
