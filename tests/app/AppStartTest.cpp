@@ -46,7 +46,7 @@ void skipFirstRunSheets()
 {
     AppDefaults defaults(UserDefaults::standard().file());
     defaults.setBoolean(SettingsKeys::hasOnboarded.key, true);
-    defaults.set(SettingsKeys::lastSeenWhatsNewVersion, std::string(WhatsNew::kVersion));
+    defaults.set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
 }
 
 // The running instance answers only after it has shown its main window.

@@ -224,7 +224,7 @@ private slots:
     // Both "Last checked" lines of the settings window name near times: "yesterday", "now".
     void lastCheckedTimesAreNamed()
     {
-        m_harness->defaults->set(SettingsKeys::lastUpdateCheckDate,
+        m_harness->defaults->set(SettingsKeys::lastUpdateCheckDate.key,
                                  Date::now().addingSeconds(-1.5 * 86400).referenceTime());
         SettingsView view(*m_harness->context);
         auto* updates = view.findChild<QLabel*>("lastUpdateCheck");
