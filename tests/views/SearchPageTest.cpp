@@ -235,6 +235,7 @@ private slots:
         QCOMPARE(saved.subtitleLabel()->text(), QStringLiteral("1 suggested"));
     }
 
+private:
     /// The search and saved-searches pages as the sidebar makes them.
     template <class PageType>
     std::unique_ptr<PageType> destinationPage(SidebarItem item)
@@ -270,6 +271,8 @@ private slots:
         }
         QFAIL("the saved search is not listed");
     }
+
+private slots:
 
     // A saved search run from its page shows its query in the search field, with the clear button,
     // and the next keystroke goes on from that query.
