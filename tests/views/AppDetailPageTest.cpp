@@ -7,6 +7,7 @@
 #include "app/PageContext.h"
 #include "app/PrintReportCommand.h"
 #include "app/Services.h"
+#include "app/StorefrontComparisons.h"
 #include "components/ContentUnavailableView.h"
 #include "components/LinkButton.h"
 #include "models/DetailLayout.h"

@@ -281,7 +281,8 @@ private slots:
         if (!watchedBeforehand) {
             // Another list's context menu adds the app; the button keeps what it read.
             WatchedKeys elsewhere(m_harness->context->storeWorker);
-            chooseFromContextMenu(app, *m_harness->state, AppContextMenu::watchActions(elsewhere),
+            chooseFromContextMenu(app, *m_harness->state,
+                                  AppContextMenu::watchActions(elsewhere, &m_harness->context->collections),
                                   u"Add to Watchlist"_s);
             QTRY_VERIFY(detail->state().isWatched());
             QCOMPARE(watch.text(), u"Watch"_s);
