@@ -113,6 +113,26 @@ class CompareViewTest : public QObject
         m_fake->answer(catalogPath(id, country), FakeReply::json(enrichmentReply(id, purchases)));
     }
 
+    /// The page as the sidebar makes it, with the first catalog request of app 1 held at the gate.
+    std::unique_ptr<CompareView> openWithHeldCatalog(Gate& gate)
+    {
+        m_fake->answerWith(catalogPath(1), [&gate, asked = 0](const RecordedRequest&) mutable {
+            if (asked++ == 0) {
+                gate.wait();
+            }
+            return FakeReply::json(enrichmentReply(1, 2));
+        });
+        m_state->setCompareSelection({entry(1, "One")});
+        std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::compare).makePage(*m_app->context));
+        std::unique_ptr<CompareView> page(qobject_cast<CompareView*>(made.release()));
+        if (page) {
+            page->setPaperSize(kLetter);
+            page->resize(1100, 800);
+            page->show();
+        }
+        return page;
+    }
+
 private slots:
 
     void init()
@@ -230,26 +250,6 @@ private slots:
                              [](QLabel* label) { return label->text() == QStringLiteral("In-App Purchases"); }));
     }
 
-    /// The page as the sidebar makes it, with the first catalog request of app 1 held at the gate.
-    std::unique_ptr<CompareView> openWithHeldCatalog(Gate& gate)
-    {
-        m_fake->answerWith(catalogPath(1), [&gate, asked = 0](const RecordedRequest&) mutable {
-            if (asked++ == 0) {
-                gate.wait();
-            }
-            return FakeReply::json(enrichmentReply(1, 2));
-        });
-        m_state->setCompareSelection({entry(1, "One")});
-        std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::compare).makePage(*m_app->context));
-        std::unique_ptr<CompareView> page(qobject_cast<CompareView*>(made.release()));
-        if (page) {
-            page->setPaperSize(kLetter);
-            page->resize(1100, 800);
-            page->show();
-        }
-        return page;
-    }
-
     // Minimising the window hides the page without leaving it: the purchases still arrive.
     void minimisingTheWindowKeepsThePurchasesLoading()
     {
@@ -259,8 +259,8 @@ private slots:
         QTRY_COMPARE(m_fake->requestsFor(catalogPath(1)).size(), std::size_t{1});
         QHideEvent minimised;
         QSpontaneKeyEvent::setSpontaneous(&minimised);
-        QApplication::sendEvent(page.get(), &minimised);
-        QEXPECT_FAIL("", "minimising still ends the purchase requests", Abort);
+        // As the window system sends it: sendEvent() would clear the spontaneous mark.
+        QApplication::instance()->notify(page.get(), &minimised);
         QVERIFY(page->isLoadingPurchases());
         gate.open();
         QTRY_VERIFY(!page->isLoadingPurchases());

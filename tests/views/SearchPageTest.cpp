@@ -54,6 +54,43 @@ class SearchPageTest : public QObject
         QTRY_VERIFY(!page->pipeline().isSearching() && !page->pipeline().isEnriching());
     }
 
+    /// The search and saved-searches pages as the sidebar makes them.
+    template <class PageType>
+    std::unique_ptr<PageType> destinationPage(SidebarItem item)
+    {
+        std::unique_ptr<Page> made(Destinations::standard().row(item).makePage(*context));
+        auto* typed = qobject_cast<PageType*>(made.get());
+        if (typed == nullptr) {
+            return nullptr;
+        }
+        made.release();
+        typed->resize(900, 640);
+        typed->show();
+        return std::unique_ptr<PageType>(typed);
+    }
+
+    /// Saves a search and runs it from the saved-searches page with a click on its row.
+    void runSavedSearch(SavedSearch record)
+    {
+        ModelContext& store = rig->store.mainContext();
+        store.insert(record);
+        store.save();
+        auto saved = destinationPage<SavedSearchesPage>(SidebarItem::savedSearches);
+        QVERIFY(saved != nullptr);
+        QTRY_COMPARE(saved->model().savedCount(), 1);
+        for (int row = 0; row < saved->model().rowCount(); ++row) {
+            if (saved->model().savedSearch(row) != nullptr) {
+                const QModelIndex index = saved->model().index(row);
+                saved->list()->scrollTo(index);
+                QTest::mouseClick(saved->list()->viewport(), Qt::LeftButton, {},
+                                  saved->list()->visualRect(index).center());
+                QVERIFY(!rig->appState.pendingSavedSearch());
+                return;
+            }
+        }
+        QFAIL("the saved search is not listed");
+    }
+
 private slots:
 
     void init()
@@ -234,45 +271,6 @@ private slots:
         QTRY_COMPARE(saved.model().savedCount(), 0);
         QCOMPARE(saved.subtitleLabel()->text(), QStringLiteral("1 suggested"));
     }
-
-private:
-    /// The search and saved-searches pages as the sidebar makes them.
-    template <class PageType>
-    std::unique_ptr<PageType> destinationPage(SidebarItem item)
-    {
-        std::unique_ptr<Page> made(Destinations::standard().row(item).makePage(*context));
-        auto* typed = qobject_cast<PageType*>(made.get());
-        if (typed == nullptr) {
-            return nullptr;
-        }
-        made.release();
-        typed->resize(900, 640);
-        typed->show();
-        return std::unique_ptr<PageType>(typed);
-    }
-
-    /// Saves a search and runs it from the saved-searches page with a click on its row.
-    void runSavedSearch(SavedSearch record)
-    {
-        ModelContext& store = rig->store.mainContext();
-        store.insert(record);
-        store.save();
-        auto saved = destinationPage<SavedSearchesPage>(SidebarItem::savedSearches);
-        QVERIFY(saved != nullptr);
-        QTRY_COMPARE(saved->model().savedCount(), 1);
-        for (int row = 0; row < saved->model().rowCount(); ++row) {
-            if (saved->model().savedSearch(row) != nullptr) {
-                const QModelIndex index = saved->model().index(row);
-                QTest::mouseClick(saved->list()->viewport(), Qt::LeftButton, {},
-                                  saved->list()->visualRect(index).center());
-                QVERIFY(!rig->appState.pendingSavedSearch());
-                return;
-            }
-        }
-        QFAIL("the saved search is not listed");
-    }
-
-private slots:
 
     // A saved search run from its page shows its query in the search field, with the clear button,
     // and the next keystroke goes on from that query.
