@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <filesystem>
 #include <memory>
 
 using namespace korvane;
@@ -106,6 +107,8 @@ private slots:
 
     void init()
     {
+        // Each test starts from the default section layout, whatever the one before stored.
+        std::filesystem::remove(UserDefaults::standard().file());
         static int opened = 0;
         m_app =
             std::make_unique<PageHarness>(AppPaths::dataDir() / ("sections-" + std::to_string(++opened) + ".store"));
@@ -420,6 +423,7 @@ private slots:
     void membersAndTilesFileTheirAppIntoCollections()
     {
         m_app->state->setCountry("us");
+        m_app->state->setPlatform(Platform::mac);
         CollectionsLibrary& library = m_app->context->collections;
         library.create("Later", std::nullopt);
         QTRY_COMPARE(library.collections().size(), std::size_t{1});
