@@ -165,7 +165,7 @@ private slots:
         app.artistId = 9;
         app.sellerName = "Skies Ltd";
         app.description = "Rain.";
-        app.screenshotUrls = std::vector<std::string>{"https://images.example.com/a/392x696bb.png"};
+        app.screenshotUrls = std::vector<std::string>{m_fake.url("/a/392x696bb.png")};
         AppDetailPage page(app, std::string("us"), Platform::iphone, *m_harness->context);
         page.show();
         // An iPhone app has no bundles; the featured and developer sections are hidden.

@@ -68,6 +68,12 @@ struct RequestCounts
     std::size_t lookups = 0;
 };
 
+// The fixture with its pictures at a closed loopback port: shown, they fail at once and resolve no name.
+std::string withLoopbackImages(const std::string& fixture)
+{
+    return QString::fromStdString(fixture).replace(u"https://is1.example/"_s, u"https://127.0.0.1:9/"_s).toStdString();
+}
+
 RequestCounts counted(const test::FakeStore& store)
 {
     RequestCounts counts;
@@ -95,14 +101,15 @@ private slots:
     {
         test::PageHarness::useStoreAt(m_fake.baseUrl());
         m_fake.answerWith("/lookup", lookup);
-        m_fake.answer(kProductPage, test::FakeReply::html(test::readOwnFixture("catalog/product-page.html")));
+        m_fake.answer(kProductPage,
+                      test::FakeReply::html(withLoopbackImages(test::readOwnFixture("catalog/product-page.html"))));
         m_fake.answer("/api/apps/v1/catalog/us/apps/101",
                       test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
         m_fake.answer("/api/apps/v1/catalog/us/apps", test::FakeReply::json(kFlags));
         m_fake.answer("/api/apps/v1/editorial/us/editorial-items",
-                      test::FakeReply::json(test::readOwnFixture("catalog/editorial.json")));
+                      test::FakeReply::json(withLoopbackImages(test::readOwnFixture("catalog/editorial.json"))));
         m_fake.answer("/api/apps/v1/catalog/us/app-bundles",
-                      test::FakeReply::json(test::readOwnFixture("catalog/bundles.json")));
+                      test::FakeReply::json(withLoopbackImages(test::readOwnFixture("catalog/bundles.json"))));
     }
 
     void init()
