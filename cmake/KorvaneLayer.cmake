@@ -62,9 +62,14 @@ function(korvane_test target folder)
         korvane_precompile_headers(${target} HEADERS ${KORVANE_PCH_STANDARD} ${KORVANE_PCH_JSON} ${KORVANE_PCH_GTEST})
         set_property(GLOBAL PROPERTY KORVANE_GTEST_PCH_DONOR ${target})
     endif()
-    gtest_discover_tests(${target}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT}")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+    # Set on the discovered tests by a script of our own that ctest reads after theirs: passed through
+    # the discovery's PROPERTIES, the list would lose its separators and the tests would get LANG alone.
+    set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+    file(WRITE ${environment_script} "if(${target}_TESTS)\n"
+        "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${KORVANE_TEST_ENVIRONMENT}\")\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 
 # korvane_qt_tests(<folder> [LINKS <targets>...])
