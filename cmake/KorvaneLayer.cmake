@@ -1,6 +1,7 @@
-# KORVANE_UNITY_BUILD: each library compiles its sources in batches, one file including several, so
-# the headers they share are read and their inline code compiled once per batch rather than once per
-# file. Names local to a file (anonymous namespaces, statics) must therefore differ within a library.
+# KORVANE_UNITY_BUILD: each library and each GoogleTest program compiles its sources in batches, one
+# file including several, so the headers they share are read and their inline code compiled once per
+# batch rather than once per file. Names local to a file (anonymous namespaces, statics) must therefore
+# differ within a target. Whole-target batches (KORVANE_UNITY_BATCH_SIZE=0) show every such clash at once.
 set(KORVANE_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch in the unity build (0: one batch per library)")
 
 # korvane_unity_build(<target>)
@@ -52,6 +53,7 @@ function(korvane_test target folder)
         return()
     endif()
     add_executable(${target} ${sources})
+    korvane_unity_build(${target})
     target_link_libraries(${target} PRIVATE ${TEST_LINKS} korvane_test_support GTest::gmock_main korvane_warnings)
     # The first test executable precompiles the headers for all of them; the support library cannot,
     # since the compiler refuses a precompiled header made with definitions (its own) that a user lacks.

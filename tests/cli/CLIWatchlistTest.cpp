@@ -12,7 +12,7 @@ using test::executeOnStore;
 using test::makeApp;
 
 const std::string kDash = "\xE2\x80\x94";
-const std::string kEllipsis = "\xE2\x80\xA6";
+const std::string kWatchlistEllipsis = "\xE2\x80\xA6";
 
 class CLIWatchlistTest : public test::LocalStoreTest
 {
@@ -89,7 +89,7 @@ TEST_F(CLIWatchlistTest, TextShowsPricesChangesTargetsAndPurchaseChanges)
                            std::string(30, 'a') +
                            " $0.00      \n"
                            "45          " +
-                           std::string(29, 'b') + kEllipsis +
+                           std::string(29, 'b') + kWatchlistEllipsis +
                            " $2.00      up $1.00 since added\n"
                            "46          Stored                         3,00 €     \n"
                            "47          Blank                          " +

@@ -14,17 +14,17 @@
 namespace korvane {
 namespace {
 
-const Date kNow = Date::fromReferenceTime(700'000'000);
+const Date kCollectionsNow = Date::fromReferenceTime(700'000'000);
 
 TEST(CollectionsTest, EntriesComeNewestFirstAndTiesKeepTheirOrder)
 {
-    AppCollection collection("Tools", "folder", kNow);
+    AppCollection collection("Tools", "folder", kCollectionsNow);
     collection.id = RecordId{10};
     EXPECT_TRUE(collection.sortedEntries({}).empty());
 
     auto entry = [&](std::string note, double offset, std::optional<RecordId> owner) {
         CollectionEntry result(test::appRecord(3, "Three"), Platform::mac, "us", std::move(note),
-                               kNow.addingSeconds(offset));
+                               kCollectionsNow.addingSeconds(offset));
         result.collection = owner;
         return result;
     };
@@ -43,17 +43,17 @@ TEST(CollectionsTest, EntriesTakeTheAppsFallbacksAndStartOutsideACollection)
     ITunesApp app = test::appRecord(3, "Three");
     app.artistName = "Artist";
     app.artworkUrl100 = "https://img.example/100.png";
-    CollectionEntry entry(app, Platform::ipad, "jp", "note", kNow);
+    CollectionEntry entry(app, Platform::ipad, "jp", "note", kCollectionsNow);
     EXPECT_EQ(entry.sellerName, "Artist");
     EXPECT_EQ(entry.artworkUrl, "https://img.example/100.png");
     ASSERT_TRUE(entry.artworkURL());
     EXPECT_EQ(entry.artworkURL()->host, "img.example");
     EXPECT_EQ(entry.platform(), Platform::ipad);
     EXPECT_FALSE(entry.collection);
-    EXPECT_EQ(entry.addedAt, kNow);
+    EXPECT_EQ(entry.addedAt, kCollectionsNow);
 
     app.artworkUrl512 = "";
-    CollectionEntry empty(app, Platform::mac, "us", "", kNow);
+    CollectionEntry empty(app, Platform::mac, "us", "", kCollectionsNow);
     EXPECT_EQ(empty.artworkUrl, "");
     EXPECT_FALSE(empty.artworkURL());
     empty.platformRaw = "Ipad";
@@ -96,10 +96,10 @@ TEST(SavedSearchTest, StoredRawValuesAndFilterTextFallBack)
 {
     AppFilters filters;
     filters.minRating = 4;
-    SavedSearch search("Editors", "editor", Platform::ipad, "gb", SortOrder::rating, filters, kNow);
+    SavedSearch search("Editors", "editor", Platform::ipad, "gb", SortOrder::rating, filters, kCollectionsNow);
     EXPECT_EQ(search.platformRaw, "ipad");
     EXPECT_EQ(search.sortRaw, "rating");
-    EXPECT_EQ(search.createdAt, kNow);
+    EXPECT_EQ(search.createdAt, kCollectionsNow);
     EXPECT_FALSE(search.lastUsedAt);
     EXPECT_EQ(search.filters(), filters) << "the criteria survive their saved form";
     EXPECT_EQ(search.storefront().code, "gb");
@@ -154,19 +154,20 @@ TEST(HistoryTypesTest, ChartKeysRankChangesAndPointConstructors)
     EXPECT_EQ(RankChange::newEntry(), RankChange::newEntry());
     EXPECT_NE(RankChange::same(), RankChange::up(0));
 
-    ChartSnapshot snapshot("chart-ipad-topPaid-de-0", Platform::ipad, ChartType::topPaid, "de", 0, kNow, kNow, {1, 2});
+    ChartSnapshot snapshot("chart-ipad-topPaid-de-0", Platform::ipad, ChartType::topPaid, "de", 0, kCollectionsNow,
+                           kCollectionsNow, {1, 2});
     EXPECT_EQ(snapshot.platformRaw, "ipad");
     EXPECT_EQ(snapshot.chartRaw, "topPaid");
-    ChartCache cache("k", {1}, kNow);
+    ChartCache cache("k", {1}, kCollectionsNow);
     EXPECT_TRUE(cache.previousTrackIds.empty());
     EXPECT_FALSE(cache.previousUpdatedAt);
 
-    PricePoint price(1, "us", 0.999, "", kNow, true);
+    PricePoint price(1, "us", 0.999, "", kCollectionsNow, true);
     EXPECT_EQ(price.price, 0.999);
     EXPECT_EQ(price.currency, "") << "an empty currency stays empty, not absent";
     EXPECT_TRUE(price.isBackfill);
     EXPECT_FALSE(PricePoint().isBackfill);
-    RankPoint rank(1, "us", "top-free", std::nullopt, 4, kNow);
+    RankPoint rank(1, "us", "top-free", std::nullopt, 4, kCollectionsNow);
     EXPECT_FALSE(rank.genreName);
 }
 

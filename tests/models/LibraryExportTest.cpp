@@ -8,7 +8,7 @@
 namespace korvane {
 namespace {
 
-Date at(const char* text)
+Date isoDate(const char* text)
 {
     return *parseIso8601(text);
 }
@@ -25,7 +25,7 @@ LibraryExport sampleLibrary()
         .alertOnAnyDrop = true,
         .alertOnFree = false,
         .alertOnNewVersion = true,
-        .addedAt = at("2024-05-01T10:00:00Z"),
+        .addedAt = isoDate("2024-05-01T10:00:00Z"),
     };
     auto untargeted = watched;
     untargeted.trackId = 12;
@@ -39,11 +39,11 @@ LibraryExport sampleLibrary()
                      .platform = "iphone",
                      .name = "Level",
                      .note = "",
-                     .addedAt = at("2024-04-02T08:15:30Z")}},
+                     .addedAt = isoDate("2024-04-02T08:15:30Z")}},
     };
     LibraryExport::CollectionItem empty{.name = "Later", .symbolName = "folder", .entries = {}};
     return LibraryExport{.version = 1,
-                         .exportedAt = at("2024-06-01T12:00:00Z"),
+                         .exportedAt = isoDate("2024-06-01T12:00:00Z"),
                          .watchlist = {watched, untargeted},
                          .collections = {tools, empty}};
 }
@@ -68,7 +68,7 @@ TEST(LibraryExportTest, WritesEveryKeyAndReadsBackEqual)
 TEST(LibraryExportTest, TheFileIsPrettyWithSortedKeys)
 {
     LibraryExport empty;
-    empty.exportedAt = at("2024-06-01T12:00:00Z");
+    empty.exportedAt = isoDate("2024-06-01T12:00:00Z");
     EXPECT_EQ(empty.fileText(), "{\n  \"collections\": [],\n  \"exportedAt\": \"2024-06-01T12:00:00Z\",\n"
                                 "  \"version\": 1,\n  \"watchlist\": []\n}");
     const auto text = sampleLibrary().fileText();
@@ -79,10 +79,10 @@ TEST(LibraryExportTest, TheFileIsPrettyWithSortedKeys)
 TEST(LibraryExportTest, DatesKeepWholeSeconds)
 {
     auto library = sampleLibrary();
-    library.exportedAt = at("2024-06-01T12:00:00Z").addingSeconds(0.75);
+    library.exportedAt = isoDate("2024-06-01T12:00:00Z").addingSeconds(0.75);
     const auto read = LibraryExport::decode(library.toJson().dump());
     EXPECT_EQ(formatIso8601(read.exportedAt), "2024-06-01T12:00:00Z");
-    EXPECT_EQ(read.exportedAt.unixTime(), at("2024-06-01T12:00:00Z").unixTime());
+    EXPECT_EQ(read.exportedAt.unixTime(), isoDate("2024-06-01T12:00:00Z").unixTime());
 }
 
 TEST(LibraryExportTest, ReadsStrictly)

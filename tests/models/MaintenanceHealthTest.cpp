@@ -6,11 +6,11 @@
 namespace korvane {
 namespace {
 
-const Date kNow = Date::fromUnixTime(1717200000.0); // 2024-06-01 00:00:00 UTC
+const Date kHealthNow = Date::fromUnixTime(1717200000.0); // 2024-06-01 00:00:00 UTC
 
 Date monthsAgo(double months)
 {
-    return kNow.addingSeconds(-months * kSecondsPerMonth);
+    return kHealthNow.addingSeconds(-months * kSecondsPerMonth);
 }
 
 std::vector<VersionEntry> releases(const std::vector<Date>& dates)
@@ -26,14 +26,14 @@ std::vector<VersionEntry> weeklyReleases(int count)
 {
     std::vector<Date> dates;
     for (int i = 0; i < count; ++i) {
-        dates.push_back(kNow.addingSeconds(-i * 7 * kSecondsPerDay));
+        dates.push_back(kHealthNow.addingSeconds(-i * 7 * kSecondsPerDay));
     }
     return releases(dates);
 }
 
 MaintenanceHealth evaluated(const std::vector<VersionEntry>& versions, std::optional<Date> lastUpdated = {})
 {
-    return MaintenanceHealth::evaluate(versions, lastUpdated, 6, 12, 24, kNow);
+    return MaintenanceHealth::evaluate(versions, lastUpdated, 6, 12, 24, kHealthNow);
 }
 
 TEST(MaintenanceHealthTest, MonthThresholdsAreInclusive)
@@ -54,7 +54,8 @@ TEST(MaintenanceHealthTest, MonthThresholdsAreInclusive)
         {"twelve months", monthsAgo(12), Kind::stale, "No update in 12 months"},
         {"thirty months", monthsAgo(30.5), Kind::abandoned, "No update in over 2 years"},
         {"eighteen months", monthsAgo(18), Kind::stale, "No update in 18 months"},
-        {"released in the future", kNow.addingSeconds(3 * kSecondsPerMonth), Kind::active, "1 update in the last year"},
+        {"released in the future", kHealthNow.addingSeconds(3 * kSecondsPerMonth), Kind::active,
+         "1 update in the last year"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -63,7 +64,8 @@ TEST(MaintenanceHealthTest, MonthThresholdsAreInclusive)
         EXPECT_EQ(health.summary(), row.summary);
     }
     EXPECT_EQ(evaluated({}, monthsAgo(30.5)).monthsSinceUpdate(), 30);
-    EXPECT_EQ(MaintenanceHealth::evaluate({}, monthsAgo(1), 1, 12, 24, kNow).summary(), "Last updated 1 month ago");
+    EXPECT_EQ(MaintenanceHealth::evaluate({}, monthsAgo(1), 1, 12, 24, kHealthNow).summary(),
+              "Last updated 1 month ago");
 }
 
 TEST(MaintenanceHealthTest, ActiveCountsReleasesOfTheLastYear)
@@ -84,7 +86,7 @@ TEST(MaintenanceHealthTest, ActiveCountsReleasesOfTheLastYear)
     EXPECT_EQ(capped.summary(), "25+ updates in the last year");
 
     EXPECT_EQ(evaluated(weeklyReleases(4)).summary(), "4 updates in the last year");
-    EXPECT_EQ(evaluated({}, kNow.addingSeconds(-7 * kSecondsPerDay)).summary(), "1 update in the last year");
+    EXPECT_EQ(evaluated({}, kHealthNow.addingSeconds(-7 * kSecondsPerDay)).summary(), "1 update in the last year");
 
     const auto unknown = evaluated({});
     EXPECT_EQ(unknown.kind(), MaintenanceHealth::Kind::unknown);
@@ -94,7 +96,7 @@ TEST(MaintenanceHealthTest, ActiveCountsReleasesOfTheLastYear)
 TEST(MaintenanceHealthTest, OnlyTheNewestListedReleaseDecides)
 {
     // The list's first entry is old and a later one recent; lastUpdated is ignored once versions exist.
-    const auto health = evaluated(releases({monthsAgo(13), monthsAgo(1)}), kNow);
+    const auto health = evaluated(releases({monthsAgo(13), monthsAgo(1)}), kHealthNow);
     EXPECT_EQ(health.kind(), MaintenanceHealth::Kind::stale);
     EXPECT_EQ(health.monthsSinceUpdate(), 13);
 }
@@ -107,7 +109,7 @@ TEST(MaintenanceHealthTest, ThresholdsFallBackAndStayInOrder)
     EXPECT_EQ(MaintenanceHealth::thresholds(9000000000000LL, 1, 1), (MaintenanceThresholds{118, 119, 120}));
 
     // evaluate clamps what it is given, without defaults: 0 becomes 1, so a two-month-old app is stale.
-    const auto health = MaintenanceHealth::evaluate({}, monthsAgo(2), 0, 0, 500, kNow);
+    const auto health = MaintenanceHealth::evaluate({}, monthsAgo(2), 0, 0, 500, kHealthNow);
     EXPECT_EQ(health.kind(), MaintenanceHealth::Kind::stale);
 }
 

@@ -9,7 +9,7 @@
 namespace korvane {
 namespace {
 
-const Date kNow = Date::fromReferenceTime(700'000'000);
+const Date kOwnedNow = Date::fromReferenceTime(700'000'000);
 
 ITunesApp appRecord()
 {
@@ -21,7 +21,7 @@ ITunesApp appRecord()
 
 TEST(OwnedAppTest, AppsAddedByHandAndScannedAppsAreFilledApart)
 {
-    OwnedApp manual(appRecord(), Platform::mac, "us", true, std::nullopt, kNow);
+    OwnedApp manual(appRecord(), Platform::mac, "us", true, std::nullopt, kOwnedNow);
     EXPECT_EQ(manual.sourceRaw, "manual");
     EXPECT_TRUE(manual.isManual());
     EXPECT_FALSE(manual.installedVersion);
@@ -33,19 +33,19 @@ TEST(OwnedAppTest, AppsAddedByHandAndScannedAppsAreFilledApart)
     EXPECT_EQ(manual.storeVersion, "3.1");
     EXPECT_EQ(manual.sellerName, "Acme");
     EXPECT_EQ(manual.versionText(), "3.1");
-    EXPECT_EQ(manual.addedAt, kNow);
+    EXPECT_EQ(manual.addedAt, kOwnedNow);
 
     InstalledApp installed{"com.acme.nine", "Nine", "1.0", "/Applications/Nine.app", 52'000'000};
-    OwnedApp scanned(appRecord(), Platform::mac, "us", false, installed, kNow);
+    OwnedApp scanned(appRecord(), Platform::mac, "us", false, installed, kOwnedNow);
     EXPECT_EQ(scanned.sourceRaw, "scanned");
     EXPECT_FALSE(scanned.isManual());
     EXPECT_EQ(scanned.installedVersion, "1.0");
     EXPECT_EQ(scanned.installedPath, "/Applications/Nine.app");
     EXPECT_EQ(scanned.installedSizeBytes, 52'000'000);
-    EXPECT_EQ(scanned.lastScannedAt, kNow);
+    EXPECT_EQ(scanned.lastScannedAt, kOwnedNow);
 
     installed.version.reset();
-    OwnedApp versionless(appRecord(), Platform::mac, "us", false, installed, kNow);
+    OwnedApp versionless(appRecord(), Platform::mac, "us", false, installed, kOwnedNow);
     EXPECT_FALSE(versionless.lastScannedAt);
     EXPECT_EQ(versionless.installedPath, "/Applications/Nine.app");
     EXPECT_EQ(versionless.installedSizeBytes, 52'000'000);
@@ -74,7 +74,7 @@ TEST(OwnedAppTest, UpdatesAndTheVersionLine)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.installed.value_or("(none)") + " / " + row.store.value_or("(none)"));
-        OwnedApp app(appRecord(), Platform::mac, "us", true, std::nullopt, kNow);
+        OwnedApp app(appRecord(), Platform::mac, "us", true, std::nullopt, kOwnedNow);
         app.installedVersion = row.installed;
         app.storeVersion = row.store;
         EXPECT_EQ(app.hasUpdate(), row.update);
@@ -85,7 +85,7 @@ TEST(OwnedAppTest, UpdatesAndTheVersionLine)
 TEST(OwnedAppTest, SizeTextSourceAndPlatform)
 {
     test::LocaleGuard locale("en_US.UTF-8");
-    OwnedApp app(appRecord(), Platform::ipad, "us", true, std::nullopt, kNow);
+    OwnedApp app(appRecord(), Platform::ipad, "us", true, std::nullopt, kOwnedNow);
     for (std::optional<std::int64_t> size :
          {std::optional<std::int64_t>(), std::optional<std::int64_t>(0), std::optional<std::int64_t>(-5)}) {
         app.installedSizeBytes = size;

@@ -8,7 +8,7 @@
 namespace korvane {
 namespace {
 
-const Date kNow = Date::fromReferenceTime(700'000'000);
+const Date kListNow = Date::fromReferenceTime(700'000'000);
 
 OwnedApp owned(std::string name, std::optional<std::string> seller = std::nullopt)
 {
@@ -17,7 +17,7 @@ OwnedApp owned(std::string name, std::optional<std::string> seller = std::nullop
     app.sellerName = std::move(seller);
     app.platformRaw = "mac";
     app.sourceRaw = "manual";
-    app.addedAt = kNow;
+    app.addedAt = kListNow;
     return app;
 }
 
@@ -155,7 +155,7 @@ TEST_F(OwnedListTest, SortsAreStableWithTheirOwnTieRules)
               (std::vector<std::string>{"Zulu", "Alpha", "Bravo"}));
 
     OwnedApp older = owned("Older");
-    older.addedAt = kNow.addingSeconds(-10);
+    older.addedAt = kListNow.addingSeconds(-10);
     EXPECT_EQ(names(sortOwnedApps(OwnedSort::recentlyAdded, {older, owned("Tie1"), owned("Tie2")})),
               (std::vector<std::string>{"Tie1", "Tie2", "Older"}));
 }

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::vector<std::int64_t> trackIds(const std::vector<ITunesApp>& apps)
+std::vector<std::int64_t> lookedUpIds(const std::vector<ITunesApp>& apps)
 {
     std::vector<std::int64_t> ids;
     for (const auto& app : apps) {
@@ -154,7 +154,7 @@ TEST_F(ITunesClientTest, LooksUpLongListsInChunksOfOneHundredInOrder)
     EXPECT_TRUE(requests[1].queryItems[0].second.starts_with("101,"));
     EXPECT_TRUE(requests[2].queryItems[0].second.ends_with(",250"));
     // Results are concatenated as they come: nothing merged, repeats kept.
-    EXPECT_THAT(trackIds(apps), ElementsAre(5, 6, 7, 8, 5));
+    EXPECT_THAT(lookedUpIds(apps), ElementsAre(5, 6, 7, 8, 5));
 }
 
 TEST_F(ITunesClientTest, LooksUpBundleIdsInChunksWithTheLimitOnEach)
@@ -265,7 +265,7 @@ TEST_F(ITunesClientTest, RecoversFromAPassingFailure)
     auto dropped = FakeReply::json(test::searchReply({9, 9, 9}));
     dropped.dropConnection = true;
     store.answerInTurn("/lookup", {FakeReply::withStatus(503), dropped, FakeReply::json(test::searchReply({42}))});
-    EXPECT_THAT(trackIds(client.lookup({42}, "us")), ElementsAre(42));
+    EXPECT_THAT(lookedUpIds(client.lookup({42}, "us")), ElementsAre(42));
     EXPECT_EQ(store.requestCount(), 3u);
     EXPECT_THAT(sleeper.sleeps(), ElementsAre(1500ms, 3000ms));
 }
@@ -338,7 +338,7 @@ TEST_F(ITunesClientTest, DecodesRepliesLenientlyButRejectsNonJson)
         store.clearRequests();
         store.answer("/lookup", FakeReply::json(row.body));
         if (row.ids) {
-            EXPECT_EQ(trackIds(client.lookup({1}, "us")), *row.ids);
+            EXPECT_EQ(lookedUpIds(client.lookup({1}, "us")), *row.ids);
         } else {
             EXPECT_THROW(client.lookup({1}, "us"), DecodingError);
         }
