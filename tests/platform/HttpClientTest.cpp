@@ -302,9 +302,7 @@ TEST_F(HttpClientTest, FollowsRedirectsOnlyToFetchableAddresses)
 
 TEST_F(HttpClientTest, UnderTheTestSetUpATransferToAnotherHostFailsAtOnceNamingIt)
 {
-    if (std::getenv("KORVANE_LOOPBACK_ONLY") == nullptr) {
-        GTEST_SKIP() << "KORVANE_LOOPBACK_ONLY does not reach this process: ctest's environment is not applied";
-    }
+    ASSERT_NE(std::getenv("KORVANE_LOOPBACK_ONLY"), nullptr) << "run under ctest, which sets the test environment";
     const std::string outside = "https://img.example/1/512x512bb.png";
     store.answer("/away", FakeReply::redirect(outside));
     HttpClient client;
