@@ -98,7 +98,11 @@ FakeReply catalogFlags(const RecordedRequest& request)
         const std::string id = ids.substr(start, end - start);
         std::string entry = R"({"id":")" + id + R"(","attributes":{"platformAttributes":{"ios":{)";
         if (id == "1") {
-            entry += R"("hasInAppPurchases":true,"editorialBadgeInfo":{"nameForDisplay":"Editors' Choice"}}}},)"
+            // The badge's name is an ordinary literal: moc reads an apostrophe in a raw string as the
+            // start of a character and then finds no test class in the file.
+            entry += R"("hasInAppPurchases":true,"editorialBadgeInfo":{"nameForDisplay":)"
+                     "\"Editors' Choice\""
+                     R"(}}}},)"
                      R"("views":{"top-in-app-purchasables":{"data":[)"
                      R"({"attributes":{"isSubscription":true,"name":"Pro Monthly"}}]}}})";
         } else {
