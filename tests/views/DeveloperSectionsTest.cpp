@@ -437,7 +437,6 @@ private slots:
         page->state().setBundles({bundleOf({kShown, 2}, 2.99)}, recordsPriced({{2, 1.99}}));
         auto* bundles = page->findChild<BundlesSection*>();
         auto* others = page->findChild<MoreByDeveloperSection*>();
-        QEXPECT_FAIL("", "the bundle and developer sections are not yet found on this page", Abort);
         QVERIFY(bundles != nullptr && others != nullptr);
         QListView& members = *bundles->bundles().cards().front()->memberList();
         QListView& tiles = *others->listView();
