@@ -2,7 +2,9 @@
 
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
+#include "components/ItemPainting.h"
 #include "components/OwnedBadge.h"
+#include "components/PriceTagWithPurchases.h"
 #include "components/RankChangeBadge.h"
 #include "components/RatingStars.h"
 #include "components/Theme.h"
@@ -37,6 +39,111 @@ double starsHeight()
     return std::max(11.0, QFontMetricsF(genreFont()).height());
 }
 
+/// The rank pill's parts: the capsule, the number and the movement beside it.
+struct RankPill
+{
+    QRectF pill;
+    QRectF number;
+    QRectF change;
+};
+
+RankPill rankPill(QPointF topLeft, int rank, const std::optional<RankChange>& change)
+{
+    const QFontMetricsF metrics(rankFont());
+    const double numberWidth = metrics.horizontalAdvance(Formatters::plainInteger(rank));
+    const QSizeF badge = RankChangeBadge::size(change);
+    const double inner = numberWidth + (badge.width() > 0 ? 3 + badge.width() : 0);
+    const double height = std::max(metrics.height(), badge.height()) + 4;
+    RankPill result;
+    result.pill = QRectF(topLeft, QSizeF(inner + 12, height));
+    result.number = QRectF(result.pill.left() + 6, result.pill.top(), numberWidth + 1, height);
+    result.change = QRectF(
+        QPointF(result.number.left() + numberWidth + 3, result.pill.top() + (height - badge.height()) / 2), badge);
+    return result;
+}
+
+/// Where a card's parts go, before the hover growth.
+struct AppCardLayout
+{
+    QRectF content;
+    QRectF artwork;
+    std::optional<QRectF> newBadge;
+    std::optional<QRectF> editorsChoice;
+    std::optional<RankPill> rank;
+    std::optional<QRectF> owned;
+    QRectF name;
+    std::optional<QRectF> genre;
+    QPointF starsOrigin;
+    QRectF stars;
+    QPointF tag;
+    QRectF dot;
+};
+
+AppCardLayout appCardLayout(const QRectF& card, const AppItem& item, bool showsNew)
+{
+    const ITunesApp& app = *item.app;
+    AppCardLayout layout;
+    layout.content = card.adjusted(AppCardDelegate::kPadding, AppCardDelegate::kPadding, -AppCardDelegate::kPadding,
+                                   -AppCardDelegate::kPadding);
+    const QRectF& content = layout.content;
+    layout.artwork = QRectF(content.topLeft(), QSizeF(AppCardDelegate::kArtworkSize, AppCardDelegate::kArtworkSize));
+    const QRectF& artwork = layout.artwork;
+    if (showsNew) {
+        const QSizeF size = NewAppBadge::size();
+        layout.newBadge = QRectF(QPointF(artwork.right() + 8 - size.width(), artwork.top() - 6), size);
+    }
+    if (ItemPainting::hasEditorsChoice(app)) {
+        const double side = ItemPainting::editorsChoiceSide();
+        QRectF mark(0, 0, side, side);
+        mark.moveCenter(QPointF(artwork.right() + 5 - side / 2, artwork.bottom() + 4 - side / 2));
+        layout.editorsChoice = mark;
+    }
+    if (item.rank) {
+        layout.rank = rankPill(artwork.topLeft() - QPointF(6, 6), *item.rank, item.change);
+    }
+
+    double y = artwork.bottom() + kStackGap;
+    double nameLeft = content.left();
+    if (item.isOwned) {
+        layout.owned = QRectF(nameLeft, y + 2, OwnedBadge::kSide, OwnedBadge::kSide);
+        nameLeft += OwnedBadge::kSide + 4;
+    }
+    const double nameHeight = 2 * QFontMetricsF(nameFont()).lineSpacing();
+    layout.name = QRectF(nameLeft, y, content.right() - nameLeft, nameHeight);
+    y += nameHeight + kLineGap;
+    if (app.primaryGenreName) {
+        const double height = QFontMetricsF(genreFont()).height();
+        layout.genre = QRectF(content.left(), y, content.width(), height);
+        y += height + kLineGap;
+    }
+    layout.starsOrigin = QPointF(content.left(), y);
+    const QSizeF stars = RatingStars::size(app.averageUserRating, app.userRatingCount);
+    layout.stars = QRectF(QPointF(content.left(), y + (starsHeight() - stars.height()) / 2), stars);
+
+    const QSizeF tag = PriceTagWithPurchases::size(app, kPriceBadge);
+    layout.tag = QPointF(content.left(), content.bottom() - tag.height());
+    layout.dot = PriceTagWithPurchases::dotRect(layout.tag, app, kPriceBadge);
+    return layout;
+}
+
+/// The card grows about its centre as the pointer settles on it.
+QTransform hoverGrowth(const QRectF& card, double hover)
+{
+    QTransform growth;
+    if (hover > 0) {
+        const double scale = 1 + (AppCardDelegate::kHoverScale - 1) * hover;
+        growth.translate(card.center().x(), card.center().y());
+        growth.scale(scale, scale);
+        growth.translate(-card.center().x(), -card.center().y());
+    }
+    return growth;
+}
+
+QRectF cardRect(const QRectF& itemRect)
+{
+    return itemRect.adjusted(0.5, 0.5, -0.5, -0.5);
+}
+
 } // namespace
 
 int AppCardDelegate::itemHeight(int) const
@@ -44,7 +151,7 @@ int AppCardDelegate::itemHeight(int) const
     const double name = 2 * QFontMetricsF(nameFont()).lineSpacing();
     const double genre = QFontMetricsF(genreFont()).height();
     ITunesApp sample;
-    const double tag = ItemPainting::priceTagSize(sample, kPriceBadge).height();
+    const double tag = PriceTagWithPurchases::size(sample, kPriceBadge).height();
     const double content =
         kArtworkSize + kStackGap + name + kLineGap + genre + kLineGap + starsHeight() + kStackGap + tag;
     return static_cast<int>(std::ceil(content + 2 * kPadding));
@@ -53,25 +160,47 @@ int AppCardDelegate::itemHeight(int) const
 void AppCardDelegate::paintRankPill(QPainter& painter, QPointF topLeft, int rank,
                                     const std::optional<RankChange>& change, const QPalette& palette)
 {
-    const QFont font = rankFont();
-    const QFontMetricsF metrics(font);
-    const QString number = Formatters::plainInteger(rank);
-    const QSizeF badge = RankChangeBadge::size(change);
-    const double inner = metrics.horizontalAdvance(number) + (badge.width() > 0 ? 3 + badge.width() : 0);
-    const double height = std::max(metrics.height(), badge.height()) + 4;
-    const QRectF pill(topLeft, QSizeF(inner + 12, height));
+    const RankPill parts = rankPill(topLeft, rank, change);
+    const double height = parts.pill.height();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.65f));
-    painter.drawRoundedRect(pill, height / 2, height / 2);
-    painter.setFont(font);
+    painter.drawRoundedRect(parts.pill, height / 2, height / 2);
+    painter.setFont(rankFont());
     painter.setPen(Qt::white);
-    const QRectF numberRect(pill.left() + 6, pill.top(), metrics.horizontalAdvance(number) + 1, height);
-    painter.drawText(numberRect, Qt::AlignLeft | Qt::AlignVCenter, number);
-    RankChangeBadge::paint(painter, QPointF(numberRect.left() + metrics.horizontalAdvance(number) + 3, pill.top()),
-                           height, change, palette, 0.25);
+    painter.drawText(parts.number, Qt::AlignLeft | Qt::AlignVCenter, Formatters::plainInteger(rank));
+    RankChangeBadge::paint(painter, QPointF(parts.change.left(), parts.pill.top()), height, change, palette, 0.25);
     painter.restore();
+}
+
+std::vector<ItemMarkArea> AppCardDelegate::layoutMarks(const QRectF& rect, const AppItem& item) const
+{
+    using Mark = ItemMarkArea::Mark;
+    const QRectF card = cardRect(rect);
+    const AppCardLayout layout = appCardLayout(card, item, newBadge().shows(*item.app));
+    std::vector<ItemMarkArea> areas;
+    if (layout.newBadge) {
+        areas.push_back({Mark::newApp, *layout.newBadge});
+    }
+    if (layout.editorsChoice) {
+        areas.push_back({Mark::editorsChoice, *layout.editorsChoice});
+    }
+    if (layout.rank && !layout.rank->change.isEmpty()) {
+        areas.push_back({Mark::rankChange, layout.rank->change});
+    }
+    if (layout.owned) {
+        areas.push_back({Mark::owned, *layout.owned});
+    }
+    areas.push_back({Mark::rating, layout.stars});
+    if (!layout.dot.isEmpty()) {
+        areas.push_back({Mark::purchaseDot, layout.dot});
+    }
+    const QTransform growth = hoverGrowth(card, item.hover);
+    for (ItemMarkArea& area : areas) {
+        area.rect = growth.mapRect(area.rect);
+    }
+    return areas;
 }
 
 void AppCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -83,55 +212,36 @@ void AppCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const ITunesApp& app = *item.app;
     const QPalette& palette = option.palette;
     painter->save();
-    const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (item.hover > 0) {
-        const double scale = 1 + (kHoverScale - 1) * item.hover;
-        painter->translate(card.center());
-        painter->scale(scale, scale);
-        painter->translate(-card.center());
-    }
+    const QRectF card = cardRect(QRectF(option.rect));
+    painter->setTransform(hoverGrowth(card, item.hover), true);
     ItemPainting::paintCardFrame(*painter, card, 14, 0.4 + 0.5 * item.hover, 0.12 * item.hover, palette);
 
-    const QRectF content = card.adjusted(kPadding, kPadding, -kPadding, -kPadding);
-    const QRectF artwork(content.topLeft(), QSizeF(kArtworkSize, kArtworkSize));
-    AppArtwork::paint(*painter, artwork, item.artwork ? &*item.artwork : nullptr, palette);
-    if (newBadge().shows(app)) {
-        const QSizeF size = ItemPainting::newBadgeSize();
-        ItemPainting::paintNewBadge(*painter, QPointF(artwork.right() + 8 - size.width(), artwork.top() - 6), palette);
+    const AppCardLayout layout = appCardLayout(card, item, newBadge().shows(app));
+    AppArtwork::paint(*painter, layout.artwork, item.artwork ? &*item.artwork : nullptr, palette);
+    if (layout.newBadge) {
+        NewAppBadge::paint(*painter, layout.newBadge->topLeft(), palette);
     }
-    if (ItemPainting::hasEditorsChoice(app)) {
-        const double half = ItemPainting::editorsChoiceSide() / 2;
-        ItemPainting::paintEditorsChoiceCorner(
-            *painter, QPointF(artwork.right() + 5 - half, artwork.bottom() + 4 - half), palette);
+    if (layout.editorsChoice) {
+        ItemPainting::paintEditorsChoiceCorner(*painter, layout.editorsChoice->center(), palette);
     }
     if (item.rank) {
-        paintRankPill(*painter, artwork.topLeft() - QPointF(6, 6), *item.rank, item.change, palette);
+        paintRankPill(*painter, layout.rank->pill.topLeft(), *item.rank, item.change, palette);
     }
-
-    double y = artwork.bottom() + kStackGap;
-    double nameLeft = content.left();
-    if (item.isOwned) {
-        OwnedBadge::paint(*painter, QRectF(nameLeft, y + 2, OwnedBadge::kSide, OwnedBadge::kSide), palette);
-        nameLeft += OwnedBadge::kSide + 4;
+    if (layout.owned) {
+        OwnedBadge::paint(*painter, *layout.owned, palette);
     }
-    y += paintTwoLines(*painter, QString::fromStdString(app.trackName),
-                       QRectF(nameLeft, y, content.right() - nameLeft, 0), nameFont(), Theme::primary(palette));
-    y += kLineGap;
-    if (app.primaryGenreName) {
+    paintTwoLines(*painter, QString::fromStdString(app.trackName), layout.name, nameFont(), Theme::primary(palette));
+    if (layout.genre) {
         const QFont font = genreFont();
-        const double height = QFontMetricsF(font).height();
         painter->setFont(font);
         painter->setPen(Theme::secondary(palette));
-        painter->drawText(QRectF(content.left(), y, content.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
-                          ItemPainting::elided(QString::fromStdString(*app.primaryGenreName), font, content.width()));
-        y += height + kLineGap;
+        painter->drawText(
+            *layout.genre, Qt::AlignLeft | Qt::AlignVCenter,
+            ItemPainting::elided(QString::fromStdString(*app.primaryGenreName), font, layout.genre->width()));
     }
-    RatingStars::paint(*painter, QPointF(content.left(), y), starsHeight(), app.averageUserRating, app.userRatingCount,
+    RatingStars::paint(*painter, layout.starsOrigin, starsHeight(), app.averageUserRating, app.userRatingCount,
                        palette);
-
-    const QSizeF tag = ItemPainting::priceTagSize(app, kPriceBadge);
-    ItemPainting::paintPriceTag(*painter, QPointF(content.left(), content.bottom() - tag.height()), app, kPriceBadge,
-                                palette);
+    PriceTagWithPurchases::paint(*painter, layout.tag, app, kPriceBadge, palette);
     painter->restore();
     emit itemPainted(index.row());
 }

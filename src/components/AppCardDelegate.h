@@ -27,6 +27,9 @@ public:
     /// The rank pill's text and whether it shows.
     static void paintRankPill(QPainter& painter, QPointF topLeft, int rank, const std::optional<RankChange>& change,
                               const QPalette& palette);
+
+protected:
+    std::vector<ItemMarkArea> layoutMarks(const QRectF& rect, const AppItem& item) const override;
 };
 
 } // namespace korvane

@@ -1,9 +1,17 @@
 #include "components/AppItemDelegate.h"
 
 #include "components/AppListModel.h"
+#include "components/ItemPainting.h"
+#include "components/OwnedBadge.h"
+#include "components/PurchaseIndicatorDot.h"
+#include "components/RankChangeBadge.h"
+#include "components/RatingStars.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 #include <cmath>
 
 namespace korvane {
@@ -41,6 +49,67 @@ AppItem AppItemDelegate::item(const QModelIndex& index, const QStyleOptionViewIt
 QSize AppItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return {m_itemWidth, itemHeight(m_itemWidth)};
+}
+
+std::vector<ItemMarkArea> AppItemDelegate::markAreas(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const AppItem item = this->item(index, option);
+    if (!item.app) {
+        return {};
+    }
+    return layoutMarks(QRectF(option.rect), item);
+}
+
+std::optional<ItemMarkArea> AppItemDelegate::markAt(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                                    QPointF position) const
+{
+    const std::vector<ItemMarkArea> areas = markAreas(option, index);
+    for (auto area = areas.rbegin(); area != areas.rend(); ++area) {
+        if (area->rect.contains(position)) {
+            return *area;
+        }
+    }
+    return std::nullopt;
+}
+
+QString AppItemDelegate::markToolTip(ItemMarkArea::Mark mark, const AppItem& item) const
+{
+    const ITunesApp& app = *item.app;
+    switch (mark) {
+    case ItemMarkArea::Mark::rating:
+        return RatingStars::showsStars(app.averageUserRating, app.userRatingCount)
+                   ? QString()
+                   : RatingStars::dashToolTip(app.userRatingCount);
+    case ItemMarkArea::Mark::rankChange:
+        return RankChangeBadge::toolTip(item.change);
+    case ItemMarkArea::Mark::owned:
+        return OwnedBadge::toolTip();
+    case ItemMarkArea::Mark::newApp:
+        return NewAppBadge::helpText(app, Date::now());
+    case ItemMarkArea::Mark::editorsChoice:
+        return ItemPainting::editorsChoiceToolTip(app);
+    case ItemMarkArea::Mark::purchaseDot:
+        return PurchaseIndicatorDot::toolTip(monetizationModel(app));
+    }
+    return {};
+}
+
+bool AppItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip) {
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    const AppItem item = this->item(index, option);
+    const auto mark = item.app ? markAt(option, index, event->pos()) : std::nullopt;
+    const QString text = mark ? markToolTip(mark->mark, item) : QString();
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), text, view->viewport(), mark->rect.toAlignedRect());
+    return true;
 }
 
 double paintTwoLines(QPainter& painter, const QString& text, const QRectF& rect, const QFont& font, const QColor& color)

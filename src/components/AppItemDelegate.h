@@ -1,12 +1,14 @@
 #pragma once
 
-#include "components/ItemPainting.h"
+#include "components/ItemMarkArea.h"
+#include "components/NewAppBadge.h"
 #include "models/ITunesApp.h"
 #include "models/RankChange.h"
 
 #include <QStyledItemDelegate>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace korvane {
 
@@ -27,7 +29,8 @@ struct AppItem
 };
 
 /// The common part of the three item delegates of the result list: the settings of the "NEW"
-/// capsule, the width the view gives each item, and a call when an item is drawn (it came into view).
+/// capsule, the width the view gives each item, a call when an item is drawn (it came into view), and
+/// the small marks an item paints, each with its own help text under the pointer.
 class AppItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -35,7 +38,7 @@ class AppItemDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void setNewBadgeSettings(ItemPainting::NewBadgeSettings settings) { m_newBadge = settings; }
+    void setNewBadgeSettings(NewAppBadge::Settings settings) { m_newBadge = settings; }
 
     /// Where the hover look of an item (by track id) is; without it an item is at rest or hovered.
     void setHoverProgress(std::function<double(std::int64_t)> progress) { m_hoverProgress = std::move(progress); }
@@ -53,17 +56,32 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    /// Where the item drawn in `option.rect` paints its marks.
+    std::vector<ItemMarkArea> markAreas(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    /// The mark under a point of the view, if any; the last drawn wins where marks overlap.
+    std::optional<ItemMarkArea> markAt(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                       QPointF position) const;
+    /// The help text of a mark of the app: the same words its badge shows elsewhere.
+    QString markToolTip(ItemMarkArea::Mark mark, const AppItem& item) const;
+
+    /// Shows the help text of the mark under the pointer, and none between marks.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
 signals:
     void itemPainted(int row) const;
 
 protected:
-    const ItemPainting::NewBadgeSettings& newBadge() const { return m_newBadge; }
+    const NewAppBadge::Settings& newBadge() const { return m_newBadge; }
 
     /// The item of a row, with its hover progress.
     AppItem item(const QModelIndex& index, const QStyleOptionViewItem& option) const;
 
+    /// Where the item paints its marks inside `rect`, in painting order.
+    virtual std::vector<ItemMarkArea> layoutMarks(const QRectF& rect, const AppItem& item) const = 0;
+
 private:
-    ItemPainting::NewBadgeSettings m_newBadge;
+    NewAppBadge::Settings m_newBadge;
     std::function<double(std::int64_t)> m_hoverProgress;
     int m_itemWidth = 300;
 };

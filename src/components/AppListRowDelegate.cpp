@@ -2,7 +2,9 @@
 
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
+#include "components/ItemPainting.h"
 #include "components/OwnedBadge.h"
+#include "components/PriceTagWithPurchases.h"
 #include "components/RankChangeBadge.h"
 #include "components/RatingStars.h"
 #include "components/Theme.h"
@@ -53,6 +55,120 @@ int AppListRowDelegate::itemHeight(int) const
     return static_cast<int>(std::ceil(std::max(kArtworkSize, text) + 2 * kPadY));
 }
 
+namespace {
+
+/// Where a row's parts go.
+struct ListRowLayout
+{
+    std::optional<QRectF> rank;
+    std::optional<QRectF> change;
+    QRectF artwork;
+    QPointF tag;
+    QRectF dot;
+    QRectF starsBand;
+    QRectF stars;
+    QRectF title;
+    QString titleText;
+    std::optional<QRectF> editorsChoice;
+    std::optional<QRectF> newBadge;
+    std::optional<QRectF> owned;
+    QRectF subtitle;
+};
+
+ListRowLayout listRowLayout(const QRectF& row, const AppItem& item, bool showsNew)
+{
+    using Row = AppListRowDelegate;
+    const ITunesApp& app = *item.app;
+    ListRowLayout layout;
+    const QRectF content = row.adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    double x = content.left();
+    if (item.rank) {
+        // The number over the movement, centred on each other, the pair against the column's trailing
+        // edge: a badge wider than the column reaches into the padding, never into the icon.
+        const QFontMetricsF metrics(listRankFont());
+        const double numberWidth = metrics.horizontalAdvance(Formatters::plainInteger(*item.rank));
+        const QSizeF badge = RankChangeBadge::size(item.change);
+        const double stackHeight = metrics.height() + (badge.height() > 0 ? 1 + badge.height() : 0);
+        const double stackWidth = std::max(numberWidth, badge.width());
+        const double centre = x + Row::kRankWidth - stackWidth / 2;
+        const double top = content.center().y() - stackHeight / 2;
+        layout.rank = QRectF(centre - numberWidth / 2, top, numberWidth + 1, metrics.height());
+        if (badge.width() > 0) {
+            layout.change = QRectF(QPointF(centre - badge.width() / 2, top + metrics.height() + 1), badge);
+        }
+        x += Row::kRankWidth + Row::kSpacing;
+    }
+    layout.artwork = QRectF(x, content.center().y() - Row::kArtworkSize / 2, Row::kArtworkSize, Row::kArtworkSize);
+    x = layout.artwork.right() + Row::kSpacing;
+
+    // Trailing parts first: the text block takes what is left.
+    const QSizeF tag = PriceTagWithPurchases::size(app, kListPriceBadge);
+    layout.tag = QPointF(content.right() - tag.width(), content.center().y() - tag.height() / 2);
+    layout.dot = PriceTagWithPurchases::dotRect(layout.tag, app, kListPriceBadge);
+    const QSizeF stars = RatingStars::size(app.averageUserRating, app.userRatingCount);
+    const double starsLeft = content.right() - Row::kPriceWidth - Row::kSpacing - stars.width();
+    layout.starsBand = QRectF(starsLeft, content.top(), stars.width(), content.height());
+    layout.stars = QRectF(QPointF(starsLeft, content.center().y() - stars.height() / 2), stars);
+
+    const double textRight = starsLeft - Row::kSpacing;
+    const QFontMetricsF nameMetrics(listNameFont());
+    const QFontMetricsF captionMetrics(subtitleFont());
+    const double blockHeight = nameMetrics.height() + 2 + captionMetrics.height();
+    const double top = content.center().y() - blockHeight / 2;
+    const bool editors = ItemPainting::hasEditorsChoice(app);
+    double marks = 0;
+    marks += editors ? 6 + ItemPainting::editorsChoiceSide() : 0;
+    marks += showsNew ? 6 + NewAppBadge::size().width() : 0;
+    marks += item.isOwned ? 6 + OwnedBadge::kSide : 0;
+    layout.titleText = nameMetrics.elidedText(QString::fromStdString(app.trackName), Qt::ElideRight,
+                                              std::max(0.0, textRight - x - marks));
+    const double titleWidth = nameMetrics.horizontalAdvance(layout.titleText);
+    layout.title = QRectF(x, top, titleWidth + 1, nameMetrics.height());
+    double markX = x + titleWidth;
+    const double lineCentre = top + nameMetrics.height() / 2;
+    if (editors) {
+        const double side = ItemPainting::editorsChoiceSide();
+        layout.editorsChoice = QRectF(markX + 6, lineCentre - side / 2, side, side);
+        markX += 6 + side;
+    }
+    if (showsNew) {
+        const QSizeF size = NewAppBadge::size();
+        layout.newBadge = QRectF(QPointF(markX + 6, lineCentre - size.height() / 2), size);
+        markX += 6 + size.width();
+    }
+    if (item.isOwned) {
+        layout.owned = QRectF(markX + 6, lineCentre - OwnedBadge::kSide / 2, OwnedBadge::kSide, OwnedBadge::kSide);
+    }
+    layout.subtitle = QRectF(x, top + nameMetrics.height() + 2, std::max(0.0, textRight - x), captionMetrics.height());
+    return layout;
+}
+
+} // namespace
+
+std::vector<ItemMarkArea> AppListRowDelegate::layoutMarks(const QRectF& rect, const AppItem& item) const
+{
+    using Mark = ItemMarkArea::Mark;
+    const ListRowLayout layout = listRowLayout(rect, item, newBadge().shows(*item.app));
+    std::vector<ItemMarkArea> areas;
+    if (layout.change) {
+        areas.push_back({Mark::rankChange, *layout.change});
+    }
+    areas.push_back({Mark::rating, layout.stars});
+    if (!layout.dot.isEmpty()) {
+        areas.push_back({Mark::purchaseDot, layout.dot});
+    }
+    if (layout.editorsChoice) {
+        areas.push_back({Mark::editorsChoice, *layout.editorsChoice});
+    }
+    if (layout.newBadge) {
+        areas.push_back({Mark::newApp, *layout.newBadge});
+    }
+    if (layout.owned) {
+        areas.push_back({Mark::owned, *layout.owned});
+    }
+    return areas;
+}
+
 void AppListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const AppItem item = AppItem::from(index, option);
@@ -74,84 +190,37 @@ void AppListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(row.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
-    const QRectF content = row.adjusted(kPadX, kPadY, -kPadX, -kPadY);
-    double x = content.left();
-    if (item.rank) {
-        const QFont font = listRankFont();
-        const QFontMetricsF metrics(font);
-        const QSizeF badge = RankChangeBadge::size(item.change);
-        const double stack = metrics.height() + (badge.height() > 0 ? 1 + badge.height() : 0);
-        const double top = content.center().y() - stack / 2;
-        painter->setFont(font);
+    const ListRowLayout layout = listRowLayout(row, item, newBadge().shows(app));
+    if (layout.rank) {
+        painter->setFont(listRankFont());
         painter->setPen(Theme::secondary(palette));
-        painter->drawText(QRectF(x, top, kRankWidth, metrics.height()), Qt::AlignRight | Qt::AlignVCenter,
-                          Formatters::plainInteger(*item.rank));
-        if (badge.width() > 0) {
-            // Centred under the number, as the stack centres its parts.
-            const double numberWidth = metrics.horizontalAdvance(Formatters::plainInteger(*item.rank));
-            const double numberCentre = x + kRankWidth - numberWidth / 2;
-            RankChangeBadge::paint(*painter, QPointF(numberCentre - badge.width() / 2, top + metrics.height() + 1),
-                                   badge.height(), item.change, palette);
-        }
-        x += kRankWidth + kSpacing;
+        painter->drawText(*layout.rank, Qt::AlignHCenter | Qt::AlignVCenter, Formatters::plainInteger(*item.rank));
     }
-    const QRectF artwork(x, content.center().y() - kArtworkSize / 2, kArtworkSize, kArtworkSize);
-    AppArtwork::paint(*painter, artwork, item.artwork ? &*item.artwork : nullptr, palette);
-    x = artwork.right() + kSpacing;
-
-    // Trailing parts first: the text block takes what is left.
-    const QSizeF tag = ItemPainting::priceTagSize(app, kListPriceBadge);
-    const double priceLeft = content.right() - kPriceWidth;
-    ItemPainting::paintPriceTag(*painter,
-                                QPointF(content.right() - tag.width(), content.center().y() - tag.height() / 2), app,
-                                kListPriceBadge, palette);
-    const QSizeF stars = RatingStars::size(app.averageUserRating, app.userRatingCount);
-    const double starsLeft = priceLeft - kSpacing - stars.width();
-    RatingStars::paint(*painter, QPointF(starsLeft, content.top()), content.height(), app.averageUserRating,
+    if (layout.change) {
+        RankChangeBadge::paint(*painter, layout.change->topLeft(), layout.change->height(), item.change, palette);
+    }
+    AppArtwork::paint(*painter, layout.artwork, item.artwork ? &*item.artwork : nullptr, palette);
+    PriceTagWithPurchases::paint(*painter, layout.tag, app, kListPriceBadge, palette);
+    RatingStars::paint(*painter, layout.starsBand.topLeft(), layout.starsBand.height(), app.averageUserRating,
                        app.userRatingCount, palette);
 
-    const double textRight = starsLeft - kSpacing;
-    const QFont name = listNameFont();
-    const QFontMetricsF nameMetrics(name);
-    const QFont caption = subtitleFont();
-    const QFontMetricsF captionMetrics(caption);
-    const double blockHeight = nameMetrics.height() + 2 + captionMetrics.height();
-    const double top = content.center().y() - blockHeight / 2;
-
-    const bool editors = ItemPainting::hasEditorsChoice(app);
-    const bool isNew = newBadge().shows(app);
-    double marks = 0;
-    marks += editors ? 6 + ItemPainting::editorsChoiceSide() : 0;
-    marks += isNew ? 6 + ItemPainting::newBadgeSize().width() : 0;
-    marks += item.isOwned ? 6 + OwnedBadge::kSide : 0;
-    const QString title = nameMetrics.elidedText(QString::fromStdString(app.trackName), Qt::ElideRight,
-                                                 std::max(0.0, textRight - x - marks));
-    painter->setFont(name);
+    painter->setFont(listNameFont());
     painter->setPen(Theme::primary(palette));
-    const double titleWidth = nameMetrics.horizontalAdvance(title);
-    painter->drawText(QRectF(x, top, titleWidth + 1, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
-    double markX = x + titleWidth;
-    const double lineCentre = top + nameMetrics.height() / 2;
-    if (editors) {
-        const double side = ItemPainting::editorsChoiceSide();
-        ItemPainting::paintEditorsChoiceCorner(*painter, QPointF(markX + 6 + side / 2, lineCentre), palette);
-        markX += 6 + side;
+    painter->drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter, layout.titleText);
+    if (layout.editorsChoice) {
+        ItemPainting::paintEditorsChoiceCorner(*painter, layout.editorsChoice->center(), palette);
     }
-    if (isNew) {
-        const QSizeF size = ItemPainting::newBadgeSize();
-        ItemPainting::paintNewBadge(*painter, QPointF(markX + 6, lineCentre - size.height() / 2), palette);
-        markX += 6 + size.width();
+    if (layout.newBadge) {
+        NewAppBadge::paint(*painter, layout.newBadge->topLeft(), palette);
     }
-    if (item.isOwned) {
-        OwnedBadge::paint(*painter,
-                          QRectF(markX + 6, lineCentre - OwnedBadge::kSide / 2, OwnedBadge::kSide, OwnedBadge::kSide),
-                          palette);
+    if (layout.owned) {
+        OwnedBadge::paint(*painter, *layout.owned, palette);
     }
+    const QFont caption = subtitleFont();
     painter->setFont(caption);
     painter->setPen(Theme::secondary(palette));
-    painter->drawText(QRectF(x, top + nameMetrics.height() + 2, std::max(0.0, textRight - x), captionMetrics.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      captionMetrics.elidedText(subtitle(app), Qt::ElideRight, std::max(0.0, textRight - x)));
+    painter->drawText(layout.subtitle, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetricsF(caption).elidedText(subtitle(app), Qt::ElideRight, layout.subtitle.width()));
     painter->restore();
     emit itemPainted(index.row());
 }

@@ -27,6 +27,9 @@ public:
 
     /// The developer (seller, else artist) and the category that are present, joined by " · ".
     static QString subtitle(const ITunesApp& app);
+
+protected:
+    std::vector<ItemMarkArea> layoutMarks(const QRectF& rect, const AppItem& item) const override;
 };
 
 } // namespace korvane

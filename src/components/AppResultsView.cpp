@@ -11,6 +11,8 @@
 #include "components/AppListRowDelegate.h"
 #include "components/AppShowcaseDelegate.h"
 #include "components/ImageLoader.h"
+#include "components/PurchaseDetailsPopover.h"
+#include "models/MonetizationModel.h"
 #include "models/OwnedApp.h"
 #include "platform/SettingsKeys.h"
 
@@ -24,6 +26,7 @@
 #include <QScrollBar>
 #include <QStringBuilder>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace korvane {
 
@@ -33,6 +36,7 @@ namespace {
 class PaddedListView : public QListView
 {
 public:
+    using QListView::initViewItemOption;
     using QListView::QListView;
     using QListView::setViewportMargins;
 };
@@ -138,7 +142,7 @@ AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QW
     if (m_dependencies.defaults) {
         AppDefaults* defaults = m_dependencies.defaults;
         const auto readSettings = [this, defaults] {
-            const auto settings = ItemPainting::NewBadgeSettings::read(defaults->defaults());
+            const auto settings = NewAppBadge::Settings::read(defaults->defaults());
             for (AppItemDelegate* delegate :
                  {static_cast<AppItemDelegate*>(m_cardDelegate), static_cast<AppItemDelegate*>(m_rowDelegate),
                   static_cast<AppItemDelegate*>(m_showcaseDelegate)}) {
@@ -169,6 +173,7 @@ AppResultsView::Dependencies AppResultsView::dependencies(const PageContext& con
     };
     result.defaults = &context.appState.defaults();
     result.menuActions.collections = &context.collections;
+    result.purchaseDetails = PurchaseDetailsContext::from(context);
     return result;
 }
 
@@ -315,6 +320,22 @@ bool AppResultsView::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_list->viewport()) {
         followPointer(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_dotPressed = pressPurchaseDot(static_cast<QMouseEvent*>(event));
+            if (m_dotPressed) {
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (std::exchange(m_dotPressed, false)) {
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
     }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -333,6 +354,47 @@ void AppResultsView::followPointer(QEvent* event)
         const QModelIndex index = m_list->indexAt(position);
         return index.isValid() ? std::optional<std::int64_t>(m_model.record(index.row()).trackId) : std::nullopt;
     });
+}
+
+QStyleOptionViewItem AppResultsView::itemOption(const QModelIndex& index) const
+{
+    QStyleOptionViewItem option;
+    static_cast<PaddedListView*>(m_list)->initViewItemOption(&option);
+    option.rect = m_list->visualRect(index);
+    return option;
+}
+
+std::vector<ItemMarkArea> AppResultsView::markAreas(int row) const
+{
+    const QModelIndex index = m_model.index(row);
+    return currentDelegate()->markAreas(itemOption(index), index);
+}
+
+PurchaseDetailsPopover* AppResultsView::purchasePopover() const
+{
+    return m_purchasePopover;
+}
+
+bool AppResultsView::pressPurchaseDot(QMouseEvent* event)
+{
+    const QModelIndex index = m_list->indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid() || !m_dependencies.purchaseDetails.isComplete()) {
+        return false;
+    }
+    const auto mark = currentDelegate()->markAt(itemOption(index), index, event->position());
+    if (!mark || mark->mark != ItemMarkArea::Mark::purchaseDot) {
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        const ITunesApp& app = m_model.record(index.row());
+        if (m_purchasePopover) {
+            m_purchasePopover->close();
+        }
+        m_purchasePopover =
+            new PurchaseDetailsPopover(app, monetizationModel(app), {}, m_dependencies.purchaseDetails, m_list);
+        m_purchasePopover->popUp(m_list->viewport(), mark->rect.toAlignedRect());
+    }
+    return true;
 }
 
 void AppResultsView::itemCameIntoView(int row)

@@ -4,12 +4,15 @@
 #include "components/AppContextMenu.h"
 #include "components/AppListModel.h"
 #include "components/HoverAnimation.h"
+#include "components/ItemMarkArea.h"
 #include "components/KeyedTask.h"
+#include "components/PurchaseDetailsContext.h"
 #include "components/ResultsSkeleton.h"
 #include "components/ShowcaseRowStates.h"
 #include "models/ResultsLayout.h"
 
 #include <QListView>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <unordered_set>
@@ -22,6 +25,7 @@ class AppItemDelegate;
 class AppListRowDelegate;
 class AppShowcaseDelegate;
 class AppState;
+class PurchaseDetailsPopover;
 class StoreWorker;
 struct PageContext;
 class ScreenshotPrefetcher;
@@ -29,8 +33,10 @@ class ScreenshotPrefetcher;
 /// The one view that lists apps on every page: a grid of cards, a compact list of rows or a showcase
 /// of wide rows with screenshot previews, drawn by one delegate per layout over one model. Each item
 /// opens the app (appActivated), carries the app context menu and its owned mark; in a chart it shows
-/// its rank and movement. In the showcase layout the screenshots of the leading apps are loaded
-/// ahead of the scrolling. An empty list shows an empty area: the host decides what else to show.
+/// its rank and movement. The purchase dot on an item's price tag opens the purchase details popover
+/// instead, and each painted mark shows its help text under the pointer. In the showcase layout the screenshots of the
+/// leading apps are loaded ahead of the scrolling. An empty list shows an empty area: the host decides what else to
+/// show.
 class AppResultsView : public QWidget
 {
     Q_OBJECT
@@ -49,6 +55,9 @@ public:
         /// Where the "NEW" capsule's settings are read and followed; the defaults are used without one.
         AppDefaults* defaults = nullptr;
         AppMenuActions menuActions;
+        /// Where the purchase details popover reads an app's purchases; without it a click on the
+        /// purchase dot opens the app like the rest of the item.
+        PurchaseDetailsContext purchaseDetails;
     };
 
     /// The state and everything in `dependencies` must outlive the view.
@@ -103,6 +112,12 @@ public:
     /// Builds the context menu of the app at a row.
     void fillContextMenu(QMenu& menu, int row);
 
+    /// Where the item at a row paints its marks, in the list's viewport coordinates.
+    std::vector<ItemMarkArea> markAreas(int row) const;
+
+    /// The purchase details popover a purchase dot opened, while it is open.
+    PurchaseDetailsPopover* purchasePopover() const;
+
 signals:
     void appActivated(const korvane::ITunesApp& app);
 
@@ -116,6 +131,9 @@ private:
     void showContextMenu(const QPoint& position);
     void activate(const QModelIndex& index);
     void followPointer(QEvent* event);
+    QStyleOptionViewItem itemOption(const QModelIndex& index) const;
+    /// Opens the purchase details popover when a press lands on an item's purchase dot.
+    bool pressPurchaseDot(QMouseEvent* event);
 
     AppState& m_appState;
     Dependencies m_dependencies;
@@ -132,6 +150,9 @@ private:
     int m_prefetchRuns = 0;
     KeyedTask m_prefetch;
     HoverAnimation m_hover;
+    QPointer<PurchaseDetailsPopover> m_purchasePopover;
+    /// The press went to the purchase dot: its release must not open the app.
+    bool m_dotPressed = false;
 };
 
 } // namespace korvane

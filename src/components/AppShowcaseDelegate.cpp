@@ -3,7 +3,9 @@
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
 #include "components/ImageLoader.h"
+#include "components/ItemPainting.h"
 #include "components/OwnedBadge.h"
+#include "components/PriceTagWithPurchases.h"
 #include "components/RankChangeBadge.h"
 #include "components/RatingStars.h"
 #include "components/ShowcaseRowStates.h"
@@ -40,6 +42,86 @@ void drawFitted(QPainter& painter, const QImage& image, const QRectF& frame)
     QRectF target(QPointF(0, 0), size);
     target.moveCenter(frame.center());
     painter.drawImage(target, image);
+}
+
+/// Where the header's parts go.
+struct ShowcaseHeaderLayout
+{
+    QRectF artwork;
+    std::optional<QRectF> newBadge;
+    std::optional<QRectF> editorsChoice;
+    QPointF tag;
+    QRectF dot;
+    std::optional<QRectF> rank;
+    std::optional<QRectF> change;
+    std::optional<QRectF> owned;
+    QRectF name;
+    std::optional<QRectF> secondLine;
+    QPointF starsOrigin;
+    QRectF stars;
+};
+
+ShowcaseHeaderLayout showcaseHeaderLayout(const QRectF& rect, const AppItem& item, bool showsNew)
+{
+    using Row = AppShowcaseDelegate;
+    const ITunesApp& app = *item.app;
+    ShowcaseHeaderLayout layout;
+    layout.artwork = QRectF(rect.topLeft(), QSizeF(Row::kArtworkSize, Row::kArtworkSize));
+    const QRectF& artwork = layout.artwork;
+    if (showsNew) {
+        const QSizeF size = NewAppBadge::size();
+        layout.newBadge = QRectF(QPointF(artwork.right() + 6 - size.width(), artwork.top() - 5), size);
+    }
+    if (ItemPainting::hasEditorsChoice(app)) {
+        const double side = ItemPainting::editorsChoiceSide();
+        QRectF mark(0, 0, side, side);
+        mark.moveCenter(QPointF(artwork.right() + 4 - side / 2, artwork.bottom() + 3 - side / 2));
+        layout.editorsChoice = mark;
+    }
+    const QSizeF tag = PriceTagWithPurchases::size(app, kShowcasePriceBadge);
+    layout.tag = QPointF(rect.right() - tag.width(), rect.top());
+    layout.dot = PriceTagWithPurchases::dotRect(layout.tag, app, kShowcasePriceBadge);
+
+    double x = artwork.right() + 12;
+    const double right = rect.right() - tag.width() - 8;
+    const QFontMetricsF nameMetrics(showcaseNameFont());
+    double y = rect.top();
+    const double lineCentre = y + nameMetrics.height() / 2;
+    if (item.rank) {
+        const QFontMetricsF metrics(showcaseRankFont());
+        const double width = metrics.horizontalAdvance(Formatters::plainInteger(*item.rank));
+        layout.rank = QRectF(x, lineCentre - metrics.height() / 2, width + 1, metrics.height());
+        x += width + 6;
+        const QSizeF badge = RankChangeBadge::size(item.change);
+        if (badge.width() > 0) {
+            layout.change = QRectF(QPointF(x, lineCentre - badge.height() / 2), badge);
+            x += badge.width() + 6;
+        }
+    }
+    if (item.isOwned) {
+        layout.owned = QRectF(x, lineCentre - OwnedBadge::kSide / 2, OwnedBadge::kSide, OwnedBadge::kSide);
+        x += OwnedBadge::kSide + 5;
+    }
+    layout.name = QRectF(x, y, std::max(0.0, right - x), nameMetrics.height());
+    y += nameMetrics.height() + 2;
+    const double textLeft = artwork.right() + 12;
+    if (AppShowcaseDelegate::secondLine(app)) {
+        const double height = QFontMetricsF(lineFont()).height();
+        layout.secondLine = QRectF(textLeft, y, std::max(0.0, right - textLeft), height);
+        y += height + 2;
+    }
+    const QSizeF stars = RatingStars::size(app.averageUserRating, app.userRatingCount);
+    layout.starsOrigin = QPointF(textLeft, y + 2);
+    layout.stars = QRectF(layout.starsOrigin, stars);
+    return layout;
+}
+
+QRectF showcaseHeaderRect(const QRectF& itemRect)
+{
+    const QRectF content = itemRect.adjusted(0.5, 0.5, -0.5, -0.5)
+                               .adjusted(AppShowcaseDelegate::kPadding, AppShowcaseDelegate::kPadding,
+                                         -AppShowcaseDelegate::kPadding, -AppShowcaseDelegate::kPadding);
+    return {content.topLeft(), QSizeF(content.width(), AppShowcaseDelegate::kArtworkSize)};
 }
 
 } // namespace
@@ -79,7 +161,7 @@ void AppShowcaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QRectF frame = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     ItemPainting::paintCardFrame(*painter, frame, 16, 0.35 + 0.55 * item.hover, 0.10 * item.hover, palette);
     const QRectF content = frame.adjusted(kPadding, kPadding, -kPadding, -kPadding);
-    paintHeader(*painter, QRectF(content.topLeft(), QSizeF(content.width(), kArtworkSize)), item, palette);
+    paintHeader(*painter, showcaseHeaderRect(QRectF(option.rect)), item, palette);
     const QRectF box(content.left(), content.top() + kArtworkSize + 14, content.width(),
                      content.width() / kPreviewRatio);
     paintPreview(*painter, box, *item.app, palette);
@@ -87,72 +169,70 @@ void AppShowcaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     emit itemPainted(index.row());
 }
 
+std::vector<ItemMarkArea> AppShowcaseDelegate::layoutMarks(const QRectF& rect, const AppItem& item) const
+{
+    using Mark = ItemMarkArea::Mark;
+    const ShowcaseHeaderLayout layout =
+        showcaseHeaderLayout(showcaseHeaderRect(rect), item, newBadge().shows(*item.app));
+    std::vector<ItemMarkArea> areas;
+    if (layout.newBadge) {
+        areas.push_back({Mark::newApp, *layout.newBadge});
+    }
+    if (layout.editorsChoice) {
+        areas.push_back({Mark::editorsChoice, *layout.editorsChoice});
+    }
+    if (!layout.dot.isEmpty()) {
+        areas.push_back({Mark::purchaseDot, layout.dot});
+    }
+    if (layout.change) {
+        areas.push_back({Mark::rankChange, *layout.change});
+    }
+    if (layout.owned) {
+        areas.push_back({Mark::owned, *layout.owned});
+    }
+    areas.push_back({Mark::rating, layout.stars});
+    return areas;
+}
+
 void AppShowcaseDelegate::paintHeader(QPainter& painter, const QRectF& rect, const AppItem& item,
                                       const QPalette& palette) const
 {
     const ITunesApp& app = *item.app;
-    const QRectF artwork(rect.topLeft(), QSizeF(kArtworkSize, kArtworkSize));
-    AppArtwork::paint(painter, artwork, item.artwork ? &*item.artwork : nullptr, palette);
-    if (newBadge().shows(app)) {
-        const QSizeF size = ItemPainting::newBadgeSize();
-        ItemPainting::paintNewBadge(painter, QPointF(artwork.right() + 6 - size.width(), artwork.top() - 5), palette);
+    const ShowcaseHeaderLayout layout = showcaseHeaderLayout(rect, item, newBadge().shows(app));
+    AppArtwork::paint(painter, layout.artwork, item.artwork ? &*item.artwork : nullptr, palette);
+    if (layout.newBadge) {
+        NewAppBadge::paint(painter, layout.newBadge->topLeft(), palette);
     }
-    if (ItemPainting::hasEditorsChoice(app)) {
-        const double half = ItemPainting::editorsChoiceSide() / 2;
-        ItemPainting::paintEditorsChoiceCorner(
-            painter, QPointF(artwork.right() + 4 - half, artwork.bottom() + 3 - half), palette);
+    if (layout.editorsChoice) {
+        ItemPainting::paintEditorsChoiceCorner(painter, layout.editorsChoice->center(), palette);
     }
-    const QSizeF tag = ItemPainting::priceTagSize(app, kShowcasePriceBadge);
-    ItemPainting::paintPriceTag(painter, QPointF(rect.right() - tag.width(), rect.top()), app, kShowcasePriceBadge,
-                                palette);
-
-    double x = artwork.right() + 12;
-    const double right = rect.right() - tag.width() - 8;
+    PriceTagWithPurchases::paint(painter, layout.tag, app, kShowcasePriceBadge, palette);
+    if (layout.rank) {
+        painter.setFont(showcaseRankFont());
+        painter.setPen(Theme::secondary(palette));
+        painter.drawText(*layout.rank, Qt::AlignLeft | Qt::AlignVCenter, Formatters::plainInteger(*item.rank));
+    }
+    if (layout.change) {
+        RankChangeBadge::paint(painter, layout.change->topLeft(), layout.change->height(), item.change, palette);
+    }
+    if (layout.owned) {
+        OwnedBadge::paint(painter, *layout.owned, palette);
+    }
     const QFont name = showcaseNameFont();
     const QFontMetricsF nameMetrics(name);
-    double y = rect.top();
-    const double lineCentre = y + nameMetrics.height() / 2;
-    if (item.rank) {
-        const QFont font = showcaseRankFont();
-        const QFontMetricsF metrics(font);
-        const QString number = Formatters::plainInteger(*item.rank);
-        painter.setFont(font);
-        painter.setPen(Theme::secondary(palette));
-        painter.drawText(
-            QRectF(x, lineCentre - metrics.height() / 2, metrics.horizontalAdvance(number) + 1, metrics.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, number);
-        x += metrics.horizontalAdvance(number) + 6;
-        const QSizeF badge = RankChangeBadge::size(item.change);
-        if (badge.width() > 0) {
-            RankChangeBadge::paint(painter, QPointF(x, lineCentre - badge.height() / 2), badge.height(), item.change,
-                                   palette);
-            x += badge.width() + 6;
-        }
-    }
-    if (item.isOwned) {
-        OwnedBadge::paint(painter, QRectF(x, lineCentre - OwnedBadge::kSide / 2, OwnedBadge::kSide, OwnedBadge::kSide),
-                          palette);
-        x += OwnedBadge::kSide + 5;
-    }
     painter.setFont(name);
     painter.setPen(Theme::primary(palette));
     painter.drawText(
-        QRectF(x, y, std::max(0.0, right - x), nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        nameMetrics.elidedText(QString::fromStdString(app.trackName), Qt::ElideRight, std::max(0.0, right - x)));
-    y += nameMetrics.height() + 2;
-    const double textLeft = artwork.right() + 12;
-    if (const auto line = secondLine(app)) {
+        layout.name, Qt::AlignLeft | Qt::AlignVCenter,
+        nameMetrics.elidedText(QString::fromStdString(app.trackName), Qt::ElideRight, layout.name.width()));
+    if (layout.secondLine) {
         const QFont font = lineFont();
-        const QFontMetricsF metrics(font);
         painter.setFont(font);
         painter.setPen(Theme::secondary(palette));
-        painter.drawText(QRectF(textLeft, y, std::max(0.0, right - textLeft), metrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(*line, Qt::ElideRight, std::max(0.0, right - textLeft)));
-        y += metrics.height() + 2;
+        painter.drawText(*layout.secondLine, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(font).elidedText(*secondLine(app), Qt::ElideRight, layout.secondLine->width()));
     }
-    const QSizeF stars = RatingStars::size(app.averageUserRating, app.userRatingCount);
-    RatingStars::paint(painter, QPointF(textLeft, y + 2), stars.height(), app.averageUserRating, app.userRatingCount,
+    RatingStars::paint(painter, layout.starsOrigin, layout.stars.height(), app.averageUserRating, app.userRatingCount,
                        palette);
 }
 

@@ -31,6 +31,9 @@ public:
     /// The text under the name: the tagline, else the category, else none.
     static std::optional<QString> secondLine(const ITunesApp& app);
 
+protected:
+    std::vector<ItemMarkArea> layoutMarks(const QRectF& rect, const AppItem& item) const override;
+
 private:
     void paintHeader(QPainter& painter, const QRectF& rect, const AppItem& item, const QPalette& palette) const;
     void paintPreview(QPainter& painter, const QRectF& box, const ITunesApp& app, const QPalette& palette) const;

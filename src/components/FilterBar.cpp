@@ -1,6 +1,7 @@
 #include "components/FilterBar.h"
 
 #include "app/AppState.h"
+#include "components/FilterForm.h"
 #include "components/Formatters.h"
 #include "components/IconTable.h"
 #include "components/Popover.h"
@@ -207,6 +208,7 @@ void FilterBar::setFilters(const AppFilters& filters)
     m_filters = filters;
     showFilters();
     showCount();
+    showFormValue();
 }
 
 void FilterBar::write(AppFilters filters)
@@ -214,7 +216,16 @@ void FilterBar::write(AppFilters filters)
     m_filters = std::move(filters);
     showFilters();
     showCount();
+    showFormValue();
     emit filtersChanged(m_filters);
+}
+
+// The open form shows the criteria however they changed: through it, a chip, or the page.
+void FilterBar::showFormValue()
+{
+    if (FilterForm* form = filterForm()) {
+        form->refresh();
+    }
 }
 
 void FilterBar::setSort(std::optional<SortOrder> sort)
@@ -253,11 +264,6 @@ void FilterBar::setEnriching(bool enriching)
     showCount();
 }
 
-void FilterBar::setFormFactory(FormFactory factory)
-{
-    m_formFactory = std::move(factory);
-}
-
 Platform FilterBar::effectivePlatform() const
 {
     return m_osPlatform.value_or(m_appState.platform());
@@ -273,6 +279,11 @@ bool FilterBar::isFilterPopoverOpen() const
     return m_popover->isVisible();
 }
 
+FilterForm* FilterBar::filterForm() const
+{
+    return m_popover->isVisible() ? qobject_cast<FilterForm*>(m_popover->content()) : nullptr;
+}
+
 void FilterBar::toggleFilterPopover()
 {
     if (m_popover->isVisible()) {
@@ -280,13 +291,11 @@ void FilterBar::toggleFilterPopover()
         return;
     }
     // A new form each time: its own entry state starts fresh, the criteria live here.
-    QWidget* form = nullptr;
-    if (m_formFactory) {
-        form = m_formFactory(
-            m_filters, [this](AppFilters filters) { write(std::move(filters)); }, m_genres, effectivePlatform(),
-            m_popover);
-    }
-    m_popover->setContent(form);
+    ValueBinding<AppFilters> binding{[this] { return m_filters; },
+                                     [this](AppFilters filters) {
+                                         write(std::move(filters));
+                                     }};
+    m_popover->setContent(new FilterForm(std::move(binding), m_genres, effectivePlatform(), m_popover));
     m_popover->showBelowAnchor();
 }
 

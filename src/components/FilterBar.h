@@ -22,6 +22,7 @@ class QToolButton;
 namespace korvane {
 
 class AppState;
+class FilterForm;
 class Popover;
 
 /// The one-line header above a result list: the Filters button with its popover, a row of removable
@@ -33,11 +34,6 @@ class FilterBar : public QWidget
     Q_OBJECT
 
 public:
-    /// Builds the form shown in the popover from the criteria, a way to write them, the genres to
-    /// offer and the platform the criteria refer to.
-    using FormFactory = std::function<QWidget*(const AppFilters& filters, std::function<void(AppFilters)> write,
-                                               const QStringList& genres, Platform platform, QWidget* parent)>;
-
     /// One removable chip: its text and what removing it resets.
     struct Chip
     {
@@ -60,12 +56,14 @@ public:
     void setCounts(std::int64_t shown, std::int64_t total);
     void setAvailableGenres(QStringList genres);
     void setEnriching(bool enriching);
-    void setFormFactory(FormFactory factory);
 
     Platform effectivePlatform() const;
 
+    /// Opens the popover with a fresh filter form over the bar's criteria, or closes it.
     void toggleFilterPopover();
     bool isFilterPopoverOpen() const;
+    /// The form in the open popover; null while it is closed.
+    FilterForm* filterForm() const;
 
     QToolButton* filtersButton() const { return m_filtersButton; }
 
@@ -98,6 +96,7 @@ private:
     void write(AppFilters filters);
     void showFilters();
     void showCount();
+    void showFormValue();
     void showSort();
     void showLayout();
     QWidget* makeChip(const Chip& chip);
@@ -111,7 +110,6 @@ private:
     std::int64_t m_total = 0;
     QStringList m_genres;
     bool m_enriching = false;
-    FormFactory m_formFactory;
 
     QToolButton* m_filtersButton;
     Popover* m_popover;

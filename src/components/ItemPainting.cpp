@@ -3,9 +3,6 @@
 #include "components/Symbols.h"
 #include "components/Theme.h"
 #include "models/ITunesApp.h"
-#include "models/MonetizationModel.h"
-#include "platform/SettingsKeys.h"
-#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -18,130 +15,11 @@ namespace korvane::ItemPainting {
 
 namespace {
 
-constexpr double kTagPadX = 9.0;
-constexpr double kTagPadY = 4.0;
-constexpr double kDotShift = 0.42;
 constexpr double kRosetteSymbol = 11.0;
 constexpr double kRosettePad = 3.0;
 constexpr double kRingWidth = 1.5;
 
-QFont tagFont()
-{
-    return Theme::font(Theme::TextStyle::caption, QFont::DemiBold);
-}
-
-bool isFree(const ITunesApp& app)
-{
-    return !app.price || *app.price == 0;
-}
-
-QColor dotTint(MonetizationModel model, const QPalette& palette)
-{
-    switch (model) {
-    case MonetizationModel::oneTimeOnly:
-    case MonetizationModel::subscriptionOrOneTime:
-        return Theme::teal(palette);
-    case MonetizationModel::subscriptionPresent:
-    case MonetizationModel::subscriptionOnly:
-        return Theme::purple(palette);
-    default:
-        return Theme::secondary(palette);
-    }
-}
-
 } // namespace
-
-NewBadgeSettings NewBadgeSettings::read(const UserDefaults& defaults)
-{
-    NewBadgeSettings settings;
-    settings.show = defaults.boolean(SettingsKeys::showNewBadge.key).value_or(SettingsKeys::showNewBadge.fallback);
-    const long long months =
-        defaults.integer(SettingsKeys::newAppMonths.key).value_or(SettingsKeys::newAppMonths.fallback);
-    settings.months = static_cast<int>(std::clamp<long long>(months, 0, 1200));
-    return settings;
-}
-
-bool NewBadgeSettings::shows(const ITunesApp& app) const
-{
-    return show && app.isNew(months);
-}
-
-QString purchaseDotSymbol(const ITunesApp& app)
-{
-    switch (monetizationModel(app)) {
-    case MonetizationModel::oneTimeOnly:
-    case MonetizationModel::subscriptionOrOneTime:
-        return QStringLiteral("lock.open.fill");
-    case MonetizationModel::extrasOnly:
-    case MonetizationModel::hasPurchases:
-        return QStringLiteral("cart.fill");
-    case MonetizationModel::subscriptionPresent:
-    case MonetizationModel::subscriptionOnly:
-        return QStringLiteral("arrow.triangle.2.circlepath");
-    default:
-        break;
-    }
-    return {};
-}
-
-QSizeF priceTagSize(const ITunesApp& app, double badgeSize)
-{
-    const QFontMetricsF metrics(tagFont());
-    const QString text = QString::fromStdString(app.priceText());
-    const double pad = kDotShift * badgeSize;
-    return {metrics.horizontalAdvance(text) + 2 * kTagPadX + pad, metrics.height() + 2 * kTagPadY + pad};
-}
-
-void paintPriceTag(QPainter& painter, QPointF origin, const ITunesApp& app, double badgeSize, const QPalette& palette)
-{
-    const QFont font = tagFont();
-    const QFontMetricsF metrics(font);
-    const QString text = QString::fromStdString(app.priceText());
-    const double pad = kDotShift * badgeSize;
-    const QRectF capsule(origin.x(), origin.y() + pad, metrics.horizontalAdvance(text) + 2 * kTagPadX,
-                         metrics.height() + 2 * kTagPadY);
-    const QColor tint = isFree(app) ? Theme::green(palette) : Theme::blue(palette);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::withOpacity(tint, isFree(app) ? 0.16 : 0.14));
-    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    painter.setFont(font);
-    painter.setPen(tint);
-    painter.drawText(capsule, Qt::AlignCenter, text);
-    const QString symbol = purchaseDotSymbol(app);
-    if (!symbol.isEmpty()) {
-        const QRectF dot(capsule.right() - badgeSize + pad, capsule.top() - pad, badgeSize, badgeSize);
-        painter.setBrush(dotTint(monetizationModel(app), palette));
-        painter.setPen(QPen(Theme::windowBackground(palette), kRingWidth));
-        painter.drawEllipse(dot.adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2));
-        const double side = 0.52 * badgeSize;
-        QRectF glyph(0, 0, side, side);
-        glyph.moveCenter(dot.center());
-        Symbols::paint(painter, symbol, glyph, Qt::white);
-    }
-    painter.restore();
-}
-
-QSizeF newBadgeSize()
-{
-    const QFontMetricsF metrics(Theme::fixedFont(8, QFont::Bold));
-    return {metrics.horizontalAdvance(QStringLiteral("NEW")) + 8, metrics.height() + 2};
-}
-
-void paintNewBadge(QPainter& painter, QPointF origin, const QPalette& palette)
-{
-    const QRectF capsule(origin, newBadgeSize());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::blue(palette));
-    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    painter.setFont(Theme::fixedFont(8, QFont::Bold));
-    painter.setPen(Qt::white);
-    painter.drawText(capsule, Qt::AlignCenter, QStringLiteral("NEW"));
-    painter.restore();
-}
 
 bool hasEditorsChoice(const ITunesApp& app)
 {

@@ -9,34 +9,11 @@ class QPainter;
 
 namespace korvane {
 
-class UserDefaults;
 struct ITunesApp;
 
-/// The small marks that list items draw around an app, in the painted form that item delegates
-/// use: the price tag with its purchase dot, the "NEW" capsule and the editors'-choice corner.
+/// What list items paint around an app, in the painted form that item delegates use: the
+/// editors'-choice corner, card faces, rounded fills, elided text and section headers.
 namespace ItemPainting {
-
-/// Whether and how recent an app must be to carry the "NEW" capsule ("showNewBadge", "newAppMonths").
-struct NewBadgeSettings
-{
-    bool show = true;
-    int months = 3;
-
-    static NewBadgeSettings read(const UserDefaults& defaults);
-    bool shows(const ITunesApp& app) const;
-};
-
-/// The price tag (caption semibold, padded 9 and 4, on a green or blue capsule) with room for the
-/// purchase dot of diameter `badgeSize` on its top-trailing corner.
-QSizeF priceTagSize(const ITunesApp& app, double badgeSize);
-/// Draws it with its top-left corner at `origin`.
-void paintPriceTag(QPainter& painter, QPointF origin, const ITunesApp& app, double badgeSize, const QPalette& palette);
-/// The dot's symbol and help text for the app's purchase model; empty when no dot is drawn.
-QString purchaseDotSymbol(const ITunesApp& app);
-
-/// The "NEW" capsule.
-QSizeF newBadgeSize();
-void paintNewBadge(QPainter& painter, QPointF origin, const QPalette& palette);
 
 /// The compact editors'-choice mark (a rosette on an indigo circle, ringed in the window colour);
 /// nothing for an app without an editorial badge.

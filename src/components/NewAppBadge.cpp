@@ -1,45 +1,68 @@
 #include "components/NewAppBadge.h"
 
-#include "app/AppDefaults.h"
+#include "components/Theme.h"
+#include "components/ViewTints.h"
+#include "models/ITunesApp.h"
+#include "platform/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace korvane {
 
 namespace {
 
-const std::string kMonthsKey = "newAppMonths";
-const std::string kShowKey = "showNewBadge";
+constexpr double kNewBadgePadX = 5.0;
+constexpr double kNewBadgePadY = 2.0;
+
+QFont badgeFont()
+{
+    return Theme::fixedFont(9, QFont::ExtraBold);
+}
+
+QString badgeText()
+{
+    return NewAppBadge::tr("NEW");
+}
 
 } // namespace
 
-NewAppBadge::NewAppBadge(ITunesApp app, AppDefaults& defaults, QWidget* parent)
-    : CapsuleBadge(parent)
-    , m_app(std::move(app))
-    , m_defaults(defaults)
-    , m_now([] { return Date::now(); })
+NewAppBadge::Settings NewAppBadge::Settings::read(const UserDefaults& defaults)
 {
-    Look look;
-    look.tint = ViewTints::Tint::pink;
-    look.fill = Fill::filled;
-    look.pointSize = 9;
-    look.weight = QFont::Black;
-    look.padding = QMargins(5, 2, 5, 2);
-    setLook(look);
-    setText(tr("NEW"));
-    connect(&m_defaults, &AppDefaults::changed, this, [this](const QString& key) {
-        if (key == QString::fromStdString(kMonthsKey) || key == QString::fromStdString(kShowKey)) {
-            refresh();
-        }
-    });
-    refresh();
+    Settings settings;
+    settings.show = defaults.boolean(SettingsKeys::showNewBadge.key).value_or(SettingsKeys::showNewBadge.fallback);
+    const long long months =
+        defaults.integer(SettingsKeys::newAppMonths.key).value_or(SettingsKeys::newAppMonths.fallback);
+    settings.months = static_cast<int>(std::clamp<long long>(months, 0, 1200));
+    return settings;
 }
 
-void NewAppBadge::setClock(std::function<Date()> now)
+bool NewAppBadge::Settings::shows(const ITunesApp& app, Date now) const
 {
-    m_now = std::move(now);
-    refresh();
+    return show && app.isNew(months, now);
+}
+
+QSizeF NewAppBadge::size()
+{
+    const QFontMetricsF metrics(badgeFont());
+    return {metrics.horizontalAdvance(badgeText()) + 2 * kNewBadgePadX, metrics.height() + 2 * kNewBadgePadY};
+}
+
+void NewAppBadge::paint(QPainter& painter, QPointF origin, const QPalette& palette)
+{
+    const QRectF capsule(origin, size());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ViewTints::gradient(ViewTints::Tint::pink, palette, capsule));
+    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    painter.setFont(badgeFont());
+    painter.setPen(Qt::white);
+    painter.drawText(capsule, Qt::AlignCenter, badgeText());
+    painter.restore();
 }
 
 QString NewAppBadge::helpText(const ITunesApp& app, Date now)
@@ -53,17 +76,6 @@ QString NewAppBadge::helpText(const ITunesApp& app, Date now)
     }
     const auto count = static_cast<long long>(months);
     return count == 1 ? tr("Released 1 month ago") : tr("Released %1 months ago").arg(count);
-}
-
-void NewAppBadge::refresh()
-{
-    const bool enabled = m_defaults.boolean(kShowKey, true);
-    const long long stored = m_defaults.defaults().integer(kMonthsKey).value_or(kDefaultMonths);
-    const int months = static_cast<int>(std::clamp<long long>(stored, 0, std::numeric_limits<int>::max() / 2));
-    m_shown = enabled && m_app.isNew(months, m_now());
-    setToolTip(helpText(m_app, m_now()));
-    setAccessibleName(tr("New"));
-    setVisible(m_shown);
 }
 
 } // namespace korvane

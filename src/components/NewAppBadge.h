@@ -1,40 +1,43 @@
 #pragma once
 
-#include "components/CapsuleBadge.h"
-#include "models/ITunesApp.h"
+#include "models/Date.h"
 
-#include <functional>
+#include <QCoreApplication>
+#include <QPalette>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
 
 namespace korvane {
 
-class AppDefaults;
+class UserDefaults;
+struct ITunesApp;
 
-/// A pink "NEW" capsule for an app released within the user's chosen number of months; it follows the
-/// "newAppMonths" and "showNewBadge" settings while it is shown.
-class NewAppBadge : public CapsuleBadge
+/// The pink "NEW" capsule that the result list's items paint on an app released within the user's
+/// chosen number of months, and its help text.
+class NewAppBadge
 {
-    Q_OBJECT
+    Q_DECLARE_TR_FUNCTIONS(NewAppBadge)
 
 public:
-    static constexpr int kDefaultMonths = 3;
+    /// Whether and how recent an app must be to carry the capsule ("showNewBadge", "newAppMonths").
+    struct Settings
+    {
+        bool show = true;
+        int months = 3;
 
-    NewAppBadge(ITunesApp app, AppDefaults& defaults, QWidget* parent = nullptr);
+        static Settings read(const UserDefaults& defaults);
+        bool shows(const ITunesApp& app, Date now = Date::now()) const;
+    };
 
-    /// The clock the app's age is measured against; the system clock unless a test sets another.
-    void setClock(std::function<Date()> now);
-
-    bool isShown() const { return m_shown; }
+    /// "NEW" at 9 points heavy, padded 5 points across and 2 up and down.
+    static QSizeF size();
+    /// Draws the capsule with its top-left corner at `origin`.
+    static void paint(QPainter& painter, QPointF origin, const QPalette& palette);
 
     /// "Released 2 months ago", "Released less than a month ago", or "Recently released".
     static QString helpText(const ITunesApp& app, Date now);
-
-private:
-    void refresh();
-
-    ITunesApp m_app;
-    AppDefaults& m_defaults;
-    std::function<Date()> m_now;
-    bool m_shown = false;
 };
 
 } // namespace korvane

@@ -1,24 +1,51 @@
 #include "components/PriceTag.h"
 
-namespace korvane {
+#include "components/Theme.h"
+#include "models/ITunesApp.h"
 
-PriceTag::PriceTag(const ITunesApp& app, QWidget* parent)
-    : CapsuleBadge(parent)
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace korvane::PriceTag {
+
+namespace {
+
+constexpr double kPriceTagPadX = 9.0;
+constexpr double kPriceTagPadY = 4.0;
+
+QFont tagFont()
 {
-    const bool free = isFree(app);
-    Look look;
-    look.tint = free ? ViewTints::Tint::green : ViewTints::Tint::blue;
-    look.washOpacity = free ? 0.16 : 0.14;
-    look.weight = QFont::DemiBold;
-    look.padding = QMargins(9, 4, 9, 4);
-    setLook(look);
-    setText(QString::fromStdString(app.priceText()));
-    setAccessibleName(text());
+    return Theme::font(Theme::TextStyle::caption, QFont::DemiBold);
 }
 
-bool PriceTag::isFree(const ITunesApp& app)
+} // namespace
+
+bool isFree(const ITunesApp& app)
 {
     return !app.price || *app.price == 0;
 }
 
-} // namespace korvane
+QSizeF size(const ITunesApp& app)
+{
+    const QFontMetricsF metrics(tagFont());
+    return {metrics.horizontalAdvance(QString::fromStdString(app.priceText())) + 2 * kPriceTagPadX,
+            metrics.height() + 2 * kPriceTagPadY};
+}
+
+void paint(QPainter& painter, QPointF origin, const ITunesApp& app, const QPalette& palette)
+{
+    const QRectF capsule(origin, size(app));
+    const bool free = isFree(app);
+    const QColor tint = free ? Theme::green(palette) : Theme::blue(palette);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::withOpacity(tint, free ? 0.16 : 0.14));
+    painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    painter.setFont(tagFont());
+    painter.setPen(tint);
+    painter.drawText(capsule, Qt::AlignCenter, QString::fromStdString(app.priceText()));
+    painter.restore();
+}
+
+} // namespace korvane::PriceTag

@@ -1,19 +1,26 @@
 #pragma once
 
-#include "components/CapsuleBadge.h"
-#include "models/ITunesApp.h"
+#include <QPalette>
+#include <QRectF>
+
+class QPainter;
 
 namespace korvane {
 
-/// An app's price in a tinted capsule: green when the app is free (no price, or exactly 0), else blue.
-class PriceTag : public CapsuleBadge
-{
-    Q_OBJECT
+struct ITunesApp;
 
-public:
-    explicit PriceTag(const ITunesApp& app, QWidget* parent = nullptr);
+/// An app's price in a tinted capsule, as the result list's items paint it: green when the app is free
+/// (no price, or exactly 0), else blue.
+namespace PriceTag {
 
-    static bool isFree(const ITunesApp& app);
-};
+bool isFree(const ITunesApp& app);
+
+/// The capsule's size: the price text in caption semibold, padded 9 points across and 4 up and down.
+QSizeF size(const ITunesApp& app);
+
+/// Draws the capsule with its top-left corner at `origin`.
+void paint(QPainter& painter, QPointF origin, const ITunesApp& app, const QPalette& palette);
+
+} // namespace PriceTag
 
 } // namespace korvane

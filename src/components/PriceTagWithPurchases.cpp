@@ -2,48 +2,36 @@
 
 #include "components/PriceTag.h"
 #include "components/PurchaseIndicatorDot.h"
+#include "models/ITunesApp.h"
 
-#include <cmath>
+namespace korvane::PriceTagWithPurchases {
 
-namespace korvane {
-
-PriceTagWithPurchases::PriceTagWithPurchases(const ITunesApp& app, int badgeSize, PurchaseDetailsContext context,
-                                             QWidget* parent)
-    : QWidget(parent)
-    , m_badgeSize(badgeSize)
-    , m_tag(new PriceTag(app, this))
-    , m_dot(new PurchaseIndicatorDot(app, badgeSize, std::move(context), this))
+double overhang(double badgeSize)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFixedSize(sizeHint());
-    place();
+    return 0.42 * badgeSize;
 }
 
-int PriceTagWithPurchases::overhang() const
+QSizeF size(const ITunesApp& app, double badgeSize)
 {
-    return static_cast<int>(std::lround(0.42 * m_badgeSize));
+    return PriceTag::size(app) + QSizeF(overhang(badgeSize), overhang(badgeSize));
 }
 
-QSize PriceTagWithPurchases::sizeHint() const
+QRectF dotRect(QPointF origin, const ITunesApp& app, double badgeSize)
 {
-    return m_tag->sizeHint() + QSize(overhang(), overhang());
-}
-
-void PriceTagWithPurchases::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    place();
-}
-
-void PriceTagWithPurchases::place()
-{
-    const QSize tag = m_tag->sizeHint();
-    const bool leftToRight = layoutDirection() == Qt::LeftToRight;
-    m_tag->setGeometry(QRect(QPoint(leftToRight ? 0 : overhang(), overhang()), tag));
+    if (!PurchaseIndicatorDot::presentation(monetizationModel(app))) {
+        return {};
+    }
     // The dot's trailing and top edges sit overhang() beyond the tag's corner.
-    const int dotX = leftToRight ? tag.width() + overhang() - m_badgeSize : 0;
-    m_dot->setGeometry(dotX, 0, m_badgeSize, m_badgeSize);
-    m_dot->raise();
+    const double tagRight = origin.x() + PriceTag::size(app).width();
+    return {tagRight + overhang(badgeSize) - badgeSize, origin.y(), badgeSize, badgeSize};
 }
 
-} // namespace korvane
+void paint(QPainter& painter, QPointF origin, const ITunesApp& app, double badgeSize, const QPalette& palette)
+{
+    PriceTag::paint(painter, origin + QPointF(0, overhang(badgeSize)), app, palette);
+    if (const QRectF dot = dotRect(origin, app, badgeSize); !dot.isEmpty()) {
+        PurchaseIndicatorDot::paint(painter, dot, monetizationModel(app), palette);
+    }
+}
+
+} // namespace korvane::PriceTagWithPurchases

@@ -1,43 +1,30 @@
 #pragma once
 
-#include "components/PurchaseDetailsContext.h"
-#include "models/ITunesApp.h"
+#include <QPalette>
+#include <QRectF>
 
-#include <QWidget>
+class QPainter;
 
 namespace korvane {
 
-class PriceTag;
-class PurchaseIndicatorDot;
+struct ITunesApp;
 
-/// The price tag with the purchase indicator dot straddling its top-trailing corner. The room for the
-/// dot is kept above and after the tag even when the app has no dot, so tags line up.
-class PriceTagWithPurchases : public QWidget
-{
-    Q_OBJECT
+/// The price tag with the purchase dot of diameter `badgeSize` straddling its top-trailing corner, as
+/// the result list's items paint it. Room for the dot is kept above and after the tag even when the app
+/// has no dot, so that tags line up.
+namespace PriceTagWithPurchases {
 
-public:
-    PriceTagWithPurchases(const ITunesApp& app, int badgeSize, PurchaseDetailsContext context = {},
-                          QWidget* parent = nullptr);
+/// How far the dot reaches past the tag's corner, up and to the trailing side.
+double overhang(double badgeSize);
 
-    PriceTag* tag() const { return m_tag; }
+QSizeF size(const ITunesApp& app, double badgeSize);
 
-    PurchaseIndicatorDot* dot() const { return m_dot; }
+/// The dot's square when the whole is drawn with its top-left corner at `origin`; empty when the app
+/// has no dot.
+QRectF dotRect(QPointF origin, const ITunesApp& app, double badgeSize);
 
-    /// How far the dot reaches past the tag's corner, up and to the trailing side.
-    int overhang() const;
+void paint(QPainter& painter, QPointF origin, const ITunesApp& app, double badgeSize, const QPalette& palette);
 
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void place();
-
-    int m_badgeSize;
-    PriceTag* m_tag;
-    PurchaseIndicatorDot* m_dot;
-};
+} // namespace PriceTagWithPurchases
 
 } // namespace korvane

@@ -71,11 +71,16 @@ PurchaseDetailsPopover::~PurchaseDetailsPopover()
 
 void PurchaseDetailsPopover::popUp(QWidget* anchor)
 {
+    popUp(anchor, anchor->rect());
+}
+
+void PurchaseDetailsPopover::popUp(QWidget* anchor, const QRect& area)
+{
     adjustSize();
-    QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2 - width() / 2, anchor->height() + 4));
+    QPoint below = anchor->mapToGlobal(QPoint(area.center().x() - width() / 2, area.bottom() + 5));
     if (const QScreen* screen = anchor->screen()) {
-        const QRect area = screen->availableGeometry();
-        below.setX(std::clamp(below.x(), area.left(), std::max(area.left(), area.right() - width())));
+        const QRect available = screen->availableGeometry();
+        below.setX(std::clamp(below.x(), available.left(), std::max(available.left(), available.right() - width())));
     }
     move(below);
     show();

@@ -32,11 +32,15 @@ public:
 
     /// Shows the popover below the anchor and starts loading the purchases.
     void popUp(QWidget* anchor);
+    /// Shows it below a part of the anchor, in the anchor's coordinates: a mark the anchor paints.
+    void popUp(QWidget* anchor, const QRect& area);
 
     /// What a click on a badge that opens the popover does: closes the open one, or opens a new one.
     static void toggle(QPointer<PurchaseDetailsPopover>& open, QWidget* anchor, const ITunesApp& app,
                        MonetizationModel model, const std::vector<InAppPurchase>& preloaded,
                        const PurchaseDetailsContext& context);
+
+    const ITunesApp& app() const { return m_app; }
 
     /// The model of the loaded purchases once there are any, else the opener's.
     MonetizationModel effectiveModel() const;

@@ -1,8 +1,18 @@
 #include "components/PurchaseIndicatorDot.h"
 
-#include "components/PurchaseDetailsPopover.h"
+#include "components/Symbols.h"
+#include "components/Theme.h"
+
+#include <QPainter>
 
 namespace korvane {
+
+namespace {
+
+constexpr double kDotRingWidth = 1.5;
+constexpr double kSymbolShare = 0.52;
+
+} // namespace
 
 using Tint = ViewTints::Tint;
 
@@ -34,33 +44,35 @@ std::optional<PurchaseIndicatorDot::Presentation> PurchaseIndicatorDot::presenta
     return std::nullopt;
 }
 
-PurchaseIndicatorDot::PurchaseIndicatorDot(const ITunesApp& app, int size, PurchaseDetailsContext context,
-                                           QWidget* parent)
-    : CapsuleBadge(parent)
-    , m_app(app)
-    , m_model(monetizationModel(app))
-    , m_context(std::move(context))
+QString PurchaseIndicatorDot::toolTip(MonetizationModel model)
 {
-    const auto look = presentation(m_model);
-    m_shown = look.has_value();
-    Look dot;
-    dot.circle = true;
-    dot.diameter = size;
-    dot.fill = Fill::filled;
-    dot.ringed = true;
-    dot.weight = QFont::Bold;
-    if (look) {
-        dot.tint = look->tint;
-        setSymbol(look->symbol);
-        setToolTip(tr("%1 — click for details").arg(look->help));
-        setAccessibleName(look->help);
+    const auto look = presentation(model);
+    return look ? tr("%1 — click for details").arg(look->help) : QString();
+}
+
+void PurchaseIndicatorDot::paint(QPainter& painter, const QRectF& square, MonetizationModel model,
+                                 const QPalette& palette)
+{
+    const auto look = presentation(model);
+    if (!look) {
+        return;
     }
-    setLook(dot);
-    setFixedSize(size, size);
-    setVisible(m_shown);
-    setInteractive(m_shown && m_context.isComplete());
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { PurchaseDetailsPopover::toggle(m_popover, this, m_app, m_model, {}, m_context); });
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.28f));
+    painter.drawEllipse(square.translated(0, 0.5));
+    painter.setBrush(ViewTints::gradient(look->tint, palette, square));
+    painter.drawEllipse(square);
+    const double side = kSymbolShare * square.width();
+    QRectF glyph(0, 0, side, side);
+    glyph.moveCenter(square.center());
+    Symbols::paint(painter, look->symbol, glyph, Qt::white);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Theme::windowBackground(palette), kDotRingWidth));
+    const double inset = kDotRingWidth / 2;
+    painter.drawEllipse(square.adjusted(inset, inset, -inset, -inset));
+    painter.restore();
 }
 
 } // namespace korvane

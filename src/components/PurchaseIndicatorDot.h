@@ -1,22 +1,22 @@
 #pragma once
 
-#include "components/CapsuleBadge.h"
-#include "components/PurchaseDetailsContext.h"
-#include "components/PurchaseDetailsPopover.h"
-#include "models/ITunesApp.h"
+#include "components/ViewTints.h"
 #include "models/MonetizationModel.h"
 
-#include <QPointer>
+#include <QCoreApplication>
+#include <QString>
 #include <optional>
+
+class QPainter;
 
 namespace korvane {
 
-/// A small round badge that tells how an app sells things inside; a click opens the purchase details
-/// popover, which reads the app's purchases itself. Nothing is drawn for apps that sell nothing inside or
-/// whose purchases are unknown.
-class PurchaseIndicatorDot : public CapsuleBadge
+/// The small round mark on a price tag that tells how an app sells things inside. The result list's
+/// items paint it and give it a hit area of its own: a click on it opens the purchase details popover.
+/// Nothing is drawn for apps that sell nothing inside or whose purchases are unknown.
+class PurchaseIndicatorDot
 {
-    Q_OBJECT
+    Q_DECLARE_TR_FUNCTIONS(PurchaseIndicatorDot)
 
 public:
     struct Presentation
@@ -29,19 +29,12 @@ public:
     /// Nothing for paidOnce, free and unknown.
     static std::optional<Presentation> presentation(MonetizationModel model);
 
-    PurchaseIndicatorDot(const ITunesApp& app, int size, PurchaseDetailsContext context = {},
-                         QWidget* parent = nullptr);
+    /// The help text followed by " — click for details"; empty when no dot is drawn.
+    static QString toolTip(MonetizationModel model);
 
-    bool isShown() const { return m_shown; }
-
-    PurchaseDetailsPopover* popover() const { return m_popover; }
-
-private:
-    ITunesApp m_app;
-    MonetizationModel m_model;
-    PurchaseDetailsContext m_context;
-    bool m_shown = false;
-    QPointer<PurchaseDetailsPopover> m_popover;
+    /// Draws the dot of the model filling the square: the symbol in white on the tint, ringed in the
+    /// window colour, with a faint shadow below.
+    static void paint(QPainter& painter, const QRectF& square, MonetizationModel model, const QPalette& palette);
 };
 
 } // namespace korvane

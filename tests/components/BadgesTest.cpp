@@ -5,11 +5,16 @@
 #include "components/PriceTag.h"
 #include "components/PriceTagWithPurchases.h"
 #include "components/PurchaseIndicatorDot.h"
+#include "components/Theme.h"
 #include "components/TintedSymbol.h"
+#include "components/ViewTints.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <cstdlib>
+#include <functional>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -51,6 +56,46 @@ ITunesApp device(std::optional<std::string> kind, std::optional<std::vector<std:
     return app;
 }
 
+/// A picture of what `paint` draws on a white 120 × 40 canvas.
+QImage painted(const std::function<void(QPainter&)>& paint)
+{
+    QImage image(120, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paint(painter);
+    return image;
+}
+
+/// Whether two colours have the same hue, give or take the rounding of blending.
+bool sameHue(const QColor& a, const QColor& b)
+{
+    const int ha = a.toHsv().hue();
+    const int hb = b.toHsv().hue();
+    return ha >= 0 && hb >= 0 && std::abs(ha - hb) <= 3;
+}
+
+/// Draws the painted marks, as the result list's items do.
+class PaintedMarks : public QWidget
+{
+public:
+    explicit PaintedMarks(ITunesApp app)
+        : m_app(std::move(app))
+    {
+        setFixedSize(160, 30);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        PriceTagWithPurchases::paint(painter, QPointF(4, 2), m_app, 13, palette());
+        NewAppBadge::paint(painter, QPointF(110, 8), palette());
+    }
+
+private:
+    ITunesApp m_app;
+};
+
 } // namespace
 
 class BadgesTest : public QObject
@@ -62,6 +107,7 @@ private slots:
     void priceTag();
     void dotSitsOnTheTagCorner();
     void dotCases();
+    void newCapsuleIsPinkAndHeavy();
     void editorsChoice();
     void newAppHelp_data();
     void newAppHelp();
@@ -91,32 +137,37 @@ void BadgesTest::priceTag()
     QFETCH(QString, formatted);
     QFETCH(QString, text);
     QFETCH(bool, free);
-    PriceTag tag(priced(price, formatted.isNull() ? std::nullopt : std::optional(formatted.toStdString())));
-    QCOMPARE(tag.text(), text);
-    QCOMPARE(tag.look().tint, free ? ViewTints::Tint::green : ViewTints::Tint::blue);
-    QCOMPARE(tag.look().washOpacity, free ? 0.16 : 0.14);
+    const ITunesApp app = priced(price, formatted.isNull() ? std::nullopt : std::optional(formatted.toStdString()));
+    QCOMPARE(QString::fromStdString(app.priceText()), text);
+    QCOMPARE(PriceTag::isFree(app), free);
+    const QPalette palette;
+    const QImage image = painted([&](QPainter& painter) { PriceTag::paint(painter, QPointF(0, 0), app, palette); });
+    // The capsule's wash, just inside its leading end.
+    const QSizeF size = PriceTag::size(app);
+    const QColor wash = image.pixelColor(QPoint(static_cast<int>(size.height() / 2), 2));
+    const QColor tint = ViewTints::color(free ? ViewTints::Tint::green : ViewTints::Tint::blue, palette);
+    QVERIFY2(sameHue(wash, tint), qPrintable(wash.name()));
 }
 
 void BadgesTest::dotSitsOnTheTagCorner()
 {
+    const QPointF origin(10, 20);
     ITunesApp paid = priced(4.99, "$4.99");
     paid.hasInAppPurchases = false;
-    PriceTagWithPurchases plain(paid, 13);
-    QVERIFY(!plain.dot()->isShown());
-    QCOMPARE(plain.overhang(), 5);
-    QCOMPARE(plain.tag()->geometry().topLeft(), QPoint(0, 5));
-    QCOMPARE(plain.size(), plain.tag()->sizeHint() + QSize(5, 5));
+    QVERIFY(PriceTagWithPurchases::dotRect(origin, paid, 13).isEmpty());
+    QCOMPARE(PriceTagWithPurchases::overhang(13), 0.42 * 13);
+    // The room for the dot stays, so tags with and without one line up.
+    QCOMPARE(PriceTagWithPurchases::size(paid, 13), PriceTag::size(paid) + QSizeF(0.42 * 13, 0.42 * 13));
 
     ITunesApp subscribed = paid;
     subscribed.hasInAppPurchases = true;
     subscribed.hasSubscription = true;
-    PriceTagWithPurchases withDot(subscribed, 13);
-    QVERIFY(withDot.dot()->isShown());
-    const QRect tag = withDot.tag()->geometry();
-    const QRect dot = withDot.dot()->geometry();
-    QCOMPARE(dot.top(), tag.top() - 5);
-    QCOMPARE(dot.right(), tag.right() + 5);
-    QCOMPARE(dot.size(), QSize(13, 13));
+    const QRectF dot = PriceTagWithPurchases::dotRect(origin, subscribed, 13);
+    const double tagTop = origin.y() + 0.42 * 13;
+    const double tagRight = origin.x() + PriceTag::size(subscribed).width();
+    QCOMPARE(dot.size(), QSizeF(13, 13));
+    QCOMPARE(dot.top(), tagTop - 0.42 * 13);
+    QCOMPARE(dot.right(), tagRight + 0.42 * 13);
 }
 
 void BadgesTest::dotCases()
@@ -124,6 +175,7 @@ void BadgesTest::dotCases()
     QVERIFY(!PurchaseIndicatorDot::presentation(MonetizationModel::paidOnce));
     QVERIFY(!PurchaseIndicatorDot::presentation(MonetizationModel::free));
     QVERIFY(!PurchaseIndicatorDot::presentation(MonetizationModel::unknown));
+    QCOMPARE(PurchaseIndicatorDot::toolTip(MonetizationModel::unknown), QString());
     const auto only = *PurchaseIndicatorDot::presentation(MonetizationModel::subscriptionOnly);
     const auto present = *PurchaseIndicatorDot::presentation(MonetizationModel::subscriptionPresent);
     QCOMPARE(only.symbol, present.symbol);
@@ -134,15 +186,20 @@ void BadgesTest::dotCases()
     QCOMPARE(unlock.tint, ViewTints::Tint::teal);
     QCOMPARE(PurchaseIndicatorDot::presentation(MonetizationModel::subscriptionOrOneTime)->symbol, u"lock.open.fill"_s);
     QCOMPARE(PurchaseIndicatorDot::presentation(MonetizationModel::extrasOnly)->symbol, u"cart.fill"_s);
-
-    ITunesApp extras = priced(0, "Free");
-    extras.hasInAppPurchases = true;
-    extras.hasSubscription = false;
-    extras.hasUnlockPurchase = false;
-    PurchaseIndicatorDot dot(extras, 13);
-    QCOMPARE(dot.toolTip(),
+    QCOMPARE(PurchaseIndicatorDot::toolTip(MonetizationModel::extrasOnly),
              u"Sells extras — consumables or tips — rather than a way to unlock the app — click for details"_s);
-    QVERIFY(!dot.isInteractive()); // no catalog to read the purchases from
+}
+
+void BadgesTest::newCapsuleIsPinkAndHeavy()
+{
+    // Not the rank pill's blue "NEW" (new to the chart): pink, 9 points heavy, padded 5 and 2.
+    const QFontMetricsF metrics(Theme::fixedFont(9, QFont::ExtraBold));
+    QCOMPARE(NewAppBadge::size(), QSizeF(metrics.horizontalAdvance(u"NEW"_s) + 10, metrics.height() + 4));
+    const QPalette palette;
+    const QImage image = painted([&](QPainter& painter) { NewAppBadge::paint(painter, QPointF(0, 0), palette); });
+    const double height = NewAppBadge::size().height();
+    const QColor fill = image.pixelColor(QPoint(static_cast<int>(height / 2), static_cast<int>(height - 2)));
+    QVERIFY2(sameHue(fill, ViewTints::color(ViewTints::Tint::pink, palette)), qPrintable(fill.name()));
 }
 
 void BadgesTest::editorsChoice()
@@ -180,24 +237,24 @@ void BadgesTest::newAppHelp()
 void BadgesTest::newAppFollowsSettings()
 {
     AppDefaults defaults;
-    NewAppBadge fortyFive(released(45), defaults);
-    fortyFive.setClock([] { return kNow; });
-    QVERIFY(fortyFive.isShown()); // three months by default
+    const auto shows = [&defaults](const ITunesApp& app) {
+        return NewAppBadge::Settings::read(defaults.defaults()).shows(app, kNow);
+    };
+    const ITunesApp fortyFive = released(45);
+    const ITunesApp today = released(0);
+    QVERIFY(shows(fortyFive)); // three months by default
     defaults.set("newAppMonths", 1);
-    QVERIFY(!fortyFive.isShown());
+    QVERIFY(!shows(fortyFive));
     defaults.set("newAppMonths", 0);
-    NewAppBadge today(released(0), defaults);
-    today.setClock([] { return kNow; });
-    QVERIFY(!today.isShown());
+    QVERIFY(!shows(today));
     defaults.set("newAppMonths", -4);
-    QVERIFY(!today.isShown());
+    QVERIFY(!shows(today));
     defaults.set("newAppMonths", 3);
-    QVERIFY(today.isShown() && fortyFive.isShown());
+    QVERIFY(shows(today) && shows(fortyFive));
     defaults.setBoolean("showNewBadge", false);
-    QVERIFY(!today.isShown() && !fortyFive.isShown());
+    QVERIFY(!shows(today) && !shows(fortyFive));
     defaults.remove("showNewBadge");
-    QVERIFY(today.isShown());
-    QCOMPARE(today.text(), u"NEW"_s);
+    QVERIFY(shows(today));
 }
 
 void BadgesTest::platformMismatch_data()
@@ -265,18 +322,16 @@ void BadgesTest::symbolsAreDrawnInTheirTint()
 
 void BadgesTest::gallery()
 {
-    AppDefaults defaults;
     QWidget row;
     auto* layout = new QHBoxLayout(&row);
     ITunesApp subscribed = priced(4.99, "$4.99");
     subscribed.hasInAppPurchases = true;
     subscribed.hasSubscription = true;
     subscribed.releaseDate = Date::now();
-    layout->addWidget(new PriceTagWithPurchases(subscribed, 13, {}, &row));
-    layout->addWidget(new PriceTag(priced(0, "Free"), &row));
+    layout->addWidget(new PaintedMarks(subscribed));
+    layout->addWidget(new PaintedMarks(priced(0, "Free")));
     layout->addWidget(new EditorsChoiceBadge(u"Editors' Choice"_s, false, &row));
     layout->addWidget(new EditorsChoiceBadge(u"Editors' Choice"_s, true, &row));
-    layout->addWidget(new NewAppBadge(subscribed, defaults, &row));
     layout->addWidget(
         new PlatformMismatchBadge(device("software", std::vector<std::string>{"iphone"}), Platform::mac, false, &row));
     layout->addWidget(new PlatformMismatchBadge(device("mac-software", std::nullopt), Platform::iphone, true, &row));

@@ -3,12 +3,16 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "components/CountryPicker.h"
+#include "components/FilterForm.h"
 #include "components/PlatformPicker.h"
 #include "support/QtTestMain.h"
 
 #include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -272,32 +276,39 @@ private slots:
     void filtersButtonTogglesThePopoverWithAFreshForm()
     {
         FilterBar bar(*m_state);
-        int forms = 0;
-        QStringList seenGenres;
-        Platform seenPlatform = Platform::ipad;
-        bar.setFormFactory([&](const AppFilters&, std::function<void(AppFilters)> write, const QStringList& genres,
-                               Platform platform, QWidget* parent) -> QWidget* {
-            ++forms;
-            seenGenres = genres;
-            seenPlatform = platform;
-            AppFilters edited;
-            edited.price = PriceFilter::paid;
-            write(edited);
-            return new QLabel(QStringLiteral("form"), parent);
-        });
+        QSignalSpy written(&bar, &FilterBar::filtersChanged);
         bar.setAvailableGenres({QStringLiteral("Games")});
+        bar.setOsPlatform(Platform::iphone);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QVERIFY(bar.filterForm() == nullptr);
         bar.filtersButton()->click();
         QVERIFY(bar.isFilterPopoverOpen());
-        QCOMPARE(seenGenres, QStringList{QStringLiteral("Games")});
-        QCOMPARE(seenPlatform, Platform::mac);
+        QPointer<FilterForm> form = bar.filterForm();
+        QVERIFY(form != nullptr);
+        QCOMPARE(form->state().platform(), Platform::iphone);
+        auto* category = form->findChild<QComboBox*>(QStringLiteral("category"));
+        QCOMPARE(category->itemText(1), QStringLiteral("Games"));
+
+        // A choice in the form is the bar's at once: chip, button title and the page's signal.
+        form->findChild<QWidget*>(QStringLiteral("price"))->findChildren<QToolButton*>().at(2)->click();
         QCOMPARE(bar.filters().price, PriceFilter::paid);
         QCOMPARE(shownChips(bar), QStringList{QStringLiteral("Paid")});
+        QCOMPARE(bar.filtersButton()->text(), QStringLiteral("Filters (1)"));
+        QCOMPARE(written.size(), 1);
+
+        // A change from the page shows in the open form.
+        AppFilters fromPage;
+        fromPage.hideOwned = true;
+        bar.setFilters(fromPage);
+        QVERIFY(form->findChild<QCheckBox*>(QStringLiteral("hideOwned"))->isChecked());
+
         bar.toggleFilterPopover();
         QVERIFY(!bar.isFilterPopoverOpen());
+        QTRY_VERIFY(form.isNull());
         bar.toggleFilterPopover();
-        QCOMPARE(forms, 2);
+        QVERIFY(bar.filterForm() != nullptr);
+        QVERIFY(bar.filterForm() != form);
     }
 
     void platformPickerWritesTheState()

@@ -72,6 +72,34 @@ std::vector<ITunesApp> fixtureApps()
     return decodeSearchResponse(test::readOwnFixture("tour/library-apps.json")).results;
 }
 
+std::string catalogFlags(const test::RecordedRequest& request)
+{
+    std::string ids;
+    for (const auto& [name, value] : request.queryItems) {
+        if (name == "ids") {
+            ids = value;
+        }
+    }
+    std::string data;
+    std::size_t start = 0;
+    while (start < ids.size()) {
+        const auto end = std::min(ids.find(',', start), ids.size());
+        const std::string id = ids.substr(start, end - start);
+        std::string entry = R"({"id":")" + id + R"(","attributes":{"platformAttributes":{"ios":{)";
+        if (id == "1900000002") {
+            entry += R"("hasInAppPurchases":true}}},"views":{"top-in-app-purchasables":{"data":[)"
+                     R"({"attributes":{"isSubscription":true,"name":"Pro Monthly"}}]}}})";
+        } else if (id == "1900000003") {
+            entry += R"("hasInAppPurchases":false,"editorialBadgeInfo":{"nameForDisplay":"Editors' Choice"}}}}})";
+        } else {
+            entry += R"("hasInAppPurchases":false}}}})";
+        }
+        data += (data.empty() ? "" : ",") + entry;
+        start = end + 1;
+    }
+    return R"({"data":[)" + data + "]}";
+}
+
 void serveFixtures(test::FakeStore& store)
 {
     const auto apps = test::readOwnFixture("tour/library-apps.json");
@@ -86,6 +114,14 @@ void serveFixtures(test::FakeStore& store)
     // The first app's reviews, for the page of all reviews.
     store.answer("/api/apps/v1/catalog/us/apps/1900000001/reviews",
                  test::FakeReply::json(test::readOwnFixture("tour/reviews.json")));
+    // The catalog's flags of the lists' apps: the second sells a subscription, the third is an
+    // editors' choice, the rest sell nothing inside. Other reads of the same address stay unanswered.
+    store.answerWith("/api/apps/v1/catalog/us/apps", [](const test::RecordedRequest& request) {
+        if (request.query.find("views=top-in-app-purchasables") == std::string::npos) {
+            return test::FakeReply::withStatus(404);
+        }
+        return test::FakeReply::json(catalogFlags(request));
+    });
     // The second app's purchases, for the compare page.
     store.answer("/api/apps/v1/catalog/us/apps/1900000002",
                  test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));

@@ -11,7 +11,6 @@
 #include "components/AppResultsView.h"
 #include "components/ExpandableText.h"
 #include "components/FilterBar.h"
-#include "components/FilterForm.h"
 #include "components/HistoryDetailSheet.h"
 #include "components/HorizontalStrip.h"
 #include "components/ImageLoader.h"
@@ -72,9 +71,11 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
@@ -84,6 +85,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -754,6 +756,60 @@ void fillDeveloperSections(Tour& tour, AppDetailPage& page)
 
 } // namespace
 
+// A page's Filters button opened, as a user opens it: the form over the page's results.
+TourStop filterFormStop(const QString& name, std::function<FilterBar*(Tour&)> showPage)
+{
+    return {name,
+            [showPage = std::move(showPage)](Tour& tour) {
+                if (FilterBar* bar = showPage(tour)) {
+                    bar->filtersButton()->click();
+                }
+            },
+            [](Tour& tour) {
+                for (FilterBar* bar : tour.window.findChildren<FilterBar*>()) {
+                    if (bar->isFilterPopoverOpen()) {
+                        bar->toggleFilterPopover();
+                    }
+                }
+            }};
+}
+
+// Where the first item that has the mark paints it.
+std::optional<QPointF> firstMark(AppResultsView& results, ItemMarkArea::Mark mark)
+{
+    for (int row = 0; row < results.model().rowCount(); ++row) {
+        for (const ItemMarkArea& area : results.markAreas(row)) {
+            if (area.mark == mark) {
+                return area.rect.center();
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Rests the pointer on the first mark of that kind until its help shows.
+void hoverMark(AppResultsView& results, ItemMarkArea::Mark mark)
+{
+    if (const auto at = firstMark(results, mark)) {
+        QWidget* viewport = results.listView()->viewport();
+        QHelpEvent hover(QEvent::ToolTip, at->toPoint(), viewport->mapToGlobal(at->toPoint()));
+        QCoreApplication::sendEvent(viewport, &hover);
+    }
+}
+
+// Clicks the purchase dot of the first item that has one, as a pointer would.
+void clickPurchaseDot(AppResultsView& results)
+{
+    if (const auto at = firstMark(results, ItemMarkArea::Mark::purchaseDot)) {
+        QWidget* viewport = results.listView()->viewport();
+        const QPointF global = viewport->mapToGlobal(*at);
+        QMouseEvent press(QEvent::MouseButtonPress, *at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, *at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &release);
+    }
+}
+
 std::vector<TourStop> tourStops()
 {
     std::vector<TourStop> stops;
@@ -779,9 +835,56 @@ std::vector<TourStop> tourStops()
             page->setGenre(AppGenre{6014, "Games"});
         }
     }));
+    stops.push_back(filterFormStop(QStringLiteral("charts-filter-form"), [](Tour& tour) -> FilterBar* {
+        tour.app.appState().setSidebarSelection(SidebarItem::charts);
+        waitForCharts(tour);
+        ChartsView* page = chartsPage(tour);
+        return page != nullptr ? &page->filterBar() : nullptr;
+    }));
+    // The purchase dot of a list row opens the app's purchase details, not the app.
+    stops.push_back({QStringLiteral("charts-purchase-popover"),
+                     [](Tour& tour) {
+                         tour.app.appState().setSidebarSelection(SidebarItem::charts);
+                         tour.app.appState().setResultsLayout(ResultsLayout::list);
+                         waitForCharts(tour);
+                         if (ChartsView* page = chartsPage(tour)) {
+                             clickPurchaseDot(page->results());
+                             waitFor([page] {
+                                 const auto* popover = page->results().purchasePopover();
+                                 return popover != nullptr && !popover->isLoading();
+                             });
+                         }
+                     },
+                     [](Tour& tour) {
+                         if (ChartsView* page = chartsPage(tour); page && page->results().purchasePopover()) {
+                             page->results().purchasePopover()->close();
+                         }
+                         tour.app.appState().setResultsLayout(ResultsLayout::grid);
+                     }});
+    // The help text of a painted mark: the purchase dot's, in a list row.
+    stops.push_back({QStringLiteral("charts-mark-help"),
+                     [](Tour& tour) {
+                         tour.app.appState().setSidebarSelection(SidebarItem::charts);
+                         tour.app.appState().setResultsLayout(ResultsLayout::list);
+                         waitForCharts(tour);
+                         if (ChartsView* page = chartsPage(tour)) {
+                             hoverMark(page->results(), ItemMarkArea::Mark::purchaseDot);
+                             waitFor([] { return QToolTip::isVisible(); });
+                         }
+                     },
+                     [](Tour& tour) {
+                         QToolTip::hideText();
+                         tour.app.appState().setResultsLayout(ResultsLayout::grid);
+                     }});
     stops.push_back(chartsStop(QStringLiteral("charts-mac-error"),
                                [](Tour& tour) { tour.app.appState().setPlatform(Platform::mac); }));
 
+    stops.push_back(filterFormStop(QStringLiteral("deals-filter-form"), [](Tour& tour) -> FilterBar* {
+        tour.app.appState().setSidebarSelection(SidebarItem::deals);
+        waitForDeals(tour);
+        DealsView* page = dealsPage(tour);
+        return page != nullptr ? &page->filterBar() : nullptr;
+    }));
     // The deals page's other states: a search and a platform that hide every deal, a storefront the
     // published prices do not cover, its borrowed neighbour, and a covered storefront without deals.
     stops.push_back(dealsStop(QStringLiteral("deals-no-matches"),
@@ -1122,6 +1225,11 @@ std::vector<TourStop> tourStops()
     // the save prompt and the saved search on its page.
     stops.push_back(
         {QStringLiteral("search-results"), [](Tour& tour) { searchFor(tour, QStringLiteral("notes")); }, {}});
+    stops.push_back(filterFormStop(QStringLiteral("search-filter-form"), [](Tour& tour) -> FilterBar* {
+        searchFor(tour, QStringLiteral("notes"));
+        auto* page = tour.window.findChild<SearchPage*>();
+        return page != nullptr ? &page->filterBar() : nullptr;
+    }));
     stops.push_back({QStringLiteral("search-results-list"),
                      [](Tour& tour) { tour.app.appState().setResultsLayout(ResultsLayout::list); },
                      [](Tour& tour) {
@@ -1213,22 +1321,6 @@ std::vector<TourStop> tourStops()
         QStringLiteral("detail-purchases-information"),
         {DetailSection::inAppPurchases, DetailSection::description, DetailSection::information}, false));
     // Shared components that pages open over themselves.
-    stops.push_back({QStringLiteral("filter-form"),
-                     [](Tour& tour) {
-                         static AppFilters filters;
-                         filters = AppFilters();
-                         filters.maxPrice = 10;
-                         filters.purchases = PurchaseFilter::hasSubscription;
-                         auto* frame = new QFrame(&tour.window, Qt::Popup);
-                         frame->setFrameShape(QFrame::StyledPanel);
-                         auto* layout = new QVBoxLayout(frame);
-                         layout->setContentsMargins(0, 0, 0, 0);
-                         layout->addWidget(new FilterForm(ValueBinding<AppFilters>::to(filters),
-                                                          {QStringLiteral("Games"), QStringLiteral("Weather")},
-                                                          Platform::mac, frame));
-                         popUpOverWindow(tour, frame);
-                     },
-                     closeComponent});
     stops.push_back({QStringLiteral("purchase-details"),
                      [](Tour& tour) {
                          std::vector<InAppPurchase> purchases = {

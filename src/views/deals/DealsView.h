@@ -70,6 +70,8 @@ public:
 
     DealsToolbar& toolbar() const { return *m_toolbar; }
 
+    FilterBar& filterBar() const { return *m_filterBar; }
+
     /// The buttons of the state shown in place of the list, in order.
     QList<QPushButton*> stateActions() const;
 

@@ -2,6 +2,7 @@
 
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
+#include "components/ItemPainting.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
 

@@ -39,6 +39,10 @@ public:
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+
+protected:
+    /// None: the tile's one help text is the app's full name.
+    std::vector<ItemMarkArea> layoutMarks(const QRectF&, const AppItem&) const override { return {}; }
 };
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "components/AppArtwork.h"
 #include "components/ItemPainting.h"
+#include "components/PriceTagWithPurchases.h"
 #include "components/Theme.h"
 #include "views/history/HistoryModel.h"
 
@@ -48,9 +49,9 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     AppArtwork::paint(*painter, icon, image.isNull() ? nullptr : &image, palette);
 
     // The price tag in an 84-point column on the trailing edge, and the time before it.
-    const QSizeF tag = ItemPainting::priceTagSize(entry.app, 13);
-    ItemPainting::paintPriceTag(*painter, QPointF(inner.right() - tag.width(), inner.center().y() - tag.height() / 2),
-                                entry.app, 13, palette);
+    const QSizeF tag = PriceTagWithPurchases::size(entry.app, 13);
+    PriceTagWithPurchases::paint(*painter, QPointF(inner.right() - tag.width(), inner.center().y() - tag.height() / 2),
+                                 entry.app, 13, palette);
     const QFont timeFont = Theme::font(Theme::TextStyle::caption);
     const QString time = QLocale().toString(
         QDateTime::fromSecsSinceEpoch(static_cast<qint64>(entry.viewedAt.unixTime())).time(), QLocale::ShortFormat);

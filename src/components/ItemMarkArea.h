@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QRectF>
+
+namespace korvane {
+
+/// Where an item of the result list paints one of its small marks, in the view's coordinates. The
+/// marks have help text of their own, and the purchase dot a click of its own.
+struct ItemMarkArea
+{
+    enum class Mark
+    {
+        rating,
+        rankChange,
+        owned,
+        newApp,
+        editorsChoice,
+        purchaseDot,
+    };
+
+    Mark mark;
+    QRectF rect;
+};
+
+} // namespace korvane

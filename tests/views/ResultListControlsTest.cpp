@@ -1,0 +1,444 @@
+#include "app/AppState.h"
+#include "app/PageContext.h"
+#include "app/Services.h"
+#include "app/SharedClients.h"
+#include "components/AppResultsView.h"
+#include "components/FilterBar.h"
+#include "components/FilterForm.h"
+#include "components/PurchaseDetailsPopover.h"
+#include "components/ViewTints.h"
+#include "models/ChartSnapshot.h"
+#include "models/OwnedApp.h"
+#include "platform/ModelContext.h"
+#include "services/ChartPages.h"
+#include "services/DataStore.h"
+#include "support/FakeStore.h"
+#include "support/LocaleGuard.h"
+#include "support/PageHarness.h"
+#include "support/QtTestMain.h"
+#include "views/charts/ChartsView.h"
+#include "views/deals/DealsModel.h"
+#include "views/deals/DealsView.h"
+#include "views/search/SearchField.h"
+#include "views/search/SearchPage.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/Page.h"
+
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QToolTip>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+using namespace korvane;
+using namespace korvane::test;
+
+Q_DECLARE_METATYPE(korvane::SidebarItem)
+Q_DECLARE_METATYPE(korvane::ResultsLayout)
+
+namespace {
+
+constexpr double kDay = 86400;
+const std::string kChartPath = "/us/iphone/charts/36";
+
+/// The three apps the store lists: a new subscription app that an editor chose and nobody rated yet,
+/// a paid app whose rating has not come, and an older free app with a rating.
+struct ListedApp
+{
+    std::int64_t id;
+    std::string name;
+    double price;
+    double daysOld;
+    std::string ratingFields;
+};
+
+const std::vector<ListedApp> kApps = {
+    {1, "Alpha Notes", 0, 45, R"(,"averageUserRating":0,"userRatingCount":0)"},
+    {2, "Beta Maps", 2.99, 900, ""},
+    {3, "Gamma Sketch", 0, 1200, R"(,"averageUserRating":4.5,"userRatingCount":50)"},
+};
+
+std::string recordJson(std::int64_t id)
+{
+    const ListedApp& app = kApps.at(static_cast<std::size_t>(id - 1));
+    const std::string released = formatIso8601(Date::now().addingSeconds(-app.daysOld * kDay));
+    return R"({"trackId":)" + std::to_string(app.id) + R"(,"trackName":")" + app.name +
+           R"(","kind":"software","sellerName":"Quiet Harbor","primaryGenreName":"Productivity","price":)" +
+           std::to_string(app.price) + R"(,"currency":"USD","description":"An app.","releaseDate":")" + released +
+           R"(")" + app.ratingFields + "}";
+}
+
+std::string searchJson()
+{
+    std::string results;
+    for (const ListedApp& app : kApps) {
+        results += (results.empty() ? "" : ",") + recordJson(app.id);
+    }
+    return R"({"resultCount":3,"results":[)" + results + "]}";
+}
+
+/// The catalog's flags: the first app sells only a subscription and carries the editors' badge.
+FakeReply catalogFlags(const RecordedRequest& request)
+{
+    if (request.query.find("views=top-in-app-purchasables") == std::string::npos) {
+        return FakeReply::withStatus(404);
+    }
+    std::string ids;
+    for (const auto& [name, value] : request.queryItems) {
+        if (name == "ids") {
+            ids = value;
+        }
+    }
+    std::string data;
+    std::size_t start = 0;
+    while (start < ids.size()) {
+        const auto end = std::min(ids.find(',', start), ids.size());
+        const std::string id = ids.substr(start, end - start);
+        std::string entry = R"({"id":")" + id + R"(","attributes":{"platformAttributes":{"ios":{)";
+        if (id == "1") {
+            // The badge's name is an ordinary literal: moc reads an apostrophe in a raw string as the
+            // start of a character and then finds no test class in the file.
+            entry += R"("hasInAppPurchases":true,"editorialBadgeInfo":{"nameForDisplay":)"
+                     "\"Editors' Choice\""
+                     R"(}}}},)"
+                     R"("views":{"top-in-app-purchasables":{"data":[)"
+                     R"({"attributes":{"isSubscription":true,"name":"Pro Monthly"}}]}}})";
+        } else {
+            entry += R"("hasInAppPurchases":false}}}})";
+        }
+        data += (data.empty() ? "" : ",") + entry;
+        start = end + 1;
+    }
+    return FakeReply::json(R"({"data":[)" + data + "]}");
+}
+
+using Mark = ItemMarkArea::Mark;
+
+/// The help text of each mark the charts page shows on an app, by track id.
+const std::map<std::int64_t, std::map<Mark, QString>> kChartMarks = {
+    {1,
+     {{Mark::rating, "No ratings yet"},
+      {Mark::rankChange, "Up 1 since yesterday"},
+      {Mark::newApp, "Released 1 month ago"},
+      {Mark::editorsChoice, "Editors' Choice — selected by Apple's App Store editors"},
+      {Mark::purchaseDot, "Subscription only — no advertised way to buy it outright — click for details"}}},
+    {2, {{Mark::rating, "Rating not loaded yet"}, {Mark::rankChange, "Down 1 since yesterday"}}},
+    // Stars with a count have no help of their own.
+    {3,
+     {{Mark::rating, ""},
+      {Mark::rankChange, "New to this chart since yesterday"},
+      {Mark::owned, "You already have this app. It is in My Apps."}}},
+};
+
+std::optional<ItemMarkArea> markOf(AppResultsView& results, int row, Mark mark)
+{
+    for (const ItemMarkArea& area : results.markAreas(row)) {
+        if (area.mark == mark) {
+            return area;
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList shownChips(const FilterBar& bar)
+{
+    QStringList texts;
+    for (QWidget* chip : bar.chipWidgets()) {
+        texts << chip->property("chipText").toString();
+    }
+    return texts;
+}
+
+bool sameHue(const QColor& a, const QColor& b)
+{
+    const int ha = a.toHsv().hue();
+    const int hb = b.toHsv().hue();
+    return ha >= 0 && hb >= 0 && std::abs(ha - hb) <= 4;
+}
+
+} // namespace
+
+class ResultListControlsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LocaleGuard> m_locale;
+    std::unique_ptr<FakeStore> m_fake;
+    std::unique_ptr<PageHarness> m_app;
+    std::unique_ptr<Page> m_page;
+
+    DataStore& dataStore() { return *m_app->services->clients().dataStore; }
+
+    template <class PageType>
+    PageType* open(SidebarItem item)
+    {
+        m_page.reset(Destinations::standard().row(item).makePage(*m_app->context));
+        m_page->resize(1100, 760);
+        m_page->show();
+        if (!QTest::qWaitForWindowExposed(m_page.get())) {
+            return nullptr;
+        }
+        return qobject_cast<PageType*>(m_page.get());
+    }
+
+    /// The charts page once the chart, its movement since yesterday, the catalog's flags and the
+    /// owned mark have all arrived.
+    ChartsView* m_charts = nullptr;
+
+    void openCharts()
+    {
+        // Yesterday the second app led the first, and the third was not in the chart.
+        DataStore yesterday(*m_app->store, [] { return Date::now().addingSeconds(-2 * kDay); });
+        yesterday.saveChartCache(chartKey(Platform::iphone, ChartType::topFree, "us", 0), {2, 1});
+        ITunesApp owned;
+        owned.trackId = 3;
+        owned.trackName = "Gamma Sketch";
+        OwnedApp record(owned, Platform::iphone, "us", true, std::nullopt);
+        m_app->store->mainContext().insert(record);
+        m_app->store->mainContext().save();
+
+        auto* page = open<ChartsView>(SidebarItem::charts);
+        QVERIFY(page != nullptr);
+        auto& model = page->results().model();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->loader().isLoading() && model.rowCount() == 3, 10000);
+        QTRY_VERIFY(model.index(2).data(AppListModel::OwnedRole).toBool());
+        QTRY_VERIFY(model.record(0).editorialBadge.has_value());
+        m_charts = page;
+    }
+
+    void chooseLayout(FilterBar& bar, ResultsLayout layout)
+    {
+        bar.layoutButton(layout)->click();
+        QCOMPARE(m_app->state->resultsLayout(), layout);
+    }
+
+private slots:
+
+    void initTestCase()
+    {
+        m_locale = std::make_unique<LocaleGuard>();
+        m_fake = std::make_unique<FakeStore>();
+        for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL"}) {
+            ::setenv(variable, m_fake->baseUrl().c_str(), 1);
+        }
+        m_fake->answer("/search", FakeReply::json(searchJson()));
+        m_fake->answerWith("/lookup", lookupAnswer(recordJson));
+        m_fake->answer(kChartPath, FakeReply::html(chartPage("top-free", {1, 2, 3})));
+        m_fake->answerWith("/api/apps/v1/catalog/us/apps", catalogFlags);
+    }
+
+    void init()
+    {
+        m_app = PageHarness::fresh("controls");
+        m_app->state->setPlatform(Platform::iphone);
+        m_app->state->setCountry("us");
+        m_app->state->setResultsLayout(ResultsLayout::grid);
+    }
+
+    void cleanup()
+    {
+        QToolTip::hideText();
+        m_charts = nullptr;
+        m_page.reset();
+        m_app.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        m_fake.reset();
+        m_locale.reset();
+    }
+
+    void theFiltersButtonOpensTheFormThatFiltersThePage_data()
+    {
+        QTest::addColumn<SidebarItem>("destination");
+        QTest::newRow("search") << SidebarItem::search;
+        QTest::newRow("top charts") << SidebarItem::charts;
+        QTest::newRow("deals") << SidebarItem::deals;
+    }
+
+    void theFiltersButtonOpensTheFormThatFiltersThePage()
+    {
+        QFETCH(SidebarItem, destination);
+        FilterBar* bar = nullptr;
+        std::function<int()> shown;
+        if (destination == SidebarItem::search) {
+            auto* page = open<SearchPage>(destination);
+            QVERIFY(page != nullptr);
+            page->searchField().lineEdit()->setText(QStringLiteral("notes"));
+            QTRY_COMPARE(page->resultsView().model().rowCount(), 3);
+            bar = &page->filterBar();
+            shown = [page] {
+                return page->resultsView().model().rowCount();
+            };
+        } else if (destination == SidebarItem::charts) {
+            auto* page = open<ChartsView>(destination);
+            QVERIFY(page != nullptr);
+            QTRY_COMPARE(page->results().model().rowCount(), 3);
+            bar = &page->filterBar();
+            shown = [page] {
+                return page->results().model().rowCount();
+            };
+        } else {
+            // A price drop and an app gone free, recorded while browsing.
+            for (const std::int64_t id : {2, 3}) {
+                ITunesApp app;
+                app.trackId = id;
+                app.trackName = kApps.at(static_cast<std::size_t>(id - 1)).name;
+                app.currency = "USD";
+                app.description = "An app.";
+                app.price = 4.99;
+                dataStore().recordApps({app}, "us");
+                app.price = id == 2 ? 1.99 : 0;
+                dataStore().recordApps({app}, "us");
+            }
+            auto* page = open<DealsView>(destination);
+            QVERIFY(page != nullptr);
+            QTRY_COMPARE(page->loader().deals().size(), std::size_t(2));
+            bar = &page->filterBar();
+            // Each deal under its section's header.
+            shown = [page] {
+                return page->model().rowCount() / 2;
+            };
+        }
+        QCOMPARE(bar->countTexts(), QStringList{QStringLiteral("%1 apps").arg(shown())});
+
+        QTest::mouseClick(bar->filtersButton(), Qt::LeftButton);
+        QVERIFY(bar->isFilterPopoverOpen());
+        FilterForm* form = bar->filterForm();
+        QVERIFY(form != nullptr);
+        QVERIFY(form->isVisible());
+        auto* paid = form->findChild<QWidget*>(QStringLiteral("price"))->findChildren<QToolButton*>().at(2);
+        QCOMPARE(paid->text(), QStringLiteral("Paid"));
+        QTest::mouseClick(paid, Qt::LeftButton);
+
+        // The page follows while the form is still open: its list, the chip and the count.
+        QTRY_COMPARE(shown(), 1);
+        QVERIFY(bar->isFilterPopoverOpen());
+        QCOMPARE(shownChips(*bar), QStringList{QStringLiteral("Paid")});
+        QCOMPARE(bar->filtersButton()->text(), QStringLiteral("Filters (1)"));
+        QCOMPARE(bar->countTexts().constLast(), destination == SidebarItem::charts || destination == SidebarItem::search
+                                                    ? QStringLiteral("1 of 3")
+                                                    : QStringLiteral("1 of 2"));
+    }
+
+    void eachMarkInAResultListHasItsOwnHelp_data()
+    {
+        QTest::addColumn<ResultsLayout>("layout");
+        QTest::newRow("grid") << ResultsLayout::grid;
+        QTest::newRow("list") << ResultsLayout::list;
+        QTest::newRow("showcase") << ResultsLayout::showcase;
+    }
+
+    void eachMarkInAResultListHasItsOwnHelp()
+    {
+        QFETCH(ResultsLayout, layout);
+        openCharts();
+        ChartsView* page = m_charts;
+        QVERIFY(page != nullptr);
+        chooseLayout(page->filterBar(), layout);
+        AppResultsView& results = page->results();
+        QWidget* viewport = results.listView()->viewport();
+        for (int row = 0; row < 3; ++row) {
+            results.listView()->scrollTo(results.model().index(row));
+            const std::int64_t id = results.model().record(row).trackId;
+            const auto& expected = kChartMarks.at(id);
+            std::map<Mark, QString> found;
+            for (const ItemMarkArea& area : results.markAreas(row)) {
+                QVERIFY2(expected.contains(area.mark),
+                         qPrintable(QStringLiteral("an unexpected mark on app %1").arg(id)));
+                const QPoint at = area.rect.center().toPoint();
+                QHelpEvent hover(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+                QCoreApplication::sendEvent(viewport, &hover);
+                if (expected.at(area.mark).isEmpty()) {
+                    QTRY_VERIFY(!QToolTip::isVisible());
+                } else {
+                    QTRY_COMPARE(QToolTip::text(), expected.at(area.mark));
+                }
+                found[area.mark] = expected.at(area.mark);
+                QToolTip::hideText();
+            }
+            QVERIFY2(found == expected, qPrintable(QStringLiteral("marks missing on app %1").arg(id)));
+        }
+
+        // Over the item away from its marks there is no help.
+        const QPoint plain = results.listView()->visualRect(results.model().index(1)).center();
+        for (const ItemMarkArea& area : results.markAreas(1)) {
+            QVERIFY(!area.rect.contains(plain));
+        }
+        QHelpEvent hover(QEvent::ToolTip, plain, viewport->mapToGlobal(plain));
+        QCoreApplication::sendEvent(viewport, &hover);
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    void thePurchaseDotOpensThePurchaseDetailsNotTheApp_data() { eachMarkInAResultListHasItsOwnHelp_data(); }
+
+    void thePurchaseDotOpensThePurchaseDetailsNotTheApp()
+    {
+        QFETCH(ResultsLayout, layout);
+        openCharts();
+        ChartsView* page = m_charts;
+        QVERIFY(page != nullptr);
+        chooseLayout(page->filterBar(), layout);
+        AppResultsView& results = page->results();
+        QWidget* viewport = results.listView()->viewport();
+        const auto dot = markOf(results, 0, Mark::purchaseDot);
+        QVERIFY(dot.has_value());
+
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, dot->rect.center().toPoint());
+        QTRY_VERIFY(results.purchasePopover() != nullptr && results.purchasePopover()->isVisible());
+        QCOMPARE(results.purchasePopover()->app().trackId, std::int64_t(1));
+        QVERIFY(results.purchasePopover()->effectiveModel() == MonetizationModel::subscriptionOnly);
+        QVERIFY(!m_app->state->pendingApp().has_value());
+        results.purchasePopover()->close();
+        QTRY_VERIFY(results.purchasePopover() == nullptr);
+
+        // The rest of the item still opens the app.
+        const QPoint plain = results.listView()->visualRect(results.model().index(0)).center();
+        QCOMPARE(results.listView()->indexAt(plain).row(), 0);
+        for (const ItemMarkArea& area : results.markAreas(0)) {
+            QVERIFY(!area.rect.contains(plain));
+        }
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, plain);
+        QTRY_VERIFY(m_app->state->pendingApp().has_value());
+        QCOMPARE(m_app->state->pendingApp()->trackId, std::int64_t(1));
+        QVERIFY(results.purchasePopover() == nullptr);
+    }
+
+    void theNewAppCapsuleIsToldApartFromTheChartsNew_data() { eachMarkInAResultListHasItsOwnHelp_data(); }
+
+    void theNewAppCapsuleIsToldApartFromTheChartsNew()
+    {
+        QFETCH(ResultsLayout, layout);
+        openCharts();
+        ChartsView* page = m_charts;
+        QVERIFY(page != nullptr);
+        chooseLayout(page->filterBar(), layout);
+        AppResultsView& results = page->results();
+        const auto newApp = markOf(results, 0, Mark::newApp);
+        const auto newToChart = markOf(results, 2, Mark::rankChange);
+        QVERIFY(newApp && newToChart);
+        QVERIFY(newApp->rect.height() > newToChart->rect.height());
+
+        const QImage picture = results.listView()->viewport()->grab().toImage();
+        const auto fillOf = [&picture](const QRectF& capsule) {
+            return picture.pixelColor(QPointF(capsule.left() + 2, capsule.center().y()).toPoint());
+        };
+        const QPalette palette = results.listView()->viewport()->palette();
+        QVERIFY2(sameHue(fillOf(newApp->rect), ViewTints::color(ViewTints::Tint::pink, palette)),
+                 qPrintable(fillOf(newApp->rect).name()));
+        const QColor chartNew = fillOf(newToChart->rect);
+        QVERIFY2(chartNew.blue() > chartNew.red(), qPrintable(chartNew.name()));
+
+        if (layout == ResultsLayout::list) {
+            // The rank column's "NEW" stays in its column, clear of the icon after it.
+            const QRect row = results.listView()->visualRect(results.model().index(2));
+            QVERIFY(newToChart->rect.right() <= row.left() + 10 + 30 + 0.5);
+        }
+    }
+};
+
+KORVANE_QTEST_MAIN(ResultListControlsTest)
+#include "ResultListControlsTest.moc"
