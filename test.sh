@@ -4,6 +4,4 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
 korvane_install_dependencies
 korvane_build -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=ON
-# A test that fails is run once more before the run fails: app.RootViewTest hangs about one run in four
-# under a full parallel load, a fault still open; every failure is still printed.
-ctest --test-dir "$KORVANE_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --repeat until-pass:2 "$@"
+ctest --test-dir "$KORVANE_BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@"

@@ -22,7 +22,6 @@
 #include "views/shell/MainWindow.h"
 
 #include <QApplication>
-#include <QThreadPool>
 #include <iostream>
 
 namespace korvane {
@@ -73,8 +72,6 @@ KorvaneApp::~KorvaneApp()
     qDeleteAll(windows);
     m_detailWindows.reset();
     delete m_settings;
-    // Pages hand blocking reads to the shared pool; none may outlive the services it reads.
-    QThreadPool::globalInstance()->waitForDone();
 }
 
 int KorvaneApp::run(int argc, char** argv)

@@ -48,8 +48,11 @@ Services::~Services()
     m_pool.waitForDone();
     finishLoops();
     // A hand-back delivered while the loops finished may have started one more body on the pool;
-    // no body may outlive the services and clients it reads.
+    // no body may outlive the services and clients it reads. Nor may the blocking work the pages
+    // handed to the shared pool: it reads the same clients and database, and a page that is gone
+    // does not wait for it.
     m_pool.waitForDone();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void Services::finishLoops()

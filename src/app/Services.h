@@ -61,7 +61,8 @@ public:
     Services(AppDefaults& defaults, const Store& store, QDBusConnection bus = QDBusConnection::sessionBus(),
              std::unique_ptr<LoopTimer> timer = std::make_unique<BootClockTimer>(),
              InstalledAppScanner::FolderChooser chooseFolder = {}, QObject* parent = nullptr);
-    /// Ends the work on the workers and waits for it, so that nothing outlives the clients and the store.
+    /// Ends the work on the workers and waits for it, and for the pages' work on the shared pool, so
+    /// that nothing outlives the clients and the store.
     ~Services() override;
 
     Notifier& notifier() { return *m_notifier; }

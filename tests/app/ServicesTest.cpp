@@ -1,6 +1,7 @@
 #include "app/Services.h"
 
 #include "app/AppDefaults.h"
+#include "app/BlockingCall.h"
 #include "app/PriceSeedService.h"
 #include "app/SharedClients.h"
 #include "app/SystemTray.h"
@@ -18,7 +19,9 @@
 #include "support/TempXdg.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QWidget>
+#include <atomic>
 #include <coroutine>
 #include <filesystem>
 #include <optional>
@@ -273,6 +276,35 @@ private slots:
         }
         QCOMPARE(*pending, 0);
         QCOMPARE(*begun, 2);
+    }
+
+    // Pages hand their blocking reads to the shared pool and do not wait for them when they go; the
+    // container does, as the read uses its clients.
+    void aReadAPageLeftOnTheSharedPoolEndsBeforeItsContainerGoes()
+    {
+        FakeDesktopAndStore fakes;
+        QVERIFY(fakes.notifications.registered());
+        auto& web = fakes.web;
+        auto slowLookup = test::FakeReply::json(R"({"resultCount":0,"results":[]})");
+        slowLookup.delay = std::chrono::milliseconds(1500);
+        web.answer("/lookup", slowLookup);
+        AppDefaults defaults;
+        const auto ended = std::make_shared<std::atomic<bool>>(false);
+        {
+            Services services(defaults, store(), QDBusConnection::sessionBus(), std::make_unique<FakeLoopTimer>());
+            ITunesClient& itunes = services.clients().itunes;
+            QThreadPool::globalInstance()->start([&itunes, ended] {
+                attempt([&itunes] { return itunes.lookup({77}, "us"); });
+                *ended = true;
+            });
+            const auto looksUp = [&web] {
+                const auto requests = web.requests();
+                return std::any_of(requests.begin(), requests.end(),
+                                   [](const auto& request) { return request.path == "/lookup"; });
+            };
+            QTRY_VERIFY(looksUp());
+        }
+        QVERIFY(*ended);
     }
 
     void chartsAreRecordedAtOnceAndEveryFourHours()

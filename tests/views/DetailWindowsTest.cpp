@@ -339,13 +339,15 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), opened[1]);
         QCOMPARE(windows.windows().size(), 2u);
 
-        // A tab opened into the focused window, then closed there with Ctrl+W.
+        // A tab opened into the focused window, then closed there with Ctrl+W, whatever the platform's
+        // own Close key; the other window keeps its tab.
         chooseFromContextMenu(namedApp(73), *m_harness->state, noActions, u"Open in New Tab"_s);
         QCOMPARE(opened[1]->tabCount(), 2);
         QTest::keyClick(opened[1], Qt::Key_W, Qt::ControlModifier);
-        QEXPECT_FAIL("", "Ctrl+W does not yet close the tab of a detail window opened by the context menu", Abort);
         QCOMPARE(opened[1]->tabCount(), 1);
         QCOMPARE(opened[1]->refs().front().trackId, 72);
+        QCOMPARE(windows.windows().size(), 2u);
+        QCOMPARE(opened[0]->tabCount(), 1);
     }
 
     // A minimised detail window takes no new tab, which opens as a window of its own; opening the

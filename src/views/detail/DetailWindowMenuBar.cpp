@@ -8,6 +8,23 @@
 
 namespace korvane {
 
+namespace {
+
+// Ctrl+W first, as the menu shows it: the platform's own Close keys depend on its keyboard scheme
+// and are Ctrl+F4 alone on some, which no user of tabs presses.
+QList<QKeySequence> closeTabShortcuts()
+{
+    QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& platformKey : QKeySequence::keyBindings(QKeySequence::Close)) {
+        if (!keys.contains(platformKey)) {
+            keys.append(platformKey);
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
 DetailWindowMenuBar::DetailWindowMenuBar(AppState& appState, std::function<void()> closeTab, QWidget* parent)
     : QMenuBar(parent)
     , m_file(addMenu(tr("&File")))
@@ -19,7 +36,7 @@ DetailWindowMenuBar::DetailWindowMenuBar(AppState& appState, std::function<void(
     m_file->addSeparator();
     m_closeTab = m_file->addAction(tr("Close Tab"));
     m_closeTab->setObjectName(QStringLiteral("closeTab"));
-    m_closeTab->setShortcut(QKeySequence::Close);
+    m_closeTab->setShortcuts(closeTabShortcuts());
     connect(m_closeTab, &QAction::triggered, this, [closeTab = std::move(closeTab)] { closeTab(); });
 }
 
