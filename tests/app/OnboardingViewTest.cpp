@@ -1,6 +1,5 @@
 #include "views/onboarding/OnboardingView.h"
 
-#include "app/AppCommands.h"
 #include "app/AppDefaults.h"
 #include "app/AppSignals.h"
 #include "app/AppState.h"
@@ -15,6 +14,7 @@
 #include "services/ChartPages.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
+#include "views/menus/AppCommands.h"
 #include "views/onboarding/SuggestionListModel.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"

@@ -1,6 +1,5 @@
 #include "views/shell/RootView.h"
 
-#include "app/AppCommands.h"
 #include "app/AppDefaults.h"
 #include "app/AppSignals.h"
 #include "app/AppState.h"
@@ -15,6 +14,7 @@
 #include "platform/Store.h"
 #include "support/AppRecord.h"
 #include "support/QtTestMain.h"
+#include "views/menus/AppCommands.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
