@@ -240,11 +240,12 @@ private slots:
         for (const auto* other : {"Alerts", "Top Charts", "", "charts "}) {
             QVERIFY2(!sidebarItemFromRaw(other), other);
         }
-        QCOMPARE(keyboardShortcut(SidebarItem::charts), std::optional<char>('1'));
-        QCOMPARE(keyboardShortcut(SidebarItem::history), std::optional<char>('9'));
-        QVERIFY(!keyboardShortcut(SidebarItem::alerts));
-        QCOMPARE(title(SidebarItem::savedSearches), QString("Saved Searches"));
-        QCOMPARE(systemImage(SidebarItem::alerts), std::string_view("bell.fill"));
+        const Destinations& destinations = Destinations::standard();
+        QCOMPARE(destinations.row(SidebarItem::charts).shortcut, QKeySequence(Qt::CTRL | Qt::Key_1));
+        QCOMPARE(destinations.row(SidebarItem::history).shortcut, QKeySequence(Qt::CTRL | Qt::Key_9));
+        QVERIFY(destinations.row(SidebarItem::alerts).shortcut.isEmpty());
+        QCOMPARE(destinations.row(SidebarItem::savedSearches).title, QString("Saved Searches"));
+        QCOMPARE(destinations.row(SidebarItem::alerts).symbol, std::string_view("bell.fill"));
     }
 
     void theGoMenuHasOneCommandPerDestination()
