@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "components/SheetPresenter.h"
 #include "models/WatchedApp.h"
 #include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
@@ -19,7 +20,6 @@
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/RootView.h"
-#include "views/shell/SheetPresenter.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialog>

@@ -7,6 +7,7 @@
 #include "app/Services.h"
 #include "app/WindowLocator.h"
 #include "components/IconTable.h"
+#include "components/SheetPresenter.h"
 #include "models/AlertRecord.h"
 #include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
@@ -20,7 +21,6 @@
 #include "views/shell/NavigationStack.h"
 #include "views/shell/Page.h"
 #include "views/shell/QuickSearchOverlay.h"
-#include "views/shell/SheetPresenter.h"
 #include "views/shell/SidebarList.h"
 
 #include <QDialog>

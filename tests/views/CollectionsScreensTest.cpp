@@ -11,6 +11,7 @@
 #include "components/AddToCollectionMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/PlatformPicker.h"
+#include "components/SheetPresenter.h"
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
 #include "platform/ModelContext.h"
@@ -39,7 +40,6 @@
 #include "views/menus/LibraryCommands.h"
 #include "views/search/SearchField.h"
 #include "views/shell/Destinations.h"
-#include "views/shell/SheetPresenter.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
