@@ -1,7 +1,5 @@
 #include "app/SidebarItem.h"
 
-#include "views/shell/Destinations.h"
-
 #include <algorithm>
 
 namespace korvane {
@@ -27,29 +25,6 @@ std::optional<SidebarItem> sidebarItemFromRaw(std::string_view raw)
         return std::nullopt;
     }
     return static_cast<SidebarItem>(found - kRawValues.begin());
-}
-
-QString title(SidebarItem item)
-{
-    return Destinations::standard().row(item).title;
-}
-
-std::string_view systemImage(SidebarItem item)
-{
-    return Destinations::standard().row(item).symbol;
-}
-
-std::optional<char> keyboardShortcut(SidebarItem item)
-{
-    const QKeySequence& shortcut = Destinations::standard().row(item).shortcut;
-    if (shortcut.isEmpty()) {
-        return std::nullopt;
-    }
-    const int key = shortcut[0].key();
-    if (key < Qt::Key_0 || key > Qt::Key_9) {
-        return std::nullopt;
-    }
-    return static_cast<char>('0' + (key - Qt::Key_0));
 }
 
 } // namespace korvane

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -37,15 +36,5 @@ std::string_view rawValue(SidebarItem item);
 
 /// Exact, case-sensitive match of a raw value.
 std::optional<SidebarItem> sidebarItemFromRaw(std::string_view raw);
-
-// What the shell's destination table says of the item.
-QString title(SidebarItem item);
-
-/// The symbol's name in the icon table.
-std::string_view systemImage(SidebarItem item);
-
-/// The digit that selects the item with the primary modifier: "1" to "9" for the first nine items,
-/// nothing for Alerts.
-std::optional<char> keyboardShortcut(SidebarItem item);
 
 } // namespace korvane

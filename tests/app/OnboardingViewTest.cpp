@@ -1,11 +1,11 @@
 #include "views/onboarding/OnboardingView.h"
 
-#include "app/AppCommands.h"
 #include "app/AppDefaults.h"
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "components/SheetPresenter.h"
 #include "models/WatchedApp.h"
 #include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
@@ -15,11 +15,11 @@
 #include "services/ChartPages.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
+#include "views/menus/AppCommands.h"
 #include "views/onboarding/SuggestionListModel.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/RootView.h"
-#include "views/shell/SheetPresenter.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialog>

@@ -1,6 +1,5 @@
 #include "views/shell/RootView.h"
 
-#include "app/AppCommands.h"
 #include "app/AppDefaults.h"
 #include "app/AppSignals.h"
 #include "app/AppState.h"
@@ -8,6 +7,7 @@
 #include "app/Services.h"
 #include "app/WindowLocator.h"
 #include "components/IconTable.h"
+#include "components/SheetPresenter.h"
 #include "models/AlertRecord.h"
 #include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
@@ -15,12 +15,12 @@
 #include "platform/Store.h"
 #include "support/AppRecord.h"
 #include "support/QtTestMain.h"
+#include "views/menus/AppCommands.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/Page.h"
 #include "views/shell/QuickSearchOverlay.h"
-#include "views/shell/SheetPresenter.h"
 #include "views/shell/SidebarList.h"
 
 #include <QDialog>
@@ -240,11 +240,12 @@ private slots:
         for (const auto* other : {"Alerts", "Top Charts", "", "charts "}) {
             QVERIFY2(!sidebarItemFromRaw(other), other);
         }
-        QCOMPARE(keyboardShortcut(SidebarItem::charts), std::optional<char>('1'));
-        QCOMPARE(keyboardShortcut(SidebarItem::history), std::optional<char>('9'));
-        QVERIFY(!keyboardShortcut(SidebarItem::alerts));
-        QCOMPARE(title(SidebarItem::savedSearches), QString("Saved Searches"));
-        QCOMPARE(systemImage(SidebarItem::alerts), std::string_view("bell.fill"));
+        const Destinations& destinations = Destinations::standard();
+        QCOMPARE(destinations.row(SidebarItem::charts).shortcut, QKeySequence(Qt::CTRL | Qt::Key_1));
+        QCOMPARE(destinations.row(SidebarItem::history).shortcut, QKeySequence(Qt::CTRL | Qt::Key_9));
+        QVERIFY(destinations.row(SidebarItem::alerts).shortcut.isEmpty());
+        QCOMPARE(destinations.row(SidebarItem::savedSearches).title, QString("Saved Searches"));
+        QCOMPARE(destinations.row(SidebarItem::alerts).symbol, std::string_view("bell.fill"));
     }
 
     void theGoMenuHasOneCommandPerDestination()

@@ -1,9 +1,9 @@
 #include "app/UpdaterService.h"
 
-#include "app/CheckForUpdatesCommand.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
+#include "views/menus/CheckForUpdatesCommand.h"
 
 #include <QAction>
 #include <QCoroTask>

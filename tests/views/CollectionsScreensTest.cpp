@@ -4,7 +4,6 @@
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/CollectionsLibrary.h"
-#include "app/LibraryCommands.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
 #include "app/SharedClients.h"
@@ -12,6 +11,7 @@
 #include "components/AddToCollectionMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/PlatformPicker.h"
+#include "components/SheetPresenter.h"
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
 #include "platform/ModelContext.h"
@@ -37,9 +37,9 @@
 #include "views/collections/CollectionsView.h"
 #include "views/collections/EntryRowDelegate.h"
 #include "views/collections/NewCollectionPrompt.h"
+#include "views/menus/LibraryCommands.h"
 #include "views/search/SearchField.h"
 #include "views/shell/Destinations.h"
-#include "views/shell/SheetPresenter.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>

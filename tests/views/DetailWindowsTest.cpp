@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/AppWindows.h"
-#include "app/OpenInWindowCommand.h"
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
 #include "platform/ModelContext.h"
@@ -15,6 +14,7 @@
 #include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailToolbar.h"
 #include "views/detail/DetailWindowMenuBar.h"
+#include "views/menus/OpenInWindowCommand.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/Page.h"
 #include "views/shell/PushedPages.h"

@@ -5,6 +5,7 @@
 #include "app/MyAppsService.h"
 #include "app/StoreWorker.h"
 #include "components/ContentUnavailableView.h"
+#include "components/SheetPresenter.h"
 #include "platform/AppPaths.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
@@ -20,7 +21,6 @@
 #include "views/myapps/MyAppsFilterBar.h"
 #include "views/myapps/MyAppsListing.h"
 #include "views/myapps/MyAppsModel.h"
-#include "views/shell/SheetPresenter.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>

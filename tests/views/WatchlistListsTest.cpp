@@ -1,10 +1,10 @@
 // The computations behind the watchlist, alerts and tray lists: drops, sections, counts, days.
-#include "app/TrayMenu.h"
 #include "models/WatchlistDrops.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "views/alerts/AlertList.h"
 #include "views/alerts/AlertsPage.h"
+#include "views/menus/TrayMenu.h"
 #include "views/watchlist/AlertSettingsSheet.h"
 #include "views/watchlist/WatchlistSections.h"
 

@@ -1,7 +1,7 @@
 #include "views/alerts/AlertList.h"
 
+#include "components/DayGroups.h"
 #include "components/Formatters.h"
-#include "views/shell/DayGroups.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -4,13 +4,13 @@
 #include "app/WatchlistMonitor.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/RecordListLayout.h"
 #include "components/Theme.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertRowDelegate.h"
 #include "views/shell/PageNavigation.h"
-#include "views/shell/RecordListLayout.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>

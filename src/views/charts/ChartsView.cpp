@@ -11,10 +11,10 @@
 #include "components/IconTable.h"
 #include "components/NoMatchesView.h"
 #include "components/PlatformPicker.h"
+#include "components/RecordListLayout.h"
 #include "components/ResultsSkeleton.h"
 #include "platform/SettingsKeys.h"
 #include "views/charts/ChartsListing.h"
-#include "views/shell/RecordListLayout.h"
 
 #include <QButtonGroup>
 #include <QFrame>

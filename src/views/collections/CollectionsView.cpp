@@ -3,14 +3,14 @@
 #include "app/CollectionsLibrary.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/RecordListLayout.h"
+#include "components/SheetPresenter.h"
 #include "components/Theme.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/collections/CollectionDetailView.h"
 #include "views/collections/CollectionListModel.h"
 #include "views/collections/CollectionNameDialog.h"
 #include "views/search/SearchDelay.h"
-#include "views/shell/RecordListLayout.h"
-#include "views/shell/SheetPresenter.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

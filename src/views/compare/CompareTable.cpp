@@ -3,8 +3,8 @@
 #include "components/AppArtwork.h"
 #include "components/IconTable.h"
 #include "components/ImageLoader.h"
+#include "components/RecordListLayout.h"
 #include "components/Theme.h"
-#include "views/shell/RecordListLayout.h"
 
 #include <QFrame>
 #include <QGridLayout>

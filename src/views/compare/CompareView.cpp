@@ -7,9 +7,9 @@
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
 #include "components/PaginatedPDF.h"
+#include "components/RecordListLayout.h"
 #include "views/compare/ComparePrintView.h"
 #include "views/compare/CompareTable.h"
-#include "views/shell/RecordListLayout.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -12,6 +12,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/FilterBar.h"
 #include "components/IconTable.h"
+#include "components/RecordListLayout.h"
 #include "components/Theme.h"
 #include "platform/SettingsKeys.h"
 #include "views/charts/ChartsListing.h"
@@ -20,7 +21,6 @@
 #include "views/deals/DealsModel.h"
 #include "views/deals/DealsToolbar.h"
 #include "views/shell/PageNavigation.h"
-#include "views/shell/RecordListLayout.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "views/detail/DetailWindowMenuBar.h"
 
-#include "app/OpenInWindowCommand.h"
-#include "app/PrintReportCommand.h"
+#include "views/menus/OpenInWindowCommand.h"
+#include "views/menus/PrintReportCommand.h"
 
 #include <QAction>
 #include <QMenu>

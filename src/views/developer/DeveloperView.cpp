@@ -6,11 +6,11 @@
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/RecordListLayout.h"
 #include "components/ResultsSkeleton.h"
 #include "components/Theme.h"
 #include "models/Storefront.h"
 #include "views/shell/PageNavigation.h"
-#include "views/shell/RecordListLayout.h"
 
 #include <QActionGroup>
 #include <QFrame>

@@ -1,10 +1,10 @@
 #include "views/history/HistoryList.h"
 
+#include "components/DayGroups.h"
 #include "models/CachedApp.h"
 #include "models/Storefront.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
-#include "views/shell/DayGroups.h"
 
 #include <QCoreApplication>
 

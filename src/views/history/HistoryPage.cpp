@@ -7,6 +7,7 @@
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/RecordListLayout.h"
 #include "components/Theme.h"
 #include "models/CachedApp.h"
 #include "platform/ModelContext.h"
@@ -14,7 +15,6 @@
 #include "views/history/HistoryModel.h"
 #include "views/history/HistoryRowDelegate.h"
 #include "views/shell/PageNavigation.h"
-#include "views/shell/RecordListLayout.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -11,6 +11,8 @@
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/RecordListLayout.h"
+#include "components/SheetPresenter.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/UrlPolicy.h"
@@ -20,8 +22,6 @@
 #include "views/myapps/MyAppsModel.h"
 #include "views/myapps/MyAppsRowDelegate.h"
 #include "views/shell/PageNavigation.h"
-#include "views/shell/RecordListLayout.h"
-#include "views/shell/SheetPresenter.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -5,12 +5,12 @@
 #include "components/ContentUnavailableView.h"
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
+#include "components/RecordListLayout.h"
 #include "components/ReviewCard.h"
 #include "components/ReviewsSkeleton.h"
 #include "components/Theme.h"
 #include "models/FileNames.h"
 #include "services/ReviewExporter.h"
-#include "views/shell/RecordListLayout.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -9,6 +9,7 @@
 #include "components/IconTable.h"
 #include "components/NoMatchesView.h"
 #include "components/PlatformPicker.h"
+#include "components/RecordListLayout.h"
 #include "components/ResultsSkeleton.h"
 #include "components/Theme.h"
 #include "models/SavedSearch.h"
@@ -16,7 +17,6 @@
 #include "views/search/SaveSearchPrompt.h"
 #include "views/search/SearchDependencies.h"
 #include "views/search/SearchField.h"
-#include "views/shell/RecordListLayout.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>

@@ -1,8 +1,8 @@
 #include "views/shell/MainWindow.h"
 
-#include "app/AppCommands.h"
 #include "app/AppIcon.h"
 #include "views/history/HistoryMenu.h"
+#include "views/menus/AppCommands.h"
 #include "views/shell/RootView.h"
 
 #include <QMenu>

@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/Notifier.h"
 #include "app/WindowLocator.h"
+#include "components/SheetPresenter.h"
 #include "models/AlertRecord.h"
 #include "models/WhatsNew.h"
 #include "platform/ModelContext.h"
@@ -16,7 +17,6 @@
 #include "views/shell/NavigationStack.h"
 #include "views/shell/PushedPages.h"
 #include "views/shell/QuickSearchOverlay.h"
-#include "views/shell/SheetPresenter.h"
 #include "views/shell/SidebarList.h"
 
 #include <QSplitter>

@@ -5,11 +5,11 @@
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/CountryPicker.h"
+#include "components/RecordListLayout.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "platform/ModelContext.h"
 #include "views/settings/StorePickers.h"
-#include "views/shell/RecordListLayout.h"
 #include "views/watchlist/WatchedAppHeader.h"
 
 #include <QComboBox>

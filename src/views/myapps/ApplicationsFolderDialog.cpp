@@ -1,4 +1,4 @@
-#include "app/ApplicationsFolderDialog.h"
+#include "views/myapps/ApplicationsFolderDialog.h"
 
 #include "app/WindowLocator.h"
 

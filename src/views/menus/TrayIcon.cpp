@@ -1,7 +1,7 @@
-#include "app/TrayIcon.h"
+#include "views/menus/TrayIcon.h"
 
 #include "app/AppIcon.h"
-#include "app/TrayMenu.h"
+#include "views/menus/TrayMenu.h"
 
 #include <QCursor>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "app/TrayMenu.h"
+#include "views/menus/TrayMenu.h"
 
 #include "app/DesktopTexts.h"
 #include "app/LiveQuery.h"

@@ -1,4 +1,4 @@
-#include "app/OpenInWindowCommand.h"
+#include "views/menus/OpenInWindowCommand.h"
 
 #include "app/AppState.h"
 

@@ -1,4 +1,4 @@
-#include "app/CheckForUpdatesCommand.h"
+#include "views/menus/CheckForUpdatesCommand.h"
 
 #include "app/UpdaterService.h"
 

@@ -1,12 +1,12 @@
-#include "app/AppCommands.h"
+#include "views/menus/AppCommands.h"
 
 #include "app/AppSignals.h"
 #include "app/AppState.h"
-#include "app/CheckForUpdatesCommand.h"
 #include "app/DesktopTexts.h"
-#include "app/LibraryCommands.h"
-#include "app/OpenInWindowCommand.h"
-#include "app/PrintReportCommand.h"
+#include "views/menus/CheckForUpdatesCommand.h"
+#include "views/menus/LibraryCommands.h"
+#include "views/menus/OpenInWindowCommand.h"
+#include "views/menus/PrintReportCommand.h"
 #include "views/shell/Destinations.h"
 
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "views/shell/DayGroups.h"
+#include "components/DayGroups.h"
 
 #include "components/Formatters.h"
 

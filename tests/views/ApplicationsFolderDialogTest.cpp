@@ -1,5 +1,5 @@
 #ifndef Q_MOC_RUN
-#include "app/ApplicationsFolderDialog.h"
+#include "views/myapps/ApplicationsFolderDialog.h"
 #endif
 
 #include "support/QtTestMain.h"

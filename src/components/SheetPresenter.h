@@ -1,10 +1,10 @@
 #pragma once
 
-#include "views/shell/OverlayContent.h"
-
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
+#include <functional>
 
 namespace korvane {
 

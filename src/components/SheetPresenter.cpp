@@ -1,4 +1,4 @@
-#include "views/shell/SheetPresenter.h"
+#include "components/SheetPresenter.h"
 
 #include <QDialog>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "views/shell/RecordListLayout.h"
+#include "components/RecordListLayout.h"
 
 #include "components/Theme.h"
 

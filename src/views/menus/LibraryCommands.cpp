@@ -1,4 +1,4 @@
-#include "app/LibraryCommands.h"
+#include "views/menus/LibraryCommands.h"
 
 #include "app/StoreWorker.h"
 #include "components/FileExporter.h"

@@ -1,4 +1,4 @@
-#include "app/PrintReportCommand.h"
+#include "views/menus/PrintReportCommand.h"
 
 #include "app/DesktopTexts.h"
 #include "views/reports/PrintReportAction.h"
