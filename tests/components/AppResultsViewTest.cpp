@@ -92,6 +92,7 @@ std::shared_ptr<ArtworkFetcher> loopbackFetcher()
 class WatchedListModel : public RecordListModel<WatchedApp>
 {
 public:
+    using RecordListModel::artworkArrived;
     using RecordListModel::RecordListModel;
 
 protected:
@@ -99,13 +100,16 @@ protected:
     {
         return role == Qt::DisplayRole ? QVariant(QString::fromStdString(watched.name)) : QVariant();
     }
+
+    std::optional<std::string> rowArtworkUrl(const WatchedApp& watched) const override { return watched.artworkUrl; }
 };
 
-WatchedApp watched(std::int64_t rowId, std::string name)
+WatchedApp watched(std::int64_t rowId, std::string name, std::optional<std::string> artworkUrl = std::nullopt)
 {
     WatchedApp record;
     record.id = RecordId{rowId};
     record.name = std::move(name);
+    record.artworkUrl = std::move(artworkUrl);
     return record;
 }
 
@@ -198,6 +202,26 @@ private slots:
         model.setRecords({watched(3, "Gamma")});
         QCOMPARE(resets.count(), 1);
         QCOMPARE(model.rowCount(), 1);
+    }
+
+    void anArrivedIconAnnouncesEveryRowShowingItAndNoOther()
+    {
+        WatchedListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const std::string shared = g_images->url("/shared.png");
+        model.setRecords({watched(1, "Alpha", shared), watched(2, "Beta", g_images->url("/other.png")),
+                          watched(3, "Gamma"), watched(4, "Delta", shared)});
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.artworkArrived(shared);
+        QCOMPARE(changes.count(), 2);
+        for (const auto& [change, row] : {std::pair{changes.at(0), 0}, std::pair{changes.at(1), 3}}) {
+            QCOMPARE(change.at(0).toModelIndex().row(), row);
+            QCOMPARE(change.at(1).toModelIndex().row(), row);
+            QCOMPARE(change.at(2).value<QList<int>>(), QList<int>{WatchedListModel::ArtworkRole});
+        }
+        const auto names = model.roleNames();
+        QCOMPARE(names.value(WatchedListModel::ArtworkRole), QByteArray("artwork"));
+        QCOMPARE(names.value(WatchedListModel::IsHeaderRole), QByteArray("isHeader"));
     }
 
     void artworkRoleStaysEmptyForAFailedLoad()
