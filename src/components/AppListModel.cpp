@@ -38,7 +38,6 @@ QHash<int, QByteArray> AppListModel::roleNames() const
     names.insert(RankRole, QByteArrayLiteral("rank"));
     names.insert(ChangeRole, QByteArrayLiteral("change"));
     names.insert(OwnedRole, QByteArrayLiteral("owned"));
-    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
     return names;
 }
 
@@ -129,13 +128,7 @@ void AppListModel::artworkArrived(const std::string& url, bool loaded)
         m_failed.insert(url);
         return;
     }
-    const auto& apps = records();
-    for (std::size_t row = 0; row < apps.size(); ++row) {
-        if (artworkUrl(apps[row]) == url) {
-            const QModelIndex changed = index(static_cast<int>(row));
-            emit dataChanged(changed, changed, {ArtworkRole});
-        }
-    }
+    RecordListModel<ITunesApp>::artworkArrived(url);
 }
 
 } // namespace korvane

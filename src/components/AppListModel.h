@@ -27,12 +27,11 @@ class AppListModel : public RecordListModel<ITunesApp>
 public:
     enum Role
     {
-        AppRole = Qt::UserRole + 1, ///< const ITunesApp*, valid until the rows change
-        TrackIdRole,                ///< qint64
-        RankRole,                   ///< int, absent without ranks
-        ChangeRole,                 ///< RankChange, absent when the app has no movement
-        OwnedRole,                  ///< bool
-        ArtworkRole,                ///< QImage, absent until loaded (and for ever without artwork)
+        AppRole = FirstOwnRole, ///< const ITunesApp*, valid until the rows change
+        TrackIdRole,            ///< qint64
+        RankRole,               ///< int, absent without ranks
+        ChangeRole,             ///< RankChange, absent when the app has no movement
+        OwnedRole,              ///< bool
     };
 
     /// The loader must outlive the model; by default the shared one.
@@ -62,6 +61,8 @@ protected:
     bool sameContent(const ITunesApp& fresh, const ITunesApp& shown) const override { return fresh == shown; }
 
     QVariant recordData(const ITunesApp& app, int row, int role) const override;
+
+    std::optional<std::string> rowArtworkUrl(const ITunesApp& app) const override { return artworkUrl(app); }
 
 private:
     QVariant artwork(const ITunesApp& app) const;

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,8 @@ auto recordIdentity(const Record& record)
 
 /// The list model of every screen that lists records (apps, watched apps, alerts, history,
 /// collections, owned apps): a flat list of value records, identified by `recordIdentity`. A
-/// subclass says what each role of a record reads with `recordData`.
+/// subclass says what each role of a record reads with `recordData`, and which icon a row shows with
+/// `rowArtworkUrl`.
 ///
 /// Replacing the rows with the same ids in the same order announces only the rows that changed, so
 /// a live query that re-reads after every save keeps the selection and the scroll position; any
@@ -32,7 +34,23 @@ public:
     using Records = std::vector<Record>;
     using Id = decltype(recordIdentity(std::declval<const Record&>()));
 
+    /// The roles the record lists share; a model's own roles start at FirstOwnRole.
+    enum SharedRole
+    {
+        ArtworkRole = Qt::UserRole + 1, ///< QImage of the row's icon, absent until loaded (and for ever without one)
+        IsHeaderRole,                   ///< bool: the row heads a section
+        FirstOwnRole,
+    };
+
     using QAbstractListModel::QAbstractListModel;
+
+    QHash<int, QByteArray> roleNames() const override
+    {
+        auto names = QAbstractListModel::roleNames();
+        names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
+        names.insert(IsHeaderRole, QByteArrayLiteral("isHeader"));
+        return names;
+    }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
@@ -99,6 +117,24 @@ protected:
 
     /// The value of one role of a record shown at `row`.
     virtual QVariant recordData(const Record& record, int row, int role) const = 0;
+
+    /// The address of the icon a record's row shows; none for a row without one, such as a header.
+    virtual std::optional<std::string> rowArtworkUrl(const Record& record) const
+    {
+        Q_UNUSED(record)
+        return std::nullopt;
+    }
+
+    /// Tells the views that the icon of every row showing the address has arrived.
+    void artworkArrived(const std::string& url)
+    {
+        for (std::size_t row = 0; row < m_records.size(); ++row) {
+            if (rowArtworkUrl(m_records[row]) == url) {
+                const QModelIndex changed = index(static_cast<int>(row));
+                emit dataChanged(changed, changed, {ArtworkRole});
+            }
+        }
+    }
 
     /// Tells the views that the given roles of every row changed (after a change of state that the
     /// rows derive from, such as the owned marks).

@@ -1,8 +1,6 @@
 #include "views/onboarding/OnboardingView.h"
 
-#include "app/AppDefaults.h"
 #include "app/AppSignals.h"
-#include "app/AppState.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
 #include "components/SheetPresenter.h"
@@ -13,6 +11,7 @@
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "services/ChartPages.h"
+#include "support/AppStateRig.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
 #include "views/menus/AppCommands.h"
@@ -86,9 +85,8 @@ class OnboardingViewTest : public QObject
     std::unique_ptr<FakeStore> m_fake;
     std::unique_ptr<test::ScopedEnv> m_search;
     std::unique_ptr<test::ScopedEnv> m_web;
-    std::unique_ptr<AppDefaults> m_defaults;
+    test::AppStateRig m_app;
     std::optional<Store> m_store;
-    std::unique_ptr<AppState> m_state;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<AppSignals> m_signals;
     std::optional<PageContext> m_context;
@@ -117,17 +115,15 @@ private slots:
         m_search = std::make_unique<test::ScopedEnv>("KORVANE_SEARCH_URL", m_fake->baseUrl());
         m_web = std::make_unique<test::ScopedEnv>("KORVANE_WEB_URL", m_fake->baseUrl());
         m_fake->answerWith("/lookup", lookupReply);
-        std::filesystem::remove(UserDefaults::standard().file());
-        m_defaults = std::make_unique<AppDefaults>();
+        m_app.reset();
         static int opened = 0;
         m_store.emplace(Store::open(AppPaths::dataDir() / ("onboarding-" + std::to_string(++opened) + ".store")));
-        m_state = std::make_unique<AppState>(*m_defaults);
-        m_state->setPlatform(Platform::mac);
-        m_state->setCountry("us");
-        m_services = std::make_unique<Services>(*m_defaults, *m_store);
+        m_app.state->setPlatform(Platform::mac);
+        m_app.state->setCountry("us");
+        m_services = std::make_unique<Services>(*m_app.defaults, *m_store);
         m_signals = std::make_unique<AppSignals>();
-        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
-        m_commands = std::make_unique<AppCommands>(*m_state, *m_signals,
+        m_context.emplace(PageContext::make(*m_app.state, *m_services, *m_signals));
+        m_commands = std::make_unique<AppCommands>(*m_app.state, *m_signals,
                                                    AppCommands::Actions{[] {},
                                                                         [] {
                                                                         }});
@@ -141,9 +137,7 @@ private slots:
         m_context.reset();
         m_signals.reset();
         m_services.reset();
-        m_state.reset();
         m_store.reset();
-        m_defaults.reset();
         m_web.reset();
         m_search.reset();
         m_fake.reset();
@@ -229,11 +223,11 @@ private slots:
         QCOMPARE(view->selected().size(), std::size_t(3));
         view->advance();
 
-        m_state->setPlatform(Platform::ipad);
+        m_app.state->setPlatform(Platform::ipad);
         QTest::keyClick(view, Qt::Key_Return);
         QVERIFY(!onboardingSheet().isPresented());
-        QCOMPARE(m_defaults->defaults().boolean(SettingsKeys::hasOnboarded.key), std::optional<bool>(true));
-        QCOMPARE(m_defaults->defaults().string(SettingsKeys::lastSeenWhatsNewVersion.key).value_or(""),
+        QCOMPARE(m_app.defaults->defaults().boolean(SettingsKeys::hasOnboarded.key), std::optional<bool>(true));
+        QCOMPARE(m_app.defaults->defaults().string(SettingsKeys::lastSeenWhatsNewVersion.key).value_or(""),
                  std::string(WhatsNew::kVersion));
         QTRY_COMPARE(watched().size(), std::size_t(3));
         std::map<std::int64_t, std::string> platforms;
@@ -264,7 +258,7 @@ private slots:
         QCOMPARE(view.primaryButton().text(), QString("Finish"));
         view.advance();
         QCOMPARE(dismissed, 1);
-        QCOMPARE(m_defaults->defaults().boolean(SettingsKeys::hasOnboarded.key), std::optional<bool>(true));
+        QCOMPARE(m_app.defaults->defaults().boolean(SettingsKeys::hasOnboarded.key), std::optional<bool>(true));
         QVERIFY(watched().empty());
     }
 };

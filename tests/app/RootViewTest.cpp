@@ -1,8 +1,6 @@
 #include "views/shell/RootView.h"
 
-#include "app/AppDefaults.h"
 #include "app/AppSignals.h"
-#include "app/AppState.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
 #include "app/WindowLocator.h"
@@ -14,6 +12,7 @@
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
+#include "support/AppStateRig.h"
 #include "support/QtTestMain.h"
 #include "views/menus/AppCommands.h"
 #include "views/shell/Destinations.h"
@@ -78,16 +77,6 @@ QString sheetTitle(const SheetPresenter& sheet)
     return title != nullptr ? title->text() : QString();
 }
 
-std::optional<bool> storedOnboarded()
-{
-    return UserDefaults::standard().boolean(SettingsKeys::hasOnboarded.key);
-}
-
-std::string storedLastSeen()
-{
-    return UserDefaults::standard().string(SettingsKeys::lastSeenWhatsNewVersion.key).value_or("(unset)");
-}
-
 /// A page that counts what the shell asks of it.
 class ProbePage : public Page
 {
@@ -112,9 +101,8 @@ class RootViewTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<AppDefaults> m_defaults;
+    test::AppStateRig m_app;
     std::optional<Store> m_store;
-    std::unique_ptr<AppState> m_state;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<AppSignals> m_signals;
     std::optional<PageContext> m_context;
@@ -125,6 +113,16 @@ class RootViewTest : public QObject
     RootView& root() { return m_window->rootView(); }
 
     SheetPresenter& sheet(SheetKind kind) { return root().sheet(kind); }
+
+    /// The defaults as their file holds them, read afresh.
+    UserDefaults stored() const { return UserDefaults(m_app.defaults->defaults().file()); }
+
+    std::optional<bool> storedOnboarded() const { return stored().boolean(SettingsKeys::hasOnboarded.key); }
+
+    std::string storedLastSeen() const
+    {
+        return stored().string(SettingsKeys::lastSeenWhatsNewVersion.key).value_or("(unset)");
+    }
 
     /// A main window as a launch opens it, over whatever the user defaults hold now.
     void openWindow(const Destinations& destinations = Destinations::standard())
@@ -168,22 +166,20 @@ private slots:
 
     void init()
     {
-        std::filesystem::remove(UserDefaults::standard().file());
-        m_defaults = std::make_unique<AppDefaults>();
+        m_app.reset();
         static int opened = 0;
         m_store.emplace(Store::open(AppPaths::dataDir() / ("root-" + std::to_string(++opened) + ".store")));
-        m_state = std::make_unique<AppState>(*m_defaults);
-        m_services = std::make_unique<Services>(*m_defaults, *m_store);
+        m_services = std::make_unique<Services>(*m_app.defaults, *m_store);
         m_signals = std::make_unique<AppSignals>();
-        m_context.emplace(PageContext::make(*m_state, *m_services, *m_signals));
-        m_commands = std::make_unique<AppCommands>(*m_state, *m_signals,
+        m_context.emplace(PageContext::make(*m_app.state, *m_services, *m_signals));
+        m_commands = std::make_unique<AppCommands>(*m_app.state, *m_signals,
                                                    AppCommands::Actions{[] {},
                                                                         [] {
                                                                         }});
         m_launches = 0;
         // Onboarded, with this version's notes seen: no sheet covers the window unless a test asks.
-        m_defaults->setBoolean(SettingsKeys::hasOnboarded.key, true);
-        m_defaults->set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
+        m_app.defaults->setBoolean(SettingsKeys::hasOnboarded.key, true);
+        m_app.defaults->set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
         openWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
@@ -196,9 +192,7 @@ private slots:
         m_context.reset();
         m_signals.reset();
         m_services.reset();
-        m_state.reset();
         m_store.reset();
-        m_defaults.reset();
     }
 
     void theWindowRunsItsLaunchTaskWhenShown()
@@ -310,7 +304,7 @@ private slots:
         QCOMPARE(command->shortcut(), QKeySequence(QStringLiteral("Ctrl+0")));
 
         QTest::keyClick(m_window, Qt::Key_0, Qt::ControlModifier);
-        QCOMPARE(m_state->sidebarSelection(), probe);
+        QCOMPARE(m_app.state->sidebarSelection(), probe);
         QCOMPARE(sidebar.shownSelection(), probe);
         QVERIFY(made != nullptr);
         QCOMPARE(root().stack().currentPage(), made);
@@ -346,9 +340,9 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(SidebarItem, expected);
-        m_state->setSidebarSelection(SidebarItem::deals);
+        m_app.state->setSidebarSelection(SidebarItem::deals);
         QTest::keyClick(m_window, static_cast<Qt::Key>(key), Qt::ControlModifier);
-        QCOMPARE(m_state->sidebarSelection(), expected);
+        QCOMPARE(m_app.state->sidebarSelection(), expected);
         QCOMPARE(root().sidebar().shownSelection(), expected);
         QCOMPARE(shownTitle(root()), qtitle(expected));
     }
@@ -357,7 +351,7 @@ private slots:
     {
         root().stack().push(test::appRecord(1, "Pushed"));
         clickRow(SidebarItem::watchlist);
-        QCOMPARE(m_state->sidebarSelection(), SidebarItem::watchlist);
+        QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::watchlist);
         QVERIFY(root().stack().path().empty());
         QCOMPARE(shownTitle(root()), QString("Watchlist"));
 
@@ -368,25 +362,25 @@ private slots:
         QVERIFY(root().stack().path().empty());
         QCOMPARE(shownTitle(root()), QString("Watchlist"));
         clickRow(SidebarItem::watchlist);
-        QCOMPARE(m_state->sidebarSelection(), SidebarItem::watchlist);
+        QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::watchlist);
     }
 
     void theArrowKeysStepOverTheSectionHeaders()
     {
         clickRow(SidebarItem::deals);
         QTest::keyClick(&root().sidebar(), Qt::Key_Down);
-        QCOMPARE(m_state->sidebarSelection(), SidebarItem::myApps);
+        QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::myApps);
         QTest::keyClick(&root().sidebar(), Qt::Key_Up);
-        QCOMPARE(m_state->sidebarSelection(), SidebarItem::deals);
+        QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::deals);
         clickRow(SidebarItem::charts);
         QTest::keyClick(&root().sidebar(), Qt::Key_Up);
-        QCOMPARE(m_state->sidebarSelection(), SidebarItem::charts);
+        QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::charts);
     }
 
     void aSelectionMadeElsewhereKeepsThePushedPages()
     {
         root().stack().push(test::appRecord(1, "Pushed"));
-        m_state->setSidebarSelection(SidebarItem::deals);
+        m_app.state->setSidebarSelection(SidebarItem::deals);
         QCOMPARE(root().stack().path().size(), std::size_t(1));
         QCOMPARE(shownTitle(root()), QString("Pushed"));
         root().stack().pop();
@@ -401,7 +395,7 @@ private slots:
         QCOMPARE(root().sidebar().badgeText(SidebarItem::watchlist), QString("2"));
         QCOMPARE(root().sidebar().badgeText(SidebarItem::compare), QString());
         for (int i = 1; i <= 3; ++i) {
-            m_state->toggleCompare(test::appRecord(i, "App"), Platform::mac, "us");
+            m_app.state->toggleCompare(test::appRecord(i, "App"), Platform::mac, "us");
         }
         QCOMPARE(root().sidebar().badgeText(SidebarItem::compare), QString("3"));
         QCOMPARE(root().sidebar().badgeText(SidebarItem::charts), QString());
@@ -443,7 +437,7 @@ private slots:
         clickRow(SidebarItem::history);
         root().stack().push(test::appRecord(9, "Viewed"));
         m_services->notifier().setPendingTrackId(42);
-        QCOMPARE(m_state->sidebarSelection(), SidebarItem::alerts);
+        QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::alerts);
         QCOMPARE(root().sidebar().shownSelection(), SidebarItem::alerts);
         const auto& path = root().stack().path();
         QCOMPARE(path.size(), std::size_t(2));
@@ -456,7 +450,7 @@ private slots:
         root().setWatchedApps({watched(41, 1, 1)});
         m_services->notifier().setPendingTrackId(99);
         QVERIFY(!m_services->notifier().pendingTrackId());
-        QCOMPARE(m_state->sidebarSelection(), SidebarItem::charts);
+        QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::charts);
         QVERIFY(root().stack().path().empty());
     }
 
@@ -464,9 +458,9 @@ private slots:
     {
         m_services->notifier().setPendingTrackId(42);
         QCOMPARE(m_services->notifier().pendingTrackId().value_or(0), 42);
-        QCOMPARE(m_state->sidebarSelection(), SidebarItem::charts);
+        QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::charts);
         root().setWatchedApps({watched(42, 2, 1)});
-        QCOMPARE(m_state->sidebarSelection(), SidebarItem::alerts);
+        QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::alerts);
         QCOMPARE(root().stack().path().size(), std::size_t(1));
         QVERIFY(!m_services->notifier().pendingTrackId());
     }
@@ -474,15 +468,15 @@ private slots:
     void aPendingAppIsPushedAboveTheCurrentRoot()
     {
         clickRow(SidebarItem::deals);
-        m_state->setPendingApp(test::appRecord(5, "Five"));
-        QVERIFY(!m_state->pendingApp());
-        QCOMPARE(m_state->sidebarSelection(), SidebarItem::deals);
+        m_app.state->setPendingApp(test::appRecord(5, "Five"));
+        QVERIFY(!m_app.state->pendingApp());
+        QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::deals);
         QCOMPARE(root().stack().path().size(), std::size_t(1));
         QCOMPARE(shownTitle(root()), QString("Five"));
         QVERIFY(std::holds_alternative<ITunesApp>(root().stack().path().back()));
 
         // A pending app with a storefront of its own keeps it.
-        m_state->setPendingApp(test::appRecord(6, "Six"), "gb");
+        m_app.state->setPendingApp(test::appRecord(6, "Six"), "gb");
         QCOMPARE(root().stack().path().size(), std::size_t(2));
         QVERIFY(root().stack().path().back() == NavigationValue(StorefrontApp{test::appRecord(6, "Six"), "gb"}));
         QCOMPARE(shownTitle(root()), QString("Six"));
@@ -501,10 +495,10 @@ private slots:
     {
         QFETCH(SidebarItem, shown);
         QFETCH(SidebarItem, expected);
-        m_state->setSidebarSelection(shown);
+        m_app.state->setSidebarSelection(shown);
         QSignalSpy posted(m_signals.get(), &AppSignals::focusSearchField);
         QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(m_state->sidebarSelection(), expected);
+        QCOMPARE(m_app.state->sidebarSelection(), expected);
         QCOMPARE(posted.count(), 1);
     }
 
@@ -541,7 +535,7 @@ private slots:
         QTRY_COMPARE(root().badgeCount(SidebarItem::watchlist), 1);
         QTRY_VERIFY(root().sidebar().showsAlertsDot());
         QCOMPARE(root().sidebar().row(SidebarItem::alerts)->toolTip(1), QString("1 new alert"));
-        QCOMPARE(m_state->sidebarSelection(), SidebarItem::alerts);
+        QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::alerts);
         QVERIFY(!m_services->notifier().pendingTrackId());
     }
 
@@ -584,8 +578,8 @@ private slots:
     void theFirstStartShowsOnboardingAndItsDismissalIsStored()
     {
         QFETCH(bool, byButton);
-        m_defaults->remove(SettingsKeys::hasOnboarded.key);
-        m_defaults->remove(SettingsKeys::lastSeenWhatsNewVersion.key);
+        m_app.defaults->remove(SettingsKeys::hasOnboarded.key);
+        m_app.defaults->remove(SettingsKeys::lastSeenWhatsNewVersion.key);
         openWindow();
         QVERIFY(sheet(SheetKind::onboarding).isPresented());
         QDialog* dialog = sheet(SheetKind::onboarding).dialog();
@@ -626,9 +620,9 @@ private slots:
         QFETCH(QString, lastSeen);
         QFETCH(bool, shown);
         if (lastSeen.isNull()) {
-            m_defaults->remove(SettingsKeys::lastSeenWhatsNewVersion.key);
+            m_app.defaults->remove(SettingsKeys::lastSeenWhatsNewVersion.key);
         } else {
-            m_defaults->set(SettingsKeys::lastSeenWhatsNewVersion.key, lastSeen.toStdString());
+            m_app.defaults->set(SettingsKeys::lastSeenWhatsNewVersion.key, lastSeen.toStdString());
         }
         openWindow();
         QCOMPARE(root().showWhatsNew(), shown);
@@ -646,7 +640,7 @@ private slots:
     void onboardingReturnsWhenItsKeyIsClearedWhileOpen()
     {
         QVERIFY(!sheet(SheetKind::onboarding).isPresented());
-        m_defaults->setBoolean(SettingsKeys::hasOnboarded.key, false);
+        m_app.defaults->setBoolean(SettingsKeys::hasOnboarded.key, false);
         QVERIFY(sheet(SheetKind::onboarding).isPresented());
         // A second sheet asked for meanwhile waits for the first.
         emit m_signals->showWhatsNew();
@@ -667,10 +661,10 @@ private slots:
         QCOMPARE(about->text(), QString("About Korvane"));
         QVERIFY(about->shortcut().isEmpty());
         about->trigger();
-        QVERIFY(m_state->showAbout());
+        QVERIFY(m_app.state->showAbout());
         QCOMPARE(sheetTitle(sheet(SheetKind::about)), QString("Korvane"));
         dismissByButton(sheet(SheetKind::about));
-        QVERIFY(!m_state->showAbout());
+        QVERIFY(!m_app.state->showAbout());
         QVERIFY(!sheet(SheetKind::about).isPresented());
     }
 

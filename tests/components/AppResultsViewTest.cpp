@@ -1,7 +1,5 @@
 #include "components/AppResultsView.h"
 
-#include "app/AppDefaults.h"
-#include "app/AppState.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/StoreWorker.h"
 #include "components/AppCardDelegate.h"
@@ -14,6 +12,7 @@
 #include "platform/Store.h"
 #include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
+#include "support/AppStateRig.h"
 #include "support/FakeStore.h"
 #include "support/ImageReplies.h"
 #include "support/QtTestMain.h"
@@ -93,6 +92,7 @@ std::shared_ptr<ArtworkFetcher> loopbackFetcher()
 class WatchedListModel : public RecordListModel<WatchedApp>
 {
 public:
+    using RecordListModel::artworkArrived;
     using RecordListModel::RecordListModel;
 
 protected:
@@ -100,13 +100,16 @@ protected:
     {
         return role == Qt::DisplayRole ? QVariant(QString::fromStdString(watched.name)) : QVariant();
     }
+
+    std::optional<std::string> rowArtworkUrl(const WatchedApp& watched) const override { return watched.artworkUrl; }
 };
 
-WatchedApp watched(std::int64_t rowId, std::string name)
+WatchedApp watched(std::int64_t rowId, std::string name, std::optional<std::string> artworkUrl = std::nullopt)
 {
     WatchedApp record;
     record.id = RecordId{rowId};
     record.name = std::move(name);
+    record.artworkUrl = std::move(artworkUrl);
     return record;
 }
 
@@ -127,10 +130,9 @@ private slots:
     {
         g_images = std::make_unique<test::FakeStore>();
         m_loader = std::make_unique<ImageLoader>(loopbackFetcher());
-        m_defaults = std::make_unique<AppDefaults>();
-        m_state = std::make_unique<AppState>(*m_defaults);
-        m_state->setPlatform(Platform::iphone);
-        m_state->setCountry("us");
+        m_app.reset();
+        m_app.state->setPlatform(Platform::iphone);
+        m_app.state->setCountry("us");
         m_pageReads->clear();
         m_prefetcher = std::make_unique<ScreenshotPrefetcher>(
             [](std::int64_t, const std::string&, const CancelToken&) { return std::vector<std::string>{}; }, noWarm);
@@ -139,8 +141,6 @@ private slots:
     void cleanup()
     {
         m_prefetcher.reset();
-        m_state.reset();
-        m_defaults.reset();
         m_loader.reset();
         g_images.reset();
     }
@@ -204,6 +204,26 @@ private slots:
         QCOMPARE(model.rowCount(), 1);
     }
 
+    void anArrivedIconAnnouncesEveryRowShowingItAndNoOther()
+    {
+        WatchedListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const std::string shared = g_images->url("/shared.png");
+        model.setRecords({watched(1, "Alpha", shared), watched(2, "Beta", g_images->url("/other.png")),
+                          watched(3, "Gamma"), watched(4, "Delta", shared)});
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.artworkArrived(shared);
+        QCOMPARE(changes.count(), 2);
+        for (const auto& [change, row] : {std::pair{changes.at(0), 0}, std::pair{changes.at(1), 3}}) {
+            QCOMPARE(change.at(0).toModelIndex().row(), row);
+            QCOMPARE(change.at(1).toModelIndex().row(), row);
+            QCOMPARE(change.at(2).value<QList<int>>(), QList<int>{WatchedListModel::ArtworkRole});
+        }
+        const auto names = model.roleNames();
+        QCOMPARE(names.value(WatchedListModel::ArtworkRole), QByteArray("artwork"));
+        QCOMPARE(names.value(WatchedListModel::IsHeaderRole), QByteArray("isHeader"));
+    }
+
     void artworkRoleStaysEmptyForAFailedLoad()
     {
         AppListModel model(nullptr, m_loader.get());
@@ -228,7 +248,7 @@ private slots:
 
     void threeLayoutsOfFiftyApps()
     {
-        AppResultsView view(*m_state, dependencies());
+        AppResultsView view(*m_app.state, dependencies());
         QAbstractItemModelTester tester(&view.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         view.resize(1000, 700);
         view.setApps(apps(50));
@@ -288,7 +308,7 @@ private slots:
         QTemporaryDir dir;
         Store store = Store::open(std::filesystem::path(dir.path().toStdString()) / "test.store");
         StoreWorker worker(store);
-        AppResultsView view(*m_state, dependencies());
+        AppResultsView view(*m_app.state, dependencies());
         view.setApps(apps(5));
         view.followOwnedApps(worker);
         QVERIFY(!view.model().index(1).data(AppListModel::OwnedRole).toBool());
@@ -304,7 +324,7 @@ private slots:
         QTRY_VERIFY(!view.model().index(1).data(AppListModel::OwnedRole).toBool());
 
         // The context menu's watchlist and My Apps entries write the store, in the chosen storefront.
-        m_state->setCountry("gb");
+        m_app.state->setCountry("gb");
         QMenu menu;
         view.fillContextMenu(menu, 1);
         for (const QString& entry : {QStringLiteral("Add to Watchlist"), QStringLiteral("Add to My Apps")}) {
@@ -341,7 +361,7 @@ private slots:
 
     void prefetchRunsOnlyForTheShowcaseAndFollowsItsKey()
     {
-        AppResultsView view(*m_state, dependencies());
+        AppResultsView view(*m_app.state, dependencies());
         view.setApps(apps(40));
         QCOMPARE(view.prefetchRuns(), 0);
         view.itemCameIntoView(5);
@@ -378,7 +398,7 @@ private slots:
     void showcaseReadsMacScreenshotsWhenTheRecordHasNone()
     {
         {
-            ShowcaseRowStates states(*m_state, readPage(), *m_loader);
+            ShowcaseRowStates states(*m_app.state, readPage(), *m_loader);
             QSignalSpy changed(&states, &ShowcaseRowStates::rowChanged);
             const ITunesApp phone = app(7);
 
@@ -387,7 +407,7 @@ private slots:
             QCOMPARE(states.preview(phone).kind, ShowcasePreview::Kind::portrait);
 
             // Mac chosen: pending until the page is read, then its first screenshot.
-            m_state->setPlatform(Platform::mac);
+            m_app.state->setPlatform(Platform::mac);
             QCOMPARE(states.pageKey(phone), QStringLiteral("7-us-mac"));
             states.rowShown(phone);
             QCOMPARE(states.preview(phone).kind, ShowcasePreview::Kind::pending);
@@ -397,7 +417,7 @@ private slots:
 
             // The same key reads nothing again; another storefront does.
             states.rowShown(phone);
-            m_state->setCountry("gb");
+            m_app.state->setCountry("gb");
             states.rowShown(phone);
             QTRY_COMPARE(m_pageReads->read().size(), std::size_t{2});
         }
@@ -407,7 +427,7 @@ private slots:
 
     void portraitStripUsesTheAddressShapeBeforeMeasuring()
     {
-        ShowcaseRowStates states(*m_state, readPage(), *m_loader);
+        ShowcaseRowStates states(*m_app.state, readPage(), *m_loader);
         ITunesApp phone = app(8);
         phone.screenshotUrls = std::vector<std::string>{g_images->url("/8/1242x2688bb.png")};
         const auto preview = states.preview(phone);
@@ -418,9 +438,9 @@ private slots:
 
     void contextMenuActsOnTheCurrentStorefront()
     {
-        AppResultsView view(*m_state, dependencies());
+        AppResultsView view(*m_app.state, dependencies());
         view.setApps(apps(3));
-        m_state->setCountry("de");
+        m_app.state->setCountry("de");
         QMenu menu;
         view.fillContextMenu(menu, 1);
         QStringList texts;
@@ -434,8 +454,8 @@ private slots:
         // Without the collections the entry is there but cannot be chosen.
         QVERIFY(!menu.actions().at(6)->isEnabled());
         menu.actions().at(4)->trigger();
-        QVERIFY(m_state->isComparing(app(2), "de"));
-        QCOMPARE(m_state->compareSelection().size(), std::size_t{1});
+        QVERIFY(m_app.state->isComparing(app(2), "de"));
+        QCOMPARE(m_app.state->compareSelection().size(), std::size_t{1});
         QMenu again;
         view.fillContextMenu(again, 1);
         QCOMPARE(again.actions().at(4)->text(), QStringLiteral("Remove from Compare"));
@@ -443,7 +463,7 @@ private slots:
 
     void clickAndEnterOpenTheApp()
     {
-        AppResultsView view(*m_state, dependencies());
+        AppResultsView view(*m_app.state, dependencies());
         view.resize(900, 600);
         view.setResultsLayout(ResultsLayout::list);
         view.setApps(apps(5));
@@ -467,7 +487,7 @@ private:
         deps.prefetcher = m_prefetcher.get();
         deps.readPage = readPage();
         deps.loader = m_loader.get();
-        deps.defaults = m_defaults.get();
+        deps.defaults = m_app.defaults.get();
         return deps;
     }
 
@@ -489,8 +509,7 @@ private:
         return static_cast<int>(lefts.size());
     }
 
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::unique_ptr<AppState> m_state;
+    test::AppStateRig m_app;
     std::unique_ptr<ScreenshotPrefetcher> m_prefetcher;
     std::unique_ptr<ImageLoader> m_loader;
     std::shared_ptr<PageReads> m_pageReads = std::make_shared<PageReads>();

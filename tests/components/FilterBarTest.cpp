@@ -1,10 +1,9 @@
 #include "components/FilterBar.h"
 
-#include "app/AppDefaults.h"
-#include "app/AppState.h"
 #include "components/CountryPicker.h"
 #include "components/FilterForm.h"
 #include "components/PlatformPicker.h"
+#include "support/AppStateRig.h"
 #include "support/QtTestMain.h"
 
 #include <QActionGroup>
@@ -63,16 +62,9 @@ private slots:
 
     void init()
     {
-        m_defaults = std::make_unique<AppDefaults>();
-        m_state = std::make_unique<AppState>(*m_defaults);
-        m_state->setPlatform(Platform::mac);
-        m_state->setCountry("us");
-    }
-
-    void cleanup()
-    {
-        m_state.reset();
-        m_defaults.reset();
+        m_app.reset();
+        m_app.state->setPlatform(Platform::mac);
+        m_app.state->setCountry("us");
     }
 
     void everyCriterionHasItsChipInTheBarsOrder()
@@ -146,7 +138,7 @@ private slots:
 
     void barWithoutCriteria()
     {
-        FilterBar bar(*m_state);
+        FilterBar bar(*m_app.state);
         QCOMPARE(bar.filtersButton()->text(), QStringLiteral("Filters"));
         QCOMPARE(FilterBar::filtersButtonSymbol(0), QStringLiteral("line.3.horizontal.decrease.circle"));
         QVERIFY(bar.chipWidgets().isEmpty());
@@ -155,7 +147,7 @@ private slots:
 
     void oneCriterionHasNoClearAllAndItsChipClearsIt()
     {
-        FilterBar bar(*m_state);
+        FilterBar bar(*m_app.state);
         QSignalSpy edits(&bar, &FilterBar::filtersChanged);
         AppFilters filters;
         filters.minRating = 4;
@@ -174,7 +166,7 @@ private slots:
 
     void removingOneChipKeepsTheOthersAndClearAllResetsEverything()
     {
-        FilterBar bar(*m_state);
+        FilterBar bar(*m_app.state);
         bar.setSort(SortOrder::rating);
         bar.setResultsLayout(ResultsLayout::list);
         QSignalSpy edits(&bar, &FilterBar::filtersChanged);
@@ -199,7 +191,7 @@ private slots:
 
     void countGroup()
     {
-        FilterBar bar(*m_state);
+        FilterBar bar(*m_app.state);
         bar.setCounts(0, 0);
         bar.setEnriching(true);
         QVERIFY(bar.countTexts().isEmpty());
@@ -221,7 +213,7 @@ private slots:
 
     void sortMenu()
     {
-        FilterBar bar(*m_state);
+        FilterBar bar(*m_app.state);
         QSignalSpy sorts(&bar, &FilterBar::sortChanged);
         bar.setSort(SortOrder::relevance);
         QCOMPARE(bar.sortButton()->text(), QStringLiteral("Sort"));
@@ -238,7 +230,7 @@ private slots:
 
     void layoutPicker()
     {
-        FilterBar bar(*m_state);
+        FilterBar bar(*m_app.state);
         bar.setResultsLayout(ResultsLayout::grid);
         QSignalSpy layouts(&bar, &FilterBar::resultsLayoutChanged);
         QCOMPARE(bar.layoutButton(ResultsLayout::grid)->accessibleName(), QStringLiteral("Cards"));
@@ -251,7 +243,7 @@ private slots:
 
     void pageWithoutSortOrLayout()
     {
-        FilterBar bar(*m_state);
+        FilterBar bar(*m_app.state);
         bar.setOsPlatform(Platform::iphone);
         bar.setCounts(3, 3);
         bar.show();
@@ -264,18 +256,18 @@ private slots:
 
     void runsOnChipFollowsTheApplicationsPlatform()
     {
-        FilterBar bar(*m_state);
+        FilterBar bar(*m_app.state);
         AppFilters filters;
         filters.runsOn = OSRequirement::atMost("14");
         bar.setFilters(filters);
         QCOMPARE(shownChips(bar), QStringList{QStringLiteral("Runs on macOS 14")});
-        m_state->setPlatform(Platform::ipad);
+        m_app.state->setPlatform(Platform::ipad);
         QTRY_COMPARE(shownChips(bar), QStringList{QStringLiteral("Runs on iOS 14")});
     }
 
     void filtersButtonTogglesThePopoverWithAFreshForm()
     {
-        FilterBar bar(*m_state);
+        FilterBar bar(*m_app.state);
         QSignalSpy written(&bar, &FilterBar::filtersChanged);
         bar.setAvailableGenres({QStringLiteral("Games")});
         bar.setOsPlatform(Platform::iphone);
@@ -313,37 +305,36 @@ private slots:
 
     void platformPickerWritesTheState()
     {
-        PlatformPicker picker(*m_state);
+        PlatformPicker picker(*m_app.state);
         QVERIFY(picker.button(Platform::mac)->isChecked());
         QCOMPARE(picker.button(Platform::iphone)->text(), QStringLiteral("iPhone"));
         picker.button(Platform::ipad)->click();
-        QCOMPARE(m_state->platform(), Platform::ipad);
-        m_state->setPlatform(Platform::iphone);
+        QCOMPARE(m_app.state->platform(), Platform::ipad);
+        m_app.state->setPlatform(Platform::iphone);
         QVERIFY(picker.button(Platform::iphone)->isChecked());
         QCOMPARE(PlatformPicker::optionSymbol(Platform::mac), QStringLiteral("macbook"));
     }
 
     void countryPickerShowsAndWritesTheStorefront()
     {
-        m_state->setCountry("gb");
-        CountryPicker picker(*m_state);
+        m_app.state->setCountry("gb");
+        CountryPicker picker(*m_app.state);
         QCOMPARE(picker.text(), QStringLiteral("🇬🇧 United Kingdom"));
         QCOMPARE(picker.accessibleName(), QStringLiteral("Storefront: United Kingdom"));
         QCOMPARE(picker.toolTip(), QStringLiteral("App Store country"));
         const auto rows = picker.options()->actions();
         QCOMPARE(rows.size(), 51);
         QCOMPARE(rows.front()->text(), QStringLiteral("🇦🇷 Argentina"));
-        m_state->setCountry("zz");
+        m_app.state->setCountry("zz");
         QCOMPARE(picker.text(), QStringLiteral("🇦🇷 Argentina"));
         QVERIFY(std::none_of(rows.begin(), rows.end(), [](QAction* row) { return row->isChecked(); }));
         rows.at(3)->trigger();
-        QCOMPARE(QString::fromStdString(m_state->country()), rows.at(3)->data().toString());
+        QCOMPARE(QString::fromStdString(m_app.state->country()), rows.at(3)->data().toString());
         QVERIFY(rows.at(3)->isChecked());
     }
 
 private:
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::unique_ptr<AppState> m_state;
+    test::AppStateRig m_app;
 };
 
 KORVANE_QTEST_MAIN(FilterBarTest)

@@ -1,9 +1,8 @@
-#include "app/AppDefaults.h"
-#include "app/AppState.h"
 #include "components/InAppPurchaseList.h"
 #include "components/InAppPurchaseListModel.h"
 #include "components/MonetizationBadge.h"
 #include "components/PurchaseDetailsPopover.h"
+#include "support/AppStateRig.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 
@@ -84,7 +83,6 @@ class PurchasesTest : public QObject
 
 private slots:
     void init();
-    void cleanup();
     void rowsCarryTheirTexts();
     void previousPrices_data();
     void previousPrices();
@@ -97,22 +95,14 @@ private slots:
     void loadedPurchasesRefineTheModel();
 
 private:
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::unique_ptr<AppState> m_state;
+    test::AppStateRig m_app;
 };
 
 void PurchasesTest::init()
 {
-    m_defaults = std::make_unique<AppDefaults>();
-    m_state = std::make_unique<AppState>(*m_defaults);
-    m_state->setPlatform(Platform::iphone);
-    m_state->setCountry("us");
-}
-
-void PurchasesTest::cleanup()
-{
-    m_state.reset();
-    m_defaults.reset();
+    m_app.reset();
+    m_app.state->setPlatform(Platform::iphone);
+    m_app.state->setCountry("us");
 }
 
 void PurchasesTest::rowsCarryTheirTexts()
@@ -231,7 +221,7 @@ void PurchasesTest::badgeCases()
     QFETCH(QString, symbol);
     QFETCH(QString, helpStart);
     FakeCatalog catalog;
-    MonetizationBadge badge(model, app(), {}, true, showsNothingSold, {m_state.get(), catalog.fetch()});
+    MonetizationBadge badge(model, app(), {}, true, showsNothingSold, {m_app.state.get(), catalog.fetch()});
     QCOMPARE(badge.isShown(), shown);
     QCOMPARE(badge.text(), label);
     QCOMPARE(badge.symbolName(), symbol);
@@ -246,13 +236,13 @@ void PurchasesTest::badgeClickableOnlyWithAnApp()
 {
     FakeCatalog catalog;
     MonetizationBadge alone(MonetizationModel::oneTimeOnly, std::nullopt, {}, true, true,
-                            {m_state.get(), catalog.fetch()});
+                            {m_app.state.get(), catalog.fetch()});
     QVERIFY(!alone.isInteractive());
     alone.show();
     QTest::mouseClick(&alone, Qt::LeftButton);
     QVERIFY(!alone.popover());
 
-    MonetizationBadge badge(MonetizationModel::free, app(), {}, true, true, {m_state.get(), catalog.fetch()});
+    MonetizationBadge badge(MonetizationModel::free, app(), {}, true, true, {m_app.state.get(), catalog.fetch()});
     badge.show();
     QVERIFY(QTest::qWaitForWindowExposed(&badge));
     QTest::mouseClick(&badge, Qt::LeftButton);
@@ -268,7 +258,7 @@ void PurchasesTest::preloadedPurchasesNeedNoRequest()
     FakeCatalog catalog;
     PurchaseDetailsPopover popover(app(), MonetizationModel::subscriptionPresent,
                                    {purchase("Pro", 4.99, "P1M"), purchase("Pro", 39.99, "P1Y")},
-                                   {m_state.get(), catalog.fetch()});
+                                   {m_app.state.get(), catalog.fetch()});
     popover.setAttribute(Qt::WA_DeleteOnClose, false);
     popover.show();
     QVERIFY(popover.didLoad());
@@ -288,7 +278,7 @@ void PurchasesTest::purchasesAreReadForTheAppsPlatform()
         FakeCatalog catalog;
         catalog.answer = {purchase("Coins", 0.99)};
         PurchaseDetailsPopover popover(app(kind), MonetizationModel::hasPurchases, {},
-                                       {m_state.get(), catalog.fetch()});
+                                       {m_app.state.get(), catalog.fetch()});
         popover.setAttribute(Qt::WA_DeleteOnClose, false);
         QVERIFY(!popover.isLoading() && !popover.didLoad());
         popover.show();
@@ -306,15 +296,15 @@ void PurchasesTest::failureNamesTheStorefront()
 {
     FakeCatalog catalog;
     catalog.fails = true;
-    m_state->setCountry("gb");
-    PurchaseDetailsPopover popover(app(), MonetizationModel::hasPurchases, {}, {m_state.get(), catalog.fetch()});
+    m_app.state->setCountry("gb");
+    PurchaseDetailsPopover popover(app(), MonetizationModel::hasPurchases, {}, {m_app.state.get(), catalog.fetch()});
     popover.setAttribute(Qt::WA_DeleteOnClose, false);
     popover.show();
     QTRY_VERIFY(popover.didLoad());
     QVERIFY(popover.purchases().empty());
     QCOMPARE(labelText(popover, "nothingListed"),
              u"Apple didn't list any purchases for this app on the United Kingdom storefront."_s);
-    m_state->setCountry("zz");
+    m_app.state->setCountry("zz");
     QCOMPARE(labelText(popover, "nothingListed"),
              u"Apple didn't list any purchases for this app on the Argentina storefront."_s);
     QCOMPARE(popover.effectiveModel(), MonetizationModel::hasPurchases);
@@ -324,7 +314,7 @@ void PurchasesTest::loadedPurchasesRefineTheModel()
 {
     FakeCatalog catalog;
     catalog.answer = {purchase("Pro Monthly", 4.99, "P1M"), purchase("Pro Yearly", 39.99, "P1Y")};
-    PurchaseDetailsPopover popover(app(), MonetizationModel::hasPurchases, {}, {m_state.get(), catalog.fetch()});
+    PurchaseDetailsPopover popover(app(), MonetizationModel::hasPurchases, {}, {m_app.state.get(), catalog.fetch()});
     popover.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(labelText(popover, "explanation"),
              MonetizationBadge::presentation(MonetizationModel::hasPurchases).explanation);

@@ -1,16 +1,14 @@
 #include "views/detail/AppDetailState.h"
 
-#include "app/AppDefaults.h"
-#include "app/AppState.h"
 #include "models/DetailLayout.h"
 #include "support/AppRecord.h"
+#include "support/AppStateRig.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailLoader.h"
 #include "views/detail/DetailTaskRunner.h"
 
 #include <QCoroSignal>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -106,14 +104,12 @@ class AppDetailStateTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::unique_ptr<AppState> m_appState;
+    test::AppStateRig m_app;
 
     AppDetailState* page(ITunesApp app, std::optional<std::string> country = std::string("us"),
                          std::optional<Platform> platform = Platform::iphone)
     {
-        return new AppDetailState(std::move(app), std::move(country), platform, *m_appState, this);
+        return new AppDetailState(std::move(app), std::move(country), platform, *m_app.state, this);
     }
 
     void waitFor(AppDetailLoader& loader) { QTRY_VERIFY(loader.status() != AppDetailLoader::Status::loading); }
@@ -122,13 +118,9 @@ private slots:
 
     void init()
     {
-        m_appState.reset();
-        m_defaults =
-            std::make_unique<AppDefaults>(std::filesystem::path(m_dir.filePath(u"defaults.json"_s).toStdString()));
-        m_defaults->remove("detailSectionLayout");
-        m_appState = std::make_unique<AppState>(*m_defaults);
-        m_appState->setCountry("us");
-        m_appState->setPlatform(Platform::iphone);
+        m_app.reset();
+        m_app.state->setCountry("us");
+        m_app.state->setPlatform(Platform::iphone);
     }
 
     void loaderTakesTheCachedRecordWithoutALookup()
@@ -260,7 +252,7 @@ private slots:
         const DetailLayout layout({kAllDetailSections.begin(), kAllDetailSections.end()},
                                   {DetailSection::featuredIn, DetailSection::moreByDeveloper, DetailSection::bundles,
                                    DetailSection::screenshots, DetailSection::reviews});
-        m_defaults->set("detailSectionLayout", layout.encoded());
+        m_app.defaults->set("detailSectionLayout", layout.encoded());
         QVERIFY(changes.count() >= 1);
         QCOMPARE(state->taskKey(DetailTask::stories), u"stories--us-false"_s);
         QCOMPARE(state->taskKey(DetailTask::developer), u"dev-0-us-iphone-false"_s);
@@ -289,7 +281,7 @@ private slots:
 
         // A reordered layout is followed.
         std::vector<DetailSection> order(kAllDetailSections.rbegin(), kAllDetailSections.rend());
-        m_defaults->set("detailSectionLayout", DetailLayout(order, {}).encoded());
+        m_app.defaults->set("detailSectionLayout", DetailLayout(order, {}).encoded());
         QCOMPARE(state->shownSections().front(), DetailSection::moreByDeveloper);
         QCOMPARE(state->shownSections().back(), DetailSection::featuredIn);
     }
@@ -302,17 +294,17 @@ private slots:
             before.push_back(state->taskKey(task));
         }
         QSignalSpy changes(state, &AppDetailState::changed);
-        m_appState->setCountry("de");
+        m_app.state->setCountry("de");
         QCOMPARE(changes.count(), 1);
         for (std::size_t i = 0; i < kAllDetailTasks.size(); ++i) {
             QVERIFY2(state->taskKey(kAllDetailTasks[i]) != before[i], qPrintable(before[i]));
         }
-        m_appState->setPlatform(Platform::mac);
+        m_app.state->setPlatform(Platform::mac);
         QCOMPARE(state->taskKey(DetailTask::developer), u"dev-0-de-mac-true"_s);
 
         auto* fixed = page(test::appRecord(9));
         QSignalSpy fixedChanges(fixed, &AppDetailState::changed);
-        m_appState->setCountry("fr");
+        m_app.state->setCountry("fr");
         QCOMPARE(fixedChanges.count(), 0);
         QCOMPARE(fixed->country(), "us");
     }
@@ -412,15 +404,15 @@ private slots:
         QCOMPARE(started.size(), 2);
 
         // The storefront moves both keys: the answers for the old one are dropped.
-        m_appState->setCountry("de");
+        m_app.state->setCountry("de");
         QCOMPARE(started.size(), 4);
         emit gate.opened();
         QTRY_COMPARE(applied, (QStringList{u"history-123-de"_s, u"stories--de-true"_s}));
 
         // Hiding the featured section restarts the stories task alone.
-        m_defaults->set("detailSectionLayout", DetailLayout({kAllDetailSections.begin(), kAllDetailSections.end()},
-                                                            {DetailSection::featuredIn})
-                                                   .encoded());
+        m_app.defaults->set("detailSectionLayout", DetailLayout({kAllDetailSections.begin(), kAllDetailSections.end()},
+                                                                {DetailSection::featuredIn})
+                                                       .encoded());
         QCOMPARE(started.last(), u"stories--de-false"_s);
         QCOMPARE(started.size(), 5);
 
@@ -443,11 +435,11 @@ private slots:
         auto* second = page(test::appRecord(2, "B"));
         first->appeared();
         second->appeared();
-        QCOMPARE(m_appState->currentApp()->trackId, 2);
+        QCOMPARE(m_app.state->currentApp()->trackId, 2);
         first->disappeared();
-        QCOMPARE(m_appState->currentApp()->trackId, 2);
+        QCOMPARE(m_app.state->currentApp()->trackId, 2);
         second->disappeared();
-        QVERIFY(!m_appState->currentApp());
+        QVERIFY(!m_app.state->currentApp());
     }
 };
 

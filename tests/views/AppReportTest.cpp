@@ -1,7 +1,6 @@
-#include "app/AppDefaults.h"
-#include "app/AppState.h"
 #include "platform/SettingsKeys.h"
 #include "support/AppRecord.h"
+#include "support/AppStateRig.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "support/ReportFixtures.h"
@@ -133,19 +132,14 @@ class AppReportTest : public QObject
     Q_OBJECT
 
     test::LocaleGuard m_locale{"en_US.UTF-8", "UTC"};
-    QTemporaryDir m_dir;
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::unique_ptr<AppState> m_appState;
+    test::AppStateRig m_app;
 
 private slots:
 
     void init()
     {
-        m_appState.reset();
-        m_defaults =
-            std::make_unique<AppDefaults>(std::filesystem::path(m_dir.filePath(u"defaults.json"_s).toStdString()));
-        m_appState = std::make_unique<AppState>(*m_defaults);
-        m_appState->setCountry("us");
+        m_app.reset();
+        m_app.state->setCountry("us");
     }
 
     void printablePageListsEverySectionInOrder()
@@ -467,13 +461,13 @@ private slots:
         app.averageUserRating = 3.1;
         app.userRatingCount = 10;
         app.ratingHistogram = std::vector<int>{1, 2, 3, 2, 2};
-        AppDetailState state(app, std::string("de"), Platform::mac, *m_appState);
+        AppDetailState state(app, std::string("de"), Platform::mac, *m_app.state);
         AppEnrichment enrichment;
         enrichment.rating = AppRating{4.8, 2000, std::nullopt};
         state.setEnrichment(enrichment);
         state.setPriceHistory({{Date::fromUnixTime(1), 1.99}}, {});
 
-        m_defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, false);
+        m_app.defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, false);
         auto input = DetailReportActions::reportInput(state);
         QCOMPARE(input.app.averageUserRating, std::optional<double>(4.8));
         QCOMPARE(input.app.userRatingCount, std::optional<int>(2000));
@@ -481,14 +475,14 @@ private slots:
         QCOMPARE(input.country, std::string("de"));
         QVERIFY(!input.health);
         QCOMPARE(input.priceHistory.size(), std::size_t{1});
-        m_defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, true);
+        m_app.defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, true);
         QVERIFY(DetailReportActions::reportInput(state).health);
     }
 
     void detailPageExportsEachFormatUnderItsFileName()
     {
         ITunesApp app = test::appRecord(9, "Foo/Bar", 1.99);
-        AppDetailState state(app, std::string("us"), Platform::mac, *m_appState);
+        AppDetailState state(app, std::string("us"), Platform::mac, *m_app.state);
         QWidget page;
         DetailReportActions report(page, state);
         QMenu menu;

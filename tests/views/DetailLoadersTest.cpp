@@ -1,15 +1,13 @@
 #include "views/detail/DetailLoaders.h"
 
-#include "app/AppDefaults.h"
-#include "app/AppState.h"
 #include "models/DetailLayout.h"
 #include "support/AppRecord.h"
+#include "support/AppStateRig.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailLookupLoaders.h"
 #include "views/detail/DetailRelatedLoaders.h"
 
-#include <QTemporaryDir>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -118,21 +116,15 @@ class DetailLoadersTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::unique_ptr<AppState> m_appState;
+    test::AppStateRig m_app;
 
 private slots:
 
     void init()
     {
-        m_appState.reset();
-        m_defaults =
-            std::make_unique<AppDefaults>(std::filesystem::path(m_dir.filePath(u"defaults.json"_s).toStdString()));
-        m_defaults->remove("detailSectionLayout");
-        m_appState = std::make_unique<AppState>(*m_defaults);
-        m_appState->setCountry("gb");
-        m_appState->setPlatform(Platform::ipad);
+        m_app.reset();
+        m_app.state->setCountry("gb");
+        m_app.state->setPlatform(Platform::ipad);
     }
 
     void historyMarksTheViewAndPrefersTheFreeChart()
@@ -140,11 +132,11 @@ private slots:
         FakeWorld world;
         world.charts["chart-ipad-topFree-gb-0"] = {{Date::now(), 4}, {Date::now(), 2}};
         world.charts["chart-ipad-topPaid-gb-0"] = {{Date::now(), 9}};
-        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_appState);
+        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_app.state);
         DetailLoaders loaders(state, world.sources());
-        const int revision = m_appState->historyRevision();
+        const int revision = m_app.state->historyRevision();
         run(loaders.loadPriceHistory({}));
-        QCOMPARE(m_appState->historyRevision(), revision + 1);
+        QCOMPARE(m_app.state->historyRevision(), revision + 1);
         QCOMPARE(world.log.front(), "viewed 7 gb");
         QCOMPARE(state.priceHistory().size(), 2u);
         QCOMPARE(state.previousPurchasePrices().at("Pro"), 9.99);
@@ -160,7 +152,7 @@ private slots:
     {
         FakeWorld world;
         world.charts["chart-ipad-topPaid-gb-0"] = {{Date::now(), 9}};
-        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_appState);
+        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_app.state);
         DetailLoaders loaders(state, world.sources());
         run(loaders.loadPriceHistory({}));
         QCOMPARE(state.snapshotRanks().size(), 1u);
@@ -172,7 +164,7 @@ private slots:
     {
         FakeWorld world;
         world.ranks = {{Date::now(), 5, "topFree", std::nullopt}};
-        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_appState);
+        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_app.state);
         state.setRankHistory(world.ranks);
         DetailLoaders loaders(state, world.sources());
         run(loaders.loadEnrichment({}));
@@ -188,7 +180,7 @@ private slots:
         enrichment.chartPosition = ChartPosition{"topFree", std::nullopt, 3, std::nullopt};
         enrichment.editorialStoryIds = {"11"};
         world.enrichment = enrichment;
-        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_appState);
+        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_app.state);
         DetailLoaders loaders(state, world.sources());
         run(loaders.loadEnrichment({}));
         QCOMPARE(state.enrichment().editorialStoryIds, std::vector<std::string>{"11"});
@@ -200,7 +192,7 @@ private slots:
     {
         FakeWorld world;
         world.stories = {EditorialStory{}};
-        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_appState);
+        AppDetailState state(test::appRecord(7), std::nullopt, std::nullopt, *m_app.state);
         DetailLoaders loaders(state, world.sources());
         run(loaders.loadEditorialStories({}));
         QVERIFY(state.editorialStories().empty());
@@ -208,14 +200,14 @@ private slots:
         AppEnrichment enrichment;
         enrichment.editorialStoryIds = {"11", "22"};
         state.setEnrichment(enrichment);
-        m_defaults->set("detailSectionLayout", DetailLayout({kAllDetailSections.begin(), kAllDetailSections.end()},
-                                                            {DetailSection::featuredIn})
-                                                   .encoded());
+        m_app.defaults->set("detailSectionLayout", DetailLayout({kAllDetailSections.begin(), kAllDetailSections.end()},
+                                                                {DetailSection::featuredIn})
+                                                       .encoded());
         run(loaders.loadEditorialStories({}));
         QVERIFY(state.editorialStories().empty());
         QVERIFY(world.log.empty());
 
-        m_defaults->remove("detailSectionLayout");
+        m_app.defaults->remove("detailSectionLayout");
         run(loaders.loadEditorialStories({}));
         QCOMPARE(state.editorialStories().size(), 1u);
         QCOMPARE(world.log, std::vector<std::string>{"stories 2"});
@@ -229,13 +221,13 @@ private slots:
         std::promise<void> release;
         world.gates["gb"] = release.get_future().share();
         world.shots = {{"gb", {"https://gb.example/1.png"}}, {"de", {"https://de.example/1.png"}}};
-        AppDetailState state(test::appRecord(7), std::nullopt, Platform::mac, *m_appState);
+        AppDetailState state(test::appRecord(7), std::nullopt, Platform::mac, *m_app.state);
         DetailTaskRunner runner(state);
         DetailLookupLoaders loaders(state, world.sources());
         loaders.attach(runner);
         runner.start();
         QTRY_COMPARE(std::count(world.log.begin(), world.log.end(), "page gb"), 1);
-        m_appState->setCountry("de");
+        m_app.state->setCountry("de");
         QTRY_COMPARE(state.scrapedScreenshots(), std::optional(world.shots["de"]));
         release.set_value();
         QTRY_COMPARE(world.pagesRead.load(), 2);

@@ -1,5 +1,3 @@
-#include "app/AppDefaults.h"
-#include "app/AppState.h"
 #include "components/AdaptiveGridLayout.h"
 #include "components/ExpandableText.h"
 #include "components/InAppPurchaseList.h"
@@ -11,6 +9,7 @@
 #include "components/VersionTimelineView.h"
 #include "platform/SettingsKeys.h"
 #include "support/AppRecord.h"
+#include "support/AppStateRig.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -119,14 +118,13 @@ class DetailLowerSectionsTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::unique_ptr<AppState> m_appState;
+    test::AppStateRig m_app;
     std::unique_ptr<test::LocaleGuard> m_locale;
 
     std::unique_ptr<AppDetailState> page(ITunesApp app, std::optional<std::string> country = std::string("us"),
                                          std::optional<Platform> platform = Platform::iphone)
     {
-        return std::make_unique<AppDetailState>(std::move(app), std::move(country), platform, *m_appState);
+        return std::make_unique<AppDetailState>(std::move(app), std::move(country), platform, *m_app.state);
     }
 
 private slots:
@@ -134,13 +132,9 @@ private slots:
     void init()
     {
         m_locale = std::make_unique<test::LocaleGuard>();
-        m_appState.reset();
-        m_defaults =
-            std::make_unique<AppDefaults>(std::filesystem::path(m_dir.filePath(u"defaults.json"_s).toStdString()));
-        m_defaults->remove(SettingsKeys::showMaintenanceRating.key);
-        m_appState = std::make_unique<AppState>(*m_defaults);
-        m_appState->setCountry("us");
-        m_appState->setPlatform(Platform::iphone);
+        m_app.reset();
+        m_app.state->setCountry("us");
+        m_app.state->setPlatform(Platform::iphone);
     }
 
     void cleanup() { m_locale.reset(); }
@@ -217,7 +211,7 @@ private slots:
         VersionHistorySection section(*state);
         QVERIFY(section.isHidden());
 
-        m_defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, false);
+        m_app.defaults->setBoolean(SettingsKeys::showMaintenanceRating.key, false);
         AppEnrichment enrichment;
         enrichment.versions = {{"2.0", Date::now().addingSeconds(-10 * 86400.0), "Notes"},
                                {"1.0", Date::now().addingSeconds(-100 * 86400.0), std::nullopt}};
@@ -318,8 +312,8 @@ private slots:
         QVERIFY(!section.reviewsList()->isExpanded());
         QVERIFY2(!section.seeAllButton()->isEnabled(), "nothing opens all reviews yet");
 
-        m_appState->setCountry("de");
-        m_appState->setPlatform(Platform::mac);
+        m_app.state->setCountry("de");
+        m_app.state->setPlatform(Platform::mac);
         const ReviewsSection::AllReviewsTarget expected{7, "Weather Pro", "de", Platform::mac};
         QCOMPARE(section.seeAllTarget(), expected);
         section.setSeeAllEnabled(true);

@@ -1,9 +1,8 @@
-#include "app/AppDefaults.h"
-#include "app/AppState.h"
 #include "components/HorizontalStrip.h"
 #include "components/ImageLoader.h"
 #include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
+#include "support/AppStateRig.h"
 #include "support/FakeStore.h"
 #include "support/ImageReplies.h"
 #include "support/QtTestMain.h"
@@ -18,7 +17,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
-#include <QTemporaryDir>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -57,23 +55,20 @@ class DetailMediaSectionsTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<AppDefaults> m_defaults;
-    std::unique_ptr<AppState> m_appState;
+    test::AppStateRig m_app;
     test::FakeStore m_fake;
     std::unique_ptr<ImageLoader> m_loader;
 
     std::unique_ptr<AppDetailState> page(ITunesApp app, Platform platform)
     {
-        return std::make_unique<AppDetailState>(std::move(app), std::string("us"), platform, *m_appState);
+        return std::make_unique<AppDetailState>(std::move(app), std::string("us"), platform, *m_app.state);
     }
 
 private slots:
 
     void init()
     {
-        m_defaults = std::make_unique<AppDefaults>(m_dir.filePath(u"defaults.json"_s).toStdString());
-        m_appState = std::make_unique<AppState>(*m_defaults);
+        m_app.reset();
         ArtworkFetcher::Options options;
         options.allowLoopbackHttp = true;
         m_loader = std::make_unique<ImageLoader>(std::make_shared<ArtworkFetcher>(options));
@@ -84,8 +79,6 @@ private slots:
         // No load may outlive its loader.
         QTRY_COMPARE(m_loader->inFlightCount(), std::size_t{0});
         m_loader.reset();
-        m_appState.reset();
-        m_defaults.reset();
     }
 
     void screenshotSectionStates_data()

@@ -10,8 +10,6 @@ AlertListModel::AlertListModel(QObject* parent, ImageLoader* loader)
 QHash<int, QByteArray> AlertListModel::roleNames() const
 {
     auto names = RecordListModel<AlertRow>::roleNames();
-    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
-    names.insert(IsHeaderRole, QByteArrayLiteral("isHeader"));
     names.insert(IsReadRole, QByteArrayLiteral("isRead"));
     return names;
 }
@@ -33,15 +31,9 @@ QVariant AlertListModel::recordData(const AlertRow& row, int, int role) const
     }
 }
 
-void AlertListModel::artworkArrived(const std::string& url)
+std::optional<std::string> AlertListModel::rowArtworkUrl(const AlertRow& row) const
 {
-    const auto& rows = records();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].isHeader && rows[i].record.artworkUrl == url) {
-            const QModelIndex changed = index(static_cast<int>(i));
-            emit dataChanged(changed, changed, {ArtworkRole});
-        }
-    }
+    return row.isHeader ? std::nullopt : row.record.artworkUrl;
 }
 
 } // namespace korvane

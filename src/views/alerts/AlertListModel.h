@@ -14,9 +14,7 @@ class AlertListModel : public RecordListModel<AlertRow>
 public:
     enum Role
     {
-        ArtworkRole = Qt::UserRole + 1, ///< QImage of the app's icon, absent until loaded
-        IsHeaderRole,                   ///< bool
-        IsReadRole,                     ///< bool
+        IsReadRole = FirstOwnRole, ///< bool
     };
 
     explicit AlertListModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
@@ -25,10 +23,9 @@ public:
 
 protected:
     QVariant recordData(const AlertRow& row, int index, int role) const override;
+    std::optional<std::string> rowArtworkUrl(const AlertRow& row) const override;
 
 private:
-    void artworkArrived(const std::string& url);
-
     mutable ArtworkRequests m_artwork;
 };
 

@@ -15,7 +15,6 @@ AddAppsModel::AddAppsModel(std::function<bool(const ITunesApp&)> isAdded, QObjec
 QHash<int, QByteArray> AddAppsModel::roleNames() const
 {
     auto names = RecordListModel<ITunesApp>::roleNames();
-    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
     names.insert(IsAddedRole, QByteArrayLiteral("isAdded"));
     names.insert(SubtitleRole, QByteArrayLiteral("subtitle"));
     names.insert(PriceRole, QByteArrayLiteral("price"));
@@ -59,15 +58,9 @@ QVariant AddAppsModel::recordData(const ITunesApp& app, int, int role) const
     }
 }
 
-void AddAppsModel::artworkArrived(const std::string& url)
+std::optional<std::string> AddAppsModel::rowArtworkUrl(const ITunesApp& app) const
 {
-    const auto& apps = records();
-    for (std::size_t i = 0; i < apps.size(); ++i) {
-        if (AppArtwork::artworkUrl(apps[i]) == url) {
-            const QModelIndex changed = index(static_cast<int>(i));
-            emit dataChanged(changed, changed, {ArtworkRole});
-        }
-    }
+    return AppArtwork::artworkUrl(app);
 }
 
 } // namespace korvane

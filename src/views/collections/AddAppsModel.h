@@ -16,10 +16,9 @@ class AddAppsModel : public RecordListModel<ITunesApp>
 public:
     enum Role
     {
-        ArtworkRole = Qt::UserRole + 1, ///< QImage, absent until loaded
-        IsAddedRole,                    ///< bool
-        SubtitleRole,                   ///< QString: the developer and the category
-        PriceRole,                      ///< QString
+        IsAddedRole = FirstOwnRole, ///< bool
+        SubtitleRole,               ///< QString: the developer and the category
+        PriceRole,                  ///< QString
     };
 
     explicit AddAppsModel(std::function<bool(const ITunesApp&)> isAdded, QObject* parent = nullptr,
@@ -37,10 +36,9 @@ protected:
     bool sameContent(const ITunesApp& fresh, const ITunesApp& shown) const override { return fresh == shown; }
 
     QVariant recordData(const ITunesApp& app, int row, int role) const override;
+    std::optional<std::string> rowArtworkUrl(const ITunesApp& app) const override;
 
 private:
-    void artworkArrived(const std::string& url);
-
     std::function<bool(const ITunesApp&)> m_isAdded;
     mutable ArtworkRequests m_artwork;
 };

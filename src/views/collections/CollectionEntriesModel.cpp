@@ -12,7 +12,6 @@ CollectionEntriesModel::CollectionEntriesModel(QObject* parent, ImageLoader* loa
 QHash<int, QByteArray> CollectionEntriesModel::roleNames() const
 {
     auto names = RecordListModel<CollectionEntry>::roleNames();
-    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
     names.insert(OwnedRole, QByteArrayLiteral("owned"));
     names.insert(NoteRole, QByteArrayLiteral("note"));
     names.insert(AddedAtRole, QByteArrayLiteral("addedAt"));
@@ -102,15 +101,9 @@ QVariant CollectionEntriesModel::recordData(const CollectionEntry& entry, int, i
     }
 }
 
-void CollectionEntriesModel::artworkArrived(const std::string& url)
+std::optional<std::string> CollectionEntriesModel::rowArtworkUrl(const CollectionEntry& entry) const
 {
-    const auto& entries = records();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].artworkUrl == url) {
-            const QModelIndex changed = index(static_cast<int>(i));
-            emit dataChanged(changed, changed, {ArtworkRole});
-        }
-    }
+    return entry.artworkURL() ? entry.artworkUrl : std::nullopt;
 }
 
 } // namespace korvane

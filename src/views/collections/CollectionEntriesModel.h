@@ -19,10 +19,9 @@ class CollectionEntriesModel : public RecordListModel<CollectionEntry>
 public:
     enum Role
     {
-        ArtworkRole = Qt::UserRole + 1, ///< QImage, absent until loaded
-        OwnedRole,                      ///< bool
-        NoteRole,                       ///< QString, editable
-        AddedAtRole,                    ///< QString: how long ago the app was added
+        OwnedRole = FirstOwnRole, ///< bool
+        NoteRole,                 ///< QString, editable
+        AddedAtRole,              ///< QString: how long ago the app was added
     };
 
     explicit CollectionEntriesModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
@@ -49,10 +48,9 @@ signals:
 protected:
     bool sameContent(const CollectionEntry& fresh, const CollectionEntry& shown) const override;
     QVariant recordData(const CollectionEntry& entry, int row, int role) const override;
+    std::optional<std::string> rowArtworkUrl(const CollectionEntry& entry) const override;
 
 private:
-    void artworkArrived(const std::string& url);
-
     std::unordered_set<std::int64_t> m_ownedIds;
     /// Typed notes by entry identity: not yet handed over to be saved.
     std::map<std::int64_t, std::string> m_pending;

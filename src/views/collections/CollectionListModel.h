@@ -13,7 +13,7 @@ class CollectionListModel : public RecordListModel<FiledCollection>
 public:
     enum Role
     {
-        CountRole = Qt::UserRole + 1, ///< int
+        CountRole = FirstOwnRole, ///< int
     };
 
     using RecordListModel<FiledCollection>::RecordListModel;

@@ -64,14 +64,6 @@ std::optional<std::string> DealsModel::artworkUrl(const ITunesApp& app)
     return AppArtwork::sizedUrl(AppArtwork::artworkUrl(app), kArtworkSide, 2);
 }
 
-QHash<int, QByteArray> DealsModel::roleNames() const
-{
-    auto names = RecordListModel<DealRow>::roleNames();
-    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
-    names.insert(IsHeaderRole, QByteArrayLiteral("isHeader"));
-    return names;
-}
-
 bool DealsModel::sameContent(const DealRow& fresh, const DealRow& shown) const
 {
     return fresh.kind == shown.kind && fresh.title == shown.title && fresh.count == shown.count &&
@@ -94,15 +86,9 @@ QVariant DealsModel::recordData(const DealRow& row, int, int role) const
     }
 }
 
-void DealsModel::artworkArrived(const std::string& url)
+std::optional<std::string> DealsModel::rowArtworkUrl(const DealRow& row) const
 {
-    const auto& rows = records();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].kind == DealRow::Kind::deal && artworkUrl(rows[i].deal.app) == url) {
-            const QModelIndex changed = index(static_cast<int>(i));
-            emit dataChanged(changed, changed, {ArtworkRole});
-        }
-    }
+    return row.kind == DealRow::Kind::deal ? artworkUrl(row.deal.app) : std::nullopt;
 }
 
 } // namespace korvane

@@ -45,19 +45,11 @@ class DealsModel : public RecordListModel<DealRow>
     Q_OBJECT
 
 public:
-    enum Role
-    {
-        ArtworkRole = Qt::UserRole + 1, ///< QImage of the app's icon, absent until loaded
-        IsHeaderRole,                   ///< bool
-    };
-
     static constexpr double kArtworkSide = 44;
 
     explicit DealsModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
 
     void setSections(const std::vector<Deal>& goneFree, const std::vector<Deal>& priceDrops);
-
-    QHash<int, QByteArray> roleNames() const override;
 
     /// The icon's address at the row's size.
     static std::optional<std::string> artworkUrl(const ITunesApp& app);
@@ -65,10 +57,9 @@ public:
 protected:
     bool sameContent(const DealRow& fresh, const DealRow& shown) const override;
     QVariant recordData(const DealRow& row, int index, int role) const override;
+    std::optional<std::string> rowArtworkUrl(const DealRow& row) const override;
 
 private:
-    void artworkArrived(const std::string& url);
-
     mutable ArtworkRequests m_artwork;
 };
 

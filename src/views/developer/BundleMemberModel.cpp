@@ -27,16 +27,7 @@ std::vector<BundleMemberRow> BundleMemberRow::rows(const AppBundleInfo& bundle,
 
 BundleMemberModel::BundleMemberModel(QObject* parent, ImageLoader* loader)
     : RecordListModel(parent)
-    , m_artwork(
-          [this](const std::string& url) {
-              for (int row = 0; row < rowCount(); ++row) {
-                  const auto& app = record(row).app;
-                  if (app && AppArtwork::sizedUrl(AppArtwork::artworkUrl(*app), kIconSize, m_scale) == url) {
-                      emit dataChanged(index(row), index(row), {ArtworkRole});
-                  }
-              }
-          },
-          loader)
+    , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
 {}
 
 QString BundleMemberModel::toolTip(const BundleMemberRow& row)
@@ -67,6 +58,11 @@ QVariant BundleMemberModel::recordData(const BundleMemberRow& row, int, int role
     default:
         return {};
     }
+}
+
+std::optional<std::string> BundleMemberModel::rowArtworkUrl(const BundleMemberRow& row) const
+{
+    return row.app ? AppArtwork::sizedUrl(AppArtwork::artworkUrl(*row.app), kIconSize, m_scale) : std::nullopt;
 }
 
 } // namespace korvane

@@ -41,8 +41,7 @@ class BundleMemberModel : public RecordListModel<BundleMemberRow>
 public:
     enum Role
     {
-        RowRole = Qt::UserRole + 1, ///< const BundleMemberRow*, valid until the rows change
-        ArtworkRole,                ///< QImage, absent until loaded (and for ever without artwork)
+        RowRole = FirstOwnRole, ///< const BundleMemberRow*, valid until the rows change
     };
 
     static constexpr double kIconSize = 20;
@@ -63,6 +62,7 @@ protected:
     }
 
     QVariant recordData(const BundleMemberRow& row, int index, int role) const override;
+    std::optional<std::string> rowArtworkUrl(const BundleMemberRow& row) const override;
 
 private:
     mutable ArtworkRequests m_artwork;

@@ -9,14 +9,6 @@ HistoryModel::HistoryModel(QObject* parent, ImageLoader* loader)
     , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
 {}
 
-QHash<int, QByteArray> HistoryModel::roleNames() const
-{
-    auto names = RecordListModel<ViewedRow>::roleNames();
-    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
-    names.insert(IsHeaderRole, QByteArrayLiteral("isHeader"));
-    return names;
-}
-
 QVariant HistoryModel::recordData(const ViewedRow& row, int, int role) const
 {
     switch (role) {
@@ -32,15 +24,9 @@ QVariant HistoryModel::recordData(const ViewedRow& row, int, int role) const
     }
 }
 
-void HistoryModel::artworkArrived(const std::string& url)
+std::optional<std::string> HistoryModel::rowArtworkUrl(const ViewedRow& row) const
 {
-    const auto& rows = records();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].isHeader && AppArtwork::artworkUrl(rows[i].entry.app) == url) {
-            const QModelIndex changed = index(static_cast<int>(i));
-            emit dataChanged(changed, changed, {ArtworkRole});
-        }
-    }
+    return row.isHeader ? std::nullopt : AppArtwork::artworkUrl(row.entry.app);
 }
 
 } // namespace korvane

@@ -12,22 +12,13 @@ class HistoryModel : public RecordListModel<ViewedRow>
     Q_OBJECT
 
 public:
-    enum Role
-    {
-        ArtworkRole = Qt::UserRole + 1, ///< QImage of the app's icon, absent until loaded
-        IsHeaderRole,                   ///< bool
-    };
-
     explicit HistoryModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
-
-    QHash<int, QByteArray> roleNames() const override;
 
 protected:
     QVariant recordData(const ViewedRow& row, int index, int role) const override;
+    std::optional<std::string> rowArtworkUrl(const ViewedRow& row) const override;
 
 private:
-    void artworkArrived(const std::string& url);
-
     mutable ArtworkRequests m_artwork;
 };
 

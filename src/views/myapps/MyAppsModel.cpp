@@ -21,7 +21,6 @@ void MyAppsModel::setRows(const std::optional<QString>& banner, std::vector<MyAp
 QHash<int, QByteArray> MyAppsModel::roleNames() const
 {
     auto names = RecordListModel<MyAppsRow>::roleNames();
-    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
     names.insert(KindRole, QByteArrayLiteral("kind"));
     names.insert(CountRole, QByteArrayLiteral("count"));
     names.insert(VersionTextRole, QByteArrayLiteral("versionText"));
@@ -53,15 +52,9 @@ QVariant MyAppsModel::recordData(const MyAppsRow& row, int, int role) const
     }
 }
 
-void MyAppsModel::artworkArrived(const std::string& url)
+std::optional<std::string> MyAppsModel::rowArtworkUrl(const MyAppsRow& row) const
 {
-    const auto& rows = records();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].kind == MyAppsRow::Kind::app && AppArtwork::sizedUrl(rows[i].app.artworkUrl, 44, 2) == url) {
-            const QModelIndex changed = index(static_cast<int>(i));
-            emit dataChanged(changed, changed, {ArtworkRole});
-        }
-    }
+    return row.kind == MyAppsRow::Kind::app ? AppArtwork::sizedUrl(row.app.artworkUrl, 44, 2) : std::nullopt;
 }
 
 } // namespace korvane

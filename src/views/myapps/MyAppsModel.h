@@ -18,11 +18,10 @@ class MyAppsModel : public RecordListModel<MyAppsRow>
 public:
     enum Role
     {
-        ArtworkRole = Qt::UserRole + 1, ///< QImage of the app's icon, absent until loaded
-        KindRole,                       ///< int: MyAppsRow::Kind
-        CountRole,                      ///< int: a heading's number of apps
-        VersionTextRole,                ///< QString: the version column's first text
-        HasUpdateRole,                  ///< bool
+        KindRole = FirstOwnRole, ///< int: MyAppsRow::Kind
+        CountRole,               ///< int: a heading's number of apps
+        VersionTextRole,         ///< QString: the version column's first text
+        HasUpdateRole,           ///< bool
     };
 
     explicit MyAppsModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
@@ -37,10 +36,9 @@ public:
 
 protected:
     QVariant recordData(const MyAppsRow& row, int index, int role) const override;
+    std::optional<std::string> rowArtworkUrl(const MyAppsRow& row) const override;
 
 private:
-    void artworkArrived(const std::string& url);
-
     std::string m_home;
     mutable ArtworkRequests m_artwork;
 };

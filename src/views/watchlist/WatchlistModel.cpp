@@ -27,8 +27,6 @@ void WatchlistModel::setOwnedTrackIds(std::set<std::int64_t> trackIds)
 QHash<int, QByteArray> WatchlistModel::roleNames() const
 {
     auto names = RecordListModel<WatchRow>::roleNames();
-    names.insert(ArtworkRole, QByteArrayLiteral("artwork"));
-    names.insert(IsHeaderRole, QByteArrayLiteral("isHeader"));
     names.insert(IsOwnedRole, QByteArrayLiteral("isOwned"));
     return names;
 }
@@ -51,15 +49,9 @@ QVariant WatchlistModel::recordData(const WatchRow& row, int, int role) const
     }
 }
 
-void WatchlistModel::artworkArrived(const std::string& url)
+std::optional<std::string> WatchlistModel::rowArtworkUrl(const WatchRow& row) const
 {
-    const auto& rows = records();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].kind == WatchRow::Kind::card && rows[i].app.artworkUrl == url) {
-            const QModelIndex changed = index(static_cast<int>(i));
-            emit dataChanged(changed, changed, {ArtworkRole});
-        }
-    }
+    return row.kind == WatchRow::Kind::card ? row.app.artworkUrl : std::nullopt;
 }
 
 } // namespace korvane

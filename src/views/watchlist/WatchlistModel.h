@@ -17,9 +17,7 @@ class WatchlistModel : public RecordListModel<WatchRow>
 public:
     enum Role
     {
-        ArtworkRole = Qt::UserRole + 1, ///< QImage of the app's icon, absent until loaded
-        IsHeaderRole,                   ///< bool
-        IsOwnedRole,                    ///< bool: the app is in My Apps in any storefront
+        IsOwnedRole = FirstOwnRole, ///< bool: the app is in My Apps in any storefront
     };
 
     explicit WatchlistModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
@@ -37,10 +35,9 @@ public:
 
 protected:
     QVariant recordData(const WatchRow& row, int index, int role) const override;
+    std::optional<std::string> rowArtworkUrl(const WatchRow& row) const override;
 
 private:
-    void artworkArrived(const std::string& url);
-
     std::vector<WatchedApp> m_watched;
     std::size_t m_dropped = 0;
     std::set<std::int64_t> m_owned;
