@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/KeyedTask.h"
 #include "app/LiveQuery.h"
 #include "components/AppContextMenu.h"
 #include "components/AppListModel.h"
 #include "components/HoverAnimation.h"
 #include "components/ItemMarkArea.h"
-#include "components/KeyedTask.h"
 #include "components/PurchaseDetailsContext.h"
 #include "components/ResultsSkeleton.h"
 #include "components/ShowcaseRowStates.h"

@@ -1,5 +1,5 @@
+#include "app/ImageLoader.h"
 #include "components/HorizontalStrip.h"
-#include "components/ImageLoader.h"
 #include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
