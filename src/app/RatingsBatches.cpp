@@ -2,7 +2,6 @@
 
 #include "app/Handoff.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace korvane {
@@ -17,14 +16,11 @@ QCoro::Task<> streamRatings(QObject* owner, QThreadPool& pool, const RatingsServ
         ratings.ratings(
             apps, country, platform,
             [&](const RatingsService::Batch& batch) {
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [guard, &task, ticket, batch, merge] {
-                        if (guard && task.isCurrent(ticket)) {
-                            merge(batch);
-                        }
-                    },
-                    Qt::QueuedConnection);
+                postToMain(guard, [&task, ticket, batch, merge] {
+                    if (task.isCurrent(ticket)) {
+                        merge(batch);
+                    }
+                });
                 return !ticket.cancel.isCancelled();
             },
             ticket.cancel);

@@ -85,8 +85,7 @@ QCoro::Task<> ScreenshotPrefetcher::runApp(ITunesApp app, Platform platform, std
     --appSlots->running;
     if (const auto waiter = std::exchange(appSlots->waiter, {})) {
         // Resumed from the event loop, not from inside this ending task.
-        QMetaObject::invokeMethod(
-            this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        postToMain(this, [waiter] { waiter.resume(); });
     }
 }
 

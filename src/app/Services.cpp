@@ -92,14 +92,13 @@ void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
 // and not at all once the container is gone.
 void Services::followChartHistory()
 {
+    const QPointer<Services> self(this);
     m_clients->chartHistory.setObserver(
-        {[this](bool recording) {
-             QMetaObject::invokeMethod(
-                 this, [this, recording] { emit chartHistoryRecordingChanged(recording); }, Qt::QueuedConnection);
+        {[self](bool recording) {
+             postToMain(self, [self, recording] { emit self->chartHistoryRecordingChanged(recording); });
          },
-         [this](const std::optional<Date>&) {
-             QMetaObject::invokeMethod(
-                 this, [this] { emit chartHistoryLastRunChanged(); }, Qt::QueuedConnection);
+         [self](const std::optional<Date>&) {
+             postToMain(self, [self] { emit self->chartHistoryLastRunChanged(); });
          }});
 }
 

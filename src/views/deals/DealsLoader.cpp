@@ -12,7 +12,6 @@
 #include "services/ITunesClient.h"
 #include "services/RatingsService.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 #include <unordered_map>
@@ -302,14 +301,11 @@ QCoro::Task<> DealsLoader::mergeRatings(const std::string& country, const Releva
         ratings.ratings(
             apps, country, platform,
             [&](const RatingsService::Batch& batch) {
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [guard, relevant, batch] {
-                        if (guard && relevant()) {
-                            guard->mergeFlags(batch);
-                        }
-                    },
-                    Qt::QueuedConnection);
+                postToMain(guard, [guard, relevant, batch] {
+                    if (relevant()) {
+                        guard->mergeFlags(batch);
+                    }
+                });
                 return !cancel.isCancelled();
             },
             cancel);

@@ -3,7 +3,6 @@
 #include "app/Handoff.h"
 #include "views/detail/AppDetailState.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 #include <set>
@@ -99,18 +98,15 @@ QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadDeveloperApps(Ca
                 if (cancel.isCancelled()) {
                     return false;
                 }
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [state, cancel, batch] {
-                        if (!state || cancel.isCancelled()) {
-                            return;
-                        }
-                        std::vector<ITunesApp> apps = state->developerApps();
-                        if (applyBatch(apps, batch)) {
-                            state->setDeveloperApps(std::move(apps));
-                        }
-                    },
-                    Qt::QueuedConnection);
+                postToMain(state, [state, cancel, batch] {
+                    if (cancel.isCancelled()) {
+                        return;
+                    }
+                    std::vector<ITunesApp> apps = state->developerApps();
+                    if (applyBatch(apps, batch)) {
+                        state->setDeveloperApps(std::move(apps));
+                    }
+                });
                 return true;
             },
             cancel);

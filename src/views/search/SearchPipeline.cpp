@@ -9,7 +9,6 @@
 #include "services/RatingsService.h"
 #include "views/search/SearchCalls.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 #include <set>
@@ -340,14 +339,11 @@ WorkerHandoff<Attempt<Done>> SearchPipeline::enrichment(const Run& run, std::str
                 if (ticket.cancel.isCancelled()) {
                     return false;
                 }
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [guard, ticket, batch] {
-                        if (guard && guard->m_task.isCurrent(ticket)) {
-                            guard->applyBatch(batch);
-                        }
-                    },
-                    Qt::QueuedConnection);
+                postToMain(guard, [guard, ticket, batch] {
+                    if (guard->m_task.isCurrent(ticket)) {
+                        guard->applyBatch(batch);
+                    }
+                });
                 return true;
             },
             ticket.cancel);
