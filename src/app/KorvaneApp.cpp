@@ -73,7 +73,7 @@ KorvaneApp::~KorvaneApp()
     qDeleteAll(windows);
     m_detailWindows.reset();
     delete m_settings;
-    // Pages hand blocking reads to the shared pool; none may outlive the services it reads.
+    // The updater checks on the global pool; its check ends before the objects of the application go.
     QThreadPool::globalInstance()->waitForDone();
 }
 

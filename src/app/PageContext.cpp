@@ -10,6 +10,7 @@ PageContext PageContext::make(AppState& appState, Services& services, AppSignals
                        services,
                        services.clients(),
                        services.storeWorker(),
+                       services.pagePool(),
                        services.monitor(),
                        services.deals(),
                        services.myApps(),

@@ -1,5 +1,7 @@
 #pragma once
 
+class QThreadPool;
+
 namespace korvane {
 
 class AppSignals;
@@ -27,6 +29,8 @@ struct PageContext
     SharedClients& clients;
     /// Reads of the store for live queries.
     StoreWorker& storeWorker;
+    /// The workers for the pages' blocking work.
+    QThreadPool& pool;
     WatchlistMonitor& monitor;
     DealsService& deals;
     MyAppsService& myApps;

@@ -45,6 +45,7 @@ Services::~Services()
     m_comparisons->cancel();
     m_priceSeed->cancel();
     m_timer->cancel();
+    m_pagePool.waitForDone();
     m_pool.waitForDone();
     finishLoops();
     // A hand-back delivered while the loops finished may have started one more body on the pool;

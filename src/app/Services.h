@@ -71,6 +71,10 @@ public:
     /// The worker that reads the store for the views, with a connection of its own.
     StoreWorker& storeWorker() { return *m_storeWorker; }
 
+    /// The workers of the pages' blocking work, apart from the services' own so that neither
+    /// holds up the other; the container waits for them before it goes.
+    QThreadPool& pagePool() { return m_pagePool; }
+
     /// The collections for menus and pages, read on the store worker.
     CollectionsLibrary& collections() { return *m_collections; }
 
@@ -132,6 +136,7 @@ private:
     std::unique_ptr<StoreWorker> m_storeWorker;
     std::unique_ptr<CollectionsLibrary> m_collections;
     QThreadPool m_pool;
+    QThreadPool m_pagePool;
     CancelToken m_cancel;
     std::unique_ptr<WatchlistMonitor> m_monitor;
     std::unique_ptr<ScreenshotPrefetcher> m_prefetcher;

@@ -61,7 +61,7 @@ QFrame* addAppsDivider()
 
 AddAppsSearch::Dependencies applicationSearch(const PageContext& context)
 {
-    return {context.clients.itunes, *context.clients.dataStore, *QThreadPool::globalInstance()};
+    return {context.clients.itunes, *context.clients.dataStore, context.pool};
 }
 
 } // namespace

@@ -80,7 +80,7 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
         setWindowTitle(QString::fromStdString(m_state->app().trackName));
         layOutSections();
     });
-    const DetailSources sources = DetailSources::from(context.clients, *QThreadPool::globalInstance());
+    const DetailSources sources = DetailSources::from(context.clients, context.pool);
     (new DetailLoaders(*m_state, sources, this))->attach(*m_tasks);
     (new DetailRelatedLoaders(*m_state, sources, this))->attach(*m_tasks);
     (new DetailLookupLoaders(*m_state, sources, this))->attach(*m_tasks);

@@ -303,7 +303,7 @@ QCoro::Task<> OnboardingView::loadSuggestions()
         auto fetch = [&charts, chart, platform, country, cancel] {
             return charts.topChart(chart, platform, country, std::nullopt, cancel);
         };
-        auto request = attemptOnWorker(this, *QThreadPool::globalInstance(), fetch);
+        auto request = attemptOnWorker(this, m_context.pool, fetch);
         const auto answer = co_await request;
         if (!answer.value || answer.value->empty() || cancel.isCancelled()) {
             continue;
@@ -314,7 +314,7 @@ QCoro::Task<> OnboardingView::loadSuggestions()
         auto record = [&store, apps = m_suggestions, country] {
             store.recordApps(apps, country);
         };
-        auto recording = runOnWorker(this, *QThreadPool::globalInstance(), record);
+        auto recording = runOnWorker(this, m_context.pool, record);
         co_await recording;
         finishLoading();
         co_return;

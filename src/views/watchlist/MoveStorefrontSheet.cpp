@@ -229,7 +229,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
     auto lookup = [&itunes, trackId, target] {
         return itunes.lookup({trackId}, target);
     };
-    auto looking = attemptOnWorker(this, *QThreadPool::globalInstance(), lookup);
+    auto looking = attemptOnWorker(this, m_context.pool, lookup);
     const auto found = co_await looking;
     if (!found.value || found.value->empty()) {
         setError(tr("%1 isn't available on the %2 store.").arg(appName, nameOf(target)));
@@ -264,7 +264,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
     auto record = [&dataStore, app, target] {
         dataStore.recordApps({app}, target);
     };
-    auto recording = runOnWorker(this, *QThreadPool::globalInstance(), record);
+    auto recording = runOnWorker(this, m_context.pool, record);
     co_await recording;
     m_app = moved;
     emit this->moved(m_app);
