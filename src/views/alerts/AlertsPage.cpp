@@ -239,15 +239,7 @@ void AlertsPage::deleteRecord(const AlertRecord& record)
 
 void AlertsPage::change(std::function<void(ModelContext&)> body)
 {
-    m_context.storeWorker.run([body = std::move(body)](ModelContext& store) {
-        try {
-            body(store);
-            store.save();
-        } catch (const std::exception&) {
-            // A failed save is dropped; the worker's shared context forgets it.
-            store.rollback();
-        }
-    });
+    m_context.storeWorker.write(std::move(body));
 }
 
 void AlertsPage::hideEvent(QHideEvent* event)

@@ -162,7 +162,7 @@ void HistoryPage::removeEntry(const HistoryEntry& entry)
 
 void HistoryPage::clearViewed(std::optional<std::pair<std::int64_t, std::string>> only)
 {
-    m_context.storeWorker.run([only](ModelContext& store) { HistoryList::clearViewed(store, only); });
+    m_context.storeWorker.write([only](ModelContext& store) { HistoryList::clearViewed(store, only); });
     // The worker runs its jobs in order, so the History menu's read after this sees the change.
     m_context.appState.setHistoryRevision(m_context.appState.historyRevision() + 1);
 }

@@ -65,13 +65,10 @@ void watchApps(ModelContext& context, const std::vector<ITunesApp>& apps, Platfo
         } catch (const std::exception&) {
             // A lookup that fails finds nothing: the app is added.
         }
-        try {
+        StoreWorker::commit(context, [&](ModelContext& store) {
             WatchedApp watched(app, platform, country);
-            context.insert(watched);
-            context.save();
-        } catch (const std::exception&) {
-            context.rollback();
-        }
+            store.insert(watched);
+        });
     }
 }
 

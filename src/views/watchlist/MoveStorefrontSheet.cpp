@@ -245,13 +245,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
         if (isWatchedIn(store, moved.trackId, moved.country)) {
             return false;
         }
-        try {
-            store.update(moved);
-            store.save();
-        } catch (const std::exception&) {
-            // A failed save is dropped; the worker's shared context forgets it.
-            store.rollback();
-        }
+        StoreWorker::commit(store, [&moved](ModelContext& context) { context.update(moved); });
         return true;
     };
     auto writing = m_context.storeWorker.handOff(this, write);
