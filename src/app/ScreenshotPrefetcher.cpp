@@ -1,7 +1,7 @@
 #include "app/ScreenshotPrefetcher.h"
 
 #include "app/Handoff.h"
-#include "components/ImageLoader.h"
+#include "app/ImageLoader.h"
 #include "services/ShowcasePreview.h"
 #include "services/StoreScraper.h"
 

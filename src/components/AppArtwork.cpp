@@ -1,6 +1,6 @@
 #include "components/AppArtwork.h"
 
-#include "components/ImageLoader.h"
+#include "app/ImageLoader.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
 #include "models/ITunesApp.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/KeyedTask.h"
+#include "app/KeyedTask.h"
 
 #include <QImage>
 #include <QWidget>

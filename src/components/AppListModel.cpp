@@ -1,7 +1,7 @@
 #include "components/AppListModel.h"
 
+#include "app/ImageLoader.h"
 #include "components/AppArtwork.h"
-#include "components/ImageLoader.h"
 
 namespace korvane {
 

@@ -2,6 +2,7 @@
 
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
+#include "app/ImageLoader.h"
 #include "app/LiveQuery.h"
 #include "app/PageContext.h"
 #include "app/ScreenshotPrefetcher.h"
@@ -10,7 +11,6 @@
 #include "components/AppContextMenu.h"
 #include "components/AppListRowDelegate.h"
 #include "components/AppShowcaseDelegate.h"
-#include "components/ImageLoader.h"
 #include "models/OwnedApp.h"
 #include "platform/SettingsKeys.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/KeyedTask.h"
 #include "app/LiveQuery.h"
 #include "components/AppContextMenu.h"
 #include "components/AppListModel.h"
 #include "components/HoverAnimation.h"
-#include "components/KeyedTask.h"
 #include "components/ResultsSkeleton.h"
 #include "components/ShowcaseRowStates.h"
 #include "models/ResultsLayout.h"

@@ -1,8 +1,8 @@
 #include "components/AppShowcaseDelegate.h"
 
+#include "app/ImageLoader.h"
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
-#include "components/ImageLoader.h"
 #include "components/OwnedBadge.h"
 #include "components/RankChangeBadge.h"
 #include "components/RatingStars.h"

@@ -1,6 +1,6 @@
 #include "components/ArtworkRequests.h"
 
-#include "components/ImageLoader.h"
+#include "app/ImageLoader.h"
 
 namespace korvane {
 

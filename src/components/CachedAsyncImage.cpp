@@ -1,6 +1,6 @@
 #include "components/CachedAsyncImage.h"
 
-#include "components/ImageLoader.h"
+#include "app/ImageLoader.h"
 
 #include <QPainter>
 #include <QPointer>

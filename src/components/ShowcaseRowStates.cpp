@@ -1,7 +1,7 @@
 #include "components/ShowcaseRowStates.h"
 
 #include "app/AppState.h"
-#include "components/ImageLoader.h"
+#include "app/ImageLoader.h"
 #include "services/ArtworkAddress.h"
 
 #include <QCoroFuture>

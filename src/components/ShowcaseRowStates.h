@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/KeyedTask.h"
+#include "app/KeyedTask.h"
 #include "models/ITunesApp.h"
 #include "platform/CancelToken.h"
 #include "services/ShowcasePreview.h"

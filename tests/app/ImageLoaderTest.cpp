@@ -1,9 +1,9 @@
-#include "components/ImageLoader.h"
+#include "app/ImageLoader.h"
 
 #include "app/Handoff.h"
+#include "app/ImageMemoryCache.h"
 #include "components/AppListModel.h"
 #include "components/CachedAsyncImage.h"
-#include "components/ImageMemoryCache.h"
 #include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"

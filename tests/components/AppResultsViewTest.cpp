@@ -2,12 +2,12 @@
 
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
+#include "app/ImageLoader.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/StoreWorker.h"
 #include "components/AppCardDelegate.h"
 #include "components/AppListRowDelegate.h"
 #include "components/AppShowcaseDelegate.h"
-#include "components/ImageLoader.h"
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
 #include "platform/Predicate.h"

@@ -4,10 +4,10 @@
 
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
+#include "app/ImageLoader.h"
 #include "components/AppResultsView.h"
 #include "components/CountryPicker.h"
 #include "components/FilterBar.h"
-#include "components/ImageLoader.h"
 #include "components/PlatformPicker.h"
 #include "platform/DiskCache.h"
 #include "services/ArtworkAddress.h"

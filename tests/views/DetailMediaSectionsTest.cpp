@@ -1,7 +1,7 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
+#include "app/ImageLoader.h"
 #include "components/HorizontalStrip.h"
-#include "components/ImageLoader.h"
 #include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"

@@ -1,6 +1,6 @@
 #include "views/screenshots/ScreenshotViewer.h"
 
-#include "components/ImageLoader.h"
+#include "app/ImageLoader.h"
 #include "services/ArtworkFetcher.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"

@@ -1,8 +1,8 @@
 #include "views/compare/CompareTable.h"
 
+#include "app/ImageLoader.h"
 #include "components/AppArtwork.h"
 #include "components/IconTable.h"
-#include "components/ImageLoader.h"
 #include "components/Theme.h"
 #include "views/shell/RecordListLayout.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/KeyedTask.h"
 #include "app/PageContext.h"
-#include "components/KeyedTask.h"
 #include "views/compare/CompareExporter.h"
 #include "views/shell/Page.h"
 

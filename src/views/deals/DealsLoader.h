@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/KeyedTask.h"
+#include "app/KeyedTask.h"
 // moc cannot read the concepts beneath these headers.
 #ifndef Q_MOC_RUN
 #include "models/AppFlags.h"

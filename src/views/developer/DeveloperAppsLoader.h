@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/KeyedTask.h"
+#include "app/KeyedTask.h"
 #include "models/AppFlags.h"
 #include "models/ITunesApp.h"
 

@@ -1,6 +1,6 @@
 #include "views/onboarding/SuggestionListModel.h"
 
-#include "components/ImageLoader.h"
+#include "app/ImageLoader.h"
 #include "platform/UrlPolicy.h"
 
 #include <QPointer>

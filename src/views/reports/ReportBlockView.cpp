@@ -1,7 +1,7 @@
 #include "views/reports/ReportBlockView.h"
 
+#include "app/ImageLoader.h"
 #include "components/AppArtwork.h"
-#include "components/ImageLoader.h"
 #include "components/PaginatedPDF.h"
 #include "components/Theme.h"
 

@@ -1,6 +1,6 @@
 #include "views/screenshots/ScreenshotCanvas.h"
 
-#include "components/ImageLoader.h"
+#include "app/ImageLoader.h"
 #include "views/screenshots/SpinnerPainting.h"
 
 #include <QGestureEvent>

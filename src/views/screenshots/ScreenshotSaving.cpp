@@ -1,6 +1,6 @@
 #include "views/screenshots/ScreenshotSaving.h"
 
-#include "components/ImageLoader.h"
+#include "app/ImageLoader.h"
 #include "views/screenshots/ScreenshotFiles.h"
 
 #include <QCoreApplication>

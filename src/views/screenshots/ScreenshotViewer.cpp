@@ -1,7 +1,7 @@
 #include "views/screenshots/ScreenshotViewer.h"
 
 #include "app/DesktopTexts.h"
-#include "components/ImageLoader.h"
+#include "app/ImageLoader.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
 #include "services/ArtworkAddress.h"

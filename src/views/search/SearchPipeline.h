@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/Handoff.h"
+#include "app/KeyedTask.h"
 #include "app/SavedSearchRequest.h"
-#include "components/KeyedTask.h"
 #include "models/AppFilters.h"
 #include "models/AppFlags.h"
 #include "models/ITunesApp.h"

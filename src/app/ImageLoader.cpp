@@ -1,4 +1,4 @@
-#include "components/ImageLoader.h"
+#include "app/ImageLoader.h"
 
 #include "services/ArtworkFetcher.h"
 

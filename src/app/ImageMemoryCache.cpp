@@ -1,4 +1,4 @@
-#include "components/ImageMemoryCache.h"
+#include "app/ImageMemoryCache.h"
 
 namespace korvane {
 

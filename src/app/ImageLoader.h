@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/ImageMemoryCache.h"
+#include "app/ImageMemoryCache.h"
 #include "platform/CancelToken.h"
 
 #include <QByteArray>
