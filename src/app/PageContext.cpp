@@ -17,6 +17,7 @@ PageContext PageContext::make(AppState& appState, Services& services, AppSignals
                        services.priceSeed(),
                        services.demo(),
                        services.prefetcher(),
+                       services.images(),
                        services.notifier(),
                        services.updater(),
                        appSignals,

@@ -9,6 +9,7 @@ class AppState;
 class CollectionsLibrary;
 class DealsService;
 class DemoDataService;
+class ImageLoader;
 class MyAppsService;
 class Notifier;
 class PriceSeedService;
@@ -37,6 +38,8 @@ struct PageContext
     PriceSeedService& priceSeed;
     DemoDataService& demo;
     ScreenshotPrefetcher& prefetcher;
+    /// The store's pictures.
+    ImageLoader& images;
     Notifier& notifier;
     UpdaterService& updater;
     AppSignals& appSignals;

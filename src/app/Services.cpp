@@ -5,6 +5,7 @@
 #include "app/DealsService.h"
 #include "app/DemoDataService.h"
 #include "app/Handoff.h"
+#include "app/ImageLoader.h"
 #include "app/PriceSeedService.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
@@ -15,6 +16,7 @@
 #include "app/WatchlistMonitor.h"
 #include "platform/SettingsKeys.h"
 #include "platform/StorefrontSetting.h"
+#include "services/ArtworkFetcher.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -27,6 +29,7 @@ Services::Services(AppDefaults& defaults, const Store& store, QDBusConnection bu
     , m_defaults(defaults)
     , m_timer(std::move(timer))
     , m_notifier(new Notifier(std::move(bus), this))
+    , m_images(std::make_unique<ImageLoader>(std::make_shared<ArtworkFetcher>()))
     , m_clients(std::make_unique<SharedClients>(store))
     , m_storeWorker(std::make_unique<StoreWorker>(store))
     , m_collections(std::make_unique<CollectionsLibrary>(*m_storeWorker))
@@ -73,7 +76,7 @@ void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
     auto& database = *clients.dataStore;
     m_monitor = std::make_unique<WatchlistMonitor>(WatchlistMonitor::Collaborators{
         clients.itunes, clients.catalog, database, *m_notifier, m_defaults, *m_timer, m_pool});
-    m_prefetcher = std::make_unique<ScreenshotPrefetcher>(clients.scraper);
+    m_prefetcher = std::make_unique<ScreenshotPrefetcher>(clients.scraper, *m_images);
     m_deals = std::make_unique<DealsService>(clients.itunes, database, m_pool);
     m_comparisons = std::make_unique<StorefrontComparisons>(clients.storefrontPrices, m_pool);
     m_myApps = std::make_unique<MyAppsService>(clients.itunes, m_defaults.defaults(), m_storeWorker->store(),

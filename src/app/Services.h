@@ -18,6 +18,7 @@
 namespace korvane {
 
 class AppDefaults;
+class ImageLoader;
 class CollectionsLibrary;
 class StorefrontComparisons;
 class DealsService;
@@ -82,6 +83,9 @@ public:
 
     ScreenshotPrefetcher& prefetcher() { return *m_prefetcher; }
 
+    /// The one loader of the store's pictures for every window.
+    ImageLoader& images() { return *m_images; }
+
     DealsService& deals() { return *m_deals; }
 
     /// The comparisons of apps across storefronts, run on the services' pool.
@@ -132,6 +136,7 @@ private:
     Notifier* m_notifier;
     // Declared in the order they are built; the services go first, then the workers they wait for,
     // then the clients and the database the workers use.
+    std::unique_ptr<ImageLoader> m_images;
     std::unique_ptr<SharedClients> m_clients;
     std::unique_ptr<StoreWorker> m_storeWorker;
     std::unique_ptr<CollectionsLibrary> m_collections;

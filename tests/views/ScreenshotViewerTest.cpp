@@ -525,7 +525,7 @@ private slots:
     void oneWindowPerSelection()
     {
         const ScreenshotSelection first{0, shots(2), "Acme"};
-        ScreenshotViewer* opened = ScreenshotWindows::open(first, m_loader.get());
+        ScreenshotViewer* opened = ScreenshotWindows::open(first, *m_loader);
         QCOMPARE(ScreenshotWindows::open(first, m_loader.get()), opened);
         ScreenshotViewer* other = ScreenshotWindows::open({1, shots(2), "Acme"}, m_loader.get());
         QVERIFY(other != opened);

@@ -19,7 +19,7 @@ public:
         IsReadRole,                     ///< bool
     };
 
-    explicit AlertListModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+    explicit AlertListModel(ImageLoader& loader, QObject* parent = nullptr);
 
     QHash<int, QByteArray> roleNames() const override;
 

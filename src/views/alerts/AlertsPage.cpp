@@ -37,7 +37,7 @@ constexpr std::array kKinds = {PriceAlertEvent::Kind::priceDrop,     PriceAlertE
 AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     : Page(parent)
     , m_context(context)
-    , m_model(new AlertListModel(this))
+    , m_model(new AlertListModel(context.images, this))
 {
     setObjectName(QStringLiteral("alertsPage"));
     setWindowTitle(title());

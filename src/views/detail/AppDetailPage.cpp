@@ -35,7 +35,7 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
     , m_context(context)
     , m_state(new AppDetailState(std::move(app), std::move(country), platform, context.appState, this))
     , m_tasks(new DetailTaskRunner(*m_state, this))
-    , m_report(new DetailReportActions(*this, *m_state, this))
+    , m_report(new DetailReportActions(*this, *m_state, context.images, this))
 {
     setObjectName(QStringLiteral("appDetailPage"));
     auto* scroll = new QScrollArea(this);

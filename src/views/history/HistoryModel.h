@@ -18,7 +18,7 @@ public:
         IsHeaderRole,                   ///< bool
     };
 
-    explicit HistoryModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+    explicit HistoryModel(ImageLoader& loader, QObject* parent = nullptr);
 
     QHash<int, QByteArray> roleNames() const override;
 

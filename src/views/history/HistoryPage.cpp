@@ -31,7 +31,7 @@ namespace korvane {
 HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     : Page(parent)
     , m_context(context)
-    , m_model(new HistoryModel(this))
+    , m_model(new HistoryModel(context.images, this))
     , m_watched(new WatchedKeys(context.storeWorker, this))
     , m_owned(new OwnedKeys(context.storeWorker, this))
 {

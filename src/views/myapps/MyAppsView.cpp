@@ -85,7 +85,7 @@ MyAppsView::MyAppsView(const PageContext& context, QWidget* parent)
           this))
     , m_ownedKeys(new OwnedKeys(context.storeWorker, this))
     , m_watched(new WatchedKeys(context.storeWorker, this))
-    , m_model(new MyAppsModel(this))
+    , m_model(new MyAppsModel(context.images, this))
 {
     setObjectName(QStringLiteral("myAppsPage"));
     setWindowTitle(title());

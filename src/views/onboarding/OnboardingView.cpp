@@ -78,7 +78,7 @@ OnboardingView::OnboardingView(const PageContext& context, std::function<void()>
     : QWidget(parent)
     , m_context(context)
     , m_dismiss(std::move(dismiss))
-    , m_suggestionModel(new SuggestionListModel(this))
+    , m_suggestionModel(new SuggestionListModel(context.images, this))
     , m_content(new QVBoxLayout)
     , m_dots(new StepDots(*this, this))
     , m_back(new QPushButton(tr("Back"), this))

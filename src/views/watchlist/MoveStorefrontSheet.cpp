@@ -61,7 +61,8 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
         watchedAppHeader(m_app, 40,
                          tr("Currently tracked on %1 %2 · %3")
                              .arg(QString::fromStdString(current.flag), QString::fromStdString(current.name),
-                                  QString::fromStdString(m_app.currentPriceText())));
+                                  QString::fromStdString(m_app.currentPriceText())),
+                         m_context.images);
 
     m_picker = new QComboBox;
     m_picker->setObjectName(QStringLiteral("storefrontPicker"));

@@ -41,7 +41,7 @@ namespace korvane {
 WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     : Page(parent)
     , m_context(context)
-    , m_model(new WatchlistModel(this))
+    , m_model(new WatchlistModel(context.images, this))
 {
     setObjectName(QStringLiteral("watchlistPage"));
     setWindowTitle(title());
@@ -182,7 +182,8 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     auto* menu = new QMenu(parent);
     menu->addAction(tr("Configure Alerts…"), this, [this, app] {
         auto* sheet = new AlertSettingsSheet(
-            app, [this, entry = app.id](AlertSettingsSheet::Change change) { amend(entry, std::move(change)); }, this);
+            app, [this, entry = app.id](AlertSettingsSheet::Change change) { amend(entry, std::move(change)); },
+            m_context.images, this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
     });
