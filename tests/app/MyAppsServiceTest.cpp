@@ -238,7 +238,7 @@ private slots:
         QVERIFY(lookup.query.find("id=1") != std::string::npos);
 
         // The date survives a restart.
-        MyAppsService restarted(s.client, s.defaults);
+        MyAppsService restarted(s.client, s.defaults, s.library);
         QVERIFY(restarted.lastUpdateCheck());
         QCOMPARE(restarted.lastUpdateCheck()->unixTime(), std::floor(s.service->lastUpdateCheck()->unixTime()));
     }

@@ -48,10 +48,14 @@ private slots:
         StoreWorker worker(store);
         QTest::ignoreMessage(QtWarningMsg, "Korvane: a store write failed: the disk is full");
         worker.write([](ModelContext& context) {
-            context.insert(watchedEntry(1));
+            WatchedApp first = watchedEntry(1);
+            context.insert(first);
             throw StoreError("the disk is full");
         });
-        worker.write([](ModelContext& context) { context.insert(watchedEntry(2)); });
+        worker.write([](ModelContext& context) {
+            WatchedApp second = watchedEntry(2);
+            context.insert(second);
+        });
         worker.waitForDone();
         QCOMPARE(watchedIds(store), std::vector<std::int64_t>{2});
     }

@@ -497,7 +497,7 @@ private slots:
         ITunesApp app = test::appRecord(9, "Foo/Bar", 1.99);
         AppDetailState state(app, std::string("us"), Platform::mac, *m_appState);
         QWidget page;
-        DetailReportActions report(page, state);
+        DetailReportActions report(page, state, m_images);
         QMenu menu;
         report.addMenuItems(menu);
         QStringList labels;
