@@ -2,7 +2,9 @@
 // sections and counts of 2,000 watched apps, and the kind counts, filter and day groups of 20,000
 // alerts spread over a year.
 
+#include "app/ImageLoader.h"
 #include "models/WatchlistDrops.h"
+#include "services/ArtworkFetcher.h"
 #include "views/alerts/AlertList.h"
 #include "views/alerts/AlertListModel.h"
 #include "views/watchlist/WatchlistModel.h"
@@ -96,7 +98,8 @@ BENCHMARK(alertListOnChange)->Arg(0)->Arg(1)->ArgName("filtered")->Unit(benchmar
 void watchlistModelOnChange(benchmark::State& state)
 {
     auto watched = makeWatched();
-    WatchlistModel model;
+    ImageLoader images(std::make_shared<ArtworkFetcher>());
+    WatchlistModel model(images);
     model.setWatched(watched);
     int round = 0;
     for (auto _ : state) {
@@ -112,7 +115,8 @@ BENCHMARK(watchlistModelOnChange)->Unit(benchmark::kMillisecond);
 void alertModelOnChange(benchmark::State& state)
 {
     auto alerts = makeAlerts();
-    AlertListModel model;
+    ImageLoader images(std::make_shared<ArtworkFetcher>());
+    AlertListModel model(images);
     model.setRecords(AlertList(alerts, std::nullopt).rows(kNow));
     for (auto _ : state) {
         alerts[3].isRead = !alerts[3].isRead;

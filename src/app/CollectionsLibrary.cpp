@@ -1,5 +1,6 @@
 #include "app/CollectionsLibrary.h"
 
+#include "app/Handoff.h"
 #include "app/LiveQuery.h"
 #include "models/AppCollection.h"
 #include "models/CollectionEntry.h"
@@ -73,14 +74,7 @@ void CollectionsLibrary::create(const std::string& name, std::optional<FirstEntr
         if (!made || !created) {
             return;
         }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, made = *made, created] {
-                if (self) {
-                    created(made);
-                }
-            },
-            Qt::QueuedConnection);
+        postToMain(self, [made = *made, created] { created(made); });
     });
 }
 

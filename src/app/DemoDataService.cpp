@@ -4,6 +4,7 @@
 #include "app/SampleLibrary.h"
 #include "models/AlertRecord.h"
 #include "platform/ModelContext.h"
+#include "platform/Store.h"
 #include "services/ChartsService.h"
 #include "services/DataStore.h"
 
@@ -46,12 +47,16 @@ std::string upper(std::string text)
 
 } // namespace
 
-DemoDataService::DemoDataService(const ChartsService& charts, DataStore& store, QThreadPool* pool, QObject* parent)
+DemoDataService::DemoDataService(const ChartsService& charts, DataStore& store, const Store& library, QThreadPool* pool,
+                                 QObject* parent)
     : QObject(parent)
     , m_charts(charts)
     , m_store(store)
+    , m_context(library.newContext())
     , m_pool(pool != nullptr ? pool : QThreadPool::globalInstance())
 {}
+
+DemoDataService::~DemoDataService() = default;
 
 void DemoDataService::setWorking(bool working)
 {
@@ -122,7 +127,7 @@ QCoro::Task<std::vector<ITunesApp>> DemoDataService::fetchCharts(Platform platfo
     co_return apps;
 }
 
-QCoro::Task<> DemoDataService::loadSampleData(ModelContext& context, std::string country, Platform platform)
+QCoro::Task<> DemoDataService::loadSampleData(std::string country, Platform platform)
 {
     if (m_isWorking) {
         co_return;
@@ -164,7 +169,7 @@ QCoro::Task<> DemoDataService::loadSampleData(ModelContext& context, std::string
         finish(tr("Couldn't reach the App Store. Sample data needs the network to fetch real apps."));
         co_return;
     }
-    co_await finishLoad(context, std::move(country), platform, std::move(sample));
+    co_await finishLoad(*m_context, std::move(country), platform, std::move(sample));
 }
 
 QCoro::Task<> DemoDataService::finishLoad(ModelContext& context, std::string country, Platform platform,
@@ -236,17 +241,20 @@ QCoro::Task<int> DemoDataService::addAlerts(ModelContext& context, std::string c
     co_return added;
 }
 
-QCoro::Task<> DemoDataService::removeSampleData(ModelContext& context)
+QCoro::Task<> DemoDataService::removeSampleData()
 {
     if (m_isWorking) {
         co_return;
     }
     setWorking(true);
     setProgress(tr("Clearing the library…"));
-    const int total = SampleLibrary::deleteAll(context);
-    saveIgnoringFailure(context);
-    DataStore* store = &m_store;
-    co_await runOnWorker(this, *m_pool, [store] { store->removeImportRecords(kSampleMarkerKey); });
+    const auto clear = [context = m_context.get(), store = &m_store] {
+        const int deleted = SampleLibrary::deleteAll(*context);
+        saveIgnoringFailure(*context);
+        store->removeImportRecords(kSampleMarkerKey);
+        return deleted;
+    };
+    const int total = co_await runOnWorker(this, *m_pool, clear);
     setComparePicks({});
     finish(total == 1 ? tr("Removed 1 item from the library.") : tr("Removed %1 items from the library.").arg(total));
 }

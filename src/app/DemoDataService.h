@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace korvane {
 class ChartsService;
 class DataStore;
 class ModelContext;
+class Store;
 
 /// The price-history steps a sample load runs first; both are optional.
 struct PriceSeedSteps
@@ -42,7 +44,8 @@ struct SampleTally
 
 /// Fills the library with real apps from the live top charts, and clears the library again. Clearing
 /// deletes every watchlist entry, collection, saved search, My Apps entry and alert, the user's own
-/// included. Main thread; the charts and the database actor are awaited on a worker.
+/// included. The library is written over a context of the service's own. Main thread; the charts, the
+/// database actor and the clearing are awaited on a worker.
 class DemoDataService : public QObject
 {
     Q_OBJECT
@@ -53,10 +56,11 @@ class DemoDataService : public QObject
 public:
     static constexpr const char* kSampleMarkerKey = "demo-sample-data";
 
-    /// Both must outlive the service.
-    /// The blocking work runs on `pool` (the global pool when null), which must outlive the service.
-    DemoDataService(const ChartsService& charts, DataStore& store, QThreadPool* pool = nullptr,
+    /// The charts, the database actor and the library's store must outlive the service. The blocking
+    /// work runs on `pool` (the global pool when null), which must outlive the service.
+    DemoDataService(const ChartsService& charts, DataStore& store, const Store& library, QThreadPool* pool = nullptr,
                     QObject* parent = nullptr);
+    ~DemoDataService() override;
 
     void setPriceSeed(PriceSeedSteps steps) { m_priceSeed = std::move(steps); }
 
@@ -72,11 +76,11 @@ public:
     /// Whether a sample library is loaded and not removed since.
     QCoro::Task<bool> hasSampleData();
 
-    /// Loads the sample library into `context` (the main one); the outcome goes to lastResult.
-    QCoro::Task<> loadSampleData(ModelContext& context, std::string country, Platform platform);
+    /// Loads the sample library; the outcome goes to lastResult.
+    QCoro::Task<> loadSampleData(std::string country, Platform platform);
 
-    /// Deletes every record of the six library models from `context`, and the sample marker.
-    QCoro::Task<> removeSampleData(ModelContext& context);
+    /// Deletes every record of the six library models, and the sample marker, on a worker.
+    QCoro::Task<> removeSampleData();
 
     /// The sample's price texts: the storefront's English currency format, "%.2f" when that fails.
     static std::string priceText(double amount, const std::optional<std::string>& currency, const std::string& country);
@@ -105,6 +109,8 @@ private:
 
     const ChartsService& m_charts;
     DataStore& m_store;
+    /// Used by one operation at a time (isWorking), on the main thread or, while it clears, a worker.
+    std::unique_ptr<ModelContext> m_context;
     PriceSeedSteps m_priceSeed;
     QThreadPool* m_pool;
     bool m_isWorking = false;

@@ -126,6 +126,30 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+/// Runs `call` on the main thread, from any thread, unless `receiver` is gone by then. Take the
+/// guard on the main thread, where the receiver is destroyed, and copy it into the worker's code.
+/// Calls posted from one thread run in the order they were posted, and before a hand-off that
+/// the same thread posts after them (runOnWorker) resumes its coroutine.
+template <class Receiver, class Call>
+void postToMain(const QPointer<Receiver>& receiver, Call&& call)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [receiver, call = std::forward<Call>(call)]() mutable {
+            if (receiver) {
+                call();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+/// postToMain() for a receiver on the main thread, posting from the main thread.
+template <class Call>
+void postToMain(QObject* receiver, Call&& call)
+{
+    postToMain(QPointer<QObject>(receiver), std::forward<Call>(call));
+}
+
 /// GCC 12 destroys the temporaries of a co_await expression twice, so a body that owns anything
 /// (a lambda that captures by value) must be a named variable, not a temporary in the expression.
 template <class Body>

@@ -40,12 +40,6 @@ private:
     bool m_dropped = false;
 };
 
-ImageLoader& ImageLoader::shared()
-{
-    static ImageLoader loader(std::make_shared<ArtworkFetcher>());
-    return loader;
-}
-
 ImageLoader::ImageLoader(std::shared_ptr<ArtworkFetcher> fetcher)
     : m_fetcher(std::move(fetcher))
     , m_alive(std::make_shared<ImageLoader*>(this))

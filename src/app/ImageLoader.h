@@ -31,9 +31,6 @@ public:
     /// Downloads block a thread of the lane each; a few in parallel keep a scrolling list fed.
     static constexpr int kParallelLoads = 6;
 
-    /// The process's loader, built on first use with the default disk cache.
-    static ImageLoader& shared();
-
     explicit ImageLoader(std::shared_ptr<ArtworkFetcher> fetcher);
     ~ImageLoader();
     ImageLoader(const ImageLoader&) = delete;

@@ -16,6 +16,7 @@
 #include "views/menus/AppCommands.h"
 #include "views/menus/TrayIcon.h"
 #include "views/myapps/ApplicationsFolderDialog.h"
+#include "views/screenshots/ScreenshotViewer.h"
 #include "views/settings/SettingsView.h"
 #include "views/settings/UpdateAnnouncer.h"
 #include "views/shell/Destinations.h"
@@ -62,11 +63,12 @@ KorvaneApp::KorvaneApp(QObject* parent)
 
 KorvaneApp::~KorvaneApp()
 {
-    // Windows hold references to the state and the services: they go first.
-    QList<QPointer<MainWindow>> windows;
+    // Windows hold references to the state and the services (the screenshot windows to the image
+    // loader): they go first.
+    QList<QPointer<QWidget>> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<MainWindow*>(widget)) {
-            windows.append(window);
+        if (qobject_cast<MainWindow*>(widget) != nullptr || qobject_cast<ScreenshotViewer*>(widget) != nullptr) {
+            windows.append(widget);
         }
     }
     qDeleteAll(windows);

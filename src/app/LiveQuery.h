@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/BlockingCall.h"
+#include "app/Handoff.h"
 #include "app/StoreWorker.h"
 #include "models/PersistedModel.h"
 
-#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -93,14 +93,8 @@ protected:
         // The guard is only read on the main thread; a reply for a query that is gone is dropped.
         worker().run([fetch = m_fetch, guard = QPointer<LiveQueryBase>(this)](ModelContext& context) {
             auto outcome = std::make_shared<Attempt<Rows>>(attempt([&] { return (*fetch)(context); }));
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, outcome] {
-                    if (guard) {
-                        static_cast<LiveQuery*>(guard.data())->deliver(std::move(*outcome));
-                    }
-                },
-                Qt::QueuedConnection);
+            postToMain(guard,
+                       [guard, outcome] { static_cast<LiveQuery*>(guard.data())->deliver(std::move(*outcome)); });
         });
     }
 

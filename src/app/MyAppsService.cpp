@@ -6,6 +6,7 @@
 #include "models/UserLocale.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
+#include "platform/Store.h"
 #include "platform/TransportError.h"
 #include "platform/UserDefaults.h"
 #include "services/ITunesClient.h"
@@ -112,16 +113,20 @@ ScanInput distinctApps(std::vector<InstalledApp> found)
 
 } // namespace
 
-MyAppsService::MyAppsService(ITunesClient& client, UserDefaults& defaults, InstalledAppScanner::FolderChooser chooser,
-                             std::filesystem::path fallbackFolder, QThreadPool* pool, QObject* parent)
+MyAppsService::MyAppsService(ITunesClient& client, UserDefaults& defaults, const Store& store,
+                             InstalledAppScanner::FolderChooser chooser, std::filesystem::path fallbackFolder,
+                             QThreadPool* pool, QObject* parent)
     : QObject(parent)
     , m_client(client)
     , m_defaults(defaults)
+    , m_context(store.newContext())
     , m_chooser(std::move(chooser))
     , m_pool(pool != nullptr ? pool : QThreadPool::globalInstance())
     , m_fallbackFolder(std::move(fallbackFolder))
     , m_lastUpdateCheck(storedDate(defaults, SettingsKeys::myAppsLastUpdateCheck))
 {}
+
+MyAppsService::~MyAppsService() = default;
 
 void MyAppsService::setIsScanning(bool value)
 {
@@ -272,7 +277,7 @@ ScanSummary merge(ModelContext& context, const MergeInput& input)
 
 } // namespace
 
-QCoro::Task<> MyAppsService::scan(ModelContext& context, std::string country)
+QCoro::Task<> MyAppsService::scan(std::string country)
 {
     if (m_isScanning) {
         co_return;
@@ -319,26 +324,27 @@ QCoro::Task<> MyAppsService::scan(ModelContext& context, std::string country)
         endScan();
         co_return;
     }
-    setLastSummary(merge(context, {input, sizes.value, replies.value, country}));
+    setLastSummary(merge(*m_context, {input, sizes.value, replies.value, country}));
     endScan();
 }
 
-QCoro::Task<> MyAppsService::checkForUpdates(ModelContext& context)
+QCoro::Task<> MyAppsService::checkForUpdates()
 {
     if (m_isScanning || m_isCheckingUpdates) {
         co_return;
     }
     setIsCheckingUpdates(true);
-    refreshInstalledVersions(context);
-    const bool answered = co_await refreshStoreVersions(context);
+    refreshInstalledVersions();
+    const bool answered = co_await refreshStoreVersions();
     if (answered) {
         setLastUpdateCheck(Date::now());
     }
     setIsCheckingUpdates(false);
 }
 
-void MyAppsService::refreshInstalledVersions(ModelContext& context)
+void MyAppsService::refreshInstalledVersions()
 {
+    ModelContext& context = *m_context;
     std::vector<OwnedApp> kept;
     for (auto& owned : fetchOwnedApps(context)) {
         if (owned.installedPath) {
@@ -364,8 +370,9 @@ void MyAppsService::refreshInstalledVersions(ModelContext& context)
     }
 }
 
-QCoro::Task<bool> MyAppsService::refreshStoreVersions(ModelContext& context)
+QCoro::Task<bool> MyAppsService::refreshStoreVersions()
 {
+    ModelContext& context = *m_context;
     auto owned = fetchOwnedApps(context);
     if (owned.empty()) {
         co_return false;

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,7 @@ namespace korvane {
 
 class ITunesClient;
 class ModelContext;
+class Store;
 class UserDefaults;
 
 /// Keeps My Apps in step with the applications on disk and with the store. Never throws to its
@@ -32,11 +34,14 @@ class MyAppsService : public QObject
     Q_PROPERTY(bool isCheckingUpdates READ isCheckingUpdates NOTIFY isCheckingUpdatesChanged)
 
 public:
-    /// `chooser` is asked for a folder when none is remembered and the default folder is empty.
-    /// The blocking work runs on `pool` (the global pool when null), which must outlive the service.
-    MyAppsService(ITunesClient& client, UserDefaults& defaults, InstalledAppScanner::FolderChooser chooser = {},
+    /// `chooser` is asked for a folder when none is remembered and the default folder is empty. The
+    /// service keeps My Apps over a context of its own on `store`, which must outlive it. The blocking
+    /// work runs on `pool` (the global pool when null), which must outlive the service.
+    MyAppsService(ITunesClient& client, UserDefaults& defaults, const Store& store,
+                  InstalledAppScanner::FolderChooser chooser = {},
                   std::filesystem::path fallbackFolder = InstalledAppScanner::defaultFolder(),
                   QThreadPool* pool = nullptr, QObject* parent = nullptr);
+    ~MyAppsService() override;
 
     bool isScanning() const { return m_isScanning; }
 
@@ -59,15 +64,14 @@ public:
     /// Also stores the value (or removes it) under SettingsKeys::myAppsLastUpdateCheck.
     void setLastUpdateCheck(std::optional<Date> value);
 
-    /// Scans the folder, matches its apps in `country` and merges them into the context's records.
-    /// The context must outlive the scan.
-    QCoro::Task<> scan(ModelContext& context, std::string country);
+    /// Scans the folder, matches its apps in `country` and merges them into the stored records.
+    QCoro::Task<> scan(std::string country);
 
     /// Re-reads installed versions, then the store versions.
-    QCoro::Task<> checkForUpdates(ModelContext& context);
-    void refreshInstalledVersions(ModelContext& context);
+    QCoro::Task<> checkForUpdates();
+    void refreshInstalledVersions();
     /// True when at least one storefront answered.
-    QCoro::Task<bool> refreshStoreVersions(ModelContext& context);
+    QCoro::Task<bool> refreshStoreVersions();
 
     /// The text of a failed store lookup of a scan that read `scanned` bundles.
     static std::string failureText(const std::exception_ptr& error, int scanned);
@@ -86,6 +90,7 @@ private:
 
     ITunesClient& m_client;
     UserDefaults& m_defaults;
+    std::unique_ptr<ModelContext> m_context;
     InstalledAppScanner::FolderChooser m_chooser;
     QThreadPool* m_pool;
     std::filesystem::path m_fallbackFolder;

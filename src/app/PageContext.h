@@ -1,5 +1,7 @@
 #pragma once
 
+class QThreadPool;
+
 namespace korvane {
 
 class AppSignals;
@@ -7,6 +9,7 @@ class AppState;
 class CollectionsLibrary;
 class DealsService;
 class DemoDataService;
+class ImageLoader;
 class MyAppsService;
 class Notifier;
 class PriceSeedService;
@@ -27,12 +30,16 @@ struct PageContext
     SharedClients& clients;
     /// Reads of the store for live queries.
     StoreWorker& storeWorker;
+    /// The workers for the pages' blocking work.
+    QThreadPool& pool;
     WatchlistMonitor& monitor;
     DealsService& deals;
     MyAppsService& myApps;
     PriceSeedService& priceSeed;
     DemoDataService& demo;
     ScreenshotPrefetcher& prefetcher;
+    /// The store's pictures.
+    ImageLoader& images;
     Notifier& notifier;
     UpdaterService& updater;
     AppSignals& appSignals;

@@ -2,44 +2,57 @@
 
 #include "app/Handoff.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace korvane {
+
+QCoro::Task<> streamRatings(QObject* owner, QThreadPool& pool, const RatingsService& ratings, RatingsRequest request,
+                            std::function<void(const RatingsService::Batch&)> merge)
+{
+    QPointer<QObject> guard(owner);
+    auto stream = [&ratings, guard, request = std::move(request), merge = std::move(merge)] {
+        ratings.ratings(
+            request.apps, request.country, request.platform,
+            [&](const RatingsService::Batch& batch) {
+                postToMain(guard, [stillCurrent = request.stillCurrent, batch, merge] {
+                    if (stillCurrent()) {
+                        merge(batch);
+                    }
+                });
+                return !request.cancel.isCancelled();
+            },
+            request.cancel);
+    };
+    co_await runOnWorker(owner, pool, stream);
+}
 
 QCoro::Task<> streamRatings(QObject* owner, QThreadPool& pool, const RatingsService& ratings, const KeyedTask& task,
                             KeyedTask::Ticket ticket, std::vector<ITunesApp> apps, std::string country,
                             std::optional<Platform> platform, std::function<void(const RatingsService::Batch&)> merge)
 {
-    QPointer<QObject> guard(owner);
-    auto stream = [&ratings, &task, guard, ticket, apps = std::move(apps), country = std::move(country), platform,
-                   merge = std::move(merge)] {
-        ratings.ratings(
-            apps, country, platform,
-            [&](const RatingsService::Batch& batch) {
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [guard, &task, ticket, batch, merge] {
-                        if (guard && task.isCurrent(ticket)) {
-                            merge(batch);
-                        }
-                    },
-                    Qt::QueuedConnection);
-                return !ticket.cancel.isCancelled();
-            },
-            ticket.cancel);
-    };
-    co_await runOnWorker(owner, pool, stream);
+    CancelToken cancel = ticket.cancel;
+    RatingsRequest request{std::move(apps), std::move(country), platform, std::move(cancel),
+                           [&task, ticket = std::move(ticket)] {
+                               return task.isCurrent(ticket);
+                           }};
+    return streamRatings(owner, pool, ratings, std::move(request), std::move(merge));
+}
+
+bool mergeRatingsBatch(ITunesApp& app, const RatingsService::Batch& batch)
+{
+    const auto found = batch.find(app.trackId);
+    if (found == batch.end()) {
+        return false;
+    }
+    app.apply(found->second);
+    return true;
 }
 
 bool mergeRatingsBatch(std::vector<ITunesApp>& apps, const RatingsService::Batch& batch)
 {
     bool merged = false;
     for (ITunesApp& app : apps) {
-        if (const auto found = batch.find(app.trackId); found != batch.end()) {
-            app.apply(found->second);
-            merged = true;
-        }
+        merged = mergeRatingsBatch(app, batch) || merged;
     }
     return merged;
 }

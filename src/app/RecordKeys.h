@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/StoreWorker.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
 
@@ -15,7 +16,6 @@
 
 namespace korvane {
 
-class StoreWorker;
 template <class Rows>
 class LiveQuery;
 
@@ -64,23 +64,19 @@ std::optional<Model> firstForApp(ModelContext& context, std::int64_t trackId, co
     return std::nullopt;
 }
 
-/// Deletes the existing record when there is one, else inserts the one `make` builds, and saves;
-/// true when it inserted. A failed save is dropped without a message: the worker's context is
-/// shared by every read, so it forgets the change rather than carry it into the next save.
+/// Deletes the existing record when there is one, else inserts the one `make` builds, and saves
+/// (see StoreWorker::commit()); true when it inserted.
 template <class Model, class Make>
 bool toggleRecord(ModelContext& context, const std::optional<Model>& existing, Make make)
 {
-    try {
+    StoreWorker::commit(context, [&](ModelContext& store) {
         if (existing) {
-            context.remove(*existing);
+            store.remove(*existing);
         } else {
             Model made = make();
-            context.insert(made);
+            store.insert(made);
         }
-        context.save();
-    } catch (const std::exception&) {
-        context.rollback();
-    }
+    });
     return !existing;
 }
 

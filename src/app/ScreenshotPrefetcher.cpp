@@ -12,19 +12,19 @@ namespace korvane {
 
 namespace {
 
-QCoro::Task<> warmShared(std::string url)
+QCoro::Task<> warmIn(ImageLoader& loader, std::string url)
 {
-    co_await ImageLoader::shared().image(std::move(url));
+    co_await loader.image(std::move(url));
 }
 
 } // namespace
 
-ScreenshotPrefetcher::ScreenshotPrefetcher(StoreScraper& scraper, QObject* parent)
+ScreenshotPrefetcher::ScreenshotPrefetcher(StoreScraper& scraper, ImageLoader& loader, QObject* parent)
     : ScreenshotPrefetcher(
           [&scraper](std::int64_t trackId, const std::string& country, const CancelToken& cancel) {
               return scraper.productPage(trackId, country, cancel).screenshots;
           },
-          warmShared, parent)
+          [&loader](std::string url) { return warmIn(loader, std::move(url)); }, parent)
 {}
 
 ScreenshotPrefetcher::ScreenshotPrefetcher(ReadPage readPage, Warm warm, QObject* parent)
@@ -85,8 +85,7 @@ QCoro::Task<> ScreenshotPrefetcher::runApp(ITunesApp app, Platform platform, std
     --appSlots->running;
     if (const auto waiter = std::exchange(appSlots->waiter, {})) {
         // Resumed from the event loop, not from inside this ending task.
-        QMetaObject::invokeMethod(
-            this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        postToMain(this, [waiter] { waiter.resume(); });
     }
 }
 

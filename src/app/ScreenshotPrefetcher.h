@@ -16,6 +16,7 @@
 
 namespace korvane {
 
+class ImageLoader;
 class StoreScraper;
 
 /// Loads ahead of time the screenshots the showcase rows of a result list are going to show, so the
@@ -35,8 +36,8 @@ public:
     using ReadPage = std::function<std::vector<std::string>(std::int64_t trackId, const std::string& country,
                                                             const CancelToken& cancel)>;
 
-    /// Reads pages with the scraper (which must outlive this) and warms through the shared image loader.
-    explicit ScreenshotPrefetcher(StoreScraper& scraper, QObject* parent = nullptr);
+    /// Reads pages with the scraper and warms through the loader; both must outlive this.
+    ScreenshotPrefetcher(StoreScraper& scraper, ImageLoader& loader, QObject* parent = nullptr);
     ScreenshotPrefetcher(ReadPage readPage, Warm warm, QObject* parent = nullptr);
     ~ScreenshotPrefetcher() override;
 

@@ -5,6 +5,7 @@
 #include "app/DealsService.h"
 #include "app/DemoDataService.h"
 #include "app/Handoff.h"
+#include "app/ImageLoader.h"
 #include "app/PriceSeedService.h"
 #include "app/ScreenshotPrefetcher.h"
 #include "app/SharedClients.h"
@@ -15,6 +16,7 @@
 #include "app/WatchlistMonitor.h"
 #include "platform/SettingsKeys.h"
 #include "platform/StorefrontSetting.h"
+#include "services/ArtworkFetcher.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -27,6 +29,7 @@ Services::Services(AppDefaults& defaults, const Store& store, QDBusConnection bu
     , m_defaults(defaults)
     , m_timer(std::move(timer))
     , m_notifier(new Notifier(std::move(bus), this))
+    , m_images(std::make_unique<ImageLoader>(std::make_shared<ArtworkFetcher>()))
     , m_clients(std::make_unique<SharedClients>(store))
     , m_storeWorker(std::make_unique<StoreWorker>(store))
     , m_collections(std::make_unique<CollectionsLibrary>(*m_storeWorker))
@@ -45,12 +48,13 @@ Services::~Services()
     m_comparisons->cancel();
     m_priceSeed->cancel();
     m_timer->cancel();
+    m_pagePool.waitForDone();
     m_pool.waitForDone();
     finishLoops();
-    // A hand-back delivered while the loops finished may have started one more body on the pool;
-    // no body may outlive the services and clients it reads. Nor may the blocking work the pages
-    // handed to the shared pool: it reads the same clients and database, and a page that is gone
-    // does not wait for it.
+    // A hand-back delivered while the loops finished may have started one more body on a pool; no
+    // body may outlive the services and clients it reads, nor may the updater's check, which runs on
+    // the shared pool.
+    m_pagePool.waitForDone();
     m_pool.waitForDone();
     QThreadPool::globalInstance()->waitForDone();
 }
@@ -75,13 +79,13 @@ void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
     auto& database = *clients.dataStore;
     m_monitor = std::make_unique<WatchlistMonitor>(WatchlistMonitor::Collaborators{
         clients.itunes, clients.catalog, database, *m_notifier, m_defaults, *m_timer, m_pool});
-    m_prefetcher = std::make_unique<ScreenshotPrefetcher>(clients.scraper);
+    m_prefetcher = std::make_unique<ScreenshotPrefetcher>(clients.scraper, *m_images);
     m_deals = std::make_unique<DealsService>(clients.itunes, database, m_pool);
     m_comparisons = std::make_unique<StorefrontComparisons>(clients.storefrontPrices, m_pool);
-    m_myApps = std::make_unique<MyAppsService>(clients.itunes, m_defaults.defaults(), std::move(chooseFolder),
-                                               InstalledAppScanner::defaultFolder(), &m_pool);
+    m_myApps = std::make_unique<MyAppsService>(clients.itunes, m_defaults.defaults(), m_storeWorker->store(),
+                                               std::move(chooseFolder), InstalledAppScanner::defaultFolder(), &m_pool);
     m_priceSeed = std::make_unique<PriceSeedService>(PriceSeedService::Collaborators{database, m_defaults, m_pool});
-    m_demo = std::make_unique<DemoDataService>(clients.charts, database, &m_pool);
+    m_demo = std::make_unique<DemoDataService>(clients.charts, database, m_storeWorker->store(), &m_pool);
     auto* seeds = m_priceSeed.get();
     m_demo->setPriceSeed({[seeds] { return seeds->importBundledIfNeeded(); },
                           [this](std::string country, bool force) {
@@ -95,14 +99,13 @@ void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
 // and not at all once the container is gone.
 void Services::followChartHistory()
 {
+    const QPointer<Services> self(this);
     m_clients->chartHistory.setObserver(
-        {[this](bool recording) {
-             QMetaObject::invokeMethod(
-                 this, [this, recording] { emit chartHistoryRecordingChanged(recording); }, Qt::QueuedConnection);
+        {[self](bool recording) {
+             postToMain(self, [self, recording] { emit self->chartHistoryRecordingChanged(recording); });
          },
-         [this](const std::optional<Date>&) {
-             QMetaObject::invokeMethod(
-                 this, [this] { emit chartHistoryLastRunChanged(); }, Qt::QueuedConnection);
+         [self](const std::optional<Date>&) {
+             postToMain(self, [self] { emit self->chartHistoryLastRunChanged(); });
          }});
 }
 

@@ -18,6 +18,7 @@
 namespace korvane {
 
 class AppDefaults;
+class ImageLoader;
 class CollectionsLibrary;
 class StorefrontComparisons;
 class DealsService;
@@ -72,12 +73,19 @@ public:
     /// The worker that reads the store for the views, with a connection of its own.
     StoreWorker& storeWorker() { return *m_storeWorker; }
 
+    /// The workers of the pages' blocking work, apart from the services' own so that neither
+    /// holds up the other; the container waits for them before it goes.
+    QThreadPool& pagePool() { return m_pagePool; }
+
     /// The collections for menus and pages, read on the store worker.
     CollectionsLibrary& collections() { return *m_collections; }
 
     WatchlistMonitor& monitor() { return *m_monitor; }
 
     ScreenshotPrefetcher& prefetcher() { return *m_prefetcher; }
+
+    /// The one loader of the store's pictures for every window.
+    ImageLoader& images() { return *m_images; }
 
     DealsService& deals() { return *m_deals; }
 
@@ -129,10 +137,12 @@ private:
     Notifier* m_notifier;
     // Declared in the order they are built; the services go first, then the workers they wait for,
     // then the clients and the database the workers use.
+    std::unique_ptr<ImageLoader> m_images;
     std::unique_ptr<SharedClients> m_clients;
     std::unique_ptr<StoreWorker> m_storeWorker;
     std::unique_ptr<CollectionsLibrary> m_collections;
     QThreadPool m_pool;
+    QThreadPool m_pagePool;
     CancelToken m_cancel;
     std::unique_ptr<WatchlistMonitor> m_monitor;
     std::unique_ptr<ScreenshotPrefetcher> m_prefetcher;

@@ -1,8 +1,8 @@
 #include "app/StoreObserver.h"
 
+#include "app/Handoff.h"
 #include "platform/Store.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace korvane {
@@ -19,14 +19,7 @@ StoreObserver::StoreObserver(const Store& store, QObject* parent)
         for (const auto& model : notice.models) {
             models << QString::fromStdString(model);
         }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, models] {
-                if (self) {
-                    emit self->saved(models);
-                }
-            },
-            Qt::QueuedConnection);
+        postToMain(self, [self, models] { emit self->saved(models); });
     });
 }
 

@@ -3,6 +3,9 @@
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
 
+#include <QtGlobal>
+#include <exception>
+
 namespace korvane {
 
 StoreWorker::StoreWorker(const Store& store)
@@ -23,6 +26,24 @@ StoreWorker::~StoreWorker()
 void StoreWorker::run(std::function<void(ModelContext&)> job)
 {
     m_pool.start([this, job = std::move(job)] { job(*m_context); });
+}
+
+void StoreWorker::write(std::function<void(ModelContext&)> change)
+{
+    run([change = std::move(change)](ModelContext& context) { commit(context, change); });
+}
+
+bool StoreWorker::commit(ModelContext& context, const std::function<void(ModelContext&)>& change)
+{
+    try {
+        change(context);
+        context.save();
+        return true;
+    } catch (const std::exception& failure) {
+        context.rollback();
+        qWarning("Korvane: a store write failed: %s", failure.what());
+        return false;
+    }
 }
 
 void StoreWorker::waitForDone()

@@ -29,6 +29,15 @@ public:
     /// Queues the job; it gets the worker's context. A job must not throw.
     void run(std::function<void(ModelContext&)> job);
 
+    /// Queues a change of the store: `change` edits the worker's context, which is then saved (see
+    /// commit()).
+    void write(std::function<void(ModelContext&)> change);
+
+    /// Runs `change` on `context` and saves; true when the change was saved. When either throws, the
+    /// context forgets the change, so that the next save, perhaps another job's, does not carry it,
+    /// and the failure is logged. For a job that writes as one of its steps.
+    static bool commit(ModelContext& context, const std::function<void(ModelContext&)>& change);
+
     /// Blocks until every queued job has run: for writes that must reach the store before the
     /// application ends.
     void waitForDone();

@@ -16,14 +16,7 @@ StorefrontComparisons::StorefrontComparisons(StorefrontComparisonService& servic
     // dropped there once this object is gone.
     const QPointer<StorefrontComparisons> self(this);
     const auto announce = [self] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self] {
-                if (self) {
-                    emit self->activityChanged();
-                }
-            },
-            Qt::QueuedConnection);
+        postToMain(self, [self] { emit self->activityChanged(); });
     };
     m_service.setObserver(
         {[announce](bool) { announce(); }, [announce](const std::optional<std::string>&) { announce(); }, {}});

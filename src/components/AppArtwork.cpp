@@ -30,11 +30,11 @@ QPainterPath roundedSquare(const QRectF& rect)
 
 } // namespace
 
-AppArtwork::AppArtwork(std::optional<std::string> url, double size, QWidget* parent, ImageLoader* loader)
+AppArtwork::AppArtwork(std::optional<std::string> url, double size, ImageLoader& loader, QWidget* parent)
     : QWidget(parent)
     , m_url(std::move(url))
     , m_size(size)
-    , m_loader(loader ? *loader : ImageLoader::shared())
+    , m_loader(loader)
 {
     setFixedSize(sizeHint());
 }

@@ -22,7 +22,7 @@ class AppArtwork : public QWidget
 
 public:
     /// The loader must outlive the widget; by default the shared one.
-    AppArtwork(std::optional<std::string> url, double size, QWidget* parent = nullptr, ImageLoader* loader = nullptr);
+    AppArtwork(std::optional<std::string> url, double size, ImageLoader& loader, QWidget* parent = nullptr);
 
     void setUrl(std::optional<std::string> url);
 

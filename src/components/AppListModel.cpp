@@ -19,9 +19,9 @@ QCoro::Task<> loadArtwork(ImageLoader& loader, std::string url, std::weak_ptr<Ap
 
 } // namespace
 
-AppListModel::AppListModel(QObject* parent, ImageLoader* loader)
+AppListModel::AppListModel(ImageLoader& loader, QObject* parent)
     : RecordListModel<ITunesApp>(parent)
-    , m_loader(loader ? *loader : ImageLoader::shared())
+    , m_loader(loader)
     , m_alive(std::make_shared<AppListModel*>(this))
 {}
 

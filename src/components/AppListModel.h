@@ -35,7 +35,7 @@ public:
     };
 
     /// The loader must outlive the model; by default the shared one.
-    explicit AppListModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+    explicit AppListModel(ImageLoader& loader, QObject* parent = nullptr);
     ~AppListModel() override;
 
     QHash<int, QByteArray> roleNames() const override;

@@ -85,8 +85,8 @@ AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QW
     : QWidget(parent)
     , m_appState(appState)
     , m_dependencies(std::move(dependencies))
-    , m_loader(m_dependencies.loader ? *m_dependencies.loader : ImageLoader::shared())
-    , m_model(nullptr, &m_loader)
+    , m_loader(*m_dependencies.loader)
+    , m_model(m_loader)
     , m_showcaseStates(appState, m_dependencies.readPage, m_loader)
     , m_list(new PaddedListView(this))
     , m_cardDelegate(new AppCardDelegate(this))
@@ -166,6 +166,7 @@ AppResultsView::~AppResultsView() = default;
 AppResultsView::Dependencies AppResultsView::dependencies(const PageContext& context)
 {
     Dependencies result;
+    result.loader = &context.images;
     result.prefetcher = &context.prefetcher;
     StoreScraper& scraper = context.clients.scraper;
     result.readPage = [&scraper](std::int64_t trackId, const std::string& country, const CancelToken& cancel) {

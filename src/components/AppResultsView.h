@@ -46,7 +46,7 @@ public:
 
     struct Dependencies
     {
-        /// The shared image loader when null.
+        /// Required: the loader of the icons and screenshots.
         ImageLoader* loader = nullptr;
         /// Without one, nothing is prefetched.
         ScreenshotPrefetcher* prefetcher = nullptr;

@@ -18,8 +18,8 @@ QCoro::Task<> load(ImageLoader& loader, std::string url, std::weak_ptr<ArtworkRe
 
 } // namespace
 
-ArtworkRequests::ArtworkRequests(std::function<void(const std::string&)> arrived, ImageLoader* loader)
-    : m_loader(loader ? *loader : ImageLoader::shared())
+ArtworkRequests::ArtworkRequests(std::function<void(const std::string&)> arrived, ImageLoader& loader)
+    : m_loader(loader)
     , m_arrived(std::move(arrived))
     , m_alive(std::make_shared<ArtworkRequests*>(this))
 {}

@@ -20,7 +20,8 @@ class ImageLoader;
 class ArtworkRequests
 {
 public:
-    ArtworkRequests(std::function<void(const std::string& url)> arrived, ImageLoader* loader = nullptr);
+    /// The loader must outlive the requests.
+    ArtworkRequests(std::function<void(const std::string& url)> arrived, ImageLoader& loader);
     ~ArtworkRequests();
     ArtworkRequests(const ArtworkRequests&) = delete;
     ArtworkRequests& operator=(const ArtworkRequests&) = delete;

@@ -8,12 +8,12 @@
 namespace korvane {
 
 CachedAsyncImage::CachedAsyncImage(std::optional<std::string> url, ContentMode contentMode,
-                                   const PlaceholderBuilder& placeholder, QWidget* parent, ImageLoader* loader)
+                                   const PlaceholderBuilder& placeholder, ImageLoader& loader, QWidget* parent)
     : QWidget(parent)
     , m_url(std::move(url))
     , m_contentMode(contentMode)
     , m_placeholder(placeholder ? placeholder(this) : new QWidget(this))
-    , m_loader(loader ? *loader : ImageLoader::shared())
+    , m_loader(loader)
 {
     if (m_url) {
         setImage(m_loader.cachedImage(*m_url));

@@ -31,9 +31,9 @@ public:
 
     using PlaceholderBuilder = std::function<QWidget*(QWidget* parent)>;
 
-    /// The loader must outlive the widget; by default the shared one.
+    /// The loader must outlive the widget.
     CachedAsyncImage(std::optional<std::string> url, ContentMode contentMode, const PlaceholderBuilder& placeholder,
-                     QWidget* parent = nullptr, ImageLoader* loader = nullptr);
+                     ImageLoader& loader, QWidget* parent = nullptr);
     ~CachedAsyncImage() override;
 
     void setUrl(std::optional<std::string> url);

@@ -11,7 +11,8 @@ PurchaseDetailsContext PurchaseDetailsContext::from(const PageContext& context)
     return {&context.appState,
             [catalog](std::int64_t trackId, Platform platform, const std::string& country, const CancelToken& cancel) {
                 return catalog->enrichment(trackId, platform, country, cancel).inAppPurchases;
-            }};
+            },
+            &context.pool};
 }
 
 } // namespace korvane

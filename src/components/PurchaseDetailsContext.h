@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QThreadPool;
+
 namespace korvane {
 
 class AppState;
@@ -23,8 +25,10 @@ struct PurchaseDetailsContext
 
     const AppState* appState = nullptr;
     FetchPurchases fetchPurchases;
+    /// Where the read runs.
+    QThreadPool* pool = nullptr;
 
-    bool isComplete() const { return appState && fetchPurchases; }
+    bool isComplete() const { return appState && fetchPurchases && pool; }
 
     /// The application's state, and the purchases of the catalog client's enrichment of the app.
     static PurchaseDetailsContext from(const PageContext& context);

@@ -156,7 +156,7 @@ QCoro::Task<> PurchaseDetailsPopover::loadPurchases()
     };
     // Resumes only while the popover is open: closing it drops the answer. Named, not a temporary in
     // the co_await: GCC 12 destroys such temporaries twice.
-    auto handoff = attemptOnWorker(this, *QThreadPool::globalInstance(), read);
+    auto handoff = attemptOnWorker(this, *m_context.pool, read);
     auto result = co_await handoff;
     // Any failure reads as a catalog that lists nothing.
     m_purchases = result.value.value_or(std::vector<InAppPurchase>());

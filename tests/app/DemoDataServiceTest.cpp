@@ -85,7 +85,7 @@ class DemoDataServiceTest : public QObject
         Store store;
         DataStore dataStore{store};
         ModelContext context{store};
-        DemoDataService service{charts, dataStore};
+        DemoDataService service{charts, dataStore, store};
     };
 
     std::filesystem::path storeFile(const char* name)
@@ -124,7 +124,7 @@ private slots:
                                     co_return;
                                 }});
         QVERIFY(!await(f.service.hasSampleData()));
-        await(f.service.loadSampleData(f.context, "us", Platform::mac));
+        await(f.service.loadSampleData("us", Platform::mac));
 
         QCOMPARE(priceSeedSteps, 2);
         QCOMPARE(refreshed, std::string("us forced"));
@@ -152,11 +152,11 @@ private slots:
         QCOMPARE(f.context.fetch<SavedSearch>().size(), std::size_t(3));
         QCOMPARE(f.context.fetch<OwnedApp>().size(), std::size_t(10));
 
-        await(f.service.loadSampleData(f.context, "us", Platform::mac));
+        await(f.service.loadSampleData("us", Platform::mac));
         QCOMPARE(f.service.lastResult(), std::optional<QString>(QStringLiteral(
                                              "Sample data is already loaded. Remove it first to load a fresh set.")));
 
-        await(f.service.removeSampleData(f.context));
+        await(f.service.removeSampleData());
         // 8 watched, 9 entries, 3 collections, 3 searches, 10 My Apps.
         QCOMPARE(f.service.lastResult(), std::optional<QString>(QStringLiteral("Removed 33 items from the library.")));
         QVERIFY(!await(f.service.hasSampleData()));
@@ -165,14 +165,14 @@ private slots:
         QCOMPARE(f.context.fetch<WatchedApp>().size(), std::size_t(0));
         QCOMPARE(f.context.fetch<OwnedApp>().size(), std::size_t(0));
 
-        await(f.service.removeSampleData(f.context));
+        await(f.service.removeSampleData());
         QCOMPARE(f.service.lastResult(), std::optional<QString>(QStringLiteral("Removed 0 items from the library.")));
     }
 
     void withoutChartsNothingIsWrittenAndThePaidChartIsTriedAgain()
     {
         Fixture f(storeFile("empty.store"));
-        await(f.service.loadSampleData(f.context, "us", Platform::mac));
+        await(f.service.loadSampleData("us", Platform::mac));
         QCOMPARE(f.service.lastResult(),
                  std::optional<QString>(QStringLiteral(
                      "Couldn't reach the App Store. Sample data needs the network to fetch real apps.")));
@@ -186,10 +186,10 @@ private slots:
         Fixture f(storeFile("busy.store"));
         Gate gate;
         f.service.setPriceSeed({[&]() -> QCoro::Task<> { co_await qCoro(&gate, &Gate::opened); }, {}});
-        auto load = f.service.loadSampleData(f.context, "us", Platform::mac);
+        auto load = f.service.loadSampleData("us", Platform::mac);
         QVERIFY(f.service.isWorking());
         const auto progress = f.service.progress();
-        await(f.service.removeSampleData(f.context));
+        await(f.service.removeSampleData());
         QCOMPARE(f.service.progress(), progress);
         QVERIFY(!f.service.lastResult());
         emit gate.opened();

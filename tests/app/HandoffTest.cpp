@@ -61,6 +61,29 @@ private slots:
         QVERIFY(QCoro::waitFor(done()));
     }
 
+    // A worker posts to two receivers; the one destroyed before the event loop runs misses its call.
+    // The calls run in the order they were posted, so once the second has run the first never will.
+    void aPostedCallRunsOnTheMainThreadOnlyWhileItsReceiverLives()
+    {
+        auto* gone = new QObject;
+        QObject kept;
+        const QPointer<QObject> goneGuard(gone);
+        const QPointer<QObject> keptGuard(&kept);
+        int callsToTheGone = 0;
+        QThread* ranOn = nullptr;
+        QSemaphore posted;
+        m_pool.start([&] {
+            postToMain(goneGuard, [&callsToTheGone] { ++callsToTheGone; });
+            postToMain(keptGuard, [&ranOn] { ranOn = QThread::currentThread(); });
+            posted.release();
+        });
+        posted.acquire();
+        delete gone;
+        QTRY_VERIFY(ranOn != nullptr);
+        QCOMPARE(ranOn, qApp->thread());
+        QCOMPARE(callsToTheGone, 0);
+    }
+
     // The coroutine of a gone owner ends at the await: no code after it runs, not even a handler
     // for std::exception, and its frame is freed (its locals are destroyed).
     void aCoroutineWhoseOwnerIsGoneEndsAtTheAwait()

@@ -157,7 +157,7 @@ private slots:
         QLabel* placeholder = nullptr;
         CachedAsyncImage view(
             std::nullopt, CachedAsyncImage::ContentMode::fit,
-            [&](QWidget* parent) { return placeholder = new QLabel("…", parent); }, nullptr, m_loader.get());
+            [&](QWidget* parent) { return placeholder = new QLabel("…", parent); }, *m_loader);
         view.show();
         QCoreApplication::processEvents();
         QVERIFY(!view.hasImage());
@@ -229,7 +229,7 @@ private slots:
             apps.back().artworkUrl512 = m_store->url("/icons/" + std::to_string(id) + "/512x512bb.png");
         }
         {
-            AppListModel model(nullptr, m_loader.get());
+            AppListModel model(*m_loader);
             model.setApps(apps);
             for (int row = 0; row < model.rowCount(); ++row) {
                 QVERIFY(!model.index(row).data(AppListModel::ArtworkRole).isValid());
@@ -255,7 +255,7 @@ private slots:
         QWidget* placeholder = nullptr;
         CachedAsyncImage view(
             m_store->url("/slow/4x4bb.png"), CachedAsyncImage::ContentMode::fill,
-            [&](QWidget* parent) { return placeholder = new QWidget(parent); }, nullptr, m_loader.get());
+            [&](QWidget* parent) { return placeholder = new QWidget(parent); }, *m_loader);
         view.show();
         QVERIFY(placeholder->isVisible());
         // Started before the address changes, the old load runs to its end.
@@ -270,8 +270,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(QColor(view.image()->pixel(0, 0)), QColor(Qt::green));
         // The old load still ended in the cache, so a new view shows it at once.
-        CachedAsyncImage again(m_store->url("/slow/4x4bb.png"), CachedAsyncImage::ContentMode::fit, nullptr, nullptr,
-                               m_loader.get());
+        CachedAsyncImage again(m_store->url("/slow/4x4bb.png"), CachedAsyncImage::ContentMode::fit, nullptr, *m_loader);
         QVERIFY(again.hasImage());
     }
 

@@ -71,8 +71,8 @@ struct Setup
     {
         std::filesystem::create_directories(folder);
         InstalledAppScanner::saveBookmark(defaults, folder);
-        service =
-            std::make_unique<MyAppsService>(client, defaults, InstalledAppScanner::FolderChooser{}, folder / "missing");
+        service = std::make_unique<MyAppsService>(client, defaults, library, InstalledAppScanner::FolderChooser{},
+                                                  folder / "missing");
     }
 
     ModelContext& context() { return library.mainContext(); }
@@ -122,7 +122,7 @@ private slots:
                 steps.push_back(*s.service->progress());
             }
         });
-        await(s.service->scan(s.context(), "us"));
+        await(s.service->scan("us"));
 
         QVERIFY(!s.service->isScanning());
         QVERIFY(!s.service->progress());
@@ -164,7 +164,7 @@ private slots:
         test::makeBundle(s.folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}});
         test::makeBundle(s.folder, "Lone.app", {{"CFBundleIdentifier", "com.a.lone"}});
         s.store.answer("/lookup", reply({appJson(1, "Alpha", "com.a.alpha", "2.0")}));
-        await(s.service->scan(s.context(), "us"));
+        await(s.service->scan("us"));
         QVERIFY(s.service->lastSummary());
         QCOMPARE(s.service->lastSummary()->unmatchedNames, std::vector<std::string>{"Lone"});
         QCOMPARE(s.service->lastSummary()->message(), (ScanSummary{2, 1, 1, 0, {"Lone"}}.message()));
@@ -173,7 +173,7 @@ private slots:
     void anEmptyFolderSummarizesNothingWithoutAskingTheStore()
     {
         Setup s;
-        await(s.service->scan(s.context(), "us"));
+        await(s.service->scan("us"));
         QVERIFY(s.service->lastSummary());
         QCOMPARE(s.service->lastSummary()->message(), std::string("No applications found in that folder."));
         QCOMPARE(s.store.requestCount(), std::size_t(0));
@@ -190,7 +190,7 @@ private slots:
         Setup s(deadBase);
         test::makeBundle(s.folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}});
         s.service->setLastSummary(ScanSummary{1, 1, 1, 0, {}});
-        await(s.service->scan(s.context(), "us"));
+        await(s.service->scan("us"));
         QVERIFY(!s.service->lastSummary());
         QCOMPARE(s.service->lastError().value_or(""),
                  std::string("Couldn't reach the App Store. Could not connect to the server."));
@@ -217,7 +217,7 @@ private slots:
         const auto bundle = test::makeBundle(
             s.folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.0"}});
         s.store.answer("/lookup", reply({appJson(1, "Alpha", "com.a.alpha", "1.0")}));
-        await(s.service->scan(s.context(), "us"));
+        await(s.service->scan("us"));
         QVERIFY(!s.context().fetch<OwnedApp>().front().hasUpdate());
         QVERIFY(!s.service->lastUpdateCheck());
 
@@ -225,7 +225,7 @@ private slots:
         test::makeBundle(s.folder, "Alpha.app",
                          {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.1"}});
         s.store.answer("/lookup", reply({appJson(1, "Alpha Pro", "com.a.alpha", "2.0")}));
-        await(s.service->checkForUpdates(s.context()));
+        await(s.service->checkForUpdates());
 
         const OwnedApp owned = s.context().fetch<OwnedApp>().front();
         QCOMPARE(owned.installedVersion.value_or(""), std::string("1.1"));
@@ -238,7 +238,7 @@ private slots:
         QVERIFY(lookup.query.find("id=1") != std::string::npos);
 
         // The date survives a restart.
-        MyAppsService restarted(s.client, s.defaults);
+        MyAppsService restarted(s.client, s.defaults, s.library);
         QVERIFY(restarted.lastUpdateCheck());
         QCOMPARE(restarted.lastUpdateCheck()->unixTime(), std::floor(s.service->lastUpdateCheck()->unixTime()));
     }
@@ -246,7 +246,7 @@ private slots:
     void anUnansweredUpdateCheckKeepsTheLastDate()
     {
         Setup s;
-        await(s.service->checkForUpdates(s.context()));
+        await(s.service->checkForUpdates());
         QVERIFY(!s.service->lastUpdateCheck());
 
         OwnedApp owned;
@@ -258,7 +258,7 @@ private slots:
         s.context().insert(owned);
         s.context().save();
         s.store.answer("/lookup", FakeReply::withStatus(404));
-        await(s.service->checkForUpdates(s.context()));
+        await(s.service->checkForUpdates());
         QVERIFY(!s.service->lastUpdateCheck());
         QVERIFY(!s.service->lastError());
     }

@@ -39,8 +39,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QThread>
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 using namespace korvane;
@@ -157,6 +160,35 @@ private slots:
         QTRY_VERIFY(m_harness->state->compareSelection().empty());
         QCOMPARE(m_harness->services->demo().lastResult().value_or(QString()),
                  QString("Removed 0 items from the library."));
+    }
+
+    // The deletion may be long: it runs on a worker, and the window hears of its end.
+    void removingEverythingDeletesOffTheMainThread()
+    {
+        WatchedApp watched;
+        watched.trackId = 7;
+        watched.country = "us";
+        watched.platformRaw = "iphone";
+        watched.name = "Seven";
+        auto context = m_harness->store->newContext();
+        context->insert(watched);
+        context->save();
+        std::mutex lock;
+        std::vector<QThread*> savedOn;
+        const int token = m_harness->store->addSaveObserver([&](const SaveNotice&) {
+            const std::lock_guard guard(lock);
+            savedOn.push_back(QThread::currentThread());
+        });
+        SettingsView view(*m_harness->context);
+        view.confirmRemoveAllLibraryData();
+        view.removalConfirmation()->findChild<QPushButton*>("removeEverythingButton")->click();
+        QTRY_COMPARE(m_harness->services->demo().lastResult().value_or(QString()),
+                     QString("Removed 1 item from the library."));
+        m_harness->store->removeSaveObserver(token);
+        QVERIFY(context->fetch<WatchedApp>().empty());
+        const std::lock_guard guard(lock);
+        QVERIFY(!savedOn.empty());
+        QVERIFY(std::find(savedOn.begin(), savedOn.end(), qApp->thread()) == savedOn.end());
     }
 
     void theLoginSwitchWritesAndRemovesAQuotedAutostartEntry()

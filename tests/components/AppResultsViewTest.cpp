@@ -147,7 +147,7 @@ private slots:
 
     void modelRowsRolesAndReplacements()
     {
-        AppListModel model;
+        AppListModel model(*m_loader);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setApps(apps(5));
         QCOMPARE(model.rowCount(), 5);
@@ -226,7 +226,7 @@ private slots:
 
     void artworkRoleStaysEmptyForAFailedLoad()
     {
-        AppListModel model(nullptr, m_loader.get());
+        AppListModel model(*m_loader);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         auto list = apps(3);
         list[1].artworkUrl512.reset();

@@ -165,7 +165,7 @@ private slots:
     void artworkWithoutUrlShowsThePlaceholderAndLoadsNothing()
     {
         ImageLoader loader(std::make_shared<ArtworkFetcher>());
-        AppArtwork artwork(std::nullopt, 64, nullptr, &loader);
+        AppArtwork artwork(std::nullopt, 64, loader);
         artwork.show();
         QVERIFY(QTest::qWaitForWindowExposed(&artwork));
         QCOMPARE(loader.inFlightCount(), std::size_t{0});

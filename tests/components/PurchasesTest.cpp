@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
+#include <QThreadPool>
 #include <mutex>
 #include <stdexcept>
 
@@ -96,6 +97,7 @@ private slots:
 
 private:
     test::AppStateRig m_app;
+    QThreadPool m_pool;
 };
 
 void PurchasesTest::init()
@@ -221,7 +223,7 @@ void PurchasesTest::badgeCases()
     QFETCH(QString, symbol);
     QFETCH(QString, helpStart);
     FakeCatalog catalog;
-    MonetizationBadge badge(model, app(), {}, true, showsNothingSold, {m_app.state.get(), catalog.fetch()});
+    MonetizationBadge badge(model, app(), {}, true, showsNothingSold, {m_app.state.get(), catalog.fetch(), &m_pool});
     QCOMPARE(badge.isShown(), shown);
     QCOMPARE(badge.text(), label);
     QCOMPARE(badge.symbolName(), symbol);
@@ -236,13 +238,14 @@ void PurchasesTest::badgeClickableOnlyWithAnApp()
 {
     FakeCatalog catalog;
     MonetizationBadge alone(MonetizationModel::oneTimeOnly, std::nullopt, {}, true, true,
-                            {m_app.state.get(), catalog.fetch()});
+                            {m_app.state.get(), catalog.fetch(), &m_pool});
     QVERIFY(!alone.isInteractive());
     alone.show();
     QTest::mouseClick(&alone, Qt::LeftButton);
     QVERIFY(!alone.popover());
 
-    MonetizationBadge badge(MonetizationModel::free, app(), {}, true, true, {m_app.state.get(), catalog.fetch()});
+    MonetizationBadge badge(MonetizationModel::free, app(), {}, true, true,
+                            {m_app.state.get(), catalog.fetch(), &m_pool});
     badge.show();
     QVERIFY(QTest::qWaitForWindowExposed(&badge));
     QTest::mouseClick(&badge, Qt::LeftButton);
@@ -258,7 +261,7 @@ void PurchasesTest::preloadedPurchasesNeedNoRequest()
     FakeCatalog catalog;
     PurchaseDetailsPopover popover(app(), MonetizationModel::subscriptionPresent,
                                    {purchase("Pro", 4.99, "P1M"), purchase("Pro", 39.99, "P1Y")},
-                                   {m_app.state.get(), catalog.fetch()});
+                                   {m_app.state.get(), catalog.fetch(), &m_pool});
     popover.setAttribute(Qt::WA_DeleteOnClose, false);
     popover.show();
     QVERIFY(popover.didLoad());
@@ -278,7 +281,7 @@ void PurchasesTest::purchasesAreReadForTheAppsPlatform()
         FakeCatalog catalog;
         catalog.answer = {purchase("Coins", 0.99)};
         PurchaseDetailsPopover popover(app(kind), MonetizationModel::hasPurchases, {},
-                                       {m_app.state.get(), catalog.fetch()});
+                                       {m_app.state.get(), catalog.fetch(), &m_pool});
         popover.setAttribute(Qt::WA_DeleteOnClose, false);
         QVERIFY(!popover.isLoading() && !popover.didLoad());
         popover.show();
@@ -297,7 +300,8 @@ void PurchasesTest::failureNamesTheStorefront()
     FakeCatalog catalog;
     catalog.fails = true;
     m_app.state->setCountry("gb");
-    PurchaseDetailsPopover popover(app(), MonetizationModel::hasPurchases, {}, {m_app.state.get(), catalog.fetch()});
+    PurchaseDetailsPopover popover(app(), MonetizationModel::hasPurchases, {},
+                                   {m_app.state.get(), catalog.fetch(), &m_pool});
     popover.setAttribute(Qt::WA_DeleteOnClose, false);
     popover.show();
     QTRY_VERIFY(popover.didLoad());
@@ -314,7 +318,8 @@ void PurchasesTest::loadedPurchasesRefineTheModel()
 {
     FakeCatalog catalog;
     catalog.answer = {purchase("Pro Monthly", 4.99, "P1M"), purchase("Pro Yearly", 39.99, "P1Y")};
-    PurchaseDetailsPopover popover(app(), MonetizationModel::hasPurchases, {}, {m_app.state.get(), catalog.fetch()});
+    PurchaseDetailsPopover popover(app(), MonetizationModel::hasPurchases, {},
+                                   {m_app.state.get(), catalog.fetch(), &m_pool});
     popover.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(labelText(popover, "explanation"),
              MonetizationBadge::presentation(MonetizationModel::hasPurchases).explanation);

@@ -682,8 +682,8 @@ TourStop detailMediaStop()
                 auto* column = new QVBoxLayout(window);
                 column->setContentsMargins(24, 24, 24, 24);
                 column->setSpacing(28);
-                column->addWidget(new ScreenshotsSection(*state, window, &tourImages()));
-                column->addWidget(new FeaturedStoriesSection(*state, window, &tourImages()));
+                column->addWidget(new ScreenshotsSection(*state, tourImages(), window));
+                column->addWidget(new FeaturedStoriesSection(*state, tourImages(), window));
                 column->addStretch(1);
                 window->resize(1000, 760);
                 window->show();
@@ -703,7 +703,7 @@ TourStop screenshotViewerStop(const QString& name, int zoomSteps)
         name,
         [zoomSteps](Tour& tour) {
             ScreenshotViewer* viewer =
-                ScreenshotWindows::open({1, tourScreenshots(5), tourApp(tour).trackName}, &tourImages());
+                ScreenshotWindows::open({1, tourScreenshots(5), tourApp(tour).trackName}, tourImages());
             viewer->move(0, 0);
             for (int i = 0; i < zoomSteps; ++i) {
                 viewer->zoomBy(ScreenshotZoom::kZoomInFactor);

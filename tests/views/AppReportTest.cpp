@@ -1,4 +1,6 @@
+#include "app/ImageLoader.h"
 #include "platform/SettingsKeys.h"
+#include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
 #include "support/LocaleGuard.h"
@@ -133,6 +135,8 @@ class AppReportTest : public QObject
 
     test::LocaleGuard m_locale{"en_US.UTF-8", "UTC"};
     test::AppStateRig m_app;
+    /// Holds no picture: the reports draw the placeholder icon.
+    ImageLoader m_images{std::make_shared<ArtworkFetcher>()};
 
 private slots:
 
@@ -269,17 +273,18 @@ private slots:
         ReportPageBlock wide{Kind::tableRow, {u"a"_s, u"b"_s, u"c"_s}, false, {200}, std::nullopt};
         QCOMPARE(ReportBlockView::cellWidths(wide, 540), (std::vector<int>{200, 100, 100}));
 
-        const AppReportExporter::LaidOutReportPage page(blocks, 540);
+        const AppReportExporter::LaidOutReportPage page(blocks, 540, m_images);
         for (std::size_t index = 0; index < blocks.size(); ++index) {
             QVERIFY2(page.blocks()[index].size.height() > 0, qPrintable(QString::number(index)));
             QCOMPARE(page.blocks()[index].size.width(), 540.0);
         }
         // A paragraph that wraps is taller than one that does not.
         const auto paragraphs = blocksOfKind(blocks, Kind::paragraph);
-        ReportBlockView oneLine({Kind::paragraph, {u"Short."_s}, false, {}, std::nullopt}, 540);
+        ReportBlockView oneLine({Kind::paragraph, {u"Short."_s}, false, {}, std::nullopt}, 540, m_images);
         const auto shortBlock = PaginatedPDF::blockFromView(oneLine, 540);
         ReportBlockView wrapped(
-            {Kind::paragraph, {QString(400, u'x').replace(u"xxxxx"_s, u"xxxx "_s)}, false, {}, std::nullopt}, 540);
+            {Kind::paragraph, {QString(400, u'x').replace(u"xxxxx"_s, u"xxxx "_s)}, false, {}, std::nullopt}, 540,
+            m_images);
         QVERIFY(PaginatedPDF::blockFromView(wrapped, 540).size.height() > 2 * shortBlock.size.height());
     }
 
@@ -290,7 +295,7 @@ private slots:
         dark.setColor(QPalette::WindowText, Qt::white);
         dark.setColor(QPalette::Text, Qt::white);
         QApplication::setPalette(dark);
-        ReportBlockView view({Kind::paragraph, {u"Dark text on paper"_s}, false, {}, std::nullopt}, 300);
+        ReportBlockView view({Kind::paragraph, {u"Dark text on paper"_s}, false, {}, std::nullopt}, 300, m_images);
         const auto block = PaginatedPDF::blockFromView(view, 300);
         QImage image(block.size.toSize(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
@@ -318,7 +323,7 @@ private slots:
         QCOMPARE(turned.margin, 36.0);
 
         const auto bytes = AppReportExporter::renderPage(
-            AppReportExporter::pdfPage(longReportInput(), test::kReportExportedAt), letter);
+            AppReportExporter::pdfPage(longReportInput(), test::kReportExportedAt), letter, m_images);
         QVERIFY(bytes);
         const auto sizes = pageSizes(*bytes);
         QVERIFY2(sizes.size() >= 2, "a long report continues over pages");
@@ -337,8 +342,9 @@ private slots:
         QVERIFY2(ink->box.left() >= 36 && ink->box.top() >= 36 && ink->box.right() < 612 - 36,
                  qPrintable(u"ink at %1,%2 to %3"_s.arg(ink->box.left()).arg(ink->box.top()).arg(ink->box.right())));
         QVERIFY(ink->box.left() < 46);
-        QVERIFY(!AppReportExporter::renderPage({}, letter));
-        QVERIFY(!AppReportExporter::renderPage(AppReportExporter::pdfPage(test::bareReportInput()), {70, 70, 36}));
+        QVERIFY(!AppReportExporter::renderPage({}, letter, m_images));
+        QVERIFY(!AppReportExporter::renderPage(AppReportExporter::pdfPage(test::bareReportInput()), {70, 70, 36},
+                                               m_images));
     }
 
     void reportFileHasThePaperAndFortyPointMargins_data()
@@ -396,7 +402,7 @@ private slots:
             printer.setOutputFileName(path);
             return true;
         };
-        AppReportPrinter::printPDF(test::fullReportInput(), nullptr, printToFile,
+        AppReportPrinter::printPDF(test::fullReportInput(), m_images, nullptr, printToFile,
                                    QPageSize(QSizeF(842, 595), QPageSize::Point));
         QCOMPARE(jobName, u"R&D <Pro>"_s);
         QVERIFY(qAbs(pageSize.width() - 595) < 1 && qAbs(pageSize.height() - 842) < 1);
@@ -406,11 +412,12 @@ private slots:
 
         // Cancelling prints nothing; a page with no room for the report never reaches the dialog.
         QFile::remove(path);
-        AppReportPrinter::printPDF(test::fullReportInput(), nullptr, [](QPrinter&, QWidget*) { return false; });
+        AppReportPrinter::printPDF(test::fullReportInput(), m_images, nullptr,
+                                   [](QPrinter&, QWidget*) { return false; });
         QVERIFY(!QFile::exists(path));
         bool asked = false;
         AppReportPrinter::printPDF(
-            test::fullReportInput(), nullptr, [&](QPrinter&, QWidget*) { return asked = true; },
+            test::fullReportInput(), m_images, nullptr, [&](QPrinter&, QWidget*) { return asked = true; },
             QPageSize(QSizeF(72, 500), QPageSize::Point));
         QVERIFY(!asked);
     }
@@ -484,7 +491,7 @@ private slots:
         ITunesApp app = test::appRecord(9, "Foo/Bar", 1.99);
         AppDetailState state(app, std::string("us"), Platform::mac, *m_app.state);
         QWidget page;
-        DetailReportActions report(page, state);
+        DetailReportActions report(page, state, m_images);
         QMenu menu;
         report.addMenuItems(menu);
         QStringList labels;

@@ -136,7 +136,7 @@ private slots:
         app.screenshotUrls = toStrings(iphone);
         app.ipadScreenshotUrls = toStrings(ipad);
         auto state = page(app, platform == u"mac"_s ? Platform::mac : Platform::iphone);
-        ScreenshotsSection section(*state, nullptr, m_loader.get());
+        ScreenshotsSection section(*state, *m_loader);
         QAbstractItemModelTester tester(section.strip().model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         if (pageRead) {
@@ -157,7 +157,7 @@ private slots:
         ITunesApp app = test::appRecord(5, "Acme Notes");
         app.screenshotUrls = {m_fake.url("/none/a.png"), m_fake.url("/none/b.png"), m_fake.url("/none/a.png")};
         auto state = page(app, Platform::iphone);
-        ScreenshotsSection section(*state, nullptr, m_loader.get());
+        ScreenshotsSection section(*state, *m_loader);
         std::vector<ScreenshotSelection> opened;
         section.setOpener([&opened](const ScreenshotSelection& selection) { opened.push_back(selection); });
         section.resize(900, 320);
@@ -187,7 +187,7 @@ private slots:
         ITunesApp app = test::appRecord(5, "Acme Notes");
         app.screenshotUrls = {m_fake.url("/shots/1/392x696bb.png"), m_fake.url("/shots/2/392x696bb.png")};
         auto state = page(app, Platform::iphone);
-        ScreenshotsSection section(*state, nullptr, m_loader.get());
+        ScreenshotsSection section(*state, *m_loader);
         QAbstractItemModelTester tester(section.strip().model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         section.resize(900, 320);
@@ -246,7 +246,7 @@ private slots:
     {
         ITunesApp app = test::appRecord(5, "Acme Notes");
         auto state = page(app, Platform::iphone);
-        FeaturedStoriesSection section(*state, nullptr, m_loader.get());
+        FeaturedStoriesSection section(*state, *m_loader);
         std::vector<QUrl> opened;
         section.stories().setLinkOpener([&opened](const QUrl& url) { opened.push_back(url); });
         QAbstractItemModelTester tester(section.stories().strip().model(),

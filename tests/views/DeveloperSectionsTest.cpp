@@ -173,7 +173,7 @@ private slots:
     {
         AppBundleInfo bundle = bundleOf({1, 2}, 14.99);
         bundle.regularFormattedPrice = "$39.99";
-        BundleCard card(*m_app->state, {}, bundle);
+        BundleCard card(*m_app->state, {}, bundle, m_app->services->images());
         card.setContext({recordsPriced({{1, 14.99}, {2, 14.99}}), {}, kShown, "us"});
         QCOMPARE(card.priceLabel()->text(), QString("$14.99"));
         QVERIFY(!card.separatelyLabel()->isHidden());
@@ -192,7 +192,7 @@ private slots:
 
         bundle.regularFormattedPrice.reset();
         bundle.price.reset();
-        BundleCard bare(*m_app->state, {}, bundle);
+        BundleCard bare(*m_app->state, {}, bundle, m_app->services->images());
         bare.setContext({recordsPriced({{1, 5.0}, {2, 5.0}}), {}, kShown, "us"});
         QVERIFY(bare.separatelyLabel()->isHidden() && bare.savingLabel()->isHidden() &&
                 bare.perAppleLabel()->isHidden());
@@ -203,7 +203,7 @@ private slots:
     {
         AppBundleInfo bundle = bundleOf({1}, 4.99);
         bundle.storeURL = "https://apps.example.com/us/app-bundle/id9000";
-        BundleCard card(*m_app->state, {}, bundle);
+        BundleCard card(*m_app->state, {}, bundle, m_app->services->images());
         QVERIFY(card.isExpanded());
         QCOMPARE(card.disclosure()->text(), QString("1 apps in this bundle"));
         QVERIFY(card.storeButton() != nullptr);
@@ -213,7 +213,7 @@ private slots:
 
         AppBundleInfo empty = bundleOf({}, 4.99);
         empty.storeURL = "http://apps.example.com/plain";
-        BundleCard bare(*m_app->state, {}, empty);
+        BundleCard bare(*m_app->state, {}, empty, m_app->services->images());
         QVERIFY(bare.disclosure() == nullptr);
         QVERIFY(bare.memberList() == nullptr);
         QVERIFY(bare.storeButton() == nullptr);
@@ -224,7 +224,7 @@ private slots:
 
     void membersAreMarkedOwnedOrCurrentAndOpenTheirPages()
     {
-        auto* section = new BundleSection(*m_app->state, {});
+        auto* section = new BundleSection(*m_app->state, {}, m_app->services->images());
         Stack stack(section);
         const AppBundleInfo bundle = bundleOf({kShown, 2, 3}, 9.99);
         section->setBundles({bundle}, recordsPriced({{kShown, 4.99}, {2, 0}}), {2, 3}, kShown, "de");
@@ -266,7 +266,7 @@ private slots:
 
     void aBundleThatStaysKeepsItsCardAndWhetherItsMembersShow()
     {
-        BundleSection section(*m_app->state, {});
+        BundleSection section(*m_app->state, {}, m_app->services->images());
         const AppBundleInfo first = bundleOf({1, 2}, 9.99);
         AppBundleInfo second = bundleOf({3}, 1.99);
         second.id = 9001;
@@ -285,7 +285,7 @@ private slots:
 
     void theStripShowsTheAppsInTheirOrderAndAClickPushesTheApp()
     {
-        auto* strip = new MoreByDeveloperSection(*m_app->state, {});
+        auto* strip = new MoreByDeveloperSection(*m_app->state, {}, m_app->services->images());
         Stack stack(strip);
         stack.stack.resize(700, 300);
         stack.stack.show();

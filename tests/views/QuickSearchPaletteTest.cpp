@@ -1,8 +1,10 @@
 #include "views/search/QuickSearchPalette.h"
 
 #include "app/AppSignals.h"
+#include "app/ImageLoader.h"
 #include "models/CachedApp.h"
 #include "platform/ModelContext.h"
+#include "services/ArtworkFetcher.h"
 #include "support/Gate.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -22,6 +24,7 @@ class QuickSearchPaletteTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::SearchRig> rig;
+    ImageLoader images{std::make_shared<ArtworkFetcher>()};
     std::unique_ptr<QuickSearchPalette> palette;
     int closes = 0;
     std::vector<std::int64_t> chosen;
@@ -53,7 +56,7 @@ private slots:
         closes = 0;
         chosen.clear();
         palette = std::make_unique<QuickSearchPalette>(
-            rig->appState, rig->dependencies(), [this] { ++closes; },
+            rig->appState, rig->dependencies(), images, [this] { ++closes; },
             [this](const ITunesApp& app) { chosen.push_back(app.trackId); }, 8);
         palette->show();
         QVERIFY(QTest::qWaitForWindowExposed(palette.get()));

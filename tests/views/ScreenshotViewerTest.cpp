@@ -525,9 +525,9 @@ private slots:
     void oneWindowPerSelection()
     {
         const ScreenshotSelection first{0, shots(2), "Acme"};
-        ScreenshotViewer* opened = ScreenshotWindows::open(first, m_loader.get());
-        QCOMPARE(ScreenshotWindows::open(first, m_loader.get()), opened);
-        ScreenshotViewer* other = ScreenshotWindows::open({1, shots(2), "Acme"}, m_loader.get());
+        ScreenshotViewer* opened = ScreenshotWindows::open(first, *m_loader);
+        QCOMPARE(ScreenshotWindows::open(first, *m_loader), opened);
+        ScreenshotViewer* other = ScreenshotWindows::open({1, shots(2), "Acme"}, *m_loader);
         QVERIFY(other != opened);
         QCOMPARE(other->index(), 1);
         QVERIFY(opened->minimumSize().width() >= 640 && opened->minimumSize().height() >= 420);
@@ -536,7 +536,7 @@ private slots:
         other->close();
         QCOMPARE(ScreenshotWindows::find(first), nullptr);
         // Opened again after closing, the window starts over at the selection's screenshot.
-        ScreenshotViewer* again = ScreenshotWindows::open(first, m_loader.get());
+        ScreenshotViewer* again = ScreenshotWindows::open(first, *m_loader);
         QCOMPARE(again->index(), 0);
         QVERIFY(QTest::qWaitForWindowActive(again));
         QTest::keyClick(again, Qt::Key_Escape);

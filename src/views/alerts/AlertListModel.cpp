@@ -2,7 +2,7 @@
 
 namespace korvane {
 
-AlertListModel::AlertListModel(QObject* parent, ImageLoader* loader)
+AlertListModel::AlertListModel(ImageLoader& loader, QObject* parent)
     : RecordListModel<AlertRow>(parent)
     , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
 {}

@@ -17,7 +17,7 @@ public:
         IsReadRole = FirstOwnRole, ///< bool
     };
 
-    explicit AlertListModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+    explicit AlertListModel(ImageLoader& loader, QObject* parent = nullptr);
 
     QHash<int, QByteArray> roleNames() const override;
 

@@ -37,7 +37,7 @@ constexpr std::array kKinds = {PriceAlertEvent::Kind::priceDrop,     PriceAlertE
 AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     : Page(parent)
     , m_context(context)
-    , m_model(new AlertListModel(this))
+    , m_model(new AlertListModel(context.images, this))
 {
     setObjectName(QStringLiteral("alertsPage"));
     setWindowTitle(title());
@@ -239,15 +239,7 @@ void AlertsPage::deleteRecord(const AlertRecord& record)
 
 void AlertsPage::change(std::function<void(ModelContext&)> body)
 {
-    m_context.storeWorker.run([body = std::move(body)](ModelContext& store) {
-        try {
-            body(store);
-            store.save();
-        } catch (const std::exception&) {
-            // A failed save is dropped; the worker's shared context forgets it.
-            store.rollback();
-        }
-    });
+    m_context.storeWorker.write(std::move(body));
 }
 
 void AlertsPage::hideEvent(QHideEvent* event)

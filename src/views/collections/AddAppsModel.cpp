@@ -6,7 +6,7 @@
 
 namespace korvane {
 
-AddAppsModel::AddAppsModel(std::function<bool(const ITunesApp&)> isAdded, QObject* parent, ImageLoader* loader)
+AddAppsModel::AddAppsModel(std::function<bool(const ITunesApp&)> isAdded, ImageLoader& loader, QObject* parent)
     : RecordListModel<ITunesApp>(parent)
     , m_isAdded(std::move(isAdded))
     , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)

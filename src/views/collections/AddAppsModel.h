@@ -21,8 +21,7 @@ public:
         PriceRole,                  ///< QString
     };
 
-    explicit AddAppsModel(std::function<bool(const ITunesApp&)> isAdded, QObject* parent = nullptr,
-                          ImageLoader* loader = nullptr);
+    AddAppsModel(std::function<bool(const ITunesApp&)> isAdded, ImageLoader& loader, QObject* parent = nullptr);
 
     QHash<int, QByteArray> roleNames() const override;
 

@@ -61,7 +61,7 @@ QFrame* addAppsDivider()
 
 AddAppsSearch::Dependencies applicationSearch(const PageContext& context)
 {
-    return {context.clients.itunes, *context.clients.dataStore, *QThreadPool::globalInstance()};
+    return {context.clients.itunes, *context.clients.dataStore, context.pool};
 }
 
 } // namespace
@@ -208,7 +208,7 @@ void AddAppsSheet::buildResults(QBoxLayout& layout)
     m_placeholders = skeleton;
     m_results->addWidget(m_placeholders);
 
-    m_model = new AddAppsModel([this](const ITunesApp& app) { return isAdded(app); }, this);
+    m_model = new AddAppsModel([this](const ITunesApp& app) { return isAdded(app); }, m_context.images, this);
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("addAppsResults"));
     m_list->setAccessibleName(tr("Search results"));

@@ -49,7 +49,7 @@ ContentType contentType(CollectionExporter::Format format)
 CollectionDetailView::CollectionDetailView(const PageContext& context, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
-    , m_model(new CollectionEntriesModel(this))
+    , m_model(new CollectionEntriesModel(context.images, this))
     , m_owned(AppResultsView::ownedIdsQuery(context.storeWorker, this))
     , m_noteTimer(new QTimer(this))
 {

@@ -4,7 +4,7 @@
 
 namespace korvane {
 
-CollectionEntriesModel::CollectionEntriesModel(QObject* parent, ImageLoader* loader)
+CollectionEntriesModel::CollectionEntriesModel(ImageLoader& loader, QObject* parent)
     : RecordListModel<CollectionEntry>(parent)
     , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
 {}

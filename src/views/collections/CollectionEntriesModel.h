@@ -24,7 +24,7 @@ public:
         AddedAtRole,              ///< QString: how long ago the app was added
     };
 
-    explicit CollectionEntriesModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+    explicit CollectionEntriesModel(ImageLoader& loader, QObject* parent = nullptr);
 
     QHash<int, QByteArray> roleNames() const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

@@ -24,7 +24,7 @@ QLabel* line(const QString& text, const QFont& font, QColor color, QWidget* pare
 
 } // namespace
 
-ComparePrintView::ComparePrintView(CompareTable::Content content, Date exportedAt, QWidget* parent, ImageLoader* loader)
+ComparePrintView::ComparePrintView(CompareTable::Content content, Date exportedAt, ImageLoader& loader, QWidget* parent)
     : QWidget(parent)
 {
     setPalette(PaginatedPDF::lightPalette());
@@ -43,7 +43,7 @@ ComparePrintView::ComparePrintView(CompareTable::Content content, Date exportedA
     count->setContentsMargins(0, 0, 0, 14);
     column->addWidget(count);
     content.isLoadingPurchases = false;
-    column->addWidget(new CompareTable(CompareTable::Medium::paper, std::move(content), this, loader));
+    column->addWidget(new CompareTable(CompareTable::Medium::paper, std::move(content), loader, this));
     QLabel* footer = line(tr("Exported from Korvane on %1.").arg(abbreviatedDateTimeText(exportedAt)),
                           Theme::fixedFont(9), Theme::tertiary(colors), this);
     footer->setContentsMargins(0, 18, 0, 0);

@@ -14,8 +14,7 @@ class ComparePrintView : public QWidget
     Q_OBJECT
 
 public:
-    ComparePrintView(CompareTable::Content content, Date exportedAt, QWidget* parent = nullptr,
-                     ImageLoader* loader = nullptr);
+    ComparePrintView(CompareTable::Content content, Date exportedAt, ImageLoader& loader, QWidget* parent = nullptr);
 
     /// "2 apps · US storefront".
     static QString subtitle(const std::vector<CompareEntry>& entries);

@@ -76,11 +76,11 @@ void tint(QLabel& label, QColor color)
 
 } // namespace
 
-CompareTable::CompareTable(Medium medium, Content content, QWidget* parent, ImageLoader* loader)
+CompareTable::CompareTable(Medium medium, Content content, ImageLoader& loader, QWidget* parent)
     : QWidget(parent)
     , m_medium(medium)
     , m_content(std::move(content))
-    , m_loader(loader ? *loader : ImageLoader::shared())
+    , m_loader(loader)
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +133,7 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
         }
         stack->addWidget(new PrintedArtwork(image, side, cell), 0, Qt::AlignHCenter);
     } else {
-        stack->addWidget(new AppArtwork(url, 56, cell, &m_loader), 0, Qt::AlignHCenter);
+        stack->addWidget(new AppArtwork(url, 56, m_loader, cell), 0, Qt::AlignHCenter);
     }
     QLabel* name = textLabel(QString::fromStdString(app.trackName), cell, Qt::AlignHCenter | Qt::AlignTop);
     name->setFont(sized(12, QFont::DemiBold));

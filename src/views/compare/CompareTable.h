@@ -37,7 +37,8 @@ public:
     static constexpr double kLabelWidth = 110;
     static constexpr double kColumnWidth = 175;
 
-    CompareTable(Medium medium, Content content, QWidget* parent = nullptr, ImageLoader* loader = nullptr);
+    /// The loader must outlive the table.
+    CompareTable(Medium medium, Content content, ImageLoader& loader, QWidget* parent = nullptr);
 
     const Content& content() const { return m_content; }
 

@@ -145,7 +145,8 @@ void CompareView::showState()
     holder->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(16, 16, 16, 16);
-    m_table = new CompareTable(CompareTable::Medium::screen, {entries, m_purchases, m_isLoadingPurchases}, holder);
+    m_table = new CompareTable(CompareTable::Medium::screen, {entries, m_purchases, m_isLoadingPurchases},
+                               m_context.images, holder);
     connect(m_table, &CompareTable::removeRequested, this, &CompareView::removeEntry);
     column->addWidget(m_table);
     column->addStretch(1);
@@ -282,7 +283,7 @@ QFileDialog* CompareView::exportPDF()
 bool CompareView::writePDF(const QString& path)
 {
     const auto document = pdfDocument(m_context.appState.compareSelection(), m_purchases,
-                                      m_paper.value_or(defaultPaperSize()), Date::now());
+                                      m_paper.value_or(defaultPaperSize()), Date::now(), m_context.images);
     if (!document || !FileExporter::write(path, document->toStdString()).isEmpty()) {
         showExportError(path);
         return false;
@@ -336,9 +337,10 @@ QSizeF CompareView::pageSize(std::size_t entryCount, QSizeF paper)
 }
 
 std::optional<QByteArray> CompareView::pdfDocument(const std::vector<CompareEntry>& entries,
-                                                   const ComparePurchases& purchases, QSizeF paper, Date exportedAt)
+                                                   const ComparePurchases& purchases, QSizeF paper, Date exportedAt,
+                                                   ImageLoader& images)
 {
-    ComparePrintView page({entries, purchases, false}, exportedAt);
+    ComparePrintView page({entries, purchases, false}, exportedAt, images);
     page.ensurePolished();
     page.adjustSize();
     const QSizeF size = page.size();

@@ -21,6 +21,7 @@ namespace korvane {
 
 class CompareTable;
 class ContentUnavailableView;
+class ImageLoader;
 
 /// The Compare page: the staged apps side by side, refreshed from the store and completed with their
 /// in-app purchases, exported as a PDF; removing a column or "Clear All" changes the staged list.
@@ -56,9 +57,10 @@ public:
     static QSizeF defaultPaperSize();
     /// Portrait for one or two apps, landscape for more, whatever the paper's own orientation.
     static QSizeF pageSize(std::size_t entryCount, QSizeF paper);
-    /// The comparison as PDF bytes; nothing when nothing could be drawn.
+    /// The comparison as PDF bytes, with the icons `images` holds; nothing when nothing could be drawn.
     static std::optional<QByteArray> pdfDocument(const std::vector<CompareEntry>& entries,
-                                                 const ComparePurchases& purchases, QSizeF paper, Date exportedAt);
+                                                 const ComparePurchases& purchases, QSizeF paper, Date exportedAt,
+                                                 ImageLoader& images);
 
     ContentUnavailableView& unavailableView() const { return *m_unavailable; }
 

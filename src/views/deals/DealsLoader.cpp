@@ -5,6 +5,7 @@
 #include "app/DealsService.h"
 #include "app/Handoff.h"
 #include "app/PriceSeedService.h"
+#include "app/RatingsBatches.h"
 #include "models/DealPlatform.h"
 #include "platform/SettingsKeys.h"
 #include "services/CatalogClient.h"
@@ -12,7 +13,6 @@
 #include "services/ITunesClient.h"
 #include "services/RatingsService.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 #include <unordered_map>
@@ -294,27 +294,11 @@ QCoro::Task<> DealsLoader::mergeRatings(const std::string& country, const Releva
     const auto stored = m_parts.appState.defaults().defaults().string(setting.key).value_or(setting.fallback);
     const std::optional<Platform> platform =
         storedDealPlatform(stored) == DealPlatform::mac ? std::optional(Platform::mac) : std::nullopt;
-    // Each batch is merged on the main thread as it arrives; the queued batches run before the
-    // stream's end comes back.
-    const RatingsService& ratings = m_parts.ratings;
-    QPointer<DealsLoader> guard(this);
-    const auto stream = [&ratings, guard, relevant, cancel, apps = std::move(apps), country, platform] {
-        ratings.ratings(
-            apps, country, platform,
-            [&](const RatingsService::Batch& batch) {
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [guard, relevant, batch] {
-                        if (guard && relevant()) {
-                            guard->mergeFlags(batch);
-                        }
-                    },
-                    Qt::QueuedConnection);
-                return !cancel.isCancelled();
-            },
-            cancel);
-    };
-    co_await runOnWorker(this, m_pool, stream);
+    // Each batch is merged on the main thread as it arrives.
+    RatingsRequest request{std::move(apps), country, platform, cancel, relevant};
+    auto streaming = streamRatings(this, m_pool, m_parts.ratings, std::move(request),
+                                   [this](const RatingsService::Batch& batch) { mergeFlags(batch); });
+    co_await std::move(streaming);
 }
 
 void DealsLoader::replaceApps(const std::vector<ITunesApp>& fetched)
@@ -338,11 +322,7 @@ void DealsLoader::mergeFlags(const std::map<std::int64_t, AppFlags>& batch)
     std::vector<Deal> deals = m_deals;
     bool merged = false;
     for (Deal& deal : deals) {
-        const auto found = batch.find(deal.app.trackId);
-        if (found != batch.end()) {
-            deal.app.apply(found->second);
-            merged = true;
-        }
+        merged = mergeRatingsBatch(deal.app, batch) || merged;
     }
     if (merged) {
         setDeals(std::move(deals));

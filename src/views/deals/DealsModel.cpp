@@ -44,7 +44,7 @@ QString DealRow::id() const
     return name + QLatin1Char('-') + QString::number(deal.app.trackId);
 }
 
-DealsModel::DealsModel(QObject* parent, ImageLoader* loader)
+DealsModel::DealsModel(ImageLoader& loader, QObject* parent)
     : RecordListModel<DealRow>(parent)
     , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
 {}

@@ -47,7 +47,7 @@ class DealsModel : public RecordListModel<DealRow>
 public:
     static constexpr double kArtworkSide = 44;
 
-    explicit DealsModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+    explicit DealsModel(ImageLoader& loader, QObject* parent = nullptr);
 
     void setSections(const std::vector<Deal>& goneFree, const std::vector<Deal>& priceDrops);
 

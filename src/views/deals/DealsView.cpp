@@ -53,7 +53,7 @@ DealsView::DealsView(const PageContext& context, QWidget* parent)
     , m_owned(AppResultsView::ownedIdsQuery(context.storeWorker, this))
     , m_watched(new WatchedKeys(context.storeWorker, this))
     , m_ownedKeys(new OwnedKeys(context.storeWorker, this))
-    , m_model(new DealsModel(this))
+    , m_model(new DealsModel(context.images, this))
 {
     setObjectName(QStringLiteral("dealsPage"));
     setWindowTitle(title());

@@ -16,8 +16,7 @@ namespace korvane {
 AppDetailLoaderPage::AppDetailLoaderPage(AppRef ref, const PageContext& context, QWidget* parent)
     : Page(parent)
     , m_context(context)
-    , m_loader(new AppDetailLoader(
-          std::move(ref), AppDetailLoader::Sources::from(context.clients, *QThreadPool::globalInstance()), this))
+    , m_loader(new AppDetailLoader(std::move(ref), AppDetailLoader::Sources::from(context.clients, context.pool), this))
     , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("appReferencePage"));

@@ -35,7 +35,7 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
     , m_context(context)
     , m_state(new AppDetailState(std::move(app), std::move(country), platform, context.appState, this))
     , m_tasks(new DetailTaskRunner(*m_state, this))
-    , m_report(new DetailReportActions(*this, *m_state, this))
+    , m_report(new DetailReportActions(*this, *m_state, context.images, this))
 {
     setObjectName(QStringLiteral("appDetailPage"));
     auto* scroll = new QScrollArea(this);
@@ -80,7 +80,7 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
         setWindowTitle(QString::fromStdString(m_state->app().trackName));
         layOutSections();
     });
-    const DetailSources sources = DetailSources::from(context.clients, *QThreadPool::globalInstance());
+    const DetailSources sources = DetailSources::from(context.clients, context.pool);
     (new DetailLoaders(*m_state, sources, this))->attach(*m_tasks);
     (new DetailRelatedLoaders(*m_state, sources, this))->attach(*m_tasks);
     (new DetailLookupLoaders(*m_state, sources, this))->attach(*m_tasks);

@@ -22,7 +22,8 @@ BundlesSection::BundlesSection(AppDetailState& state, const PageContext& context
     heading->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
     column->addWidget(heading);
     m_bundles = new BundleSection(context.appState,
-                                  AppContextMenu::storeActions(context.storeWorker, *this, &context.collections), this);
+                                  AppContextMenu::storeActions(context.storeWorker, *this, &context.collections),
+                                  context.images, this);
     column->addWidget(m_bundles);
     connect(&m_state, &AppDetailState::changed, this, &BundlesSection::showState);
     showState();

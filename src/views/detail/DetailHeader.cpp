@@ -154,7 +154,7 @@ void DetailHeader::build()
     }
     m_maintenanceBadge = nullptr;
     const Shown& shown = *m_shown;
-    auto* icon = new AppArtwork(AppArtwork::artworkUrl(shown.app), kIconSize, this);
+    auto* icon = new AppArtwork(AppArtwork::artworkUrl(shown.app), kIconSize, m_context.images, this);
     icon->setObjectName(QStringLiteral("headerIcon"));
     icon->setAccessibleName(tr("App icon"));
     outer->addWidget(icon, 0, Qt::AlignTop);

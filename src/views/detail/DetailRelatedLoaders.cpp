@@ -1,9 +1,9 @@
 #include "views/detail/DetailRelatedLoaders.h"
 
 #include "app/Handoff.h"
+#include "app/RatingsBatches.h"
 #include "views/detail/AppDetailState.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 #include <set>
@@ -15,19 +15,6 @@ namespace {
 bool isMacSoftware(const ITunesApp& app)
 {
     return app.kind == std::optional<std::string>("mac-software");
-}
-
-// The flags of a batch applied to the apps they name; false when none was named.
-bool applyBatch(std::vector<ITunesApp>& apps, const std::map<std::int64_t, AppFlags>& batch)
-{
-    bool applied = false;
-    for (ITunesApp& app : apps) {
-        if (const auto found = batch.find(app.trackId); found != batch.end()) {
-            app.apply(found->second);
-            applied = true;
-        }
-    }
-    return applied;
 }
 
 } // namespace
@@ -91,32 +78,28 @@ QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadDeveloperApps(Ca
     }
     // The row draws now; the flags fill it in as they come.
     m_state.setDeveloperApps(chosen);
-    const auto complete = [sources, chosen, country, platform, cancel, state] {
+    const auto record = [sources, chosen, country] {
         sources.recordApps(chosen, country);
-        sources.ratings(
-            chosen, country, platform,
-            [state, cancel](const std::map<std::int64_t, AppFlags>& batch) {
-                if (cancel.isCancelled()) {
-                    return false;
-                }
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [state, cancel, batch] {
-                        if (!state || cancel.isCancelled()) {
-                            return;
-                        }
-                        std::vector<ITunesApp> apps = state->developerApps();
-                        if (applyBatch(apps, batch)) {
-                            state->setDeveloperApps(std::move(apps));
-                        }
-                    },
-                    Qt::QueuedConnection);
-                return true;
-            },
-            cancel);
     };
-    auto completed = attemptOnWorker(this, *m_sources.pool, complete);
-    co_await completed;
+    auto recording = attemptOnWorker(this, *m_sources.pool, record);
+    co_await recording;
+    if (cancel.isCancelled()) {
+        co_return {};
+    }
+    RatingsRequest request{chosen, country, platform, cancel, [cancel] {
+                               return !cancel.isCancelled();
+                           }};
+    auto streaming = streamRatings(this, *m_sources.pool, *m_sources.ratings, std::move(request),
+                                   [state](const RatingsService::Batch& batch) {
+                                       if (!state) {
+                                           return;
+                                       }
+                                       std::vector<ITunesApp> apps = state->developerApps();
+                                       if (mergeRatingsBatch(apps, batch)) {
+                                           state->setDeveloperApps(std::move(apps));
+                                       }
+                                   });
+    co_await std::move(streaming);
     co_return {};
 }
 

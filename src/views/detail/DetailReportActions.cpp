@@ -59,10 +59,12 @@ void writeText(const QString& path, const std::string& text)
 
 } // namespace
 
-DetailReportActions::DetailReportActions(QWidget& page, const AppDetailState& state, QObject* parent)
+DetailReportActions::DetailReportActions(QWidget& page, const AppDetailState& state, ImageLoader& images,
+                                         QObject* parent)
     : QObject(parent)
     , m_page(page)
     , m_state(state)
+    , m_images(images)
 {
     page.installEventFilter(this);
     // Another app or storefront on the page is another action.
@@ -138,7 +140,7 @@ void DetailReportActions::exportReport(Format format)
 
 void DetailReportActions::printReport()
 {
-    AppReportPrinter::printPDF(reportInput(m_state), m_page.window(), m_printDialog);
+    AppReportPrinter::printPDF(reportInput(m_state), m_images, m_page.window(), m_printDialog);
 }
 
 QFileDialog* DetailReportActions::makeSaveDialog(QWidget* parent, const QString& proposedName, Format format)

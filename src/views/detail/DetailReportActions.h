@@ -15,6 +15,7 @@ class QWidget;
 namespace korvane {
 
 class AppDetailState;
+class ImageLoader;
 
 /// The detail page's report: the snapshot every report writer receives, the export in each of the four
 /// formats through a save dialog, and printing. While the page is shown it publishes its print action
@@ -29,8 +30,9 @@ public:
     using SaveDialog =
         std::function<QString(QWidget* parent, const QString& proposedName, AppReportExporter::Format format)>;
 
-    /// The page and its state must outlive the actions; the page is their parent as a rule.
-    DetailReportActions(QWidget& page, const AppDetailState& state, QObject* parent = nullptr);
+    /// The page, its state and the loader of the printed icon must outlive the actions; the page is
+    /// their parent as a rule.
+    DetailReportActions(QWidget& page, const AppDetailState& state, ImageLoader& images, QObject* parent = nullptr);
     ~DetailReportActions() override;
 
     /// The page's report input: its app (carrying the catalog's rating when there is one), storefront,
@@ -78,6 +80,7 @@ private:
 
     QWidget& m_page;
     const AppDetailState& m_state;
+    ImageLoader& m_images;
     QString m_reportFilename = QStringLiteral("Report");
     QString m_publishedId;
     SaveDialog m_saveDialog = runSaveDialog;

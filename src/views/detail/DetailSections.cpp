@@ -43,9 +43,13 @@ DetailSectionBuilder detailSectionBuilder(DetailSection section)
 {
     switch (section) {
     case DetailSection::screenshots:
-        return sectionOf<ScreenshotsSection>();
+        return [](AppDetailState& state, const PageContext& context, QWidget* parent) {
+            return new ScreenshotsSection(state, context.images, parent);
+        };
     case DetailSection::featuredIn:
-        return sectionOf<FeaturedStoriesSection>();
+        return [](AppDetailState& state, const PageContext& context, QWidget* parent) {
+            return new FeaturedStoriesSection(state, context.images, parent);
+        };
     case DetailSection::priceHistory:
         return sectionOf<PriceHistorySection>();
     case DetailSection::rankHistory:

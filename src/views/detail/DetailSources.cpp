@@ -46,7 +46,6 @@ DetailSources DetailSources::from(SharedClients& clients, QThreadPool& pool)
     };
     ITunesClient* itunes = &clients.itunes;
     StoreScraper* scraper = &clients.scraper;
-    RatingsService* ratings = &clients.ratings;
     sources.lookup = [itunes](const std::vector<std::int64_t>& ids, const std::string& country,
                               const CancelToken& cancel) {
         return itunes->lookup(ids, country, cancel);
@@ -72,11 +71,7 @@ DetailSources DetailSources::from(SharedClients& clients, QThreadPool& pool)
     sources.recordFlags = [store](const std::map<std::int64_t, AppFlags>& flags, const std::string& country) {
         store->recordFlags(flags, country);
     };
-    sources.ratings = [ratings](const std::vector<ITunesApp>& apps, const std::string& country, Platform platform,
-                                const std::function<bool(const std::map<std::int64_t, AppFlags>&)>& onBatch,
-                                const CancelToken& cancel) {
-        ratings->ratings(apps, country, platform, onBatch, cancel);
-    };
+    sources.ratings = &clients.ratings;
     sources.pool = &pool;
     return sources;
 }

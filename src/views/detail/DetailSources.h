@@ -20,6 +20,7 @@
 
 namespace korvane {
 
+class RatingsService;
 struct SharedClients;
 
 /// The database and store reads of the detail page's loaders; every call runs on the pool. The store
@@ -68,12 +69,8 @@ struct DetailSources
     std::function<void(const std::vector<ITunesApp>& apps, const std::string& country)> recordApps;
     /// Never throws.
     std::function<void(const std::map<std::int64_t, AppFlags>& flags, const std::string& country)> recordFlags;
-    /// Hands each batch of flags to `onBatch` as it comes, until the stream ends, `onBatch` returns
-    /// false or `cancel` is set. Never throws.
-    std::function<void(const std::vector<ITunesApp>& apps, const std::string& country, Platform platform,
-                       const std::function<bool(const std::map<std::int64_t, AppFlags>&)>& onBatch,
-                       const CancelToken& cancel)>
-        ratings;
+    /// The flags of a list in batches, streamed with streamRatings().
+    const RatingsService* ratings = nullptr;
     QThreadPool* pool = nullptr;
 
     /// The application's database and catalog.

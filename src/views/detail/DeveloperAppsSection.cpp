@@ -42,8 +42,9 @@ DeveloperAppsSection::DeveloperAppsSection(AppDetailState& state, const PageCont
     heading->addWidget(m_seeAll, 0, Qt::AlignBaseline);
     column->addLayout(heading);
 
-    m_strip = new MoreByDeveloperSection(
-        context.appState, AppContextMenu::storeActions(context.storeWorker, *this, &context.collections), this);
+    m_strip = new MoreByDeveloperSection(context.appState,
+                                         AppContextMenu::storeActions(context.storeWorker, *this, &context.collections),
+                                         context.images, this);
     column->addWidget(m_strip);
 
     connect(&m_state, &AppDetailState::changed, this, &DeveloperAppsSection::showState);

@@ -18,7 +18,7 @@ constexpr int kBelowRow = 4;
 
 } // namespace
 
-FeaturedInSection::FeaturedInSection(QWidget* parent, ImageLoader* loader)
+FeaturedInSection::FeaturedInSection(ImageLoader& loader, QWidget* parent)
     : QWidget(parent)
     , m_model(new FeaturedStoriesModel(loader, this))
     , m_strip(new HorizontalStrip(this))

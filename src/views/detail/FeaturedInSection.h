@@ -23,7 +23,7 @@ class FeaturedInSection : public QWidget
 public:
     using LinkOpener = std::function<void(const QUrl&)>;
 
-    explicit FeaturedInSection(QWidget* parent = nullptr, ImageLoader* loader = nullptr);
+    explicit FeaturedInSection(ImageLoader& loader, QWidget* parent = nullptr);
 
     void setStories(std::vector<EditorialStory> stories);
 

@@ -14,7 +14,7 @@ constexpr std::string_view kCardArtwork = "520x320bb.jpg";
 
 } // namespace
 
-FeaturedStoriesModel::FeaturedStoriesModel(ImageLoader* loader, QObject* parent)
+FeaturedStoriesModel::FeaturedStoriesModel(ImageLoader& loader, QObject* parent)
     : QAbstractListModel(parent)
     , m_images([this](const std::string& url) { arrived(url); }, loader)
 {}

@@ -20,7 +20,7 @@ class FeaturedStoriesModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    explicit FeaturedStoriesModel(ImageLoader* loader = nullptr, QObject* parent = nullptr);
+    explicit FeaturedStoriesModel(ImageLoader& loader, QObject* parent = nullptr);
 
     /// The artwork address: the template's "{w}x{h}{c}.{f}" filled in for a 520 × 320 JPEG.
     static std::optional<std::string> artworkURL(const EditorialStory& story);

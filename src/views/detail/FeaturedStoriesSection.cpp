@@ -10,11 +10,11 @@
 
 namespace korvane {
 
-FeaturedStoriesSection::FeaturedStoriesSection(AppDetailState& state, QWidget* parent, ImageLoader* loader)
+FeaturedStoriesSection::FeaturedStoriesSection(AppDetailState& state, ImageLoader& loader, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_count(new QLabel(this))
-    , m_stories(new FeaturedInSection(this, loader))
+    , m_stories(new FeaturedInSection(loader, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -17,7 +17,7 @@ class FeaturedStoriesSection : public QWidget
     Q_OBJECT
 
 public:
-    FeaturedStoriesSection(AppDetailState& state, QWidget* parent = nullptr, ImageLoader* loader = nullptr);
+    FeaturedStoriesSection(AppDetailState& state, ImageLoader& loader, QWidget* parent = nullptr);
 
     /// "1 story", "3 stories".
     static QString countText(qsizetype count);

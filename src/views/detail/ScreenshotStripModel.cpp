@@ -4,7 +4,7 @@
 
 namespace korvane {
 
-ScreenshotStripModel::ScreenshotStripModel(ImageLoader* loader, QObject* parent)
+ScreenshotStripModel::ScreenshotStripModel(ImageLoader& loader, QObject* parent)
     : QAbstractListModel(parent)
     , m_images([this](const std::string& url) { arrived(url); }, loader)
 {}

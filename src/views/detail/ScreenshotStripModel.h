@@ -20,7 +20,7 @@ class ScreenshotStripModel : public QAbstractListModel
 public:
     static constexpr int kThumbnailPixels = 900;
 
-    explicit ScreenshotStripModel(ImageLoader* loader = nullptr, QObject* parent = nullptr);
+    explicit ScreenshotStripModel(ImageLoader& loader, QObject* parent = nullptr);
 
     void setUrls(std::vector<std::string> urls);
 

@@ -12,10 +12,10 @@
 
 namespace korvane {
 
-ScreenshotsSection::ScreenshotsSection(AppDetailState& state, QWidget* parent, ImageLoader* loader)
+ScreenshotsSection::ScreenshotsSection(AppDetailState& state, ImageLoader& loader, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
-    , m_opener([loader](const ScreenshotSelection& selection) { ScreenshotWindows::open(selection, loader); })
+    , m_opener([&loader](const ScreenshotSelection& selection) { ScreenshotWindows::open(selection, loader); })
     , m_title(new QLabel(this))
     , m_note(new QLabel(tr("Apple publishes no Mac screenshots for this app."), this))
     , m_strip(new HorizontalStrip(this))

@@ -24,8 +24,8 @@ class ScreenshotsSection : public QWidget
 public:
     using Opener = std::function<void(const ScreenshotSelection&)>;
 
-    /// The loader is the shared one when null; it also serves the windows opened from here.
-    ScreenshotsSection(AppDetailState& state, QWidget* parent = nullptr, ImageLoader* loader = nullptr);
+    /// The loader also serves the windows opened from here, and must outlive them.
+    ScreenshotsSection(AppDetailState& state, ImageLoader& loader, QWidget* parent = nullptr);
 
     /// Where a click sends its selection; the "Screenshots" windows by default.
     void setOpener(Opener opener);

@@ -57,13 +57,13 @@ protected:
 
 } // namespace
 
-BundleCard::BundleCard(AppState& appState, AppMenuActions actions, AppBundleInfo bundle, QWidget* parent,
-                       ImageLoader* loader)
+BundleCard::BundleCard(AppState& appState, AppMenuActions actions, AppBundleInfo bundle, ImageLoader& loader,
+                       QWidget* parent)
     : QWidget(parent)
     , m_appState(appState)
     , m_actions(std::move(actions))
     , m_bundle(std::move(bundle))
-    , m_memberModel(new BundleMemberModel(this, loader))
+    , m_memberModel(new BundleMemberModel(loader, this))
 {
     setObjectName(QStringLiteral("bundleCard"));
     auto* column = new QVBoxLayout(this);
@@ -120,7 +120,7 @@ BundleCard::BundleCard(AppState& appState, AppMenuActions actions, AppBundleInfo
     showPrices();
 }
 
-QWidget* BundleCard::makeHeader(ImageLoader* loader)
+QWidget* BundleCard::makeHeader(ImageLoader& loader)
 {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
@@ -129,7 +129,7 @@ QWidget* BundleCard::makeHeader(ImageLoader* loader)
 
     m_artwork = new CachedAsyncImage(
         bundleArtworkUrl(m_bundle), CachedAsyncImage::ContentMode::fill,
-        [](QWidget* parent) { return new ArtworkPlaceholder(parent); }, header, loader);
+        [](QWidget* parent) { return new ArtworkPlaceholder(parent); }, loader, header);
     m_artwork->setFixedSize(kBundleArtworkSide, kBundleArtworkSide);
     row->addWidget(m_artwork, 0, Qt::AlignTop);
 

@@ -40,9 +40,9 @@ public:
         std::string country;
     };
 
-    /// The state must outlive the card; the loader is the shared one by default.
-    BundleCard(AppState& appState, AppMenuActions actions, AppBundleInfo bundle, QWidget* parent = nullptr,
-               ImageLoader* loader = nullptr);
+    /// The state and the loader must outlive the card.
+    BundleCard(AppState& appState, AppMenuActions actions, AppBundleInfo bundle, ImageLoader& loader,
+               QWidget* parent = nullptr);
 
     const AppBundleInfo& bundle() const { return m_bundle; }
 
@@ -83,7 +83,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* makeHeader(ImageLoader* loader);
+    QWidget* makeHeader(ImageLoader& loader);
     void showPrices();
     void fitMemberList();
 

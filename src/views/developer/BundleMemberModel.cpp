@@ -25,7 +25,7 @@ std::vector<BundleMemberRow> BundleMemberRow::rows(const AppBundleInfo& bundle,
     return rows;
 }
 
-BundleMemberModel::BundleMemberModel(QObject* parent, ImageLoader* loader)
+BundleMemberModel::BundleMemberModel(ImageLoader& loader, QObject* parent)
     : RecordListModel(parent)
     , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
 {}

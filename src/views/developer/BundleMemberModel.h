@@ -47,7 +47,7 @@ public:
     static constexpr double kIconSize = 20;
 
     /// The loader must outlive the model; by default the shared one.
-    explicit BundleMemberModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+    explicit BundleMemberModel(ImageLoader& loader, QObject* parent = nullptr);
 
     /// The icon side's display scale; the icons are asked for at the icon side times it.
     void setScale(double scale) { m_scale = scale; }

@@ -7,7 +7,7 @@
 
 namespace korvane {
 
-BundleSection::BundleSection(AppState& appState, AppMenuActions actions, QWidget* parent, ImageLoader* loader)
+BundleSection::BundleSection(AppState& appState, AppMenuActions actions, ImageLoader& loader, QWidget* parent)
     : QWidget(parent)
     , m_appState(appState)
     , m_actions(std::move(actions))
@@ -33,7 +33,7 @@ void BundleSection::setBundles(const std::vector<AppBundleInfo>& bundles,
             card = *kept;
             *kept = nullptr;
         } else {
-            card = new BundleCard(m_appState, m_actions, bundle, this, m_loader);
+            card = new BundleCard(m_appState, m_actions, bundle, m_loader, this);
         }
         card->setContext({members, ownedIds, currentAppId, country});
         cards.push_back(card);

@@ -27,8 +27,8 @@ class BundleSection : public QWidget
     Q_OBJECT
 
 public:
-    /// The state must outlive the section; the loader is the shared one by default.
-    BundleSection(AppState& appState, AppMenuActions actions, QWidget* parent = nullptr, ImageLoader* loader = nullptr);
+    /// The state and the loader must outlive the section.
+    BundleSection(AppState& appState, AppMenuActions actions, ImageLoader& loader, QWidget* parent = nullptr);
 
     /// Shows the bundles; a card whose bundle stays keeps its open or closed member list.
     void setBundles(const std::vector<AppBundleInfo>& bundles,
@@ -41,7 +41,7 @@ public:
 private:
     AppState& m_appState;
     AppMenuActions m_actions;
-    ImageLoader* m_loader;
+    ImageLoader& m_loader;
     QVBoxLayout* m_column;
     std::vector<BundleCard*> m_cards;
 };

@@ -9,12 +9,12 @@
 
 namespace korvane {
 
-MoreByDeveloperSection::MoreByDeveloperSection(AppState& appState, AppMenuActions actions, QWidget* parent,
-                                               ImageLoader* loader)
+MoreByDeveloperSection::MoreByDeveloperSection(AppState& appState, AppMenuActions actions, ImageLoader& loader,
+                                               QWidget* parent)
     : QWidget(parent)
     , m_appState(appState)
     , m_actions(std::move(actions))
-    , m_model(nullptr, loader)
+    , m_model(loader)
     , m_list(new HorizontalStrip(this))
     , m_delegate(new DeveloperAppTileDelegate(this))
 {

@@ -27,9 +27,8 @@ public:
     static constexpr int kTileGap = 12;
     static constexpr int kBottomSpace = 4;
 
-    /// The state must outlive the strip; the loader is the shared one by default.
-    MoreByDeveloperSection(AppState& appState, AppMenuActions actions, QWidget* parent = nullptr,
-                           ImageLoader* loader = nullptr);
+    /// The state and the loader must outlive the strip.
+    MoreByDeveloperSection(AppState& appState, AppMenuActions actions, ImageLoader& loader, QWidget* parent = nullptr);
 
     void setApps(std::vector<ITunesApp> apps);
 

@@ -126,21 +126,15 @@ std::vector<HistoryEntry> recentlyViewed(ModelContext& store, int limit)
 
 void clearViewed(ModelContext& store, const std::optional<std::pair<std::int64_t, std::string>>& only)
 {
-    try {
-        FetchDescriptor descriptor;
-        descriptor.predicate = Predicate::isPresent("lastViewedAt");
-        if (only) {
-            descriptor.predicate = *descriptor.predicate && Predicate::equal("trackId", only->first) &&
-                                   Predicate::equal("country", only->second);
-        }
-        for (CachedApp cached : store.fetch<CachedApp>(descriptor)) {
-            cached.lastViewedAt.reset();
-            store.update(cached);
-        }
-        store.save();
-    } catch (const std::exception&) {
-        // A failed save is dropped; the store worker's shared context forgets it.
-        store.rollback();
+    FetchDescriptor descriptor;
+    descriptor.predicate = Predicate::isPresent("lastViewedAt");
+    if (only) {
+        descriptor.predicate = *descriptor.predicate && Predicate::equal("trackId", only->first) &&
+                               Predicate::equal("country", only->second);
+    }
+    for (CachedApp cached : store.fetch<CachedApp>(descriptor)) {
+        cached.lastViewedAt.reset();
+        store.update(cached);
     }
 }
 

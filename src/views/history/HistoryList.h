@@ -59,8 +59,8 @@ QString subtitle(std::size_t count);
 /// The newest viewed apps of the store, at most `limit`, each with the storefront it was viewed in.
 std::vector<HistoryEntry> recentlyViewed(ModelContext& store, int limit);
 
-/// Forgets when the apps were viewed (one app in one storefront, or all); deletes nothing. A failed
-/// save is dropped.
+/// Forgets when the apps were viewed (one app in one storefront, or all); deletes nothing. The change
+/// is for the caller to save.
 void clearViewed(ModelContext& store, const std::optional<std::pair<std::int64_t, std::string>>& only);
 
 } // namespace HistoryList

@@ -31,7 +31,7 @@ bool HistoryMenu::isLoaded() const
 
 void HistoryMenu::clearHistory()
 {
-    m_worker.run([](ModelContext& store) { HistoryList::clearViewed(store, std::nullopt); });
+    m_worker.write([](ModelContext& store) { HistoryList::clearViewed(store, std::nullopt); });
     m_appState.setHistoryRevision(m_appState.historyRevision() + 1);
 }
 

@@ -4,7 +4,7 @@
 
 namespace korvane {
 
-HistoryModel::HistoryModel(QObject* parent, ImageLoader* loader)
+HistoryModel::HistoryModel(ImageLoader& loader, QObject* parent)
     : RecordListModel<ViewedRow>(parent)
     , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
 {}

@@ -12,7 +12,7 @@ class HistoryModel : public RecordListModel<ViewedRow>
     Q_OBJECT
 
 public:
-    explicit HistoryModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+    explicit HistoryModel(ImageLoader& loader, QObject* parent = nullptr);
 
 protected:
     QVariant recordData(const ViewedRow& row, int index, int role) const override;

@@ -31,7 +31,7 @@ namespace korvane {
 HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     : Page(parent)
     , m_context(context)
-    , m_model(new HistoryModel(this))
+    , m_model(new HistoryModel(context.images, this))
     , m_watched(new WatchedKeys(context.storeWorker, this))
     , m_owned(new OwnedKeys(context.storeWorker, this))
 {
@@ -162,7 +162,7 @@ void HistoryPage::removeEntry(const HistoryEntry& entry)
 
 void HistoryPage::clearViewed(std::optional<std::pair<std::int64_t, std::string>> only)
 {
-    m_context.storeWorker.run([only](ModelContext& store) { HistoryList::clearViewed(store, only); });
+    m_context.storeWorker.write([only](ModelContext& store) { HistoryList::clearViewed(store, only); });
     // The worker runs its jobs in order, so the History menu's read after this sees the change.
     m_context.appState.setHistoryRevision(m_context.appState.historyRevision() + 1);
 }

@@ -1,10 +1,10 @@
 #include "views/menus/LibraryCommands.h"
 
+#include "app/Handoff.h"
 #include "app/StoreWorker.h"
 #include "components/FileExporter.h"
 #include "services/LibraryTransfer.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -39,20 +39,6 @@ std::string readWholeFile(const std::string& path)
     return bytes.str();
 }
 
-// Hands a worker's outcome back to the main thread while the receiver lives.
-template <class Deliver>
-void deliverOnMain(QPointer<QObject> receiver, Outcome outcome, Deliver deliver)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [receiver, outcome = std::move(outcome), deliver = std::move(deliver)] {
-            if (receiver) {
-                deliver(outcome);
-            }
-        },
-        Qt::QueuedConnection);
-}
-
 } // namespace
 
 LibraryCommands::LibraryCommands(StoreWorker& worker, QWidget& window, QObject* parent)
@@ -80,7 +66,7 @@ void LibraryCommands::exportCSV()
 
 void LibraryCommands::exportAs(Format format)
 {
-    QPointer<QObject> self(this);
+    QPointer<LibraryCommands> self(this);
     m_worker.run([self, format](ModelContext& context) {
         Outcome outcome;
         try {
@@ -89,17 +75,16 @@ void LibraryCommands::exportAs(Format format)
         } catch (const std::exception& failure) {
             outcome.error = failure.what();
         }
-        deliverOnMain(self, std::move(outcome), [self, format](const Outcome& done) {
-            auto* commands = static_cast<LibraryCommands*>(self.data());
+        postToMain(self, [self, format, done = std::move(outcome)] {
             if (!done.error.empty()) {
                 // An empty file would look like an empty library: nothing is offered.
-                commands->showAlert(tr("Export Failed"),
-                                    tr("The library could not be exported: %1").arg(QString::fromStdString(done.error)),
-                                    QStringLiteral("exportFailedAlert"));
+                self->showAlert(tr("Export Failed"),
+                                tr("The library could not be exported: %1").arg(QString::fromStdString(done.error)),
+                                QStringLiteral("exportFailedAlert"));
             } else {
-                commands->offer(format, done.bytes);
+                self->offer(format, done.bytes);
             }
-            emit commands->settled();
+            emit self->settled();
         });
     });
 }
@@ -132,7 +117,7 @@ void LibraryCommands::chooseImport()
 
 void LibraryCommands::importFile(const QString& path)
 {
-    QPointer<QObject> self(this);
+    QPointer<LibraryCommands> self(this);
     m_worker.run([self, path = path.toStdString()](ModelContext& context) {
         Outcome outcome;
         try {
@@ -140,13 +125,12 @@ void LibraryCommands::importFile(const QString& path)
         } catch (const std::exception& failure) {
             outcome.error = failure.what();
         }
-        deliverOnMain(self, std::move(outcome), [self](const Outcome& done) {
-            auto* commands = static_cast<LibraryCommands*>(self.data());
+        postToMain(self, [self, done = std::move(outcome)] {
             const QString message = done.error.empty()
                                         ? QString::fromStdString(done.bytes)
                                         : tr("Import failed: %1").arg(QString::fromStdString(done.error));
-            commands->showAlert(tr("Import Library"), message, QStringLiteral("importAlert"));
-            emit commands->settled();
+            self->showAlert(tr("Import Library"), message, QStringLiteral("importAlert"));
+            emit self->settled();
         });
     });
 }

@@ -4,7 +4,7 @@
 
 namespace korvane {
 
-MyAppsModel::MyAppsModel(QObject* parent, ImageLoader* loader)
+MyAppsModel::MyAppsModel(ImageLoader& loader, QObject* parent)
     : RecordListModel<MyAppsRow>(parent)
     , m_home(MyAppsListing::homeFolder())
     , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)

@@ -24,7 +24,7 @@ public:
         HasUpdateRole,           ///< bool
     };
 
-    explicit MyAppsModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+    explicit MyAppsModel(ImageLoader& loader, QObject* parent = nullptr);
 
     /// The banner's text (none: no banner) and the list's rows under it.
     void setRows(const std::optional<QString>& banner, std::vector<MyAppsRow> rows);

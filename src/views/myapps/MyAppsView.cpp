@@ -46,18 +46,12 @@ namespace {
 
 // A scan belongs to the service, not the page: it runs to its end, and its alert shows only while
 // the page that started it is still there.
-QCoro::Task<> runScan(MyAppsService& service, std::shared_ptr<ModelContext> context, std::string country,
-                      QPointer<MyAppsView> page)
+QCoro::Task<> runScan(MyAppsService& service, std::string country, QPointer<MyAppsView> page)
 {
-    co_await service.scan(*context, std::move(country));
+    co_await service.scan(std::move(country));
     if (page) {
         page->showScanOutcome();
     }
-}
-
-QCoro::Task<> runUpdateCheck(MyAppsService& service, std::shared_ptr<ModelContext> context)
-{
-    co_await service.checkForUpdates(*context);
 }
 
 QToolButton* toolbarButton(const QString& text, std::string_view symbol, const QString& help, QWidget* parent)
@@ -81,7 +75,6 @@ MyAppsRow::Kind kindAt(const QModelIndex& index)
 MyAppsView::MyAppsView(const PageContext& context, QWidget* parent)
     : Page(parent)
     , m_context(context)
-    , m_modelContext(std::make_shared<ModelContext>(context.storeWorker.store()))
     , m_owned(new LiveQuery<std::vector<OwnedApp>>(
           context.storeWorker, modelNames<OwnedApp>(),
           [](ModelContext& store) {
@@ -92,7 +85,7 @@ MyAppsView::MyAppsView(const PageContext& context, QWidget* parent)
           this))
     , m_ownedKeys(new OwnedKeys(context.storeWorker, this))
     , m_watched(new WatchedKeys(context.storeWorker, this))
-    , m_model(new MyAppsModel(this))
+    , m_model(new MyAppsModel(context.images, this))
 {
     setObjectName(QStringLiteral("myAppsPage"));
     setWindowTitle(title());
@@ -237,12 +230,12 @@ bool MyAppsView::focusSearchField()
 
 void MyAppsView::scanApplicationsFolder()
 {
-    runScan(m_context.myApps, m_modelContext, m_context.appState.country(), QPointer<MyAppsView>(this));
+    runScan(m_context.myApps, m_context.appState.country(), QPointer<MyAppsView>(this));
 }
 
 void MyAppsView::checkForUpdates()
 {
-    runUpdateCheck(m_context.myApps, m_modelContext);
+    m_context.myApps.checkForUpdates();
 }
 
 void MyAppsView::showScanOutcome()

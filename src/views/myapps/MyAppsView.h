@@ -12,7 +12,6 @@
 
 #include <QMessageBox>
 #include <QPointer>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,7 +28,6 @@ class QToolButton;
 namespace korvane {
 
 class ContentUnavailableView;
-class ModelContext;
 class MyAppsFilterBar;
 class MyAppsModel;
 class OwnedKeys;
@@ -117,7 +115,6 @@ private:
     std::string groupingRaw() const;
 
     PageContext m_context;
-    std::shared_ptr<ModelContext> m_modelContext;
     LiveQuery<std::vector<OwnedApp>>* m_owned;
     OwnedKeys* m_ownedKeys;
     WatchedKeys* m_watched;

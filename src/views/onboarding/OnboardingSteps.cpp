@@ -6,7 +6,6 @@
 #include "app/Notifier.h"
 #include "app/StoreWorker.h"
 #include "components/IconTable.h"
-#include "platform/ModelContext.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/onboarding/SuggestionListModel.h"
 #include "views/onboarding/SuggestionTileDelegate.h"
@@ -24,7 +23,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace korvane {
 
@@ -102,12 +100,6 @@ protected:
         }
     }
 };
-
-// The scan runs to its end whatever happens to the sheet; it holds its own context.
-QCoro::Task<> scanLibrary(MyAppsService& myApps, std::shared_ptr<ModelContext> context, std::string country)
-{
-    co_await myApps.scan(*context, std::move(country));
-}
 
 } // namespace
 
@@ -263,8 +255,8 @@ QWidget* OnboardingView::libraryStep()
         FormText::label(DesktopTexts::text(DesktopTexts::kScanPrivacyNote), Role::caption, Tone::tertiary, step));
     auto& myApps = m_context.myApps;
     const auto startScan = [this] {
-        scanLibrary(m_context.myApps, std::make_shared<ModelContext>(m_context.storeWorker.store()),
-                    m_context.appState.country());
+        // The scan belongs to the service: it runs to its end whatever happens to the sheet.
+        m_context.myApps.scan(m_context.appState.country());
     };
     const auto refresh = [this, scanLine, startScan] {
         auto& service = m_context.myApps;

@@ -65,13 +65,10 @@ void watchApps(ModelContext& context, const std::vector<ITunesApp>& apps, Platfo
         } catch (const std::exception&) {
             // A lookup that fails finds nothing: the app is added.
         }
-        try {
+        StoreWorker::commit(context, [&](ModelContext& store) {
             WatchedApp watched(app, platform, country);
-            context.insert(watched);
-            context.save();
-        } catch (const std::exception&) {
-            context.rollback();
-        }
+            store.insert(watched);
+        });
     }
 }
 
@@ -81,7 +78,7 @@ OnboardingView::OnboardingView(const PageContext& context, std::function<void()>
     : QWidget(parent)
     , m_context(context)
     , m_dismiss(std::move(dismiss))
-    , m_suggestionModel(new SuggestionListModel(this))
+    , m_suggestionModel(new SuggestionListModel(context.images, this))
     , m_content(new QVBoxLayout)
     , m_dots(new StepDots(*this, this))
     , m_back(new QPushButton(tr("Back"), this))
@@ -303,7 +300,7 @@ QCoro::Task<> OnboardingView::loadSuggestions()
         auto fetch = [&charts, chart, platform, country, cancel] {
             return charts.topChart(chart, platform, country, std::nullopt, cancel);
         };
-        auto request = attemptOnWorker(this, *QThreadPool::globalInstance(), fetch);
+        auto request = attemptOnWorker(this, m_context.pool, fetch);
         const auto answer = co_await request;
         if (!answer.value || answer.value->empty() || cancel.isCancelled()) {
             continue;
@@ -314,7 +311,7 @@ QCoro::Task<> OnboardingView::loadSuggestions()
         auto record = [&store, apps = m_suggestions, country] {
             store.recordApps(apps, country);
         };
-        auto recording = runOnWorker(this, *QThreadPool::globalInstance(), record);
+        auto recording = runOnWorker(this, m_context.pool, record);
         co_await recording;
         finishLoading();
         co_return;

@@ -32,10 +32,15 @@ void SuggestionListModel::setApps(std::vector<ITunesApp> apps, bool loadIcons)
     }
 }
 
+SuggestionListModel::SuggestionListModel(ImageLoader& loader, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_loader(loader)
+{}
+
 QCoro::Task<> SuggestionListModel::loadArtwork(std::string url)
 {
     const QPointer self(this);
-    const auto image = co_await ImageLoader::shared().image(url);
+    const auto image = co_await m_loader.image(url);
     if (!self || !image) {
         co_return;
     }

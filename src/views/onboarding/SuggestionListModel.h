@@ -12,6 +12,8 @@
 
 namespace korvane {
 
+class ImageLoader;
+
 /// The onboarding's suggested apps, checked while picked. Icons arrive after the rows, through
 /// dataChanged. Main thread.
 class SuggestionListModel : public QAbstractListModel
@@ -26,7 +28,8 @@ public:
         trackIdRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    /// The loader must outlive the model.
+    explicit SuggestionListModel(ImageLoader& loader, QObject* parent = nullptr);
 
     /// Replaces the rows and starts loading their icons (none when `loadArtwork` is false).
     void setApps(std::vector<ITunesApp> apps, bool loadArtwork = true);
@@ -49,6 +52,7 @@ signals:
 private:
     QCoro::Task<> loadArtwork(std::string url);
 
+    ImageLoader& m_loader;
     std::vector<ITunesApp> m_apps;
     std::set<std::int64_t> m_selected;
     std::map<std::string, QImage> m_artwork;

@@ -61,22 +61,23 @@ bool writePDF(const Input& input, const QString& path, const QPageSize& paper, D
     return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit();
 }
 
-LaidOutReportPage::LaidOutReportPage(const std::vector<ReportPageBlock>& blocks, double width)
+LaidOutReportPage::LaidOutReportPage(const std::vector<ReportPageBlock>& blocks, double width, ImageLoader& images)
 {
     for (const ReportPageBlock& block : blocks) {
-        m_views.push_back(std::make_unique<ReportBlockView>(block, width));
+        m_views.push_back(std::make_unique<ReportBlockView>(block, width, images));
         m_blocks.push_back(PaginatedPDF::blockFromView(*m_views.back(), width));
     }
 }
 
 LaidOutReportPage::~LaidOutReportPage() = default;
 
-std::optional<QByteArray> renderPage(const std::vector<ReportPageBlock>& blocks, const PaginatedPDF::Geometry& geometry)
+std::optional<QByteArray> renderPage(const std::vector<ReportPageBlock>& blocks, const PaginatedPDF::Geometry& geometry,
+                                     ImageLoader& images)
 {
     if (geometry.printableWidth() <= 0 || geometry.printableHeight() <= 0) {
         return std::nullopt;
     }
-    const LaidOutReportPage page(blocks, geometry.printableWidth());
+    const LaidOutReportPage page(blocks, geometry.printableWidth(), images);
     return PaginatedPDF::render(page.blocks(), geometry);
 }
 

@@ -13,6 +13,10 @@
 
 class QWidget;
 
+namespace korvane {
+class ImageLoader;
+} // namespace korvane
+
 namespace korvane::AppReportExporter {
 
 /// The blank border of the report file on every side, in points.
@@ -36,11 +40,11 @@ bool writePDF(const Input& input, const QString& path, const QPageSize& paper = 
               Date now = Date::now());
 
 /// The printable report page laid out at a width, ready to flow onto pages: it owns the views that
-/// draw its blocks, so it must outlive every drawing of them.
+/// draw its blocks, so it must outlive every drawing of them. The icon is the one `images` holds.
 class LaidOutReportPage
 {
 public:
-    LaidOutReportPage(const std::vector<ReportPageBlock>& blocks, double width);
+    LaidOutReportPage(const std::vector<ReportPageBlock>& blocks, double width, ImageLoader& images);
     ~LaidOutReportPage();
     LaidOutReportPage(const LaidOutReportPage&) = delete;
     LaidOutReportPage& operator=(const LaidOutReportPage&) = delete;
@@ -53,7 +57,7 @@ private:
 };
 
 /// The printable report page drawn onto PDF pages, each block laid out at the printable width.
-std::optional<QByteArray> renderPage(const std::vector<ReportPageBlock>& blocks,
-                                     const PaginatedPDF::Geometry& geometry);
+std::optional<QByteArray> renderPage(const std::vector<ReportPageBlock>& blocks, const PaginatedPDF::Geometry& geometry,
+                                     ImageLoader& images);
 
 } // namespace korvane::AppReportExporter

@@ -14,8 +14,8 @@ bool AppReportPrinter::runPrintDialog(QPrinter& printer, QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void AppReportPrinter::printPDF(const AppReportExporter::Input& input, QWidget* parent, const Dialog& dialog,
-                                const QPageSize& paper)
+void AppReportPrinter::printPDF(const AppReportExporter::Input& input, ImageLoader& images, QWidget* parent,
+                                const Dialog& dialog, const QPageSize& paper)
 {
     const auto geometry = AppReportExporter::printGeometry(paper.size(QPageSize::Point));
     if (geometry.printableWidth() <= 0 || geometry.printableHeight() <= 0) {
@@ -23,7 +23,8 @@ void AppReportPrinter::printPDF(const AppReportExporter::Input& input, QWidget* 
         return;
     }
     // The pages are drawn once as a document to check them, then again onto the printer.
-    const AppReportExporter::LaidOutReportPage page(AppReportExporter::pdfPage(input), geometry.printableWidth());
+    const AppReportExporter::LaidOutReportPage page(AppReportExporter::pdfPage(input), geometry.printableWidth(),
+                                                    images);
     if (!PaginatedPDF::render(page.blocks(), geometry)) {
         QApplication::beep();
         return;

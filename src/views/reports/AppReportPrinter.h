@@ -9,6 +9,8 @@ class QWidget;
 
 namespace korvane {
 
+class ImageLoader;
+
 /// Prints the app report: the printable report page flowed onto portrait pages of the printer's
 /// paper with a 36-point margin, through the print dialog. Main thread.
 class AppReportPrinter
@@ -23,7 +25,8 @@ public:
     /// Prints the report of `input` on portrait pages of `paper`, the job named after the app. When the
     /// report cannot be drawn or the printer cannot be painted on, the system beep sounds and nothing is
     /// printed; cancelling the dialog prints nothing.
-    static void printPDF(const AppReportExporter::Input& input, QWidget* parent, const Dialog& dialog = runPrintDialog,
+    static void printPDF(const AppReportExporter::Input& input, ImageLoader& images, QWidget* parent,
+                         const Dialog& dialog = runPrintDialog,
                          const QPageSize& paper = AppReportExporter::defaultPaperSize());
 };
 

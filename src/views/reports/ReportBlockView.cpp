@@ -84,13 +84,14 @@ protected:
     }
 };
 
-/// The app icon as the shared image loader holds it now, else the placeholder.
+/// The app icon as the image loader holds it now, else the placeholder.
 class ReportIcon : public QWidget
 {
 public:
-    ReportIcon(std::optional<std::string> url, QWidget* parent)
+    ReportIcon(std::optional<std::string> url, ImageLoader& images, QWidget* parent)
         : QWidget(parent)
         , m_url(std::move(url))
+        , m_images(images)
     {
         setFixedSize(static_cast<int>(kReportIconSide), static_cast<int>(kReportIconSide));
     }
@@ -101,7 +102,7 @@ protected:
         QPainter painter(this);
         std::optional<QImage> image;
         if (const auto sized = AppArtwork::sizedUrl(m_url, kReportIconSide, devicePixelRatioF())) {
-            image = ImageLoader::shared().cachedImage(*sized);
+            image = m_images.cachedImage(*sized);
         }
         AppArtwork::paint(painter, QRectF(0, 0, kReportIconSide, kReportIconSide), image ? &*image : nullptr,
                           palette());
@@ -109,6 +110,7 @@ protected:
 
 private:
     std::optional<std::string> m_url;
+    ImageLoader& m_images;
 };
 
 QVBoxLayout* reportColumn(QWidget* parent, int spacing)
@@ -121,8 +123,9 @@ QVBoxLayout* reportColumn(QWidget* parent, int spacing)
 
 } // namespace
 
-ReportBlockView::ReportBlockView(const ReportPageBlock& block, double width, QWidget* parent)
+ReportBlockView::ReportBlockView(const ReportPageBlock& block, double width, ImageLoader& images, QWidget* parent)
     : QWidget(parent)
+    , m_images(images)
     , m_tinted(block.tinted)
     , m_bottomRule(block.kind == BlockKind::tableHeader)
 {
@@ -177,7 +180,7 @@ void ReportBlockView::buildHeader(const ReportPageBlock& block)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 6);
     row->setSpacing(12);
-    row->addWidget(new ReportIcon(block.artworkUrl, this), 0, Qt::AlignTop);
+    row->addWidget(new ReportIcon(block.artworkUrl, m_images, this), 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     const std::size_t count = block.texts.size();

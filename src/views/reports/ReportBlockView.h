@@ -6,6 +6,8 @@
 
 namespace korvane {
 
+class ImageLoader;
+
 /// Draws one block of the printable report at a fixed width, in the light palette and at print sizes
 /// (one pixel is one point on the page). Every text wraps; nothing is cut short. Store texts are plain.
 class ReportBlockView : public QWidget
@@ -13,7 +15,8 @@ class ReportBlockView : public QWidget
     Q_OBJECT
 
 public:
-    ReportBlockView(const ReportPageBlock& block, double width, QWidget* parent = nullptr);
+    /// The app's icon is the one `images` holds when the block is drawn.
+    ReportBlockView(const ReportPageBlock& block, double width, ImageLoader& images, QWidget* parent = nullptr);
 
     /// The widths of a table row's cells at `width`: the block's columns, narrowed evenly when the
     /// row with its gaps and insets would be wider than the page.
@@ -31,6 +34,7 @@ private:
     void buildReview(const ReportPageBlock& block);
     void buildSingleText(const ReportPageBlock& block);
 
+    ImageLoader& m_images;
     bool m_tinted;
     bool m_bottomRule;
 };

@@ -72,7 +72,7 @@ OverlayButton* zoomButton(const QString& symbol, const QString& name, const QStr
 ScreenshotViewer::ScreenshotViewer(ScreenshotSelection selection, Dependencies dependencies, QWidget* parent)
     : QWidget(parent)
     , m_selection(std::move(selection))
-    , m_loader(dependencies.loader ? *dependencies.loader : ImageLoader::shared())
+    , m_loader(*dependencies.loader)
     , m_panels(dependencies.panels ? *dependencies.panels : ScreenshotPanels::dialogs(this))
     , m_schedule(std::move(dependencies.schedule))
     , m_index(m_selection.index)

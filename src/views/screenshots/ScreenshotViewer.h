@@ -26,7 +26,7 @@ struct ScreenshotViewerDependencies
     /// Runs the action once the delay has passed; the window's own timer by default.
     using Scheduler = std::function<void(std::chrono::milliseconds delay, std::function<void()> action)>;
 
-    /// The shared loader when null; it must outlive every save started here.
+    /// Required: the loader of the screenshots, which must outlive every save started here.
     ImageLoader* loader = nullptr;
     /// The desktop's file dialogs when empty.
     std::optional<ScreenshotPanels> panels;

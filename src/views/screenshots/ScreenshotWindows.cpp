@@ -50,12 +50,12 @@ ScreenshotViewer* find(const ScreenshotSelection& selection)
     return nullptr;
 }
 
-ScreenshotViewer* open(const ScreenshotSelection& selection, ImageLoader* loader)
+ScreenshotViewer* open(const ScreenshotSelection& selection, ImageLoader& loader)
 {
     ScreenshotViewer* viewer = find(selection);
     if (viewer == nullptr) {
         ScreenshotViewer::Dependencies dependencies;
-        dependencies.loader = loader;
+        dependencies.loader = &loader;
         viewer = new ScreenshotViewer(selection, std::move(dependencies));
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         viewer->resize(defaultSize());

@@ -11,8 +11,8 @@ class ScreenshotViewer;
 /// brings that window forward; each new one starts at its selection's screenshot. Main thread.
 namespace ScreenshotWindows {
 
-/// The window of the selection, shown and active. The loader is the shared one when null.
-ScreenshotViewer* open(const ScreenshotSelection& selection, ImageLoader* loader = nullptr);
+/// The window of the selection, shown and active; a new window loads through `loader`.
+ScreenshotViewer* open(const ScreenshotSelection& selection, ImageLoader& loader);
 
 /// The open window of the selection, or null.
 ScreenshotViewer* find(const ScreenshotSelection& selection);

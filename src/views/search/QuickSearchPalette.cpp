@@ -82,8 +82,8 @@ void QuickSearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 }
 
 QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Dependencies dependencies,
-                                       std::function<void()> close, std::function<void(const ITunesApp&)> onSelect,
-                                       int maxResults, QWidget* parent)
+                                       ImageLoader& images, std::function<void()> close,
+                                       std::function<void(const ITunesApp&)> onSelect, int maxResults, QWidget* parent)
     : QFrame(parent)
     , m_appState(appState)
     , m_deps(std::move(dependencies))
@@ -93,7 +93,7 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     , m_field(new QLineEdit(this))
     , m_divider(new QFrame(this))
     , m_list(new QListView(this))
-    , m_model(new AppListModel(this))
+    , m_model(new AppListModel(images, this))
 {
     setObjectName(QStringLiteral("quickSearchPalette"));
     setFixedWidth(kWidth);

@@ -17,6 +17,7 @@ namespace korvane {
 
 class AppListModel;
 class AppState;
+class ImageLoader;
 
 /// A row of the palette: icon, name, category and price, on the selection colour when highlighted.
 class QuickSearchRowDelegate : public QStyledItemDelegate
@@ -49,8 +50,10 @@ public:
     static constexpr int kSearchLimit = 25;
     static constexpr int kWidth = 560;
 
-    QuickSearchPalette(AppState& appState, SearchPipeline::Dependencies dependencies, std::function<void()> close,
-                       std::function<void(const ITunesApp&)> onSelect, int maxResults = 8, QWidget* parent = nullptr);
+    /// The loader of the icons must outlive the palette.
+    QuickSearchPalette(AppState& appState, SearchPipeline::Dependencies dependencies, ImageLoader& images,
+                       std::function<void()> close, std::function<void(const ITunesApp&)> onSelect, int maxResults = 8,
+                       QWidget* parent = nullptr);
 
     QLineEdit* field() const { return m_field; }
 

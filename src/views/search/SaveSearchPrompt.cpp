@@ -57,14 +57,7 @@ std::optional<SavedSearch> SaveSearchPrompt::record(const QString& name, const S
 
 void SaveSearchPrompt::save(StoreWorker& worker, SavedSearch record)
 {
-    worker.run([record = std::move(record)](ModelContext& context) mutable {
-        try {
-            context.insert(record);
-            context.save();
-        } catch (const std::exception&) {
-            // A failing save is dropped without a message.
-        }
-    });
+    worker.write([record = std::move(record)](ModelContext& context) mutable { context.insert(record); });
 }
 
 } // namespace korvane

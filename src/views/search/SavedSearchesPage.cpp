@@ -303,28 +303,16 @@ void SavedSearchesPage::run(const SavedSearch& search)
     // The stamp is saved with it at once: this page's store has no later save to wait for.
     SavedSearch stamped = search;
     stamped.lastUsedAt = Date::now();
-    m_context.storeWorker.run([stamped](ModelContext& store) {
-        try {
-            store.update(stamped);
-            store.save();
-        } catch (const std::exception&) {
-            // The stamp is a courtesy; the search runs all the same.
-        }
-    });
+    // The stamp is a courtesy: the search runs whether it is saved or not.
+    m_context.storeWorker.write([stamped](ModelContext& store) { store.update(stamped); });
     m_context.appState.setPendingSavedSearch(SavedSearchesModel::request(search));
     m_context.appState.setSidebarSelection(SidebarItem::search);
 }
 
 void SavedSearchesPage::remove(const SavedSearch& search)
 {
-    m_context.storeWorker.run([search](ModelContext& store) {
-        try {
-            store.remove(search);
-            store.save();
-        } catch (const std::exception&) {
-            // An error of the save is dropped; the list follows what the store holds.
-        }
-    });
+    // The list follows what the store holds, saved or not.
+    m_context.storeWorker.write([search](ModelContext& store) { store.remove(search); });
 }
 
 } // namespace korvane

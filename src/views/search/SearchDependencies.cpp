@@ -10,7 +10,7 @@ namespace korvane {
 SearchPipeline::Dependencies searchDependencies(const PageContext& context)
 {
     SharedClients& clients = context.clients;
-    return {clients.itunes, clients.catalog, *clients.dataStore, clients.ratings, *QThreadPool::globalInstance()};
+    return {clients.itunes, clients.catalog, *clients.dataStore, clients.ratings, context.pool};
 }
 
 } // namespace korvane

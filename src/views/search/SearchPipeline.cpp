@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Handoff.h"
+#include "app/RatingsBatches.h"
 #include "models/Deal.h"
 #include "services/AppDatabase.h"
 #include "services/CatalogClient.h"
@@ -9,7 +10,6 @@
 #include "services/RatingsService.h"
 #include "views/search/SearchCalls.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 #include <set>
@@ -324,47 +324,17 @@ QCoro::Task<> SearchPipeline::enrich(const Run& run, std::string storefront)
 {
     m_isEnriching = true;
     emit changed();
-    co_await enrichment(run, std::move(storefront));
-}
-
-WorkerHandoff<Attempt<Done>> SearchPipeline::enrichment(const Run& run, std::string storefront)
-{
     // Batches come back to the main thread one by one while the stream runs on the pool, so the
     // list fills in as they arrive and typing never waits for them.
-    QPointer<SearchPipeline> guard(this);
-    auto body = [&ratings = m_deps.ratings, apps = m_results, storefront, platform = run.platform, ticket = run.ticket,
-                 guard] {
-        ratings.ratings(
-            apps, storefront, platform,
-            [&ticket, &guard](const RatingsService::Batch& batch) {
-                if (ticket.cancel.isCancelled()) {
-                    return false;
-                }
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [guard, ticket, batch] {
-                        if (guard && guard->m_task.isCurrent(ticket)) {
-                            guard->applyBatch(batch);
-                        }
-                    },
-                    Qt::QueuedConnection);
-                return true;
-            },
-            ticket.cancel);
-    };
-    return attemptOnWorker(this, m_deps.pool, body);
+    auto streaming =
+        streamRatings(this, m_deps.pool, m_deps.ratings, m_task, run.ticket, m_results, std::move(storefront),
+                      run.platform, [this](const RatingsService::Batch& batch) { applyBatch(batch); });
+    co_await std::move(streaming);
 }
 
-void SearchPipeline::applyBatch(const std::map<std::int64_t, AppFlags>& batch)
+void SearchPipeline::applyBatch(const RatingsService::Batch& batch)
 {
-    bool touched = false;
-    for (ITunesApp& app : m_results) {
-        if (const auto flags = batch.find(app.trackId); flags != batch.end()) {
-            app.apply(flags->second);
-            touched = true;
-        }
-    }
-    if (touched) {
+    if (mergeRatingsBatch(m_results, batch)) {
         emit changed();
     }
 }

@@ -146,7 +146,6 @@ private:
     QCoro::Task<> perform(Run run);
     QCoro::Task<bool> checkIOSApps(const Run& run, std::vector<ITunesApp> found);
     QCoro::Task<> enrich(const Run& run, std::string storefront);
-    WorkerHandoff<Attempt<Done>> enrichment(const Run& run, std::string storefront);
     void applyBatch(const std::map<std::int64_t, AppFlags>& batch);
     std::vector<ITunesApp> filteredAndSorted(const std::vector<ITunesApp>& apps) const;
 

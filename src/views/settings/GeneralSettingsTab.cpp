@@ -5,12 +5,10 @@
 #include "app/CompareEntry.h"
 #include "app/DemoDataService.h"
 #include "app/DesktopTexts.h"
-#include "app/StoreWorker.h"
 #include "app/SystemTray.h"
 #include "app/UpdaterService.h"
 #include "components/Formatters.h"
 #include "models/Storefront.h"
-#include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "views/settings/FormText.h"
 #include "views/settings/SettingsView.h"
@@ -26,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace korvane {
 
@@ -34,10 +31,10 @@ namespace {
 
 constexpr int kMonthChoices[] = {1, 2, 3, 6, 12};
 
-// The load outlives the window: it holds its own context, and reads the state again when it ends.
-QCoro::Task<> loadSampleData(DemoDataService& demo, AppState& state, std::shared_ptr<ModelContext> context)
+// The load belongs to the service and outlives the window; it reads the state again when it ends.
+QCoro::Task<> loadSampleData(DemoDataService& demo, AppState& state)
 {
-    co_await demo.loadSampleData(*context, state.country(), state.platform());
+    co_await demo.loadSampleData(state.country(), state.platform());
     if (demo.comparePicks().empty()) {
         co_return;
     }
@@ -291,7 +288,7 @@ void GeneralSettingsTab::setShowTrayIcon(bool shown)
 
 void GeneralSettingsTab::loadSample()
 {
-    loadSampleData(m_context.demo, m_context.appState, std::make_shared<ModelContext>(m_context.storeWorker.store()));
+    loadSampleData(m_context.demo, m_context.appState);
 }
 
 void GeneralSettingsTab::reload()

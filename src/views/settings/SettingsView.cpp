@@ -3,10 +3,8 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/DemoDataService.h"
-#include "app/StoreWorker.h"
 #include "app/TrayOnlyMode.h"
 #include "components/IconTable.h"
-#include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "views/settings/CommandLineSettingsView.h"
 #include "views/settings/DetailLayoutSettingsView.h"
@@ -32,10 +30,10 @@ QWidget* scrolled(QWidget* content)
     return area;
 }
 
-// The removal outlives the window: it holds its own share of the context.
-QCoro::Task<> removeEverything(DemoDataService& demo, AppState& state, std::shared_ptr<ModelContext> context)
+// The removal belongs to the service: it runs to its end even when the window closes.
+QCoro::Task<> removeEverything(DemoDataService& demo, AppState& state)
 {
-    co_await demo.removeSampleData(*context);
+    co_await demo.removeSampleData();
     state.setCompareSelection({});
 }
 
@@ -56,7 +54,6 @@ SettingsView::SettingsView(const PageContext& context, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
     , m_tabs(new QTabWidget(this))
-    , m_modelContext(std::make_shared<ModelContext>(context.storeWorker.store()))
 {
     setObjectName(QStringLiteral("SettingsView"));
     setWindowTitle(tr("Settings"));
@@ -139,7 +136,7 @@ void SettingsView::confirmRemoveAllLibraryData()
 
 void SettingsView::removeAllLibraryData()
 {
-    removeEverything(m_context.demo, m_context.appState, m_modelContext);
+    removeEverything(m_context.demo, m_context.appState);
 }
 
 void SettingsView::applyDockIconPolicy(bool hidden)

@@ -5,14 +5,11 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <memory>
 
 class QMessageBox;
 class QTabWidget;
 
 namespace korvane {
-
-class ModelContext;
 
 /// The settings window's content: four tabs, the one shown last remembered in "settingsTab", and
 /// the confirmation that empties the library. Every control writes its setting at once. Main thread.
@@ -57,7 +54,6 @@ public:
 private:
     PageContext m_context;
     QTabWidget* m_tabs;
-    std::shared_ptr<ModelContext> m_modelContext;
     QMessageBox* m_confirmation = nullptr;
 };
 

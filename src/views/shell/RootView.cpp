@@ -47,7 +47,7 @@ RootView::RootView(const PageContext& context, const Destinations& destinations,
     m_quickSearch = new QuickSearchOverlay(
         [this] { setShowQuickSearch(false); }, [this](const ITunesApp& chosen) { m_stack->push(chosen); }, *this,
         [this](std::function<void()> close, std::function<void(const ITunesApp&)> onSelect) {
-            return new QuickSearchPalette(m_appState, searchDependencies(m_context), std::move(close),
+            return new QuickSearchPalette(m_appState, searchDependencies(m_context), m_context.images, std::move(close),
                                           std::move(onSelect), kQuickSearchRows);
         });
     m_quickSearch->hide();

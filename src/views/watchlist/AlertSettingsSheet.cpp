@@ -29,7 +29,7 @@ QFrame* sheetDivider()
 
 } // namespace
 
-AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, QWidget* parent)
+AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, ImageLoader& images, QWidget* parent)
     : QDialog(parent)
     , m_app(std::move(app))
     , m_write(std::move(write))
@@ -39,7 +39,7 @@ AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, QWidget* par
     setFixedWidth(400);
 
     QHBoxLayout* header =
-        watchedAppHeader(m_app, 38, tr("Currently %1").arg(QString::fromStdString(m_app.currentPriceText())));
+        watchedAppHeader(m_app, 38, tr("Currently %1").arg(QString::fromStdString(m_app.currentPriceText())), images);
 
     auto* form = new QVBoxLayout;
     form->setContentsMargins(16, 12, 16, 12);

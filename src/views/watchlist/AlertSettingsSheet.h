@@ -11,6 +11,8 @@ class QLineEdit;
 
 namespace korvane {
 
+class ImageLoader;
+
 /// The alert rules of one watched app: four switches saved as they change, and a target price
 /// written by Done. Each write carries only the field it sets, so that what a price check stored
 /// while the sheet is open stays.
@@ -23,7 +25,8 @@ public:
     using Change = std::function<void(WatchedApp&)>;
     using Write = std::function<void(Change)>;
 
-    AlertSettingsSheet(WatchedApp app, Write write, QWidget* parent = nullptr);
+    /// The app's icon loads through `images`.
+    AlertSettingsSheet(WatchedApp app, Write write, ImageLoader& images, QWidget* parent = nullptr);
 
     /// A target typed by the user: a comma reads as a decimal point; the whole text must be a finite
     /// number not below 0, else there is no target.

@@ -61,7 +61,8 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
         watchedAppHeader(m_app, 40,
                          tr("Currently tracked on %1 %2 · %3")
                              .arg(QString::fromStdString(current.flag), QString::fromStdString(current.name),
-                                  QString::fromStdString(m_app.currentPriceText())));
+                                  QString::fromStdString(m_app.currentPriceText())),
+                         m_context.images);
 
     m_picker = new QComboBox;
     m_picker->setObjectName(QStringLiteral("storefrontPicker"));
@@ -229,7 +230,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
     auto lookup = [&itunes, trackId, target] {
         return itunes.lookup({trackId}, target);
     };
-    auto looking = attemptOnWorker(this, *QThreadPool::globalInstance(), lookup);
+    auto looking = attemptOnWorker(this, m_context.pool, lookup);
     const auto found = co_await looking;
     if (!found.value || found.value->empty()) {
         setError(tr("%1 isn't available on the %2 store.").arg(appName, nameOf(target)));
@@ -245,13 +246,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
         if (isWatchedIn(store, moved.trackId, moved.country)) {
             return false;
         }
-        try {
-            store.update(moved);
-            store.save();
-        } catch (const std::exception&) {
-            // A failed save is dropped; the worker's shared context forgets it.
-            store.rollback();
-        }
+        StoreWorker::commit(store, [&moved](ModelContext& context) { context.update(moved); });
         return true;
     };
     auto writing = m_context.storeWorker.handOff(this, write);
@@ -264,7 +259,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
     auto record = [&dataStore, app, target] {
         dataStore.recordApps({app}, target);
     };
-    auto recording = runOnWorker(this, *QThreadPool::globalInstance(), record);
+    auto recording = runOnWorker(this, m_context.pool, record);
     co_await recording;
     m_app = moved;
     emit this->moved(m_app);

@@ -9,7 +9,7 @@
 
 namespace korvane {
 
-QHBoxLayout* watchedAppHeader(const WatchedApp& app, int iconSize, const QString& caption)
+QHBoxLayout* watchedAppHeader(const WatchedApp& app, int iconSize, const QString& caption, ImageLoader& images)
 {
     auto* name = new QLabel(QString::fromStdString(app.name));
     name->setTextFormat(Qt::PlainText);
@@ -25,7 +25,7 @@ QHBoxLayout* watchedAppHeader(const WatchedApp& app, int iconSize, const QString
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 16, 16, 16);
     header->setSpacing(10);
-    header->addWidget(new AppArtwork(app.artworkUrl, iconSize));
+    header->addWidget(new AppArtwork(app.artworkUrl, iconSize, images));
     header->addLayout(names, 1);
     return header;
 }

@@ -4,7 +4,7 @@
 
 namespace korvane {
 
-WatchlistModel::WatchlistModel(QObject* parent, ImageLoader* loader)
+WatchlistModel::WatchlistModel(ImageLoader& loader, QObject* parent)
     : RecordListModel<WatchRow>(parent)
     , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
 {}

@@ -20,7 +20,7 @@ public:
         IsOwnedRole = FirstOwnRole, ///< bool: the app is in My Apps in any storefront
     };
 
-    explicit WatchlistModel(QObject* parent = nullptr, ImageLoader* loader = nullptr);
+    explicit WatchlistModel(ImageLoader& loader, QObject* parent = nullptr);
 
     /// The whole watchlist, newest added first.
     void setWatched(const std::vector<WatchedApp>& watched);

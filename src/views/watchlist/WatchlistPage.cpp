@@ -41,7 +41,7 @@ namespace korvane {
 WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     : Page(parent)
     , m_context(context)
-    , m_model(new WatchlistModel(this))
+    , m_model(new WatchlistModel(context.images, this))
 {
     setObjectName(QStringLiteral("watchlistPage"));
     setWindowTitle(title());
@@ -182,7 +182,8 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     auto* menu = new QMenu(parent);
     menu->addAction(tr("Configure Alerts…"), this, [this, app] {
         auto* sheet = new AlertSettingsSheet(
-            app, [this, entry = app.id](AlertSettingsSheet::Change change) { amend(entry, std::move(change)); }, this);
+            app, [this, entry = app.id](AlertSettingsSheet::Change change) { amend(entry, std::move(change)); },
+            m_context.images, this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
     });
@@ -229,33 +230,18 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
 
 void WatchlistPage::amend(RecordId entry, std::function<void(WatchedApp&)> change)
 {
-    m_context.storeWorker.run([entry, change = std::move(change)](ModelContext& store) {
-        try {
-            std::optional<WatchedApp> stored = store.record<WatchedApp>(entry);
-            if (!stored) {
-                return;
-            }
+    m_context.storeWorker.write([entry, change = std::move(change)](ModelContext& store) {
+        std::optional<WatchedApp> stored = store.record<WatchedApp>(entry);
+        if (stored) {
             change(*stored);
             store.update(*stored);
-            store.save();
-        } catch (const std::exception&) {
-            // A failed save is dropped; the worker's shared context forgets it.
-            store.rollback();
         }
     });
 }
 
 void WatchlistPage::removeEntry(const WatchedApp& app)
 {
-    m_context.storeWorker.run([app](ModelContext& store) {
-        try {
-            store.remove(app);
-            store.save();
-        } catch (const std::exception&) {
-            // A failed save is dropped; the worker's shared context forgets it.
-            store.rollback();
-        }
-    });
+    m_context.storeWorker.write([app](ModelContext& store) { store.remove(app); });
 }
 
 bool WatchlistPage::eventFilter(QObject* watched, QEvent* event)

@@ -1,0 +1,65 @@
+#include "app/StoreWorker.h"
+
+#include "models/WatchedApp.h"
+#include "platform/AppPaths.h"
+#include "platform/ModelContext.h"
+#include "platform/Store.h"
+#include "platform/StoreError.h"
+#include "support/QtTestMain.h"
+
+#include <vector>
+
+using namespace korvane;
+
+namespace {
+
+WatchedApp watchedEntry(std::int64_t trackId)
+{
+    WatchedApp row;
+    row.trackId = trackId;
+    row.country = "us";
+    row.platformRaw = "iphone";
+    row.name = "App " + std::to_string(trackId);
+    return row;
+}
+
+std::vector<std::int64_t> watchedIds(const Store& store)
+{
+    std::vector<std::int64_t> ids;
+    for (const WatchedApp& app : store.newContext()->fetch<WatchedApp>()) {
+        ids.push_back(app.trackId);
+    }
+    return ids;
+}
+
+} // namespace
+
+class StoreWorkerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+
+    // The worker's context is shared by every job: a change that failed halfway must not ride along
+    // with the next job's save, and the failure is told.
+    void aFailedWriteIsForgottenAndReported()
+    {
+        Store store = Store::open(AppPaths::dataDir() / "store-worker.store");
+        StoreWorker worker(store);
+        QTest::ignoreMessage(QtWarningMsg, "Korvane: a store write failed: the disk is full");
+        worker.write([](ModelContext& context) {
+            WatchedApp first = watchedEntry(1);
+            context.insert(first);
+            throw StoreError("the disk is full");
+        });
+        worker.write([](ModelContext& context) {
+            WatchedApp second = watchedEntry(2);
+            context.insert(second);
+        });
+        worker.waitForDone();
+        QCOMPARE(watchedIds(store), std::vector<std::int64_t>{2});
+    }
+};
+
+KORVANE_QTEST_MAIN(StoreWorkerTest)
+#include "StoreWorkerTest.moc"
