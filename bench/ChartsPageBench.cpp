@@ -13,7 +13,7 @@
 #include "platform/Store.h"
 #include "support/AppRecord.h"
 #include "support/PageHarness.h"
-#include "views/charts/ChartsView.h"
+#include "views/charts/ChartsPage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,7 +77,7 @@ void BM_ChartsPageWarmOpen(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto page = std::make_unique<ChartsView>(*fixture.app->context);
+        auto page = std::make_unique<ChartsPage>(*fixture.app->context);
         page->resize(1100, 800);
         page->show();
         while (page->results().model().rowCount() < kChartLength && timer.elapsed() < 5000) {

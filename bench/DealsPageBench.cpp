@@ -12,7 +12,7 @@
 #include "support/FakeStore.h"
 #include "support/PageHarness.h"
 #include "views/deals/DealsModel.h"
-#include "views/deals/DealsView.h"
+#include "views/deals/DealsPage.h"
 
 #include <QElapsedTimer>
 #include <QListView>
@@ -90,7 +90,7 @@ void BM_DealsPageColdOpen(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto page = std::make_unique<DealsView>(*fixture.app->context);
+        auto page = std::make_unique<DealsPage>(*fixture.app->context);
         page->resize(1100, 800);
         page->show();
         while ((!page->loader().hasLoaded() || page->loader().deals().size() < kDeals) && timer.elapsed() < 10'000) {

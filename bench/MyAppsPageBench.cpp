@@ -9,7 +9,7 @@
 #include "support/FakeStore.h"
 #include "support/PageHarness.h"
 #include "views/myapps/MyAppsListing.h"
-#include "views/myapps/MyAppsView.h"
+#include "views/myapps/MyAppsPage.h"
 
 #include <QCoreApplication>
 #include <QListView>
@@ -90,7 +90,7 @@ struct MyAppsFixture
     QTemporaryDir folder;
     std::unique_ptr<test::FakeStore> web;
     std::unique_ptr<test::PageHarness> app;
-    std::unique_ptr<MyAppsView> page;
+    std::unique_ptr<MyAppsPage> page;
 
     static MyAppsFixture& get()
     {
@@ -110,7 +110,7 @@ struct MyAppsFixture
                 store.mainContext().save();
             }
             made->app = std::make_unique<test::PageHarness>(root / "bench.store", root / "defaults.json");
-            made->page = std::make_unique<MyAppsView>(*made->app->context);
+            made->page = std::make_unique<MyAppsPage>(*made->app->context);
             made->page->resize(1100, 800);
             made->page->show();
             while (made->page->ownedApps().size() < kOwnedCount) {
@@ -125,7 +125,7 @@ struct MyAppsFixture
 void BM_MyAppsPageKeystroke(benchmark::State& state)
 {
     MyAppsFixture& fixture = MyAppsFixture::get();
-    MyAppsView& page = *fixture.page;
+    MyAppsPage& page = *fixture.page;
     const auto grouping = static_cast<OwnedGrouping>(state.range(0));
     fixture.app->defaults->set(SettingsKeys::myAppsGrouping.key, std::string(rawValue(grouping)));
     std::size_t keystroke = 0;

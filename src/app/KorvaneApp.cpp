@@ -12,7 +12,7 @@
 #include "platform/HttpCache.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
-#include "views/detail/DetailWindows.h"
+#include "views/detail/windows/DetailWindows.h"
 #include "views/menus/AppCommands.h"
 #include "views/menus/TrayIcon.h"
 #include "views/myapps/ApplicationsFolderDialog.h"

@@ -22,33 +22,33 @@
 #include "platform/Store.h"
 #include "services/ArtworkFetcher.h"
 #include "tour/ScreenshotTour.h"
-#include "views/charts/ChartsView.h"
+#include "views/charts/ChartsPage.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/collections/CollectionDetailView.h"
 #include "views/collections/CollectionNameDialog.h"
-#include "views/collections/CollectionsView.h"
-#include "views/compare/CompareView.h"
-#include "views/deals/DealsView.h"
+#include "views/collections/CollectionsPage.h"
+#include "views/compare/ComparePage.h"
+#include "views/deals/DealsPage.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/AppDetailState.h"
-#include "views/detail/AppDetailWindow.h"
-#include "views/detail/AppLinksBlock.h"
-#include "views/detail/BundlesSection.h"
-#include "views/detail/DetailHeader.h"
 #include "views/detail/DetailReportActions.h"
-#include "views/detail/DetailSections.h"
-#include "views/detail/DetailWindows.h"
-#include "views/detail/FeaturedStoriesSection.h"
-#include "views/detail/PlatformInfoBlock.h"
-#include "views/detail/PriceHistorySection.h"
-#include "views/detail/ScreenshotsSection.h"
-#include "views/developer/DeveloperView.h"
+#include "views/detail/sections/AppLinksBlock.h"
+#include "views/detail/sections/BundlesSection.h"
+#include "views/detail/sections/DetailHeader.h"
+#include "views/detail/sections/DetailSections.h"
+#include "views/detail/sections/FeaturedStoriesSection.h"
+#include "views/detail/sections/PlatformInfoBlock.h"
+#include "views/detail/sections/PriceHistorySection.h"
+#include "views/detail/sections/ScreenshotsSection.h"
+#include "views/detail/windows/AppDetailWindow.h"
+#include "views/detail/windows/DetailWindows.h"
+#include "views/developer/DeveloperPage.h"
 #include "views/developer/MoreByDeveloperSection.h"
 #include "views/menus/TrayIcon.h"
-#include "views/myapps/MyAppsView.h"
+#include "views/myapps/MyAppsPage.h"
 #include "views/onboarding/OnboardingView.h"
-#include "views/reviews/AllReviewsView.h"
+#include "views/reviews/AllReviewsPage.h"
 #include "views/screenshots/ScreenshotViewer.h"
 #include "views/screenshots/ScreenshotWindows.h"
 #include "views/search/QuickSearchPalette.h"
@@ -166,9 +166,9 @@ TourStop resultsStop(ResultsLayout layout)
             }};
 }
 
-ChartsView* chartsPage(Tour& tour)
+ChartsPage* chartsPage(Tour& tour)
 {
-    return qobject_cast<ChartsView*>(tour.root().stack().currentPage());
+    return qobject_cast<ChartsPage*>(tour.root().stack().currentPage());
 }
 
 // Runs the event loop until the charts page has nothing under way (a few seconds at most).
@@ -204,16 +204,16 @@ TourStop chartsStop(const QString& name, std::function<void(Tour&)> set)
             }};
 }
 
-DealsView* dealsPage(Tour& tour)
+DealsPage* dealsPage(Tour& tour)
 {
-    return qobject_cast<DealsView*>(tour.root().stack().currentPage());
+    return qobject_cast<DealsPage*>(tour.root().stack().currentPage());
 }
 
 // Runs the event loop until the deals page has loaded and checked for published prices.
 void waitForDeals(Tour& tour)
 {
     waitFor([&tour] {
-        DealsView* page = dealsPage(tour);
+        DealsPage* page = dealsPage(tour);
         return page != nullptr && page->loader().hasLoaded() && !page->loader().isCheckingCloud();
     });
 }
@@ -258,19 +258,19 @@ void toggleWatched(Tour& tour, const WatchedApp& app, const std::string& country
 }
 
 // The Deals page in one of its states; leaving puts back the storefront, the platform and the search.
-TourStop dealsStop(const QString& name, std::function<void(Tour&, DealsView&)> set)
+TourStop dealsStop(const QString& name, std::function<void(Tour&, DealsPage&)> set)
 {
     return {name,
             [set = std::move(set)](Tour& tour) {
                 tour.app.appState().setSidebarSelection(SidebarItem::deals);
                 waitForDeals(tour);
-                if (DealsView* page = dealsPage(tour)) {
+                if (DealsPage* page = dealsPage(tour)) {
                     set(tour, *page);
                     waitForDeals(tour);
                 }
             },
             [](Tour& tour) {
-                if (DealsView* page = dealsPage(tour)) {
+                if (DealsPage* page = dealsPage(tour)) {
                     page->setQuery(QString());
                     page->setDealPlatform(DealPlatform::all);
                 }
@@ -278,26 +278,26 @@ TourStop dealsStop(const QString& name, std::function<void(Tour&, DealsView&)> s
             }};
 }
 
-MyAppsView* myAppsPage(Tour& tour)
+MyAppsPage* myAppsPage(Tour& tour)
 {
-    return qobject_cast<MyAppsView*>(tour.root().stack().currentPage());
+    return qobject_cast<MyAppsPage*>(tour.root().stack().currentPage());
 }
 
 // The My Apps page in one of its states; leaving puts back the grouping, the filters and the search.
-TourStop myAppsStop(const QString& name, std::function<void(Tour&, MyAppsView&)> set)
+TourStop myAppsStop(const QString& name, std::function<void(Tour&, MyAppsPage&)> set)
 {
     return {name,
             [set = std::move(set)](Tour& tour) {
                 tour.app.appState().setSidebarSelection(SidebarItem::myApps);
                 waitFor([&tour] { return myAppsPage(tour) != nullptr && !myAppsPage(tour)->ownedApps().empty(); });
-                if (MyAppsView* page = myAppsPage(tour)) {
+                if (MyAppsPage* page = myAppsPage(tour)) {
                     set(tour, *page);
                     Tour::settle();
                 }
             },
             [](Tour& tour) {
                 tour.app.appState().defaults().remove(SettingsKeys::myAppsGrouping.key);
-                if (MyAppsView* page = myAppsPage(tour)) {
+                if (MyAppsPage* page = myAppsPage(tour)) {
                     page->setFilters(OwnedFilters());
                     page->setSearch(QString());
                     if (page->alert()) {
@@ -838,7 +838,7 @@ std::vector<TourStop> tourStops()
     stops.push_back(filterFormStop(QStringLiteral("charts-filter-form"), [](Tour& tour) -> FilterBar* {
         tour.app.appState().setSidebarSelection(SidebarItem::charts);
         waitForCharts(tour);
-        ChartsView* page = chartsPage(tour);
+        ChartsPage* page = chartsPage(tour);
         return page != nullptr ? &page->filterBar() : nullptr;
     }));
     // The purchase dot of a list row opens the app's purchase details, not the app.
@@ -847,7 +847,7 @@ std::vector<TourStop> tourStops()
                          tour.app.appState().setSidebarSelection(SidebarItem::charts);
                          tour.app.appState().setResultsLayout(ResultsLayout::list);
                          waitForCharts(tour);
-                         if (ChartsView* page = chartsPage(tour)) {
+                         if (ChartsPage* page = chartsPage(tour)) {
                              clickPurchaseDot(page->results());
                              waitFor([page] {
                                  const auto* popover = page->results().purchasePopover();
@@ -856,7 +856,7 @@ std::vector<TourStop> tourStops()
                          }
                      },
                      [](Tour& tour) {
-                         if (ChartsView* page = chartsPage(tour); page && page->results().purchasePopover()) {
+                         if (ChartsPage* page = chartsPage(tour); page && page->results().purchasePopover()) {
                              page->results().purchasePopover()->close();
                          }
                          tour.app.appState().setResultsLayout(ResultsLayout::grid);
@@ -867,7 +867,7 @@ std::vector<TourStop> tourStops()
                          tour.app.appState().setSidebarSelection(SidebarItem::charts);
                          tour.app.appState().setResultsLayout(ResultsLayout::list);
                          waitForCharts(tour);
-                         if (ChartsView* page = chartsPage(tour)) {
+                         if (ChartsPage* page = chartsPage(tour)) {
                              hoverMark(page->results(), ItemMarkArea::Mark::purchaseDot);
                              waitFor([] { return QToolTip::isVisible(); });
                          }
@@ -882,39 +882,39 @@ std::vector<TourStop> tourStops()
     stops.push_back(filterFormStop(QStringLiteral("deals-filter-form"), [](Tour& tour) -> FilterBar* {
         tour.app.appState().setSidebarSelection(SidebarItem::deals);
         waitForDeals(tour);
-        DealsView* page = dealsPage(tour);
+        DealsPage* page = dealsPage(tour);
         return page != nullptr ? &page->filterBar() : nullptr;
     }));
     // The deals page's other states: a search and a platform that hide every deal, a storefront the
     // published prices do not cover, its borrowed neighbour, and a covered storefront without deals.
     stops.push_back(dealsStop(QStringLiteral("deals-no-matches"),
-                              [](Tour&, DealsView& page) { page.setQuery(QStringLiteral("Zeppelin")); }));
+                              [](Tour&, DealsPage& page) { page.setQuery(QStringLiteral("Zeppelin")); }));
     stops.push_back(dealsStop(QStringLiteral("deals-no-mac-deals"),
-                              [](Tour&, DealsView& page) { page.setDealPlatform(DealPlatform::mac); }));
+                              [](Tour&, DealsPage& page) { page.setDealPlatform(DealPlatform::mac); }));
     stops.push_back(dealsStop(QStringLiteral("deals-not-collected"),
-                              [](Tour& tour, DealsView&) { tour.app.appState().setCountry("fr"); }));
-    stops.push_back(dealsStop(QStringLiteral("deals-borrowed"), [](Tour& tour, DealsView& page) {
+                              [](Tour& tour, DealsPage&) { tour.app.appState().setCountry("fr"); }));
+    stops.push_back(dealsStop(QStringLiteral("deals-borrowed"), [](Tour& tour, DealsPage& page) {
         tour.app.appState().setCountry("fr");
         waitForDeals(tour);
         page.borrowStorefront("us");
         waitFor([&page] { return page.loader().borrowedFrom().has_value(); });
     }));
     stops.push_back(dealsStop(QStringLiteral("deals-no-deals-yet"),
-                              [](Tour& tour, DealsView&) { tour.app.appState().setCountry("de"); }));
+                              [](Tour& tour, DealsPage&) { tour.app.appState().setCountry("de"); }));
 
     // My Apps grouped, narrowed to nothing, after a scan, and without any app.
-    stops.push_back(myAppsStop(QStringLiteral("my-apps-by-developer"), [](Tour& tour, MyAppsView&) {
+    stops.push_back(myAppsStop(QStringLiteral("my-apps-by-developer"), [](Tour& tour, MyAppsPage&) {
         tour.app.appState().defaults().set(SettingsKeys::myAppsGrouping.key, std::string("developer"));
     }));
-    stops.push_back(myAppsStop(QStringLiteral("my-apps-updates-on-mac"), [](Tour&, MyAppsView& page) {
+    stops.push_back(myAppsStop(QStringLiteral("my-apps-updates-on-mac"), [](Tour&, MyAppsPage& page) {
         OwnedFilters filters;
         filters.status = OwnedFilters::StatusFilter::updates;
         filters.platform = OwnedFilters::PlatformFilter::mac;
         page.setFilters(filters);
     }));
     stops.push_back(myAppsStop(QStringLiteral("my-apps-no-matches"),
-                               [](Tour&, MyAppsView& page) { page.setSearch(QStringLiteral("zzz")); }));
-    stops.push_back(myAppsStop(QStringLiteral("my-apps-scan-complete"), [](Tour& tour, MyAppsView& page) {
+                               [](Tour&, MyAppsPage& page) { page.setSearch(QStringLiteral("zzz")); }));
+    stops.push_back(myAppsStop(QStringLiteral("my-apps-scan-complete"), [](Tour& tour, MyAppsPage& page) {
         ScanSummary summary;
         summary.scanned = 17;
         summary.matched = 3;
@@ -1014,7 +1014,7 @@ std::vector<TourStop> tourStops()
                          AppState& state = tour.app.appState();
                          state.toggleCompare(tour.apps.front(), Platform::iphone, "gb");
                          state.setSidebarSelection(SidebarItem::compare);
-                         auto* page = qobject_cast<CompareView*>(tour.root().stack().root());
+                         auto* page = qobject_cast<ComparePage*>(tour.root().stack().root());
                          waitFor([page] { return page != nullptr && page->purchases().size() == 4; });
                          waitFor([page] { return page != nullptr && !page->isLoadingPurchases(); });
                      },
@@ -1027,7 +1027,7 @@ std::vector<TourStop> tourStops()
                          [rating = rating](Tour& tour) {
                              const ITunesApp& app = tour.apps.front();
                              tour.root().stack().push(ReviewsRef{app.trackId, app.trackName, "us", Platform::iphone});
-                             auto* page = qobject_cast<AllReviewsView*>(tour.root().stack().currentPage());
+                             auto* page = qobject_cast<AllReviewsPage*>(tour.root().stack().currentPage());
                              waitFor([page] { return page != nullptr && !page->reviews().empty(); });
                              if (page != nullptr && rating > 0) {
                                  page->setRatingFilter(rating);
@@ -1042,11 +1042,11 @@ std::vector<TourStop> tourStops()
     const auto collectionsPage = [](Tour& tour) {
         tour.app.appState().setSidebarSelection(SidebarItem::collections);
         Tour::settle();
-        return qobject_cast<CollectionsView*>(tour.root().stack().root());
+        return qobject_cast<CollectionsPage*>(tour.root().stack().root());
     };
     stops.push_back({QStringLiteral("collections-note"),
                      [collectionsPage](Tour& tour) {
-                         CollectionsView* page = collectionsPage(tour);
+                         CollectionsPage* page = collectionsPage(tour);
                          QListView& list = page->detail().list();
                          if (list.model()->rowCount() > 0) {
                              list.setCurrentIndex(list.model()->index(0, 0));
@@ -1057,7 +1057,7 @@ std::vector<TourStop> tourStops()
                          }
                      },
                      [](Tour& tour) {
-                         if (auto* page = tour.window.findChild<CollectionsView*>()) {
+                         if (auto* page = tour.window.findChild<CollectionsPage*>()) {
                              page->detail().list().setCurrentIndex({});
                          }
                      }});
@@ -1072,14 +1072,14 @@ std::vector<TourStop> tourStops()
                          }
                      },
                      [](Tour& tour) {
-                         if (auto* page = tour.window.findChild<CollectionsView*>()) {
+                         if (auto* page = tour.window.findChild<CollectionsPage*>()) {
                              page->addAppsSheet().dismiss();
                          }
                      }});
     stops.push_back({QStringLiteral("collections-new-collection"),
                      [collectionsPage](Tour& tour) { collectionsPage(tour)->newCollection(); },
                      [](Tour& tour) {
-                         if (auto* page = tour.window.findChild<CollectionsView*>(); page && page->namePrompt()) {
+                         if (auto* page = tour.window.findChild<CollectionsPage*>(); page && page->namePrompt()) {
                              page->namePrompt()->reject();
                          }
                      }});
@@ -1090,7 +1090,7 @@ std::vector<TourStop> tourStops()
                              detail.exportButton().mapToGlobal(QPoint(0, detail.exportButton().height())));
                      },
                      [](Tour& tour) {
-                         if (auto* page = tour.window.findChild<CollectionsView*>()) {
+                         if (auto* page = tour.window.findChild<CollectionsPage*>()) {
                              page->detail().exportMenu().hide();
                          }
                      }});
@@ -1135,7 +1135,7 @@ std::vector<TourStop> tourStops()
                          // so the developer's lookup may wait for most of a minute.
                          waitFor(
                              [&tour] {
-                                 auto* page = qobject_cast<DeveloperView*>(tour.root().stack().currentPage());
+                                 auto* page = qobject_cast<DeveloperPage*>(tour.root().stack().currentPage());
                                  return page != nullptr && !page->loader().isLoading() &&
                                         (!page->loader().apps().empty() || page->loader().errorMessage());
                              },

@@ -4,8 +4,8 @@
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
 #include "support/QtTestMain.h"
-#include "views/detail/AppDetailLoader.h"
-#include "views/detail/DetailTaskRunner.h"
+#include "views/detail/loaders/AppDetailLoader.h"
+#include "views/detail/loaders/DetailTaskRunner.h"
 
 #include <QCoroSignal>
 #include <QSignalSpy>

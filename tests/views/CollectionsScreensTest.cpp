@@ -34,7 +34,7 @@
 #include "views/collections/CollectionEntriesModel.h"
 #include "views/collections/CollectionListModel.h"
 #include "views/collections/CollectionNameDialog.h"
-#include "views/collections/CollectionsView.h"
+#include "views/collections/CollectionsPage.h"
 #include "views/collections/EntryRowDelegate.h"
 #include "views/collections/NewCollectionPrompt.h"
 #include "views/menus/LibraryCommands.h"
@@ -158,7 +158,7 @@ private slots:
     void aCollectionFilledThroughTheSheetExportsTheGoldenCsv()
     {
         m_web->answer("/search", test::FakeReply::json(kSearchReply));
-        CollectionsView page(*m_harness->context, sheetSearch());
+        CollectionsPage page(*m_harness->context, sheetSearch());
         QAbstractItemModelTester listTester(&page.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester entryTester(&page.detail().model(),
                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -247,7 +247,7 @@ private slots:
         mainContext().insert(entry);
         mainContext().save();
 
-        auto page = std::make_unique<CollectionsView>(*m_harness->context);
+        auto page = std::make_unique<CollectionsPage>(*m_harness->context);
         page->resize(900, 600);
         page->show();
         QTRY_COMPARE(page->detail().model().rowCount(), 1);
@@ -286,7 +286,7 @@ private slots:
         }
         mainContext().save();
 
-        CollectionsView page(*m_harness->context);
+        CollectionsPage page(*m_harness->context);
         page.resize(900, 600);
         page.show();
         QTRY_COMPARE(page.listModel().rowCount(), 2);
@@ -329,7 +329,7 @@ private slots:
         mainContext().save();
         std::unique_ptr<Page> made(
             Destinations::standard().row(SidebarItem::collections).makePage(*m_harness->context));
-        auto* page = qobject_cast<CollectionsView*>(made.get());
+        auto* page = qobject_cast<CollectionsPage*>(made.get());
         QVERIFY(page != nullptr);
         page->resize(900, 600);
         page->show();

@@ -1,4 +1,4 @@
-#include "views/detail/DetailHeader.h"
+#include "views/detail/sections/DetailHeader.h"
 
 #include "components/CapsuleBadge.h"
 #include "components/LinkButton.h"
@@ -12,7 +12,7 @@
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
-#include "views/detail/DetailSections.h"
+#include "views/detail/sections/DetailSections.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -8,8 +8,8 @@
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
-#include "views/detail/PriceHistorySection.h"
-#include "views/detail/RankHistorySection.h"
+#include "views/detail/sections/PriceHistorySection.h"
+#include "views/detail/sections/RankHistorySection.h"
 
 #include <QLabel>
 #include <QTableView>

@@ -1,12 +1,12 @@
-#include "views/detail/DetailLoaders.h"
+#include "views/detail/loaders/DetailLoaders.h"
 
 #include "models/DetailLayout.h"
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
-#include "views/detail/DetailLookupLoaders.h"
-#include "views/detail/DetailRelatedLoaders.h"
+#include "views/detail/loaders/DetailLookupLoaders.h"
+#include "views/detail/loaders/DetailRelatedLoaders.h"
 
 #include <atomic>
 #include <future>

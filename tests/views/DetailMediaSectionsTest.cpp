@@ -7,13 +7,13 @@
 #include "support/ImageReplies.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
-#include "views/detail/EditorialStoryCardDelegate.h"
-#include "views/detail/FeaturedInSection.h"
-#include "views/detail/FeaturedStoriesModel.h"
-#include "views/detail/FeaturedStoriesSection.h"
-#include "views/detail/ScreenshotStripModel.h"
-#include "views/detail/ScreenshotThumbnailDelegate.h"
-#include "views/detail/ScreenshotsSection.h"
+#include "views/detail/sections/EditorialStoryCardDelegate.h"
+#include "views/detail/sections/FeaturedInSection.h"
+#include "views/detail/sections/FeaturedStoriesModel.h"
+#include "views/detail/sections/FeaturedStoriesSection.h"
+#include "views/detail/sections/ScreenshotStripModel.h"
+#include "views/detail/sections/ScreenshotThumbnailDelegate.h"
+#include "views/detail/sections/ScreenshotsSection.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
-#include "views/detail/DetailTaskRunner.h"
+#include "views/detail/loaders/DetailTaskRunner.h"
 
 #include <QElapsedTimer>
 

@@ -1,4 +1,4 @@
-#include "views/detail/DetailWindows.h"
+#include "views/detail/windows/DetailWindows.h"
 
 #include "app/AppState.h"
 #include "app/AppWindows.h"
@@ -10,10 +10,10 @@
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
-#include "views/detail/AppDetailWindow.h"
 #include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailToolbar.h"
-#include "views/detail/DetailWindowMenuBar.h"
+#include "views/detail/windows/AppDetailWindow.h"
+#include "views/detail/windows/DetailWindowMenuBar.h"
 #include "views/menus/OpenInWindowCommand.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/Page.h"

@@ -16,9 +16,9 @@
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
-#include "views/charts/ChartsView.h"
+#include "views/charts/ChartsPage.h"
 #include "views/deals/DealsModel.h"
-#include "views/deals/DealsView.h"
+#include "views/deals/DealsPage.h"
 #include "views/search/SearchField.h"
 #include "views/search/SearchPage.h"
 #include "views/shell/Destinations.h"
@@ -185,7 +185,7 @@ class ResultListControlsTest : public QObject
 
     /// The charts page once the chart, its movement since yesterday, the catalog's flags and the
     /// owned mark have all arrived.
-    ChartsView* m_charts = nullptr;
+    ChartsPage* m_charts = nullptr;
 
     void openCharts()
     {
@@ -199,7 +199,7 @@ class ResultListControlsTest : public QObject
         m_app->store->mainContext().insert(record);
         m_app->store->mainContext().save();
 
-        auto* page = open<ChartsView>(SidebarItem::charts);
+        auto* page = open<ChartsPage>(SidebarItem::charts);
         QVERIFY(page != nullptr);
         auto& model = page->results().model();
         QTRY_VERIFY_WITH_TIMEOUT(!page->loader().isLoading() && model.rowCount() == 3, 10000);
@@ -274,7 +274,7 @@ private slots:
                 return page->resultsView().model().rowCount();
             };
         } else if (destination == SidebarItem::charts) {
-            auto* page = open<ChartsView>(destination);
+            auto* page = open<ChartsPage>(destination);
             QVERIFY(page != nullptr);
             QTRY_COMPARE(page->results().model().rowCount(), 3);
             bar = &page->filterBar();
@@ -294,7 +294,7 @@ private slots:
                 app.price = id == 2 ? 1.99 : 0;
                 dataStore().recordApps({app}, "us");
             }
-            auto* page = open<DealsView>(destination);
+            auto* page = open<DealsPage>(destination);
             QVERIFY(page != nullptr);
             QTRY_COMPARE(page->loader().deals().size(), std::size_t(2));
             bar = &page->filterBar();
@@ -336,7 +336,7 @@ private slots:
     {
         QFETCH(ResultsLayout, layout);
         openCharts();
-        ChartsView* page = m_charts;
+        ChartsPage* page = m_charts;
         QVERIFY(page != nullptr);
         chooseLayout(page->filterBar(), layout);
         AppResultsView& results = page->results();
@@ -379,7 +379,7 @@ private slots:
     {
         QFETCH(ResultsLayout, layout);
         openCharts();
-        ChartsView* page = m_charts;
+        ChartsPage* page = m_charts;
         QVERIFY(page != nullptr);
         chooseLayout(page->filterBar(), layout);
         AppResultsView& results = page->results();
@@ -413,7 +413,7 @@ private slots:
     {
         QFETCH(ResultsLayout, layout);
         openCharts();
-        ChartsView* page = m_charts;
+        ChartsPage* page = m_charts;
         QVERIFY(page != nullptr);
         chooseLayout(page->filterBar(), layout);
         AppResultsView& results = page->results();

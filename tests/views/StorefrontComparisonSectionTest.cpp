@@ -1,4 +1,4 @@
-#include "views/detail/StorefrontComparisonSection.h"
+#include "views/detail/sections/StorefrontComparisonSection.h"
 
 #include "components/LinkButton.h"
 #include "models/Storefront.h"
@@ -7,7 +7,7 @@
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
-#include "views/detail/StorefrontPriceGrid.h"
+#include "views/detail/sections/StorefrontPriceGrid.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -60,7 +60,7 @@ double paintTrailingText(QPainter& painter, const QString& text, const QFont& fo
 QString DealRowDelegate::currentPriceText(const Deal& deal)
 {
     if (deal.currentPrice == 0) {
-        return QCoreApplication::translate("DealsView", "FREE");
+        return QCoreApplication::translate("DealsPage", "FREE");
     }
     return QString::fromStdString(deal.app.priceText());
 }

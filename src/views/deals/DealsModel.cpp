@@ -10,7 +10,7 @@ namespace {
 
 QString dealsText(const char* source)
 {
-    return QCoreApplication::translate("DealsView", source);
+    return QCoreApplication::translate("DealsPage", source);
 }
 
 void appendSection(std::vector<DealRow>& rows, DealRow::Section section, const QString& title,

@@ -2,8 +2,8 @@
 
 #include "app/SharedClients.h"
 #include "components/ContentUnavailableView.h"
-#include "views/detail/AppDetailLoader.h"
 #include "views/detail/AppDetailPage.h"
+#include "views/detail/loaders/AppDetailLoader.h"
 
 #include <QProgressBar>
 #include <QPushButton>

@@ -5,14 +5,14 @@
 #include "app/WatchlistActions.h"
 #include "components/AddToCollectionMenu.h"
 #include "platform/ModelContext.h"
-#include "views/detail/DetailComparison.h"
-#include "views/detail/DetailLoaders.h"
-#include "views/detail/DetailLookupLoaders.h"
-#include "views/detail/DetailRelatedLoaders.h"
 #include "views/detail/DetailReportActions.h"
-#include "views/detail/DetailSections.h"
-#include "views/detail/DetailTaskRunner.h"
 #include "views/detail/DetailToolbar.h"
+#include "views/detail/loaders/DetailComparison.h"
+#include "views/detail/loaders/DetailLoaders.h"
+#include "views/detail/loaders/DetailLookupLoaders.h"
+#include "views/detail/loaders/DetailRelatedLoaders.h"
+#include "views/detail/loaders/DetailTaskRunner.h"
+#include "views/detail/sections/DetailSections.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

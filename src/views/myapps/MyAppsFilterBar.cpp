@@ -62,7 +62,7 @@ public:
     {
         setText(title);
         setFont(Theme::font(Theme::TextStyle::caption));
-        setToolTip(QCoreApplication::translate("MyAppsView", "Remove this filter"));
+        setToolTip(QCoreApplication::translate("MyAppsPage", "Remove this filter"));
         setAccessibleName(title);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);

@@ -29,7 +29,7 @@ MyAppsRow::Kind kindOf(const QModelIndex& index)
 
 QString myAppsText(const char* source)
 {
-    return QCoreApplication::translate("MyAppsView", source);
+    return QCoreApplication::translate("MyAppsPage", source);
 }
 
 void paintSymbol(QPainter& painter, const QRectF& rect, const char* symbol, const QColor& colour)

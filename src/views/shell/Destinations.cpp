@@ -1,12 +1,12 @@
 #include "views/shell/Destinations.h"
 
 #include "views/alerts/AlertsPage.h"
-#include "views/charts/ChartsView.h"
-#include "views/collections/CollectionsView.h"
-#include "views/compare/CompareView.h"
-#include "views/deals/DealsView.h"
+#include "views/charts/ChartsPage.h"
+#include "views/collections/CollectionsPage.h"
+#include "views/compare/ComparePage.h"
+#include "views/deals/DealsPage.h"
 #include "views/history/HistoryPage.h"
-#include "views/myapps/MyAppsView.h"
+#include "views/myapps/MyAppsPage.h"
 #include "views/search/SavedSearchesPage.h"
 #include "views/search/SearchPage.h"
 #include "views/watchlist/WatchlistPage.h"
@@ -44,14 +44,14 @@ const Destinations& Destinations::standard()
     const auto library = SidebarSection::library;
     // Alerts has no digit of its own, and sharing Top Charts' would make the key ambiguous.
     static const Destinations table({
-        makeRow<ChartsView>(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1)),
+        makeRow<ChartsPage>(charts, discover, tr("Top Charts"), "chart.bar.fill", digit(Qt::Key_1)),
         makeRow<SearchPage>(search, discover, tr("Search"), "magnifyingglass", digit(Qt::Key_2)),
-        makeRow<DealsView>(deals, discover, tr("Deals"), "tag.fill", digit(Qt::Key_3)),
-        makeRow<MyAppsView>(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),
+        makeRow<DealsPage>(deals, discover, tr("Deals"), "tag.fill", digit(Qt::Key_3)),
+        makeRow<MyAppsPage>(myApps, library, tr("My Apps"), "square.stack.3d.up.fill", digit(Qt::Key_4)),
         makeRow<WatchlistPage>(watchlist, library, tr("Watchlist"), "star.fill", digit(Qt::Key_5)),
-        makeRow<CollectionsView>(collections, library, tr("Collections"), "folder.fill", digit(Qt::Key_6)),
+        makeRow<CollectionsPage>(collections, library, tr("Collections"), "folder.fill", digit(Qt::Key_6)),
         makeRow<SavedSearchesPage>(savedSearches, library, tr("Saved Searches"), "bookmark.fill", digit(Qt::Key_7)),
-        makeRow<CompareView>(compare, library, tr("Compare"), "square.split.2x1", digit(Qt::Key_8)),
+        makeRow<ComparePage>(compare, library, tr("Compare"), "square.split.2x1", digit(Qt::Key_8)),
         makeRow<HistoryPage>(history, library, tr("History"), "clock.arrow.circlepath", digit(Qt::Key_9)),
         makeRow<AlertsPage>(alerts, SidebarSection::alerts, tr("Alerts"), "bell.fill", {}),
     });

@@ -2,8 +2,8 @@
 
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
-#include "views/developer/DeveloperView.h"
-#include "views/reviews/AllReviewsView.h"
+#include "views/developer/DeveloperPage.h"
+#include "views/reviews/AllReviewsPage.h"
 
 namespace korvane {
 
@@ -13,7 +13,7 @@ namespace korvane {
 Page* makePushedPage(const NavigationValue& value, const PageContext& context)
 {
     if (const auto* reviews = std::get_if<ReviewsRef>(&value)) {
-        return new AllReviewsView(*reviews, context);
+        return new AllReviewsPage(*reviews, context);
     }
     if (const auto* ref = std::get_if<AppRef>(&value)) {
         return new AppDetailLoaderPage(*ref, context);
@@ -22,7 +22,7 @@ Page* makePushedPage(const NavigationValue& value, const PageContext& context)
         return new AppDetailPage(shown->app, shown->country, std::nullopt, context);
     }
     if (const auto* developer = std::get_if<DeveloperRef>(&value)) {
-        return new DeveloperView(*developer, context);
+        return new DeveloperPage(*developer, context);
     }
     return new AppDetailPage(std::get<ITunesApp>(value), std::nullopt, std::nullopt, context);
 }

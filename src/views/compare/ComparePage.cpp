@@ -1,0 +1,357 @@
+#include "views/compare/ComparePage.h"
+
+#include "app/AppState.h"
+#include "app/Handoff.h"
+#include "app/SharedClients.h"
+#include "components/ContentUnavailableView.h"
+#include "components/FileExporter.h"
+#include "components/IconTable.h"
+#include "components/PaginatedPDF.h"
+#include "components/RecordListLayout.h"
+#include "views/compare/ComparePrintView.h"
+#include "views/compare/CompareTable.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPageSize>
+#include <QPointer>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <map>
+
+namespace korvane {
+
+namespace {
+
+QString entryKeys(const std::vector<CompareEntry>& entries)
+{
+    QStringList keys;
+    for (const CompareEntry& entry : entries) {
+        keys.append(QString::fromStdString(entry.id()));
+    }
+    return keys.join(QLatin1Char(','));
+}
+
+} // namespace
+
+ComparePage::ComparePage(const PageContext& context, QWidget* parent)
+    : Page(parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("comparePage"));
+    setWindowTitle(title());
+    m_pool.setMaxThreadCount(1);
+
+    QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
+    QHBoxLayout* bar = RecordListLayout::headerBar(titles);
+    m_export = new QPushButton(iconForSymbol("square.and.arrow.up"), tr("Export PDF"), this);
+    m_export->setObjectName(QStringLiteral("exportComparison"));
+    connect(m_export, &QPushButton::clicked, this, &ComparePage::exportPDF);
+    bar->addWidget(m_export);
+    m_clear = new QPushButton(tr("Clear All"), this);
+    m_clear->setObjectName(QStringLiteral("clearComparison"));
+    connect(m_clear, &QPushButton::clicked, this, &ComparePage::clearAll);
+    bar->addWidget(m_clear);
+
+    m_content = new QStackedWidget(this);
+    m_unavailable = new ContentUnavailableView(m_content);
+    m_unavailable->setObjectName(QStringLiteral("compareUnavailable"));
+    m_unavailable->setSymbol(QStringLiteral("square.split.2x1"));
+    m_unavailable->setTitle(tr("Nothing to Compare"));
+    m_unavailable->setDescription(
+        tr("Right-click any app and choose \u201CAdd to Compare\u201D. You can compare up to %1 apps at once.")
+            .arg(AppState::kMaxCompared));
+    m_content->addWidget(m_unavailable);
+    m_scroll = new QScrollArea(m_content);
+    m_scroll->setObjectName(QStringLiteral("compareGrid"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The bands lie on the window's background, as the rest of the page.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_content->addWidget(m_scroll);
+    RecordListLayout::pageColumn(*this, bar, m_content);
+
+    connect(&m_context.appState, &AppState::compareSelectionChanged, this, [this] {
+        showState();
+        if (isVisible()) {
+            startLoading();
+        }
+    });
+    showState();
+}
+
+ComparePage::~ComparePage()
+{
+    m_task.cancel();
+    m_pool.waitForDone();
+}
+
+QString ComparePage::subtitle() const
+{
+    const auto count = m_context.appState.compareSelection().size();
+    if (count == 0) {
+        return {};
+    }
+    return count == 1 ? tr("1 app") : tr("%1 apps").arg(count);
+}
+
+void ComparePage::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    startLoading();
+}
+
+void ComparePage::hideEvent(QHideEvent* event)
+{
+    Page::hideEvent(event);
+    // A minimised window keeps the page on screen: its loading goes on.
+    if (event->spontaneous()) {
+        return;
+    }
+    m_task.cancel();
+    if (m_isLoadingPurchases) {
+        m_isLoadingPurchases = false;
+        showState();
+    }
+}
+
+void ComparePage::showState()
+{
+    const auto& entries = m_context.appState.compareSelection();
+    m_subtitle->setText(subtitle());
+    m_export->setVisible(!entries.empty());
+    m_clear->setVisible(!entries.empty());
+    m_export->setEnabled(!m_isLoadingPurchases);
+    m_export->setToolTip(m_isLoadingPurchases ? tr("Waiting for in-app purchases to finish loading")
+                                              : tr("Export this comparison as a PDF"));
+    if (entries.empty()) {
+        m_content->setCurrentWidget(m_unavailable);
+        emit shownChanged();
+        return;
+    }
+    const QPoint scrolled(m_scroll->horizontalScrollBar() ? m_scroll->horizontalScrollBar()->value() : 0,
+                          m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0);
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(16, 16, 16, 16);
+    m_table = new CompareTable(CompareTable::Medium::screen, {entries, m_purchases, m_isLoadingPurchases},
+                               m_context.images, holder);
+    connect(m_table, &CompareTable::removeRequested, this, &ComparePage::removeEntry);
+    column->addWidget(m_table);
+    column->addStretch(1);
+    holder->adjustSize();
+    delete m_scroll->takeWidget();
+    m_scroll->setWidget(holder);
+    m_scroll->horizontalScrollBar()->setValue(scrolled.x());
+    m_scroll->verticalScrollBar()->setValue(scrolled.y());
+    m_content->setCurrentWidget(m_scroll);
+    emit shownChanged();
+}
+
+void ComparePage::startLoading()
+{
+    const auto& entries = m_context.appState.compareSelection();
+    if (m_task.setKey(entryKeys(entries))) {
+        load(m_task.ticket());
+    }
+}
+
+QCoro::Task<> ComparePage::load(KeyedTask::Ticket ticket)
+{
+    QPointer<ComparePage> self(this);
+    co_await refreshEntries(ticket);
+    if (!self || !m_task.isCurrent(ticket)) {
+        co_return;
+    }
+    co_await loadPurchases(ticket);
+}
+
+QCoro::Task<> ComparePage::refreshEntries(KeyedTask::Ticket ticket)
+{
+    AppState& state = m_context.appState;
+    std::map<std::string, std::vector<std::int64_t>> groups;
+    for (const CompareEntry& entry : state.compareSelection()) {
+        groups[entry.country].push_back(entry.app.trackId);
+    }
+    ITunesClient& client = m_context.clients.itunes;
+    DataStore& store = *m_context.clients.dataStore;
+    for (const auto& [country, ids] : groups) {
+        if (ticket.cancel.isCancelled()) {
+            co_return;
+        }
+        const auto lookUp = [&client, &store, ids = ids, country = country, cancel = ticket.cancel] {
+            auto apps = client.lookup(ids, country, cancel);
+            store.recordApps(apps, country);
+            return apps;
+        };
+        auto fetched = co_await attemptOnWorker(this, m_pool, lookUp);
+        if (!fetched.value) {
+            continue;
+        }
+        std::vector<CompareEntry> entries = state.compareSelection();
+        bool changed = false;
+        for (const ITunesApp& fresh : *fetched.value) {
+            for (CompareEntry& entry : entries) {
+                if (entry.country == country && entry.app.trackId == fresh.trackId) {
+                    entry.app = entry.app.updated(fresh);
+                    changed = true;
+                }
+            }
+        }
+        if (changed) {
+            state.setCompareSelection(std::move(entries));
+        }
+    }
+}
+
+QCoro::Task<> ComparePage::loadPurchases(KeyedTask::Ticket ticket)
+{
+    AppState& state = m_context.appState;
+    const std::vector<CompareEntry> entries = state.compareSelection();
+    if (entries.empty()) {
+        co_return;
+    }
+    m_isLoadingPurchases = true;
+    m_loadingGeneration = ticket.generation;
+    showState();
+    CatalogClient& catalog = m_context.clients.catalog;
+    for (const CompareEntry& entry : entries) {
+        if (ticket.cancel.isCancelled()) {
+            break;
+        }
+        const std::string key = entry.id();
+        if (m_purchases.contains(key)) {
+            continue;
+        }
+        const Platform platform = entry.app.kind == "mac-software" ? Platform::mac : entry.platform;
+        const auto ask = [&catalog, id = entry.app.trackId, platform, country = entry.country, cancel = ticket.cancel] {
+            return catalog.enrichment(id, platform, country, cancel);
+        };
+        auto answer = co_await attemptOnWorker(this, m_pool, ask);
+        // A request cut short by leaving the page is no answer: the key is asked again next time.
+        if (answer.cancelled) {
+            break;
+        }
+        m_purchases[key] = answer.value ? answer.value->inAppPurchases : std::vector<InAppPurchase>{};
+        if (answer.value && answer.value->rating) {
+            std::vector<CompareEntry> current = state.compareSelection();
+            const auto found = std::find_if(current.begin(), current.end(),
+                                            [&key](const CompareEntry& staged) { return staged.id() == key; });
+            if (found != current.end()) {
+                const AppRating& rating = *answer.value->rating;
+                found->app.averageUserRating = rating.value;
+                found->app.userRatingCount = rating.count;
+                found->app.ratingHistogram = rating.histogram;
+                state.setCompareSelection(std::move(current));
+                continue;
+            }
+        }
+        showState();
+    }
+    // A newer load may have started meanwhile: the flag is its own.
+    if (m_loadingGeneration == ticket.generation) {
+        m_isLoadingPurchases = false;
+        showState();
+    }
+}
+
+QFileDialog* ComparePage::exportPDF()
+{
+    auto* dialog = new QFileDialog(this, tr("Export PDF"));
+    dialog->setObjectName(QStringLiteral("exportPdfDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->selectFile(CompareExporter::pdfFileName(m_context.appState.compareSelection()));
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { writePDF(path); });
+    dialog->open();
+    return dialog;
+}
+
+bool ComparePage::writePDF(const QString& path)
+{
+    const auto document = pdfDocument(m_context.appState.compareSelection(), m_purchases,
+                                      m_paper.value_or(defaultPaperSize()), Date::now(), m_context.images);
+    if (!document || !FileExporter::write(path, document->toStdString()).isEmpty()) {
+        showExportError(path);
+        return false;
+    }
+    return true;
+}
+
+void ComparePage::showExportError(const QString& path)
+{
+    auto* alert = new QMessageBox(
+        QMessageBox::Warning, tr("Couldn't Export PDF"),
+        tr("Korvane couldn't write the PDF to \u201C%1\u201D.").arg(QFileInfo(path).fileName()), QMessageBox::Ok, this);
+    alert->setObjectName(QStringLiteral("exportPdfAlert"));
+    alert->setTextFormat(Qt::PlainText);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+}
+
+void ComparePage::removeEntry(const CompareEntry& entry)
+{
+    std::vector<CompareEntry> kept;
+    for (const CompareEntry& staged : m_context.appState.compareSelection()) {
+        if (staged.id() != entry.id()) {
+            kept.push_back(staged);
+        }
+    }
+    m_context.appState.setCompareSelection(std::move(kept));
+}
+
+void ComparePage::clearAll()
+{
+    m_context.appState.setCompareSelection({});
+}
+
+QSizeF ComparePage::defaultPaperSize()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (!printer.isNull() && printer.defaultPageSize().isValid()) {
+        return printer.defaultPageSize().size(QPageSize::Point);
+    }
+    const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+    return QPageSize(inches ? QPageSize::Letter : QPageSize::A4).size(QPageSize::Point);
+}
+
+QSizeF ComparePage::pageSize(std::size_t entryCount, QSizeF paper)
+{
+    const double shorter = std::min(paper.width(), paper.height());
+    const double longer = std::max(paper.width(), paper.height());
+    return entryCount >= 3 ? QSizeF(longer, shorter) : QSizeF(shorter, longer);
+}
+
+std::optional<QByteArray> ComparePage::pdfDocument(const std::vector<CompareEntry>& entries,
+                                                   const ComparePurchases& purchases, QSizeF paper, Date exportedAt,
+                                                   ImageLoader& images)
+{
+    ComparePrintView page({entries, purchases, false}, exportedAt, images);
+    page.ensurePolished();
+    page.adjustSize();
+    const QSizeF size = page.size();
+    const QSizeF pageSize = ComparePage::pageSize(entries.size(), paper);
+    const PaginatedPDF::Geometry geometry{pageSize.width(), pageSize.height(), kMargin};
+    QWidget* target = &page;
+    const auto draw = [target](QPainter& painter) {
+        target->render(&painter, QPoint(), QRegion(),
+                       QWidget::RenderFlags(QWidget::DrawChildren | QWidget::DrawWindowBackground));
+    };
+    return PaginatedPDF::writeScaledPages(draw, size, geometry, kShrinkFraction, false);
+}
+
+} // namespace korvane

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/KeyedTask.h"
+#include "app/PageContext.h"
+#include "views/compare/CompareExporter.h"
+#include "views/shell/Page.h"
+
+#include <QCoroTask>
+#include <QSizeF>
+#include <QThreadPool>
+#include <optional>
+
+class QFileDialog;
+class QLabel;
+class QMessageBox;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+
+namespace korvane {
+
+class CompareTable;
+class ContentUnavailableView;
+class ImageLoader;
+
+/// The Compare page: the staged apps side by side, refreshed from the store and completed with their
+/// in-app purchases, exported as a PDF; removing a column or "Clear All" changes the staged list.
+class ComparePage : public Page
+{
+    Q_OBJECT
+
+public:
+    static constexpr double kMargin = 36;
+    static constexpr double kShrinkFraction = 0.7;
+
+    explicit ComparePage(const PageContext& context, QWidget* parent = nullptr);
+    ~ComparePage() override;
+
+    QString title() const override { return tr("Compare"); }
+
+    /// "3 apps", or nothing while no app is staged.
+    QString subtitle() const;
+
+    const ComparePurchases& purchases() const { return m_purchases; }
+
+    bool isLoadingPurchases() const { return m_isLoadingPurchases; }
+
+    /// Asks for a file in the save dialog and writes the comparison there.
+    QFileDialog* exportPDF();
+    /// Writes the comparison PDF to the path; a failure shows the alert. True when written.
+    bool writePDF(const QString& path);
+    void removeEntry(const CompareEntry& entry);
+    void clearAll();
+
+    /// The paper of the default printer, else the one the locale uses (Letter where it measures in
+    /// inches, A4 elsewhere), in points.
+    static QSizeF defaultPaperSize();
+    /// Portrait for one or two apps, landscape for more, whatever the paper's own orientation.
+    static QSizeF pageSize(std::size_t entryCount, QSizeF paper);
+    /// The comparison as PDF bytes, with the icons `images` holds; nothing when nothing could be drawn.
+    static std::optional<QByteArray> pdfDocument(const std::vector<CompareEntry>& entries,
+                                                 const ComparePurchases& purchases, QSizeF paper, Date exportedAt,
+                                                 ImageLoader& images);
+
+    ContentUnavailableView& unavailableView() const { return *m_unavailable; }
+
+    QPushButton& exportButton() const { return *m_export; }
+
+    QPushButton& clearButton() const { return *m_clear; }
+
+    CompareTable* table() const { return m_table; }
+
+    QLabel& subtitleLabel() const { return *m_subtitle; }
+
+    /// The paper used by exports; the default paper unless set.
+    void setPaperSize(QSizeF paper) { m_paper = paper; }
+
+signals:
+    /// The table was rebuilt or the loading changed.
+    void shownChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void showState();
+    void startLoading();
+    QCoro::Task<> load(KeyedTask::Ticket ticket);
+    QCoro::Task<> refreshEntries(KeyedTask::Ticket ticket);
+    QCoro::Task<> loadPurchases(KeyedTask::Ticket ticket);
+    void showExportError(const QString& path);
+
+    PageContext m_context;
+    QThreadPool m_pool;
+    KeyedTask m_task;
+    ComparePurchases m_purchases;
+    bool m_isLoadingPurchases = false;
+    std::uint64_t m_loadingGeneration = 0;
+    std::optional<QSizeF> m_paper;
+
+    QLabel* m_subtitle;
+    QPushButton* m_export;
+    QPushButton* m_clear;
+    QStackedWidget* m_content;
+    ContentUnavailableView* m_unavailable;
+    QScrollArea* m_scroll;
+    CompareTable* m_table = nullptr;
+};
+
+} // namespace korvane

@@ -1,0 +1,401 @@
+#include "views/deals/DealsPage.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/DealsService.h"
+#include "app/MyAppsActions.h"
+#include "app/PriceSeedService.h"
+#include "app/SharedClients.h"
+#include "app/WatchlistActions.h"
+#include "components/AppContextMenu.h"
+#include "components/AppResultsView.h"
+#include "components/ContentUnavailableView.h"
+#include "components/FilterBar.h"
+#include "components/IconTable.h"
+#include "components/RecordListLayout.h"
+#include "components/Theme.h"
+#include "platform/SettingsKeys.h"
+#include "views/charts/ChartsListing.h"
+#include "views/deals/BorrowedBanner.h"
+#include "views/deals/DealRowDelegate.h"
+#include "views/deals/DealsModel.h"
+#include "views/deals/DealsToolbar.h"
+#include "views/shell/PageNavigation.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+DealsLoader::Collaborators loaderParts(const PageContext& context)
+{
+    SharedClients& clients = context.clients;
+    return {context.appState,   context.deals,   context.priceSeed, clients.itunes,
+            *clients.dataStore, clients.catalog, clients.ratings};
+}
+
+} // namespace
+
+DealsPage::DealsPage(const PageContext& context, QWidget* parent)
+    : Page(parent)
+    , m_context(context)
+    , m_loader(loaderParts(context))
+    , m_owned(AppResultsView::ownedIdsQuery(context.storeWorker, this))
+    , m_watched(new WatchedKeys(context.storeWorker, this))
+    , m_ownedKeys(new OwnedKeys(context.storeWorker, this))
+    , m_model(new DealsModel(context.images, this))
+{
+    setObjectName(QStringLiteral("dealsPage"));
+    setWindowTitle(title());
+
+    QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
+    QHBoxLayout* bar = RecordListLayout::headerBar(titles);
+    m_toolbar = new DealsToolbar(m_context.appState, this);
+    connect(m_toolbar, &DealsToolbar::queryChanged, this, [this](const QString& text) {
+        m_query = text;
+        showDeals();
+    });
+    connect(m_toolbar, &DealsToolbar::scanRequested, this, &DealsPage::scanDeals);
+    connect(m_toolbar, &DealsToolbar::platformChosen, this, &DealsPage::setDealPlatform);
+    connect(m_toolbar, &DealsToolbar::sortChosen, this, &DealsPage::setDealSort);
+    bar->addWidget(m_toolbar);
+
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_filterBar = new FilterBar(m_context.appState, body);
+    connect(m_filterBar, &FilterBar::filtersChanged, this, &DealsPage::setFilters);
+    column->addWidget(m_filterBar);
+    column->addWidget(RecordListLayout::divider(body));
+    m_content = new QStackedWidget(body);
+    m_unavailable = new ContentUnavailableView(m_content);
+    m_unavailable->setObjectName(QStringLiteral("dealsUnavailable"));
+    m_content->addWidget(m_unavailable);
+    m_content->addWidget(makeListArea());
+    column->addWidget(m_content, 1);
+    RecordListLayout::pageColumn(*this, bar, body);
+
+    connect(&m_loader, &DealsLoader::changed, this, &DealsPage::showDeals);
+    connect(m_owned, &LiveQueryBase::changed, this, &DealsPage::showDeals);
+    AppState& state = m_context.appState;
+    connect(&state, &AppState::countryChanged, this, &DealsPage::showDeals);
+    connect(&state, &AppState::platformChanged, this, &DealsPage::showDeals);
+    connect(&state.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(SettingsKeys::dealPlatform.key) || key == QLatin1String(SettingsKeys::dealSort.key)) {
+            showDeals();
+        }
+    });
+    DealsService& deals = m_context.deals;
+    for (auto signal :
+         {&DealsService::isScanningChanged, &DealsService::scanProgressChanged, &DealsService::lastScanChanged,
+          &DealsService::lastScanSummaryChanged, &DealsService::knownCountChanged}) {
+        connect(&deals, signal, this, &DealsPage::showDeals);
+    }
+    PriceSeedService& seeds = m_context.priceSeed;
+    connect(&seeds, &PriceSeedService::publishedStorefrontsChanged, this, &DealsPage::showDeals);
+    connect(&seeds, &PriceSeedService::lastImportChanged, this, &DealsPage::showDeals);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState now) {
+        if (now == Qt::ApplicationActive) {
+            m_loader.refreshAfterActivation();
+        }
+    });
+    showDeals();
+}
+
+QWidget* DealsPage::makeListArea()
+{
+    m_listArea = new QWidget(m_content);
+    auto* column = new QVBoxLayout(m_listArea);
+    column->setContentsMargins(16, 16, 16, 0);
+    column->setSpacing(8);
+
+    m_banner = new BorrowedBanner(m_listArea);
+    connect(m_banner, &BorrowedBanner::backClicked, this, [this] { m_loader.returnToCurrentStorefront(); });
+    m_banner->hide();
+    column->addWidget(m_banner);
+
+    m_list = new QListView(m_listArea);
+    m_list->setObjectName(QStringLiteral("dealsList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new DealRowDelegate(m_list));
+    m_list->setMouseTracking(true);
+    m_list->setUniformItemSizes(false);
+    QWidget* inset = RecordListLayout::insetList(*m_list, tr("Deals"));
+    inset->layout()->setContentsMargins(0, 0, 0, 0);
+    m_list->installEventFilter(this);
+    connect(m_list, &QListView::clicked, this, &DealsPage::openRow);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        showRowMenu(m_list->indexAt(position), m_list->viewport()->mapToGlobal(position));
+    });
+    column->addWidget(inset, 1);
+    return m_listArea;
+}
+
+void DealsPage::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    m_loader.start();
+}
+
+std::string DealsPage::storedText(const SettingsKeys::Setting<const char*>& setting) const
+{
+    return m_context.appState.defaults().defaults().string(setting.key).value_or(setting.fallback);
+}
+
+DealPlatform DealsPage::dealPlatform() const
+{
+    return storedDealPlatform(storedText(SettingsKeys::dealPlatform));
+}
+
+void DealsPage::setDealPlatform(DealPlatform platform)
+{
+    m_context.appState.defaults().set(SettingsKeys::dealPlatform.key, std::string(rawValue(platform)));
+    showDeals();
+}
+
+DealSort DealsPage::dealSort() const
+{
+    return storedDealSort(storedText(SettingsKeys::dealSort));
+}
+
+void DealsPage::setDealSort(DealSort sort)
+{
+    m_context.appState.defaults().set(SettingsKeys::dealSort.key, std::string(rawValue(sort)));
+    showDeals();
+}
+
+void DealsPage::setQuery(const QString& query)
+{
+    // The field announces the change, which shows it.
+    m_toolbar->searchField().setText(query);
+}
+
+void DealsPage::setFilters(const AppFilters& filters)
+{
+    m_filters = filters;
+    showDeals();
+}
+
+void DealsPage::scanDeals()
+{
+    m_loader.scan();
+}
+
+void DealsPage::borrowStorefront(const std::string& code)
+{
+    m_loader.borrow(code);
+}
+
+std::vector<Deal> DealsPage::filtered() const
+{
+    DealsNarrowing narrowing;
+    narrowing.platform = dealPlatform();
+    narrowing.filters = m_filters;
+    narrowing.ownedIds = &m_owned->rows();
+    narrowing.query = m_query;
+    narrowing.macNativeIds = &m_loader.macNativeIds();
+    narrowing.macNativeKnown = m_loader.macNativeKnown();
+    return DealsListing::narrowed(m_loader.deals(), narrowing);
+}
+
+std::optional<std::string> DealsPage::suggestedStorefront() const
+{
+    return DealsListing::suggestedStorefront(m_context.priceSeed.publishedStorefronts(), m_context.appState.country());
+}
+
+QString DealsPage::subtitle() const
+{
+    const DealsService& service = m_context.deals;
+    DealsListing::SubtitleInput input;
+    input.scanProgress = service.scanProgress();
+    input.total = m_loader.deals().size();
+    input.shown = filtered().size();
+    input.lastScanSummary = service.lastScanSummary();
+    input.lastScan = service.lastScan();
+    const auto& borrowed = m_loader.borrowedFrom();
+    input.storefront = borrowed ? DealsListing::storefrontName(*borrowed)
+                                : DealsListing::currentStorefrontName(m_context.appState.country());
+    return DealsListing::subtitle(input);
+}
+
+void DealsPage::showDeals()
+{
+    const std::vector<Deal> shown = filtered();
+    const auto& deals = m_loader.deals();
+    const DealPlatform platform = dealPlatform();
+    std::optional<Platform> osPlatform;
+    if (platform == DealPlatform::mac) {
+        osPlatform = Platform::mac;
+    } else if (platform == DealPlatform::phone) {
+        osPlatform = Platform::iphone;
+    }
+    m_filterBar->setOsPlatform(osPlatform);
+    m_filterBar->setFilters(m_filters);
+    m_filterBar->setCounts(static_cast<std::int64_t>(shown.size()), static_cast<std::int64_t>(deals.size()));
+    std::vector<ITunesApp> apps;
+    apps.reserve(deals.size());
+    for (const Deal& deal : deals) {
+        apps.push_back(deal.app);
+    }
+    m_filterBar->setAvailableGenres(ChartsListing::availableGenres(apps));
+    m_filterBar->setEnriching(false);
+    showState(shown);
+    showToolbar();
+}
+
+void DealsPage::showState(const std::vector<Deal>& shown)
+{
+    DealsStateInput input;
+    input.total = m_loader.deals().size();
+    input.shown = shown.size();
+    input.query = DealsListing::trimmed(m_query);
+    input.platform = dealPlatform();
+    input.hasLoaded = m_loader.hasLoaded();
+    input.isCheckingCloud = m_loader.isCheckingCloud();
+    input.hasSuggestion = suggestedStorefront().has_value();
+    input.isBorrowing = m_loader.borrowedFrom().has_value();
+    m_state = DealsListing::state(input);
+    if (m_state != DealsState::list) {
+        showUnavailable();
+        m_content->setCurrentWidget(m_unavailable);
+        return;
+    }
+    const DealSort sort = dealSort();
+    m_model->setSections(DealsListing::goneFree(shown, sort), DealsListing::priceDrops(shown, sort));
+    const auto& borrowed = m_loader.borrowedFrom();
+    m_banner->setVisible(borrowed.has_value());
+    if (borrowed) {
+        m_banner->setText(DealsListing::bannerText(*borrowed, m_context.appState.country()));
+    }
+    m_content->setCurrentWidget(m_listArea);
+}
+
+void DealsPage::showUnavailable()
+{
+    const std::size_t total = m_loader.deals().size();
+    const bool scanning = m_context.deals.isScanning();
+    const QString current = DealsListing::currentStorefrontName(m_context.appState.country());
+    ContentUnavailableView& view = *m_unavailable;
+    view.clearActions();
+    switch (m_state) {
+    case DealsState::noMatches:
+        view.setSymbol(QStringLiteral("magnifyingglass"));
+        view.setTitle(tr("No Matches"));
+        view.setDescription(DealsListing::noMatchesDescription(total, DealsListing::trimmed(m_query)));
+        addStateAction(tr("Clear Search"), true, [this] { setQuery(QString()); });
+        break;
+    case DealsState::noneForPlatform: {
+        const DealPlatform platform = dealPlatform();
+        view.setSymbol(QString::fromUtf8(symbolName(platform)));
+        view.setTitle(DealsListing::noneForPlatformTitle(platform));
+        view.setDescription(DealsListing::noneForPlatformDescription(platform, total));
+        addStateAction(tr("Show All Platforms"), true, [this] { setDealPlatform(DealPlatform::all); });
+        break;
+    }
+    case DealsState::checking:
+        view.setSymbol(QStringLiteral("arrow.down.circle"));
+        view.setTitle(tr("Checking for Deals"));
+        view.setDescription(tr("Looking for prices recorded since you were last here."));
+        break;
+    case DealsState::notCollected: {
+        const std::string suggested = suggestedStorefront().value_or(std::string());
+        const QString suggestedName = DealsListing::storefrontName(suggested);
+        view.setSymbol(QStringLiteral("globe"));
+        view.setTitle(DealsListing::notCollectedTitle(current));
+        view.setDescription(DealsListing::notCollectedDescription(m_context.priceSeed.publishedStorefronts().size(),
+                                                                  current, suggestedName));
+        addStateAction(tr("Show %1 Deals").arg(suggestedName), true,
+                       [this, suggested] { borrowStorefront(suggested); });
+        addStateAction(tr("Scan %1").arg(current), false, [this] { scanDeals(); })->setEnabled(!scanning);
+        break;
+    }
+    case DealsState::noDealsYet: {
+        const auto& seed = m_context.priceSeed.lastImport();
+        view.setSymbol(QStringLiteral("tag"));
+        view.setTitle(tr("No Deals Yet"));
+        view.setDescription(
+            DealsListing::emptyExplanation(m_context.deals.knownCount(), seed ? seed->generatedAt : std::nullopt));
+        addStateAction(tr("Scan for Deals"), false, [this] { scanDeals(); })->setEnabled(!scanning);
+        break;
+    }
+    case DealsState::list:
+        break;
+    }
+}
+
+QPushButton* DealsPage::addStateAction(const QString& text, bool prominent, std::function<void()> action)
+{
+    auto* button = new QPushButton(text);
+    button->setDefault(prominent);
+    connect(button, &QPushButton::clicked, this, std::move(action));
+    m_unavailable->addAction(button);
+    return button;
+}
+
+QList<QPushButton*> DealsPage::stateActions() const
+{
+    return m_unavailable->findChildren<QPushButton*>();
+}
+
+void DealsPage::showToolbar()
+{
+    m_toolbar->showState(m_context.deals.isScanning(), dealPlatform(), storedText(SettingsKeys::dealSort));
+    m_subtitle->setText(subtitle());
+}
+
+void DealsPage::openRow(const QModelIndex& index)
+{
+    if (!index.isValid() || index.data(DealsModel::IsHeaderRole).toBool()) {
+        return;
+    }
+    openFromPage(*this, m_context.appState, m_model->record(index.row()).deal.app);
+}
+
+void DealsPage::showRowMenu(const QModelIndex& index, const QPoint& globalPosition)
+{
+    if (!index.isValid() || index.data(DealsModel::IsHeaderRole).toBool()) {
+        return;
+    }
+    QMenu* menu = makeRowMenu(m_model->record(index.row()).deal, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPosition);
+}
+
+QMenu* DealsPage::makeRowMenu(const Deal& deal, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
+    AppContextMenu::followOwned(actions, *m_ownedKeys);
+    AppContextMenu::addItems(*menu, deal.app, m_context.appState, actions);
+    return menu;
+}
+
+bool DealsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = m_list->currentIndex();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && current.isValid()) {
+            openRow(current);
+            return true;
+        }
+        if (key->key() == Qt::Key_Menu && current.isValid()) {
+            showRowMenu(current, m_list->viewport()->mapToGlobal(m_list->visualRect(current).center()));
+            return true;
+        }
+    }
+    return Page::eventFilter(watched, event);
+}
+
+} // namespace korvane

@@ -1,0 +1,151 @@
+#include "views/detail/loaders/DetailLoaders.h"
+
+#include "app/AppState.h"
+#include "app/Handoff.h"
+#include "models/ChartType.h"
+#include "views/detail/AppDetailState.h"
+
+#include <QPointer>
+
+namespace korvane {
+
+DetailLoaders::DetailLoaders(AppDetailState& state, DetailSources sources, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_sources(std::move(sources))
+{}
+
+void DetailLoaders::attach(DetailTaskRunner& runner)
+{
+    runner.setLoader(DetailTask::history, [this](CancelToken cancel) { return loadPriceHistory(std::move(cancel)); });
+    runner.setLoader(DetailTask::enrichment, [this](CancelToken cancel) { return loadEnrichment(std::move(cancel)); });
+    runner.setLoader(DetailTask::stories,
+                     [this](CancelToken cancel) { return loadEditorialStories(std::move(cancel)); });
+}
+
+std::vector<RankPointData> DetailLoaders::dailyRanks(const DetailSources& sources, std::int64_t trackId,
+                                                     Platform platform, const std::string& country)
+{
+    // Genre 0 is the whole chart, as the chart recorder keys it.
+    for (ChartType chart : {ChartType::topFree, ChartType::topPaid}) {
+        const std::string key =
+            "chart-" + std::string(rawValue(platform)) + "-" + std::string(rawValue(chart)) + "-" + country + "-0";
+        const auto positions = sources.chartPositions(trackId, key);
+        if (positions.empty()) {
+            continue;
+        }
+        std::vector<RankPointData> points;
+        for (const auto& stored : positions) {
+            points.push_back({stored.day, stored.position, std::string(rawValue(chart)), std::nullopt});
+        }
+        return points;
+    }
+    return {};
+}
+
+QCoro::Task<DetailTaskRunner::Change> DetailLoaders::loadPriceHistory(CancelToken)
+{
+    struct Histories
+    {
+        std::vector<PricePointData> prices;
+        std::map<std::string, double> previousPurchasePrices;
+        std::vector<RankPointData> ranks;
+        std::vector<RankPointData> daily;
+    };
+
+    const DetailSources sources = m_sources;
+    const std::int64_t trackId = m_state.app().trackId;
+    const std::string country = m_state.country();
+    const Platform platform = m_state.platform();
+    const auto read = [sources, trackId, country, platform] {
+        sources.markViewed(trackId, country);
+        return Histories{sources.priceHistory(trackId, country), sources.purchasePriceHistory(trackId, country),
+                         sources.rankHistory(trackId, country), dailyRanks(sources, trackId, platform, country)};
+    };
+    auto handoff = attemptOnWorker(this, *m_sources.pool, read);
+    auto result = co_await handoff;
+    // Opening a page counts as a view whatever came of the reads.
+    AppState& appState = m_state.appState();
+    appState.setHistoryRevision(appState.historyRevision() + 1);
+    auto histories = std::make_shared<Histories>(result.value.value_or(Histories{}));
+    QPointer<AppDetailState> state(&m_state);
+    co_return [state, histories] {
+        if (state) {
+            state->setPriceHistory(std::move(histories->prices), std::move(histories->previousPurchasePrices));
+            state->setRankHistory(std::move(histories->ranks));
+            state->setSnapshotRanks(std::move(histories->daily));
+        }
+    };
+}
+
+QCoro::Task<DetailTaskRunner::Change> DetailLoaders::loadEnrichment(CancelToken cancel)
+{
+    struct Found
+    {
+        AppEnrichment enrichment;
+        std::optional<std::vector<RankPointData>> ranks;
+    };
+
+    const DetailSources sources = m_sources;
+    const std::int64_t trackId = m_state.app().trackId;
+    const std::string country = m_state.country();
+    const Platform platform = m_state.platform();
+    const auto read = [sources, trackId, country, platform, cancel] {
+        Found found;
+        try {
+            found.enrichment = sources.enrichment(trackId, platform, country, cancel);
+        } catch (const std::exception&) {
+            // A catalog that cannot be read leaves the empty enrichment.
+        }
+        if (found.enrichment.chartPosition) {
+            try {
+                sources.recordRankPoints(*found.enrichment.chartPosition, trackId, country, Date::now());
+            } catch (const std::exception&) {
+            }
+            found.ranks = sources.rankHistory(trackId, country);
+        }
+        return found;
+    };
+    auto handoff = attemptOnWorker(this, *m_sources.pool, read);
+    auto result = co_await handoff;
+    auto found = std::make_shared<Found>(result.value.value_or(Found{}));
+    QPointer<AppDetailState> state(&m_state);
+    co_return [state, found] {
+        if (!state) {
+            return;
+        }
+        state->setEnrichment(std::move(found->enrichment));
+        if (found->ranks) {
+            state->setRankHistory(std::move(*found->ranks));
+        }
+    };
+}
+
+QCoro::Task<DetailTaskRunner::Change> DetailLoaders::loadEditorialStories(CancelToken cancel)
+{
+    QPointer<AppDetailState> state(&m_state);
+    const std::vector<std::string> ids = m_state.enrichment().editorialStoryIds;
+    if (!m_state.isVisible(DetailSection::featuredIn) || ids.empty()) {
+        co_return [state] {
+            if (state) {
+                state->setEditorialStories({});
+            }
+        };
+    }
+    const DetailSources sources = m_sources;
+    const std::string country = m_state.country();
+    const Platform platform = m_state.platform();
+    const auto read = [sources, ids, platform, country, cancel] {
+        return sources.editorialStories(ids, platform, country, cancel);
+    };
+    auto handoff = attemptOnWorker(this, *m_sources.pool, read);
+    auto result = co_await handoff;
+    auto stories = std::make_shared<std::vector<EditorialStory>>(result.value.value_or(std::vector<EditorialStory>()));
+    co_return [state, stories] {
+        if (state) {
+            state->setEditorialStories(std::move(*stories));
+        }
+    };
+}
+
+} // namespace korvane

@@ -1,0 +1,130 @@
+#include "views/detail/loaders/DetailLookupLoaders.h"
+
+#include "app/Handoff.h"
+#include "views/detail/AppDetailState.h"
+
+#include <QPointer>
+
+namespace korvane {
+
+DetailLookupLoaders::DetailLookupLoaders(AppDetailState& state, DetailSources sources, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_sources(std::move(sources))
+{}
+
+void DetailLookupLoaders::attach(DetailTaskRunner& runner)
+{
+    runner.setLoader(DetailTask::lookup, [this](CancelToken cancel) { return lookUpApp(std::move(cancel)); });
+    runner.setLoader(DetailTask::screenshots,
+                     [this](CancelToken cancel) { return loadScrapedScreenshots(std::move(cancel)); });
+    runner.setLoader(DetailTask::promotionalText,
+                     [this](CancelToken cancel) { return loadPromotionalText(std::move(cancel)); });
+}
+
+QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::lookUpApp(CancelToken cancel)
+{
+    if (!m_state.needsLookup()) {
+        co_return {};
+    }
+    const DetailSources sources = m_sources;
+    const std::string country = m_state.country();
+    const auto lookUp = [sources, trackId = m_state.providedApp().trackId, country, cancel] {
+        return sources.lookup({trackId}, country, cancel);
+    };
+    auto lookingUp = attemptOnWorker(this, *m_sources.pool, lookUp);
+    const auto found = co_await lookingUp;
+    if (!found.value || found.value->empty() || cancel.isCancelled()) {
+        co_return {};
+    }
+    // The fresh record stands as returned; the page shows it at once.
+    const ITunesApp fresh = found.value->front();
+    m_state.setLookedUp(fresh);
+    const auto flag = [sources, fresh, country, cancel] {
+        sources.recordApps({fresh}, country);
+        return sources.flags({fresh.trackId}, fresh.kind == std::optional<std::string>("mac-software"), country,
+                             cancel);
+    };
+    auto flagging = attemptOnWorker(this, *m_sources.pool, flag);
+    const auto flags = co_await flagging;
+    if (!flags.value || cancel.isCancelled()) {
+        co_return {};
+    }
+    const auto own = flags.value->find(fresh.trackId);
+    if (own == flags.value->end()) {
+        co_return {};
+    }
+    if (m_state.lookedUp()) {
+        ITunesApp flagged = *m_state.lookedUp();
+        flagged.apply(own->second);
+        m_state.setLookedUp(std::move(flagged));
+    }
+    const auto record = [sources, recorded = std::map<std::int64_t, AppFlags>{*own}, country] {
+        sources.recordFlags(recorded, country);
+    };
+    auto recording = attemptOnWorker(this, *m_sources.pool, record);
+    co_await recording;
+    co_return {};
+}
+
+QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::loadScrapedScreenshots(CancelToken cancel)
+{
+    const Platform platform = m_state.platform();
+    if (!m_state.isVisible(DetailSection::screenshots) || !m_state.app().screenshotURLs(platform).empty()) {
+        co_return {};
+    }
+    if (m_state.scrapedScreenshots()) {
+        m_state.setScrapedScreenshots(std::nullopt);
+    }
+    const DetailSources sources = m_sources;
+    const auto read = [sources, trackId = m_state.app().trackId, country = m_state.country(), cancel] {
+        try {
+            return sources.productPage(trackId, country, cancel).screenshots;
+        } catch (const std::exception&) {
+            // A page that cannot be read has no screenshots; the section stops waiting.
+            return std::vector<std::string>();
+        }
+    };
+    auto reading = attemptOnWorker(this, *m_sources.pool, read);
+    const auto urls = co_await reading;
+    QPointer<AppDetailState> state(&m_state);
+    co_return [state, urls = urls.value.value_or(std::vector<std::string>())] {
+        if (state) {
+            state->setScrapedScreenshots(urls);
+        }
+    };
+}
+
+QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::loadPromotionalText(CancelToken cancel)
+{
+    if (m_state.promotionalText()) {
+        m_state.setPromotionalText(std::nullopt);
+    }
+    const std::optional<std::string> description = m_state.app().description;
+    if (!description || description->empty()) {
+        co_return {};
+    }
+    const DetailSources sources = m_sources;
+    const auto read = [sources, trackId = m_state.app().trackId, country = m_state.country(), description, cancel] {
+        StoreScraper::ProductPage page;
+        try {
+            page = sources.productPage(trackId, country, cancel);
+        } catch (const std::exception&) {
+            // A page that cannot be read shows no text before the description.
+        }
+        return StoreScraper::textBeforeDescription(page.descriptionBlock, description);
+    };
+    auto reading = attemptOnWorker(this, *m_sources.pool, read);
+    const auto text = co_await reading;
+    if (cancel.isCancelled()) {
+        co_return {};
+    }
+    QPointer<AppDetailState> state(&m_state);
+    co_return [state, text = text.value.value_or(std::nullopt)] {
+        if (state) {
+            state->setPromotionalText(text);
+        }
+    };
+}
+
+} // namespace korvane

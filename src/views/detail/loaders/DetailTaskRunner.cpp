@@ -1,0 +1,67 @@
+#include "views/detail/loaders/DetailTaskRunner.h"
+
+namespace korvane {
+
+namespace {
+
+std::size_t indexOf(DetailTask task)
+{
+    return static_cast<std::size_t>(task);
+}
+
+} // namespace
+
+DetailTaskRunner::DetailTaskRunner(AppDetailState& state, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+{
+    connect(&state, &AppDetailState::changed, this, [this] {
+        if (m_running) {
+            startChanged();
+        }
+    });
+}
+
+void DetailTaskRunner::setLoader(DetailTask task, Loader loader)
+{
+    m_loaders[indexOf(task)] = std::move(loader);
+}
+
+void DetailTaskRunner::start()
+{
+    m_running = true;
+    startChanged();
+}
+
+void DetailTaskRunner::stop()
+{
+    m_running = false;
+    for (KeyedTask& task : m_tasks) {
+        task.cancel();
+    }
+}
+
+QString DetailTaskRunner::startedKey(DetailTask task) const
+{
+    return m_tasks[indexOf(task)].key();
+}
+
+// Starts each task whose key is not the one it runs for; the others go on undisturbed.
+void DetailTaskRunner::startChanged()
+{
+    for (DetailTask task : kAllDetailTasks) {
+        const Loader& loader = m_loaders[indexOf(task)];
+        if (!loader) {
+            continue;
+        }
+        m_tasks[indexOf(task)].run(
+            m_state.taskKey(task), [loader](CancelToken cancel) { return loader(std::move(cancel)); },
+            [](const Change& change) {
+                if (change) {
+                    change();
+                }
+            });
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,38 @@
+#include "views/detail/sections/BundlesSection.h"
+
+#include "app/PageContext.h"
+#include "components/Theme.h"
+#include "views/detail/AppDetailState.h"
+#include "views/developer/BundleSection.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+BundlesSection::BundlesSection(AppDetailState& state, const PageContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto* heading = new QLabel(tr("Also Included In"), this);
+    heading->setObjectName(QStringLiteral("bundlesTitle"));
+    heading->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
+    column->addWidget(heading);
+    m_bundles = new BundleSection(context.appState,
+                                  AppContextMenu::storeActions(context.storeWorker, *this, &context.collections),
+                                  context.images, this);
+    column->addWidget(m_bundles);
+    connect(&m_state, &AppDetailState::changed, this, &BundlesSection::showState);
+    showState();
+}
+
+void BundlesSection::showState()
+{
+    m_bundles->setBundles(m_state.bundles(), m_state.bundleMembers(), m_state.ownedTrackIds(), m_state.app().trackId,
+                          m_state.country());
+}
+
+} // namespace korvane

@@ -1,0 +1,54 @@
+#include "views/detail/sections/DescriptionSection.h"
+
+#include "components/ExpandableText.h"
+#include "views/detail/AppDetailState.h"
+#include "views/detail/DetailText.h"
+#include "views/detail/sections/PromotionalTextBlock.h"
+
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kDescriptionLines = 10;
+
+} // namespace
+
+DescriptionSection::DescriptionSection(AppDetailState& state, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_promotion(new PromotionalTextBlock(this))
+    , m_description(new ExpandableText(QString(), kDescriptionLines, this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(DetailText::headline(tr("Description"), this));
+    column->addWidget(m_promotion);
+    m_description->setObjectName(QStringLiteral("descriptionText"));
+    column->addWidget(m_description);
+    connect(&state, &AppDetailState::changed, this, &DescriptionSection::refresh);
+    refresh();
+}
+
+void DescriptionSection::refresh()
+{
+    const auto& description = m_state.app().description;
+    const bool shown = description && !description->empty();
+    setVisible(shown);
+    if (!shown) {
+        return;
+    }
+    const auto& promotion = m_state.promotionalText();
+    m_promotion->setVisible(promotion.has_value());
+    if (promotion) {
+        m_promotion->setText(QString::fromStdString(*promotion));
+    }
+    const QString text = QString::fromStdString(*description);
+    if (text != m_description->text()) {
+        m_description->setText(text);
+    }
+}
+
+} // namespace korvane

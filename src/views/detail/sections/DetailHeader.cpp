@@ -1,0 +1,319 @@
+#include "views/detail/sections/DetailHeader.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/PageContext.h"
+#include "components/AppArtwork.h"
+#include "components/CapsuleBadge.h"
+#include "components/EditorsChoiceBadge.h"
+#include "components/IconTable.h"
+#include "components/LinkButton.h"
+#include "components/MaintenanceBadge.h"
+#include "components/MonetizationBadge.h"
+#include "components/PlatformMismatchBadge.h"
+#include "components/PurchaseDetailsContext.h"
+#include "components/RatingStars.h"
+#include "components/TintedSymbol.h"
+#include "models/Storefront.h"
+#include "platform/MaintenanceSettings.h"
+#include "views/detail/AppDetailState.h"
+#include "views/detail/DetailText.h"
+#include "views/detail/sections/DetailSections.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace korvane {
+
+using Tone = DetailText::Tone;
+using Style = Theme::TextStyle;
+
+namespace {
+
+constexpr double kIconSize = 128;
+
+QFont headerTitleFont()
+{
+    QFont font = Theme::font(Style::body, QFont::DemiBold);
+    font.setPointSizeF(font.pointSizeF() * 1.55);
+    return font;
+}
+
+QHBoxLayout* row(int spacing)
+{
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(spacing);
+    return line;
+}
+
+QLabel* separator(QWidget* parent)
+{
+    return DetailText::label(QStringLiteral("·"), Style::caption, Tone::tertiary, parent);
+}
+
+} // namespace
+
+DetailHeader::DetailHeader(AppDetailState& state, const PageContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("detailHeader"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(20);
+    connect(&state, &AppDetailState::changed, this, &DetailHeader::refresh);
+    refresh();
+}
+
+std::optional<std::string> DetailHeader::developerName(const ITunesApp& app)
+{
+    return app.sellerName ? app.sellerName : app.artistName;
+}
+
+std::optional<std::string> DetailHeader::tagline(const ITunesApp& app, const AppEnrichment& enrichment)
+{
+    const std::optional<std::string> text = enrichment.tagline ? enrichment.tagline : app.tagline;
+    return text && !text->empty() ? text : std::nullopt;
+}
+
+std::optional<std::string> DetailHeader::editorialBadge(const ITunesApp& app, const AppEnrichment& enrichment)
+{
+    return enrichment.editorialBadge ? enrichment.editorialBadge : app.editorialBadge;
+}
+
+MonetizationModel DetailHeader::monetizationModel(const ITunesApp& app, const AppEnrichment& enrichment)
+{
+    if (!enrichment.inAppPurchases.empty()) {
+        const bool isFree = !app.price || *app.price == 0;
+        return korvane::monetizationModel(enrichment.inAppPurchases, isFree, app.trackName);
+    }
+    return korvane::monetizationModel(app);
+}
+
+ITunesApp DetailHeader::platformCheckedApp(const ITunesApp& app, const AppEnrichment& enrichment)
+{
+    ITunesApp checked = app;
+    if (!app.deviceFamilies && !enrichment.platform.deviceFamilies.empty()) {
+        checked.deviceFamilies = enrichment.platform.deviceFamilies;
+    }
+    return checked;
+}
+
+QString DetailHeader::storefrontName(const std::string& code)
+{
+    const auto& all = Storefront::all();
+    const auto found = std::find_if(all.begin(), all.end(), [&](const Storefront& row) { return row.code == code; });
+    return found != all.end() ? QString::fromStdString(found->name) : QString::fromStdString(code).toUpper();
+}
+
+QString DetailHeader::chartHelp(const ChartPosition& position, const std::string& country)
+{
+    return tr("%1 on the %2 storefront").arg(QString::fromStdString(position.chartName()), storefrontName(country));
+}
+
+std::optional<QUrl> DetailHeader::webLink(const std::optional<std::string>& text)
+{
+    if (!text) {
+        return std::nullopt;
+    }
+    const QUrl url(QString::fromStdString(*text), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+void DetailHeader::refresh()
+{
+    Shown shown{m_state.app(),
+                m_state.enrichment(),
+                m_state.isOwned(),
+                m_state.effectiveRating(),
+                m_state.showsMaintenanceRating(),
+                readDetailMaintenanceThresholds(m_state.appState().defaults().defaults()),
+                m_state.country(),
+                m_state.platform()};
+    if (m_shown == shown) {
+        return;
+    }
+    m_shown = std::move(shown);
+    build();
+}
+
+void DetailHeader::build()
+{
+    auto* outer = static_cast<QHBoxLayout*>(layout());
+    while (QLayoutItem* item = outer->takeAt(0)) {
+        retire(item->widget());
+        delete item;
+    }
+    m_maintenanceBadge = nullptr;
+    const Shown& shown = *m_shown;
+    auto* icon = new AppArtwork(AppArtwork::artworkUrl(shown.app), kIconSize, m_context.images, this);
+    icon->setObjectName(QStringLiteral("headerIcon"));
+    icon->setAccessibleName(tr("App icon"));
+    outer->addWidget(icon, 0, Qt::AlignTop);
+    outer->addWidget(identityColumn(shown), 1, Qt::AlignTop);
+    if (shown.enrichment.chartPosition) {
+        outer->addWidget(chartBadge(*shown.enrichment.chartPosition, shown.country), 0, Qt::AlignTop);
+    }
+}
+
+QWidget* DetailHeader::identityColumn(const Shown& shown)
+{
+    const ITunesApp& app = shown.app;
+    auto* identity = new QWidget(this);
+    identity->setObjectName(QStringLiteral("headerIdentity"));
+    auto* column = new QVBoxLayout(identity);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    auto* titleRow = row(8);
+    auto* name =
+        DetailText::label(QString::fromStdString(app.trackName), Style::body, Tone::primary, identity, QFont::DemiBold);
+    name->setObjectName(QStringLiteral("headerName"));
+    name->setFont(headerTitleFont());
+    name->setWordWrap(true);
+    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    titleRow->addWidget(name);
+    if (shown.isOwned) {
+        auto* owned = new CapsuleBadge(identity);
+        owned->setObjectName(QStringLiteral("inMyApps"));
+        CapsuleBadge::Look look;
+        look.tint = ViewTints::Tint::green;
+        look.washOpacity = 0;
+        look.padding = QMargins(0, 0, 0, 0);
+        owned->setLook(look);
+        owned->setSymbol(QStringLiteral("checkmark.circle.fill"));
+        owned->setText(tr("In My Apps"));
+        owned->setToolTip(tr("You already have this app"));
+        owned->setFocusPolicy(Qt::NoFocus);
+        titleRow->addWidget(owned);
+    }
+    titleRow->addStretch(1);
+    column->addLayout(titleRow);
+
+    if (const auto developer = developerName(app)) {
+        const QString developerText = QString::fromStdString(*developer);
+        if (app.artistId) {
+            auto* line = row(4);
+            auto* link = new LinkButton(developerText, identity);
+            link->setObjectName(QStringLiteral("developerLink"));
+            link->setFont(Theme::font(Style::title3));
+            link->setToolTip(tr("See all apps by %1").arg(developerText));
+            const std::int64_t artistId = *app.artistId;
+            connect(link, &QPushButton::clicked, this,
+                    [this, artistId, developerText] { emit developerRequested(artistId, developerText); });
+            line->addWidget(link);
+            auto* chevron = new QLabel(identity);
+            chevron->setPixmap(
+                tintedSymbol(QStringLiteral("chevron.right"), Theme::blue(palette()), 9, devicePixelRatioF()));
+            line->addWidget(chevron);
+            line->addStretch(1);
+            column->addLayout(line);
+        } else {
+            auto* plain = DetailText::label(developerText, Style::title3, Tone::secondary, identity);
+            plain->setObjectName(QStringLiteral("developerName"));
+            column->addWidget(plain);
+        }
+    }
+
+    if (const auto line = tagline(app, shown.enrichment)) {
+        auto* text = DetailText::label(QString::fromStdString(*line), Style::title3, Tone::secondary, identity);
+        text->setObjectName(QStringLiteral("headerTagline"));
+        text->setWordWrap(true);
+        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
+        column->addSpacing(1);
+        column->addWidget(text);
+    }
+
+    auto* ratingRow = row(10);
+    auto* stars = new RatingStars(shown.rating ? std::optional(shown.rating->value) : std::nullopt,
+                                  shown.rating ? std::optional(shown.rating->count) : std::nullopt, identity);
+    stars->setObjectName(QStringLiteral("headerRating"));
+    ratingRow->addWidget(stars);
+    for (const auto& [field, objectName] :
+         {std::pair{app.primaryGenreName, "headerGenre"}, std::pair{app.contentAdvisoryRating, "headerAdvisory"}}) {
+        if (field) {
+            ratingRow->addWidget(separator(identity));
+            auto* text = DetailText::label(QString::fromStdString(*field), Style::caption, Tone::secondary, identity);
+            text->setObjectName(QLatin1String(objectName));
+            ratingRow->addWidget(text);
+        }
+    }
+    ratingRow->addStretch(1);
+    column->addLayout(ratingRow);
+
+    auto* badges = row(8);
+    if (shown.showsMaintenance) {
+        m_maintenanceBadge =
+            new MaintenanceBadge(m_state.maintenanceHealth(), shown.enrichment.versions, app.currentVersionReleaseDate,
+                                 m_state.appState().defaults(), identity);
+        badges->addWidget(m_maintenanceBadge);
+    }
+    auto* monetization =
+        new MonetizationBadge(monetizationModel(app, shown.enrichment), app, shown.enrichment.inAppPurchases, true,
+                              true, PurchaseDetailsContext::from(m_context), identity);
+    monetization->setObjectName(QStringLiteral("monetizationBadge"));
+    badges->addWidget(monetization);
+    const auto badge = editorialBadge(app, shown.enrichment);
+    auto* editors =
+        new EditorsChoiceBadge(badge ? std::optional(QString::fromStdString(*badge)) : std::nullopt, false, identity);
+    editors->setObjectName(QStringLiteral("editorsChoiceBadge"));
+    badges->addWidget(editors);
+    auto* mismatch =
+        new PlatformMismatchBadge(platformCheckedApp(app, shown.enrichment), shown.platform, false, identity);
+    mismatch->setObjectName(QStringLiteral("platformMismatchBadge"));
+    badges->addWidget(mismatch);
+    badges->addStretch(1);
+    column->addSpacing(2);
+    column->addLayout(badges);
+    column->addSpacing(8);
+
+    auto* priceRow = row(12);
+    const bool isFree = !app.price || *app.price == 0;
+    auto* price = DetailText::label(QString::fromStdString(app.priceText()), Style::title3,
+                                    isFree ? Tone::success : Tone::primary, identity, QFont::DemiBold);
+    price->setObjectName(QStringLiteral("headerPrice"));
+    priceRow->addWidget(price);
+    if (const auto link = webLink(app.trackViewUrl)) {
+        auto* store = new QPushButton(iconForSymbol("arrow.up.forward.app"), tr("View in App Store"), identity);
+        store->setObjectName(QStringLiteral("viewInAppStore"));
+        store->setDefault(true);
+        store->setToolTip(link->toString());
+        connect(store, &QPushButton::clicked, this, [url = *link] { QDesktopServices::openUrl(url); });
+        priceRow->addWidget(store);
+    }
+    priceRow->addStretch(1);
+    column->addLayout(priceRow);
+    column->addStretch(1);
+    return identity;
+}
+
+QWidget* DetailHeader::chartBadge(const ChartPosition& position, const std::string& country)
+{
+    auto* badge = new CapsuleBadge(this);
+    badge->setObjectName(QStringLiteral("chartPositionBadge"));
+    CapsuleBadge::Look look;
+    look.tint = ViewTints::Tint::orange;
+    look.padding = QMargins(7, 2, 7, 2);
+    badge->setLook(look);
+    badge->setSymbol(QStringLiteral("chart.bar.fill"));
+    badge->setText(QString::fromStdString(position.rankText()));
+    badge->setToolTip(chartHelp(position, country));
+    badge->setAccessibleName(badge->toolTip());
+    if (const auto link = webLink(position.chartURL)) {
+        badge->setInteractive(true);
+        connect(badge, &QAbstractButton::clicked, this, [url = *link] { QDesktopServices::openUrl(url); });
+    } else {
+        badge->setFocusPolicy(Qt::NoFocus);
+    }
+    return badge;
+}
+
+} // namespace korvane

@@ -1,0 +1,122 @@
+#include "views/detail/sections/StorefrontComparisonSection.h"
+
+#include "components/LinkButton.h"
+#include "components/TintedSymbol.h"
+#include "views/detail/AppDetailState.h"
+#include "views/detail/DetailText.h"
+#include "views/detail/sections/StorefrontPriceGrid.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+using Tone = DetailText::Tone;
+using Style = Theme::TextStyle;
+
+StorefrontComparisonSection::StorefrontComparisonSection(AppDetailState& state, QWidget* parent)
+    : SectionCard(parent)
+    , m_state(state)
+{
+    connect(&state, &AppDetailState::changed, this, &StorefrontComparisonSection::refresh);
+    refresh();
+}
+
+QString StorefrontComparisonSection::introText()
+{
+    return tr("Apple prices apps differently by country. Check this app across %1 storefronts — it costs one "
+              "request each, so it runs only when you ask.")
+        .arg(kComparedStorefronts);
+}
+
+QString StorefrontComparisonSection::failureText()
+{
+    return tr("Couldn't compare storefronts: none of them answered. Try again.");
+}
+
+void StorefrontComparisonSection::refresh()
+{
+    std::optional<StorefrontComparison> comparison = m_state.comparison();
+    // A comparison that came back empty (the service was busy with another page's) is no result:
+    // the section offers the comparison again.
+    if (comparison && comparison->prices.empty()) {
+        comparison.reset();
+    }
+    Shown shown{std::move(comparison), m_state.isComparing(), m_state.comparisonProgress(), m_state.country(),
+                m_state.comparisonFailed()};
+    if (m_shown == shown) {
+        return;
+    }
+    m_shown = std::move(shown);
+    build();
+}
+
+void StorefrontComparisonSection::build()
+{
+    const bool hadFocus = content() && content()->isAncestorOf(focusWidget()) && focusWidget()->hasFocus();
+    auto* column = replaceContent();
+    QWidget* body = content();
+    const Shown& shown = *m_shown;
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(DetailText::headline(tr("Price by Storefront"), body));
+    header->addStretch(1);
+    if (shown.progress) {
+        auto* progress =
+            DetailText::label(QString::fromStdString(*shown.progress), Style::caption, Tone::secondary, body);
+        progress->setObjectName(QStringLiteral("comparisonProgress"));
+        header->addWidget(progress);
+    } else if (!shown.comparison) {
+        auto* compare = new LinkButton(tr("Compare Storefronts"), body);
+        compare->setObjectName(QStringLiteral("compareStorefronts"));
+        compare->setEnabled(!shown.isComparing);
+        connect(compare, &QPushButton::clicked, &m_state, &AppDetailState::requestComparison);
+        header->addWidget(compare);
+        if (hadFocus) {
+            compare->setFocus();
+        }
+    }
+    column->addLayout(header);
+
+    if (!shown.comparison) {
+        if (!shown.isComparing) {
+            if (shown.failed) {
+                auto* failure = DetailText::label(failureText(), Style::caption, Tone::failure, body);
+                failure->setObjectName(QStringLiteral("comparisonFailure"));
+                failure->setWordWrap(true);
+                column->addWidget(failure);
+            }
+            auto* intro = DetailText::label(introText(), Style::caption, Tone::secondary, body);
+            intro->setObjectName(QStringLiteral("comparisonIntro"));
+            intro->setWordWrap(true);
+            column->addWidget(intro);
+        }
+        return;
+    }
+    if (const auto saving = shown.comparison->summary()) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        const QColor green = FormText::color(palette(), Tone::success);
+        auto* symbol = new QLabel(body);
+        symbol->setPixmap(tintedSymbol(QStringLiteral("arrow.down.circle.fill"), green, 14, devicePixelRatioF()));
+        line->addWidget(symbol);
+        auto* text =
+            DetailText::label(QString::fromStdString(*saving), Style::caption, Tone::success, body, QFont::Medium);
+        text->setObjectName(QStringLiteral("comparisonSummary"));
+        line->addWidget(text);
+        line->addStretch(1);
+        column->addLayout(line);
+    }
+    auto* grid = new StorefrontPriceGrid(body);
+    grid->setComparison(*shown.comparison, shown.country);
+    column->addWidget(grid);
+    auto* note =
+        DetailText::label(tr("Prices are shown in each store's own currency and are not converted. “Cheapest” is "
+                             "only marked where storefronts share a currency."),
+                          Style::caption2, Tone::tertiary, body);
+    note->setObjectName(QStringLiteral("comparisonFootnote"));
+    note->setWordWrap(true);
+    column->addWidget(note);
+}
+
+} // namespace korvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/StorefrontComparison.h"
+#include "views/detail/sections/DetailSections.h"
+
+#include <optional>
+#include <string>
+
+namespace korvane {
+
+class AppDetailState;
+
+/// "Price by Storefront": on request, what the page's app costs in a fixed set of storefronts, each
+/// in its own currency, with the cheapest of a shared currency marked and the saving summed up. The
+/// comparison runs elsewhere; the section asks for it through the page's state and shows its
+/// progress and result.
+class StorefrontComparisonSection : public SectionCard
+{
+    Q_OBJECT
+
+public:
+    /// The number of storefronts the introduction promises.
+    static constexpr int kComparedStorefronts = 12;
+
+    explicit StorefrontComparisonSection(AppDetailState& state, QWidget* parent = nullptr);
+
+    /// The introduction shown before any comparison.
+    static QString introText();
+
+    /// Shown above the introduction when no storefront answered the last comparison.
+    static QString failureText();
+
+private:
+    struct Shown
+    {
+        std::optional<StorefrontComparison> comparison;
+        bool isComparing = false;
+        std::optional<std::string> progress;
+        std::string country;
+        bool failed = false;
+
+        bool operator==(const Shown&) const = default;
+    };
+
+    void refresh();
+    void build();
+
+    AppDetailState& m_state;
+    std::optional<Shown> m_shown;
+};
+
+} // namespace korvane

@@ -1,0 +1,132 @@
+#include "views/detail/sections/StorefrontPriceGrid.h"
+
+#include "components/Theme.h"
+#include "components/ViewTints.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kCellPaddingX = 6;
+constexpr int kCellPaddingY = 3;
+constexpr int kItemSpacing = 6;
+constexpr int kMinimumGap = 4;
+
+QFont priceFont(bool bold)
+{
+    QFont font = Theme::font(Theme::TextStyle::caption, bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+} // namespace
+
+StorefrontPriceGrid::StorefrontPriceGrid(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("storefrontPriceGrid"));
+    setAccessibleName(tr("Price by storefront"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+std::vector<StorefrontPriceGrid::Cell> StorefrontPriceGrid::cellsOf(const StorefrontComparison& comparison,
+                                                                    const std::string& pageCountry)
+{
+    std::vector<Cell> cells;
+    for (const StorefrontPrice& row : comparison.prices) {
+        cells.push_back({QString::fromStdString(row.storefront.flag), QString::fromStdString(row.storefront.name),
+                         QString::fromStdString(row.priceText()), comparison.isCheapest(row), row.isAvailable,
+                         row.storefront.code == pageCountry});
+    }
+    return cells;
+}
+
+void StorefrontPriceGrid::setComparison(const StorefrontComparison& comparison, const std::string& pageCountry)
+{
+    m_cells = cellsOf(comparison, pageCountry);
+    QStringList lines;
+    for (const Cell& cell : m_cells) {
+        lines << (cell.isCheapest ? tr("%1: %2 (cheapest)") : tr("%1: %2")).arg(cell.name, cell.price);
+    }
+    setAccessibleDescription(lines.join(QStringLiteral("; ")));
+    updateGeometry();
+    update();
+}
+
+int StorefrontPriceGrid::columnsFor(int width)
+{
+    return std::max(1, (width + kColumnSpacing) / (kMinimumColumnWidth + kColumnSpacing));
+}
+
+int StorefrontPriceGrid::rowHeight() const
+{
+    return QFontMetrics(priceFont(true)).height() + 2 * kCellPaddingY;
+}
+
+int StorefrontPriceGrid::heightForWidth(int width) const
+{
+    const int columns = columnsFor(width);
+    const int rows = (static_cast<int>(m_cells.size()) + columns - 1) / columns;
+    return rows == 0 ? 0 : rows * rowHeight() + (rows - 1) * kRowSpacing;
+}
+
+QSize StorefrontPriceGrid::sizeHint() const
+{
+    const int width = 3 * kMinimumColumnWidth + 2 * kColumnSpacing;
+    return {width, heightForWidth(width)};
+}
+
+QSize StorefrontPriceGrid::minimumSizeHint() const
+{
+    return {kMinimumColumnWidth, heightForWidth(kMinimumColumnWidth)};
+}
+
+void StorefrontPriceGrid::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& colours = palette();
+    const int columns = columnsFor(width());
+    const int cellWidth = (width() - (columns - 1) * kColumnSpacing) / columns;
+    const int height = rowHeight();
+    const QFont nameFont = Theme::font(Theme::TextStyle::caption);
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        const Cell& cell = m_cells[i];
+        const int column = static_cast<int>(i) % columns;
+        const int row = static_cast<int>(i) / columns;
+        const QRect box(column * (cellWidth + kColumnSpacing), row * (height + kRowSpacing), cellWidth, height);
+        if (cell.isPageStorefront) {
+            QPainterPath panel;
+            panel.addRoundedRect(QRectF(box), 5, 5);
+            painter.fillPath(panel, Theme::withOpacity(ViewTints::quaternaryFill(colours), 0.5));
+        }
+        const QRect inner = box.adjusted(kCellPaddingX, kCellPaddingY, -kCellPaddingX, -kCellPaddingY);
+
+        painter.setFont(nameFont);
+        painter.setPen(colours.color(QPalette::WindowText));
+        const int flagWidth = painter.fontMetrics().horizontalAdvance(cell.flag);
+        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, cell.flag);
+
+        const QFont price = priceFont(cell.isCheapest);
+        const int priceWidth = QFontMetrics(price).horizontalAdvance(cell.price);
+        const QColor priceColour = !cell.isAvailable ? ViewTints::tertiaryText(colours)
+                                   : cell.isCheapest ? ViewTints::color(ViewTints::Tint::green, colours)
+                                                     : colours.color(QPalette::WindowText);
+        painter.setFont(price);
+        painter.setPen(priceColour);
+        painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, cell.price);
+
+        const int nameLeft = inner.left() + flagWidth + kItemSpacing;
+        const int nameWidth = std::max(0, inner.right() - priceWidth - kMinimumGap - nameLeft);
+        painter.setFont(nameFont);
+        painter.setPen(cell.isPageStorefront ? colours.color(QPalette::WindowText) : ViewTints::secondaryText(colours));
+        const QString name = painter.fontMetrics().elidedText(cell.name, Qt::ElideRight, nameWidth);
+        painter.drawText(QRect(nameLeft, inner.top(), nameWidth, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         name);
+    }
+}
+
+} // namespace korvane

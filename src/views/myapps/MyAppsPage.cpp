@@ -1,0 +1,460 @@
+#include "views/myapps/MyAppsPage.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/DesktopTexts.h"
+#include "app/FileManager.h"
+#include "app/MyAppsActions.h"
+#include "app/MyAppsService.h"
+#include "app/StoreWorker.h"
+#include "app/WatchlistActions.h"
+#include "components/AppContextMenu.h"
+#include "components/ContentUnavailableView.h"
+#include "components/IconTable.h"
+#include "components/RecordListLayout.h"
+#include "components/SheetPresenter.h"
+#include "platform/ModelContext.h"
+#include "platform/SettingsKeys.h"
+#include "platform/UrlPolicy.h"
+#include "views/collections/AddAppsSheet.h"
+#include "views/myapps/MyAppsFilterBar.h"
+#include "views/myapps/MyAppsListing.h"
+#include "views/myapps/MyAppsModel.h"
+#include "views/myapps/MyAppsRowDelegate.h"
+#include "views/shell/PageNavigation.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace korvane {
+
+namespace {
+
+// A scan belongs to the service, not the page: it runs to its end, and its alert shows only while
+// the page that started it is still there.
+QCoro::Task<> runScan(MyAppsService& service, std::string country, QPointer<MyAppsPage> page)
+{
+    co_await service.scan(std::move(country));
+    if (page) {
+        page->showScanOutcome();
+    }
+}
+
+QToolButton* toolbarButton(const QString& text, std::string_view symbol, const QString& help, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setIcon(iconForSymbol(symbol));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setToolTip(help);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+MyAppsRow::Kind kindAt(const QModelIndex& index)
+{
+    return static_cast<MyAppsRow::Kind>(index.data(MyAppsModel::KindRole).toInt());
+}
+
+} // namespace
+
+MyAppsPage::MyAppsPage(const PageContext& context, QWidget* parent)
+    : Page(parent)
+    , m_context(context)
+    , m_owned(new LiveQuery<std::vector<OwnedApp>>(
+          context.storeWorker, modelNames<OwnedApp>(),
+          [](ModelContext& store) {
+              FetchDescriptor byName;
+              byName.sortBy = {{"name", true}};
+              return store.fetch<OwnedApp>(byName);
+          },
+          this))
+    , m_ownedKeys(new OwnedKeys(context.storeWorker, this))
+    , m_watched(new WatchedKeys(context.storeWorker, this))
+    , m_model(new MyAppsModel(context.images, this))
+{
+    setObjectName(QStringLiteral("myAppsPage"));
+    setWindowTitle(title());
+
+    QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
+    m_subtitle->setObjectName(QStringLiteral("myAppsStatus"));
+    auto* bar = RecordListLayout::headerBar(titles);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("myAppsSearch"));
+    m_search->setPlaceholderText(tr("Name, developer or bundle ID"));
+    m_search->setAccessibleName(tr("Search My Apps"));
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition);
+    // The field gives way before the status line does when the window is narrow.
+    m_search->setMinimumWidth(120);
+    m_search->setMaximumWidth(240);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { showList(); });
+    bar->addWidget(m_search);
+
+    m_add = toolbarButton(tr("Add App"), "plus",
+                          tr("Search the App Store and add apps you own, including iPhone and iPad apps"), this);
+    m_add->setObjectName(QStringLiteral("addApp"));
+    connect(m_add, &QToolButton::clicked, this, [this] { m_addSheet->present(); });
+    bar->addWidget(m_add);
+
+    m_scan = toolbarButton(tr("Scan Applications Folder"), "magnifyingglass.circle",
+                           DesktopTexts::text(DesktopTexts::kScanFolderHelp), this);
+    m_scan->setObjectName(QStringLiteral("scanApplicationsFolder"));
+    connect(m_scan, &QToolButton::clicked, this, &MyAppsPage::scanApplicationsFolder);
+    bar->addWidget(m_scan);
+    m_check = toolbarButton(
+        tr("Check for Updates"), "arrow.clockwise",
+        tr("Check the App Store for newer versions of your apps. My Apps also checks each time you open it."), this);
+    m_check->setObjectName(QStringLiteral("checkForUpdates"));
+    connect(m_check, &QToolButton::clicked, this, &MyAppsPage::checkForUpdates);
+    bar->addWidget(m_check);
+    m_activity = new QProgressBar(this);
+    m_activity->setRange(0, 0);
+    m_activity->setTextVisible(false);
+    m_activity->setFixedSize(48, 8);
+    m_activity->setAccessibleName(tr("Working"));
+    bar->addWidget(m_activity);
+
+    m_empty = new ContentUnavailableView;
+    m_empty->setObjectName(QStringLiteral("myAppsEmpty"));
+    m_empty->setSymbol(QStringLiteral("square.stack.3d.up"));
+    m_empty->setTitle(tr("No Apps Yet"));
+    m_empty->setDescription(tr("Scan your Applications folder to find apps you already own, or right-click any app in "
+                               "Korvane and choose \u201CAdd to My Apps\u201D."));
+    m_emptyScan = new QPushButton(tr("Scan Applications Folder…"));
+    m_emptyScan->setObjectName(QStringLiteral("emptyScan"));
+    connect(m_emptyScan, &QPushButton::clicked, this, &MyAppsPage::scanApplicationsFolder);
+    m_empty->addAction(m_emptyScan);
+
+    m_filterBar = new MyAppsFilterBar;
+    connect(m_filterBar, &MyAppsFilterBar::filtersChanged, this, &MyAppsPage::setFilters);
+    connect(m_filterBar, &MyAppsFilterBar::sortChanged, this, &MyAppsPage::setSort);
+    connect(m_filterBar, &MyAppsFilterBar::groupingChanged, this, [this](const QString& raw) {
+        m_context.appState.defaults().set(SettingsKeys::myAppsGrouping.key, raw.toStdString());
+    });
+
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("myAppsList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new MyAppsRowDelegate(m_list));
+    m_list->setUniformItemSizes(false);
+    // The cards take the list's width, laid out again as it changes (the scroll bar coming and going).
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
+    connect(m_list, &QListView::clicked, this, &MyAppsPage::openRow);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        showMenu(m_list->indexAt(position), m_list->viewport()->mapToGlobal(position), true);
+    });
+
+    m_noMatches = new ContentUnavailableView;
+    m_noMatches->setObjectName(QStringLiteral("myAppsNoMatches"));
+    m_noMatches->setSymbol(QStringLiteral("line.3.horizontal.decrease.circle"));
+    m_noMatches->setTitle(tr("No Matches"));
+    auto* clear = new QPushButton(tr("Clear"));
+    clear->setObjectName(QStringLiteral("clearMyAppsFilters"));
+    connect(clear, &QPushButton::clicked, this, [this] {
+        setFilters(OwnedFilters());
+        m_search->clear();
+    });
+    m_noMatches->addAction(clear);
+
+    m_listStack = new QStackedWidget;
+    QWidget* inset = RecordListLayout::insetList(*m_list, tr("My apps"));
+    // The list keeps its distance from the divider above it as well.
+    inset->layout()->setContentsMargins(16, 12, 16, 8);
+    m_listStack->addWidget(inset);
+    m_listStack->addWidget(m_noMatches);
+
+    m_listPage = new QWidget;
+    auto* column = new QVBoxLayout(m_listPage);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_filterBar);
+    column->addWidget(RecordListLayout::divider(m_listPage));
+    column->addWidget(m_listStack, 1);
+
+    m_content = new QStackedWidget;
+    m_content->addWidget(m_empty);
+    m_content->addWidget(m_listPage);
+    RecordListLayout::pageColumn(*this, bar, m_content);
+
+    // The sheet adds and removes through the store; the page follows with its live query.
+    m_addSheet = new SheetPresenter(
+        [this](std::function<void()> dismiss) -> QWidget* {
+            return new AddAppsSheet(m_context, AddDestination::myApps(), std::move(dismiss));
+        },
+        *this);
+
+    connect(m_owned, &LiveQueryBase::changed, this, &MyAppsPage::showOwned);
+    connect(&m_context.appState.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(SettingsKeys::myAppsGrouping.key)) {
+            showList();
+        }
+    });
+    MyAppsService& service = m_context.myApps;
+    for (auto signal : {&MyAppsService::isScanningChanged, &MyAppsService::progressChanged,
+                        &MyAppsService::isCheckingUpdatesChanged, &MyAppsService::lastUpdateCheckChanged}) {
+        connect(&service, signal, this, &MyAppsPage::updateToolbar);
+    }
+    showOwned();
+}
+
+MyAppsPage::~MyAppsPage() = default;
+
+bool MyAppsPage::focusSearchField()
+{
+    if (!m_search->isVisible()) {
+        return false;
+    }
+    m_search->setFocus(Qt::ShortcutFocusReason);
+    m_search->selectAll();
+    return true;
+}
+
+void MyAppsPage::scanApplicationsFolder()
+{
+    runScan(m_context.myApps, m_context.appState.country(), QPointer<MyAppsPage>(this));
+}
+
+void MyAppsPage::checkForUpdates()
+{
+    m_context.myApps.checkForUpdates();
+}
+
+void MyAppsPage::showScanOutcome()
+{
+    const MyAppsService& service = m_context.myApps;
+    QString title;
+    std::optional<QString> message;
+    if (service.lastSummary()) {
+        title = tr("Scan Complete");
+        message = MyAppsListing::scanSummary(service.lastSummary());
+    } else if (service.lastError()) {
+        title = tr("Couldn't Complete the Scan");
+        message = QString::fromStdString(*service.lastError());
+    } else {
+        return;
+    }
+    if (m_alert) {
+        m_alert->close();
+    }
+    m_alert = new QMessageBox(QMessageBox::NoIcon, title, title, QMessageBox::Ok, this);
+    m_alert->setObjectName(QStringLiteral("myAppsAlert"));
+    m_alert->setTextFormat(Qt::PlainText);
+    m_alert->setInformativeText(message.value_or(QString()));
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert->open();
+}
+
+const std::vector<OwnedApp>& MyAppsPage::ownedApps() const
+{
+    return m_owned->rows();
+}
+
+QString MyAppsPage::statusLine() const
+{
+    const MyAppsService& service = m_context.myApps;
+    return MyAppsListing::statusLine(ownedApps(),
+                                     {service.progress(), service.isCheckingUpdates(), service.lastUpdateCheck()});
+}
+
+void MyAppsPage::setFilters(const OwnedFilters& filters)
+{
+    m_filters = filters;
+    showList();
+}
+
+void MyAppsPage::setSort(OwnedSort sort)
+{
+    m_sort = sort;
+    showList();
+}
+
+void MyAppsPage::setSearch(const QString& text)
+{
+    m_search->setText(text);
+}
+
+QString MyAppsPage::shownContent() const
+{
+    if (m_content->currentWidget() == m_empty) {
+        return QStringLiteral("empty");
+    }
+    return m_listStack->currentWidget() == m_noMatches ? QStringLiteral("noMatches") : QStringLiteral("list");
+}
+
+std::string MyAppsPage::groupingRaw() const
+{
+    const auto& setting = SettingsKeys::myAppsGrouping;
+    return m_context.appState.defaults().defaults().string(setting.key).value_or(setting.fallback);
+}
+
+void MyAppsPage::showOwned()
+{
+    m_content->setCurrentWidget(ownedApps().empty() ? m_empty : m_listPage);
+    showList();
+}
+
+void MyAppsPage::showList()
+{
+    const auto& owned = ownedApps();
+    const QString search = m_search->text();
+    m_visible = MyAppsListing::visibleApps(owned, m_filters, search, m_sort);
+    const int updatable = MyAppsListing::updatableCount(owned);
+    const std::string grouping = groupingRaw();
+    std::optional<QString> banner;
+    if (MyAppsListing::showsBanner(updatable, m_filters, search)) {
+        banner = MyAppsListing::bannerText(updatable);
+    }
+    m_model->setRows(banner, MyAppsListing::rows(m_visible, MyAppsListing::grouping(grouping)));
+    m_filterBar->setValues(m_filters, m_sort, grouping, MyAppsListing::developers(owned), m_visible.size(),
+                           owned.size());
+    if (m_visible.empty()) {
+        m_noMatches->setDescription(MyAppsListing::noMatchesText(search, owned.size()));
+        m_listStack->setCurrentWidget(m_noMatches);
+    } else {
+        m_listStack->setCurrentIndex(0);
+    }
+    updateToolbar();
+}
+
+void MyAppsPage::updateToolbar()
+{
+    const MyAppsService& service = m_context.myApps;
+    const bool scanning = service.isScanning();
+    m_scan->setEnabled(!scanning);
+    m_emptyScan->setEnabled(!scanning);
+    m_check->setEnabled(!ownedApps().empty() && !scanning && !service.isCheckingUpdates());
+    m_activity->setVisible(scanning || service.isCheckingUpdates());
+    m_subtitle->setText(statusLine());
+}
+
+void MyAppsPage::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    // Every showing asks for an update check; the service turns it away while one runs.
+    if (!event->spontaneous()) {
+        checkForUpdates();
+    }
+}
+
+void MyAppsPage::openRow(const QModelIndex& index)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    switch (kindAt(index)) {
+    case MyAppsRow::Kind::banner: {
+        OwnedFilters changed = m_filters;
+        changed.status = OwnedFilters::StatusFilter::updates;
+        setFilters(changed);
+        break;
+    }
+    case MyAppsRow::Kind::app: {
+        // The record's own storefront and platform, not the ones chosen in the application now.
+        const OwnedApp& app = m_model->record(index.row()).app;
+        openFromPage(*this, m_context.appState, AppRef{app.trackId, app.country, app.platform(), app.name});
+        break;
+    }
+    case MyAppsRow::Kind::header:
+        break;
+    }
+}
+
+void MyAppsPage::showMenu(const QModelIndex& index, const QPoint& globalPosition, bool context)
+{
+    if (!index.isValid() || kindAt(index) != MyAppsRow::Kind::app) {
+        return;
+    }
+    const OwnedApp& app = m_model->record(index.row()).app;
+    QMenu* menu = context ? makeContextMenu(app, this) : makeRowMenu(app, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPosition);
+}
+
+void MyAppsPage::addRevealItems(QMenu& menu, const OwnedApp& app)
+{
+    if (!app.installedPath) {
+        return;
+    }
+    const std::string path = *app.installedPath;
+    menu.addAction(DesktopTexts::text(DesktopTexts::kShowInFileManager), this, [path] { FileManager::reveal(path); });
+    menu.addAction(tr("Open"), this,
+                   [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))); });
+    menu.addSeparator();
+}
+
+QMenu* MyAppsPage::makeRowMenu(const OwnedApp& app, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    addRevealItems(*menu, app);
+    if (app.trackViewUrl && UrlPolicy::isHttps(*app.trackViewUrl)) {
+        const QUrl url(QString::fromStdString(*app.trackViewUrl));
+        menu->addAction(iconForSymbol("arrow.up.forward.app"), tr("View in App Store"), this,
+                        [url] { QDesktopServices::openUrl(url); });
+    }
+    menu->addSeparator();
+    QAction* remove =
+        menu->addAction(tr("Remove from My Apps"), this, [this, trackId = app.trackId, country = app.country] {
+            m_ownedKeys->remove(trackId, country);
+        });
+    remove->setObjectName(QStringLiteral("removeFromMyApps"));
+    return menu;
+}
+
+QMenu* MyAppsPage::makeContextMenu(const OwnedApp& app, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    addRevealItems(*menu, app);
+    AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
+    AppContextMenu::followOwned(actions, *m_ownedKeys);
+    AppContextMenu::addItems(*menu, app.asITunesApp(), m_context.appState, actions, app.platform(), app.country);
+    return menu;
+}
+
+bool MyAppsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint position = mouse->position().toPoint();
+        const QModelIndex index = m_list->indexAt(position);
+        if (index.isValid() && mouse->button() == Qt::LeftButton && kindAt(index) == MyAppsRow::Kind::app &&
+            MyAppsRowDelegate::menuButtonRect(m_list->visualRect(index)).contains(position)) {
+            showMenu(index, m_list->viewport()->mapToGlobal(position), false);
+            return true;
+        }
+    }
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = m_list->currentIndex();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && current.isValid()) {
+            openRow(current);
+            return true;
+        }
+        if (key->key() == Qt::Key_Menu && current.isValid()) {
+            const QRect rect = m_list->visualRect(current);
+            showMenu(current, m_list->viewport()->mapToGlobal(rect.center()), false);
+            return true;
+        }
+    }
+    return Page::eventFilter(watched, event);
+}
+
+} // namespace korvane

@@ -1,0 +1,280 @@
+#include "views/charts/ChartsPage.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppSignals.h"
+#include "app/AppState.h"
+#include "app/PageContext.h"
+#include "app/Services.h"
+#include "app/SharedClients.h"
+#include "components/AppResultsView.h"
+#include "components/ContentUnavailableView.h"
+#include "components/FilterBar.h"
+#include "components/ResultsSkeleton.h"
+#include "models/ChartSnapshot.h"
+#include "platform/AppPaths.h"
+#include "platform/SettingsKeys.h"
+#include "platform/Store.h"
+#include "services/ChartPages.h"
+#include "services/StoreReplies.h"
+#include "support/AppRecord.h"
+#include "support/FakeStore.h"
+#include "support/Gate.h"
+#include "support/PageHarness.h"
+#include "support/QtTestMain.h"
+#include "views/charts/ChartsListing.h"
+#include "views/shell/Destinations.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <memory>
+
+using namespace korvane;
+using namespace korvane::test;
+
+namespace {
+
+constexpr const char* kAllCategoriesPage = "/us/iphone/charts/36";
+constexpr const char* kGamesPage = "/us/iphone/charts/6014";
+
+std::vector<std::int64_t> ids(const std::vector<ITunesApp>& apps)
+{
+    std::vector<std::int64_t> result;
+    for (const ITunesApp& app : apps) {
+        result.push_back(app.trackId);
+    }
+    return result;
+}
+
+// The lookup answers exactly the ids it was asked for, in the order asked.
+FakeReply lookupOf(const RecordedRequest& request)
+{
+    std::vector<std::int64_t> asked;
+    for (const auto& [name, value] : request.queryItems) {
+        if (name != "id") {
+            continue;
+        }
+        std::size_t start = 0;
+        while (start <= value.size()) {
+            const auto comma = value.find(',', start);
+            asked.push_back(std::stoll(value.substr(start, comma - start)));
+            if (comma == std::string::npos) {
+                break;
+            }
+            start = comma + 1;
+        }
+    }
+    return FakeReply::json(searchReply(asked));
+}
+
+bool showsRank(ChartsPage& page)
+{
+    auto& model = page.results().model();
+    return model.rowCount() > 0 && model.index(0).data(AppListModel::RankRole).isValid();
+}
+
+} // namespace
+
+class ChartsPageTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeStore> m_fake;
+    std::unique_ptr<PageHarness> m_app;
+    AppState* m_state = nullptr;
+    std::shared_ptr<Gate> m_gate;
+
+    DataStore& dataStore() { return *m_app->services->clients().dataStore; }
+
+    std::unique_ptr<ChartsPage> openPage()
+    {
+        auto page = std::make_unique<ChartsPage>(*m_app->context);
+        page->resize(1000, 700);
+        page->show();
+        return page;
+    }
+
+    void answerChart(const std::string& path, const std::vector<std::int64_t>& chart, bool held = false)
+    {
+        auto gate = held ? m_gate : nullptr;
+        m_fake->answerWith(path, [gate, chart](const RecordedRequest&) {
+            if (gate) {
+                gate->wait();
+            }
+            return FakeReply::html(chartPage("top-free", chart));
+        });
+    }
+
+private slots:
+
+    void init()
+    {
+        m_fake = std::make_unique<FakeStore>();
+        m_gate = std::make_shared<Gate>();
+        ::setenv("KORVANE_SEARCH_URL", m_fake->baseUrl().c_str(), 1);
+        ::setenv("KORVANE_WEB_URL", m_fake->baseUrl().c_str(), 1);
+        m_fake->answerWith("/lookup", lookupOf);
+        std::filesystem::remove(UserDefaults::standard().file());
+        static int opened = 0;
+        m_app = std::make_unique<PageHarness>(AppPaths::dataDir() / ("charts-" + std::to_string(++opened) + ".store"));
+        m_state = m_app->state.get();
+        m_state->setPlatform(Platform::iphone);
+        m_state->setCountry("us");
+    }
+
+    void cleanup()
+    {
+        m_gate->open();
+        m_app.reset();
+        m_fake.reset();
+    }
+
+    void theCachedChartShowsBeforeTheStoreAnswersThenTheLiveOne()
+    {
+        const std::string key = chartKey(Platform::iphone, ChartType::topFree, "us", 0);
+        dataStore().recordApps({appRecord(5, "Five"), appRecord(2, "Two")}, "us");
+        dataStore().saveChartCache(key, {5, 2});
+        answerChart(kAllCategoriesPage, {2, 5, 9}, true);
+
+        auto page = openPage();
+        QTRY_COMPARE(ids(page->loader().apps()), (std::vector<std::int64_t>{5, 2}));
+        QCOMPARE(page->content(), ChartsPage::Content::list);
+        QCOMPARE(page->results().model().rowCount(), 2);
+        QVERIFY(page->loader().isLoading());
+        // The first list of the key has no earlier day to compare with: no movement at all.
+        QVERIFY(page->loader().movement().empty());
+
+        m_gate->open();
+        QTRY_COMPARE(ids(page->loader().apps()), (std::vector<std::int64_t>{2, 5, 9}));
+        QTRY_VERIFY(!page->loader().isLoading());
+        QCOMPARE(page->results().model().rowCount(), 3);
+        QCOMPARE(ids(*dataStore().cachedChartApps(key, "us")), (std::vector<std::int64_t>{2, 5, 9}));
+    }
+
+    // While the first chart loads, the page the sidebar makes shows placeholder cells in the columns
+    // its grid of apps will take.
+    void thePlaceholderLinesUpWithTheGrid()
+    {
+        m_state->setResultsLayout(ResultsLayout::grid);
+        answerChart(kAllCategoriesPage, {2, 5}, true);
+        std::unique_ptr<Page> page(Destinations::standard().row(SidebarItem::charts).makePage(*m_app->context));
+        page->resize(1000, 700);
+        page->show();
+        auto* charts = qobject_cast<ChartsPage*>(page.get());
+        QVERIFY(charts != nullptr);
+        QTRY_COMPARE(charts->content(), ChartsPage::Content::placeholder);
+        auto* skeleton = page->findChild<ResultsSkeleton*>(QStringLiteral("chartsSkeleton"));
+        QVERIFY(skeleton != nullptr);
+        const AdaptiveColumns columns = skeleton->effectiveColumns();
+        QCOMPARE(columns.minimumWidth, AppResultsView::gridColumns().minimumWidth);
+        QCOMPARE(columns.spacing, AppResultsView::gridColumns().spacing);
+        QCOMPARE(columns.count(900), AppResultsView::gridColumns().count(900));
+    }
+
+    void aFailureWithNothingCachedShowsTheErrorAndRetryLoadsAgain()
+    {
+        m_fake->answer(kAllCategoriesPage, FakeReply::withStatus(404));
+        m_fake->answerPrefix("/us/rss/", FakeReply::withStatus(404));
+        auto page = openPage();
+        QTRY_COMPARE(page->content(), ChartsPage::Content::error);
+        QCOMPARE(page->errorView().title(), QString("Couldn't Load Charts"));
+        QVERIFY(!page->errorView().description().isEmpty());
+
+        answerChart(kAllCategoriesPage, {7, 8});
+        auto* retry = page->errorView().findChild<QPushButton*>("retryButton");
+        QVERIFY(retry != nullptr);
+        retry->click();
+        QTRY_COMPARE(page->content(), ChartsPage::Content::list);
+        QTRY_COMPARE(ids(page->loader().apps()), (std::vector<std::int64_t>{7, 8}));
+    }
+
+    void aFailureWhileTheCachedListShowsKeepsIt()
+    {
+        dataStore().recordApps({appRecord(4, "Four")}, "us");
+        dataStore().saveChartCache(chartKey(Platform::iphone, ChartType::topFree, "us", 0), {4});
+        m_fake->answer(kAllCategoriesPage, FakeReply::withStatus(404));
+        m_fake->answerPrefix("/us/rss/", FakeReply::withStatus(404));
+        auto page = openPage();
+        QTRY_VERIFY(!page->loader().isLoading() && m_fake->requestsFor(kAllCategoriesPage).size() == 1);
+        QTRY_VERIFY(!page->loader().isLoading());
+        QCOMPARE(page->content(), ChartsPage::Content::list);
+        QCOMPARE(ids(page->loader().apps()), (std::vector<std::int64_t>{4}));
+        QVERIFY(!page->loader().errorMessage());
+    }
+
+    void aLateChartOfAnotherCategoryIsDroppedAndNotCached()
+    {
+        answerChart(kAllCategoriesPage, {1, 2}, true);
+        answerChart(kGamesPage, {30, 31});
+        auto page = openPage();
+        QTRY_COMPARE(m_fake->requestsFor(kAllCategoriesPage).size(), std::size_t(1));
+        QCOMPARE(page->content(), ChartsPage::Content::placeholder);
+
+        const AppGenre games{6014, "Games"};
+        page->setGenre(games);
+        QCOMPARE(page->title(), QString("Top Charts \u2014 Games"));
+        QTRY_COMPARE(ids(page->loader().apps()), (std::vector<std::int64_t>{30, 31}));
+        m_gate->open();
+        QTRY_VERIFY(!page->loader().isLoading());
+        QCOMPARE(ids(page->loader().apps()), (std::vector<std::int64_t>{30, 31}));
+        QVERIFY(!dataStore().cachedChartApps(chartKey(Platform::iphone, ChartType::topFree, "us", 0), "us"));
+        QVERIFY(dataStore().cachedChartApps(chartKey(Platform::iphone, ChartType::topFree, "us", 6014), "us"));
+    }
+
+    void theMacHasNoTopGrossingChart()
+    {
+        answerChart(kAllCategoriesPage, {1});
+        m_fake->answerPrefix("/us/", FakeReply::withStatus(404));
+        auto page = openPage();
+        page->setChartType(ChartType::topGrossing);
+        QVERIFY(page->chartTypeButton(ChartType::topGrossing)->isVisibleTo(page.get()));
+        m_state->setPlatform(Platform::mac);
+        QCOMPARE(page->chartType(), ChartType::topFree);
+        QVERIFY(!page->chartTypeButton(ChartType::topGrossing)->isVisibleTo(page.get()));
+        QCOMPARE(page->loader().query().key(), QString("chart-mac-topFree-us-0"));
+        QCOMPARE(page->subtitleLabel()->text(), QString("Mac \u00b7 United States"));
+    }
+
+    void filtersAndSortHideTheRanks()
+    {
+        answerChart(kAllCategoriesPage, {1, 2, 3});
+        auto page = openPage();
+        QTRY_COMPARE(page->results().model().rowCount(), 3);
+        QCOMPARE(showsRank(*page), true);
+        emit page->filterBar().sortChanged(SortOrder::name);
+        QCOMPARE(showsRank(*page), false);
+        emit page->filterBar().sortChanged(SortOrder::relevance);
+        QCOMPARE(showsRank(*page), true);
+        AppFilters hidesAll;
+        hidesAll.minRating = 5;
+        emit page->filterBar().filtersChanged(hidesAll);
+        QCOMPARE(page->content(), ChartsPage::Content::noMatches);
+        QVERIFY(page->noMatchesView() != nullptr);
+    }
+
+    void theListingsTexts_data()
+    {
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("known") << "gb"
+                               << "iPad \u00b7 United Kingdom";
+        QTest::newRow("unknown shows the first row") << "zz"
+                                                     << "iPad \u00b7 Argentina";
+    }
+
+    void theListingsTexts()
+    {
+        QFETCH(QString, country);
+        QFETCH(QString, subtitle);
+        QCOMPARE(ChartsListing::subtitle(Platform::ipad, country.toStdString()), subtitle);
+        QCOMPARE(ChartsListing::title(std::nullopt), QString("Top Charts"));
+        ITunesApp games = appRecord(1), books = appRecord(2), none = appRecord(3), again = appRecord(4);
+        games.primaryGenreName = "Games";
+        books.primaryGenreName = "Books";
+        again.primaryGenreName = "Games";
+        QCOMPARE(ChartsListing::availableGenres({games, books, none, again}), (QStringList{"Books", "Games"}));
+    }
+};
+
+KORVANE_QTEST_MAIN(ChartsPageTest)
+#include "ChartsPageTest.moc"

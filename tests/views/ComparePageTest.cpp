@@ -1,0 +1,362 @@
+#include "views/compare/ComparePage.h"
+
+#include "app/AppState.h"
+#include "app/Services.h"
+#include "app/SharedClients.h"
+#include "components/ContentUnavailableView.h"
+#include "platform/AppPaths.h"
+#include "support/AppRecord.h"
+#include "support/FakeStore.h"
+#include "support/Gate.h"
+#include "support/LocaleGuard.h"
+#include "support/PageHarness.h"
+#include "support/QtTestMain.h"
+#include "views/compare/CompareExporter.h"
+#include "views/compare/CompareTable.h"
+#include "views/shell/Destinations.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest/qtestspontaneevent.h>
+#include <memory>
+
+using namespace korvane;
+using namespace korvane::test;
+
+namespace {
+
+const QSizeF kLetter(612, 792);
+
+std::string catalogPath(std::int64_t id, const std::string& country = "us")
+{
+    return "/api/apps/v1/catalog/" + country + "/apps/" + std::to_string(id);
+}
+
+/// A catalog answer with a rating and `count` purchases: a monthly and a yearly subscription first.
+std::string enrichmentReply(std::int64_t id, int count)
+{
+    std::string purchases;
+    for (int i = 0; i < count; ++i) {
+        const bool monthly = i == 0;
+        const bool yearly = i == 1;
+        purchases += std::string(i == 0 ? "" : ",") + R"({"attributes":{"name":"Purchase )" + std::to_string(i) +
+                     R"(","isSubscription":)" + (monthly || yearly ? "true" : "false") +
+                     R"(,"offers":[{"priceFormatted":")" + (yearly ? "$39.99" : "$4.99") + R"(","price":)" +
+                     (yearly ? "39.99" : "4.99") + R"(,"currencyCode":"USD")" +
+                     (monthly ? R"(,"recurringSubscriptionPeriod":"P1M")" : "") +
+                     (yearly ? R"(,"recurringSubscriptionPeriod":"P1Y")" : "") + "}]}}";
+    }
+    return R"({"data":[{"id":")" + std::to_string(id) +
+           R"(","type":"apps","attributes":{"userRating":{"value":4.5,"ratingCount":1234}},)" +
+           R"("relationships":{"top-in-apps":{"data":[)" + purchases + "]}}}]}";
+}
+
+CompareEntry entry(std::int64_t id, const std::string& name, const std::string& country = "us")
+{
+    ITunesApp app = appRecord(id, name, 0.99);
+    app.formattedPrice = "$0.99";
+    app.currency = "USD";
+    app.kind = "software";
+    return {app, Platform::iphone, country};
+}
+
+struct PdfFacts
+{
+    int pages = 0;
+    QSizeF mediaBox;
+};
+
+PdfFacts readPdf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QString text = QString::fromLatin1(file.readAll());
+    PdfFacts facts;
+    facts.pages = static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+    const auto box =
+        QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)")).match(text);
+    if (box.hasMatch()) {
+        facts.mediaBox = QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble());
+    }
+    return facts;
+}
+
+} // namespace
+
+class ComparePageTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LocaleGuard> m_locale;
+    std::unique_ptr<FakeStore> m_fake;
+    std::unique_ptr<PageHarness> m_app;
+    AppState* m_state = nullptr;
+
+    std::unique_ptr<ComparePage> openPage()
+    {
+        auto page = std::make_unique<ComparePage>(*m_app->context);
+        page->setPaperSize(kLetter);
+        page->resize(1100, 800);
+        page->show();
+        return page;
+    }
+
+    void answerCatalog(std::int64_t id, int purchases, const std::string& country = "us")
+    {
+        m_fake->answer(catalogPath(id, country), FakeReply::json(enrichmentReply(id, purchases)));
+    }
+
+    /// The page as the sidebar makes it, with the first catalog request of app 1 held at the gate.
+    std::unique_ptr<ComparePage> openWithHeldCatalog(Gate& gate)
+    {
+        m_fake->answerWith(catalogPath(1), [&gate, asked = 0](const RecordedRequest&) mutable {
+            if (asked++ == 0) {
+                gate.wait();
+            }
+            return FakeReply::json(enrichmentReply(1, 2));
+        });
+        m_state->setCompareSelection({entry(1, "One")});
+        std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::compare).makePage(*m_app->context));
+        std::unique_ptr<ComparePage> page(qobject_cast<ComparePage*>(made.release()));
+        if (page) {
+            page->setPaperSize(kLetter);
+            page->resize(1100, 800);
+            page->show();
+        }
+        return page;
+    }
+
+private slots:
+
+    void init()
+    {
+        m_locale = std::make_unique<LocaleGuard>("en_US.UTF-8", "UTC");
+        m_fake = std::make_unique<FakeStore>();
+        ::setenv("KORVANE_SEARCH_URL", m_fake->baseUrl().c_str(), 1);
+        ::setenv("KORVANE_WEB_URL", m_fake->baseUrl().c_str(), 1);
+        m_fake->answerWith("/lookup", lookupAnswer([](std::int64_t id) {
+                               return R"({"trackId":)" + std::to_string(id) + R"(,"trackName":"Fresh )" +
+                                      std::to_string(id) + R"(","kind":"software","price":0})";
+                           }));
+        std::filesystem::remove(UserDefaults::standard().file());
+        static int opened = 0;
+        m_app = std::make_unique<PageHarness>(AppPaths::dataDir() / ("compare-" + std::to_string(++opened) + ".store"));
+        m_state = m_app->state.get();
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_fake.reset();
+        m_locale.reset();
+    }
+
+    void nothingStagedShowsTheEmptyStateAndAsksNothing()
+    {
+        auto page = openPage();
+        QCOMPARE(page->unavailableView().title(), QStringLiteral("Nothing to Compare"));
+        QVERIFY(page->unavailableView().description().endsWith(QStringLiteral("up to 4 apps at once.")));
+        QVERIFY(page->subtitleLabel().text().isEmpty());
+        QVERIFY(page->exportButton().isHidden());
+        QVERIFY(page->clearButton().isHidden());
+        QCOMPARE(m_fake->requestCount(), std::size_t{0});
+        QVERIFY(!page->isLoadingPurchases());
+    }
+
+    void stagedAppsAreRefreshedAndCompletedWithPurchasesOncePerKey()
+    {
+        answerCatalog(1, 2);
+        answerCatalog(2, 0);
+        m_state->setCompareSelection({entry(1, "One"), entry(2, "Two")});
+        auto page = openPage();
+        QCOMPARE(page->subtitleLabel().text(), QStringLiteral("2 apps"));
+        QTRY_VERIFY(page->purchases().size() == 2 && !page->isLoadingPurchases());
+        // The lookup's fresh records replace the staged ones; the catalog's rating is written in.
+        const auto& staged = m_state->compareSelection();
+        QCOMPARE(staged[0].app.trackName, std::string("Fresh 1"));
+        QCOMPARE(staged[0].app.userRatingCount, std::optional<int>(1234));
+        QCOMPARE(m_fake->requestsFor("/lookup").size(), std::size_t{1});
+
+        const auto rows = CompareExporter::rows(staged, page->purchases(), QStringLiteral("…"));
+        const auto row = [&rows](const char* label) {
+            for (const auto& each : rows) {
+                if (each.label == QLatin1String(label)) {
+                    return each.values;
+                }
+            }
+            return QStringList();
+        };
+        QCOMPARE(row("Purchases"),
+                 (QStringList{QStringLiteral("Has subscription"), QStringLiteral("No in-app purchases")}));
+        QCOMPARE(row("Cheapest / year"), (QStringList{QStringLiteral("$39.99"), QStringLiteral("—")}));
+        QCOMPARE(row("Rating"), (QStringList{QStringLiteral("★ 4.5"), QStringLiteral("★ 4.5")}));
+
+        // Removing one column restarts the loading; the other key is not asked for again.
+        m_fake->clearRequests();
+        page->removeEntry(staged[1]);
+        QCOMPARE(m_state->compareSelection().size(), std::size_t{1});
+        QTRY_COMPARE(m_fake->requestsFor("/lookup").size(), std::size_t{1});
+        QTRY_VERIFY(!page->isLoadingPurchases());
+        QCOMPARE(m_fake->requestsFor(catalogPath(1)).size(), std::size_t{0});
+        QCOMPARE(page->subtitleLabel().text(), QStringLiteral("1 app"));
+    }
+
+    void aMacAppStagedOnTheIPhoneAsksTheCatalogForItsMacRecord()
+    {
+        CompareEntry mac = entry(4, "Mac App");
+        mac.app.kind = "mac-software";
+        const auto kindOf = [](std::int64_t id) {
+            return std::string(id == 4 ? "mac-software" : "software");
+        };
+        m_fake->answerWith("/lookup", lookupAnswer([kindOf](std::int64_t id) {
+                               return "{\"trackId\":" + std::to_string(id) + ",\"trackName\":\"Fresh\",\"kind\":\"" +
+                                      kindOf(id) + "\"}";
+                           }));
+        answerCatalog(4, 0);
+        answerCatalog(5, 0);
+        m_state->setCompareSelection({mac, entry(5, "Phone App")});
+        auto page = openPage();
+        QTRY_VERIFY(page->purchases().size() == 2 && !page->isLoadingPurchases());
+        const auto platformOf = [this](std::int64_t id) {
+            const auto asked = m_fake->requestsFor(catalogPath(id));
+            for (const auto& [name, value] : asked.at(0).queryItems) {
+                if (name == "platform") {
+                    return value;
+                }
+            }
+            return std::string();
+        };
+        QCOMPARE(platformOf(4), std::string("mac"));
+        QCOMPARE(platformOf(5), std::string("ipad"));
+    }
+
+    void aFailedCatalogRequestShowsNoneAndIsNotRepeated()
+    {
+        m_fake->answer(catalogPath(3), FakeReply::withStatus(404));
+        m_state->setCompareSelection({entry(3, "Three")});
+        auto page = openPage();
+        QTRY_VERIFY(page->purchases().contains("3-us") && !page->isLoadingPurchases());
+        QVERIFY(page->purchases().at("3-us").empty());
+        QVERIFY(page->exportButton().isEnabled());
+        const auto labels = page->table()->findChildren<QLabel*>();
+        QVERIFY(std::none_of(labels.begin(), labels.end(),
+                             [](QLabel* label) { return label->text() == QStringLiteral("In-App Purchases"); }));
+    }
+
+    // Minimising the window hides the page without leaving it: the purchases still arrive.
+    void minimisingTheWindowKeepsThePurchasesLoading()
+    {
+        Gate gate;
+        auto page = openWithHeldCatalog(gate);
+        QVERIFY(page != nullptr);
+        QTRY_COMPARE(m_fake->requestsFor(catalogPath(1)).size(), std::size_t{1});
+        QHideEvent minimised;
+        QSpontaneKeyEvent::setSpontaneous(&minimised);
+        // As the window system sends it: sendEvent() would clear the spontaneous mark.
+        QApplication::instance()->notify(page.get(), &minimised);
+        QVERIFY(page->isLoadingPurchases());
+        gate.open();
+        QTRY_VERIFY(!page->isLoadingPurchases());
+        QCOMPARE(page->purchases().at("1-us").size(), std::size_t{2});
+    }
+
+    // A request cut short by leaving the page is not "no purchases": coming back asks again.
+    void aCancelledPurchaseRequestIsAskedAgainWhenThePageIsShownAgain()
+    {
+        Gate gate;
+        auto page = openWithHeldCatalog(gate);
+        QVERIFY(page != nullptr);
+        QTRY_COMPARE(m_fake->requestsFor(catalogPath(1)).size(), std::size_t{1});
+        page->hide();
+        // The cut-short request comes back to the page, which then shows what it holds.
+        QSignalSpy shown(page.get(), &ComparePage::shownChanged);
+        QTRY_VERIFY(!shown.isEmpty());
+        QVERIFY(!page->purchases().contains("1-us"));
+        gate.open();
+        page->show();
+        QTRY_COMPARE(m_fake->requestsFor(catalogPath(1)).size(), std::size_t{2});
+        QTRY_VERIFY(!page->isLoadingPurchases());
+        QCOMPARE(page->purchases().at("1-us").size(), std::size_t{2});
+        const auto rows = CompareExporter::rows(m_state->compareSelection(), page->purchases(), QStringLiteral("…"));
+        const auto purchasesRow = std::find_if(
+            rows.begin(), rows.end(), [](const auto& row) { return row.label == QStringLiteral("Purchases"); });
+        QVERIFY(purchasesRow != rows.end());
+        QCOMPARE(purchasesRow->values, QStringList{QStringLiteral("Has subscription")});
+    }
+
+    void exportsPortraitOrLandscapePagesByAppCount_data()
+    {
+        QTest::addColumn<int>("apps");
+        QTest::addColumn<int>("purchases");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<int>("minPages");
+        QTest::addColumn<int>("maxPages");
+        QTest::newRow("two short apps: one portrait page") << 2 << 0 << false << 1 << 1;
+        QTest::newRow("two apps with many purchases: portrait pages") << 2 << 60 << false << 2 << 20;
+        QTest::newRow("four short apps: one landscape page") << 4 << 0 << true << 1 << 1;
+        QTest::newRow("four apps with many purchases: landscape pages") << 4 << 60 << true << 2 << 20;
+    }
+
+    void exportsPortraitOrLandscapePagesByAppCount()
+    {
+        QFETCH(int, apps);
+        QFETCH(int, purchases);
+        QFETCH(bool, landscape);
+        QFETCH(int, minPages);
+        QFETCH(int, maxPages);
+        std::vector<CompareEntry> entries;
+        for (int id = 1; id <= apps; ++id) {
+            answerCatalog(id, purchases);
+            entries.push_back(entry(id, "App " + std::to_string(id)));
+        }
+        m_state->setCompareSelection(entries);
+        auto page = openPage();
+        QTRY_VERIFY(page->purchases().size() == static_cast<std::size_t>(apps) && !page->isLoadingPurchases());
+        QVERIFY(page->exportButton().isEnabled());
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(CompareExporter::pdfFileName(m_state->compareSelection()));
+        QVERIFY(page->writePDF(path));
+        const PdfFacts pdf = readPdf(path);
+        QVERIFY2(pdf.pages >= minPages && pdf.pages <= maxPages, qPrintable(QString::number(pdf.pages)));
+        QCOMPARE(pdf.mediaBox, landscape ? QSizeF(792, 612) : QSizeF(612, 792));
+        if (purchases == 0) {
+            QCOMPARE(pdf.pages, 1);
+        }
+    }
+
+    void anExportThatCannotBeWrittenNamesTheFile()
+    {
+        m_state->setCompareSelection({entry(1, "One")});
+        answerCatalog(1, 0);
+        auto page = openPage();
+        QTRY_VERIFY(!page->isLoadingPurchases() && !page->purchases().empty());
+        QVERIFY(!page->writePDF(QStringLiteral("/nonexistent-folder/x/Out.pdf")));
+        auto* alert = page->findChild<QMessageBox*>(QStringLiteral("exportPdfAlert"));
+        QVERIFY(alert);
+        QCOMPARE(alert->windowTitle(), QStringLiteral("Couldn't Export PDF"));
+        QCOMPARE(alert->text(), QStringLiteral("Korvane couldn't write the PDF to \u201COut.pdf\u201D."));
+    }
+
+    void clearAllEmptiesTheStoredList()
+    {
+        m_state->setCompareSelection({entry(1, "One"), entry(2, "Two")});
+        answerCatalog(1, 0);
+        answerCatalog(2, 0);
+        auto page = openPage();
+        QTest::mouseClick(&page->clearButton(), Qt::LeftButton);
+        QVERIFY(m_state->compareSelection().empty());
+        QCOMPARE(page->unavailableView().title(), QStringLiteral("Nothing to Compare"));
+        QVERIFY(!m_app->defaults->defaults().value("compareSelection"));
+    }
+};
+
+KORVANE_QTEST_MAIN(ComparePageTest)
+#include "ComparePageTest.moc"

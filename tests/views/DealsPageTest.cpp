@@ -1,0 +1,508 @@
+#include "views/deals/DealsPage.h"
+
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/DealsService.h"
+#include "app/PageContext.h"
+#include "app/PriceSeedService.h"
+#include "app/Services.h"
+#include "app/SharedClients.h"
+#include "components/ContentUnavailableView.h"
+#include "models/SeedManifest.h"
+#include "platform/AppPaths.h"
+#include "platform/SettingsKeys.h"
+#include "support/AppRecord.h"
+#include "support/FakeStore.h"
+#include "support/Gate.h"
+#include "support/LocaleGuard.h"
+#include "support/PageHarness.h"
+#include "support/PriceDataHost.h"
+#include "support/QtTestMain.h"
+#include "views/deals/BorrowedBanner.h"
+#include "views/deals/DealsListing.h"
+#include "views/deals/DealsModel.h"
+#include "views/deals/DealsToolbar.h"
+
+#include <QAbstractItemModelTester>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+using namespace korvane;
+using namespace korvane::test;
+
+namespace {
+
+/// What the fake store answers for the published manifest and the lookups; the test changes it.
+struct Replies
+{
+    std::mutex mutex;
+    std::string manifest;
+    std::shared_ptr<Gate> manifestGate;
+    std::shared_ptr<Gate> lookupGate;
+    std::atomic<int> lookupsAnswered = 0;
+};
+
+const std::string kManifestPath = "/file/halvercot-prices/v1/manifest.json";
+
+ITunesApp dealApp(std::int64_t trackId, const std::string& name)
+{
+    ITunesApp app = appRecord(trackId, name);
+    app.currency = "USD";
+    app.sellerName = "Seller " + std::to_string(trackId);
+    // A complete record: no lookup is needed to show it.
+    app.description = "An app.";
+    return app;
+}
+
+std::vector<std::int64_t> dealIds(const std::vector<Deal>& deals)
+{
+    std::vector<std::int64_t> ids;
+    for (const Deal& deal : deals) {
+        ids.push_back(deal.app.trackId);
+    }
+    return ids;
+}
+
+QStringList texts(const QList<QPushButton*>& buttons)
+{
+    QStringList result;
+    for (const QPushButton* button : buttons) {
+        result << button->text();
+    }
+    return result;
+}
+
+QPushButton* button(DealsPage& page, const QString& text)
+{
+    for (QPushButton* action : page.stateActions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+SeedManifest manifestOf(const std::vector<std::string>& codes)
+{
+    SeedManifest manifest;
+    for (const std::string& code : codes) {
+        SeedManifest::Entry entry;
+        entry.country = code;
+        manifest.storefronts.push_back(entry);
+    }
+    return manifest;
+}
+
+} // namespace
+
+class DealsPageTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LocaleGuard> m_locale;
+    std::unique_ptr<FakeStore> m_fake;
+    std::shared_ptr<Replies> m_replies = std::make_shared<Replies>();
+    std::unique_ptr<PageHarness> m_app;
+    AppState* m_state = nullptr;
+
+    DataStore& dataStore() { return *m_app->services->clients().dataStore; }
+
+    PriceSeedService& priceSeed() { return m_app->context->priceSeed; }
+
+    void recordDeal(const std::string& country, ITunesApp app, double before, double after)
+    {
+        app.price = before;
+        dataStore().recordApps({app}, country);
+        app.price = after;
+        dataStore().recordApps({app}, country);
+    }
+
+    std::unique_ptr<DealsPage> openPage()
+    {
+        auto page = std::make_unique<DealsPage>(*m_app->context);
+        new QAbstractItemModelTester(&page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     page.get());
+        page->resize(1100, 700);
+        page->show();
+        return page;
+    }
+
+    std::shared_ptr<Gate> holdManifest(std::string document)
+    {
+        auto gate = std::make_shared<Gate>();
+        std::lock_guard lock(m_replies->mutex);
+        m_replies->manifest = std::move(document);
+        m_replies->manifestGate = gate;
+        return gate;
+    }
+
+    std::shared_ptr<Gate> holdLookups()
+    {
+        auto gate = std::make_shared<Gate>();
+        std::lock_guard lock(m_replies->mutex);
+        m_replies->lookupGate = gate;
+        return gate;
+    }
+
+private slots:
+
+    void initTestCase()
+    {
+        m_locale = std::make_unique<LocaleGuard>();
+        // One store for the whole run: the published prices' address is read once per process.
+        m_fake = std::make_unique<FakeStore>();
+        for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL"}) {
+            ::setenv(variable, m_fake->baseUrl().c_str(), 1);
+        }
+        auto replies = m_replies;
+        m_fake->answerWith(kManifestPath, [replies](const RecordedRequest&) {
+            std::unique_lock lock(replies->mutex);
+            const auto gate = replies->manifestGate;
+            const std::string document = replies->manifest;
+            lock.unlock();
+            if (gate) {
+                gate->wait();
+            }
+            return document.empty() ? FakeReply::withStatus(404) : FakeReply::json(document);
+        });
+        const auto looked = lookupAnswer([](std::int64_t id) {
+            return R"({"trackId":)" + std::to_string(id) +
+                   R"(,"trackName":"Looked Up","description":"Complete.","price":0.99,"currency":"USD"})";
+        });
+        m_fake->answerWith("/lookup", [replies, looked](const RecordedRequest& request) {
+            std::unique_lock lock(replies->mutex);
+            const auto gate = replies->lookupGate;
+            lock.unlock();
+            if (gate) {
+                gate->wait();
+            }
+            ++replies->lookupsAnswered;
+            return looked(request);
+        });
+    }
+
+    void init()
+    {
+        {
+            std::lock_guard lock(m_replies->mutex);
+            m_replies->manifest.clear();
+            m_replies->manifestGate.reset();
+            m_replies->lookupGate.reset();
+            m_replies->lookupsAnswered = 0;
+        }
+        m_fake->clearRequests();
+        std::filesystem::remove(UserDefaults::standard().file());
+        static int opened = 0;
+        m_app = std::make_unique<PageHarness>(AppPaths::dataDir() / ("deals-" + std::to_string(++opened) + ".store"));
+        m_state = m_app->state.get();
+        m_state->setCountry("us");
+    }
+
+    void cleanup()
+    {
+        {
+            std::lock_guard lock(m_replies->mutex);
+            for (const auto& gate : {m_replies->manifestGate, m_replies->lookupGate}) {
+                if (gate) {
+                    gate->open();
+                }
+            }
+        }
+        m_app.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        m_fake.reset();
+        m_locale.reset();
+    }
+
+    void anEmptyStorefrontExplainsAndOffersAScan()
+    {
+        auto page = openPage();
+        QTRY_COMPARE(page->state(), DealsState::noDealsYet);
+        QTRY_VERIFY(!page->loader().isCheckingCloud());
+        QCOMPARE(page->unavailableView().title(), QString("No Deals Yet"));
+        QCOMPARE(page->unavailableView().description(),
+                 QString("Korvane spots deals by comparing prices it has recorded over time, so drops appear once a "
+                         "price actually changes.\n\nBrowse some charts first so there are prices to compare."));
+        QCOMPARE(texts(page->stateActions()), QStringList{"Scan for Deals"});
+        QCOMPARE(page->subtitle(), QString("United States"));
+    }
+
+    void anUncollectedStorefrontOffersACollectedOne()
+    {
+        priceSeed().applyManifest(manifestOf({"gb", "us", "de"}));
+        m_state->setCountry("fr");
+        auto page = openPage();
+        QTRY_COMPARE(page->state(), DealsState::notCollected);
+        QCOMPARE(page->unavailableView().title(), QString("France Isn't Collected Yet"));
+        QCOMPARE(page->unavailableView().description(),
+                 QString("Korvane tracks prices on 3 storefronts, and France isn't one of them yet. You can look at "
+                         "United States deals instead, or scan this storefront yourself \u2014 that builds history "
+                         "from today onward."));
+        QCOMPARE(texts(page->stateActions()), (QStringList{"Show United States Deals", "Scan France"}));
+
+        // A collected storefront without deals has nothing to borrow.
+        m_state->setCountry("de");
+        QTRY_COMPARE(page->state(), DealsState::noDealsYet);
+    }
+
+    void checkingShowsWhilePublishedPricesAreRead()
+    {
+        priceSeed().applyManifest(manifestOf({"us"}));
+        auto gate = holdManifest(R"({"schema":1,"storefronts":[{"country":"us"}]})");
+        auto page = openPage();
+        QTRY_COMPARE(page->state(), DealsState::checking);
+        QCOMPARE(page->unavailableView().title(), QString("Checking for Deals"));
+        QCOMPARE(page->unavailableView().description(),
+                 QString("Looking for prices recorded since you were last here."));
+        QVERIFY(page->stateActions().isEmpty());
+        gate->open();
+        QTRY_COMPARE(page->state(), DealsState::noDealsYet);
+    }
+
+    void theListNarrowsAndSaysWhyItIsEmpty()
+    {
+        for (int i = 1; i <= 7; ++i) {
+            recordDeal("us", dealApp(i, "App " + std::to_string(i)), 4.99, i <= 2 ? 0 : 1.99);
+        }
+        auto page = openPage();
+        QTRY_COMPARE(page->loader().deals().size(), std::size_t(7));
+        QCOMPARE(page->state(), DealsState::list);
+        const DealsModel& model = page->model();
+        QCOMPARE(model.rowCount(), 9);
+        QCOMPARE(model.record(0).title, QString("Gone Free"));
+        QCOMPARE(model.record(0).count, 2);
+        QCOMPARE(model.record(3).title, QString("Price Drops"));
+        QCOMPARE(model.record(3).count, 5);
+        QCOMPARE(page->subtitle(), QString("7 found \u00b7 United States"));
+
+        page->setQuery(QStringLiteral("  Foo  "));
+        QCOMPARE(page->state(), DealsState::noMatches);
+        QCOMPARE(page->unavailableView().title(), QString("No Matches"));
+        QCOMPARE(page->unavailableView().description(), QString("None of the 7 deals match \u201CFoo\u201D."));
+        button(*page, "Clear Search")->click();
+        QCOMPARE(page->toolbar().searchField().text(), QString());
+        QCOMPARE(page->state(), DealsState::list);
+
+        // None of the deals is a Mac app; a search of spaces alone is no search.
+        page->setDealPlatform(DealPlatform::mac);
+        page->setQuery(QStringLiteral("   "));
+        QCOMPARE(page->state(), DealsState::noneForPlatform);
+        QCOMPARE(page->unavailableView().title(), QString("No Mac Deals"));
+        QCOMPARE(page->unavailableView().description(),
+                 QString("7 deals found, none of them Mac apps. Deals on iPhone apps that merely run on Apple Silicon "
+                         "aren't counted here."));
+        button(*page, "Show All Platforms")->click();
+        QCOMPARE(page->state(), DealsState::list);
+        QCOMPARE(m_app->defaults->defaults().string(SettingsKeys::dealPlatform.key), std::optional<std::string>("all"));
+
+        page->setQuery(QStringLiteral("app 3"));
+        QCOMPARE(page->subtitle(), QString("1 of 7 \u00b7 United States"));
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.record(0).title, QString("Price Drops"));
+
+        page->setQuery(QString());
+        QCOMPARE(page->toolbar().sortButton().text(), QString("Sort"));
+        page->setDealSort(DealSort::name);
+        QCOMPARE(page->toolbar().sortButton().text(), QString("Name"));
+    }
+
+    void aBorrowedStorefrontShowsItsBannerAndBackReturns()
+    {
+        priceSeed().applyManifest(manifestOf({"gb", "us"}));
+        recordDeal("us", dealApp(11, "Sketches"), 4.99, 0);
+        recordDeal("us", dealApp(12, "Notes"), 9.99, 4.99);
+        m_state->setCountry("fr");
+        auto page = openPage();
+        QTRY_COMPARE(page->state(), DealsState::notCollected);
+        QTRY_VERIFY(!page->loader().isCheckingCloud());
+
+        button(*page, "Show United States Deals")->click();
+        QTRY_COMPARE(page->loader().borrowedFrom(), std::optional<std::string>("us"));
+        QCOMPARE(page->state(), DealsState::list);
+        QVERIFY(page->banner().isVisibleTo(page.get()));
+        QCOMPARE(page->banner().label().text(),
+                 QString("Showing United States deals \u2014 France isn't collected yet. Prices are in that "
+                         "storefront's currency."));
+        QCOMPARE(page->model().rowCount(), 4);
+        QCOMPARE(page->subtitle(), QString("2 found \u00b7 United States"));
+
+        page->banner().backButton().click();
+        QVERIFY(!page->banner().isVisibleTo(page.get()));
+        QVERIFY(!page->loader().borrowedFrom());
+        QTRY_VERIFY(page->loader().deals().empty());
+        QCOMPARE(page->state(), DealsState::notCollected);
+        QCOMPARE(page->subtitle(), QString("France"));
+    }
+
+    void aLateLookupForAnotherStorefrontIsDropped()
+    {
+        // The same app in two storefronts: thin in the first (looked up), complete in the second.
+        ITunesApp thin = appRecord(21, "Sketch US");
+        thin.currency = "USD";
+        recordDeal("us", thin, 4.99, 0.99);
+        recordDeal("gb", dealApp(21, "Sketch GB"), 4.99, 0.99);
+        auto gate = holdLookups();
+        auto page = openPage();
+        QTRY_COMPARE(m_fake->requestsFor("/lookup").size(), std::size_t(1));
+
+        m_state->setCountry("gb");
+        QTRY_COMPARE(dealIds(page->loader().deals()), std::vector<std::int64_t>{21});
+        QTRY_COMPARE(page->loader().deals().front().app.trackName, std::string("Sketch GB"));
+        QTRY_VERIFY(page->loader().macNativeKnown());
+        gate->open();
+        QTRY_VERIFY(m_replies->lookupsAnswered > 0);
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(page->loader().deals().front().app.trackName, std::string("Sketch GB"));
+        QCOMPARE(page->subtitle(), QString("1 found \u00b7 United Kingdom"));
+    }
+
+    void aScanOfAnotherStorefrontEndsBeforeScanning()
+    {
+        recordDeal("gb", dealApp(31, "Tally"), 2.99, 0);
+        dataStore().recordApps({dealApp(32, "Watched Elsewhere")}, "us");
+        auto page = openPage();
+        QTRY_VERIFY(page->loader().hasLoaded() && !page->loader().isCheckingCloud());
+        auto gate = holdManifest(R"({"schema":1,"storefronts":[{"country":"us"}]})");
+        m_fake->clearRequests();
+        page->toolbar().scanButton().click();
+        QTRY_COMPARE(m_fake->requestsFor(kManifestPath).size(), std::size_t(1));
+        m_state->setCountry("gb");
+        QTRY_COMPARE(dealIds(page->loader().deals()), std::vector<std::int64_t>{31});
+        m_fake->clearRequests();
+        gate->open();
+        QTRY_VERIFY(!page->loader().isCheckingCloud());
+        QCoreApplication::processEvents();
+        QVERIFY(!m_app->context->deals.isScanning());
+        QVERIFY(m_fake->requestsFor("/lookup").empty());
+        QCOMPARE(dealIds(page->loader().deals()), std::vector<std::int64_t>{31});
+    }
+
+    void becomingActiveReloadsOnlyWhenNewPricesWereImported()
+    {
+        auto page = openPage();
+        QTRY_COMPARE(page->state(), DealsState::noDealsYet);
+        QTRY_VERIFY(!page->loader().isCheckingCloud());
+
+        // The load has just checked: nothing is due, nothing is asked.
+        m_fake->clearRequests();
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QCoreApplication::processEvents();
+        QVERIFY(m_fake->requestsFor(kManifestPath).empty());
+
+        holdManifest(R"({"schema":1,"generatedAt":"2026-03-09T00:00:00Z","storefronts":[{"country":"us"}]})")->open();
+        PriceDataHost::serveChanges(*m_fake, "us",
+                                    R"({"schema": 1, "generatedAt": "2026-03-09T00:00:00Z", "storefronts": [)"
+                                    R"({"country": "us", "apps": {"77": {"n": "Sketches", "p": [)"
+                                    R"({"d": "2026-02-01", "v": 4.99}, {"d": "2026-02-20", "v": 1.99}]}}}]})");
+        m_app->defaults->remove(std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + "us");
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(dealIds(page->loader().deals()), std::vector<std::int64_t>{77});
+        QCOMPARE(page->state(), DealsState::list);
+    }
+
+    void theStateFollowsItsConditionsInOrder_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<bool>("checking");
+        QTest::addColumn<bool>("suggestion");
+        QTest::addColumn<bool>("borrowing");
+        QTest::addColumn<int>("state");
+        const auto mac = static_cast<int>(DealPlatform::mac);
+        const auto all = static_cast<int>(DealPlatform::all);
+        QTest::newRow("search hides all")
+            << 3 << 0 << "x" << mac << true << false << false << false << int(DealsState::noMatches);
+        QTest::newRow("platform hides all")
+            << 3 << 0 << "" << mac << true << false << false << false << int(DealsState::noneForPlatform);
+        QTest::newRow("criteria hide all show the list")
+            << 3 << 0 << "" << all << true << false << false << false << int(DealsState::list);
+        QTest::newRow("checking") << 0 << 0 << "" << all << true << true << true << false << int(DealsState::checking);
+        QTest::newRow("not collected") << 0 << 0 << "" << all << true << false << true << false
+                                       << int(DealsState::notCollected);
+        QTest::newRow("no deals yet") << 0 << 0 << "" << all << true << false << false << false
+                                      << int(DealsState::noDealsYet);
+        QTest::newRow("borrowed without deals")
+            << 0 << 0 << "" << all << true << false << true << true << int(DealsState::list);
+        QTest::newRow("not loaded yet") << 0 << 0 << "" << all << false << false << true << false
+                                        << int(DealsState::list);
+    }
+
+    void theStateFollowsItsConditionsInOrder()
+    {
+        DealsStateInput input;
+        QFETCH(int, total);
+        QFETCH(int, shown);
+        QFETCH(QString, query);
+        QFETCH(int, platform);
+        QFETCH(bool, loaded);
+        QFETCH(bool, checking);
+        QFETCH(bool, suggestion);
+        QFETCH(bool, borrowing);
+        QFETCH(int, state);
+        input.total = static_cast<std::size_t>(total);
+        input.shown = static_cast<std::size_t>(shown);
+        input.query = query;
+        input.platform = static_cast<DealPlatform>(platform);
+        input.hasLoaded = loaded;
+        input.isCheckingCloud = checking;
+        input.hasSuggestion = suggestion;
+        input.isBorrowing = borrowing;
+        QCOMPARE(int(DealsListing::state(input)), state);
+    }
+
+    void theListingsRules()
+    {
+        using Codes = std::vector<std::string>;
+        QCOMPARE(DealsListing::suggestedStorefront(Codes{"us", "gb", "de"}, "fr"), std::optional<std::string>("us"));
+        QCOMPARE(DealsListing::suggestedStorefront(Codes{"gb", "de"}, "fr"), std::optional<std::string>("gb"));
+        QCOMPARE(DealsListing::suggestedStorefront(Codes{"us", "de"}, "DE"), std::nullopt);
+        QCOMPARE(DealsListing::suggestedStorefront(Codes{}, "fr"), std::nullopt);
+        QCOMPARE(DealsListing::bannerText("xx", "us"),
+                 QString("Showing XX deals \u2014 United States isn't collected yet. Prices are in that storefront's "
+                         "currency."));
+        QCOMPARE(DealsListing::currentStorefrontName("zz"), QString("Argentina"));
+        QCOMPARE(DealsListing::noMatchesDescription(1, "Foo"), QString("None of the 1 deal match \u201CFoo\u201D."));
+        QCOMPARE(DealsListing::noneForPlatformDescription(DealPlatform::phone, 1),
+                 QString("1 deal found, none for iPhone & iPad."));
+        QCOMPARE(DealsListing::sortMenuTitle("unknown"), QString("Sort"));
+
+        const QString start = "Korvane spots deals by comparing prices it has recorded over time, so drops appear "
+                              "once a price actually changes.\n\nA scan always re-checks your watchlist and "
+                              "collections, then works through the least recently checked of the 2500 apps it "
+                              "knows on this storefront.";
+        QCOMPARE(DealsListing::emptyExplanation(2500, std::nullopt), start);
+        // 2026-03-04 12:00 UTC.
+        QCOMPARE(DealsListing::emptyExplanation(2500, Date::fromUnixTime(1772625600.0)),
+                 start + "\n\nIt starts from a price baseline recorded Mar 4, 2026, so the first scan can already "
+                         "find drops.");
+
+        DealsListing::SubtitleInput subtitle;
+        subtitle.total = 12;
+        subtitle.shown = 5;
+        subtitle.storefront = "Germany";
+        QCOMPARE(DealsListing::subtitle(subtitle), QString("5 of 12 \u00b7 Germany"));
+        subtitle.lastScanSummary = "Checked 5 watched";
+        subtitle.lastScan = Date::fromUnixTime(1772625600.0);
+        QCOMPARE(DealsListing::subtitle(subtitle, Date::fromUnixTime(1772625600.0 + 86400)),
+                 QString("5 of 12 \u00b7 Checked 5 watched, yesterday \u00b7 Germany"));
+        subtitle.scanProgress = "Checking 100 of 300 apps\u2026";
+        QCOMPARE(DealsListing::subtitle(subtitle), QString("Checking 100 of 300 apps\u2026"));
+    }
+};
+
+KORVANE_QTEST_MAIN(DealsPageTest)
+#include "DealsPageTest.moc"
