@@ -146,8 +146,8 @@ private slots:
         QMenu menu;
         HistoryMenu history(menu, m_harness->context->storeWorker, *m_harness->state);
         QTRY_VERIFY(history.isLoaded());
-        QCOMPARE(test::actionTexts(menu),
-                 (QStringList{"No Recently Viewed Apps", "", "Show All History", "Clear History"}));
+        QTRY_COMPARE(test::actionTexts(menu),
+                     (QStringList{"No Recently Viewed Apps", "", "Show All History", "Clear History"}));
         QVERIFY(!menu.actions().at(0)->isEnabled());
         QVERIFY(!menu.actions().at(3)->isEnabled());
 

@@ -198,7 +198,8 @@ private slots:
                        [] {
                        }});
         QTRY_VERIFY(tray.isLoaded());
-        QCOMPARE(test::actionTexts(trayMenu).first(), QString("No price drops"));
+        // The menu is rebuilt on the turn of the event loop after the rows arrive.
+        QTRY_COMPARE(test::actionTexts(trayMenu).first(), QString("No price drops"));
         QTRY_COMPARE(watchlist.model().rowCount(), 10);
         QCOMPARE(alerts.shownContent(), &alerts.noAlertsView());
 
