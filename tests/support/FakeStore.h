@@ -60,6 +60,17 @@ struct RecordedRequest
     std::optional<std::string> header(std::string_view name) const;
 };
 
+/// The query value of a request's key, or "".
+inline std::string queryValue(const RecordedRequest& request, const std::string& key)
+{
+    for (const auto& [name, value] : request.queryItems) {
+        if (name == key) {
+            return value;
+        }
+    }
+    return {};
+}
+
 /// An HTTP server on 127.0.0.1 with a free port, running while the object lives. It answers
 /// configured paths and records every request in the order received. Thread-safe. Paths not
 /// configured answer 404 with an empty body.

@@ -40,17 +40,6 @@ inline FakeReply searchReply(const std::vector<std::string>& apps)
     return FakeReply::json(R"({"resultCount":)" + std::to_string(apps.size()) + R"(,"results":[)" + results + "]}");
 }
 
-/// The query value of a request's key, or "".
-inline std::string queryValue(const RecordedRequest& request, const std::string& key)
-{
-    for (const auto& [name, value] : request.queryItems) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return {};
-}
-
 /// The search road against the fake store: clients on loopback with a request window on a fake
 /// clock, a fresh store, the shared state, and a pause that moves only when told.
 struct SearchRig

@@ -74,12 +74,7 @@ std::vector<ITunesApp> fixtureApps()
 
 std::string catalogFlags(const test::RecordedRequest& request)
 {
-    std::string ids;
-    for (const auto& [name, value] : request.queryItems) {
-        if (name == "ids") {
-            ids = value;
-        }
-    }
+    const std::string ids = test::queryValue(request, "ids");
     std::string data;
     std::size_t start = 0;
     while (start < ids.size()) {

@@ -85,12 +85,7 @@ FakeReply catalogFlags(const RecordedRequest& request)
     if (request.query.find("views=top-in-app-purchasables") == std::string::npos) {
         return FakeReply::withStatus(404);
     }
-    std::string ids;
-    for (const auto& [name, value] : request.queryItems) {
-        if (name == "ids") {
-            ids = value;
-        }
-    }
+    const std::string ids = queryValue(request, "ids");
     std::string data;
     std::size_t start = 0;
     while (start < ids.size()) {
