@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes a picture of every screen of the window application: builds the tour, starts it under a
 # virtual display (Xvfb) against the fake store with a small fixture library, in temporary XDG
-# folders, and writes one PNG per stop into the folder it prints. The stops are listed in
-# tests/tour/TourStops.cpp.
+# folders, and writes one PNG per stop into the folder it prints. The stops are listed by screen
+# family in tests/tour/*Stops.cpp, in the order tests/tour/TourStops.cpp takes them.
 #
 #   scripts/screenshot-tour.sh [OUTPUT_FOLDER] [--dark]
 set -euo pipefail

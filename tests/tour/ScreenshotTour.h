@@ -39,7 +39,7 @@ struct TourStop
     std::function<void(Tour&)> leave;
 };
 
-/// The stops in order. Every screen adds its stops here.
+/// The stops in order: each screen family lists its stops in a file of its own (`tour/*Stops.cpp`).
 std::vector<TourStop> tourStops();
 
 } // namespace tour

@@ -1,0 +1,75 @@
+#include "tour/TourSupport.h"
+
+#include "app/KorvaneApp.h"
+#include "components/FilterBar.h"
+#include "views/shell/MainWindow.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QToolButton>
+#include <QWidget>
+
+namespace korvane::tour {
+
+void waitFor(const std::function<bool()>& condition, qint64 patienceMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < patienceMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+QPointer<QWidget> shownComponent;
+
+void closeComponent(Tour&)
+{
+    delete shownComponent;
+}
+
+void popUpOverWindow(Tour& tour, QWidget* popup)
+{
+    popup->adjustSize();
+    const QRect frame = tour.window.geometry();
+    popup->move(frame.center().x() - popup->width() / 2, frame.top() + 60);
+    popup->show();
+    shownComponent = popup;
+}
+
+ITunesApp tourApp(const Tour& tour)
+{
+    ITunesApp app = tour.apps.front();
+    app.trackName = app.trackName.empty() ? std::string("Weather Pro") : app.trackName;
+    return app;
+}
+
+InAppPurchase tourPurchase(std::string name, double price, std::string formatted, std::optional<std::string> period)
+{
+    InAppPurchase purchase;
+    purchase.name = std::move(name);
+    purchase.price = price;
+    purchase.priceFormatted = std::move(formatted);
+    purchase.currencyCode = "USD";
+    purchase.isSubscription = period.has_value();
+    purchase.recurringPeriod = std::move(period);
+    return purchase;
+}
+
+TourStop filterFormStop(const QString& name, std::function<FilterBar*(Tour&)> showPage)
+{
+    return {name,
+            [showPage = std::move(showPage)](Tour& tour) {
+                if (FilterBar* bar = showPage(tour)) {
+                    bar->filtersButton()->click();
+                }
+            },
+            [](Tour& tour) {
+                for (FilterBar* bar : tour.window.findChildren<FilterBar*>()) {
+                    if (bar->isFilterPopoverOpen()) {
+                        bar->toggleFilterPopover();
+                    }
+                }
+            }};
+}
+
+} // namespace korvane::tour

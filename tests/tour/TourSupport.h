@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/InAppPurchase.h"
+#include "tour/ScreenshotTour.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace korvane {
+
+class FilterBar;
+
+namespace tour {
+
+// What the stops of every screen family share.
+
+/// Runs the event loop until the condition holds or the patience (three seconds unless told) ran out.
+void waitFor(const std::function<bool()>& condition, qint64 patienceMs = 3000);
+
+/// The shared component shown over the window by the current stop; `closeComponent` deletes it.
+extern QPointer<QWidget> shownComponent;
+void closeComponent(Tour&);
+
+/// Shows a component as a pop-up under the top middle of the window, where a toolbar button would be.
+void popUpOverWindow(Tour& tour, QWidget* popup);
+
+/// The fixture library's first app, always with a name.
+ITunesApp tourApp(const Tour& tour);
+InAppPurchase tourPurchase(std::string name, double price, std::string formatted, std::optional<std::string> period);
+
+/// A page's Filters button opened, as a user opens it: the form over the page's results.
+TourStop filterFormStop(const QString& name, std::function<FilterBar*(Tour&)> showPage);
+
+// Each screen family's stops, in the order the tour takes them (see `tourStops`).
+std::vector<TourStop> shellStops();
+std::vector<TourStop> chartsAndDealsStops();
+std::vector<TourStop> libraryStops();
+std::vector<TourStop> compareAndCollectionsStops();
+std::vector<TourStop> detailWindowStops();
+std::vector<TourStop> searchStops();
+std::vector<TourStop> sheetStops();
+std::vector<TourStop> componentStops();
+std::vector<TourStop> detailPageStops();
+
+} // namespace tour
+
+} // namespace korvane
