@@ -2,9 +2,9 @@
 
 #include "app/Handoff.h"
 #include "app/SampleLibrary.h"
+#include "app/StoreWorker.h"
 #include "models/AlertRecord.h"
 #include "platform/ModelContext.h"
-#include "platform/Store.h"
 #include "services/ChartsService.h"
 #include "services/DataStore.h"
 
@@ -28,15 +28,6 @@ bool isPaid(const ITunesApp& app)
     return app.price && *app.price != 0;
 }
 
-void saveIgnoringFailure(ModelContext& context)
-{
-    try {
-        context.save();
-    } catch (const StoreError&) {
-        // The records stay pending; the load goes on and reports as usual.
-    }
-}
-
 std::string upper(std::string text)
 {
     for (char& c : text) {
@@ -47,12 +38,12 @@ std::string upper(std::string text)
 
 } // namespace
 
-DemoDataService::DemoDataService(const ChartsService& charts, DataStore& store, const Store& library, QThreadPool* pool,
+DemoDataService::DemoDataService(const ChartsService& charts, DataStore& store, StoreWorker& library, QThreadPool* pool,
                                  QObject* parent)
     : QObject(parent)
     , m_charts(charts)
     , m_store(store)
-    , m_context(library.newContext())
+    , m_library(library)
     , m_pool(pool != nullptr ? pool : QThreadPool::globalInstance())
 {}
 
@@ -169,11 +160,10 @@ QCoro::Task<> DemoDataService::loadSampleData(std::string country, Platform plat
         finish(tr("Couldn't reach the App Store. Sample data needs the network to fetch real apps."));
         co_return;
     }
-    co_await finishLoad(*m_context, std::move(country), platform, std::move(sample));
+    co_await finishLoad(std::move(country), platform, std::move(sample));
 }
 
-QCoro::Task<> DemoDataService::finishLoad(ModelContext& context, std::string country, Platform platform,
-                                          std::vector<ITunesApp> sample)
+QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform, std::vector<ITunesApp> sample)
 {
     DataStore* store = &m_store;
     co_await runOnWorker(this, *m_pool, [store, &sample, &country] { store->recordApps(sample, country); });
@@ -186,14 +176,18 @@ QCoro::Task<> DemoDataService::finishLoad(ModelContext& context, std::string cou
     setComparePicks(pickCompareApps(sample, 3));
     SampleTally tally;
     tally.compare = static_cast<int>(m_comparePicks.size());
-    SampleLibrary::addWatchlist(paid, free, context, country, platform, tally);
-    SampleLibrary::addCollections(sample, context, country, platform, tally);
-    SampleLibrary::addSavedSearches(context, country, platform, tally);
-    SampleLibrary::addMyApps(sample, context, country, platform, tally);
-    saveIgnoringFailure(context);
+    auto build = [&](ModelContext& context) {
+        StoreWorker::commit(context, [&](ModelContext& library) {
+            SampleLibrary::addWatchlist(paid, free, library, country, platform, tally);
+            SampleLibrary::addCollections(sample, library, country, platform, tally);
+            SampleLibrary::addSavedSearches(library, country, platform, tally);
+            SampleLibrary::addMyApps(sample, library, country, platform, tally);
+        });
+    };
+    auto building = m_library.handOff(this, build);
+    co_await building;
 
-    tally.alerts = co_await addAlerts(context, country, platform);
-    saveIgnoringFailure(context);
+    tally.alerts = co_await addAlerts(country, platform);
     const Date stamp = Date::now();
     co_await runOnWorker(this, *m_pool, [store, stamp] { store->saveImportRecord(kSampleMarkerKey, stamp); });
     QString result = QString::fromStdString(summaryText(tally));
@@ -204,21 +198,26 @@ QCoro::Task<> DemoDataService::finishLoad(ModelContext& context, std::string cou
     finish(result);
 }
 
-QCoro::Task<int> DemoDataService::addAlerts(ModelContext& context, std::string country, Platform platform)
+QCoro::Task<int> DemoDataService::addAlerts(std::string country, Platform platform)
 {
-    std::set<std::int64_t> alerted;
-    try {
-        for (const auto& record : context.fetch<AlertRecord>()) {
-            alerted.insert(record.trackId);
+    auto readAlerted = [](ModelContext& context) {
+        std::set<std::int64_t> alerted;
+        try {
+            for (const auto& record : context.fetch<AlertRecord>()) {
+                alerted.insert(record.trackId);
+            }
+        } catch (const StoreError&) {
         }
-    } catch (const StoreError&) {
-    }
+        return alerted;
+    };
+    auto readingAlerted = m_library.handOff(this, readAlerted);
+    const std::set<std::int64_t> alerted = co_await readingAlerted;
     DataStore* store = &m_store;
     const auto read = [store, country] {
         return store->deals(country);
     };
     const auto deals = co_await runOnWorker(this, *m_pool, read);
-    int added = 0;
+    std::vector<AlertRecord> records;
     for (std::size_t i = 0; i < deals.size() && i < kDealsForAlerts; ++i) {
         const Deal& deal = deals[i];
         if (alerted.contains(deal.app.trackId)) {
@@ -235,10 +234,18 @@ QCoro::Task<int> DemoDataService::addAlerts(ModelContext& context, std::string c
         AlertRecord record(event, country, platform,
                            deal.app.artworkUrl512 ? deal.app.artworkUrl512 : deal.app.artworkUrl100);
         record.date = deal.changedAt;
-        context.insert(record);
-        ++added;
+        records.push_back(std::move(record));
     }
-    co_return added;
+    auto write = [&records](ModelContext& context) {
+        StoreWorker::commit(context, [&records](ModelContext& library) {
+            for (AlertRecord& record : records) {
+                library.insert(record);
+            }
+        });
+    };
+    auto writing = m_library.handOff(this, write);
+    co_await writing;
+    co_return static_cast<int>(records.size());
 }
 
 QCoro::Task<> DemoDataService::removeSampleData()
@@ -248,13 +255,19 @@ QCoro::Task<> DemoDataService::removeSampleData()
     }
     setWorking(true);
     setProgress(tr("Clearing the library…"));
-    const auto clear = [context = m_context.get(), store = &m_store] {
-        const int deleted = SampleLibrary::deleteAll(*context);
-        saveIgnoringFailure(*context);
-        store->removeImportRecords(kSampleMarkerKey);
+    auto clear = [](ModelContext& context) {
+        int deleted = 0;
+        StoreWorker::commit(context,
+                            [&deleted](ModelContext& library) { deleted = SampleLibrary::deleteAll(library); });
         return deleted;
     };
-    const int total = co_await runOnWorker(this, *m_pool, clear);
+    auto clearing = m_library.handOff(this, clear);
+    const int total = co_await clearing;
+    DataStore* store = &m_store;
+    const auto forgetMarker = [store] {
+        store->removeImportRecords(kSampleMarkerKey);
+    };
+    co_await runOnWorker(this, *m_pool, forgetMarker);
     setComparePicks({});
     finish(total == 1 ? tr("Removed 1 item from the library.") : tr("Removed %1 items from the library.").arg(total));
 }

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +18,7 @@ namespace korvane {
 
 class ChartsService;
 class DataStore;
-class ModelContext;
-class Store;
+class StoreWorker;
 
 /// The price-history steps a sample load runs first; both are optional.
 struct PriceSeedSteps
@@ -44,8 +42,8 @@ struct SampleTally
 
 /// Fills the library with real apps from the live top charts, and clears the library again. Clearing
 /// deletes every watchlist entry, collection, saved search, My Apps entry and alert, the user's own
-/// included. The library is written over a context of the service's own. Main thread; the charts, the
-/// database actor and the clearing are awaited on a worker.
+/// included. Main thread; the charts and the database actor are awaited on a worker, and the library
+/// is read and written on the store's worker.
 class DemoDataService : public QObject
 {
     Q_OBJECT
@@ -56,9 +54,9 @@ class DemoDataService : public QObject
 public:
     static constexpr const char* kSampleMarkerKey = "demo-sample-data";
 
-    /// The charts, the database actor and the library's store must outlive the service. The blocking
-    /// work runs on `pool` (the global pool when null), which must outlive the service.
-    DemoDataService(const ChartsService& charts, DataStore& store, const Store& library, QThreadPool* pool = nullptr,
+    /// The charts, the database actor and the library's worker must outlive the service. The other
+    /// blocking work runs on `pool` (the global pool when null), which must outlive the service.
+    DemoDataService(const ChartsService& charts, DataStore& store, StoreWorker& library, QThreadPool* pool = nullptr,
                     QObject* parent = nullptr);
     ~DemoDataService() override;
 
@@ -79,7 +77,7 @@ public:
     /// Loads the sample library; the outcome goes to lastResult.
     QCoro::Task<> loadSampleData(std::string country, Platform platform);
 
-    /// Deletes every record of the six library models, and the sample marker, on a worker.
+    /// Deletes every record of the six library models, and the sample marker, off the main thread.
     QCoro::Task<> removeSampleData();
 
     /// The sample's price texts: the storefront's English currency format, "%.2f" when that fails.
@@ -97,9 +95,8 @@ signals:
 private:
     QCoro::Task<std::vector<ITunesApp>> fetchCharts(Platform platform, std::string country,
                                                     std::vector<ChartType> charts);
-    QCoro::Task<int> addAlerts(ModelContext& context, std::string country, Platform platform);
-    QCoro::Task<> finishLoad(ModelContext& context, std::string country, Platform platform,
-                             std::vector<ITunesApp> sample);
+    QCoro::Task<int> addAlerts(std::string country, Platform platform);
+    QCoro::Task<> finishLoad(std::string country, Platform platform, std::vector<ITunesApp> sample);
     void finish(const QString& result);
 
     void setWorking(bool working);
@@ -109,8 +106,7 @@ private:
 
     const ChartsService& m_charts;
     DataStore& m_store;
-    /// Used by one operation at a time (isWorking), on the main thread or, while it clears, a worker.
-    std::unique_ptr<ModelContext> m_context;
+    StoreWorker& m_library;
     PriceSeedSteps m_priceSeed;
     QThreadPool* m_pool;
     bool m_isWorking = false;

@@ -2,11 +2,11 @@
 
 #include "app/DesktopTexts.h"
 #include "app/Handoff.h"
+#include "app/StoreWorker.h"
 #include "models/OwnedApp.h"
 #include "models/UserLocale.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
-#include "platform/Store.h"
 #include "platform/TransportError.h"
 #include "platform/UserDefaults.h"
 #include "services/ITunesClient.h"
@@ -63,15 +63,6 @@ std::vector<OwnedApp> fetchOwnedApps(ModelContext& context)
     }
 }
 
-void saveQuietly(ModelContext& context)
-{
-    try {
-        context.save();
-    } catch (const std::exception&) {
-        // The changes stay in the context; the next save tries again.
-    }
-}
-
 std::optional<Date> storedDate(const UserDefaults& defaults, const SettingsKeys::Setting<const char*>& setting)
 {
     return parseIso8601(defaults.string(setting.key).value_or(setting.fallback));
@@ -113,13 +104,13 @@ ScanInput distinctApps(std::vector<InstalledApp> found)
 
 } // namespace
 
-MyAppsService::MyAppsService(ITunesClient& client, UserDefaults& defaults, const Store& store,
+MyAppsService::MyAppsService(ITunesClient& client, UserDefaults& defaults, StoreWorker& storeWorker,
                              InstalledAppScanner::FolderChooser chooser, std::filesystem::path fallbackFolder,
                              QThreadPool* pool, QObject* parent)
     : QObject(parent)
     , m_client(client)
     , m_defaults(defaults)
-    , m_context(store.newContext())
+    , m_storeWorker(storeWorker)
     , m_chooser(std::move(chooser))
     , m_pool(pool != nullptr ? pool : QThreadPool::globalInstance())
     , m_fallbackFolder(std::move(fallbackFolder))
@@ -224,7 +215,7 @@ std::optional<std::int64_t> sizeOf(const MergeInput& input, const std::string& b
     return found == input.sizes.end() ? std::nullopt : std::optional(found->second);
 }
 
-// Refreshes the records the context has and adds the rest; nothing here suspends.
+// Refreshes the records the context has and adds the rest.
 ScanSummary merge(ModelContext& context, const MergeInput& input)
 {
     std::unordered_map<std::string, OwnedApp> index;
@@ -271,8 +262,49 @@ ScanSummary merge(ModelContext& context, const MergeInput& input)
     std::sort(
         summary.unmatchedNames.begin(), summary.unmatchedNames.end(),
         [](const std::string& a, const std::string& b) { return UserLocale::localizedStandardCompare(a, b) < 0; });
-    saveQuietly(context);
     return summary;
+}
+
+// The installed versions read from the kept apps' bundles, by record, for those whose version moved.
+std::map<RecordId, std::string> movedInstalledVersions(const std::vector<OwnedApp>& kept)
+{
+    std::map<RecordId, std::string> moved;
+    for (const auto& owned : kept) {
+        const auto info = InstalledAppScanner::readInfoDictionary(*owned.installedPath);
+        const auto version = info ? InstalledAppScanner::bundleVersion(*info) : std::nullopt;
+        if (version && version != owned.installedVersion) {
+            moved.emplace(owned.id, *version);
+        }
+    }
+    return moved;
+}
+
+// The store's replies to an update check, by storefront and app.
+using StoreAnswers = std::map<std::string, std::unordered_map<std::int64_t, ITunesApp>>;
+
+// Applied to the records as they are now, not as they were read before the lookups.
+void applyStoreAnswers(ModelContext& context, const StoreAnswers& answers)
+{
+    for (auto& owned : fetchOwnedApps(context)) {
+        const auto storefront = answers.find(owned.country);
+        if (storefront == answers.end()) {
+            continue;
+        }
+        if (const auto found = storefront->second.find(owned.trackId); found != storefront->second.end()) {
+            refreshFromStore(owned, found->second);
+            context.update(owned);
+        }
+    }
+}
+
+void applyInstalledVersions(ModelContext& context, const std::map<RecordId, std::string>& versions)
+{
+    for (const auto& [id, version] : versions) {
+        if (auto owned = context.record<OwnedApp>(id)) {
+            owned->installedVersion = version;
+            context.update(*owned);
+        }
+    }
 }
 
 } // namespace
@@ -324,7 +356,14 @@ QCoro::Task<> MyAppsService::scan(std::string country)
         endScan();
         co_return;
     }
-    setLastSummary(merge(*m_context, {input, sizes.value, replies.value, country}));
+    const MergeInput merging{input, sizes.value, replies.value, country};
+    auto mergeAndSave = [&merging](ModelContext& context) {
+        ScanSummary summary;
+        StoreWorker::commit(context, [&](ModelContext& store) { summary = merge(store, merging); });
+        return summary;
+    };
+    auto merged = m_storeWorker.handOff(this, mergeAndSave);
+    setLastSummary(co_await merged);
     endScan();
 }
 
@@ -334,7 +373,7 @@ QCoro::Task<> MyAppsService::checkForUpdates()
         co_return;
     }
     setIsCheckingUpdates(true);
-    refreshInstalledVersions();
+    co_await refreshInstalledVersions();
     const bool answered = co_await refreshStoreVersions();
     if (answered) {
         setLastUpdateCheck(Date::now());
@@ -342,73 +381,71 @@ QCoro::Task<> MyAppsService::checkForUpdates()
     setIsCheckingUpdates(false);
 }
 
-void MyAppsService::refreshInstalledVersions()
+QCoro::Task<> MyAppsService::refreshInstalledVersions()
 {
-    ModelContext& context = *m_context;
-    std::vector<OwnedApp> kept;
-    for (auto& owned : fetchOwnedApps(context)) {
-        if (owned.installedPath) {
-            kept.push_back(std::move(owned));
+    auto readKept = [](ModelContext& context) {
+        std::vector<OwnedApp> kept;
+        for (auto& owned : fetchOwnedApps(context)) {
+            if (owned.installedPath) {
+                kept.push_back(std::move(owned));
+            }
         }
-    }
+        return kept;
+    };
+    auto reading = m_storeWorker.handOff(this, readKept);
+    const std::vector<OwnedApp> kept = co_await reading;
     if (kept.empty() || !folderAccess(false)) {
-        return;
+        co_return;
     }
-    bool changed = false;
-    for (auto& owned : kept) {
-        const auto info = InstalledAppScanner::readInfoDictionary(*owned.installedPath);
-        const auto version = info ? InstalledAppScanner::bundleVersion(*info) : std::nullopt;
-        if (!version || version == owned.installedVersion) {
-            continue;
-        }
-        owned.installedVersion = version;
-        context.update(owned);
-        changed = true;
+    const Caught readBundles{[&kept] {
+        return movedInstalledVersions(kept);
+    }};
+    auto read = co_await runOnWorker(this, *m_pool, readBundles);
+    if (read.value.empty()) {
+        co_return;
     }
-    if (changed) {
-        saveQuietly(context);
-    }
+    auto write = [&versions = read.value](ModelContext& context) {
+        StoreWorker::commit(context, [&versions](ModelContext& store) { applyInstalledVersions(store, versions); });
+    };
+    auto writing = m_storeWorker.handOff(this, write);
+    co_await writing;
 }
 
 QCoro::Task<bool> MyAppsService::refreshStoreVersions()
 {
-    ModelContext& context = *m_context;
-    auto owned = fetchOwnedApps(context);
-    if (owned.empty()) {
-        co_return false;
-    }
-    std::map<std::string, std::vector<std::size_t>> groups;
-    for (std::size_t i = 0; i < owned.size(); ++i) {
-        groups[owned[i].country].push_back(i);
+    auto readOwned = [](ModelContext& context) {
+        return fetchOwnedApps(context);
+    };
+    auto reading = m_storeWorker.handOff(this, readOwned);
+    const std::vector<OwnedApp> owned = co_await reading;
+    std::map<std::string, std::vector<std::int64_t>> idsByCountry;
+    for (const auto& app : owned) {
+        idsByCountry[app.country].push_back(app.trackId);
     }
     ITunesClient* client = &m_client;
-    bool answered = false;
-    for (const auto& [country, members] : groups) {
-        std::vector<std::int64_t> ids;
-        for (const auto i : members) {
-            ids.push_back(owned[i].trackId);
-        }
-        const Caught lookUp{[client, ids, country] {
+    StoreAnswers answers;
+    for (const auto& [country, ids] : idsByCountry) {
+        const Caught lookUp{[client, &ids = ids, &country = country] {
             return client->lookup(ids, country);
         }};
         auto replies = co_await runOnWorker(this, *m_pool, lookUp);
         if (replies.error) {
             continue;
         }
-        std::unordered_map<std::int64_t, const ITunesApp*> byId;
-        for (const auto& app : replies.value) {
-            byId.try_emplace(app.trackId, &app);
+        auto& byId = answers[country];
+        for (auto& app : replies.value) {
+            byId.try_emplace(app.trackId, std::move(app));
         }
-        for (const auto i : members) {
-            if (const auto found = byId.find(owned[i].trackId); found != byId.end()) {
-                refreshFromStore(owned[i], *found->second);
-                context.update(owned[i]);
-            }
-        }
-        answered = true;
     }
-    saveQuietly(context);
-    co_return answered;
+    if (answers.empty()) {
+        co_return false;
+    }
+    auto write = [&answers](ModelContext& context) {
+        StoreWorker::commit(context, [&answers](ModelContext& store) { applyStoreAnswers(store, answers); });
+    };
+    auto writing = m_storeWorker.handOff(this, write);
+    co_await writing;
+    co_return true;
 }
 
 } // namespace korvane

@@ -11,7 +11,6 @@
 #include <QObject>
 #include <exception>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,13 +19,12 @@ class QThreadPool;
 namespace korvane {
 
 class ITunesClient;
-class ModelContext;
-class Store;
+class StoreWorker;
 class UserDefaults;
 
 /// Keeps My Apps in step with the applications on disk and with the store. Never throws to its
 /// callers: the outcome of each operation is in its observable state. Main thread; the blocking
-/// work (disk, network) runs on worker threads.
+/// work (disk, network, the library) runs on worker threads.
 class MyAppsService : public QObject
 {
     Q_OBJECT
@@ -35,9 +33,9 @@ class MyAppsService : public QObject
 
 public:
     /// `chooser` is asked for a folder when none is remembered and the default folder is empty. The
-    /// service keeps My Apps over a context of its own on `store`, which must outlive it. The blocking
-    /// work runs on `pool` (the global pool when null), which must outlive the service.
-    MyAppsService(ITunesClient& client, UserDefaults& defaults, const Store& store,
+    /// service reads and writes My Apps on `storeWorker`; the disk and the network are read on `pool`
+    /// (the global pool when null). Both must outlive the service.
+    MyAppsService(ITunesClient& client, UserDefaults& defaults, StoreWorker& storeWorker,
                   InstalledAppScanner::FolderChooser chooser = {},
                   std::filesystem::path fallbackFolder = InstalledAppScanner::defaultFolder(),
                   QThreadPool* pool = nullptr, QObject* parent = nullptr);
@@ -69,7 +67,7 @@ public:
 
     /// Re-reads installed versions, then the store versions.
     QCoro::Task<> checkForUpdates();
-    void refreshInstalledVersions();
+    QCoro::Task<> refreshInstalledVersions();
     /// True when at least one storefront answered.
     QCoro::Task<bool> refreshStoreVersions();
 
@@ -90,7 +88,7 @@ private:
 
     ITunesClient& m_client;
     UserDefaults& m_defaults;
-    std::unique_ptr<ModelContext> m_context;
+    StoreWorker& m_storeWorker;
     InstalledAppScanner::FolderChooser m_chooser;
     QThreadPool* m_pool;
     std::filesystem::path m_fallbackFolder;

@@ -82,10 +82,10 @@ void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
     m_prefetcher = std::make_unique<ScreenshotPrefetcher>(clients.scraper, *m_images);
     m_deals = std::make_unique<DealsService>(clients.itunes, database, m_pool);
     m_comparisons = std::make_unique<StorefrontComparisons>(clients.storefrontPrices, m_pool);
-    m_myApps = std::make_unique<MyAppsService>(clients.itunes, m_defaults.defaults(), m_storeWorker->store(),
+    m_myApps = std::make_unique<MyAppsService>(clients.itunes, m_defaults.defaults(), *m_storeWorker,
                                                std::move(chooseFolder), InstalledAppScanner::defaultFolder(), &m_pool);
     m_priceSeed = std::make_unique<PriceSeedService>(PriceSeedService::Collaborators{database, m_defaults, m_pool});
-    m_demo = std::make_unique<DemoDataService>(clients.charts, database, m_storeWorker->store(), &m_pool);
+    m_demo = std::make_unique<DemoDataService>(clients.charts, database, *m_storeWorker, &m_pool);
     auto* seeds = m_priceSeed.get();
     m_demo->setPriceSeed({[seeds] { return seeds->importBundledIfNeeded(); },
                           [this](std::string country, bool force) {

@@ -1,5 +1,6 @@
 #include "app/DemoDataService.h"
 
+#include "app/StoreWorker.h"
 #include "models/AlertRecord.h"
 #include "models/AppCollection.h"
 #include "models/CollectionEntry.h"
@@ -14,9 +15,11 @@
 #include "support/FakeClock.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
+#include "support/SaveThreads.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
+#include <QTemporaryDir>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -85,15 +88,15 @@ class DemoDataServiceTest : public QObject
         Store store;
         DataStore dataStore{store};
         ModelContext context{store};
-        DemoDataService service{charts, dataStore, store};
+        StoreWorker worker{store};
+        DemoDataService service{charts, dataStore, worker};
     };
 
-    std::filesystem::path storeFile(const char* name)
+    QTemporaryDir m_folder;
+
+    std::filesystem::path storeFile(const char* name) const
     {
-        const auto folder = std::filesystem::temp_directory_path() / ("korvane-demo-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        std::filesystem::remove(folder / name);
-        return folder / name;
+        return std::filesystem::path(m_folder.path().toStdString()) / name;
     }
 
 private slots:
@@ -111,6 +114,7 @@ private slots:
         AppCollection own("Mine", "folder");
         f.context.insert(own);
         f.context.save();
+        test::SaveThreads saves(f.store);
 
         int priceSeedSteps = 0;
         std::string refreshed;
@@ -133,6 +137,7 @@ private slots:
                                              "3 staged to compare.")));
         QVERIFY(!f.service.isWorking());
         QVERIFY(!f.service.progress());
+        QVERIFY(saves.savedOnlyOffTheMainThread());
         QVERIFY(await(f.service.hasSampleData()));
         QCOMPARE(f.service.comparePicks().size(), std::size_t(3));
         QCOMPARE(f.service.comparePicks()[2].trackId, std::int64_t(3));
@@ -156,7 +161,9 @@ private slots:
         QCOMPARE(f.service.lastResult(), std::optional<QString>(QStringLiteral(
                                              "Sample data is already loaded. Remove it first to load a fresh set.")));
 
+        saves.clear();
         await(f.service.removeSampleData());
+        QVERIFY(saves.savedOnlyOffTheMainThread());
         // 8 watched, 9 entries, 3 collections, 3 searches, 10 My Apps.
         QCOMPARE(f.service.lastResult(), std::optional<QString>(QStringLiteral("Removed 33 items from the library.")));
         QVERIFY(!await(f.service.hasSampleData()));

@@ -1,5 +1,6 @@
 #include "app/MyAppsService.h"
 
+#include "app/StoreWorker.h"
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
@@ -11,6 +12,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
+#include "support/SaveThreads.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -64,14 +66,16 @@ struct Setup
     std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "Applications";
     UserDefaults defaults{std::filesystem::path(dir.path().toStdString()) / "defaults.json"};
     Store library = Store::open(std::filesystem::path(dir.path().toStdString()) / "library.store");
+    StoreWorker worker{library};
     std::unique_ptr<MyAppsService> service;
+    test::SaveThreads saves{library};
 
     explicit Setup(std::optional<std::string> base = std::nullopt)
         : searchBase(std::move(base))
     {
         std::filesystem::create_directories(folder);
         InstalledAppScanner::saveBookmark(defaults, folder);
-        service = std::make_unique<MyAppsService>(client, defaults, library, InstalledAppScanner::FolderChooser{},
+        service = std::make_unique<MyAppsService>(client, defaults, worker, InstalledAppScanner::FolderChooser{},
                                                   folder / "missing");
     }
 
@@ -111,6 +115,7 @@ private slots:
         beta.sourceRaw = "manual";
         s.context().insert(beta);
         s.context().save();
+        s.saves.clear();
 
         s.store.answer(
             "/lookup",
@@ -137,6 +142,7 @@ private slots:
         QCOMPARE(summary.unmatchedNames, (std::vector<std::string>{"app 9", "app 10", "Zeta"}));
         QCOMPARE(QString::fromStdString(summary.message()), QString::fromStdString(ScanSummary(summary).message()));
         QVERIFY(!s.service->lastError());
+        QVERIFY(s.saves.savedOnlyOffTheMainThread());
         const auto lookups = s.store.requestsFor("/lookup");
         QCOMPARE(lookups.size(), std::size_t(1));
 
@@ -225,7 +231,9 @@ private slots:
         test::makeBundle(s.folder, "Alpha.app",
                          {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.1"}});
         s.store.answer("/lookup", reply({appJson(1, "Alpha Pro", "com.a.alpha", "2.0")}));
+        s.saves.clear();
         await(s.service->checkForUpdates());
+        QVERIFY(s.saves.savedOnlyOffTheMainThread());
 
         const OwnedApp owned = s.context().fetch<OwnedApp>().front();
         QCOMPARE(owned.installedVersion.value_or(""), std::string("1.1"));
@@ -238,7 +246,7 @@ private slots:
         QVERIFY(lookup.query.find("id=1") != std::string::npos);
 
         // The date survives a restart.
-        MyAppsService restarted(s.client, s.defaults, s.library);
+        MyAppsService restarted(s.client, s.defaults, s.worker);
         QVERIFY(restarted.lastUpdateCheck());
         QCOMPARE(restarted.lastUpdateCheck()->unixTime(), std::floor(s.service->lastUpdateCheck()->unixTime()));
     }

@@ -21,6 +21,7 @@
 #include "platform/Store.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/SaveThreads.h"
 #include "views/onboarding/WhatsNewView.h"
 #include "views/settings/AboutView.h"
 #include "views/settings/CommandLineSettingsView.h"
@@ -39,11 +40,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QThread>
-#include <algorithm>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <sstream>
 
 using namespace korvane;
@@ -173,22 +171,14 @@ private slots:
         auto context = m_harness->store->newContext();
         context->insert(watched);
         context->save();
-        std::mutex lock;
-        std::vector<QThread*> savedOn;
-        const int token = m_harness->store->addSaveObserver([&](const SaveNotice&) {
-            const std::lock_guard guard(lock);
-            savedOn.push_back(QThread::currentThread());
-        });
+        test::SaveThreads saves(*m_harness->store);
         SettingsView view(*m_harness->context);
         view.confirmRemoveAllLibraryData();
         view.removalConfirmation()->findChild<QPushButton*>("removeEverythingButton")->click();
         QTRY_COMPARE(m_harness->services->demo().lastResult().value_or(QString()),
                      QString("Removed 1 item from the library."));
-        m_harness->store->removeSaveObserver(token);
         QVERIFY(context->fetch<WatchedApp>().empty());
-        const std::lock_guard guard(lock);
-        QVERIFY(!savedOn.empty());
-        QVERIFY(std::find(savedOn.begin(), savedOn.end(), qApp->thread()) == savedOn.end());
+        QVERIFY(saves.savedOnlyOffTheMainThread());
     }
 
     void theLoginSwitchWritesAndRemovesAQuotedAutostartEntry()
