@@ -99,12 +99,38 @@ FilterBar::FilterBar(AppState& appState, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
+    buildFiltersButton();
+    row->addWidget(m_filtersButton);
+    row->addWidget(buildChipRow(), 1);
+    buildCount();
+    row->addWidget(m_countGroup);
+    buildSortButton();
+    row->addWidget(m_sortButton);
+    buildLayoutPicker();
+    row->addWidget(m_layoutPicker);
 
+    connect(m_popover, &Popover::closed, this, [this] { m_popover->setContent(nullptr); });
+    connect(&m_appState, &AppState::platformChanged, this, [this] {
+        if (!m_osPlatform) {
+            showFilters();
+        }
+    });
+    showFilters();
+    showCount();
+    showSort();
+    showLayout();
+}
+
+void FilterBar::buildFiltersButton()
+{
     m_filtersButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_filtersButton->setFocusPolicy(Qt::StrongFocus);
     connect(m_filtersButton, &QToolButton::clicked, this, &FilterBar::toggleFilterPopover);
-    row->addWidget(m_filtersButton);
+}
 
+// The chips scroll sideways in a row of the filter button's height.
+QScrollArea* FilterBar::buildChipRow()
+{
     m_chipLayout->setContentsMargins(0, 0, 0, 0);
     m_chipLayout->setSpacing(6);
     m_clearAll->setText(tr("Clear All"));
@@ -126,8 +152,11 @@ FilterBar::FilterBar(AppState& appState, QWidget* parent)
     m_chipLayout->addStretch(1);
     scroll->viewport()->setAutoFillBackground(false);
     m_chipRow->setAutoFillBackground(false);
-    row->addWidget(scroll, 1);
+    return scroll;
+}
 
+void FilterBar::buildCount()
+{
     auto* count = new QHBoxLayout(m_countGroup);
     count->setContentsMargins(0, 0, 0, 0);
     count->setSpacing(5);
@@ -144,8 +173,10 @@ FilterBar::FilterBar(AppState& appState, QWidget* parent)
     count->addWidget(m_busy);
     count->addWidget(m_checking);
     count->addWidget(m_count);
-    row->addWidget(m_countGroup);
+}
 
+void FilterBar::buildSortButton()
+{
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
     m_sortButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_sortButton->setIcon(IconTable::icon("arrow.up.arrow.down"));
@@ -164,8 +195,10 @@ FilterBar::FilterBar(AppState& appState, QWidget* parent)
         emit sortChanged(*m_sort);
     });
     m_sortButton->setMenu(sortMenu);
-    row->addWidget(m_sortButton);
+}
 
+void FilterBar::buildLayoutPicker()
+{
     auto* layoutRow = new QHBoxLayout(m_layoutPicker);
     layoutRow->setContentsMargins(0, 0, 0, 0);
     layoutRow->setSpacing(0);
@@ -186,18 +219,6 @@ FilterBar::FilterBar(AppState& appState, QWidget* parent)
         m_layout = static_cast<ResultsLayout>(id);
         emit resultsLayoutChanged(*m_layout);
     });
-    row->addWidget(m_layoutPicker);
-
-    connect(m_popover, &Popover::closed, this, [this] { m_popover->setContent(nullptr); });
-    connect(&m_appState, &AppState::platformChanged, this, [this] {
-        if (!m_osPlatform) {
-            showFilters();
-        }
-    });
-    showFilters();
-    showCount();
-    showSort();
-    showLayout();
 }
 
 void FilterBar::setFilters(const AppFilters& filters)

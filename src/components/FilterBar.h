@@ -17,6 +17,7 @@
 class QButtonGroup;
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QToolButton;
 
 namespace korvane {
@@ -93,6 +94,11 @@ signals:
     void resultsLayoutChanged(korvane::ResultsLayout layout);
 
 private:
+    void buildFiltersButton();
+    QScrollArea* buildChipRow();
+    void buildCount();
+    void buildSortButton();
+    void buildLayoutPicker();
     void write(AppFilters filters);
     void showFilters();
     void showCount();
