@@ -159,7 +159,16 @@ void FilterForm::buildRows()
     m_form->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     m_form->setSizeConstraint(QLayout::SetFixedSize);
     m_form->setLabelAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    buildPriceRows();
+    buildRatingRows();
+    buildDateRows();
+    buildSystemRows();
+    buildLibraryRows();
+}
 
+// Free or paid, and the most an app may cost.
+void FilterForm::buildPriceRows()
+{
     auto* priceHolder = new QWidget(this);
     m_price = new QButtonGroup(this);
     addSegments(m_price, {tr("Any Price"), tr("Free"), tr("Paid")}, priceHolder);
@@ -175,7 +184,11 @@ void FilterForm::buildRows()
     m_customPriceRow =
         typedRow(tr("Under"), m_customPrice, new QLabel(QLocale().currencySymbol(QLocale::CurrencyIsoCode), this));
     m_form->addRow(QString(), m_customPriceRow);
+}
 
+// The least rating, and the least number of ratings.
+void FilterForm::buildRatingRows()
+{
     m_minRating = new QComboBox(this);
     m_minRating->setObjectName(u"minRating"_s);
     m_form->addRow(tr("Min rating"), m_minRating);
@@ -188,7 +201,11 @@ void FilterForm::buildRows()
     m_customRatings->setAccessibleName(tr("Minimum ratings count"));
     m_customRatingsRow = typedRow(tr("At least"), m_customRatings, new QLabel(tr("ratings"), this));
     m_form->addRow(QString(), m_customRatingsRow);
+}
 
+// When the app was last updated, its size, and when it came out.
+void FilterForm::buildDateRows()
+{
     m_updated = new QComboBox(this);
     m_updated->setObjectName(u"updated"_s);
     m_form->addRow(tr("Last updated"), m_updated);
@@ -213,7 +230,11 @@ void FilterForm::buildRows()
     m_onwards->setSizePolicy(keepPlace);
     m_customReleasedRow = typedRow(QString(), m_releasedYear, m_onwards, modeHolder);
     m_form->addRow(QString(), m_customReleasedRow);
+}
 
+// The system version it needs, its purchases and, on the Mac, its architecture.
+void FilterForm::buildSystemRows()
+{
     m_runsOn = new QComboBox(this);
     m_runsOn->setObjectName(u"runsOn"_s);
     m_form->addRow(tr("Runs on"), m_runsOn);
@@ -244,7 +265,11 @@ void FilterForm::buildRows()
         m_architecture->hide();
         m_architectureNote->hide();
     }
+}
 
+// My Apps, the category, and the button that clears everything.
+void FilterForm::buildLibraryRows()
+{
     m_hideOwned = new QCheckBox(this);
     m_hideOwned->setObjectName(u"hideOwned"_s);
     m_hideOwned->setAccessibleName(tr("Hide apps in My Apps"));

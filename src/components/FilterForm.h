@@ -37,6 +37,11 @@ public:
 
 private:
     void buildRows();
+    void buildPriceRows();
+    void buildRatingRows();
+    void buildDateRows();
+    void buildSystemRows();
+    void buildLibraryRows();
     void addSegments(QButtonGroup* group, const QStringList& titles, QWidget* holder);
     QWidget* typedRow(const QString& lead, QLineEdit* field, QLabel* trail, QWidget* before = nullptr);
     void fillPickers();

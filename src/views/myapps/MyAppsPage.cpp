@@ -94,6 +94,38 @@ MyAppsPage::MyAppsPage(const PageContext& context, QWidget* parent)
     m_subtitle->setObjectName(QStringLiteral("myAppsStatus"));
     auto* bar = RecordListLayout::headerBar(titles);
 
+    buildToolbar(*bar);
+    buildEmptyState();
+    buildListPage();
+
+    m_content = new QStackedWidget;
+    m_content->addWidget(m_empty);
+    m_content->addWidget(m_listPage);
+    RecordListLayout::pageColumn(*this, bar, m_content);
+
+    // The sheet adds and removes through the store; the page follows with its live query.
+    m_addSheet = new SheetPresenter(
+        [this](std::function<void()> dismiss) -> QWidget* {
+            return new AddAppsSheet(m_context, AddDestination::myApps(), std::move(dismiss));
+        },
+        *this);
+
+    connect(m_owned, &LiveQueryBase::changed, this, &MyAppsPage::showOwned);
+    connect(&m_context.appState.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(SettingsKeys::myAppsGrouping.key)) {
+            showList();
+        }
+    });
+    MyAppsService& service = m_context.myApps;
+    for (auto signal : {&MyAppsService::isScanningChanged, &MyAppsService::progressChanged,
+                        &MyAppsService::isCheckingUpdatesChanged, &MyAppsService::lastUpdateCheckChanged}) {
+        connect(&service, signal, this, &MyAppsPage::updateToolbar);
+    }
+    showOwned();
+}
+
+void MyAppsPage::buildToolbar(QBoxLayout& bar)
+{
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("myAppsSearch"));
     m_search->setPlaceholderText(tr("Name, developer or bundle ID"));
@@ -104,32 +136,35 @@ MyAppsPage::MyAppsPage(const PageContext& context, QWidget* parent)
     m_search->setMinimumWidth(120);
     m_search->setMaximumWidth(240);
     connect(m_search, &QLineEdit::textChanged, this, [this] { showList(); });
-    bar->addWidget(m_search);
+    bar.addWidget(m_search);
 
     m_add = toolbarButton(tr("Add App"), "plus",
                           tr("Search the App Store and add apps you own, including iPhone and iPad apps"), this);
     m_add->setObjectName(QStringLiteral("addApp"));
     connect(m_add, &QToolButton::clicked, this, [this] { m_addSheet->present(); });
-    bar->addWidget(m_add);
+    bar.addWidget(m_add);
 
     m_scan = toolbarButton(tr("Scan Applications Folder"), "magnifyingglass.circle",
                            DesktopTexts::text(DesktopTexts::kScanFolderHelp), this);
     m_scan->setObjectName(QStringLiteral("scanApplicationsFolder"));
     connect(m_scan, &QToolButton::clicked, this, &MyAppsPage::scanApplicationsFolder);
-    bar->addWidget(m_scan);
+    bar.addWidget(m_scan);
     m_check = toolbarButton(
         tr("Check for Updates"), "arrow.clockwise",
         tr("Check the App Store for newer versions of your apps. My Apps also checks each time you open it."), this);
     m_check->setObjectName(QStringLiteral("checkForUpdates"));
     connect(m_check, &QToolButton::clicked, this, &MyAppsPage::checkForUpdates);
-    bar->addWidget(m_check);
+    bar.addWidget(m_check);
     m_activity = new QProgressBar(this);
     m_activity->setRange(0, 0);
     m_activity->setTextVisible(false);
     m_activity->setFixedSize(48, 8);
     m_activity->setAccessibleName(tr("Working"));
-    bar->addWidget(m_activity);
+    bar.addWidget(m_activity);
+}
 
+void MyAppsPage::buildEmptyState()
+{
     m_empty = new ContentUnavailableView;
     m_empty->setObjectName(QStringLiteral("myAppsEmpty"));
     m_empty->setSymbol(QStringLiteral("square.stack.3d.up"));
@@ -140,7 +175,11 @@ MyAppsPage::MyAppsPage(const PageContext& context, QWidget* parent)
     m_emptyScan->setObjectName(QStringLiteral("emptyScan"));
     connect(m_emptyScan, &QPushButton::clicked, this, &MyAppsPage::scanApplicationsFolder);
     m_empty->addAction(m_emptyScan);
+}
 
+// The filter bar over the list, or over the no-matches view when the filters hide every app.
+void MyAppsPage::buildListPage()
+{
     m_filterBar = new MyAppsFilterBar;
     connect(m_filterBar, &MyAppsFilterBar::filtersChanged, this, &MyAppsPage::setFilters);
     connect(m_filterBar, &MyAppsFilterBar::sortChanged, this, &MyAppsPage::setSort);
@@ -189,31 +228,6 @@ MyAppsPage::MyAppsPage(const PageContext& context, QWidget* parent)
     column->addWidget(m_filterBar);
     column->addWidget(RecordListLayout::divider(m_listPage));
     column->addWidget(m_listStack, 1);
-
-    m_content = new QStackedWidget;
-    m_content->addWidget(m_empty);
-    m_content->addWidget(m_listPage);
-    RecordListLayout::pageColumn(*this, bar, m_content);
-
-    // The sheet adds and removes through the store; the page follows with its live query.
-    m_addSheet = new SheetPresenter(
-        [this](std::function<void()> dismiss) -> QWidget* {
-            return new AddAppsSheet(m_context, AddDestination::myApps(), std::move(dismiss));
-        },
-        *this);
-
-    connect(m_owned, &LiveQueryBase::changed, this, &MyAppsPage::showOwned);
-    connect(&m_context.appState.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(SettingsKeys::myAppsGrouping.key)) {
-            showList();
-        }
-    });
-    MyAppsService& service = m_context.myApps;
-    for (auto signal : {&MyAppsService::isScanningChanged, &MyAppsService::progressChanged,
-                        &MyAppsService::isCheckingUpdatesChanged, &MyAppsService::lastUpdateCheckChanged}) {
-        connect(&service, signal, this, &MyAppsPage::updateToolbar);
-    }
-    showOwned();
 }
 
 MyAppsPage::~MyAppsPage() = default;

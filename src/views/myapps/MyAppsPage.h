@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -106,6 +107,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildToolbar(QBoxLayout& bar);
+    void buildEmptyState();
+    void buildListPage();
     void showOwned();
     void showList();
     void updateToolbar();

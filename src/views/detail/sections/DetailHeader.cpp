@@ -172,15 +172,37 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     auto* column = new QVBoxLayout(identity);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
+    column->addLayout(titleRow(shown, identity));
+    addDeveloper(*column, app, identity);
+    if (const auto line = tagline(app, shown.enrichment)) {
+        auto* text = DetailText::label(QString::fromStdString(*line), Style::title3, Tone::secondary, identity);
+        text->setObjectName(QStringLiteral("headerTagline"));
+        text->setWordWrap(true);
+        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
+        column->addSpacing(1);
+        column->addWidget(text);
+    }
+    column->addLayout(ratingRow(shown, identity));
+    column->addSpacing(2);
+    column->addLayout(badgeRow(shown, identity));
+    column->addSpacing(8);
+    column->addLayout(priceRow(app, identity));
+    column->addStretch(1);
+    return identity;
+}
 
-    auto* titleRow = row(8);
+// The name, and the In My Apps badge when the app is owned.
+QBoxLayout* DetailHeader::titleRow(const Shown& shown, QWidget* identity)
+{
+    const ITunesApp& app = shown.app;
+    auto* line = row(8);
     auto* name =
         DetailText::label(QString::fromStdString(app.trackName), Style::body, Tone::primary, identity, QFont::DemiBold);
     name->setObjectName(QStringLiteral("headerName"));
     name->setFont(headerTitleFont());
     name->setWordWrap(true);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    titleRow->addWidget(name);
+    line->addWidget(name);
     if (shown.isOwned) {
         auto* owned = new CapsuleBadge(identity);
         owned->setObjectName(QStringLiteral("inMyApps"));
@@ -193,11 +215,15 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
         owned->setText(tr("In My Apps"));
         owned->setToolTip(tr("You already have this app"));
         owned->setFocusPolicy(Qt::NoFocus);
-        titleRow->addWidget(owned);
+        line->addWidget(owned);
     }
-    titleRow->addStretch(1);
-    column->addLayout(titleRow);
+    line->addStretch(1);
+    return line;
+}
 
+// The developer's name: a link to the developer's page when the store names the developer's id.
+void DetailHeader::addDeveloper(QVBoxLayout& column, const ITunesApp& app, QWidget* identity)
+{
     if (const auto developer = developerName(app)) {
         const QString developerText = QString::fromStdString(*developer);
         if (app.artistId) {
@@ -215,40 +241,40 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
                 tintedSymbol(QStringLiteral("chevron.right"), Theme::blue(palette()), 9, devicePixelRatioF()));
             line->addWidget(chevron);
             line->addStretch(1);
-            column->addLayout(line);
+            column.addLayout(line);
         } else {
             auto* plain = DetailText::label(developerText, Style::title3, Tone::secondary, identity);
             plain->setObjectName(QStringLiteral("developerName"));
-            column->addWidget(plain);
+            column.addWidget(plain);
         }
     }
+}
 
-    if (const auto line = tagline(app, shown.enrichment)) {
-        auto* text = DetailText::label(QString::fromStdString(*line), Style::title3, Tone::secondary, identity);
-        text->setObjectName(QStringLiteral("headerTagline"));
-        text->setWordWrap(true);
-        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
-        column->addSpacing(1);
-        column->addWidget(text);
-    }
-
-    auto* ratingRow = row(10);
+// The stars, then the genre and the age rating.
+QBoxLayout* DetailHeader::ratingRow(const Shown& shown, QWidget* identity)
+{
+    const ITunesApp& app = shown.app;
+    auto* line = row(10);
     auto* stars = new RatingStars(shown.rating ? std::optional(shown.rating->value) : std::nullopt,
                                   shown.rating ? std::optional(shown.rating->count) : std::nullopt, identity);
     stars->setObjectName(QStringLiteral("headerRating"));
-    ratingRow->addWidget(stars);
+    line->addWidget(stars);
     for (const auto& [field, objectName] :
          {std::pair{app.primaryGenreName, "headerGenre"}, std::pair{app.contentAdvisoryRating, "headerAdvisory"}}) {
         if (field) {
-            ratingRow->addWidget(separator(identity));
+            line->addWidget(separator(identity));
             auto* text = DetailText::label(QString::fromStdString(*field), Style::caption, Tone::secondary, identity);
             text->setObjectName(QLatin1String(objectName));
-            ratingRow->addWidget(text);
+            line->addWidget(text);
         }
     }
-    ratingRow->addStretch(1);
-    column->addLayout(ratingRow);
+    line->addStretch(1);
+    return line;
+}
 
+QBoxLayout* DetailHeader::badgeRow(const Shown& shown, QWidget* identity)
+{
+    const ITunesApp& app = shown.app;
     auto* badges = row(8);
     if (shown.showsMaintenance) {
         m_maintenanceBadge =
@@ -271,28 +297,27 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     mismatch->setObjectName(QStringLiteral("platformMismatchBadge"));
     badges->addWidget(mismatch);
     badges->addStretch(1);
-    column->addSpacing(2);
-    column->addLayout(badges);
-    column->addSpacing(8);
+    return badges;
+}
 
-    auto* priceRow = row(12);
+QBoxLayout* DetailHeader::priceRow(const ITunesApp& app, QWidget* identity)
+{
+    auto* line = row(12);
     const bool isFree = !app.price || *app.price == 0;
     auto* price = DetailText::label(QString::fromStdString(app.priceText()), Style::title3,
                                     isFree ? Tone::success : Tone::primary, identity, QFont::DemiBold);
     price->setObjectName(QStringLiteral("headerPrice"));
-    priceRow->addWidget(price);
+    line->addWidget(price);
     if (const auto link = webLink(app.trackViewUrl)) {
         auto* store = new QPushButton(iconForSymbol("arrow.up.forward.app"), tr("View in App Store"), identity);
         store->setObjectName(QStringLiteral("viewInAppStore"));
         store->setDefault(true);
         store->setToolTip(link->toString());
         connect(store, &QPushButton::clicked, this, [url = *link] { QDesktopServices::openUrl(url); });
-        priceRow->addWidget(store);
+        line->addWidget(store);
     }
-    priceRow->addStretch(1);
-    column->addLayout(priceRow);
-    column->addStretch(1);
-    return identity;
+    line->addStretch(1);
+    return line;
 }
 
 QWidget* DetailHeader::chartBadge(const ChartPosition& position, const std::string& country)

@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 
+class QBoxLayout;
+class QVBoxLayout;
+
 namespace korvane {
 
 class AppDetailState;
@@ -66,6 +69,11 @@ private:
     void refresh();
     void build();
     QWidget* identityColumn(const Shown& shown);
+    QBoxLayout* titleRow(const Shown& shown, QWidget* identity);
+    void addDeveloper(QVBoxLayout& column, const ITunesApp& app, QWidget* identity);
+    QBoxLayout* ratingRow(const Shown& shown, QWidget* identity);
+    QBoxLayout* badgeRow(const Shown& shown, QWidget* identity);
+    QBoxLayout* priceRow(const ITunesApp& app, QWidget* identity);
     QWidget* chartBadge(const ChartPosition& position, const std::string& country);
 
     AppDetailState& m_state;
