@@ -1,5 +1,6 @@
 #include "components/RecordListLayout.h"
 
+#include "components/ElidedLabel.h"
 #include "components/Theme.h"
 
 #include <QLabel>
@@ -28,7 +29,8 @@ QBoxLayout* titleBlock(const QString& title, QLabel*& subtitle)
 {
     auto* titleLabel = new QLabel(title);
     titleLabel->setFont(Theme::font(Theme::TextStyle::title3, QFont::Bold));
-    subtitle = new QLabel;
+    // The status line gives way before the page's controls do when the window is narrow.
+    subtitle = new ElidedLabel;
     subtitle->setObjectName(QStringLiteral("subtitle"));
     subtitle->setTextFormat(Qt::PlainText);
     subtitle->setFont(Theme::font(Theme::TextStyle::caption));

@@ -365,6 +365,23 @@ private slots:
         QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::watchlist);
     }
 
+    // At the window's smallest size every destination's page fits beside the sidebar: none asks for
+    // more width than the window has, which would cut off the controls at its trailing edge.
+    void everyDestinationFitsTheSmallestWindow()
+    {
+        m_window->resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
+        QTRY_COMPARE(m_window->width(), MainWindow::kMinimumWidth);
+        for (const auto& destination : Destinations::standard().rows()) {
+            clickRow(destination.item);
+            QTest::qWait(0);
+            const int needed = root().minimumSizeHint().width();
+            QVERIFY2(needed <= root().width(), qPrintable(QStringLiteral("%1 needs %2 of %3")
+                                                              .arg(QString::fromUtf8(rawValue(destination.item)))
+                                                              .arg(needed)
+                                                              .arg(root().width())));
+        }
+    }
+
     void theArrowKeysStepOverTheSectionHeaders()
     {
         clickRow(SidebarItem::deals);

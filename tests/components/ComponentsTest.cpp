@@ -1,6 +1,7 @@
 #include "app/ImageLoader.h"
 #include "app/KeyedTask.h"
 #include "components/AppArtwork.h"
+#include "components/ElidedLabel.h"
 #include "components/Formatters.h"
 #include "components/HoverAnimation.h"
 #include "components/IconTable.h"
@@ -16,12 +17,15 @@
 #include "support/ManualDelay.h"
 #include "support/QtTestMain.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QToolTip>
 
 using namespace korvane;
 using Star = RatingStars::Star;
@@ -423,6 +427,35 @@ private slots:
         QVERIFY(Theme::secondary(light).alphaF() < 1);
         QVERIFY(Theme::tertiary(light).alphaF() < Theme::secondary(light).alphaF());
         QVERIFY(Theme::quaternary(light).alphaF() < Theme::tertiary(light).alphaF());
+    }
+
+    // In a row that runs short of room the label shrinks below its text, cut with "…", and its
+    // help shows the whole text; with room again it shows all of it.
+    void anElidedLabelGivesWayInANarrowRow()
+    {
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        const QString whole = QStringLiteral("12 apps · 4 on this computer · 2 updatable · checked 2:32 PM");
+        auto* label = new ElidedLabel(&row);
+        label->setText(whole);
+        auto* button = new QPushButton(QStringLiteral("Check for Updates"), &row);
+        layout->addWidget(label);
+        layout->addWidget(button);
+        QVERIFY(label->minimumSizeHint().width() < label->sizeHint().width() / 3);
+        QVERIFY(row.minimumSizeHint().width() < label->sizeHint().width());
+
+        row.resize(row.minimumSizeHint().width(), 40);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QCOMPARE(button->width(), button->sizeHint().width());
+        QCOMPARE(label->text(), whole);
+        QVERIFY(label->shownText().endsWith(QChar(0x2026)));
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &help);
+        QTRY_COMPARE(QToolTip::text(), whole);
+
+        row.resize(row.sizeHint().width() + 40, 40);
+        QTRY_COMPARE(label->shownText(), whole);
     }
 };
 

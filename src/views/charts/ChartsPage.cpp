@@ -7,6 +7,7 @@
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
 #include "components/CountryPicker.h"
+#include "components/ElidedLabel.h"
 #include "components/FilterBar.h"
 #include "components/IconTable.h"
 #include "components/NoMatchesView.h"
@@ -105,14 +106,15 @@ QWidget* ChartsPage::makeHeader()
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = new QLabel(header);
+    // Title and subtitle give way before the pickers do when the window is narrow.
+    m_title = new ElidedLabel(header);
     m_title->setObjectName(QStringLiteral("pageTitle"));
     m_title->setTextFormat(Qt::PlainText);
     QFont titleFont = m_title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
     titleFont.setBold(true);
     m_title->setFont(titleFont);
-    m_subtitle = new QLabel(header);
+    m_subtitle = new ElidedLabel(header);
     m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setForegroundRole(QPalette::PlaceholderText);

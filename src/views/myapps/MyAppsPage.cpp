@@ -133,7 +133,7 @@ void MyAppsPage::buildToolbar(QBoxLayout& bar)
     m_search->setClearButtonEnabled(true);
     m_search->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition);
     // The field gives way before the status line does when the window is narrow.
-    m_search->setMinimumWidth(120);
+    m_search->setMinimumWidth(80);
     m_search->setMaximumWidth(240);
     connect(m_search, &QLineEdit::textChanged, this, [this] { showList(); });
     bar.addWidget(m_search);
