@@ -63,6 +63,8 @@ SidebarList::SidebarList(const Destinations& destinations, QWidget* parent)
     setItemDelegate(new PaddedRows(this));
     setIconSize(QSize(16, 16));
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The badge column is part of the row: selection and focus mark the row as one.
+    setAllColumnsShowFocus(true);
     setFrameShape(QFrame::NoFrame);
     setMinimumWidth(kMinimumWidth);
     header()->setStretchLastSection(false);
