@@ -314,6 +314,10 @@ private slots:
         QCOMPARE(made->refreshes, 1);
         emit m_signals->focusSearchField();
         QCOMPARE(made->searchFocuses, 1);
+        // Under a pushed page the destination's page still answers Refresh.
+        root().stack().push(test::appRecord(1, "Pushed"));
+        QTest::keyClick(m_window, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(made->refreshes, 2);
         // The table goes with this test; the window must go first.
         delete m_window;
         m_window = nullptr;

@@ -324,9 +324,15 @@ void RootView::onSheetDismissed(SheetKind kind)
     presentSheets();
 }
 
+// The destination's page answers even under a pushed page (the watchlist checks its prices, the
+// charts reload); a pushed page that can reload does so too.
 void RootView::refreshCurrentPage()
 {
-    if (Page* page = m_stack->currentPage()) {
+    Page* root = m_stack->root();
+    if (root != nullptr) {
+        root->refresh();
+    }
+    if (Page* page = m_stack->currentPage(); page != nullptr && page != root) {
         page->refresh();
     }
 }
