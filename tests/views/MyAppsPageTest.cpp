@@ -226,6 +226,8 @@ private slots:
     void anEmptyLibraryAndFiltersThatHideEverything()
     {
         MyAppsPage page(*m_harness->context);
+        // Before the library's first read is in, the page claims neither an empty library nor no matches.
+        QCOMPARE(page.shownContent(), QString("list"));
         page.show();
         QTRY_COMPARE(page.shownContent(), QString("empty"));
         QCOMPARE(page.statusLine(), QString());

@@ -320,9 +320,10 @@ std::string MyAppsPage::groupingRaw() const
     return m_context.appState.defaults().defaults().string(setting.key).value_or(setting.fallback);
 }
 
+// Until the first read is in, the page shows an empty list: neither "No Apps Yet" nor "No Matches".
 void MyAppsPage::showOwned()
 {
-    m_content->setCurrentWidget(ownedApps().empty() ? m_empty : m_listPage);
+    m_content->setCurrentWidget(m_owned->isLoaded() && ownedApps().empty() ? m_empty : m_listPage);
     showList();
 }
 
@@ -340,7 +341,7 @@ void MyAppsPage::showList()
     m_model->setRows(banner, MyAppsListing::rows(m_visible, MyAppsListing::grouping(grouping)));
     m_filterBar->setValues(m_filters, m_sort, grouping, MyAppsListing::developers(owned), m_visible.size(),
                            owned.size());
-    if (m_visible.empty()) {
+    if (m_visible.empty() && m_owned->isLoaded()) {
         m_noMatches->setDescription(MyAppsListing::noMatchesText(search, owned.size()));
         m_listStack->setCurrentWidget(m_noMatches);
     } else {
