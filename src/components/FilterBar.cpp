@@ -277,6 +277,10 @@ void FilterBar::setCounts(std::int64_t shown, std::int64_t total)
 void FilterBar::setAvailableGenres(QStringList genres)
 {
     m_genres = std::move(genres);
+    // An open form follows the results as they arrive.
+    if (FilterForm* form = filterForm()) {
+        form->setAvailableGenres(m_genres);
+    }
 }
 
 void FilterBar::setEnriching(bool enriching)

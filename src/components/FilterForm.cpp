@@ -279,11 +279,8 @@ void FilterForm::buildLibraryRows()
 
     m_category = new QComboBox(this);
     m_category->setObjectName(u"category"_s);
-    if (!m_genres.isEmpty()) {
-        m_form->addRow(tr("Category"), m_category);
-    } else {
-        m_category->hide();
-    }
+    m_form->addRow(tr("Category"), m_category);
+    m_form->setRowVisible(m_category, !m_genres.isEmpty());
 
     m_clearAll = new QPushButton(tr("Clear All Filters"), this);
     m_clearAll->setObjectName(u"clearAll"_s);
@@ -336,10 +333,27 @@ void FilterForm::fillPickers()
     for (const auto value : kAllArchitectureFilters) {
         m_architecture->addItem(tr(label(value).data()), static_cast<int>(value));
     }
+    fillCategories();
+}
+
+void FilterForm::fillCategories()
+{
+    m_category->clear();
     m_category->addItem(tr("All"));
     for (const QString& genre : m_genres) {
         m_category->addItem(genre, genre);
     }
+}
+
+void FilterForm::setAvailableGenres(QStringList genres)
+{
+    if (genres == m_genres) {
+        return;
+    }
+    m_genres = std::move(genres);
+    fillCategories();
+    m_form->setRowVisible(m_category, !m_genres.isEmpty());
+    refresh();
 }
 
 template <class Edit>

@@ -33,6 +33,9 @@ public:
     /// Shows the bound value again: pickers, notes, and the clear button.
     void refresh();
 
+    /// Offers these genres in the category row, which shows only while there are some.
+    void setAvailableGenres(QStringList genres);
+
     const FilterFormState& state() const { return m_state; }
 
 private:
@@ -45,6 +48,7 @@ private:
     void addSegments(QButtonGroup* group, const QStringList& titles, QWidget* holder);
     QWidget* typedRow(const QString& lead, QLineEdit* field, QLabel* trail, QWidget* before = nullptr);
     void fillPickers();
+    void fillCategories();
     void connectControls();
     void connectTypedFields();
     /// Runs an edit of the criteria and writes the result back through the binding.

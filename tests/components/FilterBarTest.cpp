@@ -295,6 +295,15 @@ private slots:
         bar.setFilters(fromPage);
         QVERIFY(form->findChild<QCheckBox*>(QStringLiteral("hideOwned"))->isChecked());
 
+        // So do the genres of results that arrive while it is open; without any, no category row.
+        bar.setAvailableGenres({QStringLiteral("Books"), QStringLiteral("Games")});
+        QCOMPARE(category->count(), 3);
+        QCOMPARE(category->itemText(2), QStringLiteral("Games"));
+        bar.setAvailableGenres({});
+        QVERIFY(category->isHidden());
+        bar.setAvailableGenres({QStringLiteral("Books")});
+        QVERIFY(!category->isHidden());
+
         bar.toggleFilterPopover();
         QVERIFY(!bar.isFilterPopoverOpen());
         QTRY_VERIFY(form.isNull());
