@@ -111,6 +111,18 @@ private slots:
         QCOMPARE(requestsTo(m_fake, "/lookup"), 2);
     }
 
+    void aFailedReferenceLoadsAgainWhenThePageComesBackOnScreen()
+    {
+        m_fake.answerInTurn("/lookup", {test::FakeReply::json(kNothing), test::FakeReply::json(kFoundApp)});
+        AppDetailLoaderPage page(AppRef{78, "us", Platform::iphone, "Weather"}, *m_harness->context);
+        page.show();
+        QTRY_VERIFY(page.findChild<ContentUnavailableView*>(u"loadFailure"_s)->isVisible());
+        page.hide();
+        page.show();
+        QTRY_VERIFY(page.detailPage() != nullptr);
+        QCOMPARE(requestsTo(m_fake, "/lookup"), 2);
+    }
+
     void theOpenPageMarksTheViewAndHiddenSectionsAskNothing()
     {
         m_fake.answer("/lookup", test::FakeReply::json(kFoundApp));

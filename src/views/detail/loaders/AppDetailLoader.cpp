@@ -71,6 +71,11 @@ void AppDetailLoader::start()
     if (m_done) {
         return;
     }
+    // A load that failed is tried again each time the page comes back on screen.
+    if (m_loadFailed) {
+        m_loadFailed = false;
+        emit statusChanged();
+    }
     m_task.run(
         keyOf(m_ref), [this](CancelToken cancel) { return load(std::move(cancel)); },
         [this](Outcome outcome) { apply(std::move(outcome)); });
@@ -126,9 +131,9 @@ void AppDetailLoader::apply(Outcome outcome)
     if (outcome.cancelled) {
         return;
     }
-    m_done = true;
     if (outcome.app) {
         m_app = std::move(outcome.app);
+        m_done = true;
     } else {
         m_loadFailed = true;
     }
