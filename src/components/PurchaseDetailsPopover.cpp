@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Handoff.h"
+#include "components/ElidedLabel.h"
 #include "components/InAppPurchaseList.h"
 #include "components/MonetizationBadge.h"
 #include "components/ViewTints.h"
@@ -57,7 +58,6 @@ PurchaseDetailsPopover::PurchaseDetailsPopover(ITunesApp app, MonetizationModel 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(14, 14, 14, 14);
     m_column->setSpacing(10);
-    m_column->setSizeConstraint(QLayout::SetFixedSize);
     if (m_context.appState) {
         connect(m_context.appState, &AppState::countryChanged, this, &PurchaseDetailsPopover::rebuild);
     }
@@ -76,7 +76,7 @@ void PurchaseDetailsPopover::popUp(QWidget* anchor)
 
 void PurchaseDetailsPopover::popUp(QWidget* anchor, const QRect& area)
 {
-    adjustSize();
+    fitHeight();
     QPoint below = anchor->mapToGlobal(QPoint(area.center().x() - width() / 2, area.bottom() + 5));
     if (const QScreen* screen = anchor->screen()) {
         const QRect available = screen->availableGeometry();
@@ -96,6 +96,16 @@ void PurchaseDetailsPopover::toggle(QPointer<PurchaseDetailsPopover>& open, QWid
     }
     open = new PurchaseDetailsPopover(app, model, preloaded, context, anchor);
     open->popUp(anchor);
+}
+
+bool PurchaseDetailsPopover::event(QEvent* event)
+{
+    const bool handled = QFrame::event(event);
+    // Rows added while the popover is open show a moment later; the height follows them then.
+    if (event->type() == QEvent::LayoutRequest) {
+        fitHeight();
+    }
+    return handled;
 }
 
 void PurchaseDetailsPopover::showEvent(QShowEvent* event)
@@ -184,9 +194,10 @@ void PurchaseDetailsPopover::rebuild()
 
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
-    auto* name = new QLabel(QString::fromStdString(m_app.trackName), this);
+    // A long name ends in "…" rather than widening the popover.
+    auto* name = new ElidedLabel(this);
+    name->setText(QString::fromStdString(m_app.trackName));
     name->setObjectName(QStringLiteral("appName"));
-    name->setTextFormat(Qt::PlainText);
     QFont headline = name->font();
     headline.setBold(true);
     name->setFont(headline);
@@ -224,8 +235,17 @@ void PurchaseDetailsPopover::rebuild()
         message->setObjectName(QStringLiteral("nothingListed"));
         m_column->addWidget(message);
     }
-    adjustSize();
+    fitHeight();
     emit contentChanged();
+}
+
+// The popover keeps its width whatever it holds; its height follows the content at that width.
+void PurchaseDetailsPopover::fitHeight()
+{
+    m_column->activate();
+    const int height =
+        m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(kWidth) : m_column->totalSizeHint().height();
+    setFixedHeight(height);
 }
 
 } // namespace korvane

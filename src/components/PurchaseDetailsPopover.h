@@ -65,10 +65,12 @@ signals:
     void contentChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();
+    void fitHeight();
 
     ITunesApp m_app;
     MonetizationModel m_model;

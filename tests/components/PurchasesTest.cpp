@@ -11,6 +11,7 @@
 #include <QThreadPool>
 #include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -94,6 +95,7 @@ private slots:
     void purchasesAreReadForTheAppsPlatform();
     void failureNamesTheStorefront();
     void loadedPurchasesRefineTheModel();
+    void thePopoverKeepsItsWidthAndFitsItsContent();
 
 private:
     test::AppStateRig m_app;
@@ -332,6 +334,35 @@ void PurchasesTest::loadedPurchasesRefineTheModel()
     QVERIFY(badge);
     QCOMPARE(badge->model(), MonetizationModel::subscriptionOnly);
     QVERIFY(!badge->isInteractive());
+}
+
+// Neither a long name nor a short explanation changes the popover's width; every line fits inside.
+void PurchasesTest::thePopoverKeepsItsWidthAndFitsItsContent()
+{
+    FakeCatalog catalog;
+    ITunesApp longName = app();
+    longName.trackName = "Weather Pro: Radar, Hourly Forecasts and Severe Alerts for Every Storm Chaser";
+    for (const auto& [record, model, purchases] :
+         {std::tuple{longName, MonetizationModel::subscriptionPresent, std::vector{purchase("Pro", 4.99, "P1M")}},
+          std::tuple{app(), MonetizationModel::free, std::vector<InAppPurchase>{}}}) {
+        PurchaseDetailsPopover popover(record, model, purchases, {m_app.state.get(), catalog.fetch(), &m_pool});
+        popover.setAttribute(Qt::WA_DeleteOnClose, false);
+        popover.show();
+        QTRY_VERIFY(!popover.isLoading());
+        QCOMPARE(popover.width(), PurchaseDetailsPopover::kWidth);
+        QCOMPARE(labelText(popover, "appName"), QString::fromStdString(record.trackName));
+        // Every row shows whole: rows built after the purchases arrive show a moment later.
+        const auto fits = [&popover] {
+            for (const QWidget* child : popover.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                const QRect place(child->mapTo(&popover, QPoint()), child->size());
+                if (child->isVisible() && (child->height() <= 0 || !popover.rect().contains(place))) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        QTRY_VERIFY(fits());
+    }
 }
 
 KORVANE_QTEST_MAIN(PurchasesTest)
