@@ -25,7 +25,7 @@ inline constexpr const char* kAlternateModifier = QT_TRANSLATE_NOOP("DesktopText
 
 /// The file manager stands in for the platform's own, in menus and messages.
 inline constexpr const char* kFileManager = QT_TRANSLATE_NOOP("DesktopTexts", "the file manager");
-inline constexpr const char* kShowInFileManager = QT_TRANSLATE_NOOP("DesktopTexts", "Show in File Manager");
+inline constexpr const char* kRevealInFileManager = QT_TRANSLATE_NOOP("DesktopTexts", "Reveal in File Manager");
 
 /// Where notifications are allowed again.
 inline constexpr const char* kNotificationSettings =

@@ -322,7 +322,7 @@ private slots:
 
         QCOMPARE(page.model().record(1).app.name, std::string("Twice"));
         std::unique_ptr<QMenu> menu(page.makeRowMenu(page.model().record(1).app, nullptr));
-        QCOMPARE(actionTexts(*menu), (QStringList{"Show in File Manager", "Open", "-", "-", "Remove from My Apps"}));
+        QCOMPARE(actionTexts(*menu), (QStringList{"Reveal in File Manager", "Open", "-", "-", "Remove from My Apps"}));
         menu->findChild<QAction*>("removeFromMyApps")->trigger();
         QTRY_COMPARE(shown(page.model()), (QStringList{"Other", "Twice"}));
         std::vector<std::string> left;
@@ -348,7 +348,7 @@ private slots:
             remove = found == actions.end() ? nullptr : *found;
             return remove != nullptr;
         }());
-        QCOMPARE(actionTexts(*context).mid(0, 3), (QStringList{"Show in File Manager", "Open", "-"}));
+        QCOMPARE(actionTexts(*context).mid(0, 3), (QStringList{"Reveal in File Manager", "Open", "-"}));
         remove->trigger();
         QTRY_COMPARE(shown(page.model()), (QStringList{"Other"}));
     }

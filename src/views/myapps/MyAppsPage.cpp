@@ -410,7 +410,7 @@ void MyAppsPage::addRevealItems(QMenu& menu, const OwnedApp& app)
         return;
     }
     const std::string path = *app.installedPath;
-    menu.addAction(DesktopTexts::text(DesktopTexts::kShowInFileManager), this, [path] { FileManager::reveal(path); });
+    menu.addAction(DesktopTexts::text(DesktopTexts::kRevealInFileManager), this, [path] { FileManager::reveal(path); });
     menu.addAction(tr("Open"), this,
                    [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))); });
     menu.addSeparator();
