@@ -245,7 +245,8 @@ private slots:
         insert({owned(1, "Solo", "1.0", "1.0")});
         QTRY_COMPARE(page.shownContent(), QString("list"));
         QVERIFY(page.filterBar().isVisible());
-        QVERIFY(page.checkButton().isEnabled());
+        // The check the showing started may still be running: the button waits for its end.
+        QTRY_VERIFY(page.checkButton().isEnabled());
         QCOMPARE(page.filterBar().countLabel()->text(), QString("1 apps"));
 
         OwnedFilters manual;
