@@ -291,7 +291,8 @@ private slots:
         watch.click();
         QTRY_COMPARE(store.fetchCount<WatchedApp>(), std::int64_t(0));
         QTRY_VERIFY(!detail->state().isWatched());
-        QCOMPARE(watch.text(), u"Watch"_s);
+        // The button learns the toggle's outcome on its own hand-back, which may come after the page's.
+        QTRY_COMPARE(watch.text(), u"Watch"_s);
         QCOMPARE(watch.toolTip(), u"Add to watchlist (Ctrl+D)"_s);
 
         watch.click();
