@@ -100,6 +100,27 @@ private slots:
         QVERIFY2(checked.startsWith("2 apps · checked ") && checked.contains("5"), qPrintable(checked));
     }
 
+    void theLastCheckIsNamedRelativeToTheClock_data()
+    {
+        QTest::addColumn<double>("secondsAgo");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("this instant") << 0.0 << "checked now";
+        QTest::newRow("minutes") << 300.0 << "checked 5 minutes ago";
+        QTest::newRow("a day") << 1.2 * 86400 << "checked yesterday";
+        QTest::newRow("a week") << 8.0 * 86400 << "checked last week";
+    }
+
+    void theLastCheckIsNamedRelativeToTheClock()
+    {
+        QFETCH(double, secondsAgo);
+        QFETCH(QString, checked);
+        test::LocaleGuard guard;
+        const Date lastRefresh = kNow.addingSeconds(-secondsAgo);
+        QCOMPARE(WatchlistSections::summary(2, 0, lastRefresh, kNow), "2 apps · " + checked);
+        QCOMPARE(AlertList({alert(1, "priceDrop", kNow, true)}, std::nullopt).summary(lastRefresh, kNow),
+                 "1 alert · " + checked);
+    }
+
     void theDropBadgeSaysFreeOrTheFall()
     {
         QCOMPARE(WatchlistSections::dropBadge(watched(1, 2.99, 0)), QString("FREE"));

@@ -87,7 +87,7 @@ QString AlertList::summary(std::optional<Date> lastRefresh, Date now) const
         parts << text("%1 new").arg(m_unread);
     }
     if (lastRefresh) {
-        parts << text("checked %1").arg(Formatters::relativeTime(*lastRefresh, now));
+        parts << text("checked %1").arg(Formatters::namedRelativeTime(*lastRefresh, now));
     }
     return parts.join(QStringLiteral(" \u00B7 "));
 }

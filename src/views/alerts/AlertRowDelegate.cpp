@@ -31,6 +31,11 @@ QColor AlertRowDelegate::kindColour(PriceAlertEvent::Kind kind, const QPalette& 
     return Theme::green(palette);
 }
 
+QString AlertRowDelegate::dateText(const AlertRecord& record) const
+{
+    return Formatters::namedRelativeTime(record.date, m_now());
+}
+
 QSize AlertRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const bool header = index.data(AlertListModel::IsHeaderRole).toBool();
@@ -74,7 +79,7 @@ void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     // The time and the unread dot on the trailing edge.
     const QFont timeFont = Theme::font(Theme::TextStyle::caption2);
-    const QString time = Formatters::relativeTime(record.date);
+    const QString time = dateText(record);
     const double timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
     const QRectF timeRect(inner.right() - timeWidth, inner.top(), timeWidth, inner.height() / 2);
     painter->setFont(timeFont);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "models/AlertRecord.h"
+#include "models/Date.h"
 #include "models/PriceAlertEvent.h"
 
 #include <QStyledItemDelegate>
+#include <functional>
 
 namespace korvane {
 
@@ -24,6 +27,14 @@ public:
 
     /// The colour of a kind's symbol and unread border.
     static QColor kindColour(PriceAlertEvent::Kind kind, const QPalette& palette);
+
+    /// When an alert came, as its row says it: "now", "yesterday", "3 days ago".
+    QString dateText(const AlertRecord& record) const;
+
+    void setClock(std::function<Date()> now) { m_now = std::move(now); }
+
+private:
+    std::function<Date()> m_now = Date::now;
 };
 
 } // namespace korvane

@@ -4,6 +4,7 @@
 #include "app/WatchlistMonitor.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/PinnedSectionHeader.h"
 #include "components/RecordListLayout.h"
 #include "components/Theme.h"
 #include "platform/ModelContext.h"
@@ -83,6 +84,7 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     m_list->setObjectName(QStringLiteral("alertsList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new AlertRowDelegate(m_list));
+    new PinnedSectionHeader(*m_list, AlertListModel::IsHeaderRole);
     connect(m_list, &QListView::clicked, this, &AlertsPage::openRow);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         const QModelIndex index = m_list->indexAt(position);

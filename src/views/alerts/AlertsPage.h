@@ -20,9 +20,9 @@ namespace korvane {
 class ContentUnavailableView;
 class AlertListModel;
 
-/// The alert history: every alert the price checks stored, newest first under a heading per day,
-/// narrowed to one kind on request; records are opened, marked read or unread, deleted, or all
-/// cleared. Leaving the page marks every alert read.
+/// The alert history: every alert the price checks stored, newest first under a heading per day
+/// (the day at the top stays pinned over the list), narrowed to one kind on request; records are
+/// opened, marked read or unread, deleted, or all cleared. Leaving the page marks every alert read.
 class AlertsPage : public Page
 {
     Q_OBJECT

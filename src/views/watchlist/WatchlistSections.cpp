@@ -90,7 +90,7 @@ QString summary(std::size_t watched, std::size_t dropped, std::optional<Date> la
         parts << watchlistText("%1 dropped").arg(dropped);
     }
     if (lastRefresh) {
-        parts << watchlistText("checked %1").arg(Formatters::relativeTime(*lastRefresh, now));
+        parts << watchlistText("checked %1").arg(Formatters::namedRelativeTime(*lastRefresh, now));
     }
     return parts.join(kSectionSeparator);
 }
