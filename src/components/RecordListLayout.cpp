@@ -18,6 +18,8 @@ QWidget* insetList(QListView& list, const QString& accessibleName)
     list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list.setSelectionMode(QAbstractItemView::NoSelection);
     list.setContextMenuPolicy(Qt::CustomContextMenu);
+    // The cards take the list's width, laid out again as it changes (the scroll bar coming and going).
+    list.setResizeMode(QListView::Adjust);
     auto* inset = new QWidget;
     auto* layout = new QVBoxLayout(inset);
     layout->setContentsMargins(16, 0, 16, 8);

@@ -7,6 +7,9 @@
 #include "components/IconTable.h"
 #include "components/SheetPresenter.h"
 #include "models/AlertRecord.h"
+#include "models/CachedApp.h"
+#include "models/OwnedApp.h"
+#include "models/WatchedApp.h"
 #include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsKeys.h"
@@ -25,6 +28,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -160,6 +165,35 @@ class RootViewTest : public QObject
         auto& sidebar = root().sidebar();
         const QRect rect = sidebar.visualItemRect(sidebar.row(item));
         QTest::mouseClick(sidebar.viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    void storeOneRecordOfEachList()
+    {
+        ModelContext& context = m_store->mainContext();
+        const ITunesApp app = test::appRecord(7, "Seven", 2.99);
+        WatchedApp watched(app, Platform::iphone, "us");
+        context.insert(watched);
+        OwnedApp owned;
+        owned.trackId = 7;
+        owned.country = "us";
+        owned.platformRaw = "iphone";
+        owned.name = "Seven";
+        owned.sourceRaw = "manual";
+        context.insert(owned);
+        AlertRecord alert;
+        alert.trackId = 7;
+        alert.country = "us";
+        alert.appName = "Seven";
+        alert.kindRaw = "priceDrop";
+        alert.date = Date::now();
+        context.insert(alert);
+        CachedApp viewed;
+        viewed.trackId = 7;
+        viewed.country = "us";
+        viewed.name = "Seven";
+        viewed.lastViewedAt = Date::now();
+        context.insert(viewed);
+        context.save();
     }
 
 private slots:
@@ -384,6 +418,43 @@ private slots:
                                                               .arg(needed)
                                                               .arg(root().width())));
         }
+    }
+
+    // Each list of records answers the keyboard as it answers the pointer: Return opens the current
+    // row's app, the Menu key shows the row's context menu. Its rows follow the list's width.
+    void theKeyboardOpensARowAndItsMenu_data()
+    {
+        QTest::addColumn<SidebarItem>("destination");
+        QTest::addColumn<QString>("listName");
+        QTest::newRow("watchlist") << SidebarItem::watchlist << "watchlistList";
+        QTest::newRow("my apps") << SidebarItem::myApps << "myAppsList";
+        QTest::newRow("alerts") << SidebarItem::alerts << "alertsList";
+        QTest::newRow("history") << SidebarItem::history << "historyList";
+    }
+
+    void theKeyboardOpensARowAndItsMenu()
+    {
+        QFETCH(SidebarItem, destination);
+        QFETCH(QString, listName);
+        storeOneRecordOfEachList();
+        clickRow(destination);
+        auto* list = root().stack().root()->findChild<QListView*>(listName);
+        QVERIFY(list != nullptr);
+        QTRY_VERIFY(list->model()->rowCount() > 0);
+        // The last row is a record: day and section headings come before their rows.
+        const QModelIndex row = list->model()->index(list->model()->rowCount() - 1, 0);
+        list->setCurrentIndex(row);
+        list->setFocus();
+
+        m_window->resize(MainWindow::kMinimumWidth, m_window->height());
+        QTRY_VERIFY(list->visualRect(row).right() < list->viewport()->width());
+
+        QTest::keyClick(list, Qt::Key_Menu);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        QApplication::activePopupWidget()->close();
+
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!root().stack().path().empty());
     }
 
     void theArrowKeysStepOverTheSectionHeaders()

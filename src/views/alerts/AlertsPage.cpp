@@ -6,6 +6,7 @@
 #include "components/IconTable.h"
 #include "components/PinnedSectionHeader.h"
 #include "components/RecordListLayout.h"
+#include "components/RowKeys.h"
 #include "components/Theme.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
@@ -86,6 +87,7 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     m_list->setItemDelegate(new AlertRowDelegate(m_list));
     new PinnedSectionHeader(*m_list, AlertListModel::IsHeaderRole);
     connect(m_list, &QListView::clicked, this, &AlertsPage::openRow);
+    new RowKeys(*m_list, [this](const QModelIndex& index) { openRow(index); });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         const QModelIndex index = m_list->indexAt(position);
         if (!index.isValid() || index.data(AlertListModel::IsHeaderRole).toBool()) {

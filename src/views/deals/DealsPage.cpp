@@ -13,6 +13,7 @@
 #include "components/FilterBar.h"
 #include "components/IconTable.h"
 #include "components/RecordListLayout.h"
+#include "components/RowKeys.h"
 #include "components/Theme.h"
 #include "platform/SettingsKeys.h"
 #include "views/charts/ChartsListing.h"
@@ -133,8 +134,8 @@ QWidget* DealsPage::makeListArea()
     m_list->setUniformItemSizes(false);
     QWidget* inset = RecordListLayout::insetList(*m_list, tr("Deals"));
     inset->layout()->setContentsMargins(0, 0, 0, 0);
-    m_list->installEventFilter(this);
     connect(m_list, &QListView::clicked, this, &DealsPage::openRow);
+    new RowKeys(*m_list, [this](const QModelIndex& index) { openRow(index); });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         showRowMenu(m_list->indexAt(position), m_list->viewport()->mapToGlobal(position));
     });
@@ -379,23 +380,6 @@ QMenu* DealsPage::makeRowMenu(const Deal& deal, QWidget* parent)
     AppContextMenu::followOwned(actions, *m_ownedKeys);
     AppContextMenu::addItems(*menu, deal.app, m_context.appState, actions);
     return menu;
-}
-
-bool DealsPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QModelIndex current = m_list->currentIndex();
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && current.isValid()) {
-            openRow(current);
-            return true;
-        }
-        if (key->key() == Qt::Key_Menu && current.isValid()) {
-            showRowMenu(current, m_list->viewport()->mapToGlobal(m_list->visualRect(current).center()));
-            return true;
-        }
-    }
-    return Page::eventFilter(watched, event);
 }
 
 } // namespace korvane

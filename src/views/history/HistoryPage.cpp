@@ -8,6 +8,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
 #include "components/RecordListLayout.h"
+#include "components/RowKeys.h"
 #include "components/Theme.h"
 #include "models/CachedApp.h"
 #include "platform/ModelContext.h"
@@ -64,6 +65,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     m_list->setModel(m_model);
     m_list->setItemDelegate(new HistoryRowDelegate(m_list));
     connect(m_list, &QListView::clicked, this, &HistoryPage::openRow);
+    new RowKeys(*m_list, [this](const QModelIndex& index) { openRow(index); });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         const QModelIndex index = m_list->indexAt(position);
         if (!index.isValid() || index.data(HistoryModel::IsHeaderRole).toBool()) {

@@ -12,6 +12,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
 #include "components/RecordListLayout.h"
+#include "components/RowKeys.h"
 #include "components/SheetPresenter.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
@@ -192,12 +193,10 @@ void MyAppsPage::buildListPage()
     m_list->setModel(m_model);
     m_list->setItemDelegate(new MyAppsRowDelegate(m_list));
     m_list->setUniformItemSizes(false);
-    // The cards take the list's width, laid out again as it changes (the scroll bar coming and going).
-    m_list->setResizeMode(QListView::Adjust);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->installEventFilter(this);
-    m_list->installEventFilter(this);
     connect(m_list, &QListView::clicked, this, &MyAppsPage::openRow);
+    new RowKeys(*m_list, [this](const QModelIndex& index) { openRow(index); });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         showMenu(m_list->indexAt(position), m_list->viewport()->mapToGlobal(position), true);
     });
@@ -453,19 +452,6 @@ bool MyAppsPage::eventFilter(QObject* watched, QEvent* event)
         if (index.isValid() && mouse->button() == Qt::LeftButton && kindAt(index) == MyAppsRow::Kind::app &&
             MyAppsRowDelegate::menuButtonRect(m_list->visualRect(index)).contains(position)) {
             showMenu(index, m_list->viewport()->mapToGlobal(position), false);
-            return true;
-        }
-    }
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QModelIndex current = m_list->currentIndex();
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && current.isValid()) {
-            openRow(current);
-            return true;
-        }
-        if (key->key() == Qt::Key_Menu && current.isValid()) {
-            const QRect rect = m_list->visualRect(current);
-            showMenu(current, m_list->viewport()->mapToGlobal(rect.center()), false);
             return true;
         }
     }

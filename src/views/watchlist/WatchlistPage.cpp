@@ -9,6 +9,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
 #include "components/RecordListLayout.h"
+#include "components/RowKeys.h"
 #include "components/SheetPresenter.h"
 #include "components/Theme.h"
 #include "models/OwnedApp.h"
@@ -84,8 +85,8 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     m_list->setModel(m_model);
     m_list->setItemDelegate(new WatchCardDelegate(m_list));
     m_list->viewport()->installEventFilter(this);
-    m_list->installEventFilter(this);
     connect(m_list, &QListView::clicked, this, &WatchlistPage::openRow);
+    new RowKeys(*m_list, [this](const QModelIndex& index) { openRow(index); });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         showRowMenu(m_list->indexAt(position), m_list->viewport()->mapToGlobal(position));
     });
@@ -252,18 +253,6 @@ bool WatchlistPage::eventFilter(QObject* watched, QEvent* event)
         if (index.isValid() && mouse->button() == Qt::LeftButton &&
             WatchCardDelegate::menuButtonRect(m_list->visualRect(index)).contains(mouse->position().toPoint())) {
             showRowMenu(index, m_list->viewport()->mapToGlobal(mouse->position().toPoint()));
-            return true;
-        }
-    }
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_list->currentIndex().isValid()) {
-            openRow(m_list->currentIndex());
-            return true;
-        }
-        if (key->key() == Qt::Key_Menu && m_list->currentIndex().isValid()) {
-            const QRect rect = m_list->visualRect(m_list->currentIndex());
-            showRowMenu(m_list->currentIndex(), m_list->viewport()->mapToGlobal(rect.center()));
             return true;
         }
     }
