@@ -255,6 +255,21 @@ private slots:
         QCOMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(10));
     }
 
+    void anAmpersandInAnAppNameShowsInTheTrayPriceDrop()
+    {
+        watch(storeApp(1, "Calendar & Tasks", 4.99), 1.99);
+        QMenu trayMenu;
+        TrayMenu tray(trayMenu, m_harness->context->storeWorker, m_harness->context->monitor,
+                      m_harness->context->notifier,
+                      {[] {}, [] {},
+                       [] {
+                       }});
+        QTRY_COMPARE(test::actionTexts(trayMenu).first(), QString("Price Drops"));
+        const QAction& drop = *trayMenu.actions().at(1);
+        QVERIFY2(test::shownText(drop).startsWith("Calendar & Tasks \u2014 "), qPrintable(test::shownText(drop)));
+        QVERIFY2(QKeySequence::mnemonic(drop.text()).isEmpty(), qPrintable(drop.text()));
+    }
+
     void leavingTheAlertsPageMarksEveryAlertRead()
     {
         for (int i = 1; i <= 3; ++i) {
