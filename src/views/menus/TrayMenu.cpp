@@ -82,7 +82,7 @@ void TrayMenu::rebuild()
     check->setObjectName(QStringLiteral("checkPricesNow"));
     check->setEnabled(!refreshing && !watched.empty());
     if (const auto& last = m_monitor.lastRefresh()) {
-        m_menu.addAction(tr("Last checked %1").arg(Formatters::relativeTime(*last)))->setEnabled(false);
+        m_menu.addAction(tr("Last checked %1").arg(Formatters::namedRelativeTime(*last)))->setEnabled(false);
     }
     m_menu.addSeparator();
     QAction* settings =
