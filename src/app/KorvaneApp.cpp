@@ -128,6 +128,13 @@ MainWindow& KorvaneApp::openMainWindow()
     return *window;
 }
 
+void KorvaneApp::bringWindowForward()
+{
+    // Remembered here as well: before a main window has started, none has left its opener behind.
+    WindowLocator::rememberOpenWindow([this] { openMainWindow(); });
+    WindowLocator::bringForward();
+}
+
 void KorvaneApp::launchTask()
 {
     TrayOnlyMode::apply(m_defaults->boolean(SettingsKeys::hideDockIcon));
@@ -152,7 +159,7 @@ void KorvaneApp::followSettings()
     const bool showTray = m_defaults->boolean(SettingsKeys::showMenuBarExtra);
     if (showTray && !m_tray) {
         m_tray =
-            std::make_unique<TrayIcon>(TrayIcon::Actions{[this] { openMainWindow(); }, [this] { showSettings(); },
+            std::make_unique<TrayIcon>(TrayIcon::Actions{[this] { bringWindowForward(); }, [this] { showSettings(); },
                                                          [this] {
                                                              quit();
                                                          }},

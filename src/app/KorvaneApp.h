@@ -66,6 +66,9 @@ public:
     QWidget* settingsWindow() { return m_settings; }
 
 private:
+    /// Brings the main window forward, else the first other window that is open (the settings window
+    /// aside); opens a main window only when there is none of them.
+    void bringWindowForward();
     void launchTask();
     void followSettings();
     void quit();

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/CollectionsLibrary.h"
 #include "components/IconTable.h"
+#include "components/MenuItemText.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -27,9 +28,7 @@ void fill(QMenu& menu, const ITunesApp& app, Platform platform, const std::strin
         const RecordId id = filed.collection.id;
         QAction* item =
             menu.addAction(iconForSymbol(filedThere ? "checkmark.circle.fill" : filed.collection.symbolName),
-                           QString::fromStdString(filed.collection.name));
-        // The name is the user's text: no "&" in it may become a mnemonic.
-        item->setText(item->text().replace(QLatin1Char('&'), QStringLiteral("&&")));
+                           menuItemText(QString::fromStdString(filed.collection.name)));
         item->setCheckable(false);
         QObject::connect(item, &QAction::triggered, &collections,
                          [&collections, app, platform, country, id, filedThere] {

@@ -14,7 +14,10 @@
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
+#include "support/MenuActions.h"
 #include "support/QtTestMain.h"
+#include "views/detail/windows/AppDetailWindow.h"
+#include "views/detail/windows/DetailWindows.h"
 #include "views/menus/TrayIcon.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
@@ -25,6 +28,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -201,6 +205,39 @@ private slots:
         QVERIFY(korvane.settingsWindow() != nullptr && korvane.settingsWindow()->isVisible());
         QVERIFY2(WindowLocator::find() == nullptr, "the settings window is no main window");
         korvane.trayIcon()->menu().actions()[6]->trigger();
+        QVERIFY(qobject_cast<MainWindow*>(WindowLocator::find()) != nullptr);
+    }
+
+    // An app's own window is brought forward as it is; a main window opens only when no window is.
+    void theTrayOpensAMainWindowOnlyWhenNoWindowIsOpen()
+    {
+        KorvaneApp korvane;
+        QVERIFY(korvane.trayIcon() != nullptr);
+        // Read each time: the menu is rebuilt as the services' first check runs.
+        const auto openKorvane = [&korvane] {
+            QAction* open = test::actionNamed(korvane.trayIcon()->menu(), "Open Korvane");
+            QVERIFY(open != nullptr);
+            open->trigger();
+        };
+        const auto mainWindowCount = [] {
+            const auto windows = QApplication::topLevelWidgets();
+            return std::count_if(windows.begin(), windows.end(),
+                                 [](QWidget* widget) { return qobject_cast<MainWindow*>(widget) != nullptr; });
+        };
+        QPointer<AppDetailWindow> detail = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
+                                                                        AppWindows::Placement::newWindow);
+        detail->showMinimized();
+        QVERIFY(detail->isMinimized());
+
+        openKorvane();
+        QCOMPARE(mainWindowCount(), 0);
+        QCOMPARE(WindowLocator::find(), detail.data());
+        QVERIFY(!detail->isMinimized());
+
+        detail->close();
+        QTRY_VERIFY(WindowLocator::find() == nullptr);
+        openKorvane();
+        QCOMPARE(mainWindowCount(), 1);
         QVERIFY(qobject_cast<MainWindow*>(WindowLocator::find()) != nullptr);
     }
 

@@ -16,6 +16,21 @@ inline QStringList actionTexts(const QMenu& menu)
     return texts;
 }
 
+/// An item's text as its menu draws it: "&&" shows one "&", and a lone "&" marks the next character
+/// as the item's mnemonic and is not drawn.
+inline QString shownText(const QAction& action)
+{
+    const QString text = action.text();
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size()) {
+            ++i;
+        }
+        shown += text.at(i);
+    }
+    return shown;
+}
+
 /// The first item with that text, or null.
 inline QAction* actionNamed(const QMenu& menu, const QString& text)
 {

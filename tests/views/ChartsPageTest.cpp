@@ -19,12 +19,14 @@
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
 #include "support/Gate.h"
+#include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/charts/ChartsListing.h"
 #include "views/shell/Destinations.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <memory>
@@ -219,6 +221,23 @@ private slots:
         QCOMPARE(ids(page->loader().apps()), (std::vector<std::int64_t>{30, 31}));
         QVERIFY(!dataStore().cachedChartApps(chartKey(Platform::iphone, ChartType::topFree, "us", 0), "us"));
         QVERIFY(dataStore().cachedChartApps(chartKey(Platform::iphone, ChartType::topFree, "us", 6014), "us"));
+    }
+
+    void theCategoryMenuShowsCategoryNamesAsTheyAre()
+    {
+        answerChart(kAllCategoriesPage, {1, 2});
+        auto page = openPage();
+        auto* categories = page->findChild<QToolButton*>("categoryMenu");
+        QAction* food = nullptr;
+        for (QAction* action : categories->menu()->actions()) {
+            if (shownText(*action) == "Food & Drink") {
+                food = action;
+            }
+        }
+        QVERIFY2(food != nullptr, qPrintable(actionTexts(*categories->menu()).join(", ")));
+        QVERIFY2(QKeySequence::mnemonic(food->text()).isEmpty(), "the name makes no mnemonic");
+        food->trigger();
+        QCOMPARE(page->genre(), std::optional(AppGenre{6023, "Food & Drink"}));
     }
 
     void theMacHasNoTopGrossingChart()

@@ -173,6 +173,26 @@ private slots:
         QCOMPARE(m_harness->store->mainContext().fetchCount<CachedApp>(), std::int64_t(12));
     }
 
+    void anAppNameShowsInTheHistoryMenuAsItIs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ampersand between words") << "Calendar & Tasks";
+        QTest::newRow("ampersand before a letter") << "R&D Notes";
+        QTest::newRow("doubled ampersand") << "Tom && Jerry";
+    }
+
+    void anAppNameShowsInTheHistoryMenuAsItIs()
+    {
+        QFETCH(QString, name);
+        viewed(7, name.toStdString(), "us", Date::now());
+        QMenu menu;
+        HistoryMenu history(menu, m_harness->context->storeWorker, *m_harness->state);
+        QTRY_COMPARE(test::shownText(*menu.actions().at(0)), name);
+        QVERIFY2(QKeySequence::mnemonic(menu.actions().at(0)->text()).isEmpty(), "the name makes no mnemonic");
+        menu.actions().at(0)->trigger();
+        QCOMPARE(m_harness->state->pendingApp()->trackName, name.toStdString());
+    }
+
     void aHistoryEntryOpensInTheStorefrontItWasViewedIn()
     {
         m_harness->state->setCountry("us");

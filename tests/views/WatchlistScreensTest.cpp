@@ -3,6 +3,7 @@
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/AppWindows.h"
+#include "app/LoopTimer.h"
 #include "app/MyAppsActions.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
@@ -253,6 +254,52 @@ private slots:
         alerts.clearHistory();
         QTRY_COMPARE(alerts.shownContent(), &alerts.noAlertsView());
         QCOMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(10));
+    }
+
+    void anAmpersandInAnAppNameShowsInTheTrayPriceDrop()
+    {
+        watch(storeApp(1, "Calendar & Tasks", 4.99), 1.99);
+        QMenu trayMenu;
+        TrayMenu tray(trayMenu, m_harness->context->storeWorker, m_harness->context->monitor,
+                      m_harness->context->notifier,
+                      {[] {}, [] {},
+                       [] {
+                       }});
+        QTRY_COMPARE(test::actionTexts(trayMenu).first(), QString("Price Drops"));
+        const QAction& drop = *trayMenu.actions().at(1);
+        QVERIFY2(test::shownText(drop).startsWith("Calendar & Tasks \u2014 "), qPrintable(test::shownText(drop)));
+        QVERIFY2(QKeySequence::mnemonic(drop.text()).isEmpty(), qPrintable(drop.text()));
+    }
+
+    void theTrayNamesTheTimeOfTheLastCheck_data()
+    {
+        QTest::addColumn<double>("secondsAgo");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("just checked") << 0.0 << "Last checked now";
+        QTest::newRow("a day and a half ago") << 1.5 * 86400 << "Last checked yesterday";
+    }
+
+    void theTrayNamesTheTimeOfTheLastCheck()
+    {
+        QFETCH(double, secondsAgo);
+        QFETCH(QString, line);
+        // A monitor whose clock says when its check of the empty watchlist ran.
+        const Date checkedAt = Date::now().addingSeconds(-secondsAgo);
+        Services& services = *m_harness->services;
+        BootClockTimer timer;
+        WatchlistMonitor monitor({services.clients().itunes, services.clients().catalog, *services.clients().dataStore,
+                                  services.notifier(), *m_harness->defaults, timer, services.pagePool(), [checkedAt] {
+                                      return checkedAt;
+                                  }});
+        QMenu trayMenu;
+        TrayMenu tray(trayMenu, services.storeWorker(), monitor, services.notifier(),
+                      {[] {}, [] {},
+                       [] {
+                       }});
+        QTRY_VERIFY(tray.isLoaded());
+        monitor.refresh();
+        QTRY_COMPARE(monitor.lastRefresh(), std::optional(checkedAt));
+        QTRY_COMPARE(test::actionTexts(trayMenu).at(3), line);
     }
 
     void leavingTheAlertsPageMarksEveryAlertRead()

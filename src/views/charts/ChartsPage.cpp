@@ -10,6 +10,7 @@
 #include "components/ElidedLabel.h"
 #include "components/FilterBar.h"
 #include "components/IconTable.h"
+#include "components/MenuItemText.h"
 #include "components/NoMatchesView.h"
 #include "components/PlatformPicker.h"
 #include "components/RecordListLayout.h"
@@ -206,7 +207,7 @@ void ChartsPage::fillCategoryMenu()
     menu->addAction(tr("All Categories"), this, [this] { setGenre(std::nullopt); });
     menu->addSeparator();
     for (const AppGenre& genre : AppGenre::all()) {
-        menu->addAction(QString::fromStdString(genre.name), this, [this, genre] { setGenre(genre); });
+        menu->addAction(menuItemText(QString::fromStdString(genre.name)), this, [this, genre] { setGenre(genre); });
     }
     m_categoryButton->setMenu(menu);
 }

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/DesktopShortcuts.h"
 #include "app/StoreWorker.h"
+#include "components/MenuItemText.h"
 #include "models/CachedApp.h"
 
 #include <QMenu>
@@ -58,7 +59,7 @@ void HistoryMenu::rebuild()
         // Each entry opens in the storefront it was viewed in.
         const HistoryEntry& entry = recent[i];
         QAction* open = m_menu.addAction(
-            QString::fromStdString(entry.app.trackName), this,
+            menuItemText(QString::fromStdString(entry.app.trackName)), this,
             [this, app = entry.app, country = entry.country] { m_appState.setPendingApp(app, country); });
         open->setShortcut(DesktopShortcuts::historyEntry(static_cast<int>(i)));
     }

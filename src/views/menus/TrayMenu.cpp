@@ -5,6 +5,7 @@
 #include "app/Notifier.h"
 #include "app/WatchlistMonitor.h"
 #include "components/Formatters.h"
+#include "components/MenuItemText.h"
 #include "models/WatchlistDrops.h"
 #include "platform/ModelContext.h"
 
@@ -65,7 +66,7 @@ void TrayMenu::rebuild()
         m_menu.addSection(tr("Price Drops"));
         for (const WatchedApp& app : drops) {
             const auto trackId = app.trackId;
-            m_menu.addAction(dropText(app), this, [this, trackId] {
+            m_menu.addAction(menuItemText(dropText(app)), this, [this, trackId] {
                 // The main window answers as it does to a tapped price-alert notification.
                 m_notifier.setPendingTrackId(trackId);
                 m_actions.open();
@@ -81,7 +82,7 @@ void TrayMenu::rebuild()
     check->setObjectName(QStringLiteral("checkPricesNow"));
     check->setEnabled(!refreshing && !watched.empty());
     if (const auto& last = m_monitor.lastRefresh()) {
-        m_menu.addAction(tr("Last checked %1").arg(Formatters::relativeTime(*last)))->setEnabled(false);
+        m_menu.addAction(tr("Last checked %1").arg(Formatters::namedRelativeTime(*last)))->setEnabled(false);
     }
     m_menu.addSeparator();
     QAction* settings =

@@ -29,7 +29,8 @@ public:
 
     struct Actions
     {
-        /// Brings the main window forward, opening it when there is none.
+        /// Brings the main window forward, else another open window; opens the main window only when
+        /// no window is open.
         std::function<void()> open;
         std::function<void()> showSettings;
         std::function<void()> quit;

@@ -2,6 +2,7 @@
 
 #include "app/DesktopTexts.h"
 #include "components/IconTable.h"
+#include "components/MenuItemText.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "views/myapps/MyAppsListing.h"
@@ -302,10 +303,8 @@ void MyAppsFilterBar::fillFiltersMenu()
         developers->addAction(tr("Any developer"), this, [this] { chooseDeveloper(std::nullopt); });
         developers->addSeparator();
         for (const std::string& name : m_developers) {
-            // A seller's name is data: an ampersand in it must not become a mnemonic.
-            QString title = QString::fromStdString(name);
-            title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-            developers->addAction(title, this, [this, name] { chooseDeveloper(name); });
+            developers->addAction(menuItemText(QString::fromStdString(name)), this,
+                                  [this, name] { chooseDeveloper(name); });
         }
     }
     m_filtersMenu->addSeparator();

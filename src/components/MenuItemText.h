@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace korvane {
+
+/// A plain text, such as a name from the store or the user, as the text of a menu item: each "&"
+/// shows as itself instead of marking the item's mnemonic.
+QString menuItemText(const QString& plainText);
+
+} // namespace korvane
