@@ -16,11 +16,10 @@ inline QStringList actionTexts(const QMenu& menu)
     return texts;
 }
 
-/// An item's text as its menu draws it: "&&" shows one "&", and a lone "&" marks the next character
-/// as the item's mnemonic and is not drawn.
-inline QString shownText(const QAction& action)
+/// A text as a menu item, button or tab draws it: "&&" shows one "&", and a lone "&" marks the next
+/// character as the mnemonic and is not drawn.
+inline QString shownText(const QString& text)
 {
-    const QString text = action.text();
     QString shown;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) == u'&' && i + 1 < text.size()) {
@@ -29,6 +28,11 @@ inline QString shownText(const QAction& action)
         shown += text.at(i);
     }
     return shown;
+}
+
+inline QString shownText(const QAction& action)
+{
+    return shownText(action.text());
 }
 
 /// The first item with that text, or null.

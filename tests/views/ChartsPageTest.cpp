@@ -238,6 +238,9 @@ private slots:
         QVERIFY2(QKeySequence::mnemonic(food->text()).isEmpty(), "the name makes no mnemonic");
         food->trigger();
         QCOMPARE(page->genre(), std::optional(AppGenre{6023, "Food & Drink"}));
+        // The button names the chosen category as it is, too.
+        QCOMPARE(shownText(categories->text()), QStringLiteral("Food & Drink"));
+        QVERIFY(QKeySequence::mnemonic(categories->text()).isEmpty());
     }
 
     void theMacHasNoTopGrossingChart()

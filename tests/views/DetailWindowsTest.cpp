@@ -6,6 +6,7 @@
 #include "components/AppContextMenu.h"
 #include "platform/ModelContext.h"
 #include "support/FakeStore.h"
+#include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailLoaderPage.h"
@@ -225,13 +226,15 @@ private slots:
 
         ITunesApp editor;
         editor.trackId = 88;
-        editor.trackName = "Editor";
+        editor.trackName = "R&D Editor";
         editor.kind = "mac-software";
         appState.setCurrentApp(editor);
         command.newTab()->trigger();
         QCOMPARE(windows.windows().size(), 1u);
         QCOMPARE(first->tabCount(), 2);
-        QCOMPARE(first->refs().back(), (AppRef{88, "us", Platform::mac, "Editor"}));
+        QCOMPARE(first->refs().back(), (AppRef{88, "us", Platform::mac, "R&D Editor"}));
+        // A tab shows its app's name as it is, "&" included.
+        QCOMPARE(test::shownText(first->tabs().tabText(1)), u"R&D Editor"_s);
         QCOMPARE(first->tabs().currentIndex(), 1);
         QVERIFY(first->tabs().tabBar()->isVisible());
 

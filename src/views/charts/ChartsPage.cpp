@@ -276,7 +276,7 @@ void ChartsPage::showQuery()
     m_title->setText(title());
     setWindowTitle(title());
     m_subtitle->setText(ChartsListing::subtitle(state.platform(), state.country()));
-    m_categoryButton->setText(m_genre ? QString::fromStdString(m_genre->name) : tr("All Categories"));
+    m_categoryButton->setText(m_genre ? menuItemText(QString::fromStdString(m_genre->name)) : tr("All Categories"));
     if (!isVisible()) {
         return;
     }

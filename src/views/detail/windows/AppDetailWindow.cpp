@@ -1,6 +1,7 @@
 #include "views/detail/windows/AppDetailWindow.h"
 
 #include "app/PageContext.h"
+#include "components/MenuItemText.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/windows/DetailWindowMenuBar.h"
 #include "views/shell/NavigationStack.h"
@@ -43,13 +44,14 @@ AppDetailWindow::AppDetailWindow(const AppRef& ref, const PageContext& context, 
     connect(m_tabs, &QTabWidget::tabCloseRequested, this, &AppDetailWindow::closeTab);
     connect(m_tabs, &QTabWidget::currentChanged, this, &AppDetailWindow::showTitles);
 
-    m_tabs->addTab(makeStack(ref), QString::fromStdString(ref.name));
+    m_tabs->addTab(makeStack(ref), menuItemText(QString::fromStdString(ref.name)));
     showTitles();
 }
 
 void AppDetailWindow::addTab(const AppRef& ref)
 {
-    const int index = m_tabs->insertTab(m_tabs->currentIndex() + 1, makeStack(ref), QString::fromStdString(ref.name));
+    const int index =
+        m_tabs->insertTab(m_tabs->currentIndex() + 1, makeStack(ref), menuItemText(QString::fromStdString(ref.name)));
     m_tabs->setCurrentIndex(index);
 }
 
@@ -129,7 +131,7 @@ void AppDetailWindow::showTitles()
     for (int i = 0; i < m_tabs->count(); ++i) {
         if (const Page* page = stack(i)->currentPage()) {
             const QString title = page->title();
-            m_tabs->setTabText(i, title);
+            m_tabs->setTabText(i, menuItemText(title));
             m_tabs->setTabToolTip(i, title);
         }
     }
