@@ -72,6 +72,8 @@ KorvaneApp::~KorvaneApp()
         }
     }
     qDeleteAll(windows);
+    // The remembered way to open a window would call into this application.
+    WindowLocator::rememberOpenWindow({});
     m_detailWindows.reset();
     delete m_settings;
 }

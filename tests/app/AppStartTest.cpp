@@ -209,6 +209,17 @@ private slots:
     }
 
     // An app's own window is brought forward as it is; a main window opens only when no window is.
+    // An application that is gone leaves no way to open a window behind: nothing calls into it.
+    void theApplicationTakesItsWayToOpenAWindowWithIt()
+    {
+        {
+            KorvaneApp korvane;
+            korvane.openMainWindow();
+            QVERIFY(WindowLocator::find() != nullptr);
+        }
+        QVERIFY(!WindowLocator::openRemembered());
+    }
+
     void theTrayOpensAMainWindowOnlyWhenNoWindowIsOpen()
     {
         KorvaneApp korvane;
