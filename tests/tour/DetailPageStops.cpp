@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -207,17 +206,6 @@ AppDetailPage* openFilledDetailPage(Tour& tour, bool filled)
                               row("in", "India", "🇮🇳", std::nullopt, ""), row("br", "Brazil", "🇧🇷", 24.9, "BRL")}});
     Tour::settle();
     return page;
-}
-
-// Scrolls the page so that a section's view is at the top of the window.
-void scrollToSection(AppDetailPage* page, const char* section)
-{
-    auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("detailScroll"));
-    auto* view = page->findChild<QWidget*>(QStringLiteral("section-") + QLatin1String(section));
-    if (scroll != nullptr && view != nullptr) {
-        scroll->verticalScrollBar()->setValue(view->mapTo(scroll->widget(), QPoint(0, 0)).y() - 12);
-    }
-    Tour::settle();
 }
 
 // What the loaders find for the lower sections of a well-known app: release notes, a description

@@ -4,7 +4,6 @@
 #include "tour/TourSupport.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
-#include "views/detail/sections/BundlesSection.h"
 #include "views/detail/windows/AppDetailWindow.h"
 #include "views/detail/windows/DetailWindows.h"
 #include "views/developer/DeveloperPage.h"
@@ -15,8 +14,6 @@
 
 #include <QListView>
 #include <QMenu>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -96,6 +93,25 @@ void fillDeveloperSections(Tour& tour, AppDetailPage& page)
     page.state().setBundles({pending, bundle}, members);
 }
 
+// Pushes the library's first app as the developer's (of that kind when one is given) and fills
+// its developer sections.
+AppDetailPage* openWithDeveloperSections(Tour& tour, std::optional<std::string> kind)
+{
+    ITunesApp app = tour.apps.front();
+    app.artistId = 1900;
+    if (kind) {
+        app.kind = std::move(kind);
+    }
+    tour.app.appState().setPendingApp(app);
+    Tour::settle();
+    auto* page = qobject_cast<AppDetailPage*>(tour.root().stack().currentPage());
+    if (page != nullptr) {
+        fillDeveloperSections(tour, *page);
+        Tour::settle();
+    }
+    return page;
+}
+
 } // namespace
 
 // App pages pushed and in detail windows, and the developer's page.
@@ -145,20 +161,8 @@ std::vector<TourStop> detailWindowStops()
     // An app page scrolled down to the bundles that hold the app and the developer's other apps.
     stops.push_back({QStringLiteral("app-page-developer-sections"),
                      [](Tour& tour) {
-                         ITunesApp app = tour.apps.front();
-                         app.artistId = 1900;
-                         app.kind = "mac-software";
-                         tour.app.appState().setPendingApp(app);
-                         Tour::settle();
-                         auto* page = qobject_cast<AppDetailPage*>(tour.root().stack().currentPage());
-                         if (page == nullptr) {
-                             return;
-                         }
-                         fillDeveloperSections(tour, *page);
-                         Tour::settle();
-                         auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("detailScroll"));
-                         if (auto* section = page->findChild<BundlesSection*>(); scroll && section) {
-                             scroll->verticalScrollBar()->setValue(section->mapTo(scroll->widget(), QPoint()).y() - 16);
+                         if (AppDetailPage* page = openWithDeveloperSections(tour, "mac-software")) {
+                             scrollToSection(page, "bundles");
                          }
                      },
                      [](Tour& tour) {
@@ -167,23 +171,12 @@ std::vector<TourStop> detailWindowStops()
     // The context menu of a tile of the developer's other apps, with its collections submenu open.
     stops.push_back({QStringLiteral("app-page-tile-context-menu"),
                      [](Tour& tour) {
-                         ITunesApp app = tour.apps.front();
-                         app.artistId = 1900;
-                         tour.app.appState().setPendingApp(app);
-                         Tour::settle();
-                         auto* page = qobject_cast<AppDetailPage*>(tour.root().stack().currentPage());
-                         if (page == nullptr) {
+                         AppDetailPage* page = openWithDeveloperSections(tour, std::nullopt);
+                         auto* strip = page != nullptr ? page->findChild<MoreByDeveloperSection*>() : nullptr;
+                         if (strip == nullptr) {
                              return;
                          }
-                         fillDeveloperSections(tour, *page);
-                         Tour::settle();
-                         auto* strip = page->findChild<MoreByDeveloperSection*>();
-                         auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("detailScroll"));
-                         if (strip == nullptr || scroll == nullptr) {
-                             return;
-                         }
-                         scroll->verticalScrollBar()->setValue(strip->mapTo(scroll->widget(), QPoint()).y() - 16);
-                         Tour::settle();
+                         scrollToSection(page, "moreByDeveloper");
                          QListView* tiles = strip->listView();
                          auto* menu = new QMenu(page);
                          strip->fillContextMenu(*menu, 0);

@@ -2,10 +2,13 @@
 
 #include "app/KorvaneApp.h"
 #include "components/FilterBar.h"
+#include "views/detail/AppDetailPage.h"
 #include "views/shell/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -70,6 +73,16 @@ TourStop filterFormStop(const QString& name, std::function<FilterBar*(Tour&)> sh
                     }
                 }
             }};
+}
+
+void scrollToSection(AppDetailPage* page, const char* section)
+{
+    auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("detailScroll"));
+    auto* view = page->findChild<QWidget*>(QStringLiteral("section-") + QLatin1String(section));
+    if (scroll != nullptr && view != nullptr) {
+        scroll->verticalScrollBar()->setValue(view->mapTo(scroll->widget(), QPoint(0, 0)).y() - 12);
+    }
+    Tour::settle();
 }
 
 } // namespace korvane::tour

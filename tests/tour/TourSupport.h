@@ -13,6 +13,7 @@ class QWidget;
 
 namespace korvane {
 
+class AppDetailPage;
 class FilterBar;
 
 namespace tour {
@@ -32,6 +33,9 @@ void popUpOverWindow(Tour& tour, QWidget* popup);
 /// The fixture library's first app, always with a name.
 ITunesApp tourApp(const Tour& tour);
 InAppPurchase tourPurchase(std::string name, double price, std::string formatted, std::optional<std::string> period);
+
+/// Scrolls the app page so that the view of a section (its raw name) is at the top of the window.
+void scrollToSection(AppDetailPage* page, const char* section);
 
 /// A page's Filters button opened, as a user opens it: the form over the page's results.
 TourStop filterFormStop(const QString& name, std::function<FilterBar*(Tour&)> showPage);
