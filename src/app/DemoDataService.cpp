@@ -118,10 +118,10 @@ QCoro::Task<std::vector<ITunesApp>> DemoDataService::fetchCharts(Platform platfo
     co_return apps;
 }
 
-QCoro::Task<> DemoDataService::loadSampleData(std::string country, Platform platform)
+QCoro::Task<bool> DemoDataService::loadSampleData(std::string country, Platform platform)
 {
     if (m_isWorking) {
-        co_return;
+        co_return false;
     }
     const QPointer self(this);
     setWorking(true);
@@ -133,12 +133,12 @@ QCoro::Task<> DemoDataService::loadSampleData(std::string country, Platform plat
         co_await m_priceSeed.refreshPublishedIfDue(country, true);
     }
     if (!self) {
-        co_return;
+        co_return false;
     }
     const bool loaded = co_await hasSampleData();
     if (loaded) {
         finish(tr("Sample data is already loaded. Remove it first to load a fresh set."));
-        co_return;
+        co_return false;
     }
     setProgress(tr("Fetching the charts…"));
     std::vector<ChartType> charts{ChartType::topPaid, ChartType::topFree};
@@ -158,9 +158,10 @@ QCoro::Task<> DemoDataService::loadSampleData(std::string country, Platform plat
     }
     if (sample.empty()) {
         finish(tr("Couldn't reach the App Store. Sample data needs the network to fetch real apps."));
-        co_return;
+        co_return false;
     }
     co_await finishLoad(std::move(country), platform, std::move(sample));
+    co_return true;
 }
 
 QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform, std::vector<ITunesApp> sample)

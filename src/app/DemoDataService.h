@@ -74,8 +74,9 @@ public:
     /// Whether a sample library is loaded and not removed since.
     QCoro::Task<bool> hasSampleData();
 
-    /// Loads the sample library; the outcome goes to lastResult.
-    QCoro::Task<> loadSampleData(std::string country, Platform platform);
+    /// Loads the sample library; the outcome goes to lastResult. True when a library was built (and
+    /// new compare picks chosen); false when the load was turned away or found nothing.
+    QCoro::Task<bool> loadSampleData(std::string country, Platform platform);
 
     /// Deletes every record of the six library models, and the sample marker, off the main thread.
     QCoro::Task<> removeSampleData();

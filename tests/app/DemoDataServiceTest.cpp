@@ -128,7 +128,7 @@ private slots:
                                     co_return;
                                 }});
         QVERIFY(!await(f.service.hasSampleData()));
-        await(f.service.loadSampleData("us", Platform::mac));
+        QVERIFY(await(f.service.loadSampleData("us", Platform::mac)));
 
         QCOMPARE(priceSeedSteps, 2);
         QCOMPARE(refreshed, std::string("us forced"));
@@ -157,7 +157,8 @@ private slots:
         QCOMPARE(f.context.fetch<SavedSearch>().size(), std::size_t(3));
         QCOMPARE(f.context.fetch<OwnedApp>().size(), std::size_t(10));
 
-        await(f.service.loadSampleData("us", Platform::mac));
+        // Turned away: the caller keeps the comparison it has.
+        QVERIFY(!await(f.service.loadSampleData("us", Platform::mac)));
         QCOMPARE(f.service.lastResult(), std::optional<QString>(QStringLiteral(
                                              "Sample data is already loaded. Remove it first to load a fresh set.")));
 
@@ -179,7 +180,7 @@ private slots:
     void withoutChartsNothingIsWrittenAndThePaidChartIsTriedAgain()
     {
         Fixture f(storeFile("empty.store"));
-        await(f.service.loadSampleData("us", Platform::mac));
+        QVERIFY(!await(f.service.loadSampleData("us", Platform::mac)));
         QCOMPARE(f.service.lastResult(),
                  std::optional<QString>(QStringLiteral(
                      "Couldn't reach the App Store. Sample data needs the network to fetch real apps.")));

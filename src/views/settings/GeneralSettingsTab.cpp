@@ -34,8 +34,9 @@ constexpr int kMonthChoices[] = {1, 2, 3, 6, 12};
 // The load belongs to the service and outlives the window; it reads the state again when it ends.
 QCoro::Task<> loadSampleData(DemoDataService& demo, AppState& state)
 {
-    co_await demo.loadSampleData(state.country(), state.platform());
-    if (demo.comparePicks().empty()) {
+    // A load turned away keeps the comparison the user has, even when an earlier load left picks.
+    const bool built = co_await demo.loadSampleData(state.country(), state.platform());
+    if (!built || demo.comparePicks().empty()) {
         co_return;
     }
     std::vector<CompareEntry> entries;
