@@ -12,6 +12,7 @@
 #include "platform/HttpCache.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
+#include "views/detail/windows/DetailWindowMenuBar.h"
 #include "views/detail/windows/DetailWindows.h"
 #include "views/menus/AppCommands.h"
 #include "views/menus/TrayIcon.h"
@@ -54,6 +55,12 @@ KorvaneApp::KorvaneApp(QObject* parent)
 {
     m_detailWindows = std::make_unique<DetailWindows>(*m_pageContext);
     m_detailWindows->install();
+    // An app's window answers the application's commands too, as the main window does.
+    m_detailWindows->setMenuFiller([this](DetailWindowMenuBar& bar) {
+        m_commands->installInAppWindow(bar, bar.fileMenu(), Destinations::standard());
+    });
+    // Before a main window has started, none has left its opener behind.
+    WindowLocator::rememberOpenWindow([this] { openMainWindow(); });
     // Made before the updater's first check can end: the automatic check at launch is announced too.
     m_updateAnnouncer = std::make_unique<UpdateAnnouncer>(m_services->updater());
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
@@ -132,8 +139,6 @@ MainWindow& KorvaneApp::openMainWindow()
 
 void KorvaneApp::bringWindowForward()
 {
-    // Remembered here as well: before a main window has started, none has left its opener behind.
-    WindowLocator::rememberOpenWindow([this] { openMainWindow(); });
     WindowLocator::bringForward();
 }
 

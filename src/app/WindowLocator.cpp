@@ -12,6 +12,21 @@ std::function<void()>& remembered()
     return action;
 }
 
+void raise(QWidget& window)
+{
+    if (window.isMinimized()) {
+        window.showNormal();
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+bool isMain(const QWidget& window)
+{
+    return window.objectName().startsWith(QLatin1String("main"));
+}
+
 bool canBeMain(const QWidget* widget)
 {
     const auto type = widget->windowType();
@@ -28,7 +43,7 @@ QWidget* find()
         if (!canBeMain(widget)) {
             continue;
         }
-        if (widget->objectName().startsWith(QLatin1String("main"))) {
+        if (isMain(*widget)) {
             return widget;
         }
         if (firstKept == nullptr) {
@@ -55,12 +70,16 @@ bool openRemembered()
 bool bringForward()
 {
     if (QWidget* window = find()) {
-        if (window->isMinimized()) {
-            window->showNormal();
-        }
-        window->show();
-        window->raise();
-        window->activateWindow();
+        raise(*window);
+        return true;
+    }
+    return openRemembered();
+}
+
+bool bringMainForward()
+{
+    if (QWidget* window = find(); window != nullptr && isMain(*window)) {
+        raise(*window);
         return true;
     }
     return openRemembered();

@@ -21,4 +21,7 @@ bool openRemembered();
 /// remembered action when there is none; false when neither was possible.
 bool bringForward();
 
+/// Like bringForward(), but never settles for another window: without a main window it opens one.
+bool bringMainForward();
+
 } // namespace korvane::WindowLocator

@@ -17,6 +17,7 @@
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "views/detail/windows/AppDetailWindow.h"
+#include "views/detail/windows/DetailWindowMenuBar.h"
 #include "views/detail/windows/DetailWindows.h"
 #include "views/menus/TrayIcon.h"
 #include "views/shell/MainWindow.h"
@@ -218,6 +219,33 @@ private slots:
             QVERIFY(WindowLocator::find() != nullptr);
         }
         QVERIFY(!WindowLocator::openRemembered());
+    }
+
+    // An app's own window answers the application's commands as the main window does: Settings… and
+    // Quit in its File menu, then Edit, View, Go and Help; Go brings a main window forward on the page.
+    void anAppWindowAnswersTheApplicationsCommands()
+    {
+        KorvaneApp korvane;
+        QPointer<AppDetailWindow> detail = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
+                                                                        AppWindows::Placement::newWindow);
+        QStringList titles;
+        for (QAction* menu : detail->menuBar().actions()) {
+            titles << menu->text().remove(u'&');
+        }
+        QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Go", "Help"}));
+        QVERIFY(test::actionNamed(detail->menuBar().fileMenu(), "Settings…") != nullptr);
+        QVERIFY(test::actionNamed(detail->menuBar().fileMenu(), "Quit Korvane") != nullptr);
+
+        QMenu* go = detail->menuBar().actions().at(3)->menu();
+        QAction* watchlist = test::actionNamed(*go, "Watchlist");
+        QVERIFY(watchlist != nullptr);
+        QCOMPARE(watchlist->shortcut(), QKeySequence(QStringLiteral("Ctrl+5")));
+        watchlist->trigger();
+        QCOMPARE(korvane.appState().sidebarSelection(), SidebarItem::watchlist);
+        auto* main = qobject_cast<MainWindow*>(WindowLocator::find());
+        QVERIFY(main != nullptr);
+        QVERIFY(main->isVisible());
+        delete detail;
     }
 
     void theTrayOpensAMainWindowOnlyWhenNoWindowIsOpen()

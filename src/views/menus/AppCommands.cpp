@@ -3,6 +3,7 @@
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/DesktopTexts.h"
+#include "app/WindowLocator.h"
 #include "views/menus/CheckForUpdatesCommand.h"
 #include "views/menus/LibraryCommands.h"
 #include "views/menus/OpenInWindowCommand.h"
@@ -55,31 +56,52 @@ void AppCommands::install(QMenuBar& menuBar, const Destinations& destinations)
     file->addSeparator();
     addCommand(file, DesktopTexts::text(DesktopTexts::kQuitCommand), ctrl(QStringLiteral("Q")), m_actions.quit);
 
+    addSharedMenus(menuBar, destinations, [](std::function<void()> command) { return command; });
+}
+
+void AppCommands::installInAppWindow(QMenuBar& menuBar, QMenu& file, const Destinations& destinations)
+{
+    file.addSeparator();
+    addCommand(&file, DesktopTexts::text(DesktopTexts::kSettingsCommand), ctrl(QStringLiteral(",")),
+               m_actions.showSettings);
+    addCommand(&file, DesktopTexts::text(DesktopTexts::kQuitCommand), ctrl(QStringLiteral("Q")), m_actions.quit);
+    addSharedMenus(menuBar, destinations, [](std::function<void()> command) {
+        return [command = std::move(command)] {
+            WindowLocator::bringMainForward();
+            command();
+        };
+    });
+}
+
+void AppCommands::addSharedMenus(QMenuBar& menuBar, const Destinations& destinations, const OnMainWindow& onMainWindow)
+{
     QMenu* edit = menuBar.addMenu(tr("&Edit"));
-    addCommand(edit, tr("Find"), ctrl(QStringLiteral("F")), [this] { find(); });
+    addCommand(edit, tr("Find"), ctrl(QStringLiteral("F")), onMainWindow([this] { find(); }));
 
     QMenu* view = menuBar.addMenu(tr("&View"));
-    addCommand(view, tr("Refresh"), ctrl(QStringLiteral("R")), [this] { emit m_signals.refreshCurrentView(); });
+    addCommand(view, tr("Refresh"), ctrl(QStringLiteral("R")),
+               onMainWindow([this] { emit m_signals.refreshCurrentView(); }));
 
-    addGoMenu(menuBar, destinations);
+    addGoMenu(menuBar, destinations, onMainWindow);
 
     QMenu* help = menuBar.addMenu(tr("&Help"));
-    addCommand(help, tr("About Korvane"), {}, [this] { m_appState.setShowAbout(true); });
-    addCommand(help, tr("What's New in Korvane"), {}, [this] { emit m_signals.showWhatsNew(); });
+    addCommand(help, tr("About Korvane"), {}, onMainWindow([this] { m_appState.setShowAbout(true); }));
+    addCommand(help, tr("What's New in Korvane"), {}, onMainWindow([this] { emit m_signals.showWhatsNew(); }));
     if (m_actions.updater) {
         new CheckForUpdatesCommand(*help, *m_actions.updater);
     }
 }
 
-void AppCommands::addGoMenu(QMenuBar& menuBar, const Destinations& destinations)
+void AppCommands::addGoMenu(QMenuBar& menuBar, const Destinations& destinations, const OnMainWindow& onMainWindow)
 {
     QMenu* go = menuBar.addMenu(tr("Go"));
     for (const auto& destination : destinations.rows()) {
         addCommand(go, destination.title, destination.shortcut,
-                   [this, item = destination.item] { m_appState.setSidebarSelection(item); });
+                   onMainWindow([this, item = destination.item] { m_appState.setSidebarSelection(item); }));
     }
     go->addSeparator();
-    addCommand(go, tr("Quick Search…"), ctrl(QStringLiteral("K")), [this] { emit m_signals.focusQuickSearch(); });
+    addCommand(go, tr("Quick Search…"), ctrl(QStringLiteral("K")),
+               onMainWindow([this] { emit m_signals.focusQuickSearch(); }));
 }
 
 void AppCommands::find()

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 
 namespace korvane {
@@ -40,12 +41,22 @@ public:
     /// menu has one command per row of `destinations`.
     void install(QMenuBar& menuBar, const Destinations& destinations);
 
+    /// Gives an app's own window the application's commands: Settings… and Quit at the end of its
+    /// File menu, then Edit, View, Go and Help. The commands that act on the main window's pages bring
+    /// that window forward first.
+    void installInAppWindow(QMenuBar& menuBar, QMenu& file, const Destinations& destinations);
+
     /// Find: keeps Search or My Apps when one of them is shown, else shows Search; then asks the
     /// shown page to focus its search field.
     void find();
 
 private:
-    void addGoMenu(QMenuBar& menuBar, const Destinations& destinations);
+    /// Wraps a command that acts on the main window's pages.
+    using OnMainWindow = std::function<std::function<void()>(std::function<void()>)>;
+
+    /// Edit, View, Go and Help; `onMainWindow` wraps the commands that act on the main window's pages.
+    void addSharedMenus(QMenuBar& menuBar, const Destinations& destinations, const OnMainWindow& onMainWindow);
+    void addGoMenu(QMenuBar& menuBar, const Destinations& destinations, const OnMainWindow& onMainWindow);
 
     AppState& m_appState;
     AppSignals& m_signals;

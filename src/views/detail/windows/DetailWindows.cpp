@@ -57,6 +57,9 @@ AppDetailWindow* DetailWindows::open(const AppRef& ref, AppWindows::Placement pl
         host->addTab(ref);
     } else {
         host = new AppDetailWindow(ref, m_context);
+        if (m_fillMenus) {
+            m_fillMenus(host->menuBar());
+        }
         m_windows.emplace_back(host);
         connect(host, &AppDetailWindow::activated, this, [this, host] { remember(host); });
     }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -19,6 +20,8 @@ struct PageContext;
 /// hosts them: a new tab joins the active detail window, else the one used last; without one that
 /// is shown, not minimised and not full screen it opens as a window of its own. The window that
 /// shows the app is restored and brought forward. Main thread.
+class DetailWindowMenuBar;
+
 class DetailWindows : public QObject
 {
     Q_OBJECT
@@ -30,6 +33,9 @@ public:
 
     /// Makes this the application's opener of detail windows.
     void install();
+
+    /// Adds the application's own commands to each window this opens from now on.
+    void setMenuFiller(std::function<void(DetailWindowMenuBar&)> fill) { m_fillMenus = std::move(fill); }
 
     /// Brings forward the tab that shows `ref` when there is one; otherwise opens it as asked.
     /// Returns the window that shows it.
@@ -46,6 +52,7 @@ private:
     const PageContext& m_context;
     std::vector<QPointer<AppDetailWindow>> m_windows;
     QPointer<AppDetailWindow> m_lastActive;
+    std::function<void(DetailWindowMenuBar&)> m_fillMenus;
 };
 
 } // namespace korvane
