@@ -7,6 +7,7 @@
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
 #include "platform/StoreError.h"
+#include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 
 #include <QSignalSpy>
@@ -16,20 +17,6 @@
 #include <optional>
 
 using namespace korvane;
-
-namespace {
-
-WatchedApp watched(std::int64_t trackId)
-{
-    WatchedApp row;
-    row.trackId = trackId;
-    row.country = "us";
-    row.platformRaw = "iphone";
-    row.name = "App " + std::to_string(trackId);
-    return row;
-}
-
-} // namespace
 
 class LiveQueryTest : public QObject
 {
@@ -62,7 +49,7 @@ private slots:
 
     void readsAtOnceAndAfterEverySaveOfItsModel()
     {
-        save(watched(1));
+        save(test::watchedRecord(1));
         std::atomic<int> reads = 0;
         bool onMainThread = true;
         LiveQuery<std::vector<WatchedApp>> query(*m_worker, modelNames<WatchedApp>(), [&](ModelContext& context) {
@@ -76,7 +63,7 @@ private slots:
         QVERIFY(!onMainThread);
 
         QSignalSpy changed(&query, &LiveQueryBase::changed);
-        save(watched(2));
+        save(test::watchedRecord(2));
         QTRY_COMPARE(query.rows().size(), std::size_t(2));
         QCOMPARE(changed.count(), 1);
 
@@ -97,7 +84,7 @@ private slots:
             return context.fetchCount<WatchedApp>();
         });
         for (int id = 1; id <= 5; ++id) {
-            save(watched(id));
+            save(test::watchedRecord(id));
         }
         QTRY_COMPARE(query.rows(), std::int64_t(5));
         m_worker.reset();
@@ -115,7 +102,7 @@ private slots:
             }
             return context.fetch<WatchedApp>();
         });
-        save(watched(1));
+        save(test::watchedRecord(1));
         QTRY_COMPARE(query.rows().size(), std::size_t(1));
         fail = true;
         query.refresh();
@@ -125,7 +112,7 @@ private slots:
 
     void aQueryGoneBeforeItsAnswerIsLeftAlone()
     {
-        save(watched(1));
+        save(test::watchedRecord(1));
         // The query lives in memory the test owns, so that a write after its end shows in the bytes.
         using Query = LiveQuery<std::int64_t>;
         alignas(Query) std::array<unsigned char, sizeof(Query)> memory{};

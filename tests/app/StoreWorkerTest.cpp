@@ -5,6 +5,7 @@
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
 #include "platform/StoreError.h"
+#include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 
 #include <vector>
@@ -12,16 +13,6 @@
 using namespace korvane;
 
 namespace {
-
-WatchedApp watchedEntry(std::int64_t trackId)
-{
-    WatchedApp row;
-    row.trackId = trackId;
-    row.country = "us";
-    row.platformRaw = "iphone";
-    row.name = "App " + std::to_string(trackId);
-    return row;
-}
 
 std::vector<std::int64_t> watchedIds(const Store& store)
 {
@@ -48,12 +39,12 @@ private slots:
         StoreWorker worker(store);
         QTest::ignoreMessage(QtWarningMsg, "Korvane: a store write failed: the disk is full");
         worker.write([](ModelContext& context) {
-            WatchedApp first = watchedEntry(1);
+            WatchedApp first = test::watchedRecord(1);
             context.insert(first);
             throw StoreError("the disk is full");
         });
         worker.write([](ModelContext& context) {
-            WatchedApp second = watchedEntry(2);
+            WatchedApp second = test::watchedRecord(2);
             context.insert(second);
         });
         worker.waitForDone();

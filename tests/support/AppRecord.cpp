@@ -11,6 +11,16 @@ ITunesApp appRecord(std::int64_t trackId, std::string name, std::optional<double
     return app;
 }
 
+WatchedApp watchedRecord(std::int64_t trackId)
+{
+    WatchedApp row;
+    row.trackId = trackId;
+    row.country = "us";
+    row.platformRaw = "iphone";
+    row.name = "App " + std::to_string(trackId);
+    return row;
+}
+
 std::vector<std::int64_t> trackIds(const std::vector<ITunesApp>& apps)
 {
     std::vector<std::int64_t> ids;
