@@ -25,7 +25,13 @@ StoreWorker::~StoreWorker()
 
 void StoreWorker::run(std::function<void(ModelContext&)> job)
 {
-    m_pool.start([this, job = std::move(job)] { job(*m_context); });
+    m_pool.start([this, job = std::move(job)] { job(freshContext()); });
+}
+
+ModelContext& StoreWorker::freshContext()
+{
+    m_context->forgetFetched();
+    return *m_context;
 }
 
 void StoreWorker::write(std::function<void(ModelContext&)> change)

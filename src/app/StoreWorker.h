@@ -49,11 +49,15 @@ public:
     auto handOff(QObject* owner, Job& job) -> WorkerHandoff<std::invoke_result_t<Job&, ModelContext&>>
     {
         return {owner, m_pool, [this, &job] {
-                    return job(*m_context);
+                    return job(freshContext());
                 }};
     }
 
 private:
+    /// The context for the next job, without the rows that earlier jobs read: each job reads what it
+    /// changes, and the copies would otherwise grow with every read of the views.
+    ModelContext& freshContext();
+
     const Store& m_store;
     std::unique_ptr<ModelContext> m_context;
     QThreadPool m_pool;

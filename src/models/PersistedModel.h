@@ -83,6 +83,9 @@ struct EntityInfo
     std::vector<std::string> unique;
     /// Lists of attribute names, one index each, for the queries made of the table.
     std::vector<std::vector<std::string>> indexes;
+    /// Rows are written once and never changed, only deleted: a context keeps no copy of what it
+    /// reads of them, so that reading a long history costs no more than the rows themselves.
+    bool appendOnly = false;
 
     const AttributeInfo* attribute(std::string_view name) const;
 };
@@ -151,6 +154,13 @@ struct Attribute
     }
 };
 
+/// Whether a model's rows change after they are written.
+enum class RowChanges
+{
+    updated,
+    appendOnly,
+};
+
 /// A model's self-description: its entity name and its attributes in declaration order. The store
 /// reads and writes every model through this table, so no model carries SQL of its own.
 template <class M>
@@ -158,9 +168,11 @@ class ModelSchema
 {
 public:
     ModelSchema(std::string_view name, std::vector<Attribute<M>> attributes,
-                std::vector<std::vector<std::string>> indexes = {}, std::vector<std::string> unique = {})
+                std::vector<std::vector<std::string>> indexes = {}, std::vector<std::string> unique = {},
+                RowChanges rows = RowChanges::updated)
         : m_attributes(std::move(attributes))
     {
+        m_info.appendOnly = rows == RowChanges::appendOnly;
         m_info.name = std::string(name);
         m_info.table = storedName(name);
         for (const auto& attribute : m_attributes) {

@@ -25,7 +25,7 @@ const ModelSchema<PricePoint>& PricePoint::schema()
                                            {"date", &M::date},
                                            {"isBackfill", &M::isBackfill},
                                        },
-                                       {{"trackId", "country", "date"}});
+                                       {{"trackId", "country", "date"}}, {}, RowChanges::appendOnly);
     return schema;
 }
 

@@ -29,7 +29,7 @@ const ModelSchema<PurchasePricePoint>& PurchasePricePoint::schema()
                                            {"currency", &M::currency},
                                            {"date", &M::date},
                                        },
-                                       {{"trackId", "country", "key", "date"}});
+                                       {{"trackId", "country", "key", "date"}}, {}, RowChanges::appendOnly);
     return schema;
 }
 

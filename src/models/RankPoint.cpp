@@ -24,7 +24,7 @@ const ModelSchema<RankPoint>& RankPoint::schema()
                                            {"position", &M::position},
                                            {"date", &M::date},
                                        },
-                                       {{"trackId", "country", "date"}});
+                                       {{"trackId", "country", "date"}}, {}, RowChanges::appendOnly);
     return schema;
 }
 

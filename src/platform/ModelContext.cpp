@@ -240,6 +240,7 @@ void ModelContext::save()
     for (std::size_t i = 0; i < entities.size(); ++i) {
         if (m_pending[i] && !m_pending[i]->empty()) {
             changed.push_back(entities[i]->name);
+            m_pending[i]->takeSavedAsRead();
         }
     }
     rollback();
@@ -251,6 +252,15 @@ void ModelContext::rollback()
     for (auto& pending : m_pending) {
         if (pending) {
             pending->clear();
+        }
+    }
+}
+
+void ModelContext::forgetFetched()
+{
+    for (auto& pending : m_pending) {
+        if (pending) {
+            pending->forgetRead();
         }
     }
 }

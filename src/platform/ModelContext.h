@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/PersistedModel.h"
+#include "platform/PendingChanges.h"
 #include "platform/Predicate.h"
 #include "platform/RecordCoding.h"
 #include "platform/SqliteConnection.h"
@@ -31,130 +32,11 @@ struct SaveNotice
     std::vector<std::string> models;
 };
 
-namespace detail {
-
-/// A context's unsaved changes to one model.
-class PendingBase
-{
-public:
-    virtual ~PendingBase() = default;
-    virtual bool empty() const = 0;
-    virtual void clear() = 0;
-    virtual void writeUpdates(SqliteConnection& connection, const std::string& sql) const = 0;
-    virtual void writeInserts(SqliteConnection& connection, const std::string& sql) const = 0;
-
-    const std::vector<std::int64_t>& deletes() const { return m_deletes; }
-
-protected:
-    std::vector<std::int64_t> m_deletes;
-};
-
-template <PersistedModel M>
-class Pending : public PendingBase
-{
-public:
-    bool empty() const override
-    {
-        return m_inserts.size() == m_dropped.size() && m_updates.empty() && m_deletes.empty();
-    }
-
-    // Hands the storage back: after a large import the lists would otherwise keep their size.
-    void clear() override
-    {
-        m_inserts = {};
-        m_dropped = {};
-        m_updates = {};
-        m_updateAt = {};
-        m_deletes = {};
-    }
-
-    void reserve(std::size_t inserts) { m_inserts.reserve(m_inserts.size() + inserts); }
-
-    void insert(const M& record) { m_inserts.push_back(record); }
-
-    void update(const M& record)
-    {
-        if (M* inserted = findInsert(record.id)) {
-            *inserted = record;
-            return;
-        }
-        auto [it, added] = m_updateAt.try_emplace(record.id.value, m_updates.size());
-        if (added) {
-            m_updates.push_back(record);
-        } else {
-            m_updates[it->second] = record;
-        }
-    }
-
-    void remove(RecordId id)
-    {
-        if (findInsert(id)) {
-            m_dropped.insert(id.value);
-            return;
-        }
-        if (auto it = m_updateAt.find(id.value); it != m_updateAt.end()) {
-            m_updates.erase(m_updates.begin() + static_cast<std::ptrdiff_t>(it->second));
-            m_updateAt.clear();
-            for (std::size_t i = 0; i < m_updates.size(); ++i) {
-                m_updateAt[m_updates[i].id.value] = i;
-            }
-        }
-        m_deletes.push_back(id.value);
-    }
-
-    void writeUpdates(SqliteConnection& connection, const std::string& sql) const override
-    {
-        if (m_updates.empty()) {
-            return;
-        }
-        SqliteStatement statement = connection.prepare(sql);
-        int count = static_cast<int>(M::schema().attributes().size());
-        for (const M& record : m_updates) {
-            RecordCoding::bindAttributes(statement, record, 1);
-            statement.bind(count + 1, record.id.value);
-            statement.run();
-        }
-    }
-
-    void writeInserts(SqliteConnection& connection, const std::string& sql) const override
-    {
-        if (m_inserts.empty()) {
-            return;
-        }
-        SqliteStatement statement = connection.prepare(sql);
-        for (const M& record : m_inserts) {
-            if (!m_dropped.empty() && m_dropped.contains(record.id.value)) {
-                continue;
-            }
-            statement.bind(1, record.id.value);
-            RecordCoding::bindAttributes(statement, record, 2);
-            statement.run();
-        }
-    }
-
-private:
-    // A context hands out identities in rising order, so its inserts stay sorted by identity.
-    M* findInsert(RecordId id)
-    {
-        auto it = std::lower_bound(m_inserts.begin(), m_inserts.end(), id,
-                                   [](const M& record, RecordId key) { return record.id < key; });
-        if (it == m_inserts.end() || it->id != id || m_dropped.contains(id.value)) {
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    std::vector<M> m_inserts;
-    std::unordered_set<std::int64_t> m_dropped;
-    std::vector<M> m_updates;
-    std::unordered_map<std::int64_t, std::size_t> m_updateAt;
-};
-
-} // namespace detail
-
 /// A place to read and change records, with its own connection to the store. A context is used
 /// from one thread at a time. Inserts, changes and deletes are kept until `save`, which writes them
 /// all in one transaction; fetches read what the store holds, so unsaved changes are not seen.
+/// A context remembers the rows it read, so that an update writes only the attributes the caller
+/// changed and leaves the others to whoever else writes the row.
 class ModelContext
 {
 public:
@@ -183,7 +65,8 @@ public:
         pending<M>(entityIndex<M>()).reserve(count);
     }
 
-    /// Marks a changed record: its attributes are written at the next save.
+    /// Marks a changed record: at the next save, the attributes in which it differs from the row as
+    /// this context last read it are written (all of them for a record it did not read).
     template <PersistedModel M>
     void update(const M& record)
     {
@@ -204,10 +87,15 @@ public:
     template <PersistedModel M>
     std::vector<M> fetch(const FetchDescriptor& descriptor = {}) const
     {
-        SqliteStatement statement = prepareFetch(entityIndex<M>(), descriptor);
+        const std::size_t entity = entityIndex<M>();
+        SqliteStatement statement = prepareFetch(entity, descriptor);
+        detail::Pending<M>* changes = M::schema().info().appendOnly ? nullptr : &pending<M>(entity);
         std::vector<M> records;
         while (statement.step()) {
             records.push_back(RecordCoding::readRecord<M>(statement));
+            if (changes) {
+                changes->remember(records.back());
+            }
         }
         return records;
     }
@@ -224,11 +112,14 @@ public:
     {
         FetchDescriptor descriptor;
         descriptor.limit = 1;
-        SqliteStatement statement = prepareFetch(entityIndex<M>(), descriptor, id);
+        const std::size_t entity = entityIndex<M>();
+        SqliteStatement statement = prepareFetch(entity, descriptor, id);
         if (!statement.step()) {
             return std::nullopt;
         }
-        return RecordCoding::readRecord<M>(statement);
+        M record = RecordCoding::readRecord<M>(statement);
+        pending<M>(entity).remember(record);
+        return record;
     }
 
     bool hasChanges() const;
@@ -240,6 +131,23 @@ public:
     /// Forgets every pending change.
     void rollback();
 
+    /// Forgets the rows read so far; a record read before is then written whole when updated. A
+    /// context that lives long calls it between pieces of work, so that its copies do not grow.
+    void forgetFetched();
+
+    /// Reads `id`, lets `change` edit it and marks it changed; false when its row is gone.
+    template <PersistedModel M, class Change>
+    bool amend(RecordId id, Change&& change)
+    {
+        std::optional<M> stored = record<M>(id);
+        if (!stored) {
+            return false;
+        }
+        std::forward<Change>(change)(*stored);
+        update(*stored);
+        return true;
+    }
+
     /// The connection, for statements the layer does not express (reads of aggregates).
     SqliteConnection& connection() { return *m_connection; }
 
@@ -250,8 +158,9 @@ private:
         return indexOf(M::schema().info());
     }
 
+    // Fetches remember what they read, so the bookkeeping changes in const reads too.
     template <PersistedModel M>
-    detail::Pending<M>& pending(std::size_t entity)
+    detail::Pending<M>& pending(std::size_t entity) const
     {
         if (!m_pending[entity]) {
             m_pending[entity] = std::make_unique<detail::Pending<M>>();
@@ -284,7 +193,7 @@ private:
 
     std::shared_ptr<detail::StoreState> m_store;
     std::unique_ptr<SqliteConnection> m_connection;
-    std::vector<std::unique_ptr<detail::PendingBase>> m_pending;
+    mutable std::vector<std::unique_ptr<detail::PendingBase>> m_pending;
     std::vector<KeyBlock> m_keys;
 };
 

@@ -64,14 +64,54 @@ std::optional<T> read(const SqliteStatement& statement, int column)
     }
 }
 
-/// Binds every attribute of the record in declaration order, starting at the given parameter.
+/// A set of a model's attributes, one bit each in declaration order.
+using AttributeMask = std::uint64_t;
+
+inline constexpr std::size_t kMaskedAttributes = 64;
+
+/// Every attribute of a model with `count` of them.
+constexpr AttributeMask everyAttribute(std::size_t count)
+{
+    return count >= kMaskedAttributes ? ~AttributeMask{0} : (AttributeMask{1} << count) - 1;
+}
+
+/// The attributes whose values differ between the two records; a model with more attributes than a
+/// mask holds has all of them counted as changed.
 template <PersistedModel M>
-void bindAttributes(SqliteStatement& statement, const M& record, int firstIndex)
+AttributeMask changedAttributes(const M& record, const M& original)
+{
+    const auto& attributes = M::schema().attributes();
+    if (attributes.size() > kMaskedAttributes) {
+        return everyAttribute(attributes.size());
+    }
+    AttributeMask changed = 0;
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        std::visit(
+            [&](auto field) {
+                if (!(record.*field == original.*field)) {
+                    changed |= AttributeMask{1} << i;
+                }
+            },
+            attributes[i].member);
+    }
+    return changed;
+}
+
+/// Binds the record's attributes that are in the mask, in declaration order, starting at the given
+/// parameter; returns the next parameter's index.
+template <PersistedModel M>
+int bindAttributes(SqliteStatement& statement, const M& record, int firstIndex,
+                   AttributeMask attributes = ~AttributeMask{0})
 {
     int index = firstIndex;
+    std::size_t position = 0;
     for (const auto& attribute : M::schema().attributes()) {
-        std::visit([&](auto field) { bind(statement, index++, record.*field); }, attribute.member);
+        if (position >= kMaskedAttributes || ((attributes >> position) & 1) != 0) {
+            std::visit([&](auto field) { bind(statement, index++, record.*field); }, attribute.member);
+        }
+        ++position;
     }
+    return index;
 }
 
 /// Materialises a record from a row whose first column is Z_PK and whose next columns are the

@@ -148,6 +148,7 @@ public:
 
 private:
     /// Runs one operation alone; anything it throws leaves no pending change and gives the fallback.
+    /// Each operation reads the rows it changes afresh, so the context forgets the previous one's.
     template <class Result, class Body>
     Result serial(Result fallback, Body body);
     template <class Body>
@@ -182,6 +183,7 @@ template <class Result, class Body>
 Result DataStore::serial(Result fallback, Body body)
 {
     std::lock_guard lock(m_mutex);
+    m_context->forgetFetched();
     try {
         return body();
     } catch (const std::exception&) {
@@ -194,6 +196,7 @@ template <class Body>
 void DataStore::serial(Body body)
 {
     std::lock_guard lock(m_mutex);
+    m_context->forgetFetched();
     try {
         body();
     } catch (const std::exception&) {

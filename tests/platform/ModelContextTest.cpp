@@ -189,6 +189,73 @@ TEST_F(ModelContextTest, ContextsSeeEachOthersSavedChangesOnlyAndRecordsCompareB
     EXPECT_EQ(set.size(), 1u);
 }
 
+// Two writers read one row, each changes other attributes, and they save in either order.
+TEST_F(ModelContextTest, TwoContextsThatChangeDifferentAttributesOfOneRowKeepBothChanges)
+{
+    for (bool userSavesFirst : {true, false}) {
+        SCOPED_TRACE(userSavesFirst ? "the user's change saved first" : "the price check saved first");
+        WatchedApp watched(test::appRecord(7, "Seven", 4.99), Platform::mac, "us", kStart);
+        context.insert(watched);
+        context.save();
+        auto check = store.newContext();
+
+        WatchedApp byUser = *context.record<WatchedApp>(watched.id);
+        WatchedApp byCheck = check->fetch<WatchedApp>({Predicate::equal("trackId", std::int64_t{7}), {}, {}}).back();
+        byUser.targetPrice = 0.99;
+        byUser.alertOnAnyDrop = false;
+        byCheck.currentPrice = 2.99;
+        byCheck.lastNotifiedPrice = 2.99;
+        ModelContext& first = userSavesFirst ? context : *check;
+        ModelContext& second = userSavesFirst ? *check : context;
+        first.update(userSavesFirst ? byUser : byCheck);
+        first.save();
+        second.update(userSavesFirst ? byCheck : byUser);
+        second.save();
+
+        auto stored = store.newContext()->record<WatchedApp>(watched.id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->targetPrice, 0.99);
+        EXPECT_FALSE(stored->alertOnAnyDrop);
+        EXPECT_EQ(stored->currentPrice, 2.99);
+        EXPECT_EQ(stored->lastNotifiedPrice, 2.99);
+        EXPECT_EQ(stored->name, "Seven");
+    }
+}
+
+TEST_F(ModelContextTest, AChangeIsMeasuredAgainstTheLastSaveAndARecordNotReadIsWrittenWhole)
+{
+    WatchedApp watched(test::appRecord(7, "Seven", 4.99), Platform::mac, "us", kStart);
+    context.insert(watched);
+    context.save();
+    auto other = store.newContext();
+
+    WatchedApp edited = *other->record<WatchedApp>(watched.id);
+    edited.targetPrice = 0.99;
+    other->update(edited);
+    other->save();
+    context.amend<WatchedApp>(watched.id, [](WatchedApp& row) { row.name = "Renamed"; });
+    context.save();
+    edited.alertOnFree = false;
+    other->update(edited);
+    other->save();
+    EXPECT_EQ(context.record<WatchedApp>(watched.id)->name, "Renamed")
+        << "after its save, a context writes only what changed since";
+
+    other->forgetFetched();
+    edited.sellerName = "Maker";
+    other->update(edited);
+    other->save();
+    auto stored = context.record<WatchedApp>(watched.id);
+    EXPECT_EQ(stored->name, "Seven") << "a record the context no longer knows is written whole";
+    EXPECT_EQ(stored->sellerName, "Maker");
+    EXPECT_FALSE(stored->alertOnFree);
+
+    EXPECT_FALSE(context.amend<WatchedApp>(RecordId{9999}, [](WatchedApp& row) { row.name = "None"; }));
+    auto before = context.record<WatchedApp>(watched.id);
+    context.update(*before);
+    EXPECT_FALSE(context.hasChanges()) << "a record handed back unchanged is no change";
+}
+
 TEST_F(ModelContextTest, PendingChangesCoalesceUntilTheSave)
 {
     PricePoint changed(1, "us", 1.0, std::nullopt, kStart, false);

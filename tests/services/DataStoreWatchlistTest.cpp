@@ -176,6 +176,48 @@ TEST_F(DataStoreTest, ADropThatCouldNotBeSavedIsFoundAgainByTheNextCheck)
     EXPECT_EQ(database->applyPriceCheck({app(1, 2.99)}, {1}, "us").size(), 1u);
 }
 
+// The user's alert settings are written by the window's connection while a check is between its read
+// of the rows and its save, and the other way round: each keeps what the other wrote.
+TEST_F(DataStoreTest, APriceCheckAndTheUsersAlertSettingsKeepEachOthersChanges)
+{
+    put(watched(1));
+    const RecordId id = saved<WatchedApp>().front().id;
+    auto window = store.newContext();
+    const auto setTarget = [&window, id](double target) {
+        window->amend<WatchedApp>(id, [target](WatchedApp& row) {
+            row.targetPrice = target;
+            row.alertOnFree = false;
+        });
+        window->save();
+    };
+
+    bool userWroteDuringCheck = false;
+    DataStore checking(store, [&] {
+        if (!userWroteDuringCheck) {
+            userWroteDuringCheck = true;
+            setTarget(1.99);
+        }
+        return now;
+    });
+    ASSERT_EQ(checking.applyPriceCheck({app(1, 2.99)}, {1}, "us").size(), 1u);
+    ASSERT_TRUE(userWroteDuringCheck);
+    WatchedApp stored = saved<WatchedApp>().front();
+    EXPECT_EQ(stored.targetPrice, 1.99) << "the check put back the user's old target price";
+    EXPECT_FALSE(stored.alertOnFree);
+    EXPECT_EQ(stored.currentPrice, 2.99);
+
+    window->amend<WatchedApp>(id, [this](WatchedApp& row) {
+        row.targetPrice = 0.49;
+        EXPECT_EQ(database->applyPriceCheck({app(1, 0.99)}, {1}, "us").size(), 1u);
+    });
+    window->save();
+    stored = saved<WatchedApp>().front();
+    EXPECT_EQ(stored.targetPrice, 0.49);
+    EXPECT_EQ(stored.currentPrice, 0.99) << "the user's save put back the price the check replaced";
+    EXPECT_EQ(stored.lastNotifiedPrice, 0.99);
+    EXPECT_TRUE(database->applyPriceCheck({app(1, 0.99)}, {1}, "us").empty()) << "the same drop is announced again";
+}
+
 TEST_F(DataStoreTest, WatchedStorefrontsIdsAndPlatforms)
 {
     put(watched(1, {}, "us"));

@@ -4,9 +4,12 @@
 #include "app/AppState.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "app/StoreWorker.h"
 #include "models/CachedApp.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
+#include "services/DataStore.h"
+#include "support/AppRecord.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -139,6 +142,27 @@ private slots:
         QCOMPARE(page.subtitle(), QString());
         QVERIFY(!page.clearButton().isEnabled());
         QCOMPARE(m_harness->store->mainContext().fetchCount<CachedApp>(), std::int64_t(152));
+    }
+
+    // The store records a search's apps between the clearing's read of the viewed apps and its save.
+    void clearingTheHistoryWhileItsAppsAreRecordedKeepsBoth()
+    {
+        viewed(7, "Old name", "us", Date::now());
+        PageContext& context = *m_harness->context;
+        DataStore& dataStore = *context.clients.dataStore;
+        bool saved = false;
+        context.storeWorker.run([&](ModelContext& worker) {
+            saved = StoreWorker::commit(worker, [&](ModelContext& store) {
+                HistoryList::clearViewed(store, std::nullopt);
+                dataStore.recordApps({test::appRecord(7, "New name", 0.99)}, "us");
+            });
+        });
+        context.storeWorker.waitForDone();
+        QVERIFY(saved);
+        const auto rows = m_harness->store->mainContext().fetch<CachedApp>();
+        QCOMPARE(rows.size(), std::size_t(1));
+        QVERIFY(!rows.front().lastViewedAt.has_value());
+        QCOMPARE(rows.front().name, std::string("New name"));
     }
 
     void theHistoryMenuListsTenRecentAppsWithTheirShortcuts()

@@ -231,9 +231,9 @@ void AlertsPage::clearHistory()
 
 void AlertsPage::toggleRead(const AlertRecord& record)
 {
-    AlertRecord flipped = record;
-    flipped.isRead = !record.isRead;
-    change([flipped](ModelContext& store) { store.update(flipped); });
+    change([id = record.id, read = !record.isRead](ModelContext& store) {
+        store.amend<AlertRecord>(id, [read](AlertRecord& stored) { stored.isRead = read; });
+    });
 }
 
 void AlertsPage::deleteRecord(const AlertRecord& record)

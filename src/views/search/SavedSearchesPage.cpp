@@ -301,10 +301,10 @@ void SavedSearchesPage::run(const SearchPreset& preset)
 void SavedSearchesPage::run(const SavedSearch& search)
 {
     // The stamp is saved with it at once: this page's store has no later save to wait for.
-    SavedSearch stamped = search;
-    stamped.lastUsedAt = Date::now();
     // The stamp is a courtesy: the search runs whether it is saved or not.
-    m_context.storeWorker.write([stamped](ModelContext& store) { store.update(stamped); });
+    m_context.storeWorker.write([id = search.id, stamp = Date::now()](ModelContext& store) {
+        store.amend<SavedSearch>(id, [stamp](SavedSearch& stored) { stored.lastUsedAt = stamp; });
+    });
     m_context.appState.setPendingSavedSearch(SavedSearchesModel::request(search));
     m_context.appState.setSidebarSelection(SidebarItem::search);
 }

@@ -231,13 +231,8 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
 
 void WatchlistPage::amend(RecordId entry, std::function<void(WatchedApp&)> change)
 {
-    m_context.storeWorker.write([entry, change = std::move(change)](ModelContext& store) {
-        std::optional<WatchedApp> stored = store.record<WatchedApp>(entry);
-        if (stored) {
-            change(*stored);
-            store.update(*stored);
-        }
-    });
+    m_context.storeWorker.write(
+        [entry, change = std::move(change)](ModelContext& store) { store.amend<WatchedApp>(entry, change); });
 }
 
 void WatchlistPage::removeEntry(const WatchedApp& app)
