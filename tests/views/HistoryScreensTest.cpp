@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "app/SharedClients.h"
 #include "app/StoreWorker.h"
 #include "models/CachedApp.h"
 #include "platform/AppPaths.h"
