@@ -8,9 +8,12 @@
 #include "app/WatchlistMonitor.h"
 #include "app/WindowLocator.h"
 #include "models/AlertRecord.h"
+#include "models/CachedApp.h"
+#include "models/Date.h"
 #include "models/WatchedApp.h"
 #include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
+#include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
@@ -222,19 +225,50 @@ private slots:
     }
 
     // An app's own window answers the application's commands as the main window does: Settings… and
-    // Quit in its File menu, then Edit, View, Go and Help; Go brings a main window forward on the page.
+    // Quit in its File menu, then Edit, View, Go, History and Help; History's keys and Go bring a main
+    // window forward on the page.
     void anAppWindowAnswersTheApplicationsCommands()
     {
+        skipFirstRunSheets();
         KorvaneApp korvane;
+        ModelContext& store = korvane.store().mainContext();
+        CachedApp viewed;
+        viewed.trackId = 7;
+        viewed.country = "gb";
+        viewed.name = "Seven";
+        viewed.lastViewedAt = Date::now();
+        store.insert(viewed);
+        store.save();
         QPointer<AppDetailWindow> detail = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
                                                                         AppWindows::Placement::newWindow);
         QStringList titles;
         for (QAction* menu : detail->menuBar().actions()) {
             titles << menu->text().remove(u'&');
         }
-        QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Go", "Help"}));
+        QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Go", "History", "Help"}));
         QVERIFY(test::actionNamed(detail->menuBar().fileMenu(), "Settings…") != nullptr);
         QVERIFY(test::actionNamed(detail->menuBar().fileMenu(), "Quit Korvane") != nullptr);
+
+        // Ctrl+Alt+1 in the app's window opens the most recently viewed app in a main window, in the
+        // storefront it was viewed in; Ctrl+Y shows the History page there.
+        QMenu* history = detail->menuBar().actions().at(4)->menu();
+        QTRY_VERIFY(test::actionNamed(*history, "Seven") != nullptr);
+        const auto pressInAppWindow = [&detail](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            detail->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(detail));
+            QTest::keyClick(detail, key, modifiers);
+        };
+        pressInAppWindow(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+        auto* main = qobject_cast<MainWindow*>(WindowLocator::find());
+        QVERIFY(main != nullptr);
+        const auto& path = main->rootView().stack().path();
+        QCOMPARE(path.size(), std::size_t(1));
+        const auto* opened = std::get_if<StorefrontApp>(&path.back());
+        QVERIFY(opened != nullptr);
+        QCOMPARE(opened->app.trackId, std::int64_t(7));
+        QCOMPARE(opened->country, std::string("gb"));
+        pressInAppWindow(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(korvane.appState().sidebarSelection(), SidebarItem::history);
 
         QMenu* go = detail->menuBar().actions().at(3)->menu();
         QAction* watchlist = test::actionNamed(*go, "Watchlist");
@@ -242,8 +276,7 @@ private slots:
         QCOMPARE(watchlist->shortcut(), QKeySequence(QStringLiteral("Ctrl+5")));
         watchlist->trigger();
         QCOMPARE(korvane.appState().sidebarSelection(), SidebarItem::watchlist);
-        auto* main = qobject_cast<MainWindow*>(WindowLocator::find());
-        QVERIFY(main != nullptr);
+        QCOMPARE(WindowLocator::find(), main);
         QVERIFY(main->isVisible());
         delete detail;
     }
