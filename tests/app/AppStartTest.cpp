@@ -73,7 +73,11 @@ private slots:
 
     void init() { std::filesystem::remove(UserDefaults::standard().file()); }
 
-    void cleanup() { SystemTray::setProbe({}); }
+    void cleanup()
+    {
+        TrayOnlyMode::apply(false);
+        SystemTray::setProbe({});
+    }
 
     void argumentsThatAreNoCommandStartTheWindowedApplication_data()
     {
@@ -365,6 +369,45 @@ private slots:
         connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
         stuck.start(kProcessTimeoutMs);
         QCOMPARE(QApplication::exec(), 0);
+    }
+
+    // In tray-only mode a window opened later, Settings from the tray or an app's window, has no
+    // taskbar entry from its first showing on; it gets one back when the mode ends.
+    void windowsOpenedInTrayOnlyModeStayOutOfTheTaskbar_data()
+    {
+        QTest::addColumn<bool>("settings");
+        QTest::newRow("Settings from the tray") << true;
+        QTest::newRow("an app's window") << false;
+    }
+
+    void windowsOpenedInTrayOnlyModeStayOutOfTheTaskbar()
+    {
+        QFETCH(bool, settings);
+        SystemTray::setProbe([] { return true; });
+        skipFirstRunSheets();
+        AppDefaults(UserDefaults::standard().file()).setBoolean(SettingsKeys::hideDockIcon.key, true);
+        KorvaneApp korvane;
+        QVERIFY(korvane.trayIcon() != nullptr);
+        QVERIFY(TrayOnlyMode::isHidden());
+        QPointer<QWidget> window;
+        if (settings) {
+            QAction* open = test::actionNamed(korvane.trayIcon()->menu(), "Settings…");
+            QVERIFY(open != nullptr);
+            open->trigger();
+            window = korvane.settingsWindow();
+        } else {
+            window = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
+                                                  AppWindows::Placement::newWindow);
+        }
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->windowFlags().testFlag(Qt::Tool));
+        QVERIFY(window->windowHandle()->flags().testFlag(Qt::Tool));
+
+        korvane.defaults().setBoolean(SettingsKeys::hideDockIcon.key, false);
+        QVERIFY(!window->windowFlags().testFlag(Qt::Tool));
+        QVERIFY(window->isVisible());
+        delete window;
     }
 
     void aClickedNotificationReopensAClosedMainWindow()
