@@ -57,7 +57,7 @@ KorvaneApp::KorvaneApp(QObject* parent)
     m_detailWindows->install();
     // An app's window answers the application's commands too, as the main window does.
     m_detailWindows->setMenuFiller([this](DetailWindowMenuBar& bar) {
-        m_commands->installInAppWindow(bar, bar.fileMenu(), Destinations::standard());
+        m_commands->installInAppWindow(bar, bar.fileMenu(), Destinations::standard(), m_pageContext->storeWorker);
     });
     // Before a main window has started, none has left its opener behind.
     WindowLocator::rememberOpenWindow([this] { openMainWindow(); });

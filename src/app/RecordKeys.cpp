@@ -28,4 +28,9 @@ bool RecordKeys::isLoaded() const
     return m_query->isLoaded();
 }
 
+void RecordKeys::refresh()
+{
+    m_query->refresh();
+}
+
 } // namespace korvane

@@ -34,6 +34,8 @@ public:
     bool contains(std::int64_t trackId, const std::string& country) const;
     const Keys& keys() const;
     bool isLoaded() const;
+    /// Reads the store again; changed() follows.
+    void refresh();
 
     StoreWorker& worker() const { return m_worker; }
 

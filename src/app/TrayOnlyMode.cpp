@@ -4,9 +4,11 @@
 #include "app/WindowLocator.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 namespace korvane::TrayOnlyMode {
 
@@ -42,6 +44,51 @@ void showTaskbarEntry(QWidget* widget)
     widget->setProperty(kQuitOnCloseProperty, QVariant());
 }
 
+// A window about to be shown for the first time while the mode is on leaves the taskbar before it
+// is mapped. Its show is under way, so the flag is set on the platform window directly rather than
+// through QWidget::setWindowFlags, which would hide and re-create it.
+void hideTaskbarEntryBeforeShowing(QWidget* widget)
+{
+    if (!widget->isWindow() || widget->windowType() != Qt::Window || widget->property(kFlagsProperty).isValid()) {
+        return;
+    }
+    widget->setProperty(kFlagsProperty, static_cast<int>(widget->windowFlags()));
+    widget->setProperty(kQuitOnCloseProperty, widget->testAttribute(Qt::WA_QuitOnClose));
+    widget->overrideWindowFlags(widget->windowFlags() | Qt::Tool);
+    widget->setAttribute(Qt::WA_QuitOnClose, false);
+    if (QWindow* window = widget->windowHandle()) {
+        window->setFlags(widget->windowFlags());
+    }
+}
+
+// Follows the windows that open while the mode is on: Settings from the tray, an app's window.
+class NewWindowFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            hideTaskbarEntryBeforeShowing(static_cast<QWidget*>(watched));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QPointer<NewWindowFilter> g_newWindows;
+
+void followNewWindows(bool hidden)
+{
+    if (hidden && g_newWindows.isNull()) {
+        g_newWindows = new NewWindowFilter(qApp);
+        qApp->installEventFilter(g_newWindows);
+    } else if (!hidden && !g_newWindows.isNull()) {
+        delete g_newWindows;
+    }
+}
+
 // A tool window has no taskbar entry; changing the flag hides a window, so a shown one is shown again.
 void setTaskbarEntries(bool hidden)
 {
@@ -66,13 +113,15 @@ void apply(bool hidden)
     // Without a tray the taskbar entry is the only way back to a window.
     hidden = hidden && SystemTray::isAvailable();
     if (hidden == g_hidden) {
-        // Windows opened since the mode was set follow it too.
+        // A window that left the mode's hands meanwhile follows it again.
         if (hidden) {
             setTaskbarEntries(true);
         }
         return;
     }
     g_hidden = hidden;
+    // First: the windows shown again below must not be taken for new ones once the mode is off.
+    followNewWindows(hidden);
     setTaskbarEntries(hidden);
     if (!hidden) {
         // Once the windows are back in the taskbar, the main window comes to the front; one closed

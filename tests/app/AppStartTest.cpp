@@ -8,9 +8,12 @@
 #include "app/WatchlistMonitor.h"
 #include "app/WindowLocator.h"
 #include "models/AlertRecord.h"
+#include "models/CachedApp.h"
+#include "models/Date.h"
 #include "models/WatchedApp.h"
 #include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
+#include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
@@ -70,7 +73,11 @@ private slots:
 
     void init() { std::filesystem::remove(UserDefaults::standard().file()); }
 
-    void cleanup() { SystemTray::setProbe({}); }
+    void cleanup()
+    {
+        TrayOnlyMode::apply(false);
+        SystemTray::setProbe({});
+    }
 
     void argumentsThatAreNoCommandStartTheWindowedApplication_data()
     {
@@ -222,19 +229,50 @@ private slots:
     }
 
     // An app's own window answers the application's commands as the main window does: Settings… and
-    // Quit in its File menu, then Edit, View, Go and Help; Go brings a main window forward on the page.
+    // Quit in its File menu, then Edit, View, Go, History and Help; History's keys and Go bring a main
+    // window forward on the page.
     void anAppWindowAnswersTheApplicationsCommands()
     {
+        skipFirstRunSheets();
         KorvaneApp korvane;
+        ModelContext& store = korvane.store().mainContext();
+        CachedApp viewed;
+        viewed.trackId = 7;
+        viewed.country = "gb";
+        viewed.name = "Seven";
+        viewed.lastViewedAt = Date::now();
+        store.insert(viewed);
+        store.save();
         QPointer<AppDetailWindow> detail = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
                                                                         AppWindows::Placement::newWindow);
         QStringList titles;
         for (QAction* menu : detail->menuBar().actions()) {
             titles << menu->text().remove(u'&');
         }
-        QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Go", "Help"}));
+        QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Go", "History", "Help"}));
         QVERIFY(test::actionNamed(detail->menuBar().fileMenu(), "Settings…") != nullptr);
         QVERIFY(test::actionNamed(detail->menuBar().fileMenu(), "Quit Korvane") != nullptr);
+
+        // Ctrl+Alt+1 in the app's window opens the most recently viewed app in a main window, in the
+        // storefront it was viewed in; Ctrl+Y shows the History page there.
+        QMenu* history = detail->menuBar().actions().at(4)->menu();
+        QTRY_VERIFY(test::actionNamed(*history, "Seven") != nullptr);
+        const auto pressInAppWindow = [&detail](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            detail->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(detail));
+            QTest::keyClick(detail, key, modifiers);
+        };
+        pressInAppWindow(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+        auto* main = qobject_cast<MainWindow*>(WindowLocator::find());
+        QVERIFY(main != nullptr);
+        const auto& path = main->rootView().stack().path();
+        QCOMPARE(path.size(), std::size_t(1));
+        const auto* opened = std::get_if<StorefrontApp>(&path.back());
+        QVERIFY(opened != nullptr);
+        QCOMPARE(opened->app.trackId, std::int64_t(7));
+        QCOMPARE(opened->country, std::string("gb"));
+        pressInAppWindow(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(korvane.appState().sidebarSelection(), SidebarItem::history);
 
         QMenu* go = detail->menuBar().actions().at(3)->menu();
         QAction* watchlist = test::actionNamed(*go, "Watchlist");
@@ -242,8 +280,7 @@ private slots:
         QCOMPARE(watchlist->shortcut(), QKeySequence(QStringLiteral("Ctrl+5")));
         watchlist->trigger();
         QCOMPARE(korvane.appState().sidebarSelection(), SidebarItem::watchlist);
-        auto* main = qobject_cast<MainWindow*>(WindowLocator::find());
-        QVERIFY(main != nullptr);
+        QCOMPARE(WindowLocator::find(), main);
         QVERIFY(main->isVisible());
         delete detail;
     }
@@ -332,6 +369,45 @@ private slots:
         connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
         stuck.start(kProcessTimeoutMs);
         QCOMPARE(QApplication::exec(), 0);
+    }
+
+    // In tray-only mode a window opened later, Settings from the tray or an app's window, has no
+    // taskbar entry from its first showing on; it gets one back when the mode ends.
+    void windowsOpenedInTrayOnlyModeStayOutOfTheTaskbar_data()
+    {
+        QTest::addColumn<bool>("settings");
+        QTest::newRow("Settings from the tray") << true;
+        QTest::newRow("an app's window") << false;
+    }
+
+    void windowsOpenedInTrayOnlyModeStayOutOfTheTaskbar()
+    {
+        QFETCH(bool, settings);
+        SystemTray::setProbe([] { return true; });
+        skipFirstRunSheets();
+        AppDefaults(UserDefaults::standard().file()).setBoolean(SettingsKeys::hideDockIcon.key, true);
+        KorvaneApp korvane;
+        QVERIFY(korvane.trayIcon() != nullptr);
+        QVERIFY(TrayOnlyMode::isHidden());
+        QPointer<QWidget> window;
+        if (settings) {
+            QAction* open = test::actionNamed(korvane.trayIcon()->menu(), "Settings…");
+            QVERIFY(open != nullptr);
+            open->trigger();
+            window = korvane.settingsWindow();
+        } else {
+            window = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
+                                                  AppWindows::Placement::newWindow);
+        }
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->windowFlags().testFlag(Qt::Tool));
+        QVERIFY(window->windowHandle()->flags().testFlag(Qt::Tool));
+
+        korvane.defaults().setBoolean(SettingsKeys::hideDockIcon.key, false);
+        QVERIFY(!window->windowFlags().testFlag(Qt::Tool));
+        QVERIFY(window->isVisible());
+        delete window;
     }
 
     void aClickedNotificationReopensAClosedMainWindow()

@@ -375,10 +375,9 @@ private slots:
         TrayOnlyMode::apply(true);
         QWidget window;
         window.show();
-        QVERIFY(!window.windowFlags().testFlag(Qt::Tool));
-        // The launch task of the new window applies the mode again.
-        TrayOnlyMode::apply(true);
+        // Out of the taskbar from its first showing on, with no setting written since.
         QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(window.windowHandle()->flags().testFlag(Qt::Tool));
         QVERIFY(window.isVisible());
         TrayOnlyMode::apply(false);
         QVERIFY(!window.windowFlags().testFlag(Qt::Tool));

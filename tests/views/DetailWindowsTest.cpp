@@ -4,7 +4,9 @@
 #include "app/AppWindows.h"
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
+#include "components/AppResultsView.h"
 #include "platform/ModelContext.h"
+#include "support/ContextMenus.h"
 #include "support/FakeStore.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
@@ -13,8 +15,10 @@
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailToolbar.h"
+#include "views/detail/sections/DeveloperAppsSection.h"
 #include "views/detail/windows/AppDetailWindow.h"
 #include "views/detail/windows/DetailWindowMenuBar.h"
+#include "views/developer/DeveloperPage.h"
 #include "views/menus/OpenInWindowCommand.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/Page.h"
@@ -25,8 +29,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QListView>
 #include <QMenu>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -37,6 +43,12 @@ namespace {
 
 const char* const kLookup = R"({"resultCount":1,"results":[{"trackId":77,"trackName":"Found Weather",
 "kind":"software","price":0,"currency":"USD","description":"Rain or shine."}]})";
+
+/// The developer of the app with track id 123 and their two apps, that one among them.
+const char* const kDeveloperLookup = R"({"resultCount":3,"results":[{"wrapperType":"artist","artistId":4040,
+"artistName":"Quiet Harbor"},{"trackId":123,"trackName":"Foo","kind":"software","artistId":4040,
+"artistName":"Quiet Harbor","price":0,"currency":"USD"},{"trackId":124,"trackName":"Bar","kind":"software",
+"artistId":4040,"artistName":"Quiet Harbor","price":0,"currency":"USD"}]})";
 
 /// An app with a description, which the page does not look up again.
 ITunesApp describedApp()
@@ -282,13 +294,13 @@ private slots:
         WatchButton& watch = detail->toolbar().watchButton();
         QCOMPARE(watch.text(), u"Watch"_s);
         if (!watchedBeforehand) {
-            // Another list's context menu adds the app; the button keeps what it read.
+            // Another list's context menu adds the app; the button shows it.
             WatchedKeys elsewhere(m_harness->context->storeWorker);
             chooseFromContextMenu(app, *m_harness->state,
                                   AppContextMenu::watchActions(elsewhere, &m_harness->context->collections),
                                   u"Add to Watchlist"_s);
             QTRY_VERIFY(detail->state().isWatched());
-            QCOMPARE(watch.text(), u"Watch"_s);
+            QTRY_COMPARE(watch.text(), u"Watching"_s);
         }
 
         watch.click();
@@ -301,6 +313,57 @@ private slots:
         watch.click();
         QTRY_COMPARE(watch.text(), u"Watching"_s);
         QCOMPARE(store.fetchCount<WatchedApp>(), std::int64_t(1));
+    }
+
+    // The app's page, "See All" of its developer, the app put on the watchlist from the developer
+    // page's context menu, Back: the app's page says it is watched, and a press takes it off.
+    void theWatchButtonShowsAnEntryAddedOnAPagePushedAboveIt()
+    {
+        m_fake.answerWith("/lookup",
+                          [](const test::RecordedRequest&) { return test::FakeReply::json(kDeveloperLookup); });
+        NavigationStack stack(
+            [this](const NavigationValue& value) { return makePushedPage(value, *m_harness->context); });
+        stack.setRoot(new Page);
+        stack.resize(1000, 700);
+        stack.show();
+        ITunesApp app = describedApp();
+        app.artistId = 4040;
+        app.artistName = "Quiet Harbor";
+        stack.push(app);
+        auto* detail = qobject_cast<AppDetailPage*>(stack.currentPage());
+        QVERIFY(detail != nullptr);
+        WatchButton& watch = detail->toolbar().watchButton();
+        // The developer's section comes with the developer's other apps.
+        QTRY_VERIFY(detail->findChild<DeveloperAppsSection*>() != nullptr);
+        auto* section = detail->findChild<DeveloperAppsSection*>();
+        QTRY_VERIFY(section->seeAllButton()->isVisible());
+        QCOMPARE(watch.text(), u"Watch"_s);
+
+        section->seeAllButton()->click();
+        auto* developer = qobject_cast<DeveloperPage*>(stack.currentPage());
+        QVERIFY(developer != nullptr);
+        QTRY_COMPARE(developer->content(), DeveloperPage::Content::list);
+        QListView& list = *developer->results().listView();
+        const std::vector<ITunesApp> shown = developer->shownApps();
+        const auto row =
+            std::find_if(shown.begin(), shown.end(), [](const ITunesApp& listed) { return listed.trackId == 123; });
+        QVERIFY(row != shown.end());
+        QVERIFY(test::inspectContextMenu(list, list.model()->index(static_cast<int>(row - shown.begin()), 0),
+                                         [](QMenu& menu) {
+                                             QAction* add = test::actionNamed(menu, u"Add to Watchlist"_s);
+                                             QVERIFY(add != nullptr);
+                                             add->trigger();
+                                         }));
+        ModelContext& store = m_harness->store->mainContext();
+        QTRY_COMPARE(store.fetchCount<WatchedApp>(), std::int64_t(1));
+
+        stack.findChild<QPushButton*>(u"backButton"_s)->click();
+        QCOMPARE(stack.currentPage(), detail);
+        QTRY_COMPARE(watch.text(), u"Watching"_s);
+        QCOMPARE(watch.toolTip(), u"Remove from watchlist (Ctrl+D)"_s);
+        watch.click();
+        QTRY_COMPARE(store.fetchCount<WatchedApp>(), std::int64_t(0));
+        QTRY_COMPARE(watch.text(), u"Watch"_s);
     }
 
     // Ctrl+P in a detail window prints the report of the app that window shows, whichever of two

@@ -3,17 +3,25 @@
 #include "app/AppSignals.h"
 #include "app/ImageLoader.h"
 #include "models/CachedApp.h"
+#include "models/WhatsNew.h"
 #include "platform/ModelContext.h"
+#include "platform/SettingsKeys.h"
 #include "services/ArtworkFetcher.h"
 #include "support/Gate.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/SearchRig.h"
+#include "views/menus/AppCommands.h"
+#include "views/search/SearchField.h"
+#include "views/search/SearchPage.h"
 #include "views/shell/Destinations.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/NavigationStack.h"
 #include "views/shell/RootView.h"
 
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QThreadPool>
 
 using namespace korvane;
@@ -138,36 +146,73 @@ private slots:
         QCOMPARE(closes, 3);
     }
 
-    // The palette as the main window's shell shows it: a search still under way when Escape closes
-    // the palette neither shows nor records its apps.
-    void aSearchRunningWhenThePaletteClosesRecordsNothing()
+    // The palette as the main window shows it with Ctrl+K. Once Escape closed it, a search still
+    // under way neither shows nor records its apps, and a change of storefront or platform searches
+    // nothing: by the time the Search page's search of the new storefront is sent (its pause is the
+    // longer), the closed palette has sent nothing and recorded nothing.
+    void aClosedPaletteSearchesAndRecordsNothing()
     {
         test::Gate gate;
-        rig->server.answerWith("/search", [&gate](const test::RecordedRequest&) {
-            gate.wait();
-            return test::searchReply({test::searchAppJson(31, "Late")});
+        rig->server.answerWith("/search", [&gate](const test::RecordedRequest& request) {
+            if (test::queryValue(request, "term") == "late") {
+                gate.wait();
+                return test::searchReply({test::searchAppJson(31, "Late")});
+            }
+            return test::searchReply({test::searchAppJson(41, "Probe")});
         });
         test::PageHarness::useStoreAt(rig->server.baseUrl());
         auto harness = test::PageHarness::fresh("quick-search");
-        RootView root(*harness->context, Destinations::standard());
-        root.resize(900, 600);
-        root.show();
-        emit harness->signals_->focusQuickSearch();
-        auto* shown = root.findChild<QuickSearchPalette*>();
+        harness->defaults->setBoolean(SettingsKeys::hasOnboarded.key, true);
+        harness->defaults->set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
+        harness->state->setCountry("us");
+        harness->state->setPlatform(Platform::iphone);
+        AppCommands commands(*harness->state, *harness->signals_,
+                             AppCommands::Actions{[] {},
+                                                  [] {
+                                                  }});
+        MainWindow window(
+            *harness->context, commands, [] {}, [] {}, Destinations::standard());
+        window.resize(1000, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(window.rootView().showQuickSearch());
+        QPointer<QuickSearchPalette> shown = window.findChild<QuickSearchPalette*>();
         QVERIFY(shown != nullptr && shown->isVisible());
-        shown->field()->setText(QStringLiteral("late"));
+        QTest::keyClicks(shown->field(), QStringLiteral("late"));
         QTRY_COMPARE(rig->searches().size(), 1u);
         QTest::keyClick(shown->field(), Qt::Key_Escape);
-        QVERIFY(!root.showQuickSearch());
+        QVERIFY(!window.rootView().showQuickSearch());
         gate.open();
         // The search, and a recording after it, run on the shared pool and come back through the
         // event loop: two rounds let both finish.
         for (int round = 0; round < 2; ++round) {
             QThreadPool::globalInstance()->waitForDone();
+            harness->context->pool.waitForDone();
             QCoreApplication::sendPostedEvents();
         }
-        QVERIFY(shown->results().empty());
-        QCOMPARE(harness->store->mainContext().fetchCount<CachedApp>(), std::int64_t(0));
+        QVERIFY(shown.isNull() || shown->results().empty());
+
+        harness->state->setCountry("gb");
+        harness->state->setPlatform(Platform::ipad);
+        QTest::keyClick(&window, Qt::Key_2, Qt::ControlModifier);
+        auto* search = qobject_cast<SearchPage*>(window.rootView().stack().currentPage());
+        QVERIFY(search != nullptr);
+        search->searchField().lineEdit()->setText(QStringLiteral("probe"));
+        const auto terms = [this] {
+            QStringList sent;
+            for (const auto& request : rig->searches()) {
+                sent << QString::fromStdString(test::queryValue(request, "term") + "|" +
+                                               test::queryValue(request, "country"));
+            }
+            return sent;
+        };
+        QTRY_VERIFY(terms().contains(QStringLiteral("probe|gb")));
+        QCOMPARE(terms(), (QStringList{QStringLiteral("late|us"), QStringLiteral("probe|gb")}));
+        QCOMPARE(harness->store->mainContext().fetchCount<CachedApp>(Predicate::equal("trackId", std::int64_t(31))),
+                 std::int64_t(0));
     }
 };
 

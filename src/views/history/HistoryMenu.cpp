@@ -7,15 +7,18 @@
 #include "models/CachedApp.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 namespace korvane {
 
-HistoryMenu::HistoryMenu(QMenu& menu, StoreWorker& worker, AppState& appState, QObject* parent)
+HistoryMenu::HistoryMenu(QMenu& menu, StoreWorker& worker, AppState& appState, QObject* parent,
+                         std::function<void()> toMainWindow)
     : QObject(parent)
     , m_menu(menu)
     , m_worker(worker)
     , m_appState(appState)
+    , m_toMainWindow(std::move(toMainWindow))
     , m_recent(new LiveQuery<std::vector<HistoryEntry>>(
           worker, modelNames<CachedApp>(),
           [](ModelContext& store) { return HistoryList::recentlyViewed(store, kLimit); }, this))
@@ -23,6 +26,15 @@ HistoryMenu::HistoryMenu(QMenu& menu, StoreWorker& worker, AppState& appState, Q
     connect(m_recent, &LiveQueryBase::changed, this, &HistoryMenu::scheduleRebuild);
     connect(&m_appState, &AppState::historyRevisionChanged, m_recent, &LiveQueryBase::refresh);
     rebuild();
+}
+
+HistoryMenu& HistoryMenu::addTo(QMenuBar& menuBar, QAction* before, StoreWorker& worker, AppState& appState,
+                                std::function<void()> toMainWindow)
+{
+    auto* history = new QMenu(tr("History"), &menuBar);
+    history->setObjectName(QStringLiteral("historyMenu"));
+    menuBar.insertMenu(before, history);
+    return *new HistoryMenu(*history, worker, appState, &menuBar, std::move(toMainWindow));
 }
 
 bool HistoryMenu::isLoaded() const
@@ -58,17 +70,28 @@ void HistoryMenu::rebuild()
     for (std::size_t i = 0; i < recent.size(); ++i) {
         // Each entry opens in the storefront it was viewed in.
         const HistoryEntry& entry = recent[i];
-        QAction* open = m_menu.addAction(
-            menuItemText(QString::fromStdString(entry.app.trackName)), this,
-            [this, app = entry.app, country = entry.country] { m_appState.setPendingApp(app, country); });
+        QAction* open =
+            m_menu.addAction(menuItemText(QString::fromStdString(entry.app.trackName)), this,
+                             [this, app = entry.app, country = entry.country] {
+                                 onMainWindow([this, &app, &country] { m_appState.setPendingApp(app, country); });
+                             });
         open->setShortcut(DesktopShortcuts::historyEntry(static_cast<int>(i)));
     }
     m_menu.addSeparator();
-    QAction* showAll = m_menu.addAction(tr("Show All History"), this,
-                                        [this] { m_appState.setSidebarSelection(SidebarItem::history); });
+    QAction* showAll = m_menu.addAction(tr("Show All History"), this, [this] {
+        onMainWindow([this] { m_appState.setSidebarSelection(SidebarItem::history); });
+    });
     showAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     QAction* clear = m_menu.addAction(tr("Clear History"), this, &HistoryMenu::clearHistory);
     clear->setEnabled(!recent.empty());
+}
+
+void HistoryMenu::onMainWindow(const std::function<void()>& change)
+{
+    if (m_toMainWindow) {
+        m_toMainWindow();
+    }
+    change();
 }
 
 } // namespace korvane

@@ -4,9 +4,12 @@
 #include "views/history/HistoryList.h"
 
 #include <QObject>
+#include <functional>
 #include <vector>
 
+class QAction;
 class QMenu;
+class QMenuBar;
 
 namespace korvane {
 
@@ -22,7 +25,15 @@ class HistoryMenu : public QObject
 public:
     static constexpr int kLimit = 10;
 
-    HistoryMenu(QMenu& menu, StoreWorker& worker, AppState& appState, QObject* parent = nullptr);
+    /// `toMainWindow`, when given, runs before an entry or Show All History changes what the main
+    /// window shows: a window other than the main one brings that one forward first.
+    HistoryMenu(QMenu& menu, StoreWorker& worker, AppState& appState, QObject* parent = nullptr,
+                std::function<void()> toMainWindow = {});
+
+    /// Adds the "History" menu to `menuBar` before `before` (last when none), kept filled by a
+    /// HistoryMenu that the bar owns.
+    static HistoryMenu& addTo(QMenuBar& menuBar, QAction* before, StoreWorker& worker, AppState& appState,
+                              std::function<void()> toMainWindow = {});
 
     bool isLoaded() const;
 
@@ -32,10 +43,13 @@ public:
 private:
     void scheduleRebuild();
     void rebuild();
+    /// Runs `change` after bringing the main window forward, when this menu is not the main window's.
+    void onMainWindow(const std::function<void()>& change);
 
     QMenu& m_menu;
     StoreWorker& m_worker;
     AppState& m_appState;
+    std::function<void()> m_toMainWindow;
     LiveQuery<std::vector<HistoryEntry>>* m_recent;
     bool m_rebuildPending = false;
 };

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/DesktopTexts.h"
 #include "app/WindowLocator.h"
+#include "views/history/HistoryMenu.h"
 #include "views/menus/CheckForUpdatesCommand.h"
 #include "views/menus/LibraryCommands.h"
 #include "views/menus/OpenInWindowCommand.h"
@@ -59,7 +60,8 @@ void AppCommands::install(QMenuBar& menuBar, const Destinations& destinations)
     addSharedMenus(menuBar, destinations, [](std::function<void()> command) { return command; });
 }
 
-void AppCommands::installInAppWindow(QMenuBar& menuBar, QMenu& file, const Destinations& destinations)
+void AppCommands::installInAppWindow(QMenuBar& menuBar, QMenu& file, const Destinations& destinations,
+                                     StoreWorker& history)
 {
     file.addSeparator();
     addCommand(&file, DesktopTexts::text(DesktopTexts::kSettingsCommand), ctrl(QStringLiteral(",")),
@@ -71,6 +73,9 @@ void AppCommands::installInAppWindow(QMenuBar& menuBar, QMenu& file, const Desti
             command();
         };
     });
+    // The History menu follows the Go menu, before Help, as in the main window.
+    HistoryMenu::addTo(menuBar, menuBar.actions().last(), history, m_appState,
+                       [] { WindowLocator::bringMainForward(); });
 }
 
 void AppCommands::addSharedMenus(QMenuBar& menuBar, const Destinations& destinations, const OnMainWindow& onMainWindow)

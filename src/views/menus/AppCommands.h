@@ -42,9 +42,9 @@ public:
     void install(QMenuBar& menuBar, const Destinations& destinations);
 
     /// Gives an app's own window the application's commands: Settings… and Quit at the end of its
-    /// File menu, then Edit, View, Go and Help. The commands that act on the main window's pages bring
-    /// that window forward first.
-    void installInAppWindow(QMenuBar& menuBar, QMenu& file, const Destinations& destinations);
+    /// File menu, then Edit, View, Go, History (read from `history`) and Help. The commands that act
+    /// on the main window's pages bring that window forward first.
+    void installInAppWindow(QMenuBar& menuBar, QMenu& file, const Destinations& destinations, StoreWorker& history);
 
     /// Find: keeps Search or My Apps when one of them is shown, else shows Search; then asks the
     /// shown page to focus its search field.

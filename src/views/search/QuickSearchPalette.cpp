@@ -200,6 +200,10 @@ void QuickSearchPalette::hideEvent(QHideEvent* event)
 
 void QuickSearchPalette::restart()
 {
+    // A closed palette searches nothing, whatever changes after it closed.
+    if (!isVisible()) {
+        return;
+    }
     if (m_task.setKey(searchKey())) {
         search(m_task.ticket(), searchTerm(m_field->text().toStdString()), m_appState.platform(), m_appState.country());
     }

@@ -25,11 +25,9 @@ MainWindow::MainWindow(const PageContext& context, AppCommands& commands, std::f
     setCentralWidget(m_root);
     commands.install(*menuBar(), destinations);
     // The History menu follows the Go menu, before Help.
-    auto* history = new QMenu(tr("History"), this);
-    history->setObjectName(QStringLiteral("historyMenu"));
     const auto menus = menuBar()->actions();
-    menuBar()->insertMenu(menus.isEmpty() ? nullptr : menus.last(), history);
-    m_history = new HistoryMenu(*history, context.storeWorker, context.appState, this);
+    m_history = &HistoryMenu::addTo(*menuBar(), menus.isEmpty() ? nullptr : menus.last(), context.storeWorker,
+                                    context.appState);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

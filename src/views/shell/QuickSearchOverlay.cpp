@@ -3,6 +3,7 @@
 #include "views/shell/OverlayContent.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,10 +24,8 @@ QuickSearchOverlay::QuickSearchOverlay(std::function<void()> close, std::functio
 
 void QuickSearchOverlay::makePalette()
 {
-    delete m_palette;
     m_palette = m_factory(m_close, m_onSelect);
     m_palette->setParent(this);
-    m_paletteShown = false;
 }
 
 bool QuickSearchOverlay::event(QEvent* event)
@@ -75,14 +74,24 @@ void QuickSearchOverlay::mousePressEvent(QMouseEvent* event)
 void QuickSearchOverlay::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_paletteShown) {
-        makePalette();
-    }
-    m_paletteShown = true;
     m_palette->show();
     followCovered();
     raise();
     m_palette->setFocus(Qt::PopupFocusReason);
+}
+
+// The palette closed (the host hid this layer, not the window around it): it goes, with what it was
+// searching, and the next showing gets a new one. It is deleted later, as the close may come from
+// inside one of its own handlers.
+void QuickSearchOverlay::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!isHidden()) {
+        return;
+    }
+    m_palette->hide();
+    m_palette->deleteLater();
+    makePalette();
 }
 
 } // namespace korvane

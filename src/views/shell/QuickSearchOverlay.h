@@ -22,7 +22,8 @@ public:
         std::function<QWidget*(std::function<void()> close, std::function<void(const ITunesApp&)> onSelect)>;
 
     /// `close` is asked for by a click on the backdrop and by the palette itself. The factory makes
-    /// a fresh palette for every showing, so none keeps a query or rows from the last one.
+    /// a fresh palette for every showing, so none keeps a query or rows from the last one; a closed
+    /// palette is deleted, so that nothing of it goes on working.
     QuickSearchOverlay(std::function<void()> close, std::function<void(const ITunesApp&)> onSelect, QWidget& covered,
                        PaletteFactory factory = makeQuickSearchPalette);
 
@@ -34,6 +35,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void followCovered();
@@ -44,7 +46,6 @@ private:
     std::function<void(const ITunesApp&)> m_onSelect;
     PaletteFactory m_factory;
     QWidget* m_palette = nullptr;
-    bool m_paletteShown = false;
 };
 
 } // namespace korvane

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QShortcut>
+#include <QShowEvent>
 
 namespace korvane {
 
@@ -28,11 +29,9 @@ WatchButton::WatchButton(WatchedKeys& keys, QWidget* parent)
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
     connect(shortcut, &QShortcut::activated, this, [this] { toggle(); });
     connect(this, &QToolButton::clicked, this, [this] { toggle(); });
-    connect(&m_keys, &WatchedKeys::changed, this, [this] {
-        if (m_needsRead) {
-            readWatched();
-        }
-    });
+    // An entry added or removed elsewhere (a context menu, the watchlist, another window) shows
+    // here too, so that a press never takes off an entry the button does not show.
+    connect(&m_keys, &WatchedKeys::changed, this, &WatchButton::readWatched);
     showState();
 }
 
@@ -43,7 +42,6 @@ void WatchButton::setApp(const ITunesApp& app, Platform platform, const std::str
     m_platform = platform;
     m_country = country;
     if (!sameEntry) {
-        m_needsRead = true;
         readWatched();
     }
 }
@@ -64,14 +62,12 @@ QCoro::Task<> WatchButton::toggle()
     if (trackId != m_app.trackId || country != m_country) {
         co_return;
     }
-    m_needsRead = false;
     m_watched = watched;
     showState();
 }
 
 void WatchButton::readWatched()
 {
-    m_needsRead = !m_keys.isLoaded();
     m_watched = m_keys.contains(m_app.trackId, m_country);
     showState();
 }
@@ -86,6 +82,17 @@ void WatchButton::showState()
     const QString key = DesktopTexts::shortcut(QStringLiteral("D"));
     setToolTip(m_watched ? tr("Remove from watchlist (%1)").arg(key) : tr("Add to watchlist (%1)").arg(key));
     setAccessibleName(text());
+}
+
+// Back on screen, e.g. when a page pushed above it is closed: the store may have changed meanwhile,
+// also through another process.
+void WatchButton::showEvent(QShowEvent* event)
+{
+    QToolButton::showEvent(event);
+    if (!event->spontaneous()) {
+        readWatched();
+        m_keys.refresh();
+    }
 }
 
 void WatchButton::changeEvent(QEvent* event)

@@ -12,8 +12,9 @@ namespace korvane {
 class WatchedKeys;
 
 /// The toolbar toggle that puts the app of a page on the watchlist in one storefront or takes it
-/// off (Ctrl+D). It reads the store when it is given another app or storefront; after that only
-/// its own presses change it, each showing what the store holds once the toggle has run.
+/// off (Ctrl+D). It shows what the store holds: it reads again when it is given another app or
+/// storefront, when it is shown again and when the watchlist changes, wherever the change was made;
+/// a press shows what the toggle stored.
 class WatchButton : public QToolButton
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void readWatched();
@@ -42,8 +44,6 @@ private:
     Platform m_platform = Platform::mac;
     std::string m_country;
     bool m_watched = false;
-    /// True until the store's answer for the current app and storefront has been read.
-    bool m_needsRead = false;
 };
 
 } // namespace korvane
