@@ -2,6 +2,7 @@
 
 #include "app/Handoff.h"
 #include "models/BuildInfo.h"
+#include "models/StrictJson.h"
 #include "models/VersionCompare.h"
 #include "platform/HttpClient.h"
 #include "platform/SettingsKeys.h"
@@ -168,7 +169,7 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         if (!response.isSuccess()) {
             return {UpdateCheckOutcome::unreachableFeed, std::nullopt};
         }
-        const auto feed = nlohmann::json::parse(response.body, nullptr, false);
+        const auto feed = StrictJson::parseOrDiscarded(response.body);
         if (!feed.is_object() || !feed.contains("version") || !feed["version"].is_string() || !feed.contains("url") ||
             !feed["url"].is_string()) {
             return {UpdateCheckOutcome::brokenFeed, std::nullopt};

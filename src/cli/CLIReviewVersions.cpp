@@ -2,6 +2,7 @@
 
 #include "models/DecodingError.h"
 #include "models/Storefront.h"
+#include "models/StrictJson.h"
 #include "models/UnicodeText.h"
 #include "models/WholeNumber.h"
 #include "platform/StoreHosts.h"
@@ -87,7 +88,7 @@ CLIReviewVersions::CLIReviewVersions(std::string searchBase)
 
 std::vector<CLIReviewVersions::Entry> CLIReviewVersions::decodeFeed(std::string_view body)
 {
-    const auto document = nlohmann::json::parse(UnicodeText::repairedUtf8(body), nullptr, false);
+    const auto document = StrictJson::parseOrDiscarded(UnicodeText::repairedUtf8(body));
     if (document.is_discarded() || !document.is_object()) {
         throw DecodingError("not a feed document");
     }

@@ -182,7 +182,7 @@ std::optional<AppFilters> appFiltersFromJson(const nlohmann::json& object)
 
 std::optional<AppFilters> decodeAppFilters(std::string_view text)
 {
-    const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json parsed = StrictJson::parseOrDiscarded(text);
     if (parsed.is_discarded()) {
         return std::nullopt;
     }

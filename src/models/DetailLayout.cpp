@@ -1,5 +1,7 @@
 #include "models/DetailLayout.h"
 
+#include "models/StrictJson.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -54,7 +56,7 @@ DetailLayout DetailLayout::decode(std::string_view text)
     if (text.empty()) {
         return DetailLayout();
     }
-    const auto json = nlohmann::json::parse(text, nullptr, false);
+    const auto json = StrictJson::parseOrDiscarded(text);
     if (!json.is_object()) {
         return DetailLayout();
     }

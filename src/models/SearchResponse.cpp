@@ -3,6 +3,7 @@
 #include "models/DecodingError.h"
 #include "models/ITunesAppFields.h"
 #include "models/SimdJsonObject.h"
+#include "models/StrictJson.h"
 #include "models/StrictJsonObject.h"
 #include "models/UnicodeText.h"
 
@@ -48,14 +49,8 @@ SearchResponse decodeSearchResponse(std::string_view body)
     if (auto response = decodeSearchResponseSimd(body)) {
         return std::move(*response);
     }
-    nlohmann::json reply;
-    try {
-        // A stray byte in one app's text must not lose the whole reply.
-        reply = nlohmann::json::parse(UnicodeText::repairedUtf8(body));
-    } catch (const nlohmann::json::exception& error) {
-        throw DecodingError(std::string("it is not JSON: ") + error.what());
-    }
-    return decodeSearchResponseJson(reply);
+    // A stray byte in one app's text must not lose the whole reply.
+    return decodeSearchResponseJson(StrictJson::parse(UnicodeText::repairedUtf8(body)));
 }
 
 SearchResponse decodeSearchResponseJson(const nlohmann::json& reply)
@@ -73,7 +68,9 @@ std::optional<SearchResponse> decodeSearchResponseSimd(std::string_view body)
     // A parser per reply: keeping one costs megabytes of buffers per thread and saves nothing measurable.
     simdjson::dom::parser parser;
     simdjson::dom::element reply;
-    if (parser.parse(body.data(), body.size()).get(reply) != simdjson::SUCCESS) {
+    // A reply nested deeper than the bound is left to the reading above, which refuses it by name.
+    if (parser.allocate(body.size(), StrictJson::kMaxNesting) != simdjson::SUCCESS ||
+        parser.parse(body.data(), body.size()).get(reply) != simdjson::SUCCESS) {
         return std::nullopt;
     }
     return decodeReply(SimdJsonObject(reply, "reply"));

@@ -50,13 +50,49 @@ std::optional<double> priceValue(const nlohmann::json* value, std::string_view k
 
 } // namespace
 
+bool nestsTooDeep(std::string_view text)
+{
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (inString) {
+            if (c == '\\') {
+                ++at;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) {
+                return true;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 nlohmann::json parse(std::string_view text)
 {
+    if (nestsTooDeep(text)) {
+        throw DecodingError("JSON nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    }
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& error) {
         throw DecodingError(std::string("malformed JSON: ") + error.what());
     }
+}
+
+nlohmann::json parseOrDiscarded(std::string_view text)
+{
+    if (nestsTooDeep(text)) {
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+    return nlohmann::json::parse(text, nullptr, false);
 }
 
 void fail(std::string_view key, std::string_view expected)

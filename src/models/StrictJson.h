@@ -2,6 +2,7 @@
 
 #include "models/Date.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,8 +16,20 @@
 /// does not); a double must be finite.
 namespace korvane::StrictJson {
 
-/// Parses JSON text; malformed text (invalid UTF-8 included) throws.
+/// The deepest nesting of arrays and objects a document may have. Replies of the store stay within a few
+/// dozen levels; copying, comparing or writing a parsed value recurses once per level, so a document
+/// nested deeper is refused where it is parsed, before any reader holds it.
+inline constexpr std::size_t kMaxNesting = 512;
+
+/// Whether arrays and objects in the text nest deeper than kMaxNesting; text inside strings does not count.
+bool nestsTooDeep(std::string_view text);
+
+/// Parses JSON text; malformed text (invalid UTF-8 included) and text nested deeper than kMaxNesting throw.
 nlohmann::json parse(std::string_view text);
+
+/// The same reading for readers that take an unreadable document as absent: a discarded value instead of
+/// a throw.
+nlohmann::json parseOrDiscarded(std::string_view text);
 
 [[noreturn]] void fail(std::string_view key, std::string_view expected);
 

@@ -1,5 +1,6 @@
 #include "platform/RecordCoding.h"
 
+#include "models/StrictJson.h"
 #include "platform/KeyedArchive.h"
 #include "platform/StoreError.h"
 
@@ -150,7 +151,7 @@ std::optional<std::vector<std::string>> readStringList(const SqliteStatement& st
     if (!text) {
         return std::nullopt;
     }
-    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json parsed = StrictJson::parseOrDiscarded(*text);
     if (!parsed.is_array()) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include "models/StrictJson.h"
 #include "platform/AppPaths.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ nlohmann::json UserDefaults::readAll() const
     std::ifstream in(m_file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    auto all = nlohmann::json::parse(text.str(), nullptr, false);
+    auto all = StrictJson::parseOrDiscarded(text.str());
     // A damaged file reads as empty: every key then gives its reader's default.
     return all.is_object() ? all : nlohmann::json::object();
 }

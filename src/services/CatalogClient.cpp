@@ -141,8 +141,8 @@ AppEnrichment CatalogClient::enrichment(std::int64_t id, Platform platform, cons
     AppEnrichment result;
     try {
         result = CatalogEnrichmentResponse::decode(body).enrichment();
-    } catch (const DecodingError&) {
-        return AppEnrichment();
+    } catch (const DecodingError& error) {
+        throw DecodingError::reading("The catalog's app details reply", error);
     }
     const std::lock_guard lock(m_mutex);
     m_enrichmentCache[cacheKey] = result;
@@ -165,8 +165,8 @@ CatalogClient::ReviewsPage CatalogClient::reviews(std::int64_t id, Platform plat
     try {
         const auto page = CatalogReviewsPage::decode(body);
         return {page.reviews(), page.hasNext};
-    } catch (const DecodingError&) {
-        return {};
+    } catch (const DecodingError& error) {
+        throw DecodingError::reading("The catalog's reviews reply", error);
     }
 }
 

@@ -51,8 +51,8 @@ public:
     CatalogClient();
     explicit CatalogClient(Options options);
 
-    /// Throws ITunesError, TransportError and CancelledError; an answer of another shape gives the
-    /// empty enrichment, which is not cached.
+    /// Throws ITunesError, TransportError, CancelledError, and DecodingError for an answer that cannot
+    /// be read; a failure is not cached.
     AppEnrichment enrichment(std::int64_t id, Platform platform, const std::string& country,
                              const CancelToken& cancel = CancelToken());
 
@@ -64,7 +64,8 @@ public:
     std::vector<EditorialStory> editorialStories(const std::vector<std::string>& ids, Platform platform,
                                                  const std::string& country, const CancelToken& cancel = CancelToken());
 
-    /// Never cached. Throws ITunesError, TransportError and CancelledError.
+    /// Never cached. Throws ITunesError, TransportError, CancelledError, and DecodingError for an answer
+    /// that cannot be read.
     ReviewsPage reviews(std::int64_t id, Platform platform, const std::string& country, int offset, int limit,
                         const CancelToken& cancel = CancelToken());
 

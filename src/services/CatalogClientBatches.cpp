@@ -3,6 +3,7 @@
 #include "models/CatalogListResponse.h"
 #include "models/CatalogPurchasesResponse.h"
 #include "models/DecodingError.h"
+#include "models/StrictJson.h"
 #include "models/WholeNumber.h"
 #include "platform/TransportError.h"
 #include "services/CatalogAddress.h"
@@ -40,18 +41,17 @@ bool hasMacBuild(const nlohmann::json& attributes)
 }
 
 /// The "data" objects of an untyped answer; nothing when the answer has another shape.
-std::optional<nlohmann::json> dataObjects(const std::string& body)
+const nlohmann::json* dataObjects(const nlohmann::json& document)
 {
-    nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        return std::nullopt;
+    if (!document.is_object()) {
+        return nullptr;
     }
     const auto data = document.find("data");
     if (data == document.end() || !data->is_array() ||
         !std::all_of(data->begin(), data->end(), [](const nlohmann::json& e) { return e.is_object(); })) {
-        return std::nullopt;
+        return nullptr;
     }
-    return std::move(*data);
+    return &*data;
 }
 
 std::vector<AppBundleInfo> inCallerOrder(std::vector<AppBundleInfo> bundles, const std::vector<std::int64_t>& ids)
@@ -135,15 +135,19 @@ std::set<std::int64_t> CatalogClient::macQuery(const std::vector<std::int64_t>& 
         if (!url) {
             continue;
         }
-        std::optional<nlohmann::json> data;
+        nlohmann::json document;
         try {
             const HttpResponse response = m_http.get(*url, cancel);
             if (response.isSuccess()) {
-                data = dataObjects(response.body);
+                document = StrictJson::parseOrDiscarded(response.body);
             }
         } catch (const TransportError&) {
         }
-        for (const auto& element : data.value_or(nlohmann::json::array())) {
+        const nlohmann::json* data = dataObjects(document);
+        if (data == nullptr) {
+            continue;
+        }
+        for (const auto& element : *data) {
             const auto id = element.find("id");
             const auto attributes = element.find("attributes");
             if (id == element.end() || !id->is_string() || attributes == element.end() || !attributes->is_object()) {

@@ -1,6 +1,7 @@
 #include "services/ChartsPageScraper.h"
 
 #include "models/Storefront.h"
+#include "models/StrictJson.h"
 #include "models/UnicodeText.h"
 #include "models/Url.h"
 #include "models/WholeNumber.h"
@@ -120,7 +121,7 @@ std::optional<std::vector<std::int64_t>> ChartsPageScraper::parseChartPage(std::
     if (!block) {
         return std::nullopt;
     }
-    const json root = json::parse(*block, nullptr, false);
+    const json root = StrictJson::parseOrDiscarded(*block);
     if (!root.is_object()) {
         return std::nullopt;
     }

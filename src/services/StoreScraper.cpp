@@ -2,6 +2,7 @@
 
 #include "models/CatalogJson.h"
 #include "models/Storefront.h"
+#include "models/StrictJson.h"
 #include "models/TextMetrics.h"
 #include "models/UnicodeText.h"
 #include "models/WholeNumber.h"
@@ -32,18 +33,19 @@ HttpClient::Options sessionOptions()
 using EmbeddedPageData::objectMember;
 using EmbeddedPageData::objectsIn;
 
-/// The page's shelves by name: data[0].data.shelfMapping of the embedded block.
-std::optional<nlohmann::json> shelfMapping(std::string_view page)
+/// The parsed data block of a page; a discarded value when there is none or it cannot be read.
+nlohmann::json pageDocument(std::string_view page)
 {
     const auto block = EmbeddedPageData::serializedData(page);
-    if (!block) {
-        return std::nullopt;
-    }
-    const nlohmann::json document = nlohmann::json::parse(*block, nullptr, false);
+    return block ? StrictJson::parseOrDiscarded(*block) : nlohmann::json(nlohmann::json::value_t::discarded);
+}
+
+/// The page's shelves by name: data[0].data.shelfMapping of the embedded block.
+const nlohmann::json* shelfMapping(const nlohmann::json& document)
+{
     const auto data = objectsIn(document, "data");
     const nlohmann::json* inner = data.empty() ? nullptr : objectMember(*data.front(), "data");
-    const nlohmann::json* shelves = inner ? objectMember(*inner, "shelfMapping") : nullptr;
-    return shelves ? std::optional<nlohmann::json>(*shelves) : std::nullopt;
+    return inner ? objectMember(*inner, "shelfMapping") : nullptr;
 }
 
 std::string replacedAll(std::string text, std::string_view from, std::string_view to)
@@ -199,12 +201,16 @@ StoreScraper::ProductPage StoreScraper::readPage(std::int64_t id, const std::str
     if (!response.isSuccess()) {
         throw ITunesError::httpStatus(static_cast<int>(response.status));
     }
-    if (!UnicodeText::isValidUtf8(response.body) || !serializedData(response.body)) {
+    const auto block =
+        UnicodeText::isValidUtf8(response.body) ? EmbeddedPageData::serializedData(response.body) : std::nullopt;
+    // A block nested deeper than any page is no data the page could be read from, not an empty page.
+    if (!block || StrictJson::nestsTooDeep(*block)) {
         throw UnreadablePage();
     }
     // The block is cut and parsed once for all three readers.
+    const nlohmann::json document = StrictJson::parseOrDiscarded(*block);
     ProductPage page;
-    if (const auto shelves = shelfMapping(response.body)) {
+    if (const nlohmann::json* shelves = shelfMapping(document)) {
         page = {screenshotsIn(*shelves), descriptionIn(*shelves), bundleIdsIn(*shelves)};
     }
     return page;
@@ -218,19 +224,22 @@ std::optional<std::string> StoreScraper::serializedData(std::string_view page)
 
 std::vector<std::string> StoreScraper::screenshots(std::string_view page)
 {
-    const auto shelves = shelfMapping(page);
+    const nlohmann::json document = pageDocument(page);
+    const nlohmann::json* shelves = shelfMapping(document);
     return shelves ? screenshotsIn(*shelves) : std::vector<std::string>{};
 }
 
 std::optional<std::string> StoreScraper::descriptionBlock(std::string_view page)
 {
-    const auto shelves = shelfMapping(page);
+    const nlohmann::json document = pageDocument(page);
+    const nlohmann::json* shelves = shelfMapping(document);
     return shelves ? descriptionIn(*shelves) : std::nullopt;
 }
 
 std::vector<std::int64_t> StoreScraper::bundleIds(std::string_view page)
 {
-    const auto shelves = shelfMapping(page);
+    const nlohmann::json document = pageDocument(page);
+    const nlohmann::json* shelves = shelfMapping(document);
     return shelves ? bundleIdsIn(*shelves) : std::vector<std::int64_t>{};
 }
 

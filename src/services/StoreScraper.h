@@ -38,7 +38,7 @@ public:
         bool operator==(const ProductPage&) const = default;
     };
 
-    /// The page body is not UTF-8 text or holds no embedded data block.
+    /// The page body is not UTF-8 text, holds no embedded data block, or one nested too deep to read.
     class UnreadablePage : public std::runtime_error
     {
     public:

@@ -176,13 +176,21 @@ TEST_F(CLIReviewsTest, FailedStorefrontsAreRetriedOnceAndKeepTheirPlace)
     EXPECT_FALSE(json.contains("reviews"));
     EXPECT_EQ(run.waits, (std::vector<std::chrono::milliseconds>{1500ms, 1500ms, 4000ms, 2500ms, 2500ms}));
 
-    run = runCLI({"reviews", "555", "-p", "iphone", "-c", "fr"});
-    EXPECT_EQ(run.code, 3);
-    EXPECT_EQ(run.err, "korvane: No storefront answered for 555.\n"
-                       "  try: Apple may be rate limiting; wait a minute and try again.\n");
-    store.answer(reviewsPath("fr"), FakeReply::withStatus(429));
-    run = runCLI({"reviews", "555", "-p", "iphone", "-c", "fr", "--json"});
-    EXPECT_EQ(run.code, 3) << "a rate limit fails the storefront, not the run";
+    // A rate limit fails the storefront, not the run; an unreadable page is no empty one.
+    const std::vector<std::pair<const char*, FakeReply>> failures = {
+        {"not found", FakeReply::withStatus(404)},
+        {"rate limited", FakeReply::withStatus(429)},
+        {"an HTML page", FakeReply::html("<html>Busy</html>")},
+    };
+    for (const auto& [name, reply] : failures) {
+        SCOPED_TRACE(name);
+        store.answer(reviewsPath("fr"), reply);
+        run = runCLI({"reviews", "555", "-p", "iphone", "-c", "fr"});
+        EXPECT_EQ(run.code, 3);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "korvane: No storefront answered for 555.\n"
+                           "  try: Apple may be rate limiting; wait a minute and try again.\n");
+    }
 }
 
 TEST_F(CLIReviewsTest, RecentFeedAndVersions)

@@ -1,5 +1,6 @@
 #include "StoreCommandFixture.h"
 #include "cli/CLIScreenshotsPayload.h"
+#include "support/NestedJson.h"
 
 namespace korvane {
 namespace {
@@ -66,13 +67,22 @@ TEST_F(CLIScreenshotsTest, IphoneAppsAndTheProductPage)
     EXPECT_EQ(json["source"], "store-page");
     EXPECT_EQ(json["otherPlatforms"], nlohmann::json({"ipad"}));
 
-    store.answer("/us/app/id555", FakeReply::html("<html>no data</html>"));
-    run = runCLI({"screenshots", "555", "-p", "mac"});
-    EXPECT_EQ(run.code, 3);
-    EXPECT_EQ(run.err,
-              "korvane: The App Store page for \xC3\x9Cn\xC3\xAF"
-              "code Pad! could not be read for "
-              "screenshots. Apple may have changed its layout.\n  try: Open the App Store page to see them.\n");
+    const std::vector<std::pair<const char*, std::string>> unreadablePages = {
+        {"no data block", "<html>no data</html>"},
+        {"a block nested a million levels deep",
+         R"(<script id="serialized-server-data">{"data":[{"data":{"shelfMapping":{"x":)" +
+             test::nestedArrays(test::kMillionLevels) + "}}}]}</script>"},
+    };
+    for (const auto& [name, page] : unreadablePages) {
+        SCOPED_TRACE(name);
+        store.answer("/us/app/id555", FakeReply::html(page));
+        run = runCLI({"screenshots", "555", "-p", "mac", "-c", "us"});
+        EXPECT_EQ(run.code, 3);
+        EXPECT_EQ(run.err,
+                  "korvane: The App Store page for \xC3\x9Cn\xC3\xAF"
+                  "code Pad! could not be read for "
+                  "screenshots. Apple may have changed its layout.\n  try: Open the App Store page to see them.\n");
+    }
 }
 
 TEST_F(CLIScreenshotsTest, ErrorTableAndNames)

@@ -98,6 +98,31 @@ TEST_F(CLIStoreCommandsTest, CompareListsTheAppsInTheOrderGivenWithTheirFirstYea
     EXPECT_EQ(lookups[0].queryItems, (test::HeaderList{{"id", "111,222,333"}, {"country", "us"}}));
 }
 
+// A free app whose catalog did not answer readably has no known first year: it is not an app without purchases.
+TEST_F(CLIStoreCommandsTest, CompareTellsAnUnansweredCatalogFromAnAppWithoutPurchases)
+{
+    store.answer("/lookup", fixture("lookup-compare.json"));
+    store.answer("/api/apps/v1/catalog/us/apps/222", fixture("compare-enrichment.json"));
+    const std::vector<std::pair<const char*, test::FakeReply>> failures = {
+        {"refused", test::FakeReply::withStatus(404)},
+        {"an HTML page", test::FakeReply::html("<html>Busy</html>")},
+    };
+    for (const auto& [name, reply] : failures) {
+        SCOPED_TRACE(name);
+        store.answer("/api/apps/v1/catalog/us/apps/111", reply);
+        const auto run = test::runCLI({"compare", "222", "111", "--json"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const auto json = nlohmann::json::parse(run.out);
+        ASSERT_EQ(json["apps"].size(), 2u);
+        EXPECT_EQ(json["apps"][0]["purchasesChecked"], true);
+        const auto& notes = json["apps"][1];
+        EXPECT_EQ(notes["trackId"], 111);
+        EXPECT_EQ(notes["purchasesChecked"], false);
+        EXPECT_EQ(notes["rating"], 3.0) << "the lookup's rating stays";
+        EXPECT_FALSE(notes.contains("firstYearCost")) << notes;
+    }
+}
+
 TEST_F(CLIStoreCommandsTest, CompareTextSetsTheAppsSideBySide)
 {
     store.answer("/lookup", fixture("lookup-compare.json"));

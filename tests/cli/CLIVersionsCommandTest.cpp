@@ -91,27 +91,32 @@ TEST_F(CLIVersionsCommandTest, NewestFirstWithFiguresAndVerdict)
         << run.out;
 }
 
+// A reply holding more than the catalog's limit is read as the newest 25.
 TEST_F(CLIVersionsCommandTest, TwentyFiveReleasesAreCapped)
 {
-    std::vector<Release> releases;
-    for (int i = 0; i < 25; ++i) {
-        releases.push_back({"1." + std::to_string(i), 400.0 + 10 * i, ""});
+    for (const int inReply : {25, 30}) {
+        SCOPED_TRACE(inReply);
+        std::vector<Release> releases;
+        for (int i = 0; i < inReply; ++i) {
+            releases.push_back({"1." + std::to_string(i), 400.0 + 10 * i, ""});
+        }
+        answer(releases);
+        auto run = runCLI({"versions", "555", "-p", "ipad", "--limit", "200", "--json"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const auto json = nlohmann::json::parse(run.out);
+        EXPECT_EQ(json["platform"], "ipad");
+        EXPECT_EQ(json["total"], 25);
+        EXPECT_EQ(json["capped"], true);
+        EXPECT_EQ(json["count"], 25);
+        EXPECT_EQ(json["versions"].back()["version"], "1.24");
+        EXPECT_EQ(json["medianDaysBetweenReleases"], 10);
+        EXPECT_EQ(
+            json["maintenance"],
+            nlohmann::json({{"status", "stale"}, {"summary", "No update in 13 months"}, {"monthsSinceUpdate", 13}}));
+        run = runCLI({"versions", "555", "--limit", "3"});
+        EXPECT_NE(run.out.find("\nReleases      25 returned (Apple's limit; older ones exist)\n"), std::string::npos)
+            << run.out;
     }
-    answer(releases);
-    auto run = runCLI({"versions", "555", "-p", "ipad", "--limit", "3", "--json"});
-    ASSERT_EQ(run.code, 0) << run.err;
-    const auto json = nlohmann::json::parse(run.out);
-    EXPECT_EQ(json["platform"], "ipad");
-    EXPECT_EQ(json["total"], 25);
-    EXPECT_EQ(json["capped"], true);
-    EXPECT_EQ(json["count"], 3);
-    EXPECT_EQ(json["versions"].size(), 3u);
-    EXPECT_EQ(json["medianDaysBetweenReleases"], 10);
-    EXPECT_EQ(json["maintenance"],
-              nlohmann::json({{"status", "stale"}, {"summary", "No update in 13 months"}, {"monthsSinceUpdate", 13}}));
-    run = runCLI({"versions", "555"});
-    EXPECT_NE(run.out.find("\nReleases      25 returned (Apple's limit; older ones exist)\n"), std::string::npos)
-        << run.out;
 }
 
 TEST_F(CLIVersionsCommandTest, NoReleasesAndErrorTable)
@@ -135,10 +140,19 @@ TEST_F(CLIVersionsCommandTest, NoReleasesAndErrorTable)
     EXPECT_EQ(run.err, "korvane: Nothing with ID 9 in the jp storefront.\n"
                        "  try: The app may be sold elsewhere: try --country gb, de, jp\n");
     store.answer("/lookup", cliFixture("lookup-pad.json"));
-    store.answer(detailPath, FakeReply::withStatus(404));
-    run = runCLI({"versions", "555"});
-    EXPECT_EQ(run.code, 3);
-    EXPECT_EQ(run.err, "korvane: Apple's server returned HTTP 404.\n");
+    // A catalog that answers with something else fails the command as a refusal does, never as "no releases".
+    const std::vector<std::pair<FakeReply, std::string>> failures = {
+        {FakeReply::withStatus(404), "korvane: Apple's server returned HTTP 404."},
+        {FakeReply::html("<html>Busy</html>"), "korvane: The catalog's app details reply could not be read: "},
+    };
+    for (const auto& [reply, message] : failures) {
+        SCOPED_TRACE(message);
+        store.answer(detailPath, reply);
+        run = runCLI({"versions", "555"});
+        EXPECT_EQ(run.code, 3);
+        EXPECT_TRUE(run.err.starts_with(message)) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "models/DecodingError.h"
 #include "models/SearchResponse.h"
+#include "models/StrictJson.h"
 #include "support/Fixtures.h"
+#include "support/NestedJson.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,9 +16,7 @@ namespace {
 std::optional<SearchResponse> throughNlohmann(const std::string& body)
 {
     try {
-        return decodeSearchResponseJson(nlohmann::json::parse(body));
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
+        return decodeSearchResponseJson(StrictJson::parse(body));
     } catch (const DecodingError&) {
         return std::nullopt;
     }
@@ -148,11 +148,6 @@ struct ReplyRow
     std::optional<std::size_t> kept; // nothing: the reply fails
 };
 
-std::string deeplyNested(int depth)
-{
-    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
-}
-
 TEST(SearchResponseParsersTest, RepliesReadTheSameThroughBothParsers)
 {
     const std::string app = R"({"trackId":1,"trackName":"a"})";
@@ -168,8 +163,11 @@ TEST(SearchResponseParsersTest, RepliesReadTheSameThroughBothParsers)
          R"({"results":[{"trackId":1,"trackName":"a","price":123456789012345678901234567890}]})", false, 1},
         {"integer beyond 64 bits as the count", R"({"resultCount":100000000000000000000,"results":[]})", false,
          std::nullopt},
-        {"nesting deeper than simdjson goes", R"({"results":[)" + app + R"(],"x":)" + deeplyNested(2000) + "}", false,
-         1},
+        {"nesting at the bound",
+         R"({"results":[)" + app + R"(],"x":)" + test::nestedArrays(StrictJson::kMaxNesting - 1) + "}", true, 1},
+        {"nesting beyond the bound",
+         R"({"results":[)" + app + R"(],"x":)" + test::nestedArrays(StrictJson::kMaxNesting) + "}", false,
+         std::nullopt},
         {"count as decimal", R"({"resultCount":3.0,"results":[]})", true, 0},
         {"count negative", R"({"resultCount":-1})", true, 0},
         {"count as text", R"({"resultCount":"3","results":[]})", true, std::nullopt},

@@ -1,7 +1,9 @@
 #include "models/DecodingError.h"
+#include "models/StrictJson.h"
 #include "platform/TransportError.h"
 #include "services/CatalogClientFixture.h"
 #include "services/ITunesError.h"
+#include "support/NestedJson.h"
 
 #include <gmock/gmock.h>
 
@@ -188,6 +190,31 @@ TEST_F(CatalogBatchesTest, MacAvailabilityQueries)
     cancel.cancel();
     EXPECT_TRUE(client.macCompatibleIds({1}, "us", cancel).empty());
     EXPECT_EQ(store.requestCount(), 0u);
+}
+
+// The search page on the Mac and the deals page ask these of whatever the store sends back.
+TEST_F(CatalogBatchesTest, MacAvailabilityReadsNoAnswerNestedBeyondTheBound)
+{
+    struct Row
+    {
+        const char* name;
+        std::size_t levels;
+        std::set<std::int64_t> compatible;
+        std::set<std::int64_t> withMacBuild;
+    };
+
+    const std::vector<Row> rows = {
+        {"within the bound", StrictJson::kMaxNesting - 8, {301}, {301}},
+        {"a million levels", test::kMillionLevels, {}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        store.answer(kApps, test::FakeReply::json(R"({"data":[{"id":"301","attributes":{)"
+                                                  R"("isIOSBinaryMacOSCompatible":true,"platformAttributes":{"osx":)" +
+                                                  test::nestedArrays(row.levels) + "}}}]}"));
+        EXPECT_EQ(client.macCompatibleIds({301}, "us"), row.compatible);
+        EXPECT_EQ(client.idsWithMacBuild({301}, "us"), row.withMacBuild);
+    }
 }
 
 TEST_F(CatalogBatchesTest, InAppPurchasesFetchEveryChunkOrFail)

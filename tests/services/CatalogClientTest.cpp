@@ -105,8 +105,15 @@ TEST_F(CatalogClientTest, FailedOrUnreadableEnrichmentIsNotCached)
                        {test::FakeReply::withStatus(404), test::FakeReply::html("<html>Sorry</html>"),
                         test::FakeReply::json(""), test::FakeReply::json(R"({"data":[)"), fixture("enrichment.json")});
     EXPECT_THROW(client.enrichment(1, Platform::mac, "us"), ITunesError);
-    for (int unreadable = 0; unreadable < 3; ++unreadable) {
-        EXPECT_EQ(client.enrichment(1, Platform::mac, "us"), AppEnrichment()) << "unreadable answer " << unreadable;
+    for (const char* unreadable : {"an HTML page", "an empty body", "cut-off JSON"}) {
+        try {
+            client.enrichment(1, Platform::mac, "us");
+            ADD_FAILURE() << unreadable << " passed for an app without details";
+        } catch (const DecodingError& error) {
+            EXPECT_TRUE(
+                std::string_view(error.what()).starts_with("The catalog's app details reply could not be read: "))
+                << error.what();
+        }
     }
     EXPECT_EQ(client.enrichment(1, Platform::mac, "us").versions.size(), 3u);
     EXPECT_EQ(client.enrichment(1, Platform::mac, "us").versions.size(), 3u);
@@ -176,9 +183,8 @@ TEST_F(CatalogClientTest, ReviewPagesAreNeverCached)
     EXPECT_TRUE(page.hasMore);
     EXPECT_EQ(page.reviews.size(), 3u);
     EXPECT_FALSE(client.reviews(9, Platform::iphone, "us", 40, 20).hasMore);
-    const auto unreadable = client.reviews(9, Platform::iphone, "us", 60, 20);
-    EXPECT_TRUE(unreadable.reviews.empty());
-    EXPECT_FALSE(unreadable.hasMore);
+    EXPECT_THROW(client.reviews(9, Platform::iphone, "us", 60, 20), DecodingError)
+        << "an unreadable page is no last page";
     ASSERT_EQ(store.requestCount(), 3u);
     EXPECT_THAT(queryOf(store.requests()[0]), ElementsAre("platform=ipad", "limit=20", "offset=40", "l=en-US"));
 }

@@ -1,10 +1,12 @@
 #include "services/StoreScraper.h"
 
+#include "models/StrictJson.h"
 #include "platform/CancelToken.h"
 #include "platform/TransportError.h"
 #include "services/ITunesError.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
+#include "support/NestedJson.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -107,6 +109,39 @@ TEST_F(StoreScraperTest, AReadingGivenUpLeavesTheWaiterToReadThePage)
     ASSERT_TRUE(page.has_value());
     EXPECT_EQ(page->bundleIds, (std::vector<std::int64_t>{1200, 1100}));
     EXPECT_EQ(store.requestsFor("/us/app/id600").size(), 2u);
+}
+
+// A page nested deeper than any real one is not read: before the bound, a million levels in its shelves
+// took the process down.
+TEST_F(StoreScraperTest, PagesNestedBeyondTheBoundAreUnreadable)
+{
+    struct Row
+    {
+        const char* name;
+        std::size_t levels;
+        bool readable;
+    };
+
+    const std::string description = R"("description":{"items":[{"paragraph":{"text":"Calm."}}]})";
+    const std::vector<Row> rows = {
+        {"within the bound", StrictJson::kMaxNesting - 8, true},
+        {"a million levels", test::kMillionLevels, false},
+    };
+    std::int64_t id = 700;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string body = shelves("{" + description + R"(,"extra":)" + test::nestedArrays(row.levels) + "}");
+        store.answer("/us/app/id" + std::to_string(++id), test::FakeReply::html(body));
+        const std::optional<std::string> expected = row.readable ? std::optional<std::string>("Calm.") : std::nullopt;
+        EXPECT_EQ(StoreScraper::descriptionBlock(body), expected);
+        EXPECT_TRUE(StoreScraper::screenshots(body).empty());
+        EXPECT_TRUE(StoreScraper::bundleIds(body).empty());
+        if (row.readable) {
+            EXPECT_EQ(scraper.productPage(id, "us").descriptionBlock, expected);
+        } else {
+            EXPECT_THROW(scraper.productPage(id, "us"), StoreScraper::UnreadablePage);
+        }
+    }
 }
 
 TEST_F(StoreScraperTest, BadPagesGiveTheirErrors)

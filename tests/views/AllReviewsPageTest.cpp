@@ -229,22 +229,29 @@ private slots:
     void emptyOrFailedFirstPagesShowNoReviews_data()
     {
         QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("description");
-        QTest::newRow("no reviews") << 200
+        QTest::newRow("no reviews") << 200 << QStringLiteral(R"({"data":[]})")
                                     << QStringLiteral("Apple returned no reviews for this app on this storefront.");
-        QTest::newRow("server error") << 404 << QStringLiteral("Apple's server returned an error (HTTP 404).");
+        QTest::newRow("server error") << 404 << QString()
+                                      << QStringLiteral("Apple's server returned an error (HTTP 404).");
+        QTest::newRow("unreadable page") << 200 << QStringLiteral("<html>Busy</html>")
+                                         << QStringLiteral("The catalog's reviews reply could not be read: ");
     }
 
     void emptyOrFailedFirstPagesShowNoReviews()
     {
         QFETCH(int, status);
+        QFETCH(QString, body);
         QFETCH(QString, description);
-        m_fake->answer(kReviewsPath, status == 200 ? FakeReply::json(R"({"data":[]})") : FakeReply::withStatus(status));
+        m_fake->answer(kReviewsPath,
+                       status == 200 ? FakeReply::json(body.toStdString()) : FakeReply::withStatus(status));
         auto page = openPage("Foo");
         QTRY_VERIFY(!page->hasMore());
         QTRY_VERIFY(page->unavailableView().isVisible());
         QCOMPARE(page->unavailableView().title(), QStringLiteral("No Reviews"));
-        QCOMPARE(page->unavailableView().description(), description);
+        QVERIFY2(page->unavailableView().description().startsWith(description),
+                 qPrintable(page->unavailableView().description()));
         QVERIFY(!page->exportButton().isEnabled());
         QVERIFY(!page->exportReviews(AllReviewsPage::ExportFormat::json));
     }
