@@ -96,8 +96,13 @@ int seedImport(int argc, char** argv)
     const double before = currentMemoryMb();
     const bool peakReset = resetPeakMemory();
     start = BenchClock::now();
-    const SeedImportResult first = database.importPriceSeed(seed);
+    const std::optional<SeedImportResult> imported = database.importPriceSeed(seed);
     const double importSeconds = secondsSince(start);
+    if (!imported) {
+        std::cerr << "the import could not be saved\n";
+        return 1;
+    }
+    const SeedImportResult& first = *imported;
     std::cout << "first import: " << first.pointsInserted << " points, " << first.appsSeeded << " apps in "
               << importSeconds << " s, peak memory " << (peakReset ? "during the import " : "") << peakMemoryMb()
               << " MB (" << before << " MB before it, the decoded document included)\n";
@@ -107,8 +112,9 @@ int seedImport(int argc, char** argv)
     }
 
     start = BenchClock::now();
-    const SeedImportResult second = database.importPriceSeed(seed);
-    std::cout << "second import: " << second.pointsInserted << " points in " << secondsSince(start) << " s\n";
+    const auto second = database.importPriceSeed(seed);
+    std::cout << "second import: " << (second ? second->pointsInserted : 0) << " points in " << secondsSince(start)
+              << " s\n";
 
     const double rawSeconds = rawInsertSeconds(seed, folder.path());
     const double importRate = first.pointsInserted / importSeconds;

@@ -11,6 +11,8 @@ KORVANE_PACKAGES=(
     libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev libsimdjson-dev
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-image-formats-plugins qcoro-qt6-dev
     dbus-daemon poppler-utils
+    # Storefront flags are emoji: without a colour emoji font they draw as empty boxes.
+    fonts-noto-color-emoji
 )
 
 # Only for the fuzz build (KORVANE_FUZZ): clang with its libFuzzer and sanitizer runtimes.

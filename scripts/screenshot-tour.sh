@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 output="${1:-$KORVANE_ROOT/screenshots}"
 shift || true
 
-KORVANE_PACKAGES+=(xvfb xauth fonts-noto-color-emoji)
+KORVANE_PACKAGES+=(xvfb xauth)
 korvane_install_dependencies
 
 cmake -S "$KORVANE_ROOT" -B "$KORVANE_BUILD_DIR" -G Ninja \

@@ -101,7 +101,10 @@ QCoro::Task<> PriceSeedService::importBundledIfNeeded(QString path)
             co_return;
         }
     }
-    co_await importSeed(std::move(*seed));
+    const auto result = co_await importSeed(std::move(*seed));
+    if (!result) {
+        co_return;
+    }
     m_parts.defaults.set(SettingsKeys::priceSeedImportedStamp.key,
                          generatedAt ? formatIso8601(*generatedAt) : std::string("unknown"));
     if (generatedAt) {
@@ -140,11 +143,14 @@ QCoro::Task<bool> PriceSeedService::refreshPublishedIfDue(std::string code, bool
     }
     const auto stamp = manifest->generatedAt ? manifest->generatedAt : seed->generatedAt;
     const auto result = co_await importSeed(std::move(*seed));
+    if (!result) {
+        co_return false;
+    }
     if (stamp) {
         storeDate(std::string(SettingsKeys::priceSeedRemoteStampPrefix) + lower, *stamp);
         co_await saveImportRecord(recordKey, *stamp);
     }
-    co_return result.pointsInserted > 0;
+    co_return result->pointsInserted > 0;
 }
 
 bool PriceSeedService::startCheckIfDue(const std::string& lower, bool force)
@@ -205,14 +211,18 @@ QCoro::Task<bool> PriceSeedService::importedSince(std::string recordKey, Date da
     co_return imported&&* imported >= date;
 }
 
-QCoro::Task<SeedImportResult> PriceSeedService::importSeed(PriceSeed seed)
+QCoro::Task<std::optional<SeedImportResult>> PriceSeedService::importSeed(PriceSeed seed)
 {
     auto& store = m_parts.store;
     const auto importDocument = [&store, document = std::make_shared<const PriceSeed>(std::move(seed))] {
         return store.importPriceSeed(*document);
     };
     auto result = co_await runOnWorker(this, m_parts.pool, importDocument);
-    setLastImport(result);
+    if (result) {
+        setLastImport(*result);
+    } else {
+        setLastRemoteError("Price data couldn't be saved.");
+    }
     co_return result;
 }
 

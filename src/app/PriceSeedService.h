@@ -96,7 +96,9 @@ private:
     QCoro::Task<std::optional<PriceSeed>> downloadSeed(std::string url);
     /// True when the record says a document of that date or a newer one was imported.
     QCoro::Task<bool> importedSince(std::string recordKey, Date date);
-    QCoro::Task<SeedImportResult> importSeed(PriceSeed seed);
+    /// The import's result; none, with `lastRemoteError` set, when the store could not save it, so
+    /// that nothing records the document as imported and the next run tries again.
+    QCoro::Task<std::optional<SeedImportResult>> importSeed(PriceSeed seed);
     QCoro::Task<> saveImportRecord(std::string recordKey, Date date);
 
     QStringList publishedStorefrontList() const;

@@ -120,7 +120,9 @@ public:
     std::optional<Date> importRecord(const std::string& key);
     void saveImportRecord(const std::string& key, Date stamp);
     void removeImportRecords(const std::string& key);
-    SeedImportResult importPriceSeed(const PriceSeed& seed);
+    /// Merges the document's new day prices into the stored ones; nothing when they could not be
+    /// saved (none of them is then stored).
+    std::optional<SeedImportResult> importPriceSeed(const PriceSeed& seed);
 
     // Watchlist.
     /// Each storefront with a watched app once, in ascending order.

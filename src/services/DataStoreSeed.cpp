@@ -192,12 +192,11 @@ void DataStore::removeImportRecords(const std::string& key)
     });
 }
 
-SeedImportResult DataStore::importPriceSeed(const PriceSeed& seed)
+std::optional<SeedImportResult> DataStore::importPriceSeed(const PriceSeed& seed)
 {
-    SeedImportResult empty;
-    empty.generatedAt = seed.generatedAt;
-    return serial(empty, [&] {
-        SeedImportResult result = empty;
+    return serial(std::optional<SeedImportResult>(), [&]() -> std::optional<SeedImportResult> {
+        SeedImportResult result;
+        result.generatedAt = seed.generatedAt;
         for (const PriceSeed::StorefrontSeed& storefront : seed.storefronts) {
             const int seeded = importStorefront(storefront, result.pointsInserted);
             if (seeded > 0) {
@@ -205,8 +204,10 @@ SeedImportResult DataStore::importPriceSeed(const PriceSeed& seed)
                 result.storefronts.push_back(storefront.country);
             }
         }
-        if (result.pointsInserted > 0) {
-            saveChanges();
+        // Points that were not saved are no import: counted as one, the document would be recorded
+        // as done and never offered again.
+        if (result.pointsInserted > 0 && !saveChanges()) {
+            return std::nullopt;
         }
         return result;
     });

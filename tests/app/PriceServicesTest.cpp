@@ -15,6 +15,7 @@
 #include "support/FakeNotificationServer.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
+#include "support/RefusedWrites.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -279,6 +280,44 @@ private slots:
         // gb is listed but has no file: the host answers 404.
         QVERIFY(!await(seeds.refreshPublishedIfDue("gb", true)));
         QCOMPARE(seeds.lastRemoteError(), std::optional<std::string>("Price data server returned 404."));
+    }
+
+    void aSeedThatCannotBeSavedIsImportedAgainNextTime()
+    {
+        const std::string base = "/file/halvercot-prices/v1/";
+        m_web->answer(base + "manifest.json",
+                      FakeReply::json(R"({"schema":1,"generatedAt":"2026-03-09T00:00:00Z","storefronts":[)"
+                                      R"({"country":"us"}]})"));
+        m_web->answer(base + "changes-us.json.gz", FakeReply::json(kSeed));
+        QTemporaryDir folder;
+        const auto path = folder.filePath("price-seed.json");
+        std::ofstream(path.toStdString()) << kSeed;
+        PriceSeedService seeds({*m_database, *m_defaults, *QThreadPool::globalInstance(), m_web->url(base), [this] {
+                                    return m_now;
+                                }});
+        const std::optional<std::string> unsaved("Price data couldn't be saved.");
+
+        test::refuseWrites(m_store->file(), "ZPRICEPOINT");
+        await(seeds.importBundledIfNeeded(path));
+        QCOMPARE(seeds.lastRemoteError(), unsaved);
+        QVERIFY(!await(seeds.refreshPublishedIfDue("us", true)));
+        QCOMPARE(seeds.lastRemoteError(), unsaved);
+        QVERIFY(!seeds.lastImport());
+        QVERIFY(m_database->priceHistory(77, "us").empty());
+        QVERIFY(!m_database->importRecord("bundled"));
+        QVERIFY(!m_database->importRecord("remote-us"));
+        QVERIFY(!m_defaults->defaults().string("priceSeedImportedStamp"));
+        QVERIFY(!m_defaults->defaults().string("priceSeedRemoteStamp.us"));
+
+        // Once the store takes the points, the next runs import both documents and record them.
+        test::allowWrites(m_store->file(), "ZPRICEPOINT");
+        QVERIFY(await(seeds.refreshPublishedIfDue("us", true)));
+        QCOMPARE(seeds.lastImport()->pointsInserted, 2);
+        QVERIFY(!seeds.lastRemoteError());
+        QCOMPARE(m_database->importRecord("remote-us"), parseIso8601("2026-03-09T00:00:00Z"));
+        await(seeds.importBundledIfNeeded(path));
+        QCOMPARE(m_database->importRecord("bundled"), parseIso8601("2026-03-01T06:00:00Z"));
+        QCOMPARE(m_database->priceHistory(77, "us").size(), std::size_t(2));
     }
 
     void withoutAHostThePublishedDataIsUnreachable()

@@ -6,6 +6,7 @@
 #include "services/DataStore.h"
 #include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
+#include "support/RefusedWrites.h"
 #include "support/TempXdg.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +45,7 @@ protected:
     }
 
     /// Makes every later write of the model's table fail, as a full disk or a broken file would.
-    void refuseWrites(const std::string& table)
-    {
-        SqliteConnection connection(store.file(), SqliteConnection::Mode::readWrite);
-        for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
-            connection.execute("CREATE TRIGGER refuse_" + std::string(event) + "_" + table + " BEFORE " + event +
-                               " ON " + table + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        }
-    }
+    void refuseWrites(const std::string& table) { test::refuseWrites(store.file(), table); }
 
     /// Makes every later read of the model's table fail.
     void breakTable(const std::string& table)

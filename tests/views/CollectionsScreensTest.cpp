@@ -275,6 +275,35 @@ private slots:
         QCOMPARE(storedEntries().at(0).note, std::string("Try the beta soon"));
     }
 
+    // The collections page as the sidebar makes it: Copy as Markdown right after typing a note.
+    void copyAsMarkdownTakesTheNoteJustTyped()
+    {
+        const AppCollection tools = makeCollection("Tools");
+        CollectionEntry entry(app(7, "Seven"), Platform::mac, "us", "");
+        entry.collection = tools.id;
+        mainContext().insert(entry);
+        mainContext().save();
+        std::unique_ptr<Page> made(
+            Destinations::standard().row(SidebarItem::collections).makePage(*m_harness->context));
+        auto* page = qobject_cast<CollectionsPage*>(made.get());
+        QVERIFY(page != nullptr);
+        page->resize(900, 600);
+        page->show();
+        QTRY_COMPARE(page->detail().model().rowCount(), 1);
+        QListView& list = page->detail().list();
+        const QRect note = EntryRowDelegate::geometry(list.visualRect(page->detail().model().index(0)), QString())
+                               .note.toAlignedRect();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, note.center());
+        auto* editor = list.findChild<QPlainTextEdit*>(QStringLiteral("noteEditor"));
+        QVERIFY(editor != nullptr);
+        QTest::keyClicks(editor, QStringLiteral("Try the beta"));
+
+        test::actionNamed(page->detail().exportMenu(), "Copy as Markdown")->trigger();
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied.contains(QStringLiteral("  - Try the beta")), qPrintable(copied));
+        QTRY_COMPARE(storedEntries().at(0).note, std::string("Try the beta"));
+    }
+
     void entriesAndCollectionsGoWithoutAskingAndCopyAsMarkdown()
     {
         const AppCollection older = makeCollection("Older");

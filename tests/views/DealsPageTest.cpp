@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -341,6 +342,46 @@ private slots:
         QTRY_VERIFY(page->loader().deals().empty());
         QCOMPARE(page->state(), DealsState::notCollected);
         QCOMPARE(page->subtitle(), QString("France"));
+    }
+
+    void aBorrowRightAfterASwitchOfStorefrontOutlastsTheSwitchsLoad()
+    {
+        priceSeed().applyManifest(manifestOf({"gb", "us"}));
+        recordDeal("us", dealApp(11, "Sketches"), 4.99, 0);
+        recordDeal("us", dealApp(12, "Notes"), 9.99, 4.99);
+        // The United States were checked a moment ago: the borrow reads their deals without asking.
+        m_app->defaults->set(std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + "us", formatIso8601(Date::now()));
+        m_state->setCountry("fr");
+        auto page = openPage();
+        QTRY_COMPARE(page->state(), DealsState::notCollected);
+        QTRY_VERIFY(!page->loader().isCheckingCloud());
+
+        // Germany's published prices hold a deal; the switch's load waits for the manifest.
+        PriceDataHost::serveChanges(*m_fake, "de",
+                                    R"({"schema": 1, "generatedAt": "2026-03-09T00:00:00Z", "storefronts": [)"
+                                    R"({"country": "de", "apps": {"41": {"n": "Atlas", "c": "EUR", "p": [)"
+                                    R"({"d": "2026-02-01", "v": 4.99}, {"d": "2026-02-20", "v": 0.99}]}}}]})");
+        auto gate = holdManifest(R"({"schema":1,"generatedAt":"2026-03-09T00:00:00Z","storefronts":[)"
+                                 R"({"country":"gb"},{"country":"us"},{"country":"de"}]})");
+        m_fake->clearRequests();
+        m_state->setCountry("de");
+        button(*page, "Show United States Deals")->click();
+        QTRY_COMPARE(page->loader().borrowedFrom(), std::optional<std::string>("us"));
+        QTRY_COMPARE(m_fake->requestsFor(kManifestPath).size(), std::size_t(1));
+
+        // The switch's load imports Germany's prices and ends; the borrowed list stays.
+        gate->open();
+        QTRY_VERIFY(priceSeed().lastImport() && priceSeed().lastImport()->pointsInserted == 2);
+        QTRY_VERIFY(!page->loader().isCheckingCloud());
+        m_app->context->pool.waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        std::vector<std::int64_t> shown = dealIds(page->loader().deals());
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, (std::vector<std::int64_t>{11, 12}));
+        QCOMPARE(page->loader().borrowedFrom(), std::optional<std::string>("us"));
+        QVERIFY(page->banner().isVisibleTo(page.get()));
+        QCOMPARE(page->subtitle(), QString("2 found \u00b7 United States"));
     }
 
     void aLateLookupForAnotherStorefrontIsDropped()

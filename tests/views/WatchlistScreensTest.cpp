@@ -22,6 +22,7 @@
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/RefusedWrites.h"
 #include "support/TempXdg.h"
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertsPage.h"
@@ -556,6 +557,52 @@ private slots:
         fromMenu->reject();
         QTRY_VERIFY(fromMenu.isNull());
         QCOMPARE(mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "fr")), std::int64_t(1));
+    }
+
+    void aStorefrontMoveThatCannotBeSavedSaysSoAndKeepsTheSheetOpen()
+    {
+        watch(storeApp(7, "Notes", 4.99));
+        m_web->answer("/lookup", test::FakeReply::json(
+                                     R"({"resultCount":1,"results":[{"trackId":7,"trackName":"Notes DE","price":2.99,)"
+                                     R"("currency":"EUR","formattedPrice":"2,99 €"}]})"));
+        std::unique_ptr<Page> page(Destinations::standard().row(SidebarItem::watchlist).makePage(*m_harness->context));
+        auto* watchlist = qobject_cast<WatchlistPage*>(page.get());
+        QVERIFY(watchlist != nullptr);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_COMPARE(watchlist->model().rowCount(), 1);
+        QListView& list = watchlist->list();
+        const QRect row = list.visualRect(watchlist->model().index(0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, WatchCardDelegate::menuButtonRect(row).center());
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = page->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) != nullptr);
+        test::actionNamed(*menu, "Move to Storefront…")->trigger();
+        QPointer<MoveStorefrontSheet> sheet = page->findChild<MoveStorefrontSheet*>();
+        QVERIFY(sheet != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
+        QSignalSpy moved(sheet.data(), &MoveStorefrontSheet::moved);
+        auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
+        picker->setCurrentIndex(picker->findData(QString("de")));
+
+        const std::filesystem::path& file = m_harness->store->file();
+        test::refuseWrites(file, "ZWATCHEDAPP");
+        sheet->moveButton().click();
+        QTRY_VERIFY(sheet.isNull() || !sheet->isMoving());
+        QVERIFY2(!sheet.isNull() && sheet->isVisible(), "the sheet closed");
+        QCOMPARE(sheet->errorMessage(),
+                 QString("Notes couldn't be moved to the Germany store: the watchlist couldn't be saved. Try again."));
+        QCOMPARE(moved.count(), 0);
+        QCOMPARE(sheet->app().country, std::string("us"));
+        QCOMPARE(mainContext().fetch<WatchedApp>().front().country, std::string("us"));
+        QVERIFY(!m_harness->context->clients.dataStore->cachedApp(7, "de"));
+
+        // Once the store takes the entry, Move moves it.
+        test::allowWrites(file, "ZWATCHEDAPP");
+        sheet->moveButton().click();
+        QTRY_VERIFY(sheet.isNull());
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(mainContext().fetch<WatchedApp>().front().country, std::string("de"));
+        QVERIFY(m_harness->context->clients.dataStore->cachedApp(7, "de"));
     }
 
     void aMoveFromAStorefrontOutsideTheTableStartsWithNothingChosen()

@@ -166,23 +166,10 @@ void CollectionDetailView::saveNotes()
     }
 }
 
-void CollectionDetailView::copyMarkdown()
+std::vector<CollectionEntry> CollectionDetailView::entriesAsTyped()
 {
-    if (!m_filed) {
-        return;
-    }
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(
-        QString::fromStdString(CollectionExporter::markdown(m_filed->collection, m_filed->sortedEntries())));
-}
-
-void CollectionDetailView::exportAs(CollectionExporter::Format format)
-{
-    if (!m_filed) {
-        return;
-    }
-    // The text goes out with the notes typed so far.
+    // The notes typed so far are saved first, and go out as they read on screen even before the
+    // store's rows come back with them.
     saveNotes();
     std::vector<CollectionEntry> entries = m_filed->sortedEntries();
     for (CollectionEntry& entry : entries) {
@@ -190,7 +177,27 @@ void CollectionDetailView::exportAs(CollectionExporter::Format format)
             entry.note = m_model->index(*row).data(CollectionEntriesModel::NoteRole).toString().toStdString();
         }
     }
-    FileExporter::save(*this, CollectionExporter::text(format, m_filed->collection, entries), contentType(format),
+    return entries;
+}
+
+void CollectionDetailView::copyMarkdown()
+{
+    if (!m_filed) {
+        return;
+    }
+    const std::string markdown = CollectionExporter::markdown(m_filed->collection, entriesAsTyped());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(QString::fromStdString(markdown));
+}
+
+void CollectionDetailView::exportAs(CollectionExporter::Format format)
+{
+    if (!m_filed) {
+        return;
+    }
+    FileExporter::save(*this, CollectionExporter::text(format, m_filed->collection, entriesAsTyped()),
+                       contentType(format),
                        QString::fromStdString(CollectionExporter::proposedFileName(m_filed->collection, format)));
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 class QListView;
 class QMenu;
@@ -71,6 +72,8 @@ protected:
 
 private:
     void showEntries();
+    /// The shown collection's entries with their notes as typed; saves the notes still pending.
+    std::vector<CollectionEntry> entriesAsTyped();
     bool handleClick(const QPoint& position);
     void openEntry(int row);
     void deleteEntry(int row);

@@ -98,6 +98,12 @@ QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
     // The services' tasks resume this one even after the loader is gone: each await is followed by
     // a look at the guard before anything else.
     QPointer<DealsLoader> self(this);
+    // A borrow started after this load supersedes it: the load writes no list from then on, so a
+    // late one never shows under the borrowed storefront's banner.
+    const std::uint64_t borrows = m_borrows;
+    const auto writesList = [&self, &ticket, borrows] {
+        return self && self->m_task.isCurrent(ticket) && self->m_borrows == borrows;
+    };
     m_borrowedFrom.reset();
     m_borrowedDeals.clear();
     m_macNativeIds.clear();
@@ -108,7 +114,9 @@ QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
     if (!self || !m_task.isCurrent(ticket)) {
         co_return;
     }
-    setDeals(std::move(deals));
+    if (writesList()) {
+        setDeals(std::move(deals));
+    }
     co_await m_parts.priceSeed.refreshPublishedStorefronts();
     if (!self || !m_task.isCurrent(ticket)) {
         co_return;
@@ -121,18 +129,19 @@ QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
         co_return;
     }
     endCheck();
-    if (!m_task.isCurrent(ticket)) {
+    if (!writesList()) {
         co_return;
     }
     if (imported) {
         auto fresh = co_await m_parts.deals.loadDeals(country);
-        if (!self || !m_task.isCurrent(ticket)) {
+        if (!writesList()) {
             co_return;
         }
         setDeals(std::move(fresh));
     }
-    Relevance relevant = [self, ticket, country] {
-        return self && self->m_task.isCurrent(ticket) && self->shownStorefront() == country;
+    Relevance relevant = [self, ticket, country, borrows] {
+        return self && self->m_task.isCurrent(ticket) && self->m_borrows == borrows &&
+               self->shownStorefront() == country;
     };
     co_await enrich(country, std::move(relevant), ticket.cancel);
 }
@@ -168,6 +177,7 @@ QCoro::Task<> DealsLoader::runBorrow(std::string code)
     QPointer<DealsLoader> self(this);
     AppState& state = m_parts.appState;
     const std::string country = state.country();
+    const std::uint64_t borrow = ++m_borrows;
     ++m_checking;
     emit changed();
     co_await m_parts.priceSeed.refreshPublishedIfDue(code, false);
@@ -176,8 +186,9 @@ QCoro::Task<> DealsLoader::runBorrow(std::string code)
     }
     endCheck();
     auto list = co_await m_parts.deals.loadDeals(code);
-    // Borrowed for a storefront that is no longer the current one: not shown.
-    if (!self || state.country() != country) {
+    // Borrowed for a storefront that is no longer the current one, or superseded by a later borrow:
+    // not shown.
+    if (!self || state.country() != country || m_borrows != borrow) {
         co_return;
     }
     m_borrowedDeals = list;

@@ -117,6 +117,8 @@ private:
     int m_checking = 0;
     std::optional<std::string> m_borrowedFrom;
     std::vector<Deal> m_borrowedDeals;
+    /// Counts the borrows started: a load or borrow started before the latest one shows no list.
+    std::uint64_t m_borrows = 0;
     std::set<std::int64_t> m_macNativeIds;
     bool m_macNativeKnown = false;
 };

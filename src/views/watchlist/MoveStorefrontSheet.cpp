@@ -36,6 +36,14 @@ bool isWatchedIn(ModelContext& store, std::int64_t trackId, const std::string& c
     return WatchlistActions::isWatched(store, trackId, country).has_value();
 }
 
+/// How the write of a move ended.
+enum class MoveWrite
+{
+    saved,
+    duplicate,
+    failed,
+};
+
 QLabel* sheetCaption(const QString& text)
 {
     auto* label = new QLabel(text);
@@ -244,14 +252,18 @@ QCoro::Task<> MoveStorefrontSheet::move()
     // Checked again where it is written: an entry added there meanwhile must not be doubled.
     auto write = [moved](ModelContext& store) {
         if (isWatchedIn(store, moved.trackId, moved.country)) {
-            return false;
+            return MoveWrite::duplicate;
         }
-        StoreWorker::commit(store, [&moved](ModelContext& context) { context.update(moved); });
-        return true;
+        const bool saved = StoreWorker::commit(store, [&moved](ModelContext& context) { context.update(moved); });
+        return saved ? MoveWrite::saved : MoveWrite::failed;
     };
     auto writing = m_context.storeWorker.handOff(this, write);
-    if (!co_await writing) {
-        setError(duplicate);
+    const MoveWrite written = co_await writing;
+    if (written != MoveWrite::saved) {
+        setError(written == MoveWrite::duplicate
+                     ? duplicate
+                     : tr("%1 couldn't be moved to the %2 store: the watchlist couldn't be saved. Try again.")
+                           .arg(appName, nameOf(target)));
         endMove();
         co_return;
     }

@@ -31,7 +31,8 @@ public:
     std::string target() const;
     void setTarget(const std::string& code);
 
-    /// Runs the move for the chosen storefront; the sheet closes when it is done.
+    /// Runs the move for the chosen storefront; the sheet closes once the moved entry is saved, and
+    /// stays open saying why when it is refused or cannot be saved.
     QCoro::Task<> move();
 
     bool isMoving() const { return m_isMoving; }
@@ -40,7 +41,7 @@ public:
     /// does not stop the move.
     void setDeleteWhenClosed();
 
-    /// The last refusal, empty when there is none.
+    /// The last refusal or failed save, empty when there is none.
     QString errorMessage() const;
 
     QString explanation() const;
