@@ -596,12 +596,20 @@ private slots:
         QCOMPARE(mainContext().fetch<WatchedApp>().front().country, std::string("us"));
         QVERIFY(!m_harness->context->clients.dataStore->cachedApp(7, "de"));
 
-        // Once the store takes the entry, Move moves it.
+        // Once the store takes the entry, Move moves it, keeping what was set meanwhile elsewhere.
         test::allowWrites(file, "ZWATCHEDAPP");
+        WatchedApp elsewhere = mainContext().fetch<WatchedApp>().front();
+        elsewhere.targetPrice = 1.49;
+        elsewhere.alertOnFree = false;
+        mainContext().update(elsewhere);
+        mainContext().save();
         sheet->moveButton().click();
         QTRY_VERIFY(sheet.isNull());
         QCOMPARE(moved.count(), 1);
-        QCOMPARE(mainContext().fetch<WatchedApp>().front().country, std::string("de"));
+        const WatchedApp stored = mainContext().fetch<WatchedApp>().front();
+        QCOMPARE(stored.country, std::string("de"));
+        QCOMPARE(stored.targetPrice, std::optional<double>(1.49));
+        QVERIFY(!stored.alertOnFree);
         QVERIFY(m_harness->context->clients.dataStore->cachedApp(7, "de"));
     }
 

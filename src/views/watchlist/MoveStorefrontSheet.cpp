@@ -250,11 +250,16 @@ QCoro::Task<> MoveStorefrontSheet::move()
     WatchedApp moved = m_app;
     moved.moveTo(app, target);
     // Checked again where it is written: an entry added there meanwhile must not be doubled.
-    auto write = [moved](ModelContext& store) {
-        if (isWatchedIn(store, moved.trackId, moved.country)) {
+    // The entry is read again there too: what others changed while the sheet was open stays.
+    auto write = [id = m_app.id, trackId, app, target](ModelContext& store) {
+        if (isWatchedIn(store, trackId, target)) {
             return MoveWrite::duplicate;
         }
-        const bool saved = StoreWorker::commit(store, [&moved](ModelContext& context) { context.update(moved); });
+        const bool saved = StoreWorker::commit(store, [&](ModelContext& context) {
+            if (!context.amend<WatchedApp>(id, [&](WatchedApp& entry) { entry.moveTo(app, target); })) {
+                throw StoreError("The entry is no longer on the watchlist");
+            }
+        });
         return saved ? MoveWrite::saved : MoveWrite::failed;
     };
     auto writing = m_context.storeWorker.handOff(this, write);
