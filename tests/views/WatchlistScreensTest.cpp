@@ -97,6 +97,29 @@ class WatchlistScreensTest : public QObject
         mainContext().save();
     }
 
+    // The watchlist page as its destination row builds it, shown with its one row.
+    std::unique_ptr<Page> shownWatchlistOfOne()
+    {
+        std::unique_ptr<Page> page(Destinations::standard().row(SidebarItem::watchlist).makePage(*m_harness->context));
+        page->show();
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(page.get());
+        return page;
+    }
+
+    // The first row's menu button, then the named item of its menu.
+    static void chooseFromFirstRowMenu(Page& page, const QString& item)
+    {
+        auto* watchlist = qobject_cast<WatchlistPage*>(&page);
+        QVERIFY(watchlist != nullptr);
+        QTRY_COMPARE(watchlist->model().rowCount(), 1);
+        QListView& list = watchlist->list();
+        const QRect row = list.visualRect(watchlist->model().index(0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, WatchCardDelegate::menuButtonRect(row).center());
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = page.findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) != nullptr);
+        test::actionNamed(*menu, item)->trigger();
+    }
+
 private slots:
 
     void init()
@@ -372,20 +395,11 @@ private slots:
         m_web->answer("/lookup", test::FakeReply::json(R"({"resultCount":1,"results":[{"trackId":7,)"
                                                        R"("trackName":"Notes","price":1.99,"currency":"USD",)"
                                                        R"("version":"2.0"}]})"));
-        std::unique_ptr<Page> page(Destinations::standard().row(SidebarItem::watchlist).makePage(*m_harness->context));
-        auto* watchlist = qobject_cast<WatchlistPage*>(page.get());
-        QVERIFY(watchlist != nullptr);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        QTRY_COMPARE(watchlist->model().rowCount(), 1);
-
-        // The row's menu button, then Configure Alerts….
-        QListView& list = watchlist->list();
-        const QRect row = list.visualRect(watchlist->model().index(0));
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, WatchCardDelegate::menuButtonRect(row).center());
-        QMenu* menu = nullptr;
-        QTRY_VERIFY((menu = page->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) != nullptr);
-        test::actionNamed(*menu, "Configure Alerts…")->trigger();
+        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        chooseFromFirstRowMenu(*page, "Configure Alerts…");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         auto* sheet = page->findChild<AlertSettingsSheet*>();
         QVERIFY(sheet != nullptr);
         const auto boxes = sheet->findChildren<QCheckBox*>();
@@ -565,18 +579,11 @@ private slots:
         m_web->answer("/lookup", test::FakeReply::json(
                                      R"({"resultCount":1,"results":[{"trackId":7,"trackName":"Notes DE","price":2.99,)"
                                      R"("currency":"EUR","formattedPrice":"2,99 €"}]})"));
-        std::unique_ptr<Page> page(Destinations::standard().row(SidebarItem::watchlist).makePage(*m_harness->context));
-        auto* watchlist = qobject_cast<WatchlistPage*>(page.get());
-        QVERIFY(watchlist != nullptr);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        QTRY_COMPARE(watchlist->model().rowCount(), 1);
-        QListView& list = watchlist->list();
-        const QRect row = list.visualRect(watchlist->model().index(0));
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, WatchCardDelegate::menuButtonRect(row).center());
-        QMenu* menu = nullptr;
-        QTRY_VERIFY((menu = page->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) != nullptr);
-        test::actionNamed(*menu, "Move to Storefront…")->trigger();
+        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        chooseFromFirstRowMenu(*page, "Move to Storefront…");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QPointer<MoveStorefrontSheet> sheet = page->findChild<MoveStorefrontSheet*>();
         QVERIFY(sheet != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
