@@ -66,20 +66,23 @@ std::optional<Model> firstForApp(ModelContext& context, std::int64_t trackId, co
     return std::nullopt;
 }
 
-/// Deletes the existing record when there is one, else inserts the one `make` builds, and saves
-/// (see StoreWorker::commit()); true when it inserted.
-template <class Model, class Make>
-bool toggleRecord(ModelContext& context, const std::optional<Model>& existing, Make make)
+/// Deletes the record `find` gives when there is one, else inserts the one `make` builds, and saves,
+/// all in one write unit (see StoreWorker::commit()); true when it meant to insert.
+template <class Find, class Make>
+bool toggleRecord(ModelContext& context, Find find, Make make)
 {
+    bool inserts = false;
     StoreWorker::commit(context, [&](ModelContext& store) {
-        if (existing) {
+        if (const auto existing = find(store)) {
+            inserts = false;
             store.remove(*existing);
         } else {
-            Model made = make();
+            inserts = true;
+            auto made = make();
             store.insert(made);
         }
     });
-    return !existing;
+    return inserts;
 }
 
 } // namespace korvane

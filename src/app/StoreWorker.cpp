@@ -2,6 +2,7 @@
 
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
+#include "platform/WriteUnit.h"
 
 #include <QtGlobal>
 #include <exception>
@@ -25,13 +26,7 @@ StoreWorker::~StoreWorker()
 
 void StoreWorker::run(std::function<void(ModelContext&)> job)
 {
-    m_pool.start([this, job = std::move(job)] { job(freshContext()); });
-}
-
-ModelContext& StoreWorker::freshContext()
-{
-    m_context->forgetFetched();
-    return *m_context;
+    m_pool.start([this, job = std::move(job)] { job(*m_context); });
 }
 
 void StoreWorker::write(std::function<void(ModelContext&)> change)
@@ -42,11 +37,9 @@ void StoreWorker::write(std::function<void(ModelContext&)> change)
 bool StoreWorker::commit(ModelContext& context, const std::function<void(ModelContext&)>& change)
 {
     try {
-        change(context);
-        context.save();
+        WriteUnit::apply(context, change);
         return true;
     } catch (const std::exception& failure) {
-        context.rollback();
         qWarning("Korvane: a store write failed: %s", failure.what());
         return false;
     }

@@ -33,7 +33,8 @@ public:
     /// commit()).
     void write(std::function<void(ModelContext&)> change);
 
-    /// Runs `change` on `context` and saves; true when the change was saved. When either throws, the
+    /// Runs `change` on `context` and saves, in one write unit: what it reads in order to change it
+    /// stays as read until the save. True when the change was saved. When either throws, the
     /// context forgets the change, so that the next save, perhaps another job's, does not carry it,
     /// and the failure is logged. For a job that writes as one of its steps.
     static bool commit(ModelContext& context, const std::function<void(ModelContext&)>& change);
@@ -49,15 +50,11 @@ public:
     auto handOff(QObject* owner, Job& job) -> WorkerHandoff<std::invoke_result_t<Job&, ModelContext&>>
     {
         return {owner, m_pool, [this, &job] {
-                    return job(freshContext());
+                    return job(*m_context);
                 }};
     }
 
 private:
-    /// The context for the next job, without the rows that earlier jobs read: each job reads what it
-    /// changes, and the copies would otherwise grow with every read of the views.
-    ModelContext& freshContext();
-
     const Store& m_store;
     std::unique_ptr<ModelContext> m_context;
     QThreadPool m_pool;

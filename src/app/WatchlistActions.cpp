@@ -15,8 +15,9 @@ std::optional<WatchedApp> isWatched(ModelContext& context, std::int64_t trackId,
 
 bool toggle(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country)
 {
-    return toggleRecord(context, isWatched(context, app.trackId, country),
-                        [&] { return WatchedApp(app, platform, country); });
+    return toggleRecord(
+        context, [&](ModelContext& store) { return isWatched(store, app.trackId, country); },
+        [&] { return WatchedApp(app, platform, country); });
 }
 
 } // namespace WatchlistActions

@@ -4,6 +4,8 @@
 #include "platform/StoreState.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace korvane {
 
@@ -75,6 +77,40 @@ private:
     bool m_done = false;
 };
 
+/// A save inside an open write unit: undone alone when one of its statements fails, so the unit's
+/// other work and its lock stay.
+class Savepoint
+{
+public:
+    explicit Savepoint(SqliteConnection& connection)
+        : m_connection(connection)
+    {
+        m_connection.execute("SAVEPOINT korvane_save");
+    }
+
+    ~Savepoint()
+    {
+        if (!m_done) {
+            try {
+                m_connection.execute("ROLLBACK TO korvane_save");
+                m_connection.execute("RELEASE korvane_save");
+            } catch (const StoreError&) {
+                // The unit's own rollback undoes it then.
+            }
+        }
+    }
+
+    void release()
+    {
+        m_connection.execute("RELEASE korvane_save");
+        m_done = true;
+    }
+
+private:
+    SqliteConnection& m_connection;
+    bool m_done = false;
+};
+
 } // namespace
 
 ModelContext::ModelContext(const Store& store)
@@ -84,6 +120,7 @@ ModelContext::ModelContext(const Store& store)
     , m_keys(m_store->entities.size())
 {
     m_connection->execute("PRAGMA synchronous = NORMAL");
+    m_connection->execute("PRAGMA busy_timeout = " + std::to_string(m_store->busyTimeout.count()));
 }
 
 ModelContext::~ModelContext() = default;
@@ -103,7 +140,11 @@ RecordId ModelContext::allocateId(std::size_t entity)
     KeyBlock& block = m_keys[entity];
     if (block.next == block.end) {
         const std::string& table = m_store->entities[entity]->table;
-        Transaction transaction(*m_connection);
+        // Inside a write unit the reservation is part of the unit's transaction.
+        std::optional<Transaction> transaction;
+        if (m_unitDepth == 0) {
+            transaction.emplace(*m_connection);
+        }
         SqliteStatement current =
             m_connection->prepare(std::string("SELECT max(coalesce((SELECT Z_MAX FROM ") + detail::kKeysTable +
                                   " WHERE Z_TABLE = ?), 0), " + "coalesce((SELECT max(Z_PK) FROM " + table + "), 0))");
@@ -115,7 +156,9 @@ RecordId ModelContext::allocateId(std::size_t entity)
         reserve.bind(1, std::string_view(table));
         reserve.bind(2, highest + block.size);
         reserve.run();
-        transaction.commit();
+        if (transaction) {
+            transaction->commit();
+        }
         block.next = highest + 1;
         block.end = highest + block.size + 1;
         block.size = std::min(block.size * 2, kMaxKeyBlock);
@@ -202,6 +245,33 @@ void ModelContext::writeDeletes(std::vector<std::string>& changed)
     }
 }
 
+void ModelContext::writePending(std::vector<std::string>& changed)
+{
+    const auto& entities = m_store->entities;
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        if (!m_pending[i] || m_pending[i]->deletes().empty()) {
+            continue;
+        }
+        SqliteStatement statement = m_connection->prepare(m_store->statements[i].remove);
+        for (std::int64_t id : m_pending[i]->deletes()) {
+            statement.bind(1, id);
+            statement.run();
+        }
+    }
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        if (m_pending[i]) {
+            m_pending[i]->writeUpdates(*m_connection, m_store->statements[i].update);
+        }
+    }
+    for (std::size_t i = 0; i < entities.size(); ++i) {
+        if (m_pending[i]) {
+            m_pending[i]->writeInserts(*m_connection, m_store->statements[i].insert);
+        }
+    }
+    // After the inserts, so an entry added to a collection deleted in the same save goes too.
+    writeDeletes(changed);
+}
+
 void ModelContext::save()
 {
     if (!hasChanges()) {
@@ -210,41 +280,74 @@ void ModelContext::save()
     const auto& entities = m_store->entities;
     std::vector<std::string> changed;
     try {
-        Transaction transaction(*m_connection);
-        for (std::size_t i = 0; i < entities.size(); ++i) {
-            if (!m_pending[i] || m_pending[i]->deletes().empty()) {
-                continue;
-            }
-            SqliteStatement statement = m_connection->prepare(m_store->statements[i].remove);
-            for (std::int64_t id : m_pending[i]->deletes()) {
-                statement.bind(1, id);
-                statement.run();
-            }
+        if (m_unitDepth > 0) {
+            Savepoint savepoint(*m_connection);
+            writePending(changed);
+            savepoint.release();
+        } else {
+            Transaction transaction(*m_connection);
+            writePending(changed);
+            transaction.commit();
         }
-        for (std::size_t i = 0; i < entities.size(); ++i) {
-            if (m_pending[i]) {
-                m_pending[i]->writeUpdates(*m_connection, m_store->statements[i].update);
-            }
-        }
-        for (std::size_t i = 0; i < entities.size(); ++i) {
-            if (m_pending[i]) {
-                m_pending[i]->writeInserts(*m_connection, m_store->statements[i].insert);
-            }
-        }
-        // After the inserts, so an entry added to a collection deleted in the same save goes too.
-        writeDeletes(changed);
-        transaction.commit();
     } catch (const StoreError& failure) {
         throw StoreError(std::string("Could not save the changes: ") + failure.what());
     }
     for (std::size_t i = 0; i < entities.size(); ++i) {
         if (m_pending[i] && !m_pending[i]->empty()) {
             changed.push_back(entities[i]->name);
-            m_pending[i]->takeSavedAsRead();
+            // Later changes in the same unit are measured against what this save wrote.
+            if (m_unitDepth > 0) {
+                m_pending[i]->takeSavedAsRead();
+            }
         }
     }
     rollback();
-    notify(std::move(changed));
+    if (m_unitDepth > 0) {
+        m_unitChanged.insert(m_unitChanged.end(), changed.begin(), changed.end());
+    } else {
+        notify(std::move(changed));
+    }
+}
+
+void ModelContext::beginWriteUnit()
+{
+    if (m_unitDepth == 0) {
+        m_connection->execute("BEGIN IMMEDIATE");
+    }
+    ++m_unitDepth;
+}
+
+void ModelContext::endWriteUnit(bool commit)
+{
+    if (m_unitDepth == 0 || --m_unitDepth > 0) {
+        return;
+    }
+    forgetFetched();
+    std::vector<std::string> changed = std::exchange(m_unitChanged, {});
+    if (commit) {
+        try {
+            m_connection->execute("COMMIT");
+            notify(std::move(changed));
+            return;
+        } catch (const StoreError& failure) {
+            abandonUnit();
+            throw StoreError(std::string("Could not save the changes: ") + failure.what());
+        }
+    }
+    abandonUnit();
+}
+
+void ModelContext::abandonUnit()
+{
+    try {
+        m_connection->execute("ROLLBACK");
+    } catch (const StoreError&) {
+        // A failed statement may already have ended the transaction.
+    }
+    // Keys reserved inside the unit went with it: the next insert reserves afresh.
+    for (KeyBlock& block : m_keys) {
+        block.next = block.end;
+    }
 }
 
 void ModelContext::rollback()

@@ -35,8 +35,12 @@ struct SaveNotice
 /// A place to read and change records, with its own connection to the store. A context is used
 /// from one thread at a time. Inserts, changes and deletes are kept until `save`, which writes them
 /// all in one transaction; fetches read what the store holds, so unsaved changes are not seen.
-/// A context remembers the rows it read, so that an update writes only the attributes the caller
-/// changed and leaves the others to whoever else writes the row.
+///
+/// Work that reads rows in order to change them does so inside a `WriteUnit`: the unit holds the
+/// store's write lock from its first read to its commit, so no other connection writes between
+/// what it read and what it saves. Inside a unit the context remembers the rows it reads, and an
+/// update writes only the attributes the caller changed; outside one it keeps no copies, and an
+/// update writes the whole record.
 class ModelContext
 {
 public:
@@ -66,7 +70,7 @@ public:
     }
 
     /// Marks a changed record: at the next save, the attributes in which it differs from the row as
-    /// this context last read it are written (all of them for a record it did not read).
+    /// the open write unit read it are written (all of them for a record it did not read).
     template <PersistedModel M>
     void update(const M& record)
     {
@@ -89,7 +93,7 @@ public:
     {
         const std::size_t entity = entityIndex<M>();
         SqliteStatement statement = prepareFetch(entity, descriptor);
-        detail::Pending<M>* changes = M::schema().info().appendOnly ? nullptr : &pending<M>(entity);
+        detail::Pending<M>* changes = remembersReads<M>() ? &pending<M>(entity) : nullptr;
         std::vector<M> records;
         while (statement.step()) {
             records.push_back(RecordCoding::readRecord<M>(statement));
@@ -118,22 +122,24 @@ public:
             return std::nullopt;
         }
         M record = RecordCoding::readRecord<M>(statement);
-        pending<M>(entity).remember(record);
+        if (remembersReads<M>()) {
+            pending<M>(entity).remember(record);
+        }
         return record;
     }
 
     bool hasChanges() const;
 
-    /// Writes every pending change in one transaction. On failure nothing is written, the changes
-    /// stay pending and StoreError tells why. Afterwards the store's observers learn what changed.
+    /// Writes every pending change in one transaction, or inside the open write unit, which then
+    /// commits them. On failure nothing of this save is written, the changes stay pending and
+    /// StoreError tells why. The store's observers learn what changed once it is committed.
     void save();
 
     /// Forgets every pending change.
     void rollback();
 
-    /// Forgets the rows read so far; a record read before is then written whole when updated. A
-    /// context that lives long calls it between pieces of work, so that its copies do not grow.
-    void forgetFetched();
+    /// Whether a write unit is open on this context.
+    bool inWriteUnit() const { return m_unitDepth > 0; }
 
     /// Reads `id`, lets `change` edit it and marks it changed; false when its row is gone.
     template <PersistedModel M, class Change>
@@ -152,6 +158,20 @@ public:
     SqliteConnection& connection() { return *m_connection; }
 
 private:
+    friend class WriteUnit;
+
+    /// Opens a write unit, or joins the one that is open.
+    void beginWriteUnit();
+    /// Leaves a unit; the outermost commits (or rolls back) and forgets the rows read in it.
+    void endWriteUnit(bool commit);
+    void abandonUnit();
+
+    template <PersistedModel M>
+    bool remembersReads() const
+    {
+        return m_unitDepth > 0 && !M::schema().info().appendOnly;
+    }
+
     template <PersistedModel M>
     std::size_t entityIndex() const
     {
@@ -182,6 +202,9 @@ private:
                                  std::optional<RecordId> only = std::nullopt) const;
     std::int64_t count(std::size_t entity, const std::optional<Predicate>& predicate) const;
     void writeDeletes(std::vector<std::string>& changed);
+    /// Writes the pending changes on the open transaction; the models whose rows changed are added.
+    void writePending(std::vector<std::string>& changed);
+    void forgetFetched();
     void notify(std::vector<std::string> changed) const;
 
     struct KeyBlock
@@ -195,6 +218,9 @@ private:
     std::unique_ptr<SqliteConnection> m_connection;
     mutable std::vector<std::unique_ptr<detail::PendingBase>> m_pending;
     std::vector<KeyBlock> m_keys;
+    int m_unitDepth = 0;
+    /// What the open unit's saves changed, told to the observers when it commits.
+    std::vector<std::string> m_unitChanged;
 };
 
 } // namespace korvane

@@ -183,6 +183,11 @@ const std::filesystem::path& Store::file() const
     return m_state->file;
 }
 
+void Store::setBusyTimeout(std::chrono::milliseconds timeout)
+{
+    m_state->busyTimeout = timeout;
+}
+
 std::unique_ptr<ModelContext> Store::newContext() const
 {
     return std::make_unique<ModelContext>(*this);

@@ -3,6 +3,7 @@
 #include "models/PersistedModel.h"
 #include "platform/ModelContext.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,6 +41,10 @@ public:
 
     /// A further context with its own connection, for use on one other thread.
     std::unique_ptr<ModelContext> newContext() const;
+
+    /// How long contexts made from now on wait for another connection's write unit before a
+    /// statement fails with StoreError; 10 seconds unless set.
+    void setBusyTimeout(std::chrono::milliseconds timeout);
 
     using SaveObserver = std::function<void(const SaveNotice&)>;
     /// Called on the saving thread after any context of this store saved. Returns a token for removal.

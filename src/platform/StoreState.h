@@ -3,6 +3,7 @@
 #include "models/PersistedModel.h"
 #include "platform/ModelContext.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,6 +27,9 @@ struct StoreState
     std::filesystem::path file;
     std::vector<const EntityInfo*> entities;
     std::vector<TableStatements> statements;
+
+    /// How long a new connection waits for another connection's write before its statement fails.
+    std::chrono::milliseconds busyTimeout{10000};
 
     mutable std::mutex mutex;
     std::map<int, std::function<void(const SaveNotice&)>> observers;

@@ -2,6 +2,7 @@
 
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
+#include "platform/WriteUnit.h"
 
 #include <unordered_map>
 
@@ -9,13 +10,16 @@ namespace korvane::CollectionActions {
 
 namespace {
 
-// Saves, or forgets the change when the save fails: contexts are shared by later jobs.
-void saveOrForget(ModelContext& context)
+// Reads, changes and saves in one write unit; a change that fails is forgotten, since contexts are
+// shared by later jobs. False when it failed.
+template <class Change>
+bool writeOrForget(ModelContext& context, Change change)
 {
     try {
-        context.save();
+        WriteUnit::apply(context, change);
+        return true;
     } catch (const std::exception&) {
-        context.rollback();
+        return false;
     }
 }
 
@@ -62,35 +66,29 @@ bool contains(const std::vector<CollectionEntry>& entries, std::int64_t trackId,
 bool add(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country,
          RecordId collection)
 {
-    try {
-        if (!context.record<AppCollection>(collection) ||
-            contains(entriesOf(context, collection), app.trackId, country)) {
-            return false;
+    bool added = false;
+    const bool saved = writeOrForget(context, [&](ModelContext& writer) {
+        if (!writer.record<AppCollection>(collection) ||
+            contains(entriesOf(writer, collection), app.trackId, country)) {
+            return;
         }
         CollectionEntry entry(app, platform, country, "");
         entry.collection = collection;
-        context.insert(entry);
-        context.save();
-        return true;
-    } catch (const std::exception&) {
-        context.rollback();
-        return false;
-    }
+        writer.insert(entry);
+        added = true;
+    });
+    return saved && added;
 }
 
 void remove(ModelContext& context, std::int64_t trackId, const std::string& country, RecordId collection)
 {
-    try {
-        for (const CollectionEntry& entry : entriesOf(context, collection)) {
+    writeOrForget(context, [&](ModelContext& writer) {
+        for (const CollectionEntry& entry : entriesOf(writer, collection)) {
             if (entry.trackId == trackId && entry.country == country) {
-                context.remove(entry);
+                writer.remove(entry);
             }
         }
-    } catch (const std::exception&) {
-        context.rollback();
-        return;
-    }
-    saveOrForget(context);
+    });
 }
 
 std::optional<AppCollection> create(ModelContext& context, const std::string& name,
@@ -117,44 +115,27 @@ std::optional<AppCollection> create(ModelContext& context, const std::string& na
 
 void deleteCollection(ModelContext& context, RecordId collection)
 {
-    try {
-        if (const auto stored = context.record<AppCollection>(collection)) {
-            context.remove(*stored);
+    writeOrForget(context, [&](ModelContext& writer) {
+        if (const auto stored = writer.record<AppCollection>(collection)) {
+            writer.remove(*stored);
         }
-    } catch (const std::exception&) {
-        context.rollback();
-        return;
-    }
-    saveOrForget(context);
+    });
 }
 
 void deleteEntry(ModelContext& context, RecordId entry)
 {
-    try {
-        if (const auto stored = context.record<CollectionEntry>(entry)) {
-            context.remove(*stored);
+    writeOrForget(context, [&](ModelContext& writer) {
+        if (const auto stored = writer.record<CollectionEntry>(entry)) {
+            writer.remove(*stored);
         }
-    } catch (const std::exception&) {
-        context.rollback();
-        return;
-    }
-    saveOrForget(context);
+    });
 }
 
 void setNote(ModelContext& context, RecordId entry, const std::string& note)
 {
-    try {
-        auto stored = context.record<CollectionEntry>(entry);
-        if (!stored || stored->note == note) {
-            return;
-        }
-        stored->note = note;
-        context.update(*stored);
-    } catch (const std::exception&) {
-        context.rollback();
-        return;
-    }
-    saveOrForget(context);
+    writeOrForget(context, [&](ModelContext& writer) {
+        writer.amend<CollectionEntry>(entry, [&note](CollectionEntry& stored) { stored.note = note; });
+    });
 }
 
 } // namespace korvane::CollectionActions

@@ -58,7 +58,7 @@ void DataStore::recordApps(const std::vector<ITunesApp>& apps, const std::string
     if (apps.empty()) {
         return;
     }
-    serial([&] {
+    serialWrite([&] {
         const Date now = m_now();
         std::vector<std::int64_t> ids;
         ids.reserve(apps.size());
@@ -134,7 +134,7 @@ std::vector<DataStore::DatedPrice> DataStore::priceHistory(std::int64_t trackId,
 
 void DataStore::markViewed(std::int64_t trackId, const std::string& country)
 {
-    serial([&] {
+    serialWrite([&] {
         FetchDescriptor descriptor = Queries::ofApp(trackId, country);
         descriptor.limit = 1;
         auto rows = fetchRows<CachedApp>(descriptor);
@@ -163,7 +163,7 @@ std::vector<DataStore::RecentView> DataStore::recentlyViewed(int limit)
 
 void DataStore::clearViewHistory()
 {
-    serial([&] {
+    serialWrite([&] {
         for (CachedApp& row : fetchRows<CachedApp>({Predicate::isPresent("lastViewedAt"), {}, std::nullopt})) {
             row.lastViewedAt.reset();
             m_context->update(row);
@@ -174,7 +174,7 @@ void DataStore::clearViewHistory()
 
 void DataStore::removeFromViewHistory(std::int64_t trackId, const std::string& country)
 {
-    serial([&] {
+    serialWrite([&] {
         FetchDescriptor descriptor = Queries::ofApp(trackId, country);
         descriptor.limit = 1;
         for (CachedApp& row : fetchRows<CachedApp>(descriptor)) {

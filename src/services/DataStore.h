@@ -16,6 +16,7 @@
 #include "models/SeedImportResult.h"
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
+#include "platform/WriteUnit.h"
 #include "services/AppDatabase.h"
 #include "services/DataStoreQueries.h"
 
@@ -32,9 +33,10 @@
 namespace korvane {
 
 /// The one door through which background work reads and writes the persisted models. It owns a
-/// context (and so a connection) of its own; its operations run one at a time under its lock, each
-/// as at most one transaction. No operation throws: a failed read counts as no rows, and a failed
-/// save is rolled back so that nothing of the operation stays behind.
+/// context (and so a connection) of its own; its operations run one at a time under its lock. An
+/// operation that changes rows reads them and saves them in one write unit, so that no other
+/// connection writes in between; reads stay outside units. No operation throws: a failed read
+/// counts as no rows, and a failed save is rolled back so that nothing of the operation stays behind.
 class DataStore final : public AppDatabase
 {
 public:
@@ -150,11 +152,16 @@ public:
 
 private:
     /// Runs one operation alone; anything it throws leaves no pending change and gives the fallback.
-    /// Each operation reads the rows it changes afresh, so the context forgets the previous one's.
     template <class Result, class Body>
     Result serial(Result fallback, Body body);
     template <class Body>
     void serial(Body body);
+    /// Runs one operation that changes rows alone and as one write unit, committed when the body
+    /// returns; the fallback when the unit cannot be had or committed.
+    template <class Result, class Body>
+    Result serialWrite(Result fallback, Body body);
+    template <class Body>
+    void serialWrite(Body body);
 
     /// A failed read is no rows.
     template <PersistedModel M>
@@ -172,8 +179,9 @@ private:
                                                const PricePoint* latest);
     void insertRankPointIfChanged(const ChartPosition& position, std::int64_t trackId, const std::string& country,
                                   Date date);
-    /// Adds the storefront's new day prices; returns the number of apps that received one.
-    int importStorefront(const PriceSeed::StorefrontSeed& storefront, int& pointsInserted);
+    /// Adds the storefront's new day prices; returns the number of apps that received one, nothing
+    /// when the storefront's stored points could not be read.
+    std::optional<int> importStorefront(const PriceSeed::StorefrontSeed& storefront, int& pointsInserted);
     std::vector<ChartSnapshot> chartSnapshots(const std::string& chartKey, std::optional<Date> earliestDay) const;
 
     mutable std::mutex m_mutex;
@@ -185,7 +193,6 @@ template <class Result, class Body>
 Result DataStore::serial(Result fallback, Body body)
 {
     std::lock_guard lock(m_mutex);
-    m_context->forgetFetched();
     try {
         return body();
     } catch (const std::exception&) {
@@ -198,12 +205,32 @@ template <class Body>
 void DataStore::serial(Body body)
 {
     std::lock_guard lock(m_mutex);
-    m_context->forgetFetched();
     try {
         body();
     } catch (const std::exception&) {
         m_context->rollback();
     }
+}
+
+template <class Result, class Body>
+Result DataStore::serialWrite(Result fallback, Body body)
+{
+    return serial(std::move(fallback), [&] {
+        WriteUnit unit(*m_context);
+        Result result = body();
+        unit.commit();
+        return result;
+    });
+}
+
+template <class Body>
+void DataStore::serialWrite(Body body)
+{
+    serial([&] {
+        WriteUnit unit(*m_context);
+        body();
+        unit.commit();
+    });
 }
 
 template <PersistedModel M>

@@ -24,7 +24,7 @@ FetchDescriptor snapshotOf(const std::string& chartKey, Date day)
 
 void DataStore::saveChartCache(const std::string& key, const std::vector<std::int64_t>& trackIds)
 {
-    serial([&] {
+    serialWrite([&] {
         const Date now = m_now();
         auto rows = fetchRows<ChartCache>(chartCacheOf(key));
         if (rows.empty()) {
@@ -63,7 +63,7 @@ void DataStore::recordChartSnapshot(const std::string& chartKey, Platform platfo
     if (trackIds.empty()) {
         return;
     }
-    serial([&] {
+    serialWrite([&] {
         const Date now = m_now();
         const Date day = startOfLocalDay(now);
         std::vector<std::int64_t> kept(
@@ -113,7 +113,7 @@ void DataStore::pruneChartSnapshots(Date cutoff)
 
 int DataStore::pruneChartSnapshotsCounted(Date cutoff)
 {
-    return serial(0, [&] {
+    return serialWrite(0, [&] {
         auto rows = fetchRows<ChartSnapshot>({Predicate::less("day", cutoff), {}, std::nullopt});
         if (rows.empty()) {
             return 0;
@@ -205,7 +205,7 @@ void DataStore::insertRankPointIfChanged(const ChartPosition& position, std::int
 void DataStore::recordRankPoints(const ChartPosition& position, std::int64_t trackId, const std::string& country,
                                  Date date)
 {
-    serial([&] {
+    serialWrite([&] {
         insertRankPointIfChanged(position, trackId, country, date);
         saveChanges();
     });

@@ -10,7 +10,7 @@ void DataStore::recordFlags(const std::map<std::int64_t, AppFlags>& flags, const
     if (flags.empty()) {
         return;
     }
-    serial([&] {
+    serialWrite([&] {
         const Date now = m_now();
         std::vector<std::int64_t> ids;
         for (const auto& [trackId, value] : flags) {

@@ -42,7 +42,7 @@ DataStore::applyPurchasePrices(const std::map<std::int64_t, std::vector<InAppPur
     if (purchases.empty()) {
         return {};
     }
-    return serial(std::vector<PriceAlertEvent>(), [&] {
+    return serialWrite(std::vector<PriceAlertEvent>(), [&] {
         std::vector<std::int64_t> ids;
         for (const auto& [trackId, list] : purchases) {
             ids.push_back(trackId);
@@ -122,7 +122,7 @@ void DataStore::recordAlerts(const std::vector<PriceAlertEvent>& events, const s
     if (events.empty()) {
         return;
     }
-    serial([&] {
+    serialWrite([&] {
         for (const PriceAlertEvent& event : events) {
             auto rows = fetchRows<WatchedApp>(Queries::ofApp(event.trackId, country));
             const WatchedApp* row = rows.empty() ? nullptr : &rows.front();

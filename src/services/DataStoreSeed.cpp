@@ -143,6 +143,24 @@ std::optional<PointKeySet> storedPointKeys(ModelContext& context, const std::str
     return PointKeySet(std::move(keys));
 }
 
+/// The ids of the storefront's cached apps, read as one column: a storefront may cache tens of
+/// thousands of apps, which the import needs no more of. Nothing when the read fails.
+std::optional<std::unordered_set<std::int64_t>> cachedTrackIds(ModelContext& context, const std::string& country)
+{
+    std::unordered_set<std::int64_t> ids;
+    try {
+        SqliteStatement statement = Queries::selectInCountry(context, CachedApp::schema().info(), {"trackId"}, country);
+        while (statement.step()) {
+            if (auto trackId = RecordCoding::readInteger(statement, 1)) {
+                ids.insert(*trackId);
+            }
+        }
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+    return ids;
+}
+
 } // namespace
 
 std::optional<Date> DataStore::importRecord(const std::string& key)
@@ -160,7 +178,7 @@ std::optional<Date> DataStore::importRecord(const std::string& key)
 
 void DataStore::saveImportRecord(const std::string& key, Date stamp)
 {
-    serial([&] {
+    serialWrite([&] {
         const Date now = m_now();
         auto rows = fetchRows<ImportRecord>(recordsOf(key));
         if (rows.empty()) {
@@ -180,7 +198,7 @@ void DataStore::saveImportRecord(const std::string& key, Date stamp)
 
 void DataStore::removeImportRecords(const std::string& key)
 {
-    serial([&] {
+    serialWrite([&] {
         auto rows = fetchRows<ImportRecord>(recordsOf(key));
         if (rows.empty()) {
             return;
@@ -197,23 +215,27 @@ std::optional<SeedImportResult> DataStore::importPriceSeed(const PriceSeed& seed
     return serial(std::optional<SeedImportResult>(), [&]() -> std::optional<SeedImportResult> {
         SeedImportResult result;
         result.generatedAt = seed.generatedAt;
+        // One unit per storefront, so the write lock is held for one storefront's points at a time.
         for (const PriceSeed::StorefrontSeed& storefront : seed.storefronts) {
-            const int seeded = importStorefront(storefront, result.pointsInserted);
-            if (seeded > 0) {
-                result.appsSeeded += seeded;
+            WriteUnit unit(*m_context);
+            const auto seeded = importStorefront(storefront, result.pointsInserted);
+            // A storefront whose stored points could not be read or whose new ones could not be
+            // saved makes the document no import: counted as one, it would be recorded as done and
+            // never offered again.
+            if (!seeded || !saveChanges()) {
+                return std::nullopt;
+            }
+            unit.commit();
+            if (*seeded > 0) {
+                result.appsSeeded += *seeded;
                 result.storefronts.push_back(storefront.country);
             }
-        }
-        // Points that were not saved are no import: counted as one, the document would be recorded
-        // as done and never offered again.
-        if (result.pointsInserted > 0 && !saveChanges()) {
-            return std::nullopt;
         }
         return result;
     });
 }
 
-int DataStore::importStorefront(const PriceSeed::StorefrontSeed& storefront, int& pointsInserted)
+std::optional<int> DataStore::importStorefront(const PriceSeed::StorefrontSeed& storefront, int& pointsInserted)
 {
     if (storefront.apps.empty()) {
         return 0;
@@ -230,19 +252,13 @@ int DataStore::importStorefront(const PriceSeed::StorefrontSeed& storefront, int
             namedTwice.insert(*trackId);
         }
     }
-    // Without the stored points every day price would look new and be stored twice: skip.
+    // Without the stored points every day price would look new and be stored twice.
     auto stored = storedPointKeys(*m_context, country);
     if (!stored) {
-        return 0;
+        return std::nullopt;
     }
     // Without the cached apps a second record of an app could be written: write none.
-    std::unordered_set<std::int64_t> known;
-    auto cached = tryFetch<CachedApp>(Queries::ofCountry(country));
-    if (cached) {
-        for (const CachedApp& row : *cached) {
-            known.insert(row.trackId);
-        }
-    }
+    auto known = cachedTrackIds(*m_context, country);
     m_context->reserveInserts<PricePoint>(points);
 
     int seeded = 0;
@@ -271,7 +287,7 @@ int DataStore::importStorefront(const PriceSeed::StorefrontSeed& storefront, int
         if (!received) {
             continue;
         }
-        if (cached && known.insert(*trackId).second) {
+        if (known && known->insert(*trackId).second) {
             if (auto app = entry.asITunesApp(*trackId)) {
                 CachedApp row(*app, country, Date::distantPast());
                 m_context->insert(row);

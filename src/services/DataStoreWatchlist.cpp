@@ -112,7 +112,7 @@ std::vector<PriceAlertEvent> DataStore::applyPriceCheck(const std::vector<ITunes
                                                         const std::vector<std::int64_t>& ids,
                                                         const std::string& country)
 {
-    return serial(std::vector<PriceAlertEvent>(), [&] {
+    return serialWrite(std::vector<PriceAlertEvent>(), [&] {
         std::unordered_map<std::int64_t, const ITunesApp*> results;
         std::vector<std::int64_t> checked = ids;
         for (const ITunesApp& app : apps) {

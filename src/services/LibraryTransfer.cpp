@@ -8,6 +8,7 @@
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/StoreError.h"
+#include "platform/WriteUnit.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -264,6 +265,8 @@ LibraryImportResult importJSON(std::string_view bytes, ModelContext& context, Da
     LibraryImportResult result;
     const LibraryExport document = decodeDocument(bytes, result.skipped);
     Inserted inserted;
+    // What is there already is read in the unit that saves, so nothing added meanwhile is doubled.
+    WriteUnit unit(context);
     importWatched(document, context, now, result, inserted);
     importCollections(document, context, now, result, inserted);
     try {
@@ -272,6 +275,7 @@ LibraryImportResult importJSON(std::string_view bytes, ModelContext& context, Da
         inserted.takeBack(context);
         throw;
     }
+    unit.commit();
     return result;
 }
 

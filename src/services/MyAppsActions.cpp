@@ -2,6 +2,7 @@
 
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
+#include "platform/WriteUnit.h"
 
 #include <vector>
 
@@ -16,16 +17,6 @@ std::vector<OwnedApp> recordsOf(ModelContext& context, std::int64_t trackId, con
     descriptor.predicate = Predicate::equal("trackId", trackId) && Predicate::equal("country", country);
     descriptor.limit = limit;
     return context.fetch<OwnedApp>(descriptor);
-}
-
-void saveOrForget(ModelContext& context)
-{
-    try {
-        context.save();
-    } catch (const std::exception&) {
-        // A context shared by every read forgets a change it cannot save rather than carry it on.
-        context.rollback();
-    }
 }
 
 } // namespace
@@ -45,31 +36,40 @@ std::optional<OwnedApp> existingOwnedApp(ModelContext& context, std::int64_t tra
 
 int removeEvery(ModelContext& context, std::int64_t trackId, const std::string& country)
 {
-    std::vector<OwnedApp> found;
+    int removed = 0;
     try {
-        found = recordsOf(context, trackId, country);
+        WriteUnit::apply(context, [&](ModelContext& writer) {
+            const std::vector<OwnedApp> found = recordsOf(writer, trackId, country);
+            for (const OwnedApp& record : found) {
+                writer.remove(record);
+            }
+            removed = static_cast<int>(found.size());
+        });
     } catch (const std::exception&) {
-        return 0;
+        // A context shared by every read forgets a change it cannot save rather than carry it on.
     }
-    for (const OwnedApp& record : found) {
-        context.remove(record);
-    }
-    if (!found.empty()) {
-        saveOrForget(context);
-    }
-    return static_cast<int>(found.size());
+    return removed;
 }
 
 bool toggleOwned(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country)
 {
-    if (existingOwnedApp(context, app.trackId, country)) {
-        removeEvery(context, app.trackId, country);
-        return false;
+    bool adds = false;
+    try {
+        WriteUnit::apply(context, [&](ModelContext& writer) {
+            const std::vector<OwnedApp> found = recordsOf(writer, app.trackId, country);
+            for (const OwnedApp& record : found) {
+                writer.remove(record);
+            }
+            adds = found.empty();
+            if (adds) {
+                OwnedApp added(app, platform, country, true, std::nullopt);
+                writer.insert(added);
+            }
+        });
+    } catch (const std::exception&) {
+        // As above: the change is forgotten; the answer is still what the call meant to do.
     }
-    OwnedApp added(app, platform, country, true, std::nullopt);
-    context.insert(added);
-    saveOrForget(context);
-    return true;
+    return adds;
 }
 
 } // namespace korvane::MyAppsActions

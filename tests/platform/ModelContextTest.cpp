@@ -6,10 +6,13 @@
 #include "platform/AppPaths.h"
 #include "platform/ReadOnlyDatabase.h"
 #include "platform/Store.h"
+#include "platform/WriteUnit.h"
 #include "support/AppRecord.h"
 #include "support/TempXdg.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unordered_set>
 
 namespace korvane {
@@ -189,67 +192,125 @@ TEST_F(ModelContextTest, ContextsSeeEachOthersSavedChangesOnlyAndRecordsCompareB
     EXPECT_EQ(set.size(), 1u);
 }
 
-// Two writers read one row, each changes other attributes, and they save in either order.
-TEST_F(ModelContextTest, TwoContextsThatChangeDifferentAttributesOfOneRowKeepBothChanges)
+// A unit holds the write lock from its first read to its commit: another writer, told not to wait,
+// is refused while it is open, whether it saves plainly or in a unit of its own, and afterwards
+// reads what the unit committed.
+TEST_F(ModelContextTest, AWriteUnitKeepsOtherWritersOutFromItsReadToItsCommit)
 {
-    for (bool userSavesFirst : {true, false}) {
-        SCOPED_TRACE(userSavesFirst ? "the user's change saved first" : "the price check saved first");
+    for (bool otherUsesAUnit : {false, true}) {
+        SCOPED_TRACE(otherUsesAUnit ? "the other writer opens a unit" : "the other writer saves plainly");
         WatchedApp watched(test::appRecord(7, "Seven", 4.99), Platform::mac, "us", kStart);
         context.insert(watched);
         context.save();
-        auto check = store.newContext();
+        store.setBusyTimeout(std::chrono::milliseconds(0));
+        auto other = store.newContext();
+        const auto raiseTarget = [&watched](ModelContext& writer) {
+            writer.amend<WatchedApp>(watched.id,
+                                     [](WatchedApp& row) { row.targetPrice = row.targetPrice.value_or(0) + 1; });
+        };
+        const auto otherWrites = [&] {
+            if (otherUsesAUnit) {
+                WriteUnit::apply(*other, raiseTarget);
+            } else {
+                raiseTarget(*other);
+                other->save();
+            }
+        };
 
-        WatchedApp byUser = *context.record<WatchedApp>(watched.id);
-        WatchedApp byCheck = check->fetch<WatchedApp>({Predicate::equal("trackId", std::int64_t{7}), {}, {}}).back();
-        byUser.targetPrice = 0.99;
-        byUser.alertOnAnyDrop = false;
-        byCheck.currentPrice = 2.99;
-        byCheck.lastNotifiedPrice = 2.99;
-        ModelContext& first = userSavesFirst ? context : *check;
-        ModelContext& second = userSavesFirst ? *check : context;
-        first.update(userSavesFirst ? byUser : byCheck);
-        first.save();
-        second.update(userSavesFirst ? byCheck : byUser);
-        second.save();
-
-        auto stored = store.newContext()->record<WatchedApp>(watched.id);
-        ASSERT_TRUE(stored);
-        EXPECT_EQ(stored->targetPrice, 0.99);
-        EXPECT_FALSE(stored->alertOnAnyDrop);
-        EXPECT_EQ(stored->currentPrice, 2.99);
-        EXPECT_EQ(stored->lastNotifiedPrice, 2.99);
-        EXPECT_EQ(stored->name, "Seven");
+        {
+            WriteUnit unit(context);
+            raiseTarget(context);
+            EXPECT_THROW(otherWrites(), StoreError) << "another writer got in while the unit was open";
+            other->rollback();
+            context.save();
+            EXPECT_EQ(other->record<WatchedApp>(watched.id)->targetPrice, std::nullopt)
+                << "a save inside a unit is seen before the unit commits";
+            unit.commit();
+        }
+        otherWrites();
+        EXPECT_EQ(context.record<WatchedApp>(watched.id)->targetPrice, 2.0) << "one of the two raises was lost";
     }
 }
 
-TEST_F(ModelContextTest, AChangeIsMeasuredAgainstTheLastSaveAndARecordNotReadIsWrittenWhole)
+// A writer that cannot get the lock at once waits for the unit and then reads what it committed.
+TEST_F(ModelContextTest, AWriterWaitsForTheUnitAndReadsWhatItCommitted)
+{
+    WatchedApp watched(test::appRecord(7, "Seven", 4.99), Platform::mac, "us", kStart);
+    context.insert(watched);
+    context.save();
+    const auto raiseTarget = [&watched](ModelContext& writer) {
+        writer.amend<WatchedApp>(watched.id,
+                                 [](WatchedApp& row) { row.targetPrice = row.targetPrice.value_or(0) + 1; });
+    };
+    auto other = store.newContext();
+    std::thread waiting;
+    {
+        WriteUnit unit(context);
+        raiseTarget(context);
+        waiting = std::thread([&] { WriteUnit::apply(*other, raiseTarget); });
+        context.save();
+        unit.commit();
+    }
+    waiting.join();
+    EXPECT_EQ(context.record<WatchedApp>(watched.id)->targetPrice, 2.0) << "one of the two raises was lost";
+}
+
+TEST_F(ModelContextTest, AUnitLeftWithoutItsCommitWritesNothingAndTellsNoObserver)
+{
+    std::vector<std::string> told;
+    const int token = store.addSaveObserver(
+        [&told](const SaveNotice& notice) { told.insert(told.end(), notice.models.begin(), notice.models.end()); });
+    {
+        WriteUnit unit(context);
+        WatchedApp watched(test::appRecord(7, "Seven"), Platform::mac, "us", kStart);
+        context.insert(watched);
+        context.save();
+        EXPECT_TRUE(told.empty()) << "observers were told of a save the unit had not committed";
+    }
+    EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), 0);
+    EXPECT_TRUE(told.empty());
+
+    // The identities the abandoned unit reserved are free again for other contexts; the context
+    // that reserved them must not hand them out as well.
+    auto other = store.newContext();
+    for (std::int64_t trackId : {8, 9}) {
+        WatchedApp elsewhere(test::appRecord(trackId, "Elsewhere"), Platform::mac, "us", kStart);
+        other->insert(elsewhere);
+    }
+    other->save();
+    WatchedApp after(test::appRecord(10, "Ten"), Platform::mac, "us", kStart);
+    EXPECT_NO_THROW(WriteUnit::apply(context, [&after](ModelContext& writer) { writer.insert(after); }))
+        << "an identity reserved in the abandoned unit was handed out twice";
+    EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), 3);
+    EXPECT_EQ(told, (std::vector<std::string>{"WatchedApp", "WatchedApp"}));
+    store.removeSaveObserver(token);
+}
+
+TEST_F(ModelContextTest, AChangeIsMeasuredAgainstTheUnitsReadAndARecordReadElsewhereIsWrittenWhole)
 {
     WatchedApp watched(test::appRecord(7, "Seven", 4.99), Platform::mac, "us", kStart);
     context.insert(watched);
     context.save();
     auto other = store.newContext();
 
-    WatchedApp edited = *other->record<WatchedApp>(watched.id);
-    edited.targetPrice = 0.99;
-    other->update(edited);
-    other->save();
-    context.amend<WatchedApp>(watched.id, [](WatchedApp& row) { row.name = "Renamed"; });
-    context.save();
-    edited.alertOnFree = false;
-    other->update(edited);
-    other->save();
-    EXPECT_EQ(context.record<WatchedApp>(watched.id)->name, "Renamed")
-        << "after its save, a context writes only what changed since";
+    WatchedApp kept = *other->record<WatchedApp>(watched.id);
+    WriteUnit::apply(context, [&watched](ModelContext& writer) {
+        writer.amend<WatchedApp>(watched.id, [](WatchedApp& row) { row.name = "Renamed"; });
+        writer.save();
+        writer.amend<WatchedApp>(watched.id, [](WatchedApp& row) { row.targetPrice = 0.99; });
+    });
+    auto stored = other->record<WatchedApp>(watched.id);
+    EXPECT_EQ(stored->name, "Renamed");
+    EXPECT_EQ(stored->targetPrice, 0.99);
 
-    other->forgetFetched();
-    edited.sellerName = "Maker";
-    other->update(edited);
+    kept.sellerName = "Maker";
+    other->update(kept);
     other->save();
-    auto stored = context.record<WatchedApp>(watched.id);
-    EXPECT_EQ(stored->name, "Seven") << "a record the context no longer knows is written whole";
+    stored = context.record<WatchedApp>(watched.id);
+    EXPECT_EQ(stored->name, "Seven") << "a record read outside a unit is written whole";
     EXPECT_EQ(stored->sellerName, "Maker");
-    EXPECT_FALSE(stored->alertOnFree);
 
+    WriteUnit unit(context);
     EXPECT_FALSE(context.amend<WatchedApp>(RecordId{9999}, [](WatchedApp& row) { row.name = "None"; }));
     auto before = context.record<WatchedApp>(watched.id);
     context.update(*before);

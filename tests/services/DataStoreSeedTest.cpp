@@ -83,14 +83,6 @@ TEST_F(DataStoreTest, ADayPriceIsTheUtcDayAndThePriceInCents)
     EXPECT_EQ(saved<PricePoint>(Predicate::equal("price", 0.12)).size(), 1u);
 }
 
-TEST_F(DataStoreTest, AStorefrontWhosePointsCannotBeReadIsSkipped)
-{
-    breakTable("ZPRICEPOINT");
-    auto result = database->importPriceSeed(seedOf({{"us", {{"1", entry("One", {{"2026-03-01", 4.99}})}}}}));
-    EXPECT_EQ(result, (SeedImportResult{0, 0, {}, kNoon}));
-    EXPECT_TRUE(saved<CachedApp>().empty());
-}
-
 TEST_F(DataStoreTest, ASeedWhosePointsCannotBeSavedIsNoImport)
 {
     const PriceSeed seed = seedOf({{"us", {{"1", entry("One", {{"2026-03-01", 4.99}, {"2026-03-02", 2.99}})}}}});
@@ -101,6 +93,17 @@ TEST_F(DataStoreTest, ASeedWhosePointsCannotBeSavedIsNoImport)
 
     // Nothing new to save is no failure.
     EXPECT_EQ(database->importPriceSeed(seedOf({{"us", {}}})), (SeedImportResult{0, 0, {}, kNoon}));
+}
+
+// Without the storefront's stored points the import cannot tell new day prices from old ones: the
+// document is no import, so its record is not written and the next run tries it again.
+TEST_F(DataStoreTest, ASeedWhoseStorefrontsPointsCannotBeReadIsNoImport)
+{
+    const PriceSeed seed = seedOf(
+        {{"gb", {{"2", entry("Two", {{"2026-03-01", 1.99}})}}}, {"us", {{"1", entry("One", {{"2026-03-01", 4.99}})}}}});
+    breakTable("ZPRICEPOINT");
+    EXPECT_EQ(database->importPriceSeed(seed), std::nullopt);
+    EXPECT_TRUE(saved<CachedApp>().empty());
 }
 
 TEST_F(DataStoreTest, ImportRecordsOneRowPerKey)

@@ -1,7 +1,10 @@
 #include "models/WatchedApp.h"
+#include "platform/WriteUnit.h"
 #include "services/DataStoreFixture.h"
+#include "services/WatchlistMove.h"
 #include "support/AppRecord.h"
 
+#include <chrono>
 #include <functional>
 
 namespace korvane::test {
@@ -176,46 +179,102 @@ TEST_F(DataStoreTest, ADropThatCouldNotBeSavedIsFoundAgainByTheNextCheck)
     EXPECT_EQ(database->applyPriceCheck({app(1, 2.99)}, {1}, "us").size(), 1u);
 }
 
-// The user's alert settings are written by the window's connection while a check is between its read
-// of the rows and its save, and the other way round: each keeps what the other wrote.
+// The window writes the user's alert settings while a check is between its read of the rows and its
+// save: the write waits for the check (here, told not to wait, it is refused) and then keeps the
+// check's prices; the check keeps the user's settings.
 TEST_F(DataStoreTest, APriceCheckAndTheUsersAlertSettingsKeepEachOthersChanges)
 {
+    store.setBusyTimeout(std::chrono::milliseconds(0));
     put(watched(1));
     const RecordId id = saved<WatchedApp>().front().id;
     auto window = store.newContext();
     const auto setTarget = [&window, id](double target) {
-        window->amend<WatchedApp>(id, [target](WatchedApp& row) {
-            row.targetPrice = target;
-            row.alertOnFree = false;
-        });
-        window->save();
+        try {
+            WriteUnit::apply(*window, [id, target](ModelContext& writer) {
+                writer.amend<WatchedApp>(id, [target](WatchedApp& row) {
+                    row.targetPrice = target;
+                    row.alertOnFree = false;
+                });
+            });
+            return true;
+        } catch (const StoreError&) {
+            return false;
+        }
     };
 
-    bool userWroteDuringCheck = false;
+    std::optional<bool> userWroteDuringCheck;
     DataStore checking(store, [&] {
         if (!userWroteDuringCheck) {
-            userWroteDuringCheck = true;
-            setTarget(1.99);
+            userWroteDuringCheck = setTarget(1.99);
         }
         return now;
     });
     ASSERT_EQ(checking.applyPriceCheck({app(1, 2.99)}, {1}, "us").size(), 1u);
-    ASSERT_TRUE(userWroteDuringCheck);
+    EXPECT_EQ(userWroteDuringCheck, false) << "the user's write got between the check's read and its save";
+    ASSERT_TRUE(setTarget(1.99));
     WatchedApp stored = saved<WatchedApp>().front();
-    EXPECT_EQ(stored.targetPrice, 1.99) << "the check put back the user's old target price";
+    EXPECT_EQ(stored.targetPrice, 1.99);
     EXPECT_FALSE(stored.alertOnFree);
-    EXPECT_EQ(stored.currentPrice, 2.99);
+    EXPECT_EQ(stored.currentPrice, 2.99) << "the user's save put back the price the check replaced";
+    EXPECT_TRUE(checking.applyPriceCheck({app(1, 2.99)}, {1}, "us").empty()) << "the same drop is announced again";
+}
 
-    window->amend<WatchedApp>(id, [this](WatchedApp& row) {
-        row.targetPrice = 0.49;
-        EXPECT_EQ(database->applyPriceCheck({app(1, 0.99)}, {1}, "us").size(), 1u);
-    });
-    window->save();
-    stored = saved<WatchedApp>().front();
-    EXPECT_EQ(stored.targetPrice, 0.49);
-    EXPECT_EQ(stored.currentPrice, 0.99) << "the user's save put back the price the check replaced";
-    EXPECT_EQ(stored.lastNotifiedPrice, 0.99);
-    EXPECT_TRUE(database->applyPriceCheck({app(1, 0.99)}, {1}, "us").empty()) << "the same drop is announced again";
+// A price check and a move of the entry to another storefront write the same columns: whichever
+// comes second waits for the first (here, told not to wait, it is refused and tried again), so the
+// entry ends wholly in the new storefront and its next check there announces nothing.
+TEST_F(DataStoreTest, APriceCheckAndAStorefrontMoveNeverSplitAnEntry)
+{
+    store.setBusyTimeout(std::chrono::milliseconds(0));
+    auto window = store.newContext();
+    ITunesApp british = app(1, 4.99, "£4.99");
+    british.currency = "GBP";
+    const ITunesApp american = app(1, 7.99, "$7.99");
+    DataStore checking(store, [this] { return now; });
+    const auto expectWhollyBritish = [&] {
+        const WatchedApp stored = saved<WatchedApp>().front();
+        EXPECT_EQ(stored.country, "gb");
+        EXPECT_EQ(stored.currency, "GBP");
+        EXPECT_EQ(stored.currentPrice, 4.99);
+        EXPECT_EQ(stored.formattedPrice, "£4.99");
+        EXPECT_EQ(stored.lastNotifiedPrice, std::nullopt);
+        EXPECT_TRUE(checking.applyPriceCheck({british}, {1}, "gb").empty()) << "a false alert followed the move";
+    };
+
+    for (bool checkFirst : {true, false}) {
+        SCOPED_TRACE(checkFirst ? "the move comes while the check is open" : "the check comes while the move is open");
+        for (const WatchedApp& row : saved<WatchedApp>()) {
+            store.mainContext().remove(row);
+        }
+        store.mainContext().save();
+        put(watched(1, at(9.99)));
+        const RecordId id = saved<WatchedApp>().front().id;
+        using Outcome = WatchlistMove::Outcome;
+        if (checkFirst) {
+            std::optional<Outcome> moveDuringCheck;
+            DataStore checkingWithMove(store, [&] {
+                if (!moveDuringCheck) {
+                    moveDuringCheck = WatchlistMove::apply(*window, id, british, "gb", [this] { return now; });
+                }
+                return now;
+            });
+            EXPECT_EQ(checkingWithMove.applyPriceCheck({american}, {1}, "us").size(), 1u);
+            EXPECT_EQ(moveDuringCheck, Outcome::failed) << "the move was saved between the check's read and its save";
+            EXPECT_EQ(WatchlistMove::apply(*window, id, british, "gb"), Outcome::moved);
+        } else {
+            std::optional<std::vector<PriceAlertEvent>> checkDuringMove;
+            const Outcome moved = WatchlistMove::apply(*window, id, british, "gb", [&] {
+                if (!checkDuringMove) {
+                    checkDuringMove = checking.applyPriceCheck({american}, {1}, "us");
+                }
+                return now;
+            });
+            EXPECT_EQ(moved, Outcome::moved);
+            ASSERT_TRUE(checkDuringMove);
+            EXPECT_TRUE(checkDuringMove->empty()) << "the check was saved between the move's read and its save";
+            EXPECT_TRUE(checking.applyPriceCheck({american}, {1}, "us").empty()) << "the moved entry was checked in us";
+        }
+        expectWhollyBritish();
+    }
 }
 
 TEST_F(DataStoreTest, WatchedStorefrontsIdsAndPlatforms)

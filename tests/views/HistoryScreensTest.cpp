@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <thread>
 
 using namespace korvane;
 
@@ -145,20 +146,24 @@ private slots:
         QCOMPARE(m_harness->store->mainContext().fetchCount<CachedApp>(), std::int64_t(152));
     }
 
-    // The store records a search's apps between the clearing's read of the viewed apps and its save.
+    // The store records a search's apps while the clearing is between its read of the viewed apps and
+    // its save: the recording waits for the clearing and then changes the cleared rows.
     void clearingTheHistoryWhileItsAppsAreRecordedKeepsBoth()
     {
         viewed(7, "Old name", "us", Date::now());
         PageContext& context = *m_harness->context;
         DataStore& dataStore = *context.clients.dataStore;
         bool saved = false;
+        std::thread recording;
         context.storeWorker.run([&](ModelContext& worker) {
             saved = StoreWorker::commit(worker, [&](ModelContext& store) {
                 HistoryList::clearViewed(store, std::nullopt);
-                dataStore.recordApps({test::appRecord(7, "New name", 0.99)}, "us");
+                recording =
+                    std::thread([&dataStore] { dataStore.recordApps({test::appRecord(7, "New name", 0.99)}, "us"); });
             });
         });
         context.storeWorker.waitForDone();
+        recording.join();
         QVERIFY(saved);
         const auto rows = m_harness->store->mainContext().fetch<CachedApp>();
         QCOMPARE(rows.size(), std::size_t(1));

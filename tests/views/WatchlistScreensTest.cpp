@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -618,6 +619,35 @@ private slots:
         QCOMPARE(stored.targetPrice, std::optional<double>(1.49));
         QVERIFY(!stored.alertOnFree);
         QVERIFY(m_harness->context->clients.dataStore->cachedApp(7, "de"));
+    }
+
+    void aMoveOfAnEntryTakenOffMeanwhileSaysSoAndCloses()
+    {
+        watch(storeApp(7, "Notes", 4.99));
+        m_web->answer("/lookup", test::FakeReply::json(
+                                     R"({"resultCount":1,"results":[{"trackId":7,"trackName":"Notes DE","price":2.99,)"
+                                     R"("currency":"EUR","formattedPrice":"2,99 €"}]})"));
+        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        chooseFromFirstRowMenu(*page, "Move to Storefront…");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QPointer<MoveStorefrontSheet> sheet = page->findChild<MoveStorefrontSheet*>();
+        QVERIFY(sheet != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
+        QSignalSpy moved(sheet.data(), &MoveStorefrontSheet::moved);
+        auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
+        picker->setCurrentIndex(picker->findData(QString("de")));
+
+        mainContext().remove(mainContext().fetch<WatchedApp>().front());
+        mainContext().save();
+        sheet->moveButton().click();
+        QTRY_VERIFY2(sheet.isNull() || !sheet->isVisible(), "the sheet stayed open over an entry that is gone");
+        auto* gone = page->window()->findChild<QMessageBox*>("moveEntryGone");
+        QVERIFY(gone != nullptr);
+        QCOMPARE(gone->text(), QString("Notes is no longer on your watchlist."));
+        QCOMPARE(moved.count(), 0);
+        QCOMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t{0});
     }
 
     void aMoveFromAStorefrontOutsideTheTableStartsWithNothingChosen()

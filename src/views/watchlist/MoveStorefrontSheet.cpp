@@ -9,6 +9,7 @@
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "platform/ModelContext.h"
+#include "services/WatchlistMove.h"
 #include "views/settings/StorePickers.h"
 #include "views/watchlist/WatchedAppHeader.h"
 
@@ -16,6 +17,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThreadPool>
@@ -35,14 +37,6 @@ bool isWatchedIn(ModelContext& store, std::int64_t trackId, const std::string& c
 {
     return WatchlistActions::isWatched(store, trackId, country).has_value();
 }
-
-/// How the write of a move ended.
-enum class MoveWrite
-{
-    saved,
-    duplicate,
-    failed,
-};
 
 QLabel* sheetCaption(const QString& text)
 {
@@ -249,23 +243,28 @@ QCoro::Task<> MoveStorefrontSheet::move()
     const ITunesApp app = found.value->front();
     WatchedApp moved = m_app;
     moved.moveTo(app, target);
-    // Checked again where it is written: an entry added there meanwhile must not be doubled.
-    // The entry is read again there too: what others changed while the sheet was open stays.
-    auto write = [id = m_app.id, trackId, app, target](ModelContext& store) {
-        if (isWatchedIn(store, trackId, target)) {
-            return MoveWrite::duplicate;
-        }
-        const bool saved = StoreWorker::commit(store, [&](ModelContext& context) {
-            if (!context.amend<WatchedApp>(id, [&](WatchedApp& entry) { entry.moveTo(app, target); })) {
-                throw StoreError("The entry is no longer on the watchlist");
-            }
-        });
-        return saved ? MoveWrite::saved : MoveWrite::failed;
+    // Checked again where it is written: an entry added there meanwhile must not be doubled, and
+    // what others changed in the entry while the sheet was open stays.
+    auto write = [id = m_app.id, app, target](ModelContext& store) {
+        return WatchlistMove::apply(store, id, app, target);
     };
     auto writing = m_context.storeWorker.handOff(this, write);
-    const MoveWrite written = co_await writing;
-    if (written != MoveWrite::saved) {
-        setError(written == MoveWrite::duplicate
+    const WatchlistMove::Outcome written = co_await writing;
+    if (written == WatchlistMove::Outcome::gone) {
+        // Nothing is left to move: the sheet closes and the window says why.
+        auto* gone =
+            new QMessageBox(QMessageBox::Information, tr("Move to Storefront"),
+                            tr("%1 is no longer on your watchlist.").arg(appName), QMessageBox::Ok, parentWidget());
+        gone->setObjectName(QStringLiteral("moveEntryGone"));
+        gone->setTextFormat(Qt::PlainText);
+        gone->setAttribute(Qt::WA_DeleteOnClose);
+        endMove();
+        reject();
+        gone->open();
+        co_return;
+    }
+    if (written != WatchlistMove::Outcome::moved) {
+        setError(written == WatchlistMove::Outcome::duplicate
                      ? duplicate
                      : tr("%1 couldn't be moved to the %2 store: the watchlist couldn't be saved. Try again.")
                            .arg(appName, nameOf(target)));

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/ModelContext.h"
+
+#include <utility>
+
+namespace korvane {
+
+/// Work that reads rows in order to change them, as one unit against every other connection: the
+/// store's write lock is taken before the first read (another writer waits for it, up to the
+/// connection's busy time-out) and held until `commit`. Inside the unit the context remembers what
+/// it reads, so an update writes only the attributes that changed; the copies go with the unit.
+/// A unit opened while another is open on the context joins it: the outermost commits.
+class WriteUnit
+{
+public:
+    /// Throws StoreError when the lock cannot be had.
+    explicit WriteUnit(ModelContext& context)
+        : m_context(context)
+    {
+        m_context.beginWriteUnit();
+    }
+
+    /// A unit left without `commit` is rolled back, saves made in it included.
+    ~WriteUnit()
+    {
+        if (!m_ended) {
+            m_context.endWriteUnit(false);
+        }
+    }
+
+    WriteUnit(const WriteUnit&) = delete;
+    WriteUnit& operator=(const WriteUnit&) = delete;
+
+    /// Makes what the unit saved lasting and tells the store's observers; throws StoreError, with
+    /// nothing of the unit written, when it cannot.
+    void commit()
+    {
+        m_ended = true;
+        m_context.endWriteUnit(true);
+    }
+
+    /// Runs `change` and saves what it left pending, in one unit. When either throws, nothing is
+    /// written, the context forgets the change, and the failure is thrown on.
+    template <class Change>
+    static void apply(ModelContext& context, Change&& change)
+    {
+        try {
+            WriteUnit unit(context);
+            std::forward<Change>(change)(context);
+            context.save();
+            unit.commit();
+        } catch (...) {
+            context.rollback();
+            throw;
+        }
+    }
+
+private:
+    ModelContext& m_context;
+    bool m_ended = false;
+};
+
+} // namespace korvane
