@@ -46,20 +46,38 @@ std::string orderBy(const EntityInfo& entity, const std::vector<SortKey>& keys)
     return sql + "Z_PK ASC";
 }
 
+/// Statements that stand or fall together: begun at once, ended by `commit`, undone when left before.
 class Transaction
 {
 public:
-    explicit Transaction(SqliteConnection& connection)
-        : m_connection(connection)
+    /// A transaction of its own, holding the write lock.
+    static Transaction immediate(SqliteConnection& connection)
     {
-        m_connection.execute("BEGIN IMMEDIATE");
+        return Transaction(connection, "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK");
     }
+
+    /// A save inside an open write unit: undone alone when one of its statements fails, so that the
+    /// unit's other work and its lock stay.
+    static Transaction savepoint(SqliteConnection& connection)
+    {
+        return Transaction(connection, "SAVEPOINT korvane_save", "RELEASE korvane_save",
+                           "ROLLBACK TO korvane_save; RELEASE korvane_save");
+    }
+
+    Transaction(Transaction&& other) noexcept
+        : m_connection(other.m_connection)
+        , m_end(other.m_end)
+        , m_undo(other.m_undo)
+        , m_done(std::exchange(other.m_done, true))
+    {}
+
+    Transaction& operator=(Transaction&&) = delete;
 
     ~Transaction()
     {
         if (!m_done) {
             try {
-                m_connection.execute("ROLLBACK");
+                m_connection.execute(m_undo);
             } catch (const StoreError&) {
                 // The failed statement may already have ended the transaction.
             }
@@ -68,46 +86,22 @@ public:
 
     void commit()
     {
-        m_connection.execute("COMMIT");
+        m_connection.execute(m_end);
         m_done = true;
     }
 
 private:
-    SqliteConnection& m_connection;
-    bool m_done = false;
-};
-
-/// A save inside an open write unit: undone alone when one of its statements fails, so the unit's
-/// other work and its lock stay.
-class Savepoint
-{
-public:
-    explicit Savepoint(SqliteConnection& connection)
+    Transaction(SqliteConnection& connection, const char* begin, const char* end, const char* undo)
         : m_connection(connection)
+        , m_end(end)
+        , m_undo(undo)
     {
-        m_connection.execute("SAVEPOINT korvane_save");
+        m_connection.execute(begin);
     }
 
-    ~Savepoint()
-    {
-        if (!m_done) {
-            try {
-                m_connection.execute("ROLLBACK TO korvane_save");
-                m_connection.execute("RELEASE korvane_save");
-            } catch (const StoreError&) {
-                // The unit's own rollback undoes it then.
-            }
-        }
-    }
-
-    void release()
-    {
-        m_connection.execute("RELEASE korvane_save");
-        m_done = true;
-    }
-
-private:
     SqliteConnection& m_connection;
+    const char* m_end;
+    const char* m_undo;
     bool m_done = false;
 };
 
@@ -143,7 +137,7 @@ RecordId ModelContext::allocateId(std::size_t entity)
         // Inside a write unit the reservation is part of the unit's transaction.
         std::optional<Transaction> transaction;
         if (m_unitDepth == 0) {
-            transaction.emplace(*m_connection);
+            transaction.emplace(Transaction::immediate(*m_connection));
         }
         SqliteStatement current =
             m_connection->prepare(std::string("SELECT max(coalesce((SELECT Z_MAX FROM ") + detail::kKeysTable +
@@ -280,15 +274,10 @@ void ModelContext::save()
     const auto& entities = m_store->entities;
     std::vector<std::string> changed;
     try {
-        if (m_unitDepth > 0) {
-            Savepoint savepoint(*m_connection);
-            writePending(changed);
-            savepoint.release();
-        } else {
-            Transaction transaction(*m_connection);
-            writePending(changed);
-            transaction.commit();
-        }
+        Transaction transaction =
+            m_unitDepth > 0 ? Transaction::savepoint(*m_connection) : Transaction::immediate(*m_connection);
+        writePending(changed);
+        transaction.commit();
     } catch (const StoreError& failure) {
         throw StoreError(std::string("Could not save the changes: ") + failure.what());
     }

@@ -574,23 +574,34 @@ private slots:
         QCOMPARE(mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "fr")), std::int64_t(1));
     }
 
-    void aStorefrontMoveThatCannotBeSavedSaysSoAndKeepsTheSheetOpen()
+    // Notes watched in the United States and answered for in Germany, and the move sheet of the
+    // watchlist page's row menu open with Germany chosen; null when it did not show.
+    QPointer<MoveStorefrontSheet> moveSheetOfNotesToGermany(std::unique_ptr<Page>& page)
     {
         watch(storeApp(7, "Notes", 4.99));
         m_web->answer("/lookup", test::FakeReply::json(
                                      R"({"resultCount":1,"results":[{"trackId":7,"trackName":"Notes DE","price":2.99,)"
                                      R"("currency":"EUR","formattedPrice":"2,99 €"}]})"));
-        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        page = shownWatchlistOfOne();
         chooseFromFirstRowMenu(*page, "Move to Storefront…");
+        auto* sheet = page->findChild<MoveStorefrontSheet*>();
+        if (!sheet || !QTest::qWaitForWindowExposed(sheet)) {
+            return nullptr;
+        }
+        auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
+        picker->setCurrentIndex(picker->findData(QString("de")));
+        return sheet;
+    }
+
+    void aStorefrontMoveThatCannotBeSavedSaysSoAndKeepsTheSheetOpen()
+    {
+        std::unique_ptr<Page> page;
+        QPointer<MoveStorefrontSheet> sheet = moveSheetOfNotesToGermany(page);
         if (QTest::currentTestFailed()) {
             return;
         }
-        QPointer<MoveStorefrontSheet> sheet = page->findChild<MoveStorefrontSheet*>();
         QVERIFY(sheet != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
         QSignalSpy moved(sheet.data(), &MoveStorefrontSheet::moved);
-        auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
-        picker->setCurrentIndex(picker->findData(QString("de")));
 
         const std::filesystem::path& file = m_harness->store->file();
         test::refuseWrites(file, "ZWATCHEDAPP");
@@ -623,21 +634,13 @@ private slots:
 
     void aMoveOfAnEntryTakenOffMeanwhileSaysSoAndCloses()
     {
-        watch(storeApp(7, "Notes", 4.99));
-        m_web->answer("/lookup", test::FakeReply::json(
-                                     R"({"resultCount":1,"results":[{"trackId":7,"trackName":"Notes DE","price":2.99,)"
-                                     R"("currency":"EUR","formattedPrice":"2,99 €"}]})"));
-        std::unique_ptr<Page> page = shownWatchlistOfOne();
-        chooseFromFirstRowMenu(*page, "Move to Storefront…");
+        std::unique_ptr<Page> page;
+        QPointer<MoveStorefrontSheet> sheet = moveSheetOfNotesToGermany(page);
         if (QTest::currentTestFailed()) {
             return;
         }
-        QPointer<MoveStorefrontSheet> sheet = page->findChild<MoveStorefrontSheet*>();
         QVERIFY(sheet != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
         QSignalSpy moved(sheet.data(), &MoveStorefrontSheet::moved);
-        auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
-        picker->setCurrentIndex(picker->findData(QString("de")));
 
         mainContext().remove(mainContext().fetch<WatchedApp>().front());
         mainContext().save();
