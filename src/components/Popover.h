@@ -5,8 +5,8 @@
 
 namespace korvane {
 
-/// A floating frame shown under the control that opened it, closed by a click outside it or by
-/// Escape. It takes the size its content asks for. Ownership of the content passes to the popover.
+/// A floating frame shown at the control that opened it, closed by a click outside it or by Escape.
+/// It takes the size its content asks for. Ownership of the content passes to the popover.
 class Popover : public QFrame
 {
     Q_OBJECT
@@ -19,12 +19,17 @@ public:
 
     QWidget* content() const { return m_content; }
 
-    /// Shows the popover with its top edge at the anchor's bottom edge, centred under the anchor and
-    /// kept on the anchor's screen.
+    /// Shows the popover where `placement` puts it for the whole anchor.
     void showBelowAnchor();
 
-    /// Where the popover goes for a size, in global coordinates.
-    QPoint positionFor(const QSize& size) const;
+    /// Where a floating frame of `size` opens for `area` of `anchor` (in the anchor's coordinates), in
+    /// global coordinates. It hangs below the area, its leading edge at the area's, and opens to the
+    /// other side (back from the trailing edge, upwards) where the first side has no room. It stays
+    /// inside the anchor's window in each direction that it fits in, and on the window's screen.
+    static QPoint placement(const QWidget& anchor, const QRect& area, const QSize& size);
+
+    /// Moves a floating frame to its placement at its present size.
+    static void place(QWidget& popup, const QWidget& anchor, const QRect& area);
 
 signals:
     /// After every close, whatever closed it.

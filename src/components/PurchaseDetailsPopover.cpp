@@ -5,13 +5,13 @@
 #include "components/ElidedLabel.h"
 #include "components/InAppPurchaseList.h"
 #include "components/MonetizationBadge.h"
+#include "components/Popover.h"
 #include "components/ViewTints.h"
 #include "models/Storefront.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -76,13 +76,9 @@ void PurchaseDetailsPopover::popUp(QWidget* anchor)
 
 void PurchaseDetailsPopover::popUp(QWidget* anchor, const QRect& area)
 {
+    m_anchor = anchor;
+    m_anchorArea = area;
     fitHeight();
-    QPoint below = anchor->mapToGlobal(QPoint(area.center().x() - width() / 2, area.bottom() + 5));
-    if (const QScreen* screen = anchor->screen()) {
-        const QRect available = screen->availableGeometry();
-        below.setX(std::clamp(below.x(), available.left(), std::max(available.left(), available.right() - width())));
-    }
-    move(below);
     show();
 }
 
@@ -239,13 +235,17 @@ void PurchaseDetailsPopover::rebuild()
     emit contentChanged();
 }
 
-// The popover keeps its width whatever it holds; its height follows the content at that width.
+// The popover keeps its width whatever it holds; its height follows the content at that width, and
+// its place follows its height, so that a list that came in late still stays on screen.
 void PurchaseDetailsPopover::fitHeight()
 {
     m_column->activate();
     const int height =
         m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(kWidth) : m_column->totalSizeHint().height();
     setFixedHeight(height);
+    if (m_anchor) {
+        Popover::place(*this, *m_anchor, m_anchorArea);
+    }
 }
 
 } // namespace korvane

@@ -30,9 +30,10 @@ public:
                            PurchaseDetailsContext context, QWidget* parent = nullptr);
     ~PurchaseDetailsPopover() override;
 
-    /// Shows the popover below the anchor and starts loading the purchases.
+    /// Shows the popover at the anchor, placed as `Popover::placement` places it, and starts loading
+    /// the purchases.
     void popUp(QWidget* anchor);
-    /// Shows it below a part of the anchor, in the anchor's coordinates: a mark the anchor paints.
+    /// Shows it at a part of the anchor, in the anchor's coordinates: a mark the anchor paints.
     void popUp(QWidget* anchor, const QRect& area);
 
     /// What a click on a badge that opens the popover does: closes the open one, or opens a new one.
@@ -82,6 +83,8 @@ private:
     bool m_started = false;
     CancelToken m_cancel;
     QVBoxLayout* m_column = nullptr;
+    QPointer<QWidget> m_anchor;
+    QRect m_anchorArea;
 };
 
 } // namespace korvane

@@ -350,7 +350,8 @@ private slots:
         QVERIFY(popover.windowFlags().testFlag(Qt::Popup));
         const QPoint anchorBottom = button->mapToGlobal(QPoint(0, button->height()));
         QVERIFY(popover.pos().y() >= anchorBottom.y());
-        QVERIFY(std::abs(popover.geometry().center().x() - button->mapToGlobal(button->rect().center()).x()) <= 3);
+        // It starts at the control's leading edge: room enough to its right in the window.
+        QCOMPARE(popover.x(), button->mapToGlobal(QPoint(0, 0)).x());
         popover.hide();
         QCOMPARE(closed.count(), 1);
     }

@@ -16,10 +16,14 @@
 #include "views/shell/Destinations.h"
 
 #include <QFile>
+#include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest/qtestspontaneevent.h>
@@ -88,6 +92,24 @@ PdfFacts readPdf(const QString& path)
     return facts;
 }
 
+/// The middle of what a widget draws, across, in its own coordinates: where its ink starts and ends.
+double inkMiddle(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    const QRgb ground = image.pixel(0, 0);
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != ground) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return (first + last + 1) / 2.0 / image.devicePixelRatio();
+}
+
 } // namespace
 
 class ComparePageTest : public QObject
@@ -123,11 +145,17 @@ class ComparePageTest : public QObject
             return FakeReply::json(enrichmentReply(1, 2));
         });
         m_state->setCompareSelection({entry(1, "One")});
+        return openDestination(QSize(1100, 800));
+    }
+
+    /// The page as the sidebar makes it, shown at `size`.
+    std::unique_ptr<ComparePage> openDestination(QSize size)
+    {
         std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::compare).makePage(*m_app->context));
         std::unique_ptr<ComparePage> page(qobject_cast<ComparePage*>(made.release()));
         if (page) {
             page->setPaperSize(kLetter);
-            page->resize(1100, 800);
+            page->resize(size);
             page->show();
         }
         return page;
@@ -289,6 +317,52 @@ private slots:
             rows.begin(), rows.end(), [](const auto& row) { return row.label == QStringLiteral("Purchases"); });
         QVERIFY(purchasesRow != rows.end());
         QCOMPARE(purchasesRow->values, QStringList{QStringLiteral("Has subscription")});
+    }
+
+    void thePurchasesLineUpUnderTheirColumnsAndTheTableScrollsSidewaysOnlyWhenTooWide_data()
+    {
+        QTest::addColumn<int>("apps");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrollsSideways");
+        QTest::newRow("two apps in a wide page") << 2 << 900 << false;
+        QTest::newRow("four apps in a narrow page") << 4 << 700 << true;
+    }
+
+    void thePurchasesLineUpUnderTheirColumnsAndTheTableScrollsSidewaysOnlyWhenTooWide()
+    {
+        QFETCH(int, apps);
+        QFETCH(int, width);
+        QFETCH(bool, scrollsSideways);
+        std::vector<CompareEntry> entries;
+        for (int id = 1; id <= apps; ++id) {
+            answerCatalog(id, 2);
+            entries.push_back(entry(id, "App " + std::to_string(id)));
+        }
+        m_state->setCompareSelection(entries);
+        auto page = openDestination(QSize(width, 600));
+        QVERIFY(page != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_VERIFY(page->purchases().size() == std::size_t(apps) && !page->isLoadingPurchases());
+
+        CompareTable* table = page->table();
+        QTRY_VERIFY(table != nullptr && table->isVisible());
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("compareGrid"));
+        QVERIFY(scroll != nullptr);
+        QTRY_COMPARE(scroll->horizontalScrollBar()->isVisible(), scrollsSideways);
+        QCOMPARE(table->width() > scroll->viewport()->width(), scrollsSideways);
+
+        auto* grid = qobject_cast<QGridLayout*>(table->layout());
+        const auto columns = table->findChildren<QWidget*>(QStringLiteral("comparePurchases"));
+        QCOMPARE(columns.size(), apps);
+        for (int column = 0; column < apps; ++column) {
+            // The middle of a value column above, and of what its purchases show below.
+            const double middle = grid->cellRect(2, column + 1).center().x() + 0.5;
+            const double shown = columns[column]->x() + inkMiddle(*columns[column]);
+            QVERIFY2(
+                std::abs(shown - middle) <= 3,
+                qPrintable(
+                    QStringLiteral("column %1: purchases at %2, values at %3").arg(column).arg(shown).arg(middle)));
+        }
     }
 
     void exportsPortraitOrLandscapePagesByAppCount_data()

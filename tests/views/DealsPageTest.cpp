@@ -22,12 +22,15 @@
 #include "views/deals/DealsListing.h"
 #include "views/deals/DealsModel.h"
 #include "views/deals/DealsToolbar.h"
+#include "views/shell/Destinations.h"
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
 #include <atomic>
@@ -342,6 +345,41 @@ private slots:
         QTRY_VERIFY(page->loader().deals().empty());
         QCOMPARE(page->state(), DealsState::notCollected);
         QCOMPARE(page->subtitle(), QString("France"));
+    }
+
+    // The banner takes height from the list, which then scrolls: its rows still end at its scroll bar.
+    void aBorrowedListFitsItsRowsBesideItsScrollBar()
+    {
+        priceSeed().applyManifest(manifestOf({"gb", "us"}));
+        for (int id = 1; id <= 14; ++id) {
+            recordDeal("us", dealApp(id, "App " + std::to_string(id)), 4.99, 1.99);
+        }
+        m_state->setCountry("fr");
+        std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::deals).makePage(*m_app->context));
+        auto* page = qobject_cast<DealsPage*>(made.get());
+        QVERIFY(page != nullptr);
+        made->resize(900, 600);
+        made->show();
+        QVERIFY(QTest::qWaitForWindowExposed(made.get()));
+        QTRY_COMPARE(page->state(), DealsState::notCollected);
+        QTRY_VERIFY(!page->loader().isCheckingCloud());
+
+        button(*page, "Show United States Deals")->click();
+        QTRY_COMPARE(page->loader().borrowedFrom(), std::optional<std::string>("us"));
+        QVERIFY(page->banner().isVisible());
+        QListView& list = page->list();
+        QTRY_VERIFY(list.verticalScrollBar()->isVisible());
+        QTRY_VERIFY(!list.horizontalScrollBar()->isVisible());
+        QCOMPARE(list.horizontalScrollBar()->maximum(), 0);
+        for (int row = 0; row < page->model().rowCount(); ++row) {
+            const QRect shown = list.visualRect(page->model().index(row, 0));
+            QVERIFY2(shown.left() >= 0 && shown.right() < list.viewport()->width(),
+                     qPrintable(QStringLiteral("row %1 spans %2 to %3 of %4")
+                                    .arg(row)
+                                    .arg(shown.left())
+                                    .arg(shown.right())
+                                    .arg(list.viewport()->width())));
+        }
     }
 
     void aBorrowRightAfterASwitchOfStorefrontOutlastsTheSwitchsLoad()

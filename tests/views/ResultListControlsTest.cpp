@@ -26,6 +26,7 @@
 
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QToolButton>
 #include <QToolTip>
 #include <cstdlib>
@@ -400,6 +401,66 @@ private slots:
         QTRY_VERIFY(m_app->state->pendingApp().has_value());
         QCOMPARE(m_app->state->pendingApp()->trackId, std::int64_t(1));
         QVERIFY(results.purchasePopover() == nullptr);
+    }
+
+    void aPopoverOpensAtItsControlInsideTheWindow_data()
+    {
+        QTest::addColumn<bool>("purchaseDot");
+        QTest::newRow("the Filters button near the leading edge") << false;
+        QTest::newRow("a purchase dot near the trailing edge") << true;
+    }
+
+    void aPopoverOpensAtItsControlInsideTheWindow()
+    {
+        QFETCH(bool, purchaseDot);
+        openCharts();
+        ChartsPage* page = m_charts;
+        QVERIFY(page != nullptr);
+        chooseLayout(page->filterBar(), ResultsLayout::list);
+        // A window no wider than it must be, with the edge near the control on the screen and room
+        // beyond that edge, so that the screen alone does not keep the popover inside the window.
+        const QRect screen = page->screen()->availableGeometry();
+        const int width = page->minimumSizeHint().width();
+        const QRect frame(purchaseDot ? screen.right() - 20 - width : screen.left() + 20, screen.top() + 20, width,
+                          screen.height() - 40);
+        page->setGeometry(frame);
+        QTRY_COMPARE(page->geometry(), frame);
+
+        QWidget* popover = nullptr;
+        QRect control;
+        if (purchaseDot) {
+            AppResultsView& results = page->results();
+            QWidget* viewport = results.listView()->viewport();
+            const auto dot = markOf(results, 0, Mark::purchaseDot);
+            QVERIFY(dot.has_value());
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, dot->rect.center().toPoint());
+            QTRY_VERIFY(results.purchasePopover() != nullptr && results.purchasePopover()->didLoad());
+            popover = results.purchasePopover();
+            control =
+                QRect(viewport->mapToGlobal(dot->rect.toAlignedRect().topLeft()), dot->rect.toAlignedRect().size());
+        } else {
+            QToolButton* button = page->filterBar().filtersButton();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(page->filterBar().filterForm() != nullptr);
+            popover = page->filterBar().filterForm()->window();
+            control = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        }
+        QVERIFY(popover->isVisible());
+        const QRect shown = popover->frameGeometry();
+        QVERIFY2(screen.contains(shown), "the popover runs off the screen");
+        const QRect window = page->frameGeometry();
+        QVERIFY2(shown.left() >= window.left() && shown.right() <= window.right(), "the popover leaves the window");
+        if (shown.height() <= window.height()) {
+            QVERIFY2(window.contains(shown), "the popover leaves the window");
+        }
+        // It hangs from the control, one edge in line with the control's, the other side where there is no room.
+        QVERIFY2(shown.left() == control.left() || shown.right() == control.right(),
+                 "the popover is not in line with its control");
+        const int below = shown.top() - control.bottom();
+        const int above = control.top() - shown.bottom();
+        QVERIFY2((below > 0 && below <= 8) || (above > 0 && above <= 8), "the popover does not hang from its control");
+        QCOMPARE(shown.left() == control.left(), !purchaseDot);
+        popover->close();
     }
 
     void theNewAppCapsuleIsToldApartFromTheChartsNew_data() { eachMarkInAResultListHasItsOwnHelp_data(); }

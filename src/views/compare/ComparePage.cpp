@@ -74,7 +74,7 @@ ComparePage::ComparePage(const PageContext& context, QWidget* parent)
     m_scroll->setObjectName(QStringLiteral("compareGrid"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The bands lie on the window's background, as the rest of the page.
     m_scroll->viewport()->setAutoFillBackground(false);

@@ -236,8 +236,10 @@ void CompareTable::addPurchases(QGridLayout& grid, int row)
     }
 }
 
+// Centred in their column, as the header and the values above them are.
 QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
 {
+    constexpr Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignTop;
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("comparePurchases"));
     column->setFixedWidth(static_cast<int>(kColumnWidth));
@@ -247,7 +249,7 @@ QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
     const auto found = m_content.purchases.find(entry.id());
     if (found == m_content.purchases.end() || found->second.empty()) {
         const bool waiting = !onPaper() && m_content.isLoadingPurchases;
-        QLabel* none = textLabel(waiting ? QStringLiteral("…") : tr("None"), column);
+        QLabel* none = textLabel(waiting ? QStringLiteral("…") : tr("None"), column, kCentred);
         none->setFont(sized(11));
         tint(*none, Theme::tertiary(palette()));
         stack->addWidget(none);
@@ -256,11 +258,12 @@ QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
     for (const InAppPurchase& purchase : found->second) {
         auto* block = new QVBoxLayout;
         block->setSpacing(1);
-        QLabel* name = textLabel(QString::fromStdString(purchase.name), column);
+        QLabel* name = textLabel(QString::fromStdString(purchase.name), column, kCentred);
         name->setFont(sized(10, QFont::Medium));
         block->addWidget(name);
         auto* line = new QHBoxLayout;
         line->setSpacing(4);
+        line->addStretch(1);
         if (purchase.priceFormatted) {
             QLabel* price = textLabel(QString::fromStdString(*purchase.priceFormatted), column);
             price->setFont(sized(9));
@@ -278,7 +281,7 @@ QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
         line->addStretch(1);
         block->addLayout(line);
         if (const auto yearly = purchase.yearlyPriceText()) {
-            QLabel* perYear = textLabel(QStringLiteral("≈ ") + QString::fromStdString(*yearly), column);
+            QLabel* perYear = textLabel(QStringLiteral("≈ ") + QString::fromStdString(*yearly), column, kCentred);
             perYear->setFont(sized(9));
             tint(*perYear, Theme::tertiary(palette()));
             block->addWidget(perYear);

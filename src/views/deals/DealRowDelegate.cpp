@@ -82,10 +82,12 @@ QString DealRowDelegate::bylineText(const Deal& deal)
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
-QSize DealRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize DealRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const bool header = index.data(DealsModel::IsHeaderRole).toBool();
-    return {option.rect.width(), (header ? kHeaderHeight + 4 : kRowHeight) + kSpacing};
+    // The list gives each row its viewport's width; asking for the list's own width, scroll bar
+    // included, would run the rows under the scroll bar and make the list scroll sideways.
+    return {0, (header ? kHeaderHeight + 4 : kRowHeight) + kSpacing};
 }
 
 void DealRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
