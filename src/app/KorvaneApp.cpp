@@ -9,6 +9,7 @@
 #include "app/SystemTray.h"
 #include "app/TrayOnlyMode.h"
 #include "app/WindowLocator.h"
+#include "components/AppStyle.h"
 #include "platform/HttpCache.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
@@ -53,6 +54,7 @@ KorvaneApp::KorvaneApp(QObject* parent)
                                         AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); },
                                                              &m_services->updater(), &m_services->storeWorker()}))
 {
+    AppStyle::install();
     m_detailWindows = std::make_unique<DetailWindows>(*m_pageContext);
     m_detailWindows->install();
     // An app's window answers the application's commands too, as the main window does.

@@ -22,9 +22,17 @@ bool g_hidden = false;
 constexpr const char* kFlagsProperty = "korvaneFlagsWithTaskbarEntry";
 constexpr const char* kQuitOnCloseProperty = "korvaneQuitOnCloseWithTaskbarEntry";
 
+// Only the application's own windows have a taskbar entry to leave. A window the window manager is
+// told to pass by has none: Qt makes its tray icon that way where the tray embeds icons as windows.
+bool hasTaskbarEntry(const QWidget* widget)
+{
+    return widget->isWindow() && widget->windowType() == Qt::Window &&
+           !widget->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+}
+
 void hideTaskbarEntry(QWidget* widget)
 {
-    if (widget->windowType() != Qt::Window) {
+    if (!hasTaskbarEntry(widget)) {
         return;
     }
     widget->setProperty(kFlagsProperty, static_cast<int>(widget->windowFlags()));
@@ -49,7 +57,7 @@ void showTaskbarEntry(QWidget* widget)
 // through QWidget::setWindowFlags, which would hide and re-create it.
 void hideTaskbarEntryBeforeShowing(QWidget* widget)
 {
-    if (!widget->isWindow() || widget->windowType() != Qt::Window || widget->property(kFlagsProperty).isValid()) {
+    if (!hasTaskbarEntry(widget) || widget->property(kFlagsProperty).isValid()) {
         return;
     }
     widget->setProperty(kFlagsProperty, static_cast<int>(widget->windowFlags()));

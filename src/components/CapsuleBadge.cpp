@@ -1,5 +1,7 @@
 #include "components/CapsuleBadge.h"
 
+#include "components/Contrast.h"
+#include "components/Theme.h"
 #include "components/TintedSymbol.h"
 
 #include <QEvent>
@@ -111,6 +113,17 @@ void CapsuleBadge::changeEvent(QEvent* event)
     QAbstractButton::changeEvent(event);
 }
 
+QColor CapsuleBadge::inkColor(const Look& look, const QPalette& palette)
+{
+    if (look.fill == Fill::filled) {
+        return Qt::white;
+    }
+    // The tint itself where it reads on its wash, else the nearest shade of it that does.
+    const QColor ground =
+        Theme::composed(ViewTints::wash(look.tint, palette, look.washOpacity), palette.color(QPalette::Window));
+    return Theme::readable(ViewTints::color(look.tint, palette), ground);
+}
+
 void CapsuleBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -119,7 +132,6 @@ void CapsuleBadge::paintEvent(QPaintEvent*)
     QRectF shape(QPointF(0, 0), QSizeF(natural).boundedTo(size()));
     shape.moveCenter(QRectF(rect()).center());
     const QPalette colors = palette();
-    const QColor tint = ViewTints::color(m_look.tint, colors);
     const bool filled = m_look.fill == Fill::filled;
     const double radius = shape.height() / 2;
 
@@ -153,7 +165,7 @@ void CapsuleBadge::paintEvent(QPaintEvent*)
         painter.drawPath(outline);
     }
 
-    const QColor ink = filled ? QColor(Qt::white) : tint;
+    const QColor ink = inkColor(m_look, colors);
     const int symbol = symbolSize();
     const QFontMetrics metrics(badgeFont());
     const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());

@@ -48,6 +48,10 @@ public:
 
     explicit CapsuleBadge(QWidget* parent = nullptr);
 
+    /// The colour of the text and symbols: white on a filled capsule, on a washed one the tint, moved
+    /// as far as it takes to read 4.5:1 on the wash over the palette's window.
+    static QColor inkColor(const Look& look, const QPalette& palette);
+
     void setLook(const Look& look);
 
     const Look& look() const { return m_look; }

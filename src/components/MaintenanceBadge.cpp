@@ -57,7 +57,6 @@ enum class BadgeTone
 {
     primary,
     secondary,
-    tertiary,
 };
 
 QLabel* textLabel(const QString& text, Theme::TextStyle style, BadgeTone tone, QWidget* parent,
@@ -67,9 +66,8 @@ QLabel* textLabel(const QString& text, Theme::TextStyle style, BadgeTone tone, Q
     label->setTextFormat(Qt::PlainText);
     label->setFont(Theme::font(style, weight));
     QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, tone == BadgeTone::primary     ? Theme::primary(colours)
-                                           : tone == BadgeTone::secondary ? Theme::secondary(colours)
-                                                                          : Theme::tertiary(colours));
+    colours.setColor(QPalette::WindowText,
+                     tone == BadgeTone::primary ? Theme::primary(colours) : Theme::secondary(colours));
     label->setPalette(colours);
     return label;
 }
@@ -319,22 +317,24 @@ QWidget* MaintenanceBadge::makeDetails() const
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
-        line->addWidget(new LegendDot(kLegendTints[static_cast<std::size_t>(i)], row));
+        // The other verdicts step back by their dot, weight and tone; their text still reads 4.5:1.
+        const bool other = i != current;
+        line->addWidget(faded(new LegendDot(kLegendTints[static_cast<std::size_t>(i)], row), other));
         auto* name =
             textLabel(QString::fromStdString(legend[static_cast<std::size_t>(i)].first), Theme::TextStyle::caption2,
-                      BadgeTone::primary, row, i == current ? QFont::Bold : QFont::Normal);
+                      other ? BadgeTone::secondary : BadgeTone::primary, row, other ? QFont::Normal : QFont::Bold);
         name->setObjectName(QStringLiteral("legendLabel"));
         line->addWidget(name);
         auto* detail =
             textLabel(QStringLiteral("· ") + QString::fromStdString(legend[static_cast<std::size_t>(i)].second),
-                      Theme::TextStyle::caption2, BadgeTone::tertiary, row);
+                      Theme::TextStyle::caption2, BadgeTone::secondary, row);
         line->addWidget(detail);
         line->addStretch(1);
-        legendColumn->addWidget(faded(row, i != current));
+        legendColumn->addWidget(row);
     }
     column->addLayout(legendColumn);
 
-    auto* note = textLabel(footnote(m_versions.size()), Theme::TextStyle::caption2, BadgeTone::tertiary, details);
+    auto* note = textLabel(footnote(m_versions.size()), Theme::TextStyle::caption2, BadgeTone::secondary, details);
     note->setObjectName(QStringLiteral("maintenanceFootnote"));
     note->setWordWrap(true);
     column->addWidget(note);

@@ -57,6 +57,22 @@ void skipFirstRunSheets()
     defaults.set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
 }
 
+// Counts the times a widget is hidden.
+class HideCounter : public QObject
+{
+public:
+    explicit HideCounter(QWidget& widget) { widget.installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count += event->type() == QEvent::Hide ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // The running instance answers only after it has shown its main window.
 bool answersWithItsMainWindow()
 {
@@ -408,6 +424,40 @@ private slots:
         QVERIFY(!window->windowFlags().testFlag(Qt::Tool));
         QVERIFY(window->isVisible());
         delete window;
+    }
+
+    // Where the tray embeds icons as windows, Qt's tray icon is a top-level window of its own, made
+    // frameless and passed by the window manager. The switch in Settings moves the application's
+    // windows in and out of the taskbar and leaves that one as it is, shown and never re-created.
+    void theTrayOnlyModeLeavesQtsTrayIconWindowAlone()
+    {
+        SystemTray::setProbe([] { return true; });
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QWidget trayIconWindow(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+        trayIconWindow.setObjectName(QStringLiteral("QSystemTrayIconSys"));
+        trayIconWindow.setAttribute(Qt::WA_QuitOnClose, false);
+        trayIconWindow.resize(22, 22);
+        trayIconWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&trayIconWindow));
+        const Qt::WindowFlags trayFlags = trayIconWindow.windowFlags();
+        const QWindow* trayHandle = trayIconWindow.windowHandle();
+        HideCounter trayHides(trayIconWindow);
+
+        korvane.showSettings();
+        auto* hide = korvane.settingsWindow()->findChild<QCheckBox*>("hideTaskbarIcon");
+        QVERIFY(hide != nullptr && hide->isEnabled());
+        for (const bool hidden : {true, false, true}) {
+            hide->click();
+            QCOMPARE(TrayOnlyMode::isHidden(), hidden);
+            QCOMPARE(window.windowFlags().testFlag(Qt::Tool), hidden);
+            QCOMPARE(trayIconWindow.windowFlags(), trayFlags);
+            QCOMPARE(trayIconWindow.windowHandle(), trayHandle);
+            QVERIFY(trayIconWindow.isVisible());
+            QCOMPARE(trayHides.count, 0);
+        }
+        korvane.settingsWindow()->close();
     }
 
     void aClickedNotificationReopensAClosedMainWindow()

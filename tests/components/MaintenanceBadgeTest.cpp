@@ -1,13 +1,18 @@
 #include "components/MaintenanceBadge.h"
 
+#include "components/Contrast.h"
 #include "components/Popover.h"
+#include "components/Theme.h"
 #include "support/AppStateRig.h"
+#include "support/DesktopPalettes.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
 
 #include <QGraphicsEffect>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
 #include <memory>
 
 using namespace korvane;
@@ -45,6 +50,26 @@ QString factValue(const std::vector<MaintenanceBadge::Fact>& facts, const QStrin
         }
     }
     return u"<none>"_s;
+}
+
+// A legend row steps back when its verdict is not the app's: its name neither bold nor in the text colour.
+bool steppedBack(const QWidget* row)
+{
+    const auto* name = row->findChild<QLabel*>(u"legendLabel"_s);
+    return name->font().weight() < QFont::Bold &&
+           name->palette().color(QPalette::WindowText) != Theme::primary(row->palette());
+}
+
+// The colour a label is seen in: its text colour at the opacity of any fading on its way up to `top`.
+QColor seenColour(const QLabel* label, const QWidget* top)
+{
+    QColor colour = label->palette().color(QPalette::WindowText);
+    for (const QWidget* widget = label; widget != nullptr && widget != top; widget = widget->parentWidget()) {
+        if (const auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(widget->graphicsEffect())) {
+            colour = Theme::withOpacity(colour, fade->opacity());
+        }
+    }
+    return colour;
 }
 
 QStringList factLabels(const std::vector<MaintenanceBadge::Fact>& facts)
@@ -213,8 +238,7 @@ private slots:
         QCOMPARE(dividers, 1);
         for (int i = 0; i < 4; ++i) {
             auto* row = popover->findChild<QWidget*>(u"legendRow%1"_s.arg(i));
-            QVERIFY2(row->graphicsEffect(), qPrintable(u"row %1 not dimmed"_s.arg(i)));
-            QVERIFY(row->findChild<QLabel*>(u"legendLabel"_s)->font().weight() < QFont::Bold);
+            QVERIFY2(steppedBack(row), qPrintable(u"row %1 not dimmed"_s.arg(i)));
         }
         QVERIFY(!popover->findChild<QLabel*>(u"maintenanceFootnote"_s)->text().contains(u"25 most recent"_s));
         // The badge toggles its popover.
@@ -233,9 +257,9 @@ private slots:
         Popover* popover = open(badge);
         QCOMPARE(popover->findChildren<QLabel*>(u"factLabel"_s).size(), 4);
         auto* current = popover->findChild<QWidget*>(u"legendRow0"_s);
-        QVERIFY(!current->graphicsEffect());
+        QVERIFY(!steppedBack(current));
         QCOMPARE(current->findChild<QLabel*>(u"legendLabel"_s)->font().weight(), QFont::Bold);
-        QVERIFY(popover->findChild<QWidget*>(u"legendRow1"_s)->graphicsEffect());
+        QVERIFY(steppedBack(popover->findChild<QWidget*>(u"legendRow1"_s)));
         const auto labelOf = [popover](int row) {
             QStringList texts;
             for (auto* label : popover->findChild<QWidget*>(u"legendRow%1"_s.arg(row))->findChildren<QLabel*>()) {
@@ -249,6 +273,39 @@ private slots:
         storeThresholds(6, 12, 24);
         QTRY_COMPARE(labelOf(1), u"Slowing down · 6–12 months since an update"_s);
         popover->close();
+    }
+
+    // The legend, the current verdict's line and the others', and the note under it read 4.5:1 on the
+    // popover in the desktop's light and dark palettes.
+    void thePopoverReadsInLightAndDark_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void thePopoverReadsInLightAndDark()
+    {
+        QFETCH(bool, dark);
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+        QApplication::setPalette(dark ? test::darkDesktopPalette() : fusion->standardPalette());
+        MaintenanceBadge badge(MaintenanceHealth::active(2, false), releasedDaysAgo({10, 40}), std::nullopt,
+                               *m_app.defaults);
+        Popover* popover = open(badge);
+        QVERIFY(popover && popover->isVisible());
+        const QColor ground = popover->palette().color(QPalette::Window);
+        QList<QLabel*> labels{popover->findChild<QLabel*>(u"maintenanceFootnote"_s)};
+        for (int row = 0; row < 4; ++row) {
+            labels << popover->findChild<QWidget*>(u"legendRow%1"_s.arg(row))->findChildren<QLabel*>();
+        }
+        QCOMPARE(labels.size(), 9);
+        for (const QLabel* label : labels) {
+            const double ratio = Theme::contrast(seenColour(label, popover), ground);
+            QVERIFY2(ratio >= Theme::kTextContrast,
+                     qPrintable(u"\"%1\" reads %2:1"_s.arg(label->text()).arg(ratio, 0, 'f', 2)));
+        }
+        popover->close();
+        QApplication::setPalette(fusion->standardPalette());
     }
 };
 

@@ -26,6 +26,45 @@
 
 using namespace korvane;
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The main window over the fake store, past the first-run sheets, shown and active.
+struct MainWindowHost
+{
+    MainWindowHost(test::SearchRig& rig, const std::string& prefix)
+    {
+        test::PageHarness::useStoreAt(rig.server.baseUrl());
+        harness = test::PageHarness::fresh(prefix);
+        harness->defaults->setBoolean(SettingsKeys::hasOnboarded.key, true);
+        harness->defaults->set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
+        harness->state->setCountry("us");
+        harness->state->setPlatform(Platform::iphone);
+        commands = std::make_unique<AppCommands>(*harness->state, *harness->signals_,
+                                                 AppCommands::Actions{[] {},
+                                                                      [] {
+                                                                      }});
+        window = std::make_unique<MainWindow>(
+            *harness->context, *commands, [] {}, [] {}, Destinations::standard());
+        window->resize(1000, 700);
+        window->show();
+        window->activateWindow();
+    }
+
+    std::unique_ptr<test::PageHarness> harness;
+    std::unique_ptr<AppCommands> commands;
+    std::unique_ptr<MainWindow> window;
+};
+
+// The part of `part` that lies outside what is seen of `palette`: empty when the whole of it shows.
+QRegion hiddenPart(const QWidget& part, const QWidget& palette)
+{
+    const QRect area(part.mapTo(&palette, QPoint(0, 0)), part.size());
+    return QRegion(area).subtracted(palette.visibleRegion());
+}
+
+} // namespace
 
 class QuickSearchPaletteTest : public QObject
 {
@@ -160,21 +199,9 @@ private slots:
             }
             return test::searchReply({test::searchAppJson(41, "Probe")});
         });
-        test::PageHarness::useStoreAt(rig->server.baseUrl());
-        auto harness = test::PageHarness::fresh("quick-search");
-        harness->defaults->setBoolean(SettingsKeys::hasOnboarded.key, true);
-        harness->defaults->set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
-        harness->state->setCountry("us");
-        harness->state->setPlatform(Platform::iphone);
-        AppCommands commands(*harness->state, *harness->signals_,
-                             AppCommands::Actions{[] {},
-                                                  [] {
-                                                  }});
-        MainWindow window(
-            *harness->context, commands, [] {}, [] {}, Destinations::standard());
-        window.resize(1000, 700);
-        window.show();
-        window.activateWindow();
+        MainWindowHost host(*rig, "quick-search");
+        auto& harness = host.harness;
+        MainWindow& window = *host.window;
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
@@ -213,6 +240,42 @@ private slots:
         QCOMPARE(terms(), (QStringList{QStringLiteral("late|us"), QStringLiteral("probe|gb")}));
         QCOMPARE(harness->store->mainContext().fetchCount<CachedApp>(Predicate::equal("trackId", std::int64_t(31))),
                  std::int64_t(0));
+    }
+
+    // Ctrl+K over the main window, before anything is typed: the magnifier, the field and the "esc"
+    // cap show whole inside the palette, at their full height, at every opening.
+    void theEmptyPaletteShowsItsWholeSearchRow()
+    {
+        MainWindowHost host(*rig, "quick-search-row");
+        MainWindow& window = *host.window;
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (int opening = 1; opening <= 2; ++opening) {
+            QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+            QVERIFY(window.rootView().showQuickSearch());
+            QuickSearchPalette* shown = nullptr;
+            for (auto* made : window.findChildren<QuickSearchPalette*>()) {
+                shown = made->isVisible() ? made : shown;
+            }
+            QVERIFY(shown != nullptr);
+            QCoreApplication::sendPostedEvents();
+            QVERIFY(shown->results().empty());
+            const QRect inWindow(shown->mapTo(&window, QPoint(0, 0)), shown->size());
+            QVERIFY2(window.rect().contains(inWindow), qPrintable(u"opening %1"_s.arg(opening)));
+            for (QWidget* part : {shown->findChild<QWidget*>(u"searchGlass"_s), static_cast<QWidget*>(shown->field()),
+                                  shown->findChild<QWidget*>(u"escapeKeyCap"_s)}) {
+                QVERIFY(part != nullptr && part->isVisible());
+                QVERIFY2(part->height() >= part->sizeHint().height() && hiddenPart(*part, *shown).isEmpty(),
+                         qPrintable(u"opening %1: %2 at %3,%4 %5x%6 is cut in a palette of height %7"_s.arg(opening)
+                                        .arg(part->objectName())
+                                        .arg(part->x())
+                                        .arg(part->y())
+                                        .arg(part->width())
+                                        .arg(part->height())
+                                        .arg(shown->height())));
+            }
+            QTest::keyClick(shown->field(), Qt::Key_Escape);
+            QVERIFY(!window.rootView().showQuickSearch());
+        }
     }
 };
 

@@ -92,7 +92,8 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     , m_maxResults(maxResults)
     , m_field(new QLineEdit(this))
     , m_divider(new QFrame(this))
-    , m_list(new QListView(this))
+    , m_resultsBox(new QWidget(this))
+    , m_list(new QListView(m_resultsBox))
     , m_model(new AppListModel(images, this))
 {
     setObjectName(QStringLiteral("quickSearchPalette"));
@@ -105,6 +106,7 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
 
     auto* glass = new QLabel(this);
     glass->setPixmap(iconForSymbol("magnifyingglass").pixmap(20, 20));
+    glass->setObjectName(QStringLiteral("searchGlass"));
     glass->setAccessibleName(tr("Search"));
     m_field->setObjectName(QStringLiteral("quickSearchField"));
     m_field->setFrame(false);
@@ -143,7 +145,8 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    auto* listBox = new QVBoxLayout;
+    // The rows' inset belongs to a box that hides with them: an empty palette is the field row alone.
+    auto* listBox = new QVBoxLayout(m_resultsBox);
     listBox->setContentsMargins(8, 8, 8, 8);
     listBox->addWidget(m_list);
 
@@ -152,9 +155,9 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     column->setSpacing(0);
     column->addLayout(fieldRow);
     column->addWidget(m_divider);
-    column->addLayout(listBox);
+    column->addWidget(m_resultsBox);
     m_divider->hide();
-    m_list->hide();
+    m_resultsBox->hide();
     setFocusProxy(m_field);
 
     connect(m_list, &QListView::entered, this, [this](const QModelIndex& index) { select(index.row()); });
@@ -256,7 +259,7 @@ void QuickSearchPalette::setResults(std::vector<ITunesApp> apps)
     m_model->setApps(m_results);
     const bool any = !m_results.empty();
     m_divider->setVisible(any);
-    m_list->setVisible(any);
+    m_resultsBox->setVisible(any);
     m_list->setFixedHeight(static_cast<int>(m_results.size()) * (QuickSearchRowDelegate::kIconSize + 14));
     // The overlay places the palette by its size hint when asked to lay out again.
     updateGeometry();

@@ -97,6 +97,7 @@ private:
     int m_maxResults;
     QLineEdit* m_field;
     QWidget* m_divider;
+    QWidget* m_resultsBox;
     QListView* m_list;
     AppListModel* m_model;
     std::vector<ITunesApp> m_results;

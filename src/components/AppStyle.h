@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace korvane {
+
+/// The desktop's style with what the views need of it: the palette made whole (Theme::completedPalette),
+/// control edges that stand 3:1 out of the window, a chosen segment in the selection colour, and disabled
+/// text drawn once, in its dimmed colour.
+class AppStyle : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    /// Wraps the style the application has, once, and completes a palette the application was given
+    /// (the desktop's own is completed as the style polishes it). Main thread, after QApplication.
+    static void install();
+
+    using QProxyStyle::polish;
+    void polish(QPalette& palette) override;
+
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+
+private:
+    explicit AppStyle(QStyle* desktop);
+};
+
+} // namespace korvane
