@@ -1,5 +1,7 @@
 #include "components/SheetPresenter.h"
 
+#include "components/SheetScrim.h"
+
 #include <QDialog>
 #include <QVBoxLayout>
 
@@ -40,7 +42,16 @@ void SheetPresenter::present()
             emit dismissed();
         }
     });
-    dialog->open();
+    open(*dialog);
+}
+
+void SheetPresenter::open(QDialog& sheet)
+{
+    sheet.setWindowModality(Qt::WindowModal);
+    if (sheet.parentWidget() != nullptr) {
+        new SheetScrim(sheet);
+    }
+    sheet.open();
 }
 
 void SheetPresenter::dismiss()
