@@ -7,6 +7,18 @@
 
 namespace korvane {
 
+namespace {
+
+void dimParentWindow(QDialog& sheet)
+{
+    sheet.setWindowModality(Qt::WindowModal);
+    if (sheet.parentWidget() != nullptr) {
+        new SheetScrim(sheet);
+    }
+}
+
+} // namespace
+
 SheetPresenter::SheetPresenter(ContentFactory makeContent, QWidget& host)
     : QObject(&host)
     , m_makeContent(std::move(makeContent))
@@ -47,11 +59,14 @@ void SheetPresenter::present()
 
 void SheetPresenter::open(QDialog& sheet)
 {
-    sheet.setWindowModality(Qt::WindowModal);
-    if (sheet.parentWidget() != nullptr) {
-        new SheetScrim(sheet);
-    }
+    dimParentWindow(sheet);
     sheet.open();
+}
+
+int SheetPresenter::exec(QDialog& sheet)
+{
+    dimParentWindow(sheet);
+    return sheet.exec();
 }
 
 void SheetPresenter::dismiss()

@@ -34,6 +34,9 @@ public:
     /// Opens a dialog as a sheet of its parent's window, as `present` opens its own: window-modal
     /// without a nested event loop, edged, over a scrim that dims the window until the sheet closes.
     static void open(QDialog& sheet);
+    /// Runs a dialog as such a sheet and waits for it to close: for the print and file dialogs that
+    /// their callers wait for. Returns the dialog's result.
+    static int exec(QDialog& sheet);
 
 signals:
     /// The sheet closed: by its content, by the user closing the dialog, or by dismiss().
