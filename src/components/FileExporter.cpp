@@ -1,5 +1,7 @@
 #include "components/FileExporter.h"
 
+#include "components/SheetPresenter.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,8 +26,7 @@ void reportFailure(QWidget& parent, const QString& path, const QString& error)
     alert->setInformativeText(error);
     alert->setTextFormat(Qt::PlainText);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->open();
+    SheetPresenter::open(*alert);
 }
 
 } // namespace
@@ -70,7 +71,6 @@ QFileDialog* save(QWidget& parent, std::string bytes, ContentType type, const QS
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setNameFilter(nameFilter(type));
     const QString extension =
         QString::fromLatin1(fileExtension(type).data(), static_cast<int>(fileExtension(type).size()));
@@ -86,7 +86,7 @@ QFileDialog* save(QWidget& parent, std::string bytes, ContentType type, const QS
                              saved(path);
                          }
                      });
-    dialog->open();
+    SheetPresenter::open(*dialog);
     return dialog;
 }
 

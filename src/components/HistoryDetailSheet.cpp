@@ -1,6 +1,7 @@
 #include "components/HistoryDetailSheet.h"
 
 #include "components/DateTimeText.h"
+#include "components/Divider.h"
 #include "components/HistoryRowsModel.h"
 #include "components/ViewTints.h"
 
@@ -66,10 +67,7 @@ HistoryDetailSheet::HistoryDetailSheet(QString title, std::optional<QString> sub
     header->addWidget(done, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    column->addWidget(divider);
+    column->addWidget(makeDivider(this));
 
     m_table = new QTableView(this);
     m_table->setModel(new HistoryRowsModel(sortedRows(m_rows), m_valueHeading, m_table));

@@ -1,5 +1,6 @@
 #include "components/RecordListLayout.h"
 
+#include "components/Divider.h"
 #include "components/ElidedLabel.h"
 #include "components/Theme.h"
 
@@ -57,11 +58,8 @@ QHBoxLayout* headerBar(QBoxLayout* titles)
 
 QFrame* divider(QWidget* parent)
 {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
+    QFrame* line = makeDivider(parent);
     line->setFixedHeight(1);
-    line->setForegroundRole(QPalette::Mid);
     return line;
 }
 

@@ -1,9 +1,23 @@
 #include "components/SheetPresenter.h"
 
+#include "components/SheetScrim.h"
+
 #include <QDialog>
 #include <QVBoxLayout>
 
 namespace korvane {
+
+namespace {
+
+void dimParentWindow(QDialog& sheet)
+{
+    sheet.setWindowModality(Qt::WindowModal);
+    if (sheet.parentWidget() != nullptr) {
+        new SheetScrim(sheet);
+    }
+}
+
+} // namespace
 
 SheetPresenter::SheetPresenter(ContentFactory makeContent, QWidget& host)
     : QObject(&host)
@@ -40,7 +54,19 @@ void SheetPresenter::present()
             emit dismissed();
         }
     });
-    dialog->open();
+    open(*dialog);
+}
+
+void SheetPresenter::open(QDialog& sheet)
+{
+    dimParentWindow(sheet);
+    sheet.open();
+}
+
+int SheetPresenter::exec(QDialog& sheet)
+{
+    dimParentWindow(sheet);
+    return sheet.exec();
 }
 
 void SheetPresenter::dismiss()

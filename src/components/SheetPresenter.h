@@ -9,7 +9,7 @@
 namespace korvane {
 
 /// One sheet of a window: a window-modal dialog over it, opened without a nested event loop so
-/// that nothing waits for the user. Main thread.
+/// that nothing waits for the user, with a visible edge and shadow over the dimmed window. Main thread.
 class SheetPresenter : public QObject
 {
     Q_OBJECT
@@ -30,6 +30,13 @@ public:
     void present();
     /// Closes the sheet; dismissed() follows, as when the user closes it.
     void dismiss();
+
+    /// Opens a dialog as a sheet of its parent's window, as `present` opens its own: window-modal
+    /// without a nested event loop, edged, over a scrim that dims the window until the sheet closes.
+    static void open(QDialog& sheet);
+    /// Runs a dialog as such a sheet and waits for it to close: for the print and file dialogs that
+    /// their callers wait for. Returns the dialog's result.
+    static int exec(QDialog& sheet);
 
 signals:
     /// The sheet closed: by its content, by the user closing the dialog, or by dismiss().

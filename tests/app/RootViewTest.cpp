@@ -16,11 +16,15 @@
 #include "platform/Store.h"
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
+#include "support/DesktopPalettes.h"
+#include "support/MenuActions.h"
 #include "support/QtTestMain.h"
+#include "support/SheetLook.h"
 #include "views/menus/AppCommands.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
+#include "views/shell/OverlayContent.h"
 #include "views/shell/Page.h"
 #include "views/shell/QuickSearchOverlay.h"
 #include "views/shell/SidebarList.h"
@@ -40,6 +44,7 @@
 using namespace korvane;
 
 Q_DECLARE_METATYPE(korvane::SidebarItem)
+Q_DECLARE_METATYPE(korvane::SheetKind)
 
 namespace {
 
@@ -758,6 +763,56 @@ private slots:
         dismissByButton(sheet(SheetKind::about));
         QVERIFY(!m_app.state->showAbout());
         QVERIFY(!sheet(SheetKind::about).isPresented());
+    }
+
+    void aSheetDimsTheWindowAndStandsOutFromIt_data()
+    {
+        QTest::addColumn<SheetKind>("kind");
+        QTest::addColumn<bool>("dark");
+        for (const auto& [name, kind] :
+             {std::pair{"onboarding", SheetKind::onboarding}, std::pair{"what's new", SheetKind::whatsNew},
+              std::pair{"about", SheetKind::about}}) {
+            QTest::addRow("%s, light", name) << kind << false;
+            QTest::addRow("%s, dark", name) << kind << true;
+        }
+    }
+
+    void aSheetDimsTheWindowAndStandsOutFromIt()
+    {
+        QFETCH(SheetKind, kind);
+        QFETCH(bool, dark);
+        const test::ApplicationPaletteScope palette(dark ? test::darkDesktopPalette() : QApplication::palette());
+        // As a user brings each up: a first start, or the Help menu.
+        if (kind == SheetKind::onboarding) {
+            m_app.defaults->setBoolean(SettingsKeys::hasOnboarded.key, false);
+        } else {
+            QMenu* help = menuTitled(m_window->menuBar(), "Help");
+            QVERIFY(help != nullptr);
+            const QString item = kind == SheetKind::about ? "About Korvane" : "What's New in Korvane";
+            QAction* action = test::actionNamed(*help, item);
+            QVERIFY(action != nullptr);
+            action->trigger();
+        }
+        SheetPresenter& shown = sheet(kind);
+        QVERIFY(shown.isPresented());
+        QDialog* dialog = shown.dialog();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+        // The window beneath is dimmed and out of reach; the sheet's edge stands out from it.
+        QCOMPARE(test::scrimCoverFault(*m_window), QString());
+        const std::optional<double> contrast = test::edgeContrast(*dialog);
+        QVERIFY2(contrast.has_value(), "the sheet hides the whole window");
+        QVERIFY2(*contrast >= 3, qPrintable(QString("the edge stands out only %1:1").arg(*contrast, 0, 'f', 2)));
+        // Its dividers are the palette's separators, no bright lines on a dark sheet.
+        const std::optional<QColor> divider = test::lightestDivider(*dialog);
+        QVERIFY2(divider.has_value(), "the sheet has no divider");
+        if (dark) {
+            QVERIFY2(divider->lightnessF() < 0.5, qPrintable("a divider draws " + divider->name()));
+        }
+
+        dismissByButton(shown);
+        QVERIFY(!shown.isPresented());
+        QVERIFY(!test::hasShownScrim(*m_window));
     }
 
     void quickSearchOverlay()

@@ -1,6 +1,7 @@
 #include "app/ImageLoader.h"
 #include "app/KeyedTask.h"
 #include "components/AppArtwork.h"
+#include "components/Contrast.h"
 #include "components/ElidedLabel.h"
 #include "components/Formatters.h"
 #include "components/HoverAnimation.h"
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QToolTip>
+#include <cmath>
 
 using namespace korvane;
 using Star = RatingStars::Star;
@@ -428,6 +430,31 @@ private slots:
         QVERIFY(Theme::secondary(light).alphaF() < 1);
         QVERIFY(Theme::tertiary(light).alphaF() < Theme::secondary(light).alphaF());
         QVERIFY(Theme::quaternary(light).alphaF() < Theme::tertiary(light).alphaF());
+    }
+
+    // The ratios the accessibility guidelines give; a colour with alpha counts as painted on its ground.
+    void contrastRatiosFollowTheAccessibilityFormula_data()
+    {
+        QTest::addColumn<QColor>("first");
+        QTest::addColumn<QColor>("second");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("either order") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+        QTest::newRow("a colour on itself") << QColor(0x2b, 0x2b, 0x2e) << QColor(0x2b, 0x2b, 0x2e) << 1.0;
+        QTest::newRow("#767676 on white, the lightest grey for text")
+            << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+        QTest::newRow("#949494 on white") << QColor(0x94, 0x94, 0x94) << QColor(Qt::white) << 3.03;
+        QTest::newRow("black at 128/255 on white")
+            << Theme::composed(QColor(0, 0, 0, 128), Qt::white) << QColor(Qt::white) << 4.0;
+    }
+
+    void contrastRatiosFollowTheAccessibilityFormula()
+    {
+        QFETCH(QColor, first);
+        QFETCH(QColor, second);
+        QFETCH(double, ratio);
+        QVERIFY2(std::abs(Theme::contrast(first, second) - ratio) < 0.01,
+                 qPrintable(QString::number(Theme::contrast(first, second))));
     }
 
     // In a row that runs short of room the label shrinks below its text, cut with "…", and its

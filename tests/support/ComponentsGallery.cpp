@@ -13,6 +13,7 @@
 #include "services/ArtworkAddress.h"
 #include "services/ArtworkFetcher.h"
 #include "services/ShowcasePreview.h"
+#include "support/DesktopPalettes.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -159,14 +160,7 @@ int main(int argc, char** argv)
     const bool dark = argc > 2 && QByteArray(argv[2]) == "dark";
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (dark) {
-        QPalette palette;
-        palette.setColor(QPalette::Window, QColor(40, 40, 42));
-        palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
-        palette.setColor(QPalette::Base, QColor(30, 30, 32));
-        palette.setColor(QPalette::Text, QColor(235, 235, 235));
-        palette.setColor(QPalette::Button, QColor(55, 55, 58));
-        palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-        application.setPalette(palette);
+        application.setPalette(test::darkDesktopPalette());
     }
 
     QTemporaryDir cache;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QColor>
 #include <QPalette>
 
@@ -27,5 +28,24 @@ inline QPalette darkDesktopPalette()
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
     return palette;
 }
+
+/// The application's palette while it lives, the one it found after.
+class ApplicationPaletteScope
+{
+public:
+    explicit ApplicationPaletteScope(const QPalette& palette)
+        : m_found(QApplication::palette())
+    {
+        QApplication::setPalette(palette);
+    }
+
+    ~ApplicationPaletteScope() { QApplication::setPalette(m_found); }
+
+    ApplicationPaletteScope(const ApplicationPaletteScope&) = delete;
+    ApplicationPaletteScope& operator=(const ApplicationPaletteScope&) = delete;
+
+private:
+    QPalette m_found;
+};
 
 } // namespace korvane::test

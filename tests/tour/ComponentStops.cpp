@@ -4,6 +4,7 @@
 #include "components/FilterBar.h"
 #include "components/HistoryDetailSheet.h"
 #include "components/PurchaseDetailsPopover.h"
+#include "components/SheetPresenter.h"
 #include "tour/TourSupport.h"
 #include "views/detail/DetailReportActions.h"
 #include "views/detail/sections/AppLinksBlock.h"
@@ -136,7 +137,8 @@ std::vector<TourStop> componentStops()
                                                                                    AppReportExporter::Format::markdown);
                          dialog->setOption(QFileDialog::DontUseNativeDialog);
                          dialog->setAttribute(Qt::WA_DeleteOnClose);
-                         dialog->open();
+                         // As the app shows it, without waiting for it here.
+                         SheetPresenter::open(*dialog);
                          shownComponent = dialog;
                      },
                      closeComponent});
@@ -147,7 +149,8 @@ std::vector<TourStop> componentStops()
                          printer.setDocName(QString::fromStdString(tourApp(tour).trackName));
                          auto* dialog = new QPrintDialog(&printer, &tour.window);
                          dialog->setAttribute(Qt::WA_DeleteOnClose);
-                         dialog->open();
+                         // As the app shows it, without waiting for it here.
+                         SheetPresenter::open(*dialog);
                          shownComponent = dialog;
                      },
                      closeComponent});

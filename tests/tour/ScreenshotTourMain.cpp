@@ -29,7 +29,6 @@
 #include <QEventLoop>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPalette>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>

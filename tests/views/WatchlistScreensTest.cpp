@@ -18,11 +18,13 @@
 #include "platform/AppPaths.h"
 #include "platform/Predicate.h"
 #include "platform/Store.h"
+#include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/RefusedWrites.h"
+#include "support/SheetLook.h"
 #include "support/TempXdg.h"
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertsPage.h"
@@ -386,6 +388,50 @@ private slots:
         std::unique_ptr<QMenu> again(page.makeRowMenu(page.model().record(0).app, nullptr));
         test::actionNamed(*again, "Remove from Watchlist")->trigger();
         QTRY_COMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(0));
+    }
+
+    void theWatchlistSheetsDimThePageAndStandOutFromIt_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<bool>("dark");
+        for (const char* opening : {"Configure Alerts…", "Move to Storefront…", "Add Apps…"}) {
+            QTest::addRow("%s, light", opening) << QString::fromUtf8(opening) << false;
+            QTest::addRow("%s, dark", opening) << QString::fromUtf8(opening) << true;
+        }
+    }
+
+    void theWatchlistSheetsDimThePageAndStandOutFromIt()
+    {
+        QFETCH(QString, opening);
+        QFETCH(bool, dark);
+        const test::ApplicationPaletteScope palette(dark ? test::darkDesktopPalette() : QApplication::palette());
+        watch(storeApp(7, "Notes", 4.99));
+        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        page->resize(1000, 700);
+        // The row menu's sheets, or the add button's.
+        if (opening == QString::fromUtf8("Add Apps…")) {
+            qobject_cast<WatchlistPage*>(page.get())->addAppButton().click();
+        } else {
+            chooseFromFirstRowMenu(*page, opening);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        QPointer<QDialog> sheet;
+        QTRY_VERIFY((sheet = page->findChild<QDialog*>()) != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
+
+        QCOMPARE(test::scrimCoverFault(*page), QString());
+        const std::optional<double> contrast = test::edgeContrast(*sheet);
+        QVERIFY2(contrast.has_value(), "the sheet hides the whole page");
+        QVERIFY2(*contrast >= 3, qPrintable(QString("the edge stands out only %1:1").arg(*contrast, 0, 'f', 2)));
+        const std::optional<QColor> divider = test::lightestDivider(*sheet);
+        if (dark && divider) {
+            QVERIFY2(divider->lightnessF() < 0.5, qPrintable("a divider draws " + divider->name()));
+        }
+
+        sheet->reject();
+        QVERIFY(!test::hasShownScrim(*page));
     }
 
     // A check that lands while the alert sheet is open keeps its prices and version, and the switches

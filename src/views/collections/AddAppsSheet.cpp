@@ -8,6 +8,7 @@
 #include "app/WatchlistActions.h"
 #include "components/ContentUnavailableView.h"
 #include "components/CountryPicker.h"
+#include "components/Divider.h"
 #include "components/PlatformPicker.h"
 #include "components/ReviewsSkeleton.h"
 #include "components/Theme.h"
@@ -48,15 +49,6 @@ Keys keysOf(ModelContext& context)
         keys.emplace_back(record.trackId, record.country);
     }
     return keys;
-}
-
-QFrame* addAppsDivider()
-{
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    return line;
 }
 
 AddAppsSearch::Dependencies applicationSearch(const PageContext& context)
@@ -113,9 +105,9 @@ AddAppsSheet::AddAppsSheet(const PageContext& context, AddDestination destinatio
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildHeader(*layout);
-    layout->addWidget(addAppsDivider());
+    layout->addWidget(makeDivider(this));
     buildResults(*layout);
-    layout->addWidget(addAppsDivider());
+    layout->addWidget(makeDivider(this));
     buildFooter(*layout);
 
     followDestination();

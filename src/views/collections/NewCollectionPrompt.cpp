@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/CollectionsLibrary.h"
+#include "components/SheetPresenter.h"
 #include "models/UnicodeText.h"
 #include "views/collections/CollectionNameDialog.h"
 
@@ -37,7 +38,7 @@ void NewCollectionPrompt::follow()
         connect(m_dialog, &CollectionNameDialog::createRequested, this, &NewCollectionPrompt::create);
         // However the prompt closes, nothing waits any more.
         connect(m_dialog, &QDialog::finished, this, [this] { m_appState.setCollectionPromptApp(std::nullopt); });
-        m_dialog->open();
+        SheetPresenter::open(*m_dialog);
     }
     m_dialog->setMessage(tr("\u201C%1\u201D will be added to it.").arg(QString::fromStdString(waiting->trackName)));
 }

@@ -8,6 +8,7 @@
 #include "components/IconTable.h"
 #include "components/PaginatedPDF.h"
 #include "components/RecordListLayout.h"
+#include "components/SheetPresenter.h"
 #include "views/compare/ComparePrintView.h"
 #include "views/compare/CompareTable.h"
 
@@ -273,10 +274,9 @@ QFileDialog* ComparePage::exportPDF()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->selectFile(CompareExporter::pdfFileName(m_context.appState.compareSelection()));
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { writePDF(path); });
-    dialog->open();
+    SheetPresenter::open(*dialog);
     return dialog;
 }
 
@@ -299,8 +299,7 @@ void ComparePage::showExportError(const QString& path)
     alert->setObjectName(QStringLiteral("exportPdfAlert"));
     alert->setTextFormat(Qt::PlainText);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->open();
+    SheetPresenter::open(*alert);
 }
 
 void ComparePage::removeEntry(const CompareEntry& entry)

@@ -1,5 +1,6 @@
 #include "views/detail/DetailReportActions.h"
 
+#include "components/SheetPresenter.h"
 #include "views/detail/AppDetailState.h"
 #include "views/reports/AppReportPdf.h"
 #include "views/reports/PrintReportAction.h"
@@ -160,7 +161,7 @@ QFileDialog* DetailReportActions::makeSaveDialog(QWidget* parent, const QString&
 QString DetailReportActions::runSaveDialog(QWidget* parent, const QString& proposedName, Format format)
 {
     const std::unique_ptr<QFileDialog> dialog(makeSaveDialog(parent, proposedName, format));
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+    if (SheetPresenter::exec(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return {};
     }
     return dialog->selectedFiles().constFirst();

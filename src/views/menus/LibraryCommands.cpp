@@ -3,6 +3,7 @@
 #include "app/Handoff.h"
 #include "app/StoreWorker.h"
 #include "components/FileExporter.h"
+#include "components/SheetPresenter.h"
 #include "services/LibraryTransfer.h"
 
 #include <QFileDialog>
@@ -108,11 +109,10 @@ void LibraryCommands::chooseImport()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setNameFilter(FileExporter::nameFilter(ContentType::json));
     connect(dialog, &QFileDialog::fileSelected, this, &LibraryCommands::importFile);
     m_fileDialog = dialog;
-    dialog->open();
+    SheetPresenter::open(*dialog);
 }
 
 void LibraryCommands::importFile(const QString& path)
@@ -141,9 +141,13 @@ void LibraryCommands::showAlert(const QString& title, const QString& message, co
     alert->setObjectName(name);
     alert->setTextFormat(Qt::PlainText);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(m_window ? Qt::WindowModal : Qt::ApplicationModal);
     m_alert = alert;
-    alert->open();
+    if (m_window) {
+        SheetPresenter::open(*alert);
+    } else {
+        alert->setWindowModality(Qt::ApplicationModal);
+        alert->open();
+    }
 }
 
 } // namespace korvane

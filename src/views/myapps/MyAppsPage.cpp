@@ -273,7 +273,7 @@ void MyAppsPage::showScanOutcome()
     m_alert->setTextFormat(Qt::PlainText);
     m_alert->setInformativeText(message.value_or(QString()));
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
-    m_alert->open();
+    SheetPresenter::open(*m_alert);
 }
 
 const std::vector<OwnedApp>& MyAppsPage::ownedApps() const

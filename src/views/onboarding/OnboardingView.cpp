@@ -5,6 +5,7 @@
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
+#include "components/Divider.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
@@ -92,9 +93,7 @@ OnboardingView::OnboardingView(const PageContext& context, std::function<void()>
     m_back->setAutoDefault(false);
     m_primary->setDefault(true);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    QFrame* divider = makeDivider(this);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
     footer->addWidget(m_dots, 0, Qt::AlignVCenter);

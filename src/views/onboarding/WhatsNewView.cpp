@@ -4,6 +4,7 @@
 #include "app/AppIcon.h"
 #include "app/AppSignals.h"
 #include "app/AppState.h"
+#include "components/Divider.h"
 #include "components/IconTable.h"
 #include "models/WhatsNew.h"
 #include "platform/SettingsKeys.h"
@@ -94,9 +95,7 @@ WhatsNewView::WhatsNewView(const PageContext& context, std::function<void()> dis
     content->addLayout(list);
     content->addStretch();
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    QFrame* divider = makeDivider(this);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 16, 16, 16);
     auto* commandLine = new QPushButton(tr("Set Up Command Line…"), this);

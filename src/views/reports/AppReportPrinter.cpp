@@ -1,5 +1,7 @@
 #include "views/reports/AppReportPrinter.h"
 
+#include "components/SheetPresenter.h"
+
 #include <QApplication>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -11,7 +13,7 @@ bool AppReportPrinter::runPrintDialog(QPrinter& printer, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QPrintDialog::tr("Print"));
-    return dialog.exec() == QDialog::Accepted;
+    return SheetPresenter::exec(dialog) == QDialog::Accepted;
 }
 
 void AppReportPrinter::printPDF(const AppReportExporter::Input& input, ImageLoader& images, QWidget* parent,

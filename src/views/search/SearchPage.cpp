@@ -11,6 +11,7 @@
 #include "components/PlatformPicker.h"
 #include "components/RecordListLayout.h"
 #include "components/ResultsSkeleton.h"
+#include "components/SheetPresenter.h"
 #include "components/Theme.h"
 #include "models/SavedSearch.h"
 #include "models/TextMetrics.h"
@@ -363,7 +364,7 @@ void SearchPage::beginSave()
             SaveSearchPrompt::save(m_context.storeWorker, std::move(*record));
         }
     });
-    prompt->open();
+    SheetPresenter::open(*prompt);
     emit savePromptShown(prompt);
 }
 

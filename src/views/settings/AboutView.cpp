@@ -2,6 +2,7 @@
 
 #include "app/AppIcon.h"
 #include "app/LiveQuery.h"
+#include "components/Divider.h"
 #include "models/BuildInfo.h"
 #include "models/CachedApp.h"
 #include "models/OwnedApp.h"
@@ -11,7 +12,6 @@
 #include "views/settings/FormText.h"
 
 #include <QFontDatabase>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -29,14 +29,6 @@ LiveQuery<std::int64_t>* countOf(StoreWorker& worker, QObject* parent)
 {
     return new LiveQuery<std::int64_t>(
         worker, modelNames<Model>(), [](ModelContext& store) { return store.fetchCount<Model>(); }, parent);
-}
-
-QFrame* aboutDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
 }
 
 } // namespace
@@ -74,7 +66,7 @@ AboutView::AboutView(const PageContext& context, QWidget* parent)
     header->addWidget(tagline);
     layout->addLayout(header);
     layout->addSpacing(18);
-    layout->addWidget(aboutDivider(this));
+    layout->addWidget(makeDivider(this));
     layout->addSpacing(18);
 
     auto* library = new QVBoxLayout;
@@ -105,7 +97,7 @@ AboutView::AboutView(const PageContext& context, QWidget* parent)
     }
     layout->addLayout(library);
     layout->addSpacing(18);
-    layout->addWidget(aboutDivider(this));
+    layout->addWidget(makeDivider(this));
     layout->addSpacing(18);
     auto* note = FormText::label(tr("Price history is built from prices Korvane records itself — Apple publishes only "
                                     "an app's current price. Ratings, reviews and version history are read from the "

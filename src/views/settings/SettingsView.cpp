@@ -5,6 +5,7 @@
 #include "app/DemoDataService.h"
 #include "app/TrayOnlyMode.h"
 #include "components/IconTable.h"
+#include "components/SheetPresenter.h"
 #include "platform/SettingsKeys.h"
 #include "views/settings/CommandLineSettingsView.h"
 #include "views/settings/DetailLayoutSettingsView.h"
@@ -122,7 +123,6 @@ void SettingsView::confirmRemoveAllLibraryData()
     QPushButton* cancel = m_confirmation->addButton(QMessageBox::Cancel);
     cancel->setText(tr("Cancel"));
     m_confirmation->setDefaultButton(cancel);
-    m_confirmation->setWindowModality(Qt::WindowModal);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_confirmation, &QMessageBox::finished, this, [this, remove] {
         const bool confirmed = m_confirmation->clickedButton() == remove;
@@ -131,7 +131,7 @@ void SettingsView::confirmRemoveAllLibraryData()
             removeAllLibraryData();
         }
     });
-    m_confirmation->open();
+    SheetPresenter::open(*m_confirmation);
 }
 
 void SettingsView::removeAllLibraryData()

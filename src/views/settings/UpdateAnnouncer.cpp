@@ -2,6 +2,7 @@
 
 #include "app/UpdaterService.h"
 #include "app/WindowLocator.h"
+#include "components/SheetPresenter.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -41,7 +42,7 @@ void UpdateAnnouncer::announce(bool userInitiated)
     m_box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_box->setAttribute(Qt::WA_DeleteOnClose);
     if (window != nullptr) {
-        m_box->open();
+        SheetPresenter::open(*m_box);
     } else {
         m_box->show();
     }

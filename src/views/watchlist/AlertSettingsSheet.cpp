@@ -1,12 +1,12 @@
 #include "views/watchlist/AlertSettingsSheet.h"
 
+#include "components/Divider.h"
 #include "components/Theme.h"
 #include "views/watchlist/WatchedAppHeader.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,18 +16,6 @@
 #include <cmath>
 
 namespace korvane {
-
-namespace {
-
-QFrame* sheetDivider()
-{
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-} // namespace
 
 AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, ImageLoader& images, QWidget* parent)
     : QDialog(parent)
@@ -82,9 +70,9 @@ AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, ImageLoader&
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(header);
-    layout->addWidget(sheetDivider());
+    layout->addWidget(makeDivider(this));
     layout->addLayout(form);
-    layout->addWidget(sheetDivider());
+    layout->addWidget(makeDivider(this));
     layout->addWidget(buttons);
 }
 

@@ -186,12 +186,12 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
             app, [this, entry = app.id](AlertSettingsSheet::Change change) { amend(entry, std::move(change)); },
             m_context.images, this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
-        sheet->open();
+        SheetPresenter::open(*sheet);
     });
     menu->addAction(tr("Move to Storefront…"), this, [this, app] {
         auto* sheet = new MoveStorefrontSheet(app, m_context, this);
         sheet->setDeleteWhenClosed();
-        sheet->open();
+        SheetPresenter::open(*sheet);
     });
     menu->addSeparator();
     const AppRef ref{app.trackId, app.country, app.platform(), app.name};

@@ -5,6 +5,7 @@
 #include "components/IconTable.h"
 #include "components/LinkButton.h"
 #include "components/PriceHistoryChart.h"
+#include "components/SheetPresenter.h"
 #include "components/TintedSymbol.h"
 #include "models/UserLocale.h"
 #include "views/detail/AppDetailState.h"
@@ -111,7 +112,7 @@ void PriceHistorySection::showDetails()
                                      sheetSubtitle(m_shown->points.size(), m_shown->country),
                                      tableRows(m_shown->points, m_shown->currency), tr("Price"), this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    m_sheet->open();
+    SheetPresenter::open(*m_sheet);
 }
 
 void PriceHistorySection::refresh()

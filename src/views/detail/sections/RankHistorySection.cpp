@@ -4,6 +4,7 @@
 #include "components/LinkButton.h"
 #include "components/RankHistoryChart.h"
 #include "components/RelativeDayText.h"
+#include "components/SheetPresenter.h"
 #include "components/TintedSymbol.h"
 #include "views/detail/DetailText.h"
 
@@ -129,7 +130,7 @@ void RankHistorySection::showDetails()
     m_sheet = new HistoryDetailSheet(tr("%1 — Chart Rank History").arg(QString::fromStdString(m_shown->name)),
                                      sheetSubtitle(ranks, m_shown->country), tableRows(ranks.points), tr("Rank"), this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);
-    m_sheet->open();
+    SheetPresenter::open(*m_sheet);
 }
 
 void RankHistorySection::refresh()

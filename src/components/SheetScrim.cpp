@@ -1,0 +1,176 @@
+#include "components/SheetScrim.h"
+
+#include "components/Contrast.h"
+#include "components/Theme.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace korvane {
+
+namespace {
+
+constexpr int kSheetEdgeWidth = 1;
+constexpr int kShadowDrop = 3;
+constexpr double kEdgeContrast = 3;
+// Sidebars and cards beneath a sheet may be this much darker than the window.
+constexpr int kPanelDarkening = 115;
+
+// The edge is drawn under the sheet's children: its layout leaves room for it.
+void keepEdgeClear(QDialog& sheet)
+{
+    QLayout* layout = sheet.layout();
+    if (layout == nullptr) {
+        return;
+    }
+    QMargins margins = layout->contentsMargins();
+    margins.setLeft(std::max(margins.left(), kSheetEdgeWidth));
+    margins.setTop(std::max(margins.top(), kSheetEdgeWidth));
+    margins.setRight(std::max(margins.right(), kSheetEdgeWidth));
+    margins.setBottom(std::max(margins.bottom(), kSheetEdgeWidth));
+    layout->setContentsMargins(margins);
+}
+
+} // namespace
+
+SheetScrim::SheetScrim(QDialog& sheet)
+    : QWidget(sheet.parentWidget()->window())
+    , m_sheet(&sheet)
+{
+    setObjectName(QStringLiteral("sheetScrim"));
+    setFocusPolicy(Qt::NoFocus);
+    keepEdgeClear(sheet);
+    parentWidget()->installEventFilter(this);
+    sheet.installEventFilter(this);
+    connect(&sheet, &QObject::destroyed, this, &QObject::deleteLater);
+    connect(&sheet, &QDialog::finished, this, &SheetScrim::remove);
+    setGeometry(parentWidget()->rect());
+    show();
+    raise();
+}
+
+// Black, not the palette's shadow role, which some light palettes make a mid grey that hardly dims.
+QColor SheetScrim::scrimColour(const QPalette& palette)
+{
+    return Theme::withOpacity(Qt::black, Theme::isDark(palette) ? 0.5 : 0.22);
+}
+
+QColor SheetScrim::shadowColour(const QPalette& palette)
+{
+    return Theme::withOpacity(Qt::black, Theme::isDark(palette) ? 0.6 : 0.16);
+}
+
+QColor SheetScrim::edgeColour(const QPalette& palette)
+{
+    // The faintest strength of the text colour that stands out enough from the dimmed window and from
+    // its darker panels, in the shadow beside the edge and beyond it.
+    const QColor window = Theme::windowBackground(palette);
+    std::vector<QColor> around;
+    for (const QColor& surface : {window, window.darker(kPanelDarkening)}) {
+        const QColor dimmed = Theme::composed(scrimColour(palette), surface);
+        around.push_back(dimmed);
+        around.push_back(Theme::composed(shadowColour(palette), dimmed));
+    }
+    const QColor text = Theme::primary(palette);
+    QColor edge;
+    for (int percent = 40; percent <= 100; percent += 5) {
+        edge = Theme::composed(Theme::withOpacity(text, percent / 100.0), window);
+        if (std::all_of(around.begin(), around.end(),
+                        [&edge](const QColor& colour) { return Theme::contrast(edge, colour) >= kEdgeContrast; })) {
+            break;
+        }
+    }
+    return edge;
+}
+
+bool SheetScrim::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+        }
+    } else if (watched == m_sheet) {
+        switch (event->type()) {
+        case QEvent::Paint: {
+            // Before the sheet's own painting and its children's, on its background.
+            QPainter painter(m_sheet);
+            painter.setPen(QPen(edgeColour(m_sheet->palette()), kSheetEdgeWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(m_sheet->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+            break;
+        }
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            update();
+            break;
+        case QEvent::Hide:
+            // Closed, rather than hidden with a minimised window.
+            if (m_sheet->isHidden()) {
+                remove();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SheetScrim::remove()
+{
+    hide();
+    deleteLater();
+}
+
+QRect SheetScrim::sheetRect() const
+{
+    // A Wayland compositor places the sheet and shadows it itself, and keeps where from the application.
+    if (!m_sheet || !m_sheet->isVisible() || QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return {};
+    }
+    const QRect frame = m_sheet->frameGeometry();
+    return {mapFromGlobal(frame.topLeft()), frame.size()};
+}
+
+void SheetScrim::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), scrimColour(palette()));
+    const QRect sheet = sheetRect();
+    if (!sheet.isEmpty()) {
+        paintShadow(painter, sheet);
+    }
+}
+
+void SheetScrim::paintShadow(QPainter& painter, const QRect& sheet) const
+{
+    // Layers that widen and fade away from the sheet, so that their sum darkens most at its edge.
+    const QColor shadow = shadowColour(palette());
+    const double layerAlpha = 1 - std::pow(1 - shadow.alphaF(), 1.0 / kShadowReach);
+    QColor layer = shadow;
+    layer.setAlphaF(static_cast<float>(layerAlpha));
+    QPainterPath outside;
+    outside.addRect(rect());
+    QPainterPath covered;
+    covered.addRect(sheet);
+    painter.save();
+    painter.setClipPath(outside.subtracted(covered));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(layer);
+    const QRect dropped = sheet.translated(0, kShadowDrop);
+    for (int reach = kShadowReach; reach > 0; --reach) {
+        painter.drawRoundedRect(QRectF(dropped).adjusted(-reach, -reach, reach, reach), reach, reach);
+    }
+    painter.restore();
+}
+
+} // namespace korvane

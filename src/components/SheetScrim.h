@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QDialog;
+
+namespace korvane {
+
+/// The wash over a window while one of its sheets is open: it dims the window's content, takes the
+/// clicks meant for it and draws the sheet's shadow; it draws the sheet's edge too. It goes when the
+/// sheet closes. Main thread.
+class SheetScrim : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// Over the window of the sheet's parent, which the sheet must have.
+    explicit SheetScrim(QDialog& sheet);
+
+    /// How far the shadow reaches beyond the sheet's edge, in pixels.
+    static constexpr int kShadowReach = 14;
+
+    // For the palette's light or dark scheme: the wash over the window, the shadow's darkest strength,
+    // and the sheet's edge, from the text colour and opaque, which stands out at least 3:1 from the
+    // dimmed window.
+    static QColor scrimColour(const QPalette& palette);
+    static QColor shadowColour(const QPalette& palette);
+    static QColor edgeColour(const QPalette& palette);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void remove();
+    /// The sheet's frame in this widget's coordinates, when the platform tells where windows are.
+    QRect sheetRect() const;
+    void paintShadow(QPainter& painter, const QRect& sheet) const;
+
+    QPointer<QDialog> m_sheet;
+};
+
+} // namespace korvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace korvane::test {
+
+// How a sheet looks over its window, read from what the window and the sheet draw.
+
+/// Empty when a scrim covers the whole window and takes the clicks meant for its content; else
+/// what is wrong.
+QString scrimCoverFault(const QWidget& window);
+
+/// Whether a scrim is still shown over the window.
+bool hasShownScrim(const QWidget& window);
+
+/// The lowest contrast ratio between the sheet's edge, as the sheet draws it, and the window's
+/// background as the scrim over it draws it around the sheet, just outside the edge and a little
+/// further out, on the sides where the window shows; nothing when the sheet hides the whole window.
+std::optional<double> edgeContrast(const QDialog& sheet);
+
+/// The lightest colour that the sheet's horizontal divider lines draw, if it has any.
+std::optional<QColor> lightestDivider(const QDialog& sheet);
+
+} // namespace korvane::test
