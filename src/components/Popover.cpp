@@ -1,5 +1,8 @@
 #include "components/Popover.h"
 
+#include "components/Contrast.h"
+
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -40,11 +43,24 @@ Popover::Popover(QWidget* anchor)
     : QFrame(anchor, Qt::Popup)
     , m_anchor(anchor)
 {
-    setFrameShape(QFrame::StyledPanel);
+    setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void Popover::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    paintEdge(*this);
+}
+
+void Popover::paintEdge(QWidget& popup)
+{
+    QPainter painter(&popup);
+    painter.setPen(Theme::controlEdge(popup.palette()));
+    painter.drawRect(popup.rect().adjusted(0, 0, -1, -1));
 }
 
 void Popover::setContent(QWidget* content)

@@ -31,12 +31,17 @@ public:
     /// Moves a floating frame to its placement at its present size.
     static void place(QWidget& popup, const QWidget& anchor, const QRect& area);
 
+    /// Draws a floating frame's edge in the palette's control edge colour, so that it stands out from
+    /// a page of the same colour in light and dark alike. For a frame's paint event, after its own.
+    static void paintEdge(QWidget& popup);
+
 signals:
     /// After every close, whatever closed it.
     void closed();
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QPointer<QWidget> m_anchor;

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Handoff.h"
+#include "components/Divider.h"
 #include "components/ElidedLabel.h"
 #include "components/InAppPurchaseList.h"
 #include "components/MonetizationBadge.h"
@@ -33,14 +34,6 @@ QLabel* captionLabel(const QString& text, const QColor& colour, QWidget* parent)
     return label;
 }
 
-QFrame* popoverDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
 } // namespace
 
 PurchaseDetailsPopover::PurchaseDetailsPopover(ITunesApp app, MonetizationModel model,
@@ -53,7 +46,7 @@ PurchaseDetailsPopover::PurchaseDetailsPopover(ITunesApp app, MonetizationModel 
     , m_context(std::move(context))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setFrameShape(QFrame::StyledPanel);
+    setFrameShape(QFrame::NoFrame);
     setFixedWidth(kWidth);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(14, 14, 14, 14);
@@ -102,6 +95,12 @@ bool PurchaseDetailsPopover::event(QEvent* event)
         fitHeight();
     }
     return handled;
+}
+
+void PurchaseDetailsPopover::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    Popover::paintEdge(*this);
 }
 
 void PurchaseDetailsPopover::showEvent(QShowEvent* event)
@@ -208,10 +207,10 @@ void PurchaseDetailsPopover::rebuild()
     m_column->addWidget(sentence);
 
     if (!m_purchases.empty()) {
-        m_column->addWidget(popoverDivider(this));
+        m_column->addWidget(makeDivider(this));
         m_column->addWidget(new InAppPurchaseList(m_purchases, {}, this));
     } else if (m_isLoading) {
-        m_column->addWidget(popoverDivider(this));
+        m_column->addWidget(makeDivider(this));
         auto* row = new QHBoxLayout();
         row->setContentsMargins(0, 6, 0, 6);
         row->setSpacing(8);
@@ -226,7 +225,7 @@ void PurchaseDetailsPopover::rebuild()
         row->addWidget(loading, 1);
         m_column->addLayout(row);
     } else if (m_didLoad) {
-        m_column->addWidget(popoverDivider(this));
+        m_column->addWidget(makeDivider(this));
         auto* message = captionLabel(nothingListedText(), ViewTints::tertiaryText(colours), this);
         message->setObjectName(QStringLiteral("nothingListed"));
         m_column->addWidget(message);

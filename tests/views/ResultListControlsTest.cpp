@@ -3,6 +3,7 @@
 #include "app/Services.h"
 #include "app/SharedClients.h"
 #include "components/AppResultsView.h"
+#include "components/Contrast.h"
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
 #include "components/PurchaseDetailsPopover.h"
@@ -460,6 +461,11 @@ private slots:
         const int above = control.top() - shown.bottom();
         QVERIFY2((below > 0 && below <= 8) || (above > 0 && above <= 8), "the popover does not hang from its control");
         QCOMPARE(shown.left() == control.left(), !purchaseDot);
+        // Its edge stands out from a page of the popover's own colour.
+        const QImage drawn = popover->grab().toImage();
+        const QColor edge = drawn.pixelColor(0, drawn.height() / 2);
+        QVERIFY2(Theme::contrast(edge, popover->palette().color(QPalette::Window)) >= Theme::kControlContrast,
+                 qPrintable(QStringLiteral("the popover's edge %1 hardly stands out").arg(edge.name())));
         popover->close();
     }
 
