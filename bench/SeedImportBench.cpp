@@ -111,10 +111,15 @@ int seedImport(int argc, char** argv)
         std::cout << "decode and import: peak memory " << std::max(decodePeak, peakMemoryMb()) << " MB\n";
     }
 
+    // The second import reads the storefront's cached apps, which the first one wrote: what it keeps
+    // on the heap afterwards stays until the process ends or the next import.
+    const double heapBefore = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
     start = BenchClock::now();
     const auto second = database.importPriceSeed(seed);
-    std::cout << "second import: " << (second ? second->pointsInserted : 0) << " points in " << secondsSince(start)
-              << " s\n";
+    const double secondSeconds = secondsSince(start);
+    const double heapKept = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0) - heapBefore;
+    std::cout << "second import: " << (second ? second->pointsInserted : 0) << " points in " << secondSeconds
+              << " s, heap kept afterwards " << heapKept << " MB\n";
 
     const double rawSeconds = rawInsertSeconds(seed, folder.path());
     const double importRate = first.pointsInserted / importSeconds;
