@@ -138,9 +138,6 @@ public:
     /// Forgets every pending change.
     void rollback();
 
-    /// Whether a write unit is open on this context.
-    bool inWriteUnit() const { return m_unitDepth > 0; }
-
     /// Reads `id`, lets `change` edit it and marks it changed; false when its row is gone.
     template <PersistedModel M, class Change>
     bool amend(RecordId id, Change&& change)

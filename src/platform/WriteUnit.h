@@ -2,6 +2,7 @@
 
 #include "platform/ModelContext.h"
 
+#include <exception>
 #include <utility>
 
 namespace korvane {
@@ -53,6 +54,19 @@ public:
         } catch (...) {
             context.rollback();
             throw;
+        }
+    }
+
+    /// `apply` for a caller that only needs to know whether the change was saved: false, with the
+    /// change forgotten, when it was not.
+    template <class Change>
+    static bool applyOrForget(ModelContext& context, Change&& change)
+    {
+        try {
+            apply(context, std::forward<Change>(change));
+            return true;
+        } catch (const std::exception&) {
+            return false;
         }
     }
 

@@ -10,19 +10,6 @@ namespace korvane::CollectionActions {
 
 namespace {
 
-// Reads, changes and saves in one write unit; a change that fails is forgotten, since contexts are
-// shared by later jobs. False when it failed.
-template <class Change>
-bool writeOrForget(ModelContext& context, Change change)
-{
-    try {
-        WriteUnit::apply(context, change);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 std::vector<CollectionEntry> entriesOf(ModelContext& context, RecordId collection)
 {
     FetchDescriptor descriptor;
@@ -67,7 +54,7 @@ bool add(ModelContext& context, const ITunesApp& app, Platform platform, const s
          RecordId collection)
 {
     bool added = false;
-    const bool saved = writeOrForget(context, [&](ModelContext& writer) {
+    const bool saved = WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
         if (!writer.record<AppCollection>(collection) ||
             contains(entriesOf(writer, collection), app.trackId, country)) {
             return;
@@ -82,7 +69,7 @@ bool add(ModelContext& context, const ITunesApp& app, Platform platform, const s
 
 void remove(ModelContext& context, std::int64_t trackId, const std::string& country, RecordId collection)
 {
-    writeOrForget(context, [&](ModelContext& writer) {
+    WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
         for (const CollectionEntry& entry : entriesOf(writer, collection)) {
             if (entry.trackId == trackId && entry.country == country) {
                 writer.remove(entry);
@@ -115,7 +102,7 @@ std::optional<AppCollection> create(ModelContext& context, const std::string& na
 
 void deleteCollection(ModelContext& context, RecordId collection)
 {
-    writeOrForget(context, [&](ModelContext& writer) {
+    WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
         if (const auto stored = writer.record<AppCollection>(collection)) {
             writer.remove(*stored);
         }
@@ -124,7 +111,7 @@ void deleteCollection(ModelContext& context, RecordId collection)
 
 void deleteEntry(ModelContext& context, RecordId entry)
 {
-    writeOrForget(context, [&](ModelContext& writer) {
+    WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
         if (const auto stored = writer.record<CollectionEntry>(entry)) {
             writer.remove(*stored);
         }
@@ -133,7 +120,7 @@ void deleteEntry(ModelContext& context, RecordId entry)
 
 void setNote(ModelContext& context, RecordId entry, const std::string& note)
 {
-    writeOrForget(context, [&](ModelContext& writer) {
+    WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
         writer.amend<CollectionEntry>(entry, [&note](CollectionEntry& stored) { stored.note = note; });
     });
 }

@@ -122,8 +122,9 @@ public:
     std::optional<Date> importRecord(const std::string& key);
     void saveImportRecord(const std::string& key, Date stamp);
     void removeImportRecords(const std::string& key);
-    /// Merges the document's new day prices into the stored ones; nothing when they could not be
-    /// saved (none of them is then stored).
+    /// Merges the document's new day prices into the stored ones, one storefront at a time; nothing
+    /// when a storefront's stored prices could not be read or its new ones could not be saved (the
+    /// storefronts saved before it keep theirs, which the next import finds stored).
     std::optional<SeedImportResult> importPriceSeed(const PriceSeed& seed);
 
     // Watchlist.

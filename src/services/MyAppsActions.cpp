@@ -37,38 +37,32 @@ std::optional<OwnedApp> existingOwnedApp(ModelContext& context, std::int64_t tra
 int removeEvery(ModelContext& context, std::int64_t trackId, const std::string& country)
 {
     int removed = 0;
-    try {
-        WriteUnit::apply(context, [&](ModelContext& writer) {
-            const std::vector<OwnedApp> found = recordsOf(writer, trackId, country);
-            for (const OwnedApp& record : found) {
-                writer.remove(record);
-            }
-            removed = static_cast<int>(found.size());
-        });
-    } catch (const std::exception&) {
-        // A context shared by every read forgets a change it cannot save rather than carry it on.
-    }
+    // A context shared by every read forgets a change it cannot save rather than carry it on.
+    WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
+        const std::vector<OwnedApp> found = recordsOf(writer, trackId, country);
+        for (const OwnedApp& record : found) {
+            writer.remove(record);
+        }
+        removed = static_cast<int>(found.size());
+    });
     return removed;
 }
 
 bool toggleOwned(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country)
 {
     bool adds = false;
-    try {
-        WriteUnit::apply(context, [&](ModelContext& writer) {
-            const std::vector<OwnedApp> found = recordsOf(writer, app.trackId, country);
-            for (const OwnedApp& record : found) {
-                writer.remove(record);
-            }
-            adds = found.empty();
-            if (adds) {
-                OwnedApp added(app, platform, country, true, std::nullopt);
-                writer.insert(added);
-            }
-        });
-    } catch (const std::exception&) {
-        // As above: the change is forgotten; the answer is still what the call meant to do.
-    }
+    // As above; the answer is still what the call meant to do.
+    WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
+        const std::vector<OwnedApp> found = recordsOf(writer, app.trackId, country);
+        for (const OwnedApp& record : found) {
+            writer.remove(record);
+        }
+        adds = found.empty();
+        if (adds) {
+            OwnedApp added(app, platform, country, true, std::nullopt);
+            writer.insert(added);
+        }
+    });
     return adds;
 }
 

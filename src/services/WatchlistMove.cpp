@@ -11,22 +11,17 @@ Outcome apply(ModelContext& context, RecordId entry, const ITunesApp& found, con
               const std::function<Date()>& now)
 {
     Outcome outcome = Outcome::failed;
-    try {
-        WriteUnit::apply(context, [&](ModelContext& writer) {
-            const Predicate there =
-                Predicate::equal("trackId", found.trackId) && Predicate::equal("country", storefront);
-            if (writer.fetchCount<WatchedApp>(there) > 0) {
-                outcome = Outcome::duplicate;
-                return;
-            }
-            const bool present =
-                writer.amend<WatchedApp>(entry, [&](WatchedApp& row) { row.moveTo(found, storefront, now()); });
-            outcome = present ? Outcome::moved : Outcome::gone;
-        });
-    } catch (const std::exception&) {
-        return Outcome::failed;
-    }
-    return outcome;
+    const bool saved = WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
+        const Predicate there = Predicate::equal("trackId", found.trackId) && Predicate::equal("country", storefront);
+        if (writer.fetchCount<WatchedApp>(there) > 0) {
+            outcome = Outcome::duplicate;
+            return;
+        }
+        const bool present =
+            writer.amend<WatchedApp>(entry, [&](WatchedApp& row) { row.moveTo(found, storefront, now()); });
+        outcome = present ? Outcome::moved : Outcome::gone;
+    });
+    return saved ? outcome : Outcome::failed;
 }
 
 } // namespace korvane::WatchlistMove

@@ -6,6 +6,7 @@
 #include "app/WatchlistActions.h"
 #include "components/CountryPicker.h"
 #include "components/RecordListLayout.h"
+#include "components/SheetPresenter.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "platform/ModelContext.h"
@@ -260,7 +261,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
         gone->setAttribute(Qt::WA_DeleteOnClose);
         endMove();
         reject();
-        gone->open();
+        SheetPresenter::open(*gone);
         co_return;
     }
     if (written != WatchlistMove::Outcome::moved) {
