@@ -143,7 +143,9 @@ RecordId ModelContext::allocateId(std::size_t entity)
             m_connection->prepare(std::string("SELECT max(coalesce((SELECT Z_MAX FROM ") + detail::kKeysTable +
                                   " WHERE Z_TABLE = ?), 0), " + "coalesce((SELECT max(Z_PK) FROM " + table + "), 0))");
         current.bind(1, std::string_view(table));
-        std::int64_t highest = current.step() ? current.columnInteger(0) : 0;
+        // Never below what this context handed out already, even when the reservation of an abandoned
+        // unit went with it: a record still holding such an identity must not meet another's row.
+        std::int64_t highest = std::max(current.step() ? current.columnInteger(0) : 0, block.next - 1);
         current.reset();
         SqliteStatement reserve = m_connection->prepare(std::string("INSERT OR REPLACE INTO ") + detail::kKeysTable +
                                                         " (Z_TABLE, Z_MAX) VALUES (?, ?)");
@@ -308,17 +310,33 @@ void ModelContext::beginWriteUnit()
 
 void ModelContext::endWriteUnit(bool commit)
 {
-    if (m_unitDepth == 0 || --m_unitDepth > 0) {
+    if (m_unitDepth == 0) {
+        return;
+    }
+    if (!commit) {
+        // What the unit changed is never saved later, by this unit or the next save.
+        rollback();
+        m_unitFailed = true;
+    }
+    if (--m_unitDepth > 0) {
         return;
     }
     forgetFetched();
     std::vector<std::string> changed = std::exchange(m_unitChanged, {});
+    if (std::exchange(m_unitFailed, false)) {
+        abandonUnit();
+        if (commit) {
+            throw StoreError("Could not save the changes: a part of them failed");
+        }
+        return;
+    }
     if (commit) {
         try {
             m_connection->execute("COMMIT");
             notify(std::move(changed));
             return;
         } catch (const StoreError& failure) {
+            rollback();
             abandonUnit();
             throw StoreError(std::string("Could not save the changes: ") + failure.what());
         }
@@ -333,9 +351,9 @@ void ModelContext::abandonUnit()
     } catch (const StoreError&) {
         // A failed statement may already have ended the transaction.
     }
-    // Keys reserved inside the unit went with it: the next insert reserves afresh.
+    // Keys reserved inside the unit went with it: the next insert reserves afresh, above them.
     for (KeyBlock& block : m_keys) {
-        block.next = block.end;
+        block.end = block.next;
     }
 }
 

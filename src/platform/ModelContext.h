@@ -159,7 +159,8 @@ private:
 
     /// Opens a write unit, or joins the one that is open.
     void beginWriteUnit();
-    /// Leaves a unit; the outermost commits (or rolls back) and forgets the rows read in it.
+    /// Leaves a unit; the outermost commits (or rolls back) and forgets the rows read in it. A unit
+    /// left without commit forgets the pending changes, and a unit it joined then fails as a whole.
     void endWriteUnit(bool commit);
     void abandonUnit();
 
@@ -216,6 +217,8 @@ private:
     mutable std::vector<std::unique_ptr<detail::PendingBase>> m_pending;
     std::vector<KeyBlock> m_keys;
     int m_unitDepth = 0;
+    /// A joined unit ended without commit: the outermost rolls back instead of committing.
+    bool m_unitFailed = false;
     /// What the open unit's saves changed, told to the observers when it commits.
     std::vector<std::string> m_unitChanged;
 };

@@ -11,7 +11,8 @@ namespace korvane {
 /// store's write lock is taken before the first read (another writer waits for it, up to the
 /// connection's busy time-out) and held until `commit`. Inside the unit the context remembers what
 /// it reads, so an update writes only the attributes that changed; the copies go with the unit.
-/// A unit opened while another is open on the context joins it: the outermost commits.
+/// A unit opened while another is open on the context joins it: the outermost commits, and when a
+/// joined unit ends without commit, the whole unit is rolled back.
 class WriteUnit
 {
 public:
@@ -22,7 +23,8 @@ public:
         m_context.beginWriteUnit();
     }
 
-    /// A unit left without `commit` is rolled back, saves made in it included.
+    /// A unit left without `commit` is rolled back, saves made in it included, and the context
+    /// forgets its pending changes: nothing of it is written by a later save.
     ~WriteUnit()
     {
         if (!m_ended) {

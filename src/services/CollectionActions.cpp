@@ -85,16 +85,15 @@ std::optional<AppCollection> create(ModelContext& context, const std::string& na
         return std::nullopt;
     }
     AppCollection collection(name, "folder");
-    try {
-        context.insert(collection);
+    const bool saved = WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
+        writer.insert(collection);
         if (first) {
             CollectionEntry entry(first->app, first->platform, first->country, "");
             entry.collection = collection.id;
-            context.insert(entry);
+            writer.insert(entry);
         }
-        context.save();
-    } catch (const std::exception&) {
-        context.rollback();
+    });
+    if (!saved) {
         return std::nullopt;
     }
     return collection;

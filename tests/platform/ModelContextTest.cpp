@@ -286,6 +286,81 @@ TEST_F(ModelContextTest, AUnitLeftWithoutItsCommitWritesNothingAndTellsNoObserve
     store.removeSaveObserver(token);
 }
 
+// A unit left by an exception forgets what was changed in it: the next save on the context, an
+// unrelated one, writes its own change only, under an identity of its own.
+TEST_F(ModelContextTest, AChangeOfAnAbandonedUnitIsNeverSavedLater)
+{
+    WatchedApp abandoned(test::appRecord(7, "Seven"), Platform::mac, "us", kStart);
+    const auto insertThenFail = [&] {
+        WriteUnit unit(context);
+        context.insert(abandoned);
+        throw StoreError("the import stopped halfway");
+    };
+    EXPECT_THROW(insertThenFail(), StoreError);
+
+    WatchedApp later(test::appRecord(8, "Eight"), Platform::mac, "us", kStart);
+    EXPECT_NO_THROW(WriteUnit::apply(context, [&later](ModelContext& writer) { writer.insert(later); }))
+        << "the next save failed on what the abandoned unit left";
+    EXPECT_NE(later.id, abandoned.id);
+    const auto stored = store.newContext()->fetch<WatchedApp>();
+    ASSERT_EQ(stored.size(), 1u) << "the abandoned unit's insert was saved by the next save";
+    EXPECT_EQ(stored[0].trackId, 8);
+}
+
+// A unit opened inside another joins it: the two commit together, and when either part ends
+// without its commit, nothing of the whole is written and the context is clean for the next save.
+TEST_F(ModelContextTest, AJoinedUnitCommitsOrFailsWithTheUnitItJoined)
+{
+    enum class Ending
+    {
+        bothCommit,
+        innerFailsAndOuterGoesOn,
+        outerFailsAfterInnerCommitted,
+    };
+    const std::vector<std::pair<const char*, Ending>> endings = {
+        {"both commit", Ending::bothCommit},
+        {"the inner unit fails and the outer one goes on to commit", Ending::innerFailsAndOuterGoesOn},
+        {"the outer unit fails after the inner one committed", Ending::outerFailsAfterInnerCommitted},
+    };
+    std::int64_t trackId = 100;
+    for (const auto& [name, ending] : endings) {
+        SCOPED_TRACE(name);
+        const std::int64_t before = store.newContext()->fetchCount<WatchedApp>();
+        WatchedApp outer(test::appRecord(++trackId, "Outer"), Platform::mac, "us", kStart);
+        WatchedApp inner(test::appRecord(++trackId, "Inner"), Platform::mac, "us", kStart);
+        const auto work = [&] {
+            WriteUnit unit(context);
+            context.insert(outer);
+            try {
+                WriteUnit joined(context);
+                context.insert(inner);
+                context.save();
+                if (ending == Ending::innerFailsAndOuterGoesOn) {
+                    throw StoreError("the inner part failed");
+                }
+                joined.commit();
+            } catch (const StoreError&) {
+            }
+            context.save();
+            if (ending == Ending::outerFailsAfterInnerCommitted) {
+                throw StoreError("the outer part failed");
+            }
+            unit.commit();
+        };
+        if (ending == Ending::bothCommit) {
+            EXPECT_NO_THROW(work());
+            EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), before + 2);
+            continue;
+        }
+        EXPECT_THROW(work(), StoreError);
+        EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), before) << "a part of a failed unit was written";
+        WatchedApp next(test::appRecord(++trackId, "Next"), Platform::mac, "us", kStart);
+        EXPECT_NO_THROW(WriteUnit::apply(context, [&next](ModelContext& writer) { writer.insert(next); }));
+        EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), before + 1)
+            << "the next save carried what the failed unit left";
+    }
+}
+
 TEST_F(ModelContextTest, AChangeIsMeasuredAgainstTheUnitsReadAndARecordReadElsewhereIsWrittenWhole)
 {
     WatchedApp watched(test::appRecord(7, "Seven", 4.99), Platform::mac, "us", kStart);
