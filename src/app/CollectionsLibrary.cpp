@@ -2,6 +2,7 @@
 
 #include "app/Handoff.h"
 #include "app/LiveQuery.h"
+#include "app/StoreWorker.h"
 #include "models/AppCollection.h"
 #include "models/CollectionEntry.h"
 #include "platform/ModelContext.h"
@@ -9,6 +10,15 @@
 #include <QPointer>
 
 namespace korvane {
+
+namespace {
+
+QString quotedName(const std::string& name)
+{
+    return QStringLiteral("\u201C%1\u201D").arg(QString::fromStdString(name));
+}
+
+} // namespace
 
 CollectionsLibrary::CollectionsLibrary(StoreWorker& worker, QObject* parent)
     : QObject(parent)
@@ -45,14 +55,43 @@ bool CollectionsLibrary::contains(RecordId collection, std::int64_t trackId, con
     return filed && CollectionActions::contains(filed->entries, trackId, country);
 }
 
+QString CollectionsLibrary::collectionName(RecordId collection) const
+{
+    const FiledCollection* filed = find(collection);
+    return filed ? quotedName(filed->collection.name) : tr("the collection");
+}
+
+QString CollectionsLibrary::entryName(RecordId entry) const
+{
+    for (const FiledCollection& filed : m_query->rows()) {
+        for (const CollectionEntry& stored : filed.entries) {
+            if (stored.id == entry) {
+                return quotedName(stored.name);
+            }
+        }
+    }
+    return tr("the app");
+}
+
 void CollectionsLibrary::add(RecordId collection, const ITunesApp& app, Platform platform, const std::string& country)
 {
-    m_worker.run([=](ModelContext& context) { CollectionActions::add(context, app, platform, country, collection); });
+    // The action's own unit joins the write's, so a failure inside it fails the write as a whole.
+    m_worker.write(tr("Add %1 to %2").arg(quotedName(app.trackName), collectionName(collection)),
+                   [=](ModelContext& context) { CollectionActions::add(context, app, platform, country, collection); });
 }
 
 void CollectionsLibrary::remove(RecordId collection, std::int64_t trackId, const std::string& country)
 {
-    m_worker.run([=](ModelContext& context) { CollectionActions::remove(context, trackId, country, collection); });
+    QString app = tr("the app");
+    if (const FiledCollection* filed = find(collection)) {
+        for (const CollectionEntry& entry : filed->entries) {
+            if (entry.trackId == trackId && entry.country == country) {
+                app = quotedName(entry.name);
+            }
+        }
+    }
+    m_worker.write(tr("Remove %1 from %2").arg(app, collectionName(collection)),
+                   [=](ModelContext& context) { CollectionActions::remove(context, trackId, country, collection); });
 }
 
 void CollectionsLibrary::toggle(RecordId collection, const ITunesApp& app, Platform platform,
@@ -69,8 +108,13 @@ void CollectionsLibrary::create(const std::string& name, std::optional<FirstEntr
                                 std::function<void(const AppCollection&)> created)
 {
     QPointer<CollectionsLibrary> self(this);
-    m_worker.run([self, name, first = std::move(first), created = std::move(created)](ModelContext& context) {
-        auto made = CollectionActions::create(context, name, first);
+    StoreWorker& worker = m_worker;
+    const QString description = tr("Create the collection %1").arg(quotedName(name));
+    m_worker.run([self, &worker, description, name, first = std::move(first),
+                  created = std::move(created)](ModelContext& context) {
+        std::optional<AppCollection> made;
+        worker.commit(context, description,
+                      [&](ModelContext& writer) { made = CollectionActions::create(writer, name, first); });
         if (!made || !created) {
             return;
         }
@@ -80,17 +124,20 @@ void CollectionsLibrary::create(const std::string& name, std::optional<FirstEntr
 
 void CollectionsLibrary::deleteCollection(RecordId collection)
 {
-    m_worker.run([collection](ModelContext& context) { CollectionActions::deleteCollection(context, collection); });
+    m_worker.write(tr("Delete the collection %1").arg(collectionName(collection)),
+                   [collection](ModelContext& context) { CollectionActions::deleteCollection(context, collection); });
 }
 
 void CollectionsLibrary::deleteEntry(RecordId entry)
 {
-    m_worker.run([entry](ModelContext& context) { CollectionActions::deleteEntry(context, entry); });
+    m_worker.write(tr("Remove %1 from the collection").arg(entryName(entry)),
+                   [entry](ModelContext& context) { CollectionActions::deleteEntry(context, entry); });
 }
 
 void CollectionsLibrary::setNote(RecordId entry, const std::string& note)
 {
-    m_worker.run([entry, note](ModelContext& context) { CollectionActions::setNote(context, entry, note); });
+    m_worker.write(tr("Save the note on %1").arg(entryName(entry)),
+                   [entry, note](ModelContext& context) { CollectionActions::setNote(context, entry, note); });
 }
 
 void CollectionsLibrary::waitForWrites()

@@ -17,7 +17,8 @@ template <class Rows>
 class LiveQuery;
 
 /// The user's collections as the store has them, for menus, sheets and the collections page, and
-/// their changes, written on the store's worker. The rows follow every save. Main thread.
+/// their changes, written on the store's worker. The rows follow every save; a change that could not
+/// be saved is told through the worker (StoreWorker::writeFailed). Main thread.
 class CollectionsLibrary : public QObject
 {
     Q_OBJECT
@@ -58,6 +59,10 @@ signals:
     void changed();
 
 private:
+    /// The names as last read, for telling which change was not saved.
+    QString collectionName(RecordId collection) const;
+    QString entryName(RecordId entry) const;
+
     StoreWorker& m_worker;
     LiveQuery<std::vector<FiledCollection>>* m_query;
 };

@@ -10,6 +10,7 @@
 #include "app/TrayOnlyMode.h"
 #include "app/WindowLocator.h"
 #include "components/AppStyle.h"
+#include "components/SaveFailureAlert.h"
 #include "platform/HttpCache.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
@@ -65,6 +66,7 @@ KorvaneApp::KorvaneApp(QObject* parent)
     WindowLocator::rememberOpenWindow([this] { openMainWindow(); });
     // Made before the updater's first check can end: the automatic check at launch is announced too.
     m_updateAnnouncer = std::make_unique<UpdateAnnouncer>(m_services->updater());
+    m_saveFailures = std::make_unique<SaveFailureAlert>(m_services->storeWorker());
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
     connect(m_signals.get(), &AppSignals::openSettings, this, &KorvaneApp::showSettings);
     followSettings();

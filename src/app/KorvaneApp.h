@@ -16,6 +16,7 @@ class AppSignals;
 class AppState;
 class DetailWindows;
 class MainWindow;
+class SaveFailureAlert;
 class Services;
 class Store;
 class TrayIcon;
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<DetailWindows> m_detailWindows;
     std::unique_ptr<UpdateAnnouncer> m_updateAnnouncer;
+    std::unique_ptr<SaveFailureAlert> m_saveFailures;
     QPointer<QWidget> m_settings;
 };
 

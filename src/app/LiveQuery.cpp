@@ -12,6 +12,8 @@ LiveQueryBase::LiveQueryBase(StoreWorker& worker, QStringList models, QObject* p
     , m_models(std::move(models))
     , m_observer(new StoreObserver(worker.store(), this))
 {
+    // A change that was not saved may have been shown as made: the rows say again what is stored.
+    connect(&worker, &StoreWorker::writeFailed, this, &LiveQueryBase::refresh);
     connect(m_observer, &StoreObserver::saved, this, [this](const QStringList& saved) {
         for (const auto& model : saved) {
             if (m_models.contains(model)) {

@@ -21,14 +21,19 @@ OwnedKeys::OwnedKeys(StoreWorker& worker, QObject* parent)
 
 void OwnedKeys::toggle(const ITunesApp& app, Platform platform, const std::string& country)
 {
-    m_worker.run([app, platform, country](ModelContext& context) {
+    const QString name = QString::fromStdString(app.trackName);
+    const QString description = contains(app.trackId, country) ? tr("Remove \u201C%1\u201D from My Apps").arg(name)
+                                                               : tr("Add \u201C%1\u201D to My Apps").arg(name);
+    m_worker.write(description, [app, platform, country](ModelContext& context) {
         MyAppsActions::toggleOwned(context, app, platform, country);
     });
 }
 
 void OwnedKeys::remove(std::int64_t trackId, const std::string& country)
 {
-    m_worker.run([trackId, country](ModelContext& context) { MyAppsActions::removeEvery(context, trackId, country); });
+    m_worker.write(tr("Remove the app from My Apps"), [trackId, country](ModelContext& context) {
+        MyAppsActions::removeEvery(context, trackId, country);
+    });
 }
 
 } // namespace korvane

@@ -11,6 +11,7 @@ namespace korvane {
 
 StoreWorker::StoreWorker(const Store& store)
     : m_store(store)
+    , m_self(this)
     , m_context(store.newContext())
 {
     // One thread: the context's connection is used by one job at a time.
@@ -29,9 +30,11 @@ void StoreWorker::run(std::function<void(ModelContext&)> job)
     m_pool.start([this, job = std::move(job)] { job(*m_context); });
 }
 
-void StoreWorker::write(std::function<void(ModelContext&)> change)
+void StoreWorker::write(QString description, std::function<void(ModelContext&)> change)
 {
-    run([change = std::move(change)](ModelContext& context) { commit(context, change); });
+    run([this, description = std::move(description), change = std::move(change)](ModelContext& context) {
+        commit(context, description, change);
+    });
 }
 
 bool StoreWorker::commit(ModelContext& context, const std::function<void(ModelContext&)>& change)
@@ -43,6 +46,26 @@ bool StoreWorker::commit(ModelContext& context, const std::function<void(ModelCo
         qWarning("Korvane: a store write failed: %s", failure.what());
         return false;
     }
+}
+
+bool StoreWorker::commit(ModelContext& context, const QString& description,
+                         const std::function<void(ModelContext&)>& change)
+{
+    try {
+        WriteUnit::apply(context, change);
+        return true;
+    } catch (const std::exception& failure) {
+        qWarning("Korvane: a store write failed: %s", failure.what());
+        reportFailure(description, failure.what());
+        return false;
+    }
+}
+
+void StoreWorker::reportFailure(const QString& description, const std::string& reason)
+{
+    postToMain(m_self, [self = m_self, description, reason = QString::fromStdString(reason)] {
+        emit self->writeFailed(description, reason);
+    });
 }
 
 void StoreWorker::waitForDone()

@@ -2,9 +2,13 @@
 
 #include "app/Handoff.h"
 
+#include <QObject>
+#include <QPointer>
+#include <QString>
 #include <QThreadPool>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace korvane {
 
@@ -12,9 +16,13 @@ class ModelContext;
 class Store;
 
 /// The one thread on which the views' store reads run, over a connection of its own, so that no
-/// query runs on the main thread. Jobs run one at a time in the order they were given.
-class StoreWorker
+/// query runs on the main thread. Jobs run one at a time in the order they were given. A change
+/// that cannot be saved is forgotten and told to the main thread (writeFailed), never kept for a
+/// later save.
+class StoreWorker : public QObject
 {
+    Q_OBJECT
+
 public:
     /// Opens the worker's connection; throws StoreError when it cannot.
     explicit StoreWorker(const Store& store);
@@ -30,14 +38,22 @@ public:
     void run(std::function<void(ModelContext&)> job);
 
     /// Queues a change of the store: `change` edits the worker's context, which is then saved (see
-    /// commit()).
-    void write(std::function<void(ModelContext&)> change);
+    /// commit()). When it cannot be saved, writeFailed() names it by `description`, the change as
+    /// the user would put it ("Remove “Maps” from the watchlist").
+    void write(QString description, std::function<void(ModelContext&)> change);
 
     /// Runs `change` on `context` and saves, in one write unit: what it reads in order to change it
     /// stays as read until the save. True when the change was saved. When either throws, the
     /// context forgets the change, so that the next save, perhaps another job's, does not carry it,
     /// and the failure is logged. For a job that writes as one of its steps.
     static bool commit(ModelContext& context, const std::function<void(ModelContext&)>& change);
+
+    /// commit() for a change the user made: a failure is told as write() tells it. On the worker.
+    bool commit(ModelContext& context, const QString& description, const std::function<void(ModelContext&)>& change);
+
+    /// Tells the main thread that the user's change `description` was not saved, and why. From a
+    /// job on the worker that saves on its own.
+    void reportFailure(const QString& description, const std::string& reason);
 
     /// Blocks until every queued job has run: for writes that must reach the store before the
     /// application ends.
@@ -54,8 +70,14 @@ public:
                 }};
     }
 
+signals:
+    /// A change the user made could not be saved and was forgotten: what it was and why. Main thread.
+    void writeFailed(const QString& description, const QString& reason);
+
 private:
     const Store& m_store;
+    /// Taken on the main thread, for the worker's reports.
+    QPointer<StoreWorker> m_self;
     std::unique_ptr<ModelContext> m_context;
     QThreadPool m_pool;
 };

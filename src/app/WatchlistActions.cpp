@@ -37,8 +37,14 @@ WatchedKeys::WatchedKeys(StoreWorker& worker, QObject* parent)
 
 void WatchedKeys::toggle(const ITunesApp& app, Platform platform, const std::string& country)
 {
-    m_worker.run(
-        [app, platform, country](ModelContext& context) { WatchlistActions::toggle(context, app, platform, country); });
+    const QString name = QString::fromStdString(app.trackName);
+    const QString description = contains(app.trackId, country)
+                                    ? tr("Remove \u201C%1\u201D from the watchlist").arg(name)
+                                    : tr("Add \u201C%1\u201D to the watchlist").arg(name);
+    // The toggle's own unit joins the write's, so a failure inside it fails the write as a whole.
+    m_worker.write(description, [app, platform, country](ModelContext& context) {
+        WatchlistActions::toggle(context, app, platform, country);
+    });
 }
 
 } // namespace korvane

@@ -8,6 +8,7 @@
 #include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 
+#include <QSignalSpy>
 #include <vector>
 
 using namespace korvane;
@@ -38,17 +39,21 @@ private slots:
         Store store = Store::open(AppPaths::dataDir() / "store-worker.store");
         StoreWorker worker(store);
         QTest::ignoreMessage(QtWarningMsg, "Korvane: a store write failed: the disk is full");
-        worker.write([](ModelContext& context) {
+        QSignalSpy told(&worker, &StoreWorker::writeFailed);
+        worker.write(QStringLiteral("Add the first app"), [](ModelContext& context) {
             WatchedApp first = test::watchedRecord(1);
             context.insert(first);
             throw StoreError("the disk is full");
         });
-        worker.write([](ModelContext& context) {
+        worker.write(QStringLiteral("Add the second app"), [](ModelContext& context) {
             WatchedApp second = test::watchedRecord(2);
             context.insert(second);
         });
         worker.waitForDone();
         QCOMPARE(watchedIds(store), std::vector<std::int64_t>{2});
+        QTRY_COMPARE(told.count(), 1);
+        QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("Add the first app"));
+        QCOMPARE(told.at(0).at(1).toString(), QStringLiteral("the disk is full"));
     }
 };
 

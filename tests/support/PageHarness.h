@@ -9,6 +9,7 @@
 #include "platform/Store.h"
 
 #include <QThreadPool>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -29,11 +30,13 @@ struct PageHarness
     std::unique_ptr<AppSignals> signals_;
     std::optional<PageContext> context;
 
-    /// Over the defaults file and a store file at `storeFile`.
+    /// Over the defaults file and a store file at `storeFile`; the services' connections wait
+    /// `busyTimeout` for another connection's write lock (the store's default when none is given).
     explicit PageHarness(const std::filesystem::path& storeFile,
-                         std::filesystem::path defaultsFile = UserDefaults::standard().file())
+                         std::filesystem::path defaultsFile = UserDefaults::standard().file(),
+                         std::optional<std::chrono::milliseconds> busyTimeout = std::nullopt)
         : defaults(std::make_unique<AppDefaults>(std::move(defaultsFile)))
-        , store(Store::open(storeFile))
+        , store(openStore(storeFile, busyTimeout))
         , state(std::make_unique<AppState>(*defaults))
         , services(std::make_unique<Services>(*defaults, *store))
         , signals_(std::make_unique<AppSignals>())
@@ -56,11 +59,21 @@ struct PageHarness
     PageHarness& operator=(const PageHarness&) = delete;
 
     /// A harness over a store file of its own in the data folder, one per call, named after `prefix`.
-    static std::unique_ptr<PageHarness> fresh(const std::string& prefix)
+    static std::unique_ptr<PageHarness> fresh(const std::string& prefix,
+                                              std::optional<std::chrono::milliseconds> busyTimeout = std::nullopt)
     {
         static int opened = 0;
-        return std::make_unique<PageHarness>(AppPaths::dataDir() /
-                                             (prefix + "-" + std::to_string(++opened) + ".store"));
+        return std::make_unique<PageHarness>(AppPaths::dataDir() / (prefix + "-" + std::to_string(++opened) + ".store"),
+                                             UserDefaults::standard().file(), busyTimeout);
+    }
+
+    static Store openStore(const std::filesystem::path& file, std::optional<std::chrono::milliseconds> busyTimeout)
+    {
+        Store opened = Store::open(file);
+        if (busyTimeout) {
+            opened.setBusyTimeout(*busyTimeout);
+        }
+        return opened;
     }
 
     /// Points the search service and the web host at `baseUrl`; the services read them when built.

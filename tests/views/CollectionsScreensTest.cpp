@@ -11,6 +11,7 @@
 #include "components/AddToCollectionMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/PlatformPicker.h"
+#include "components/SaveFailureAlert.h"
 #include "components/SheetPresenter.h"
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
@@ -21,6 +22,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
+#include "support/HeldWriteLock.h"
 #include "support/ManualDelay.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
@@ -52,7 +54,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -272,7 +276,111 @@ private slots:
         QTest::keyClicks(editor, QStringLiteral(" soon"));
         QVERIFY(pause->isActive());
         page.reset();
-        QCOMPARE(storedEntries().at(0).note, std::string("Try the beta soon"));
+        QTRY_COMPARE(storedEntries().at(0).note, std::string("Try the beta soon"));
+    }
+
+    // Leaving the page while another process holds the store's write lock: the page goes at once,
+    // while the note it handed over still waits for the lock (a busy time-out of the store's
+    // default length, which a page that waited would spend here), and the note lands once the
+    // lock is let go.
+    void leavingThePageWaitsForNoWrite()
+    {
+        const AppCollection tools = makeCollection("Tools");
+        CollectionEntry entry(app(7, "Seven"), Platform::mac, "us", "");
+        entry.collection = tools.id;
+        mainContext().insert(entry);
+        mainContext().save();
+        std::unique_ptr<Page> page(
+            Destinations::standard().row(SidebarItem::collections).makePage(*m_harness->context));
+        auto* collections = qobject_cast<CollectionsPage*>(page.get());
+        QVERIFY(collections != nullptr);
+        collections->resize(900, 600);
+        collections->show();
+        QTRY_COMPARE(collections->detail().model().rowCount(), 1);
+        QListView& list = collections->detail().list();
+        const QRect note =
+            EntryRowDelegate::geometry(list.visualRect(collections->detail().model().index(0)), QString())
+                .note.toAlignedRect();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, note.center());
+        auto* editor = list.findChild<QPlainTextEdit*>(QStringLiteral("noteEditor"));
+        QVERIFY(editor != nullptr);
+        QTest::keyClicks(editor, QStringLiteral("Try the beta"));
+
+        test::HeldWriteLock lock(*m_harness->store);
+        QSignalSpy failed(&m_harness->context->storeWorker, &StoreWorker::writeFailed);
+        const QPointer<QWidget> detail(&collections->detail());
+        page.reset();
+        QVERIFY(detail.isNull());
+        QCOMPARE(storedEntries().at(0).note, std::string());
+        lock.release();
+        QTRY_COMPARE(storedEntries().at(0).note, std::string("Try the beta"));
+        QCOMPARE(failed.count(), 0);
+    }
+
+    void aCollectionChangeThatCannotBeSavedIsToldAndTheStoredStateShown_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the collection menu")
+            << QStringLiteral("menu") << QStringLiteral("Add \u201CAlpha\u201D to \u201CTools\u201D");
+        QTest::newRow("a note") << QStringLiteral("note") << QStringLiteral("Save the note on \u201CSeven\u201D");
+    }
+
+    // Another process holds the store's write lock past the busy time-out: the window says which
+    // change was not saved and why, and the page shows the collection as stored.
+    void aCollectionChangeThatCannotBeSavedIsToldAndTheStoredStateShown()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, told);
+        m_harness = test::PageHarness::fresh("unsaved-collections", std::chrono::milliseconds(20));
+        const AppCollection tools = makeCollection("Tools");
+        CollectionEntry entry(app(7, "Seven"), Platform::mac, "us", "");
+        entry.collection = tools.id;
+        mainContext().insert(entry);
+        mainContext().save();
+        SaveFailureAlert failures(m_harness->context->storeWorker);
+        std::unique_ptr<Page> page(
+            Destinations::standard().row(SidebarItem::collections).makePage(*m_harness->context));
+        auto* collections = qobject_cast<CollectionsPage*>(page.get());
+        QVERIFY(collections != nullptr);
+        collections->resize(900, 600);
+        collections->show();
+        QTRY_COMPARE(collections->detail().model().rowCount(), 1);
+        const QModelIndex row = collections->detail().model().index(0);
+
+        test::HeldWriteLock lock(*m_harness->store);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
+        if (control == QStringLiteral("menu")) {
+            QMenu menu;
+            AddToCollectionMenu::fill(menu, app(1, "Alpha"), Platform::mac, "us", m_harness->context->collections,
+                                      *m_harness->state);
+            test::actionNamed(menu, "Tools")->trigger();
+        } else {
+            QListView& list = collections->detail().list();
+            const QRect note = EntryRowDelegate::geometry(list.visualRect(row), QString()).note.toAlignedRect();
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, note.center());
+            auto* editor = list.findChild<QPlainTextEdit*>(QStringLiteral("noteEditor"));
+            QVERIFY(editor != nullptr);
+            QTest::keyClicks(editor, QStringLiteral("Try the beta"));
+            collections->detail().saveNotes();
+            QCOMPARE(row.data(CollectionEntriesModel::NoteRole).toString(), QStringLiteral("Try the beta"));
+        }
+        QTRY_VERIFY(failures.alert() != nullptr);
+        QCOMPARE(failures.alert()->text(), QStringLiteral("This change could not be saved:\n") + told);
+        QVERIFY2(failures.alert()->informativeText().contains(QStringLiteral("database is locked")),
+                 qPrintable(failures.alert()->informativeText()));
+        QTRY_COMPARE(row.data(CollectionEntriesModel::NoteRole).toString(), QString());
+        QVERIFY(!m_harness->context->collections.contains(tools.id, 1, "us"));
+        lock.release();
+
+        // The next save on the worker's context carries nothing of the forgotten change.
+        m_harness->context->storeWorker.write(QStringLiteral("nothing"), [](ModelContext&) {});
+        m_harness->context->storeWorker.waitForDone();
+        const std::vector<CollectionEntry> stored = storedEntries();
+        QCOMPARE(stored.size(), std::size_t(1));
+        QCOMPARE(stored.at(0).note, std::string());
+        QCOMPARE(collections->detail().model().rowCount(), 1);
+        failures.alert()->accept();
     }
 
     // The collections page as the sidebar makes it: Copy as Markdown right after typing a note.

@@ -13,6 +13,7 @@
 #include "app/WatchlistMonitor.h"
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
+#include "components/SaveFailureAlert.h"
 #include "components/SheetPresenter.h"
 #include "models/OwnedApp.h"
 #include "platform/AppPaths.h"
@@ -20,6 +21,7 @@
 #include "platform/Store.h"
 #include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
+#include "support/HeldWriteLock.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -47,6 +49,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <memory>
@@ -388,6 +391,64 @@ private slots:
         std::unique_ptr<QMenu> again(page.makeRowMenu(page.model().record(0).app, nullptr));
         test::actionNamed(*again, "Remove from Watchlist")->trigger();
         QTRY_COMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(0));
+    }
+
+    void aChangeThatCannotBeSavedIsToldAndTheStoredEntryShown_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the row menu's remove")
+            << QStringLiteral("Remove from Watchlist") << QStringLiteral("Remove \u201CNotes\u201D from the watchlist");
+        QTest::newRow("an alert switch") << QStringLiteral("Configure Alerts…")
+                                         << QStringLiteral("Change the alerts of \u201CNotes\u201D");
+    }
+
+    // Another process holds the store's write lock past the busy time-out: the window says which
+    // change was not saved and why, the page and the sheet show the entry as stored, and no later
+    // save writes the change.
+    void aChangeThatCannotBeSavedIsToldAndTheStoredEntryShown()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, told);
+        m_harness = test::PageHarness::fresh("unsaved", std::chrono::milliseconds(20));
+        watch(storeApp(7, "Notes", 4.99));
+        SaveFailureAlert failures(m_harness->context->storeWorker);
+        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        auto* watchlist = qobject_cast<WatchlistPage*>(page.get());
+        QVERIFY(watchlist != nullptr);
+
+        test::HeldWriteLock lock(*m_harness->store);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
+        chooseFromFirstRowMenu(*page, control);
+        QCheckBox* anyDrop = nullptr;
+        if (control == QStringLiteral("Configure Alerts…")) {
+            auto* sheet = page->findChild<AlertSettingsSheet*>();
+            QVERIFY(sheet != nullptr);
+            anyDrop = sheet->findChildren<QCheckBox*>().at(0); // Notify on any price drop
+            QVERIFY(anyDrop->isChecked());
+            anyDrop->click();
+            QVERIFY(!anyDrop->isChecked());
+        }
+        QTRY_VERIFY(failures.alert() != nullptr);
+        QCOMPARE(failures.alert()->text(), QStringLiteral("This change could not be saved:\n") + told);
+        QVERIFY2(failures.alert()->informativeText().contains(QStringLiteral("database is locked")),
+                 qPrintable(failures.alert()->informativeText()));
+        QVERIFY(failures.alert()->isVisible());
+        if (anyDrop != nullptr) {
+            QTRY_VERIFY(anyDrop->isChecked());
+        }
+        lock.release();
+
+        // The next save on the worker's context carries nothing of the forgotten change.
+        m_harness->context->storeWorker.write(QStringLiteral("nothing"), [](ModelContext&) {});
+        m_harness->context->storeWorker.waitForDone();
+        const auto stored = m_harness->store->newContext()->fetch<WatchedApp>();
+        QCOMPARE(stored.size(), std::size_t(1));
+        QVERIFY(stored.front().alertOnAnyDrop);
+        QCOMPARE(watchlist->model().rowCount(), 1);
+        QVERIFY(watchlist->model().record(0).app.alertOnAnyDrop);
+        failures.alert()->accept();
+        QTRY_VERIFY(failures.alert() == nullptr);
     }
 
     void theWatchlistSheetsDimThePageAndStandOutFromIt_data()

@@ -197,7 +197,7 @@ void AlertsPage::markAllRead()
     if (m_unread == 0) {
         return;
     }
-    change([](ModelContext& store) {
+    change(tr("Mark the alerts as read"), [](ModelContext& store) {
         for (AlertRecord record : store.fetch<AlertRecord>({Predicate::equal("isRead", false), {}, {}})) {
             record.isRead = true;
             store.update(record);
@@ -222,7 +222,7 @@ void AlertsPage::confirmClearHistory()
 
 void AlertsPage::clearHistory()
 {
-    change([](ModelContext& store) {
+    change(tr("Clear the alert history"), [](ModelContext& store) {
         for (const AlertRecord& record : store.fetch<AlertRecord>()) {
             store.remove(record);
         }
@@ -231,19 +231,24 @@ void AlertsPage::clearHistory()
 
 void AlertsPage::toggleRead(const AlertRecord& record)
 {
-    change([id = record.id, read = !record.isRead](ModelContext& store) {
-        store.amend<AlertRecord>(id, [read](AlertRecord& stored) { stored.isRead = read; });
-    });
+    const QString app = QString::fromStdString(record.appName);
+    change((record.isRead ? tr("Mark the alert for \u201C%1\u201D as unread")
+                          : tr("Mark the alert for \u201C%1\u201D as read"))
+               .arg(app),
+           [id = record.id, read = !record.isRead](ModelContext& store) {
+               store.amend<AlertRecord>(id, [read](AlertRecord& stored) { stored.isRead = read; });
+           });
 }
 
 void AlertsPage::deleteRecord(const AlertRecord& record)
 {
-    change([record](ModelContext& store) { store.remove(record); });
+    change(tr("Delete the alert for \u201C%1\u201D").arg(QString::fromStdString(record.appName)),
+           [record](ModelContext& store) { store.remove(record); });
 }
 
-void AlertsPage::change(std::function<void(ModelContext&)> body)
+void AlertsPage::change(const QString& description, std::function<void(ModelContext&)> body)
 {
-    m_context.storeWorker.write(std::move(body));
+    m_context.storeWorker.write(description, std::move(body));
 }
 
 void AlertsPage::hideEvent(QHideEvent* event)

@@ -76,7 +76,7 @@ private:
     void updateStatus();
     void openRow(const QModelIndex& index);
     /// Runs a change of the alert records on the store's worker.
-    void change(std::function<void(ModelContext&)> body);
+    void change(const QString& description, std::function<void(ModelContext&)> body);
 
     PageContext m_context;
     AlertListModel* m_model;

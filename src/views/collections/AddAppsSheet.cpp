@@ -317,6 +317,7 @@ void AddAppsSheet::toggle(const ITunesApp& app)
 {
     const Platform platform = m_search->platform();
     const std::string country = m_context.appState.country();
+    const QString name = QString::fromStdString(app.trackName);
     switch (m_destination.kind) {
     case AddDestination::Kind::collection: {
         const RecordId collection = m_destination.collection->id;
@@ -328,13 +329,17 @@ void AddAppsSheet::toggle(const ITunesApp& app)
         return;
     }
     case AddDestination::Kind::watchlist:
-        m_context.storeWorker.run(
+        m_context.storeWorker.write(
+            (isAdded(app) ? tr("Remove \u201C%1\u201D from the watchlist") : tr("Add \u201C%1\u201D to the watchlist"))
+                .arg(name),
             [app, platform, country](ModelContext& store) { WatchlistActions::toggle(store, app, platform, country); });
         return;
     case AddDestination::Kind::myApps:
-        m_context.storeWorker.run([app, platform, country](ModelContext& store) {
-            MyAppsActions::toggleOwned(store, app, platform, country);
-        });
+        m_context.storeWorker.write(
+            (isAdded(app) ? tr("Remove \u201C%1\u201D from My Apps") : tr("Add \u201C%1\u201D to My Apps")).arg(name),
+            [app, platform, country](ModelContext& store) {
+                MyAppsActions::toggleOwned(store, app, platform, country);
+            });
         return;
     }
 }

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/CollectionsLibrary.h"
 #include "app/LiveQuery.h"
+#include "app/StoreWorker.h"
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
 #include "components/FileExporter.h"
@@ -65,6 +66,8 @@ CollectionDetailView::CollectionDetailView(const PageContext& context, QWidget* 
         m_context.collections.waitForWrites();
     });
     connect(m_owned, &LiveQueryBase::changed, this, [this] { m_model->setOwnedIds(m_owned->rows()); });
+    // A note that could not be saved is not kept on screen: the entries' rows show the stored one.
+    connect(&m_context.storeWorker, &StoreWorker::writeFailed, m_model, &CollectionEntriesModel::forgetSavingNotes);
 
     m_export = new QToolButton;
     m_export->setObjectName(QStringLiteral("exportList"));
@@ -127,8 +130,8 @@ CollectionDetailView::CollectionDetailView(const PageContext& context, QWidget* 
 
 CollectionDetailView::~CollectionDetailView()
 {
+    // Handed to the store's worker, which outlives the page; nothing waits for it here.
     saveNotes();
-    m_context.collections.waitForWrites();
 }
 
 void CollectionDetailView::setCollection(const FiledCollection& filed)

@@ -25,7 +25,8 @@ class LiveQuery;
 
 /// The detail pane of the collections page: one collection's apps newest first, each with its note,
 /// the export menu, and the empty state that offers to add apps. Notes are saved a moment after
-/// the typing stops, when another collection is shown, and when the application quits. Main thread.
+/// the typing stops, when another collection is shown, when the pane goes and when the application
+/// quits. Main thread.
 class CollectionDetailView : public QWidget
 {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     static constexpr std::chrono::milliseconds kNoteSaveDelay{600};
 
     explicit CollectionDetailView(const PageContext& context, QWidget* parent = nullptr);
-    /// Saves the notes still typed and waits for them to be written.
+    /// Hands the notes still typed to the store's worker, without waiting for them.
     ~CollectionDetailView() override;
 
     /// Shows the collection as last read; its entries follow each call.

@@ -68,6 +68,14 @@ std::map<std::int64_t, std::string> CollectionEntriesModel::takePendingNotes()
     return taken;
 }
 
+void CollectionEntriesModel::forgetSavingNotes()
+{
+    if (!m_saving.empty()) {
+        m_saving.clear();
+        announceAllRows({NoteRole, Qt::SizeHintRole});
+    }
+}
+
 bool CollectionEntriesModel::sameContent(const CollectionEntry& fresh, const CollectionEntry& shown) const
 {
     return fresh.trackId == shown.trackId && fresh.country == shown.country && fresh.platformRaw == shown.platformRaw &&

@@ -40,6 +40,8 @@ public:
 
     /// Hands the typed notes over to be saved; the rows keep showing them.
     std::map<std::int64_t, std::string> takePendingNotes();
+    /// Shows the stored notes again where notes were handed over to be saved: for when a save failed.
+    void forgetSavingNotes();
 
 signals:
     /// The user changed the note of the entry with that identity.

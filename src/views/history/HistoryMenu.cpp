@@ -44,7 +44,7 @@ bool HistoryMenu::isLoaded() const
 
 void HistoryMenu::clearHistory()
 {
-    m_worker.write([](ModelContext& store) { HistoryList::clearViewed(store, std::nullopt); });
+    m_worker.write(tr("Clear the history"), [](ModelContext& store) { HistoryList::clearViewed(store, std::nullopt); });
     m_appState.setHistoryRevision(m_appState.historyRevision() + 1);
 }
 

@@ -154,17 +154,18 @@ QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
 
 void HistoryPage::clearHistory()
 {
-    clearViewed(std::nullopt);
+    clearViewed(std::nullopt, tr("Clear the history"));
 }
 
 void HistoryPage::removeEntry(const HistoryEntry& entry)
 {
-    clearViewed(std::pair{entry.app.trackId, entry.country});
+    clearViewed(std::pair{entry.app.trackId, entry.country},
+                tr("Remove \u201C%1\u201D from the history").arg(QString::fromStdString(entry.app.trackName)));
 }
 
-void HistoryPage::clearViewed(std::optional<std::pair<std::int64_t, std::string>> only)
+void HistoryPage::clearViewed(std::optional<std::pair<std::int64_t, std::string>> only, const QString& description)
 {
-    m_context.storeWorker.write([only](ModelContext& store) { HistoryList::clearViewed(store, only); });
+    m_context.storeWorker.write(description, [only](ModelContext& store) { HistoryList::clearViewed(store, only); });
     // The worker runs its jobs in order, so the History menu's read after this sees the change.
     m_context.appState.setHistoryRevision(m_context.appState.historyRevision() + 1);
 }

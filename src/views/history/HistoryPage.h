@@ -56,7 +56,7 @@ private:
     void openRow(const QModelIndex& index);
     /// Clears the viewed date of the matching cached apps on the store's worker, then tells the
     /// History menu.
-    void clearViewed(std::optional<std::pair<std::int64_t, std::string>> only);
+    void clearViewed(std::optional<std::pair<std::int64_t, std::string>> only, const QString& description);
 
     PageContext m_context;
     HistoryModel* m_model;

@@ -57,7 +57,8 @@ std::optional<SavedSearch> SaveSearchPrompt::record(const QString& name, const S
 
 void SaveSearchPrompt::save(StoreWorker& worker, SavedSearch record)
 {
-    worker.write([record = std::move(record)](ModelContext& context) mutable { context.insert(record); });
+    const QString description = tr("Save the search \u201C%1\u201D").arg(QString::fromStdString(record.name));
+    worker.write(description, [record = std::move(record)](ModelContext& context) mutable { context.insert(record); });
 }
 
 } // namespace korvane

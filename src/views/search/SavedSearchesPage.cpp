@@ -302,9 +302,12 @@ void SavedSearchesPage::run(const SavedSearch& search)
 {
     // The stamp is saved with it at once: this page's store has no later save to wait for.
     // The stamp is a courtesy: the search runs whether it is saved or not.
-    m_context.storeWorker.write([id = search.id, stamp = Date::now()](ModelContext& store) {
-        store.amend<SavedSearch>(id, [stamp](SavedSearch& stored) { stored.lastUsedAt = stamp; });
-    });
+    const QString name = QString::fromStdString(search.name);
+    m_context.storeWorker.write(tr("Note when \u201C%1\u201D was last run").arg(name),
+                                [id = search.id, stamp = Date::now()](ModelContext& store) {
+                                    store.amend<SavedSearch>(
+                                        id, [stamp](SavedSearch& stored) { stored.lastUsedAt = stamp; });
+                                });
     m_context.appState.setPendingSavedSearch(SavedSearchesModel::request(search));
     m_context.appState.setSidebarSelection(SidebarItem::search);
 }
@@ -312,7 +315,8 @@ void SavedSearchesPage::run(const SavedSearch& search)
 void SavedSearchesPage::remove(const SavedSearch& search)
 {
     // The list follows what the store holds, saved or not.
-    m_context.storeWorker.write([search](ModelContext& store) { store.remove(search); });
+    m_context.storeWorker.write(tr("Delete the saved search \u201C%1\u201D").arg(QString::fromStdString(search.name)),
+                                [search](ModelContext& store) { store.remove(search); });
 }
 
 } // namespace korvane

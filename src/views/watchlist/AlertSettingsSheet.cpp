@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <charconv>
 #include <cmath>
@@ -36,6 +37,7 @@ AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, ImageLoader&
         box->setChecked(m_app.*rule);
         connect(box, &QCheckBox::toggled, this, [this, rule](bool on) { setRule(rule, on); });
         form->addWidget(box);
+        m_rules.emplace_back(box, rule);
     };
     addRule(tr("Notify on any price drop"), &WatchedApp::alertOnAnyDrop);
     addRule(tr("Notify when it becomes free"), &WatchedApp::alertOnFree);
@@ -100,6 +102,15 @@ void AlertSettingsSheet::setRule(bool WatchedApp::*rule, bool on)
 {
     m_app.*rule = on;
     m_write([rule, on](WatchedApp& stored) { stored.*rule = on; });
+}
+
+void AlertSettingsSheet::showStored(const WatchedApp& stored)
+{
+    for (const auto& [box, rule] : m_rules) {
+        m_app.*rule = stored.*rule;
+        const QSignalBlocker quiet(box);
+        box->setChecked(stored.*rule);
+    }
 }
 
 void AlertSettingsSheet::done(int result)

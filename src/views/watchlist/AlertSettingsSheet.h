@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -37,12 +39,17 @@ public:
 
     const WatchedApp& app() const { return m_app; }
 
+    /// Sets the switches to the entry as the store holds it, writing nothing: for when a switch's
+    /// change could not be saved. The target price as typed stays until Done.
+    void showStored(const WatchedApp& stored);
+
     void done(int result) override;
 
 private:
     void setRule(bool WatchedApp::*rule, bool on);
 
     WatchedApp m_app;
+    std::vector<std::pair<QCheckBox*, bool WatchedApp::*>> m_rules;
     Write m_write;
     QCheckBox* m_useTarget;
     QLineEdit* m_target;

@@ -36,6 +36,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace korvane {
 
@@ -108,6 +109,9 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
         this);
     m_owned = new OwnedKeys(m_context.storeWorker, this);
     connect(m_watched, &LiveQueryBase::changed, this, &WatchlistPage::showWatched);
+    // The rows read after a failed write say what the store holds; the open sheet follows them.
+    connect(&m_context.storeWorker, &StoreWorker::writeFailed, this, [this] { m_alertSheetStale = true; });
+    connect(m_watched, &LiveQueryBase::changed, this, &WatchlistPage::showStoredInAlertSheet);
     connect(m_owned, &RecordKeys::changed, this, [this] {
         // The badge marks an app owned in any storefront.
         std::set<std::int64_t> ids;
@@ -183,9 +187,10 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     auto* menu = new QMenu(parent);
     menu->addAction(tr("Configure Alerts…"), this, [this, app] {
         auto* sheet = new AlertSettingsSheet(
-            app, [this, entry = app.id](AlertSettingsSheet::Change change) { amend(entry, std::move(change)); },
-            m_context.images, this);
+            app, [this, app](AlertSettingsSheet::Change change) { amend(app, std::move(change)); }, m_context.images,
+            this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
+        m_alertSheet = sheet;
         SheetPresenter::open(*sheet);
     });
     menu->addAction(tr("Move to Storefront…"), this, [this, app] {
@@ -229,15 +234,29 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     return menu;
 }
 
-void WatchlistPage::amend(RecordId entry, std::function<void(WatchedApp&)> change)
+void WatchlistPage::amend(const WatchedApp& app, std::function<void(WatchedApp&)> change)
 {
     m_context.storeWorker.write(
-        [entry, change = std::move(change)](ModelContext& store) { store.amend<WatchedApp>(entry, change); });
+        tr("Change the alerts of \u201C%1\u201D").arg(QString::fromStdString(app.name)),
+        [entry = app.id, change = std::move(change)](ModelContext& store) { store.amend<WatchedApp>(entry, change); });
 }
 
 void WatchlistPage::removeEntry(const WatchedApp& app)
 {
-    m_context.storeWorker.write([app](ModelContext& store) { store.remove(app); });
+    m_context.storeWorker.write(tr("Remove \u201C%1\u201D from the watchlist").arg(QString::fromStdString(app.name)),
+                                [app](ModelContext& store) { store.remove(app); });
+}
+
+void WatchlistPage::showStoredInAlertSheet()
+{
+    if (!std::exchange(m_alertSheetStale, false) || !m_alertSheet) {
+        return;
+    }
+    for (const WatchedApp& stored : m_watched->rows()) {
+        if (stored.id == m_alertSheet->app().id) {
+            m_alertSheet->showStored(stored);
+        }
+    }
 }
 
 bool WatchlistPage::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 #include "models/WatchedApp.h"
 #include "views/shell/Page.h"
 
+#include <QPointer>
 #include <functional>
 #include <set>
 #include <vector>
@@ -18,6 +19,7 @@ class QStackedWidget;
 
 namespace korvane {
 
+class AlertSettingsSheet;
 class ContentUnavailableView;
 class OwnedKeys;
 class SheetPresenter;
@@ -67,7 +69,9 @@ private:
     void showRowMenu(const QModelIndex& index, const QPoint& globalPosition);
     /// Applies the change to the entry as the store holds it then, on the store's worker; nothing
     /// when the entry is gone.
-    void amend(RecordId entry, std::function<void(WatchedApp&)> change);
+    void amend(const WatchedApp& app, std::function<void(WatchedApp&)> change);
+    /// After a change was not saved, the open alert settings show the stored entry once it is read.
+    void showStoredInAlertSheet();
     void removeEntry(const WatchedApp& app);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +88,8 @@ private:
     ContentUnavailableView* m_empty;
     QListView* m_list;
     SheetPresenter* m_addApps;
+    QPointer<AlertSettingsSheet> m_alertSheet;
+    bool m_alertSheetStale = false;
 };
 
 } // namespace korvane

@@ -1,0 +1,48 @@
+#include "components/SaveFailureAlert.h"
+
+#include "app/StoreWorker.h"
+#include "components/SheetPresenter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace korvane {
+
+SaveFailureAlert::SaveFailureAlert(StoreWorker& worker, QObject* parent)
+    : QObject(parent)
+{
+    connect(&worker, &StoreWorker::writeFailed, this, &SaveFailureAlert::report);
+}
+
+void SaveFailureAlert::report(const QString& description, const QString& reason)
+{
+    m_changes.append(description);
+    if (!m_alert) {
+        open(reason);
+        return;
+    }
+    m_alert->setText(tr("These changes could not be saved:\n%1").arg(m_changes.join(QLatin1Char('\n'))));
+}
+
+void SaveFailureAlert::open(const QString& reason)
+{
+    QWidget* window = QApplication::activeWindow();
+    auto* alert =
+        new QMessageBox(QMessageBox::Warning, tr("Change Not Saved"),
+                        tr("This change could not be saved:\n%1").arg(m_changes.constFirst()), QMessageBox::Ok, window);
+    alert->setObjectName(QStringLiteral("changeNotSavedAlert"));
+    alert->setTextFormat(Qt::PlainText);
+    alert->setInformativeText(
+        tr("%1.\nKorvane shows what your library holds. Try the change again in a moment.").arg(reason));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    connect(alert, &QDialog::finished, this, [this] { m_changes.clear(); });
+    m_alert = alert;
+    if (window != nullptr) {
+        SheetPresenter::open(*alert);
+    } else {
+        alert->setWindowModality(Qt::ApplicationModal);
+        alert->open();
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QMessageBox;
+
+namespace korvane {
+
+class StoreWorker;
+
+/// Tells the user, over the window in use, which of their changes the store could not save and
+/// why. The application has one; failures that come while its alert is open join that alert
+/// rather than stacking another. Main thread.
+class SaveFailureAlert : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SaveFailureAlert(StoreWorker& worker, QObject* parent = nullptr);
+
+    /// The alert while it is open, else null.
+    QMessageBox* alert() const { return m_alert; }
+
+private:
+    void report(const QString& description, const QString& reason);
+    void open(const QString& reason);
+
+    QPointer<QMessageBox> m_alert;
+    QStringList m_changes;
+};
+
+} // namespace korvane
