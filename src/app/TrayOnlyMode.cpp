@@ -22,12 +22,10 @@ bool g_hidden = false;
 constexpr const char* kFlagsProperty = "korvaneFlagsWithTaskbarEntry";
 constexpr const char* kQuitOnCloseProperty = "korvaneQuitOnCloseWithTaskbarEntry";
 
-// Only the application's own windows have a taskbar entry to leave. A window the window manager is
-// told to pass by has none: Qt makes its tray icon that way where the tray embeds icons as windows.
+// Only the application's own windows have a taskbar entry to leave; Qt's tray icon window has none.
 bool hasTaskbarEntry(const QWidget* widget)
 {
-    return widget->isWindow() && widget->windowType() == Qt::Window &&
-           !widget->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+    return WindowLocator::isOwnWindow(*widget) && widget->windowType() == Qt::Window;
 }
 
 void hideTaskbarEntry(QWidget* widget)

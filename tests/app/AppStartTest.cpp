@@ -23,6 +23,7 @@
 #include "views/detail/windows/DetailWindowMenuBar.h"
 #include "views/detail/windows/DetailWindows.h"
 #include "views/menus/TrayIcon.h"
+#include "views/menus/TrayMenu.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/RootView.h"
@@ -72,6 +73,19 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// Where the tray embeds icons as windows, Qt's tray icon is a top-level window of its own: a 22×22
+// frameless window that the window manager is told to pass by.
+std::unique_ptr<QWidget> showTrayIconWindow()
+{
+    auto window =
+        std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    window->setObjectName(QStringLiteral("QSystemTrayIconSys"));
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    window->resize(22, 22);
+    window->show();
+    return window;
+}
 
 // The running instance answers only after it has shown its main window.
 bool answersWithItsMainWindow()
@@ -426,20 +440,17 @@ private slots:
         delete window;
     }
 
-    // Where the tray embeds icons as windows, Qt's tray icon is a top-level window of its own, made
-    // frameless and passed by the window manager. The switch in Settings moves the application's
-    // windows in and out of the taskbar and leaves that one as it is, shown and never re-created.
+    // Qt's tray icon window (showTrayIconWindow) is none of the application's windows. The switch in
+    // Settings moves the application's windows in and out of the taskbar and leaves that one as it is,
+    // shown and never re-created.
     void theTrayOnlyModeLeavesQtsTrayIconWindowAlone()
     {
         SystemTray::setProbe([] { return true; });
         skipFirstRunSheets();
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QWidget trayIconWindow(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
-        trayIconWindow.setObjectName(QStringLiteral("QSystemTrayIconSys"));
-        trayIconWindow.setAttribute(Qt::WA_QuitOnClose, false);
-        trayIconWindow.resize(22, 22);
-        trayIconWindow.show();
+        const auto trayIcon = showTrayIconWindow();
+        QWidget& trayIconWindow = *trayIcon;
         QVERIFY(QTest::qWaitForWindowExposed(&trayIconWindow));
         const Qt::WindowFlags trayFlags = trayIconWindow.windowFlags();
         const QWindow* trayHandle = trayIconWindow.windowHandle();
@@ -458,6 +469,47 @@ private slots:
             QCOMPARE(trayHides.count, 0);
         }
         korvane.settingsWindow()->close();
+    }
+
+    // With the main window closed, the tray still opens one: its Open Korvane, and a price-drop row,
+    // which shows the app on the Alerts page. Qt's tray icon window, left open, is no main window.
+    void theTrayReopensAClosedMainWindow_data()
+    {
+        QTest::addColumn<bool>("priceDrop");
+        QTest::newRow("Open Korvane") << false;
+        QTest::newRow("a price-drop row") << true;
+    }
+
+    void theTrayReopensAClosedMainWindow()
+    {
+        QFETCH(bool, priceDrop);
+        SystemTray::setProbe([] { return true; });
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        WatchedApp dropped(test::appRecord(31, "Thirty-One"), Platform::mac, "us");
+        dropped.priceWhenAdded = 5.99;
+        dropped.currentPrice = 4.99;
+        auto& context = korvane.store().mainContext();
+        context.insert(dropped);
+        context.save();
+        const auto trayIconWindow = showTrayIconWindow();
+        QPointer<MainWindow> window = &korvane.openMainWindow();
+        window->close();
+        QTRY_VERIFY(window.isNull());
+
+        const QString item = priceDrop ? TrayMenu::dropText(dropped) : QString("Open Korvane");
+        QTRY_VERIFY(test::actionNamed(korvane.trayIcon()->menu(), item) != nullptr);
+        test::actionNamed(korvane.trayIcon()->menu(), item)->trigger();
+        auto* reopened = qobject_cast<MainWindow*>(WindowLocator::find());
+        QVERIFY2(reopened != nullptr, "a main window opened");
+        QVERIFY(reopened->isVisible());
+        QVERIFY(trayIconWindow->isVisible());
+        if (priceDrop) {
+            QTRY_COMPARE(korvane.appState().sidebarSelection(), SidebarItem::alerts);
+            const auto& path = reopened->rootView().stack().path();
+            QCOMPARE(path.size(), std::size_t(1));
+            QCOMPARE(std::get<AppRef>(path.back()).trackId, std::int64_t(31));
+        }
     }
 
     void aClickedNotificationReopensAClosedMainWindow()
