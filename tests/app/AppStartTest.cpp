@@ -24,6 +24,7 @@
 #include "views/detail/windows/DetailWindows.h"
 #include "views/menus/TrayIcon.h"
 #include "views/menus/TrayMenu.h"
+#include "views/screenshots/ScreenshotWindows.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/RootView.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace korvane;
 
@@ -85,6 +87,17 @@ std::unique_ptr<QWidget> showTrayIconWindow()
     window->resize(22, 22);
     window->show();
     return window;
+}
+
+// Runs the event loop after `start` until the application quits: 0, or 1 when it went on running.
+int exitCodeAfter(const std::function<void()>& start)
+{
+    QTimer::singleShot(0, qApp, start);
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stuck.start(kProcessTimeoutMs);
+    return QApplication::exec();
 }
 
 // The running instance answers only after it has shown its main window.
@@ -366,12 +379,7 @@ private slots:
         settings->close();
 
         // Nothing left open: the application ends.
-        QTimer::singleShot(0, window, [window] { window->close(); });
-        QTimer stuck;
-        stuck.setSingleShot(true);
-        connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        stuck.start(kProcessTimeoutMs);
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(exitCodeAfter([window] { window->close(); }), 0);
     }
 
     void withoutATrayClosingTheMainWindowQuits()
@@ -393,12 +401,7 @@ private slots:
         QVERIFY(!TrayOnlyMode::isHidden());
         settings->close();
 
-        QTimer::singleShot(0, window, [window] { window->close(); });
-        QTimer stuck;
-        stuck.setSingleShot(true);
-        connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        stuck.start(kProcessTimeoutMs);
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(exitCodeAfter([window] { window->close(); }), 0);
     }
 
     // In tray-only mode a window opened later, Settings from the tray or an app's window, has no
@@ -510,6 +513,36 @@ private slots:
             QCOMPARE(path.size(), std::size_t(1));
             QCOMPARE(std::get<AppRef>(path.back()).trackId, std::int64_t(31));
         }
+    }
+
+    // Ctrl+Q quits from every window of the application, those without a menu bar too.
+    void ctrlQQuitsFromEveryWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("the main window") << "main";
+        QTest::newRow("Settings") << "settings";
+        QTest::newRow("an app's window") << "app";
+        QTest::newRow("a Screenshots window") << "screenshots";
+    }
+
+    void ctrlQQuitsFromEveryWindow()
+    {
+        QFETCH(QString, window);
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        QPointer<QWidget> shown = &korvane.openMainWindow();
+        if (window == "settings") {
+            korvane.showSettings();
+            shown = korvane.settingsWindow();
+        } else if (window == "app") {
+            shown = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
+                                                 AppWindows::Placement::newWindow);
+        } else if (window == "screenshots") {
+            shown = ScreenshotWindows::open(ScreenshotSelection{0, {}, "Weather"}, korvane.pageContext().images);
+        }
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QCOMPARE(exitCodeAfter([shown] { QTest::keyClick(shown, Qt::Key_Q, Qt::ControlModifier); }), 0);
+        delete shown;
     }
 
     void aClickedNotificationReopensAClosedMainWindow()
