@@ -96,8 +96,12 @@ void followNewWindows(bool hidden)
 }
 
 // A tool window has no taskbar entry; changing the flag hides a window, so a shown one is shown again.
+// The window manager puts each window it maps anew in front: the active window (Settings, where the
+// switch is) is shown last and keeps the keyboard.
 void setTaskbarEntries(bool hidden)
 {
+    QWidget* active = QApplication::activeWindow();
+    bool activeShownAgain = false;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         const bool wasVisible = widget->isVisible();
         const Qt::WindowFlags before = widget->windowFlags();
@@ -107,8 +111,17 @@ void setTaskbarEntries(bool hidden)
             showTaskbarEntry(widget);
         }
         if (wasVisible && widget->windowFlags() != before) {
-            widget->show();
+            if (widget == active) {
+                activeShownAgain = true;
+            } else {
+                widget->show();
+            }
         }
+    }
+    if (activeShownAgain) {
+        active->show();
+        active->raise();
+        active->activateWindow();
     }
 }
 

@@ -545,6 +545,44 @@ private slots:
         delete shown;
     }
 
+    // Turning the tray-only mode on in Settings shows the open windows again without their taskbar
+    // entries: Settings stays in front, active, with the keyboard on the switch, and a window that
+    // was hidden stays hidden. Turned off, the main window comes forward a moment later.
+    void theTrayOnlySwitchKeepsTheSettingsWindowInFront()
+    {
+        SystemTray::setProbe([] { return true; });
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPointer<AppDetailWindow> hidden = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
+                                                                        AppWindows::Placement::newWindow);
+        hidden->hide();
+        korvane.showSettings();
+        QWidget* settings = korvane.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        auto* hide = settings->findChild<QCheckBox*>("hideTaskbarIcon");
+        hide->setFocus();
+
+        QTest::keyClick(hide, Qt::Key_Space);
+        QVERIFY(TrayOnlyMode::isHidden());
+        QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), settings);
+        QCOMPARE(QApplication::focusWidget(), hide);
+        QVERIFY(hidden->isHidden());
+
+        QTest::keyClick(hide, Qt::Key_Space);
+        QVERIFY(!TrayOnlyMode::isHidden());
+        QVERIFY(hidden->isHidden());
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        QVERIFY(settings->isVisible());
+        delete hidden;
+        settings->close();
+    }
+
     void aClickedNotificationReopensAClosedMainWindow()
     {
         KorvaneApp korvane;
