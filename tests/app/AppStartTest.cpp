@@ -24,6 +24,7 @@
 #include "views/detail/windows/DetailWindows.h"
 #include "views/menus/TrayIcon.h"
 #include "views/menus/TrayMenu.h"
+#include "views/screenshots/ScreenshotViewer.h"
 #include "views/screenshots/ScreenshotWindows.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
