@@ -22,12 +22,10 @@ bool g_hidden = false;
 constexpr const char* kFlagsProperty = "korvaneFlagsWithTaskbarEntry";
 constexpr const char* kQuitOnCloseProperty = "korvaneQuitOnCloseWithTaskbarEntry";
 
-// Only the application's own windows have a taskbar entry to leave. A window the window manager is
-// told to pass by has none: Qt makes its tray icon that way where the tray embeds icons as windows.
+// Only the application's own windows have a taskbar entry to leave; Qt's tray icon window has none.
 bool hasTaskbarEntry(const QWidget* widget)
 {
-    return widget->isWindow() && widget->windowType() == Qt::Window &&
-           !widget->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+    return WindowLocator::isOwnWindow(*widget) && widget->windowType() == Qt::Window;
 }
 
 void hideTaskbarEntry(QWidget* widget)
@@ -98,8 +96,12 @@ void followNewWindows(bool hidden)
 }
 
 // A tool window has no taskbar entry; changing the flag hides a window, so a shown one is shown again.
+// The window manager puts each window it maps anew in front: the active window (Settings, where the
+// switch is) is shown last and keeps the keyboard.
 void setTaskbarEntries(bool hidden)
 {
+    QWidget* active = QApplication::activeWindow();
+    bool activeShownAgain = false;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         const bool wasVisible = widget->isVisible();
         const Qt::WindowFlags before = widget->windowFlags();
@@ -109,8 +111,17 @@ void setTaskbarEntries(bool hidden)
             showTaskbarEntry(widget);
         }
         if (wasVisible && widget->windowFlags() != before) {
-            widget->show();
+            if (widget == active) {
+                activeShownAgain = true;
+            } else {
+                widget->show();
+            }
         }
+    }
+    if (activeShownAgain) {
+        active->show();
+        active->raise();
+        active->activateWindow();
     }
 }
 

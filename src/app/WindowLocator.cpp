@@ -30,11 +30,16 @@ bool isMain(const QWidget& window)
 bool canBeMain(const QWidget* widget)
 {
     const auto type = widget->windowType();
-    return widget->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) &&
+    return isOwnWindow(*widget) && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) &&
            (widget->isVisible() || widget->isMinimized()) && !widget->objectName().contains(QLatin1String("Settings"));
 }
 
 } // namespace
+
+bool isOwnWindow(const QWidget& widget)
+{
+    return widget.isWindow() && !widget.windowFlags().testFlag(Qt::BypassWindowManagerHint);
+}
 
 QWidget* find()
 {

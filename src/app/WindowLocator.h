@@ -6,9 +6,14 @@
 /// The two process-wide main-window functions that code without a window of its own uses.
 namespace korvane::WindowLocator {
 
-/// The application's main window, or nothing: among the visible or minimised top-level windows whose
-/// object name does not contain "Settings", the first whose name begins with "main", else the
-/// first one. Main thread.
+/// Whether a top-level widget is one of the application's own windows. Where the tray embeds icons
+/// as windows, Qt's tray icon is a top-level window too, one the window manager is told to pass by:
+/// it is none of the application's.
+bool isOwnWindow(const QWidget& widget);
+
+/// The application's main window, or nothing: among the application's own visible or minimised
+/// windows whose object name does not contain "Settings", the first whose name begins with "main",
+/// else the first one. Main thread.
 QWidget* find();
 
 /// Keeps the action that opens the window "main", replacing the one kept before.

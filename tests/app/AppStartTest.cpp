@@ -23,6 +23,9 @@
 #include "views/detail/windows/DetailWindowMenuBar.h"
 #include "views/detail/windows/DetailWindows.h"
 #include "views/menus/TrayIcon.h"
+#include "views/menus/TrayMenu.h"
+#include "views/screenshots/ScreenshotViewer.h"
+#include "views/screenshots/ScreenshotWindows.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/RootView.h"
@@ -35,6 +38,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace korvane;
 
@@ -72,6 +76,30 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// Where the tray embeds icons as windows, Qt's tray icon is a top-level window of its own: a 22×22
+// frameless window that the window manager is told to pass by.
+std::unique_ptr<QWidget> showTrayIconWindow()
+{
+    auto window =
+        std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    window->setObjectName(QStringLiteral("QSystemTrayIconSys"));
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    window->resize(22, 22);
+    window->show();
+    return window;
+}
+
+// Runs the event loop after `start` until the application quits: 0, or 1 when it went on running.
+int exitCodeAfter(const std::function<void()>& start)
+{
+    QTimer::singleShot(0, qApp, start);
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stuck.start(kProcessTimeoutMs);
+    return QApplication::exec();
+}
 
 // The running instance answers only after it has shown its main window.
 bool answersWithItsMainWindow()
@@ -352,12 +380,7 @@ private slots:
         settings->close();
 
         // Nothing left open: the application ends.
-        QTimer::singleShot(0, window, [window] { window->close(); });
-        QTimer stuck;
-        stuck.setSingleShot(true);
-        connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        stuck.start(kProcessTimeoutMs);
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(exitCodeAfter([window] { window->close(); }), 0);
     }
 
     void withoutATrayClosingTheMainWindowQuits()
@@ -379,12 +402,7 @@ private slots:
         QVERIFY(!TrayOnlyMode::isHidden());
         settings->close();
 
-        QTimer::singleShot(0, window, [window] { window->close(); });
-        QTimer stuck;
-        stuck.setSingleShot(true);
-        connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        stuck.start(kProcessTimeoutMs);
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(exitCodeAfter([window] { window->close(); }), 0);
     }
 
     // In tray-only mode a window opened later, Settings from the tray or an app's window, has no
@@ -426,20 +444,17 @@ private slots:
         delete window;
     }
 
-    // Where the tray embeds icons as windows, Qt's tray icon is a top-level window of its own, made
-    // frameless and passed by the window manager. The switch in Settings moves the application's
-    // windows in and out of the taskbar and leaves that one as it is, shown and never re-created.
+    // Qt's tray icon window (showTrayIconWindow) is none of the application's windows. The switch in
+    // Settings moves the application's windows in and out of the taskbar and leaves that one as it is,
+    // shown and never re-created.
     void theTrayOnlyModeLeavesQtsTrayIconWindowAlone()
     {
         SystemTray::setProbe([] { return true; });
         skipFirstRunSheets();
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QWidget trayIconWindow(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
-        trayIconWindow.setObjectName(QStringLiteral("QSystemTrayIconSys"));
-        trayIconWindow.setAttribute(Qt::WA_QuitOnClose, false);
-        trayIconWindow.resize(22, 22);
-        trayIconWindow.show();
+        const auto trayIcon = showTrayIconWindow();
+        QWidget& trayIconWindow = *trayIcon;
         QVERIFY(QTest::qWaitForWindowExposed(&trayIconWindow));
         const Qt::WindowFlags trayFlags = trayIconWindow.windowFlags();
         const QWindow* trayHandle = trayIconWindow.windowHandle();
@@ -458,6 +473,117 @@ private slots:
             QCOMPARE(trayHides.count, 0);
         }
         korvane.settingsWindow()->close();
+    }
+
+    // With the main window closed, the tray still opens one: its Open Korvane, and a price-drop row,
+    // which shows the app on the Alerts page. Qt's tray icon window, left open, is no main window.
+    void theTrayReopensAClosedMainWindow_data()
+    {
+        QTest::addColumn<bool>("priceDrop");
+        QTest::newRow("Open Korvane") << false;
+        QTest::newRow("a price-drop row") << true;
+    }
+
+    void theTrayReopensAClosedMainWindow()
+    {
+        QFETCH(bool, priceDrop);
+        SystemTray::setProbe([] { return true; });
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        WatchedApp dropped(test::appRecord(31, "Thirty-One"), Platform::mac, "us");
+        dropped.priceWhenAdded = 5.99;
+        dropped.currentPrice = 4.99;
+        auto& context = korvane.store().mainContext();
+        context.insert(dropped);
+        context.save();
+        const auto trayIconWindow = showTrayIconWindow();
+        QPointer<MainWindow> window = &korvane.openMainWindow();
+        window->close();
+        QTRY_VERIFY(window.isNull());
+
+        const QString item = priceDrop ? TrayMenu::dropText(dropped) : QString("Open Korvane");
+        QTRY_VERIFY(test::actionNamed(korvane.trayIcon()->menu(), item) != nullptr);
+        test::actionNamed(korvane.trayIcon()->menu(), item)->trigger();
+        auto* reopened = qobject_cast<MainWindow*>(WindowLocator::find());
+        QVERIFY2(reopened != nullptr, "a main window opened");
+        QVERIFY(reopened->isVisible());
+        QVERIFY(trayIconWindow->isVisible());
+        if (priceDrop) {
+            QTRY_COMPARE(korvane.appState().sidebarSelection(), SidebarItem::alerts);
+            const auto& path = reopened->rootView().stack().path();
+            QCOMPARE(path.size(), std::size_t(1));
+            QCOMPARE(std::get<AppRef>(path.back()).trackId, std::int64_t(31));
+        }
+    }
+
+    // Ctrl+Q quits from every window of the application, those without a menu bar too.
+    void ctrlQQuitsFromEveryWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("the main window") << "main";
+        QTest::newRow("Settings") << "settings";
+        QTest::newRow("an app's window") << "app";
+        QTest::newRow("a Screenshots window") << "screenshots";
+    }
+
+    void ctrlQQuitsFromEveryWindow()
+    {
+        QFETCH(QString, window);
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        QPointer<QWidget> shown = &korvane.openMainWindow();
+        if (window == "settings") {
+            korvane.showSettings();
+            shown = korvane.settingsWindow();
+        } else if (window == "app") {
+            shown = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
+                                                 AppWindows::Placement::newWindow);
+        } else if (window == "screenshots") {
+            shown = ScreenshotWindows::open(ScreenshotSelection{0, {}, "Weather"}, korvane.pageContext().images);
+        }
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QCOMPARE(exitCodeAfter([shown] { QTest::keyClick(shown, Qt::Key_Q, Qt::ControlModifier); }), 0);
+        delete shown;
+    }
+
+    // Turning the tray-only mode on in Settings shows the open windows again without their taskbar
+    // entries: Settings comes back active, with the keyboard on the switch, and a window that was
+    // hidden stays hidden. Turned off, the main window comes forward a moment later. (Which window
+    // ends in front needs a window manager; offscreen activations arrive in no fixed order.)
+    void theTrayOnlySwitchKeepsTheSettingsWindowInFront()
+    {
+        SystemTray::setProbe([] { return true; });
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPointer<AppDetailWindow> hidden = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
+                                                                        AppWindows::Placement::newWindow);
+        QVERIFY(QTest::qWaitForWindowActive(hidden));
+        hidden->hide();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        korvane.showSettings();
+        QWidget* settings = korvane.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        auto* hide = settings->findChild<QCheckBox*>("hideTaskbarIcon");
+        hide->setFocus();
+
+        QTest::keyClick(hide, Qt::Key_Space);
+        QVERIFY(TrayOnlyMode::isHidden());
+        QVERIFY(window.windowFlags().testFlag(Qt::Tool));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QCOMPARE(settings->focusWidget(), hide);
+        QVERIFY(hidden->isHidden());
+
+        QTest::keyClick(hide, Qt::Key_Space);
+        QVERIFY(!TrayOnlyMode::isHidden());
+        QVERIFY(hidden->isHidden());
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        QVERIFY(settings->isVisible());
+        delete hidden;
+        settings->close();
     }
 
     void aClickedNotificationReopensAClosedMainWindow()

@@ -11,6 +11,7 @@
 #include "views/menus/PrintReportCommand.h"
 #include "views/shell/Destinations.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -38,7 +39,26 @@ AppCommands::AppCommands(AppState& appState, AppSignals& appSignals, Actions act
     , m_appState(appState)
     , m_signals(appSignals)
     , m_actions(std::move(actions))
-{}
+    , m_quit(new QAction(DesktopTexts::text(DesktopTexts::kQuitCommand), this))
+{
+    m_quit->setShortcut(ctrl(QStringLiteral("Q")));
+    connect(m_quit, &QAction::triggered, this, [this] { m_actions.quit(); });
+    qApp->installEventFilter(this);
+}
+
+bool AppCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    // A dialog or a sheet is left out: it belongs to the window it was opened from.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        const auto type = window->windowType();
+        if (WindowLocator::isOwnWindow(*window) && (type == Qt::Window || type == Qt::Tool) &&
+            !window->actions().contains(m_quit)) {
+            window->addAction(m_quit);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void AppCommands::install(QMenuBar& menuBar, const Destinations& destinations)
 {
@@ -55,7 +75,7 @@ void AppCommands::install(QMenuBar& menuBar, const Destinations& destinations)
     file->addSeparator();
     new PrintReportCommand(*file);
     file->addSeparator();
-    addCommand(file, DesktopTexts::text(DesktopTexts::kQuitCommand), ctrl(QStringLiteral("Q")), m_actions.quit);
+    file->addAction(m_quit);
 
     addSharedMenus(menuBar, destinations, [](std::function<void()> command) { return command; });
 }
@@ -66,7 +86,7 @@ void AppCommands::installInAppWindow(QMenuBar& menuBar, QMenu& file, const Desti
     file.addSeparator();
     addCommand(&file, DesktopTexts::text(DesktopTexts::kSettingsCommand), ctrl(QStringLiteral(",")),
                m_actions.showSettings);
-    addCommand(&file, DesktopTexts::text(DesktopTexts::kQuitCommand), ctrl(QStringLiteral("Q")), m_actions.quit);
+    file.addAction(m_quit);
     addSharedMenus(menuBar, destinations, [](std::function<void()> command) {
         return [command = std::move(command)] {
             WindowLocator::bringMainForward();

@@ -19,7 +19,8 @@ class UpdaterService;
 /// and import, Settings, Print…,
 /// Quit), Edit (Find), View (Refresh), Go (the destinations of the table and Quick Search) and Help
 /// (About, What's New, Check for Updates…). Commands that reach views they do not own go through the
-/// application's signals. Shortcuts use Ctrl; no two commands share one.
+/// application's signals. Shortcuts use Ctrl; no two commands share one. Quit Korvane is one command
+/// that every window of the application answers, those without a menu bar (Settings, Screenshots) too.
 class AppCommands : public QObject
 {
     Q_OBJECT
@@ -50,6 +51,10 @@ public:
     /// shown page to focus its search field.
     void find();
 
+protected:
+    /// Gives each window of the application the Quit command's key as it is shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     /// Wraps a command that acts on the main window's pages.
     using OnMainWindow = std::function<std::function<void()>(std::function<void()>)>;
@@ -61,6 +66,7 @@ private:
     AppState& m_appState;
     AppSignals& m_signals;
     Actions m_actions;
+    QAction* m_quit;
 };
 
 } // namespace korvane
