@@ -130,7 +130,7 @@ private slots:
         test::whenAModalDialogShows([&](QDialog& shown) {
             auto& box = static_cast<QMessageBox&>(shown);
             sheet = test::sheetFault(box, *m_page);
-            asked = box.text();
+            asked = box.windowTitle();
             for (QAbstractButton* button : box.buttons()) {
                 const bool clears = box.buttonRole(button) == QMessageBox::DestructiveRole;
                 if (clears == confirmed) {
