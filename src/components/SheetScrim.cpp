@@ -95,6 +95,8 @@ bool SheetScrim::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget()) {
         if (event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
+        } else if (event->type() == QEvent::WindowActivate) {
+            keepKeyboard();
         }
     } else if (watched == m_sheet) {
         switch (event->type()) {
@@ -106,9 +108,12 @@ bool SheetScrim::eventFilter(QObject* watched, QEvent* event)
             painter.drawRect(QRectF(m_sheet->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
             break;
         }
+        case QEvent::Show:
+            keepKeyboard();
+            update();
+            break;
         case QEvent::Move:
         case QEvent::Resize:
-        case QEvent::Show:
             update();
             break;
         case QEvent::Hide:
@@ -122,6 +127,15 @@ bool SheetScrim::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A window manager activates the window beneath when it is clicked, or keeps it active when the sheet
+// maps over it; the window takes no keys while the sheet blocks it, so the sheet takes them.
+void SheetScrim::keepKeyboard()
+{
+    if (m_sheet && !m_sheet->isHidden()) {
+        m_sheet->activateWindow();
+    }
 }
 
 void SheetScrim::remove()

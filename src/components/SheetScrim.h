@@ -8,8 +8,9 @@ class QDialog;
 namespace korvane {
 
 /// The wash over a window while one of its sheets is open: it dims the window's content, takes the
-/// clicks meant for it and draws the sheet's shadow; it draws the sheet's edge too. It goes when the
-/// sheet closes. Main thread.
+/// clicks meant for it and draws the sheet's shadow; it draws the sheet's edge too. The sheet keeps
+/// the keyboard: it is made the active window when shown and whenever the window beneath is
+/// activated. The wash goes when the sheet closes. Main thread.
 class SheetScrim : public QWidget
 {
     Q_OBJECT
@@ -33,12 +34,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Makes the sheet the active window, which keeps the keyboard while it is open.
+    void keepKeyboard();
     void remove();
     /// The sheet's frame in this widget's coordinates, when the platform tells where windows are.
     QRect sheetRect() const;
     void paintShadow(QPainter& painter, const QRect& sheet) const;
 
-    QPointer<QDialog> m_sheet;
+    // A widget, not a dialog: the filter still sees the sheet's last events from ~QWidget, when it is
+    // no dialog any more.
+    QPointer<QWidget> m_sheet;
 };
 
 } // namespace korvane

@@ -172,7 +172,7 @@ private slots:
         m_window = new MainWindow(
             *m_context, *m_commands, [] {}, [] {}, Destinations::standard());
         m_window->show();
-        QVERIFY(onboardingSheet().isPresented());
+        QTRY_VERIFY(onboardingSheet().isPresented());
         OnboardingView* view = onboarding();
         QVERIFY(view != nullptr);
         QVERIFY(view->backButton().isHidden());

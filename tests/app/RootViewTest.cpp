@@ -21,6 +21,7 @@
 #include "support/QtTestMain.h"
 #include "support/SheetLook.h"
 #include "views/menus/AppCommands.h"
+#include "views/onboarding/OnboardingView.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
@@ -30,6 +31,7 @@
 #include "views/shell/SidebarList.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -37,6 +39,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWindow>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -86,6 +89,26 @@ QString sheetTitle(const SheetPresenter& sheet)
     auto* title = sheet.dialog() != nullptr ? sheet.dialog()->findChild<QLabel*>("sheetTitle") : nullptr;
     return title != nullptr ? title->text() : QString();
 }
+
+/// Records, for each dialog shown over a window, whether that window was on screen already.
+class SheetShowProbe : public QObject
+{
+public:
+    std::vector<bool> windowExposed;
+
+    SheetShowProbe() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog != nullptr && dialog->parentWidget() != nullptr) {
+            const QWindow* beneath = dialog->parentWidget()->window()->windowHandle();
+            windowExposed.push_back(beneath != nullptr && beneath->isExposed());
+        }
+        return false;
+    }
+};
 
 /// A page that counts what the shell asks of it.
 class ProbePage : public Page
@@ -678,7 +701,7 @@ private slots:
         m_app.defaults->remove(SettingsKeys::hasOnboarded.key);
         m_app.defaults->remove(SettingsKeys::lastSeenWhatsNewVersion.key);
         openWindow();
-        QVERIFY(sheet(SheetKind::onboarding).isPresented());
+        QTRY_VERIFY(sheet(SheetKind::onboarding).isPresented());
         QDialog* dialog = sheet(SheetKind::onboarding).dialog();
         QCOMPARE(dialog->windowModality(), Qt::WindowModal);
         QCOMPARE(dialog->parentWidget(), m_window);
@@ -723,7 +746,7 @@ private slots:
         }
         openWindow();
         QCOMPARE(root().showWhatsNew(), shown);
-        QCOMPARE(sheet(SheetKind::whatsNew).isPresented(), shown);
+        QTRY_COMPARE(sheet(SheetKind::whatsNew).isPresented(), shown);
         if (!shown) {
             return;
         }
@@ -747,6 +770,79 @@ private slots:
         QVERIFY(sheet(SheetKind::whatsNew).isPresented());
         dismissByButton(sheet(SheetKind::whatsNew));
         QVERIFY(!root().showWhatsNew());
+    }
+
+    void theStartSheetsOpenOverTheShownWindowWithTheKeyboard_data()
+    {
+        QTest::addColumn<SheetKind>("kind");
+        QTest::newRow("onboarding") << SheetKind::onboarding;
+        QTest::newRow("what's new") << SheetKind::whatsNew;
+    }
+
+    void theStartSheetsOpenOverTheShownWindowWithTheKeyboard()
+    {
+        QFETCH(SheetKind, kind);
+        if (kind == SheetKind::onboarding) {
+            m_app.defaults->remove(SettingsKeys::hasOnboarded.key);
+        } else {
+            m_app.defaults->set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string("1.1"));
+        }
+        const SheetShowProbe probe;
+        openWindow();
+        QTRY_VERIFY(sheet(kind).isPresented());
+        QDialog* dialog = sheet(kind).dialog();
+        // Shown over a window already on screen, rather than mapped before it and left beneath it.
+        QCOMPARE(probe.windowExposed, std::vector<bool>{true});
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        const char* defaultButton = kind == SheetKind::onboarding ? "primaryButton" : "dismissButton";
+        QCOMPARE(QApplication::focusWidget(), dialog->findChild<QPushButton*>(defaultButton));
+
+        // Return reaches the sheet from the window that has the keyboard.
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        if (kind == SheetKind::onboarding) {
+            QCOMPARE(dialog->findChild<OnboardingView*>()->step(), OnboardingView::Step::store);
+        } else {
+            QVERIFY(!sheet(kind).isPresented());
+        }
+    }
+
+    void aClickOnTheDimmedWindowLeavesTheKeyboardWithTheSheet_data()
+    {
+        QTest::addColumn<SheetKind>("kind");
+        QTest::newRow("onboarding") << SheetKind::onboarding;
+        QTest::newRow("about") << SheetKind::about;
+    }
+
+    void aClickOnTheDimmedWindowLeavesTheKeyboardWithTheSheet()
+    {
+        QFETCH(SheetKind, kind);
+        if (kind == SheetKind::onboarding) {
+            m_app.defaults->setBoolean(SettingsKeys::hasOnboarded.key, false);
+        } else {
+            QMenu* help = menuTitled(m_window->menuBar(), "Help");
+            QVERIFY(help != nullptr);
+            test::actionNamed(*help, "About Korvane")->trigger();
+        }
+        QVERIFY(sheet(kind).isPresented());
+        QDialog* dialog = sheet(kind).dialog();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        // About has nothing to focus; the others keep the widget that had the focus.
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused == nullptr || focused == dialog || dialog->isAncestorOf(focused));
+
+        // The click lands on the wash over the window, and the window manager activates that window.
+        auto* scrim = m_window->findChild<QWidget*>("sheetScrim");
+        QVERIFY(scrim != nullptr);
+        QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(8, 8));
+        m_window->activateWindow();
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QCOMPARE(QApplication::focusWidget(), focused);
+
+        // Escape reaches the sheet from the window that has the keyboard.
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+        QVERIFY(!sheet(kind).isPresented());
+        QVERIFY(!test::hasShownScrim(*m_window));
     }
 
     void theAboutItemShowsTheAboutSheet()

@@ -8,6 +8,7 @@
 #include "app/Services.h"
 #include "app/SystemTray.h"
 #include "app/WatchlistMonitor.h"
+#include "components/FolderDialog.h"
 #include "models/CachedApp.h"
 #include "models/DetailLayout.h"
 #include "models/MaintenanceHealth.h"
@@ -22,6 +23,7 @@
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/SaveThreads.h"
+#include "support/SheetLook.h"
 #include "views/onboarding/WhatsNewView.h"
 #include "views/settings/AboutView.h"
 #include "views/settings/CommandLineSettingsView.h"
@@ -384,6 +386,33 @@ private slots:
         QVERIFY(tab.findChild<QLabel*>("sampleCaption")->text().contains("France"));
         tab.findChild<QPushButton*>("welcomeAgainButton")->click();
         QCOMPARE(stored().boolean(SettingsKeys::hasOnboarded.key), std::optional<bool>(false));
+    }
+
+    void theSkillFolderIsAskedForInASheetOfTheSettingsWindow()
+    {
+        SettingsView view(*m_harness->context);
+        view.resize(560, 480);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.tabWidget().setCurrentIndex(3);
+        auto* install = view.findChild<QPushButton*>("installSkillButton");
+        QVERIFY(install != nullptr);
+        QString title;
+        QString message;
+        QString sheet;
+        test::whenAModalDialogShows([&](QDialog& shown) {
+            auto& dialog = static_cast<FolderDialog&>(shown);
+            title = dialog.windowTitle();
+            message = dialog.messageLabel().isVisibleTo(&dialog) ? dialog.messageLabel().text() : QString();
+            sheet = test::sheetFault(dialog, view);
+            dialog.reject();
+        });
+        QTest::mouseClick(install, Qt::LeftButton);
+        // A short title, which the window's title bar shows whole; the sentence is in the dialog.
+        QCOMPARE(title, QString("Skills Folder"));
+        QCOMPARE(message, QString("Choose the skills folder for your agent, usually ~/.claude/skills."));
+        QCOMPARE(sheet, QString());
+        QVERIFY(!test::hasShownScrim(view));
     }
 
     void theSkillIsInstalledIntoTheChosenFolder()

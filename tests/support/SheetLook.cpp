@@ -2,9 +2,12 @@
 
 #include "components/Contrast.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QImage>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 
@@ -55,6 +58,61 @@ QString scrimCoverFault(const QWidget& window)
 bool hasShownScrim(const QWidget& window)
 {
     return scrimOver(window) != nullptr;
+}
+
+QString sheetFault(const QDialog& dialog, const QWidget& window)
+{
+    if (!dialog.isVisible()) {
+        return QStringLiteral("the dialog is not shown");
+    }
+    if (dialog.parentWidget() == nullptr || dialog.parentWidget()->window() != &window) {
+        return QStringLiteral("the dialog belongs to another window");
+    }
+    if (dialog.windowModality() != Qt::WindowModal) {
+        return QStringLiteral("the dialog is not window-modal");
+    }
+    return scrimCoverFault(window);
+}
+
+namespace {
+
+/// Hands the next modal dialog shown to an action, once, from the event loop that waits for it.
+class ModalDialogWatch : public QObject
+{
+public:
+    explicit ModalDialogWatch(std::function<void(QDialog&)> act)
+        : m_act(std::move(act))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog != nullptr && dialog->isModal() && !m_seen) {
+            m_seen = true;
+            QPointer<QDialog> shown(dialog);
+            QTimer::singleShot(0, [this, shown] {
+                if (shown) {
+                    m_act(*shown);
+                }
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QDialog&)> m_act;
+    bool m_seen = false;
+};
+
+} // namespace
+
+void whenAModalDialogShows(std::function<void(QDialog&)> act)
+{
+    new ModalDialogWatch(std::move(act));
 }
 
 std::optional<double> edgeContrast(const QDialog& sheet)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -17,6 +18,13 @@ QString scrimCoverFault(const QWidget& window);
 
 /// Whether a scrim is still shown over the window.
 bool hasShownScrim(const QWidget& window);
+
+/// Empty when `dialog` is shown as a sheet of `window`, as the sheet presenter opens one:
+/// window-modal, over the window, which a scrim covers; else what is wrong.
+QString sheetFault(const QDialog& dialog, const QWidget& window);
+
+/// Runs `act` on the modal dialog shown next, from inside the event loop that waits for it.
+void whenAModalDialogShows(std::function<void(QDialog&)> act);
 
 /// The lowest contrast ratio between the sheet's edge, as the sheet draws it, and the window's
 /// background as the scrim over it draws it around the sheet, just outside the edge and a little

@@ -9,6 +9,7 @@
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/SheetLook.h"
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertRowDelegate.h"
 #include "views/shell/Destinations.h"
@@ -16,6 +17,7 @@
 
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -109,6 +111,39 @@ private slots:
     {
         m_page.reset();
         m_harness.reset();
+    }
+
+    void clearHistoryAsksInASheetOfTheWindow_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Clear") << true;
+    }
+
+    void clearHistoryAsksInASheetOfTheWindow()
+    {
+        QFETCH(bool, confirmed);
+        storeDay(kAlertsDayOne, "priceDrop", 2);
+        openPage(3);
+        QString sheet;
+        QString asked;
+        test::whenAModalDialogShows([&](QDialog& shown) {
+            auto& box = static_cast<QMessageBox&>(shown);
+            sheet = test::sheetFault(box, *m_page);
+            asked = box.windowTitle();
+            for (QAbstractButton* button : box.buttons()) {
+                const bool clears = box.buttonRole(button) == QMessageBox::DestructiveRole;
+                if (clears == confirmed) {
+                    button->click();
+                    return;
+                }
+            }
+        });
+        QTest::mouseClick(&m_alerts->clearButton(), Qt::LeftButton);
+        QTRY_COMPARE(asked, QString("Clear alert history?"));
+        QCOMPARE(sheet, QString());
+        QTRY_VERIFY(!test::hasShownScrim(*m_page));
+        QTRY_COMPARE(m_alerts->model().rowCount(), confirmed ? 0 : 3);
     }
 
     void aRowSaysWhenItsAlertCameInNamedWords_data()

@@ -28,6 +28,7 @@
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/SearchRig.h"
+#include "support/SheetLook.h"
 #include "support/TempXdg.h"
 #include "views/collections/AddAppsModel.h"
 #include "views/collections/AddAppsRowDelegate.h"
@@ -175,6 +176,8 @@ private slots:
         // Blanks around the name are dropped; the new collection is selected.
         page.newCollectionButton().click();
         QVERIFY(page.namePrompt() != nullptr);
+        // A sheet of the window, as the same prompt from an app's menu is.
+        QCOMPARE(test::sheetFault(*page.namePrompt(), page), QString());
         page.namePrompt()->nameField().setText(QStringLiteral("  To try\t"));
         page.namePrompt()->createButton().click();
         QTRY_VERIFY(!page.isShowingEmptyState());

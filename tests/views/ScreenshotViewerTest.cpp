@@ -4,12 +4,14 @@
 #include "services/ArtworkFetcher.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
+#include "support/SheetLook.h"
 #include "views/screenshots/OverlayButton.h"
 #include "views/screenshots/ScreenshotCanvas.h"
 #include "views/screenshots/ScreenshotFiles.h"
 #include "views/screenshots/ScreenshotWindows.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -520,6 +522,37 @@ private slots:
         QVERIFY(shown->statusIsError());
         m_scheduled[1].second();
         QCOMPARE(shown->statusMessage(), std::nullopt);
+    }
+
+    void theSaveDialogsAreSheetsOfTheScreenshotWindow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one screenshot") << u"saveScreenshot"_s << u"Save Screenshot"_s;
+        QTest::newRow("all screenshots") << u"saveAllScreenshots"_s << u"Save Screenshots"_s;
+    }
+
+    // With the desktop's dialogs, as the window opened from a detail page asks.
+    void theSaveDialogsAreSheetsOfTheScreenshotWindow()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        m_store->answer("/shots/1/1352x2400bb.png", image("first screenshot"));
+        ScreenshotViewer* shown = ScreenshotWindows::open({0, shots(2), "Acme"}, *m_loader);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QString shownTitle;
+        QString sheet;
+        test::whenAModalDialogShows([&](QDialog& dialog) {
+            shownTitle = dialog.windowTitle();
+            sheet = test::sheetFault(dialog, *shown);
+            dialog.reject();
+        });
+        QTest::mouseClick(child(*shown, qPrintable(button)), Qt::LeftButton);
+        QTRY_VERIFY(!shown->isSaving());
+        QCOMPARE(shownTitle, title);
+        QCOMPARE(sheet, QString());
+        QVERIFY(!test::hasShownScrim(*shown));
+        shown->close();
     }
 
     void oneWindowPerSelection()

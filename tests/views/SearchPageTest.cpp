@@ -12,6 +12,7 @@
 #include "support/AppRecord.h"
 #include "support/QtTestMain.h"
 #include "support/SearchRig.h"
+#include "views/collections/CollectionNameDialog.h"
 #include "views/search/SaveSearchPrompt.h"
 #include "views/search/SavedSearchesModel.h"
 #include "views/search/SavedSearchesPage.h"
@@ -21,6 +22,7 @@
 #include <QAbstractItemModelTester>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -222,6 +224,12 @@ private slots:
         connect(page.get(), &SearchPage::savePromptShown, this, [&shown](QDialog* prompt) { shown = prompt; });
         QTest::keyClick(page->searchField().lineEdit(), Qt::Key_B, Qt::ControlModifier);
         QVERIFY(shown != nullptr);
+        // Framed as the New Collection prompt is: the same margins, spacing and title.
+        const CollectionNameDialog newCollection;
+        QCOMPARE(shown->layout()->contentsMargins(), newCollection.layout()->contentsMargins());
+        QCOMPARE(shown->layout()->spacing(), newCollection.layout()->spacing());
+        QCOMPARE(shown->findChildren<QLabel*>().value(0)->font(),
+                 newCollection.findChildren<QLabel*>().value(0)->font());
         auto* name = shown->findChild<QLineEdit*>();
         QCOMPARE(name->text(), QStringLiteral("maps"));
         name->setText(QStringLiteral("Free maps"));

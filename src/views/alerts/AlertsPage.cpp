@@ -7,6 +7,7 @@
 #include "components/PinnedSectionHeader.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
+#include "components/SheetPresenter.h"
 #include "components/Theme.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
@@ -207,17 +208,21 @@ void AlertsPage::markAllRead()
 
 void AlertsPage::confirmClearHistory()
 {
-    QMessageBox box(QMessageBox::Warning, tr("Clear alert history?"),
-                    tr("This only clears the history. Your watchlist and its alert settings are unchanged."),
-                    QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("clearConfirmation"));
-    QPushButton* clear = box.addButton(clearButtonTitle(m_alerts->rows().size()), QMessageBox::DestructiveRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    if (box.clickedButton() == clear) {
-        clearHistory();
-    }
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, tr("Clear alert history?"),
+                        tr("This only clears the history. Your watchlist and its alert settings are unchanged."),
+                        QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("clearConfirmation"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* clear = box->addButton(clearButtonTitle(m_alerts->rows().size()), QMessageBox::DestructiveRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Cancel);
+    connect(box, &QMessageBox::finished, this, [this, box, clear] {
+        if (box->clickedButton() == clear) {
+            clearHistory();
+        }
+    });
+    SheetPresenter::open(*box);
 }
 
 void AlertsPage::clearHistory()

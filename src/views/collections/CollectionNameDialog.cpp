@@ -1,6 +1,6 @@
 #include "views/collections/CollectionNameDialog.h"
 
-#include "components/Theme.h"
+#include "components/PromptFrame.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,19 +12,14 @@ namespace korvane {
 
 CollectionNameDialog::CollectionNameDialog(QWidget* parent)
     : QDialog(parent)
-    , m_message(new QLabel)
+    , m_message(PromptFrame::message({}, nullptr))
     , m_name(new QLineEdit)
 {
     setObjectName(QStringLiteral("newCollectionPrompt"));
     setWindowTitle(tr("New Collection"));
     setWindowModality(Qt::WindowModal);
-    setMinimumWidth(320);
 
-    auto* title = new QLabel(tr("New Collection"));
-    title->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
-    m_message->setFont(Theme::font(Theme::TextStyle::callout));
+    auto* title = PromptFrame::title(tr("New Collection"), this);
     m_message->hide();
     m_name->setObjectName(QStringLiteral("collectionName"));
     m_name->setPlaceholderText(tr("Name"));
@@ -40,14 +35,11 @@ CollectionNameDialog::CollectionNameDialog(QWidget* parent)
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 16);
-    layout->setSpacing(10);
+    QVBoxLayout* layout = PromptFrame::column(*this);
     layout->addWidget(title);
     layout->addWidget(m_message);
     layout->addWidget(m_name);
-    layout->addSpacing(4);
-    layout->addWidget(buttons);
+    PromptFrame::addButtons(*layout, buttons);
 }
 
 void CollectionNameDialog::setMessage(const QString& message)

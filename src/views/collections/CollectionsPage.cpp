@@ -205,7 +205,7 @@ void CollectionsPage::newCollection()
     m_prompt = new CollectionNameDialog(this);
     m_prompt->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_prompt, &CollectionNameDialog::createRequested, this, &CollectionsPage::createCollection);
-    m_prompt->open();
+    SheetPresenter::open(*m_prompt);
 }
 
 void CollectionsPage::createCollection(const QString& name)

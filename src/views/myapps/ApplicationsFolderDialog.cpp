@@ -1,22 +1,25 @@
 #include "views/myapps/ApplicationsFolderDialog.h"
 
 #include "app/WindowLocator.h"
+#include "components/FolderDialog.h"
 
-#include <QFileDialog>
+#include <QCoreApplication>
 
 namespace korvane {
 
 std::optional<std::filesystem::path> ApplicationsFolderDialog::choose(const InstalledAppScanner::FolderChoice& choice)
 {
-    QFileDialog dialog(WindowLocator::find(), QString::fromStdString(choice.message),
-                       QString::fromStdString(choice.startFolder.string()));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(choice.prompt));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const FolderDialog::Texts texts{
+        QCoreApplication::translate("ApplicationsFolderDialog", "Applications Folder"),
+        QString::fromStdString(choice.message),
+        QString::fromStdString(choice.prompt),
+    };
+    const auto folder =
+        FolderDialog::choose(WindowLocator::find(), texts, QString::fromStdString(choice.startFolder.string()));
+    if (!folder) {
         return std::nullopt;
     }
-    return std::filesystem::path(dialog.selectedFiles().constFirst().toStdString());
+    return std::filesystem::path(folder->toStdString());
 }
 
 } // namespace korvane

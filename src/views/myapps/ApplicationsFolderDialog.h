@@ -7,7 +7,7 @@
 
 namespace korvane {
 
-/// The folder chooser of the installed-app scan: a modal folder dialog on the main thread.
+/// The folder chooser of the installed-app scan: a sheet of the main window, on the main thread.
 class ApplicationsFolderDialog
 {
 public:

@@ -1,6 +1,8 @@
 #include "views/screenshots/ScreenshotSaving.h"
 
 #include "app/ImageLoader.h"
+#include "components/FolderDialog.h"
+#include "components/SheetPresenter.h"
 #include "views/screenshots/ScreenshotFiles.h"
 
 #include <QCoreApplication>
@@ -30,21 +32,28 @@ ScreenshotPanels ScreenshotPanels::dialogs(QWidget* parent)
     QPointer<QWidget> owner(parent);
     ScreenshotPanels panels;
     panels.chooseFile = [owner](const QString& suggestedName) -> std::optional<QString> {
-        // No file types are imposed: the user may name the file as they like.
-        const QString path =
-            QFileDialog::getSaveFileName(owner, tr("Save Screenshot"), startFolder() + u'/' + suggestedName);
-        return path.isEmpty() ? std::nullopt : std::optional(path);
-    };
-    panels.chooseFolder = [owner](int count) -> std::optional<QString> {
-        QFileDialog dialog(owner, tr("Choose a folder for %1 screenshots").arg(count), startFolder());
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setLabelText(QFileDialog::Accept, tr("Save Here"));
-        dialog.setWindowModality(Qt::ApplicationModal);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        // On the heap: the window it belongs to may go while it waits. No file types are imposed:
+        // the user may name the file as they like.
+        QPointer<QFileDialog> dialog(new QFileDialog(owner, tr("Save Screenshot"), startFolder()));
+        dialog->setObjectName(QStringLiteral("saveScreenshotDialog"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->selectFile(suggestedName);
+        const int result = SheetPresenter::exec(*dialog);
+        if (!dialog) {
             return std::nullopt;
         }
-        return dialog.selectedFiles().front();
+        const QStringList chosen = dialog->selectedFiles();
+        delete dialog;
+        if (result != QDialog::Accepted || chosen.isEmpty()) {
+            return std::nullopt;
+        }
+        return chosen.constFirst();
+    };
+    panels.chooseFolder = [owner](int count) -> std::optional<QString> {
+        return FolderDialog::choose(
+            owner, {tr("Save Screenshots"), tr("Choose a folder for %1 screenshots.").arg(count), tr("Save Here")},
+            startFolder());
     };
     return panels;
 }

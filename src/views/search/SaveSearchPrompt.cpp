@@ -1,6 +1,7 @@
 #include "views/search/SaveSearchPrompt.h"
 
 #include "app/StoreWorker.h"
+#include "components/PromptFrame.h"
 #include "models/SavedSearch.h"
 #include "platform/ModelContext.h"
 #include "views/search/SearchDelay.h"
@@ -19,12 +20,8 @@ SaveSearchPrompt::SaveSearchPrompt(const QString& proposedName, QWidget* parent)
 {
     setObjectName(QStringLiteral("saveSearchPrompt"));
     setWindowTitle(tr("Save Search"));
-    auto* title = new QLabel(tr("Save Search"), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    auto* message = new QLabel(tr("Saves the query, filters, sort, platform and storefront."), this);
-    message->setWordWrap(true);
+    QLabel* title = PromptFrame::title(tr("Save Search"), this);
+    QLabel* message = PromptFrame::message(tr("Saves the query, filters, sort, platform and storefront."), this);
     m_name->setPlaceholderText(tr("Name"));
     m_name->setAccessibleName(tr("Name"));
     auto* buttons = new QDialogButtonBox(this);
@@ -34,11 +31,11 @@ SaveSearchPrompt::SaveSearchPrompt(const QString& proposedName, QWidget* parent)
     buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = PromptFrame::column(*this);
     layout->addWidget(title);
     layout->addWidget(message);
     layout->addWidget(m_name);
-    layout->addWidget(buttons);
+    PromptFrame::addButtons(*layout, buttons);
     m_name->selectAll();
 }
 

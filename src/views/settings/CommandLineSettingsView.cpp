@@ -2,13 +2,13 @@
 
 #include "app/DesktopTexts.h"
 #include "app/FileManager.h"
+#include "components/FolderDialog.h"
 #include "components/IconTable.h"
 #include "services/SkillInstaller.h"
 #include "views/settings/FormText.h"
 
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -24,18 +24,17 @@ namespace {
 
 std::optional<std::filesystem::path> askForFolder(QWidget* parent, const std::filesystem::path& start)
 {
-    QFileDialog dialog(parent,
-                       QCoreApplication::translate("CommandLineSettingsView",
-                                                   "Choose the skills folder for your agent, usually "
-                                                   "~/.claude/skills."),
-                       QString::fromStdString(start.string()));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("CommandLineSettingsView", "Install Here"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const FolderDialog::Texts texts{
+        QCoreApplication::translate("CommandLineSettingsView", "Skills Folder"),
+        QCoreApplication::translate("CommandLineSettingsView",
+                                    "Choose the skills folder for your agent, usually ~/.claude/skills."),
+        QCoreApplication::translate("CommandLineSettingsView", "Install Here"),
+    };
+    const auto folder = FolderDialog::choose(parent, texts, QString::fromStdString(start.string()));
+    if (!folder) {
         return std::nullopt;
     }
-    return std::filesystem::path(dialog.selectedFiles().constFirst().toStdString());
+    return std::filesystem::path(folder->toStdString());
 }
 
 std::filesystem::path runningProgram()

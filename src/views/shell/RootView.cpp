@@ -20,6 +20,7 @@
 #include "views/shell/SidebarList.h"
 
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -258,7 +259,29 @@ SheetPresenter& RootView::sheet(SheetKind kind)
 void RootView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The window is shown to the desktop after its content: the sheets wait for it to be exposed, as
+    // a sheet mapped before its window opens behind it or leaves the keyboard with it.
+    QWindow* handle = window()->windowHandle();
+    if (handle != nullptr && handle != m_exposedWindow) {
+        m_exposedWindow = handle;
+        handle->installEventFilter(this);
+    }
     presentSheets();
+}
+
+bool RootView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_exposedWindow && event->type() == QEvent::Expose && m_exposedWindow->isExposed()) {
+        // After the window has handled its exposure and drawn.
+        QTimer::singleShot(0, this, &RootView::presentSheets);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool RootView::isWindowExposed() const
+{
+    const QWindow* handle = window()->windowHandle();
+    return handle != nullptr && handle->isExposed();
 }
 
 void RootView::presentSheets()
@@ -294,7 +317,8 @@ void RootView::presentSheetsOnce()
         }
         anyShown = anyShown || presenter->isPresented();
     }
-    if (anyShown) {
+    // A window not on screen yet presents them once it is exposed.
+    if (anyShown || !isWindowExposed()) {
         return;
     }
     for (const auto& [presenter, shown] : wanted) {

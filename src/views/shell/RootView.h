@@ -7,7 +7,9 @@
 #include "models/WatchedApp.h"
 #include "views/shell/OverlayContent.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -94,8 +96,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Whether the window is on screen, so that a sheet opens over it and takes the keyboard.
+    bool isWindowExposed() const;
     void presentSheets();
     void presentSheetsOnce();
     void onSheetDismissed(SheetKind kind);
@@ -119,6 +124,7 @@ private:
     SheetPresenter* m_about;
     LiveQuery<std::vector<WatchedApp>>* m_watchedQuery;
     LiveQuery<std::int64_t>* m_unreadQuery;
+    QPointer<QWindow> m_exposedWindow;
     bool m_presentingSheets = false;
     bool m_sheetsStale = false;
 };
