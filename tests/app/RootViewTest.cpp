@@ -765,6 +765,27 @@ private slots:
         QVERIFY(!sheet(SheetKind::about).isPresented());
     }
 
+    // A switch between light and dark while an alert is unread: the dot takes the new accent colour.
+    void theAlertsDotFollowsASwitchBetweenLightAndDark()
+    {
+        root().setUnreadAlertCount(1);
+        const auto dotColour = [this](QIcon::Mode mode) {
+            const QIcon icon = root().sidebar().row(SidebarItem::alerts)->icon(1);
+            return icon.pixmap(QSize(16, 16), mode).toImage().pixelColor(8, 8);
+        };
+        const QColor before = root().sidebar().palette().color(QPalette::Highlight);
+        QCOMPARE(dotColour(QIcon::Normal), before);
+        {
+            const test::ApplicationPaletteScope dark(test::darkDesktopPalette());
+            const QPalette switched = root().sidebar().palette();
+            QVERIFY(switched.color(QPalette::Highlight) != before);
+            QCOMPARE(dotColour(QIcon::Normal), switched.color(QPalette::Highlight));
+            QCOMPARE(dotColour(QIcon::Selected), switched.color(QPalette::HighlightedText));
+        }
+        QCOMPARE(dotColour(QIcon::Normal), before);
+        root().setUnreadAlertCount(0);
+    }
+
     void aSheetDimsTheWindowAndStandsOutFromIt_data()
     {
         QTest::addColumn<SheetKind>("kind");
