@@ -58,7 +58,7 @@ void paintEdge(const QStyleOption& option, QPainter& painter, bool round)
     painter.restore();
 }
 
-// A tab's close button: the xmark symbol, on a faint round face while the pointer is over it.
+// A tab's close button: the xmark symbol, on a faint face while the pointer is over it.
 void paintTabClose(const QStyleOption& option, QPainter& painter)
 {
     const QPalette& palette = option.palette;
@@ -71,7 +71,8 @@ void paintTabClose(const QStyleOption& option, QPainter& painter)
         painter.drawRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
     const int side = std::max(6, std::min(option.rect.width(), option.rect.height()) * 5 / 8);
-    const QColor ink = active ? Theme::primary(palette) : Theme::secondary(palette);
+    // In the text colour: a mark this thin loses too much of a dimmer level to its edges.
+    const QColor ink = Theme::primary(palette);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     QRect mark(0, 0, side, side);
     mark.moveCenter(option.rect.center());

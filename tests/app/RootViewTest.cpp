@@ -776,13 +776,16 @@ private slots:
         const QColor before = root().sidebar().palette().color(QPalette::Highlight);
         QCOMPARE(dotColour(QIcon::Normal), before);
         {
-            const test::ApplicationPaletteScope dark(test::darkDesktopPalette());
+            // A dark desktop with an accent of its own.
+            QPalette desktop = test::darkDesktopPalette();
+            desktop.setColor(QPalette::Highlight, QColor(0xc0, 0x3a, 0x8a));
+            const test::ApplicationPaletteScope dark(desktop);
+            QTRY_VERIFY(root().sidebar().palette().color(QPalette::Highlight) != before);
             const QPalette switched = root().sidebar().palette();
-            QVERIFY(switched.color(QPalette::Highlight) != before);
             QCOMPARE(dotColour(QIcon::Normal), switched.color(QPalette::Highlight));
             QCOMPARE(dotColour(QIcon::Selected), switched.color(QPalette::HighlightedText));
         }
-        QCOMPARE(dotColour(QIcon::Normal), before);
+        QTRY_COMPARE(dotColour(QIcon::Normal), before);
         root().setUnreadAlertCount(0);
     }
 
