@@ -456,8 +456,9 @@ private:
             const QRect trailingHalf(card.center().x(), card.top(), card.width() / 2, card.height() / 2);
             return {strongestOfHue(image, trailingHalf, face, orange), u"the version \"0.9 → 2.0\""_s};
         }
-        // White on the capsule, measured on its lighter end, clear of the rounded ends.
-        const QRect capsule = hueBox(image, upperHalf.adjusted(0, 0, -card.width() / 2, 0), orange);
+        // White on the capsule, measured on its lighter end, clear of the rounded ends; the search
+        // keeps clear of the card's orange edge.
+        const QRect capsule = hueBox(image, upperHalf.adjusted(4, 4, -card.width() / 2, 0), orange);
         if (capsule.isEmpty()) {
             return {1, u"no UPDATE badge"_s};
         }
