@@ -194,7 +194,8 @@ std::vector<ItemMarkArea> AppCardDelegate::layoutMarks(const QRectF& rect, const
     }
     areas.push_back({Mark::rating, layout.stars});
     if (!layout.dot.isEmpty()) {
-        areas.push_back({Mark::purchaseDot, layout.dot});
+        areas.push_back(
+            {Mark::purchaseDot, layout.dot, PriceTagWithPurchases::bounds(layout.tag, *item.app, kPriceBadge)});
     }
     const QTransform growth = hoverGrowth(card, item.hover);
     for (ItemMarkArea& area : areas) {

@@ -155,7 +155,8 @@ std::vector<ItemMarkArea> AppListRowDelegate::layoutMarks(const QRectF& rect, co
     }
     areas.push_back({Mark::rating, layout.stars});
     if (!layout.dot.isEmpty()) {
-        areas.push_back({Mark::purchaseDot, layout.dot});
+        areas.push_back(
+            {Mark::purchaseDot, layout.dot, PriceTagWithPurchases::bounds(layout.tag, *item.app, kListPriceBadge)});
     }
     if (layout.editorsChoice) {
         areas.push_back({Mark::editorsChoice, *layout.editorsChoice});

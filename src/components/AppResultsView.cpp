@@ -393,7 +393,9 @@ bool AppResultsView::pressPurchaseDot(QMouseEvent* event)
         }
         m_purchasePopover =
             new PurchaseDetailsPopover(app, monetizationModel(app), {}, m_dependencies.purchaseDetails, m_list);
-        m_purchasePopover->popUp(m_list->viewport(), mark->rect.toAlignedRect());
+        // It hangs below the whole price tag, which the dot sits on the corner of.
+        const QRectF control = mark->control.isEmpty() ? mark->rect : mark->control.united(mark->rect);
+        m_purchasePopover->popUp(m_list->viewport(), control.toAlignedRect());
     }
     return true;
 }

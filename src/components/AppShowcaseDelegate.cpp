@@ -182,7 +182,8 @@ std::vector<ItemMarkArea> AppShowcaseDelegate::layoutMarks(const QRectF& rect, c
         areas.push_back({Mark::editorsChoice, *layout.editorsChoice});
     }
     if (!layout.dot.isEmpty()) {
-        areas.push_back({Mark::purchaseDot, layout.dot});
+        areas.push_back(
+            {Mark::purchaseDot, layout.dot, PriceTagWithPurchases::bounds(layout.tag, *item.app, kShowcasePriceBadge)});
     }
     if (layout.change) {
         areas.push_back({Mark::rankChange, *layout.change});

@@ -2,12 +2,14 @@
 
 #include "components/Contrast.h"
 #include "components/Theme.h"
+#include "components/TintedSymbol.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
 
 namespace korvane {
 
@@ -56,6 +58,28 @@ void paintEdge(const QStyleOption& option, QPainter& painter, bool round)
     painter.restore();
 }
 
+// A tab's close button: the xmark symbol, on a faint face while the pointer is over it.
+void paintTabClose(const QStyleOption& option, QPainter& painter)
+{
+    const QPalette& palette = option.palette;
+    const bool active = option.state & (QStyle::State_Raised | QStyle::State_Sunken);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (active && option.state.testFlag(QStyle::State_Enabled)) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::quaternary(palette));
+        painter.drawRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+    const int side = std::max(6, std::min(option.rect.width(), option.rect.height()) * 5 / 8);
+    // In the text colour: a mark this thin loses too much of a dimmer level to its edges.
+    const QColor ink = Theme::primary(palette);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QRect mark(0, 0, side, side);
+    mark.moveCenter(option.rect.center());
+    painter.drawPixmap(mark, tintedSymbol(QStringLiteral("xmark"), ink, side, ratio));
+    painter.restore();
+}
+
 bool hasKeyboardFocus(const QStyleOption& option)
 {
     return option.state.testFlag(QStyle::State_HasFocus);
@@ -93,6 +117,10 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText) {
         return 0;
     }
+    // No button of the views carries an icon beside its name: the standard ones of a dialog neither.
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) {
+        return 0;
+    }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
@@ -110,6 +138,9 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     case PE_IndicatorRadioButton:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         paintEdge(*option, *painter, element == PE_IndicatorRadioButton);
+        return;
+    case PE_IndicatorTabClose:
+        paintTabClose(*option, *painter);
         return;
     case PE_FrameLineEdit:
         QProxyStyle::drawPrimitive(element, option, painter, widget);

@@ -6,7 +6,8 @@ namespace korvane {
 
 /// The desktop's style with what the views need of it: the palette made whole (Theme::completedPalette),
 /// control edges that stand 3:1 out of the window, a chosen segment in the selection colour, and disabled
-/// text drawn once, in its dimmed colour.
+/// text drawn once, in its dimmed colour, dialog buttons without icons, and tabs' close buttons drawn
+/// with the app's xmark symbol.
 class AppStyle : public QProxyStyle
 {
     Q_OBJECT

@@ -3,9 +3,11 @@
 #include "components/Theme.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <utility>
 
 namespace korvane::Theme {
@@ -100,6 +102,39 @@ QColor readable(const QColor& color, const QColor& ground, double minimum)
     }
     return firstToward(composed(color, ground), extremeAgainst(ground),
                        [&](const QColor& candidate) { return contrast(candidate, ground) >= minimum; });
+}
+
+QColor readableTint(const QColor& shade, const QPalette& palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    const QColor base = palette.color(QPalette::Base);
+    // Painting asks for the same few tints over and over: each is worked out once per palette.
+    using Key = std::array<QRgb, 4>;
+    thread_local std::map<Key, QColor> known;
+    const Key key{shade.rgba(), window.rgba(), base.rgba(), palette.color(QPalette::WindowText).rgba()};
+    if (const auto found = known.find(key); found != known.end()) {
+        return found->second;
+    }
+    const QColor card = secondaryBackground(palette);
+    QColor tint = shade;
+    // A deeper tint deepens its wash too: again until the text reads on the wash of the tint it is.
+    for (int round = 0; round < 4; ++round) {
+        const QColor before = tint;
+        const QColor wash = composed(withOpacity(tint, kStrongestTextWash), window);
+        for (const QColor& ground : {window, base, card, wash}) {
+            tint = readable(tint, ground);
+        }
+        if (tint == before) {
+            break;
+        }
+    }
+    return known.emplace(key, tint).first->second;
+}
+
+QColor faceUnder(const QColor& fill, const QColor& ink)
+{
+    // The ratio is the same both ways round: the face moves as text would on the ink.
+    return readable(fill, ink);
 }
 
 QColor controlEdge(const QPalette& palette)

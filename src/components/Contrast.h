@@ -20,6 +20,18 @@ double contrast(const QColor& color, const QColor& ground);
 /// reach `minimum` against it; unchanged when it already does.
 QColor readable(const QColor& color, const QColor& ground, double minimum = kTextContrast);
 
+/// The strongest wash of a tint that tinted text is laid on (badges, banners): the tint at this opacity.
+constexpr double kStrongestTextWash = 0.2;
+
+/// The shade of a tint that text in it takes on this palette: darker on a light palette, lighter on a
+/// dark one, just far enough to read on each ground the views draw tinted text on (the window, a
+/// field, a card, and the tint's own wash up to kStrongestTextWash over the window).
+QColor readableTint(const QColor& shade, const QPalette& palette);
+
+/// `fill` moved away from `ink` just far enough for `ink` to read on it: the face of a badge whose
+/// text is `ink` (white on a filled capsule).
+QColor faceUnder(const QColor& fill, const QColor& ink);
+
 /// The edge of a control on this palette: a check box, a field, a segment, against the window, the
 /// field's base and the button face alike.
 QColor controlEdge(const QPalette& palette);

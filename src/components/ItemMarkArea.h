@@ -20,6 +20,9 @@ struct ItemMarkArea
 
     Mark mark;
     QRectF rect;
+    /// The whole control the mark is part of (the price tag the purchase dot sits on), which a popover
+    /// opened from the mark hangs below; empty when the mark stands alone.
+    QRectF control{};
 };
 
 } // namespace korvane

@@ -16,6 +16,11 @@ QSizeF size(const ITunesApp& app, double badgeSize)
     return PriceTag::size(app) + QSizeF(overhang(badgeSize), overhang(badgeSize));
 }
 
+QRectF bounds(QPointF origin, const ITunesApp& app, double badgeSize)
+{
+    return {origin, size(app, badgeSize)};
+}
+
 QRectF dotRect(QPointF origin, const ITunesApp& app, double badgeSize)
 {
     if (!PurchaseIndicatorDot::presentation(monetizationModel(app))) {

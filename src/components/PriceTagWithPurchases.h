@@ -19,6 +19,9 @@ double overhang(double badgeSize);
 
 QSizeF size(const ITunesApp& app, double badgeSize);
 
+/// The tag with its dot, drawn with its top-left corner at `origin`.
+QRectF bounds(QPointF origin, const ITunesApp& app, double badgeSize);
+
 /// The dot's square when the whole is drawn with its top-left corner at `origin`; empty when the app
 /// has no dot.
 QRectF dotRect(QPointF origin, const ITunesApp& app, double badgeSize);

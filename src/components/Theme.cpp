@@ -1,5 +1,7 @@
 #include "components/Theme.h"
 
+#include "components/Contrast.h"
+
 #include <QApplication>
 
 namespace korvane::Theme {
@@ -11,10 +13,10 @@ QColor textWithAlpha(const QPalette& palette, double alpha)
     return withOpacity(palette.color(QPalette::WindowText), alpha);
 }
 
-// The light and the dark variant of one hue.
+// The light or the dark variant of one hue, in the shade its text reads in.
 QColor hue(const QPalette& palette, QColor light, QColor dark)
 {
-    return isDark(palette) ? dark : light;
+    return readableTint(isDark(palette) ? dark : light, palette);
 }
 
 } // namespace

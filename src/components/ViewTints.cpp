@@ -1,5 +1,7 @@
 #include "components/ViewTints.h"
 
+#include "components/Contrast.h"
+
 namespace korvane::ViewTints {
 
 namespace {
@@ -17,14 +19,8 @@ QColor mixed(const QColor& a, const QColor& b, double share)
                             static_cast<float>(a.blueF() * (1 - share) + b.blueF() * share));
 }
 
-} // namespace
-
-bool isDark(const QPalette& palette)
-{
-    return palette.color(QPalette::Window).lightnessF() < 0.5;
-}
-
-QColor color(Tint tint, const QPalette& palette)
+// The tint as it is named, before it is shaded for text on the palette.
+QColor namedShade(Tint tint, const QPalette& palette)
 {
     const bool dark = isDark(palette);
     switch (tint) {
@@ -53,6 +49,22 @@ QColor color(Tint tint, const QPalette& palette)
     return palette.color(QPalette::WindowText);
 }
 
+} // namespace
+
+bool isDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+QColor color(Tint tint, const QPalette& palette)
+{
+    if (tint == Tint::secondary) {
+        return secondaryText(palette);
+    }
+    // Text in a tint reads on the raised cards too, which are a shade off the window.
+    return Theme::readable(Theme::readableTint(namedShade(tint, palette), palette), raisedBackground(palette));
+}
+
 QColor wash(Tint tint, const QPalette& palette, double opacity)
 {
     return withAlpha(color(tint, palette), opacity);
@@ -60,9 +72,10 @@ QColor wash(Tint tint, const QPalette& palette, double opacity)
 
 QLinearGradient gradient(Tint tint, const QPalette& palette, const QRectF& rect)
 {
-    const QColor base = color(tint, palette);
+    // Both ends deep enough for the white text.
+    const QColor base = Theme::faceUnder(color(tint, palette), Qt::white);
     QLinearGradient fill(rect.topLeft(), rect.bottomLeft());
-    fill.setColorAt(0, mixed(base, Qt::white, 0.12));
+    fill.setColorAt(0, Theme::faceUnder(mixed(base, Qt::white, 0.12), Qt::white));
     fill.setColorAt(1, base);
     return fill;
 }

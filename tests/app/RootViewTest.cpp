@@ -861,6 +861,30 @@ private slots:
         QVERIFY(!sheet(SheetKind::about).isPresented());
     }
 
+    // A switch between light and dark while an alert is unread: the dot takes the new accent colour.
+    void theAlertsDotFollowsASwitchBetweenLightAndDark()
+    {
+        root().setUnreadAlertCount(1);
+        const auto dotColour = [this](QIcon::Mode mode) {
+            const QIcon icon = root().sidebar().row(SidebarItem::alerts)->icon(1);
+            return icon.pixmap(QSize(16, 16), mode).toImage().pixelColor(8, 8);
+        };
+        const QColor before = root().sidebar().palette().color(QPalette::Highlight);
+        QCOMPARE(dotColour(QIcon::Normal), before);
+        {
+            // A dark desktop with an accent of its own.
+            QPalette desktop = test::darkDesktopPalette();
+            desktop.setColor(QPalette::Highlight, QColor(0xc0, 0x3a, 0x8a));
+            const test::ApplicationPaletteScope dark(desktop);
+            QTRY_VERIFY(root().sidebar().palette().color(QPalette::Highlight) != before);
+            const QPalette switched = root().sidebar().palette();
+            QCOMPARE(dotColour(QIcon::Normal), switched.color(QPalette::Highlight));
+            QCOMPARE(dotColour(QIcon::Selected), switched.color(QPalette::HighlightedText));
+        }
+        QTRY_COMPARE(dotColour(QIcon::Normal), before);
+        root().setUnreadAlertCount(0);
+    }
+
     void aSheetDimsTheWindowAndStandsOutFromIt_data()
     {
         QTest::addColumn<SheetKind>("kind");

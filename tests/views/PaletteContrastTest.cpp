@@ -2,22 +2,37 @@
 #include "components/CapsuleBadge.h"
 #include "components/Contrast.h"
 #include "components/PlatformPicker.h"
+#include "components/RecordListLayout.h"
 #include "components/Theme.h"
 #include "models/AppEnrichment.h"
+#include "platform/ModelContext.h"
+#include "platform/Store.h"
+#include "support/AppRecord.h"
 #include "support/DesktopPalettes.h"
+#include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "views/deals/DealRowDelegate.h"
+#include "views/deals/DealsModel.h"
 #include "views/detail/sections/PlatformInfoBlock.h"
+#include "views/myapps/MyAppsModel.h"
+#include "views/myapps/MyAppsRowDelegate.h"
+#include "views/watchlist/MoveStorefrontSheet.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolButton>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -100,11 +115,113 @@ QImage rendered(QWidget& widget)
     return widget.grab().toImage();
 }
 
+// A pixel in the tint's hue, strong enough to be its text rather than a wash or an edge of it.
+bool isOfHue(const QColor& pixel, const QColor& tint)
+{
+    const double apart = std::abs(pixel.hsvHueF() - tint.hsvHueF());
+    return pixel.hsvSaturationF() >= 0.5 && pixel.valueF() >= 0.3 && std::min(apart, 1 - apart) <= 0.07;
+}
+
+// The pixel of the tint's hue inside `area` that stands out most from `ground`, and how much (1: none).
+double strongestOfHue(const QImage& image, const QRect& area, const QColor& ground, const QColor& tint)
+{
+    double strongest = 1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (isOfHue(image.pixelColor(x, y), tint)) {
+                strongest = std::max(strongest, Theme::contrast(image.pixelColor(x, y), ground));
+            }
+        }
+    }
+    return strongest;
+}
+
+// The columns of `area` holding pixels of the tint's hue, as runs from the trailing edge: a run ends
+// where `gap` columns in a row hold none.
+std::vector<std::pair<int, int>> hueRunsFromTrailing(const QImage& image, const QRect& area, const QColor& tint,
+                                                     int gap)
+{
+    std::vector<std::pair<int, int>> runs;
+    int quiet = gap;
+    for (int x = area.right(); x >= area.left(); --x) {
+        bool found = false;
+        for (int y = area.top(); y <= area.bottom() && !found; ++y) {
+            found = isOfHue(image.pixelColor(x, y), tint);
+        }
+        if (found) {
+            if (quiet >= gap) {
+                runs.push_back({x, x});
+            }
+            runs.back().first = x;
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return runs;
+}
+
+QRect hueBox(const QImage& image, const QRect& area, const QColor& tint)
+{
+    QRect box;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (isOfHue(image.pixelColor(x, y), tint)) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
+// One tinted text as a screen draws it: how it reads on its ground.
+struct TintedTextReading
+{
+    double ratio = 1;
+    QString what;
+};
+
+OwnedApp ownedWithUpdate()
+{
+    OwnedApp app;
+    app.trackId = 11;
+    app.name = "Notes";
+    app.sourceRaw = "scanned";
+    app.installedVersion = "0.9";
+    app.storeVersion = "2.0";
+    app.installedPath = "/Applications/Notes.app";
+    return app;
+}
+
+Deal dealOf(std::int64_t trackId, double previous, double current)
+{
+    Deal deal;
+    deal.app = test::appRecord(trackId, "Deal " + std::to_string(trackId), current);
+    deal.app.currency = "USD";
+    deal.app.formattedPrice = current == 0 ? "Free" : "$" + QString::number(current, 'f', 2).toStdString();
+    deal.previousPrice = previous;
+    deal.currentPrice = current;
+    deal.changedAt = Date::now();
+    return deal;
+}
+
+// A list as the record pages lay theirs out, shown in its inset and drawn.
+QImage drawnList(QWidget& inset, QListView& list)
+{
+    inset.resize(640, 420);
+    inset.show();
+    return list.viewport()->grab().toImage();
+}
+
 } // namespace
 
 class PaletteContrastTest : public QObject
 {
     Q_OBJECT
+
+    std::unique_ptr<test::PageHarness> m_harness;
 
     // The application's style over Fusion, with the desktop's palette as the application gets it.
     // The desktop palettes the views are looked at in: Fusion's own light one, and a dark desktop's
@@ -128,7 +245,13 @@ class PaletteContrastTest : public QObject
 
 private slots:
 
-    void initTestCase() { QApplication::setStyle(QStyleFactory::create(u"Fusion"_s)); }
+    void initTestCase()
+    {
+        QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+        m_harness = test::PageHarness::fresh("contrast");
+    }
+
+    void cleanupTestCase() { m_harness.reset(); }
 
     void thePairsTheViewsDrawReachTheirContrast_data()
     {
@@ -156,6 +279,33 @@ private slots:
             qPrintable(u"%1 reads %2:1, below %3:1"_s.arg(checked.name).arg(ratio, 0, 'f', 2).arg(checked.minimum)));
         // The application still follows the desktop's scheme.
         QCOMPARE(Theme::isDark(palette), dark);
+    }
+
+    // Text in a tint (errors, banners, versions, prices, badges) keeps its hue in the shade that reads
+    // 4.5:1 on what it is drawn on, as the screens draw it.
+    void tintedTextReadsOnItsGround_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("text");
+        for (const bool dark : {false, true}) {
+            for (const QString& text :
+                 {u"move sheet error"_s, u"update banner"_s, u"update version"_s, u"update badge"_s,
+                  u"gone free heading"_s, u"deal price"_s, u"discount badge"_s}) {
+                QTest::addRow("%s, %s", dark ? "dark" : "light", qPrintable(text)) << dark << text;
+            }
+        }
+    }
+
+    void tintedTextReadsOnItsGround()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, text);
+        useDesktop(dark);
+        const TintedTextReading reading = text == u"move sheet error"_s  ? moveSheetError()
+                                          : text.startsWith(u"update"_s) ? myAppsReading(text)
+                                                                         : dealsReading(text);
+        QVERIFY2(reading.ratio >= Theme::kTextContrast,
+                 qPrintable(u"%1 reads %2:1"_s.arg(reading.what).arg(reading.ratio, 0, 'f', 2)));
     }
 
     // The chips of an app's features on its page: their text on their wash of blue.
@@ -252,6 +402,99 @@ private slots:
         const double lightest = lightestIn(image, line);
         QVERIFY2(lightest <= std::max(dimmed.lightnessF(), ground.lightnessF()) + 0.02,
                  qPrintable(u"a copy of lightness %1 is drawn beside the text"_s.arg(lightest)));
+    }
+
+private:
+    // The move sheet refusing a storefront the app is watched in already.
+    TintedTextReading moveSheetError()
+    {
+        ModelContext& store = m_harness->store->mainContext();
+        for (const WatchedApp& old : store.fetch<WatchedApp>()) {
+            store.remove(old);
+        }
+        WatchedApp entry(test::appRecord(7, "Notes", 4.99), Platform::iphone, "us");
+        store.insert(entry);
+        WatchedApp there(test::appRecord(7, "Notes", 3.99), Platform::iphone, "gb");
+        store.insert(there);
+        store.save();
+        MoveStorefrontSheet sheet(entry, *m_harness->context);
+        sheet.show();
+        sheet.setTarget("gb");
+        sheet.move();
+        if (!QTest::qWaitFor([&sheet] { return !sheet.isMoving() && !sheet.errorMessage().isEmpty(); })) {
+            return {1, u"no error was shown"_s};
+        }
+        auto* error = sheet.findChild<QLabel*>(u"moveError"_s);
+        const QImage image = sheet.grab().toImage();
+        const QRect area(error->mapTo(&sheet, QPoint(0, 0)), error->size());
+        const QColor ground = image.pixelColor(area.bottomRight());
+        return {strongestContrast(image, area, ground), u"the error \"%1\""_s.arg(error->text())};
+    }
+
+    // The My Apps list: the banner over an app whose store has a newer version.
+    TintedTextReading myAppsReading(const QString& text)
+    {
+        MyAppsModel model(m_harness->context->images);
+        MyAppsRow row;
+        row.app = ownedWithUpdate();
+        model.setRows(u"1 app can be updated"_s, {row});
+        auto* list = new QListView;
+        list->setModel(&model);
+        list->setItemDelegate(new MyAppsRowDelegate(list));
+        const std::unique_ptr<QWidget> inset(RecordListLayout::insetList(*list, u"My Apps"_s));
+        const QImage image = drawnList(*inset, *list);
+        const QColor orange = Theme::orange(list->palette());
+        const QRect banner = list->visualRect(model.index(0, 0)).adjusted(0, 0, 0, -MyAppsRowDelegate::kSpacing);
+        if (text == u"update banner"_s) {
+            const QColor wash = image.pixelColor(banner.left() + 4, banner.center().y());
+            return {strongestOfHue(image, banner, wash, orange), u"the banner"_s};
+        }
+        const QRect card = list->visualRect(model.index(1, 0)).adjusted(0, 0, 0, -MyAppsRowDelegate::kSpacing);
+        const QColor face = image.pixelColor(card.left() + 4, card.center().y());
+        const QRect upperHalf(card.left(), card.top(), card.width(), card.height() / 2);
+        if (text == u"update version"_s) {
+            const QRect trailingHalf(card.center().x(), card.top(), card.width() / 2, card.height() / 2);
+            return {strongestOfHue(image, trailingHalf, face, orange), u"the version \"0.9 → 2.0\""_s};
+        }
+        // White on the capsule, measured on its lighter end, clear of the rounded ends; the search
+        // keeps clear of the card's orange edge.
+        const QRect capsule = hueBox(image, upperHalf.adjusted(4, 4, -card.width() / 2, 0), orange);
+        if (capsule.isEmpty()) {
+            return {1, u"no UPDATE badge"_s};
+        }
+        const QColor fill = image.pixelColor(capsule.left() + 2, capsule.center().y());
+        const int round = capsule.height() / 2;
+        return {strongestContrast(image, capsule.adjusted(round, 0, -round, 0), fill), u"the UPDATE badge"_s};
+    }
+
+    // The Deals list: a gone-free app under its heading, and a price drop.
+    TintedTextReading dealsReading(const QString& text)
+    {
+        DealsModel model(m_harness->context->images);
+        model.setSections({dealOf(21, 2.99, 0)}, {dealOf(22, 0.99, 0.59)});
+        auto* list = new QListView;
+        list->setModel(&model);
+        list->setItemDelegate(new DealRowDelegate(list));
+        const std::unique_ptr<QWidget> inset(RecordListLayout::insetList(*list, u"Deals"_s));
+        const QImage image = drawnList(*inset, *list);
+        const QColor green = Theme::green(list->palette());
+        const QColor ground = image.pixelColor(1, 1);
+        if (text == u"gone free heading"_s) {
+            return {strongestOfHue(image, list->visualRect(model.index(0, 0)), ground, green), u"\"Gone Free\""_s};
+        }
+        // From the trailing edge of the price drop's row: the badge's text, then the price.
+        const QRect row = list->visualRect(model.index(3, 0)).adjusted(0, 0, 0, -DealRowDelegate::kSpacing);
+        const auto runs = hueRunsFromTrailing(image, row, green, 8);
+        if (runs.size() < 2) {
+            return {1, u"the badge and the price were not found"_s};
+        }
+        if (text == u"discount badge"_s) {
+            const QColor wash = image.pixelColor(runs[0].second + 3, row.center().y());
+            const QRect badge(runs[0].first, row.top(), runs[0].second - runs[0].first + 1, row.height());
+            return {strongestOfHue(image, badge, wash, green), u"the badge \"−40%\""_s};
+        }
+        const QRect price(runs[1].first, row.top(), runs[1].second - runs[1].first + 1, row.height());
+        return {strongestOfHue(image, price, ground, green), u"the price \"$0.59\""_s};
     }
 };
 

@@ -2,11 +2,14 @@
 
 #include "app/AppSignals.h"
 #include "app/ImageLoader.h"
+#include "components/Contrast.h"
+#include "components/Theme.h"
 #include "models/CachedApp.h"
 #include "models/WhatsNew.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "services/ArtworkFetcher.h"
+#include "support/DesktopPalettes.h"
 #include "support/Gate.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -276,6 +279,62 @@ private slots:
             QTest::keyClick(shown->field(), Qt::Key_Escape);
             QVERIFY(!window.rootView().showQuickSearch());
         }
+    }
+
+    // The line under the field is a separator like the other dividers, and the magnifier a secondary
+    // mark, in light and dark alike.
+    void theDividerAndTheMagnifierTakeTheirLevels_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void theDividerAndTheMagnifierTakeTheirLevels()
+    {
+        QFETCH(bool, dark);
+        const test::ApplicationPaletteScope desktop(dark ? test::darkDesktopPalette() : QApplication::palette());
+        QuickSearchPalette shown(
+            rig->appState, rig->dependencies(), images, [] {}, [](const ITunesApp&) {}, 8);
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        shown.field()->setText(u"maps"_s);
+        rig->pause.advance(QuickSearchPalette::kPause);
+        QTRY_COMPARE(shown.results().size(), 8u);
+        const QPalette colours = shown.palette();
+        const QColor window = colours.color(QPalette::Window);
+        const QImage drawn = shown.grab().toImage();
+
+        const QFrame* divider = nullptr;
+        for (const QFrame* frame : shown.findChildren<QFrame*>()) {
+            divider = frame->frameShape() == QFrame::HLine && frame->isVisible() ? frame : divider;
+        }
+        QVERIFY(divider != nullptr);
+        const QRect line(divider->mapTo(&shown, QPoint(0, 0)), divider->size());
+        QColor drawnLine = window;
+        for (int y = line.top(); y <= line.bottom(); ++y) {
+            const QColor pixel = drawn.pixelColor(line.center().x(), y);
+            drawnLine = Theme::contrast(pixel, window) > Theme::contrast(drawnLine, window) ? pixel : drawnLine;
+        }
+        const QColor separator = Theme::composed(Theme::separator(colours), window);
+        QVERIFY2(
+            Theme::contrast(drawnLine, separator) < 1.1,
+            qPrintable(u"the divider draws %1 where the separators draw %2"_s.arg(drawnLine.name(), separator.name())));
+
+        const auto* glass = shown.findChild<QWidget*>(u"searchGlass"_s);
+        QVERIFY(glass != nullptr);
+        const QRect mark(glass->mapTo(&shown, QPoint(0, 0)), glass->size());
+        double strongest = 1;
+        for (int y = mark.top(); y <= mark.bottom(); ++y) {
+            for (int x = mark.left(); x <= mark.right(); ++x) {
+                strongest = std::max(strongest, Theme::contrast(drawn.pixelColor(x, y), window));
+            }
+        }
+        const double secondary = Theme::contrast(Theme::secondary(colours), window);
+        QVERIFY2(std::abs(strongest - secondary) <= 0.1 * secondary,
+                 qPrintable(u"the magnifier stands %1:1 out of the palette, the secondary level %2:1"_s
+                                .arg(strongest, 0, 'f', 2)
+                                .arg(secondary, 0, 'f', 2)));
     }
 };
 

@@ -434,11 +434,22 @@ private slots:
             QWidget* viewport = results.listView()->viewport();
             const auto dot = markOf(results, 0, Mark::purchaseDot);
             QVERIFY(dot.has_value());
+            // The control is the price tag the dot sits on: from the dot down to the tag's last row as
+            // drawn beside the dot.
+            const QImage drawn = viewport->grab().toImage();
+            QRect tag = dot->rect.toAlignedRect();
+            const int beside = tag.left() - 2;
+            const QColor ground = drawn.pixelColor(beside, tag.top());
+            int bottom = tag.center().y();
+            while (bottom + 1 < drawn.height() &&
+                   Theme::contrast(drawn.pixelColor(beside, bottom + 1), ground) > 1.05) {
+                ++bottom;
+            }
+            tag.setBottom(std::max(tag.bottom(), bottom));
             QTest::mouseClick(viewport, Qt::LeftButton, {}, dot->rect.center().toPoint());
             QTRY_VERIFY(results.purchasePopover() != nullptr && results.purchasePopover()->didLoad());
             popover = results.purchasePopover();
-            control =
-                QRect(viewport->mapToGlobal(dot->rect.toAlignedRect().topLeft()), dot->rect.toAlignedRect().size());
+            control = QRect(viewport->mapToGlobal(tag.topLeft()), tag.size());
         } else {
             QToolButton* button = page->filterBar().filtersButton();
             QTest::mouseClick(button, Qt::LeftButton);

@@ -43,6 +43,7 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -493,6 +494,32 @@ private slots:
 
         sheet->reject();
         QVERIFY(!test::hasShownScrim(*page));
+    }
+
+    // The target price's label keeps the room between label and field that the other forms keep.
+    void theTargetPriceLabelStandsApartFromItsField()
+    {
+        watch(storeApp(7, "Notes", 4.99));
+        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        chooseFromFirstRowMenu(*page, QString::fromUtf8("Configure Alerts…"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QPointer<AlertSettingsSheet> sheet;
+        QTRY_VERIFY((sheet = page->findChild<AlertSettingsSheet*>()) != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
+        sheet->findChild<QCheckBox*>("useTarget")->setChecked(true);
+        auto* field = sheet->findChild<QLineEdit*>("targetPrice");
+        QLabel* label = nullptr;
+        for (QLabel* candidate : sheet->findChildren<QLabel*>()) {
+            label = candidate->text() == "Target price" ? candidate : label;
+        }
+        QVERIFY(field != nullptr && label != nullptr);
+        QTRY_VERIFY(field->isVisible() && label->isVisible());
+        const int labelEnd = label->mapTo(sheet.data(), QPoint(label->width(), 0)).x();
+        const int gap = field->mapTo(sheet.data(), QPoint(0, 0)).x() - labelEnd;
+        QVERIFY2(gap >= 6, qPrintable(QString("the label ends %1 px before its field").arg(gap)));
+        sheet->reject();
     }
 
     // A check that lands while the alert sheet is open keeps its prices and version, and the switches

@@ -1,6 +1,7 @@
 #include "views/myapps/MyAppsRowDelegate.h"
 
 #include "components/AppArtwork.h"
+#include "components/Contrast.h"
 #include "components/IconTable.h"
 #include "components/ItemPainting.h"
 #include "components/Theme.h"
@@ -54,9 +55,10 @@ double paintUpdateBadge(QPainter& painter, QPointF leftCenter, const QPalette& p
     const QString label = myAppsText("UPDATE");
     const QSizeF size = QFontMetricsF(font).size(Qt::TextSingleLine, label) + QSizeF(10, 3);
     const QRectF capsule(leftCenter.x(), leftCenter.y() - size.height() / 2, size.width(), size.height());
+    const QColor face = Theme::faceUnder(Theme::orange(palette), Qt::white);
     QLinearGradient fill(capsule.topLeft(), capsule.topRight());
-    fill.setColorAt(0, Theme::orange(palette));
-    fill.setColorAt(1, Theme::orange(palette).darker(115));
+    fill.setColorAt(0, face);
+    fill.setColorAt(1, face.darker(115));
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);

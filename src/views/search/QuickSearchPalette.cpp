@@ -4,9 +4,10 @@
 #include "app/Handoff.h"
 #include "components/AppArtwork.h"
 #include "components/AppListModel.h"
-#include "components/IconTable.h"
+#include "components/Divider.h"
 #include "components/PlatformPicker.h"
 #include "components/Theme.h"
+#include "components/TintedSymbol.h"
 #include "services/AppDatabase.h"
 #include "services/ITunesClient.h"
 
@@ -91,7 +92,7 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     , m_onSelect(std::move(onSelect))
     , m_maxResults(maxResults)
     , m_field(new QLineEdit(this))
-    , m_divider(new QFrame(this))
+    , m_divider(makeDivider(this))
     , m_resultsBox(new QWidget(this))
     , m_list(new QListView(m_resultsBox))
     , m_model(new AppListModel(images, this))
@@ -105,7 +106,8 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     setGraphicsEffect(shadow);
 
     auto* glass = new QLabel(this);
-    glass->setPixmap(iconForSymbol("magnifyingglass").pixmap(20, 20));
+    glass->setPixmap(
+        tintedSymbol(QStringLiteral("magnifyingglass"), Theme::secondary(palette()), 20, devicePixelRatioF()));
     glass->setObjectName(QStringLiteral("searchGlass"));
     glass->setAccessibleName(tr("Search"));
     m_field->setObjectName(QStringLiteral("quickSearchField"));
@@ -129,8 +131,6 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     fieldRow->addWidget(m_field, 1);
     fieldRow->addWidget(escape);
 
-    qobject_cast<QFrame*>(m_divider)->setFrameShape(QFrame::HLine);
-    m_divider->setForegroundRole(QPalette::Mid);
     m_model->setArtworkSize(QuickSearchRowDelegate::kIconSize, devicePixelRatioF());
     m_list->setObjectName(QStringLiteral("quickSearchResults"));
     m_list->setAccessibleName(tr("Results"));

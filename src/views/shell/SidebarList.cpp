@@ -2,6 +2,7 @@
 
 #include "components/IconTable.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -166,6 +167,7 @@ QString SidebarList::badgeText(SidebarItem item) const
 
 void SidebarList::setUnreadAlerts(int count)
 {
+    m_unreadAlerts = count;
     auto* row = m_rows.at(SidebarItem::alerts);
     row->setIcon(1, count > 0 ? alertsDot(palette()) : QIcon());
     row->setToolTip(1, count > 0 ? unreadAlertsHelp(count) : QString());
@@ -179,6 +181,15 @@ bool SidebarList::showsAlertsDot() const
 QString SidebarList::unreadAlertsHelp(int count)
 {
     return count == 1 ? tr("1 new alert") : tr("%1 new alerts").arg(count);
+}
+
+void SidebarList::changeEvent(QEvent* event)
+{
+    QTreeWidget::changeEvent(event);
+    // The dot is drawn in the accent colour of its time: a switch between light and dark draws it anew.
+    if (event->type() == QEvent::PaletteChange) {
+        setUnreadAlerts(m_unreadAlerts);
+    }
 }
 
 void SidebarList::mousePressEvent(QMouseEvent* event)

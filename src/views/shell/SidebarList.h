@@ -47,6 +47,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
@@ -64,6 +65,7 @@ private:
     std::map<SidebarItem, QTreeWidgetItem*> m_rows;
     std::map<SidebarSection, QTreeWidgetItem*> m_sections;
     bool m_showing = false;
+    int m_unreadAlerts = 0;
 };
 
 } // namespace korvane

@@ -53,6 +53,8 @@ AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, ImageLoader&
     m_target->setAccessibleName(tr("Target price"));
     m_target->setFont(Theme::fixedFont(m_target->font().pointSizeF()));
     auto* targetRow = new QFormLayout;
+    // The column above sets no spacing of its own: the label keeps the room the move sheet's keeps.
+    targetRow->setHorizontalSpacing(8);
     targetRow->addRow(tr("Target price"), m_target);
     form->addLayout(targetRow);
     m_target->setVisible(m_useTarget->isChecked());

@@ -125,6 +125,15 @@ void AppDetailWindow::closeTab(int index)
     tab->deleteLater();
 }
 
+void AppDetailWindow::nameCloseButton(int index, const QString& title)
+{
+    for (const auto side : {QTabBar::LeftSide, QTabBar::RightSide}) {
+        if (QWidget* button = m_tabs->tabBar()->tabButton(index, side)) {
+            button->setAccessibleName(tr("Close %1").arg(title));
+        }
+    }
+}
+
 // Each tab is named by the page on top of its stack; the window by the current tab's.
 void AppDetailWindow::showTitles()
 {
@@ -133,6 +142,7 @@ void AppDetailWindow::showTitles()
             const QString title = page->title();
             m_tabs->setTabText(i, menuItemText(title));
             m_tabs->setTabToolTip(i, title);
+            nameCloseButton(i, title);
         }
     }
     setWindowTitle(m_tabs->currentIndex() >= 0 ? m_tabs->tabText(m_tabs->currentIndex()) : QString());

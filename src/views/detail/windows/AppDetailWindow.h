@@ -59,6 +59,8 @@ private:
     NavigationStack* makeStack(const AppRef& ref);
     void closeTab(int index);
     void showTitles();
+    /// The tab's close button is a symbol alone: it is named for the tab it closes.
+    void nameCloseButton(int index, const QString& title);
 
     const PageContext& m_context;
     QTabWidget* m_tabs;
