@@ -177,7 +177,10 @@ private slots:
         QCOMPARE(closes, 1);
         QCOMPARE(chosen, (std::vector<std::int64_t>{7}));
 
-        // The pointer over the third row moves the highlight there.
+        // The pointer over the third row moves the highlight there. The rows can be set a turn of the
+        // event loop before the palette has grown to show them; a pointer sent to a row in between lands
+        // outside the palette and is lost, so it moves once all eight rows show whole.
+        QTRY_VERIFY(hiddenPart(*palette->list(), *palette).isEmpty());
         const QRect third = palette->list()->visualRect(palette->list()->model()->index(2, 0));
         QTest::mouseMove(palette->list()->viewport(), third.center());
         QTRY_COMPARE(palette->selectedIndex(), 2);
