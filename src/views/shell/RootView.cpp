@@ -255,6 +255,11 @@ SheetPresenter& RootView::sheet(SheetKind kind)
     return *m_about;
 }
 
+QSize RootView::minimumSizeHint() const
+{
+    return QWidget::minimumSizeHint().expandedTo(QSize(kMinimumWidth, 0));
+}
+
 void RootView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -33,6 +33,8 @@ public:
     static constexpr double kBadgeTolerance = 0.001;
     /// The most apps the quick-search palette lists.
     static constexpr int kQuickSearchRows = 8;
+    /// The narrowest the content gets; wider while the page shown needs more room beside the sidebar.
+    static constexpr int kMinimumWidth = 900;
     /// The sidebar, the Go menu and the detail column show the rows of `destinations`. The view
     /// follows the watchlist and the unread alerts in the store from the start.
     RootView(const PageContext& context, const Destinations& destinations, QWidget* parent = nullptr);
@@ -91,6 +93,8 @@ public:
 signals:
     void showQuickSearchChanged();
     void showWhatsNewChanged();
+
+    QSize minimumSizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
