@@ -34,25 +34,30 @@ void PageHeaderLayout::setSpacing(int spacing)
 
 QLayoutItem* PageHeaderLayout::itemAt(int index) const
 {
-    switch (index) {
-    case 0:
-        return m_titles;
-    case 1:
-        return m_controls;
-    default:
-        return nullptr;
+    QLayoutItem* const rows[] = {m_titles, m_controls};
+    for (QLayoutItem* row : rows) {
+        if (row != nullptr && index-- == 0) {
+            return row;
+        }
     }
+    return nullptr;
 }
 
-QLayoutItem* PageHeaderLayout::takeAt(int)
+// Only a row that is being deleted leaves the bar.
+QLayoutItem* PageHeaderLayout::takeAt(int index)
 {
-    // The two rows live as long as the bar.
-    return nullptr;
+    QLayoutItem* taken = itemAt(index);
+    if (taken == m_titles) {
+        m_titles = nullptr;
+    } else if (taken == m_controls) {
+        m_controls = nullptr;
+    }
+    return taken;
 }
 
 int PageHeaderLayout::count() const
 {
-    return 2;
+    return (m_titles != nullptr ? 1 : 0) + (m_controls != nullptr ? 1 : 0);
 }
 
 int PageHeaderLayout::gap() const

@@ -328,7 +328,7 @@ private slots:
             column->addWidget(view);
             area = view->listView();
         }
-        page.resize(1000, 700);
+        page.resize(1000, 1000);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QTRY_COMPARE(area->verticalScrollBar()->maximum() > 0, scrolls);

@@ -66,18 +66,25 @@ std::optional<QString> cutComboText(const QComboBox& combo)
     return std::nullopt;
 }
 
-// The room the field gives its placeholder: from where its text starts to its trailing edge, less
-// the buttons (the clear button among them) that sit at that edge.
+// The room the field gives its placeholder: between its frame and margins, less the buttons (the
+// magnifier, the clear button) shown at either edge.
 int placeholderRoom(const QLineEdit& field)
 {
     const int frame = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &field) : 0;
-    int right = field.width() - frame - 2;
+    const QMargins margins = field.textMargins();
+    int left = frame + 2 + margins.left();
+    int right = field.width() - frame - 2 - margins.right();
     for (const QWidget* side : field.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!side->isVisibleTo(&field)) {
+            continue;
+        }
         if (side->x() > field.width() / 2) {
             right = std::min(right, side->x());
+        } else {
+            left = std::max(left, side->geometry().right() + 1);
         }
     }
-    return right - field.cursorRect().center().x();
+    return right - left;
 }
 
 } // namespace

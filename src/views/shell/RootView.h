@@ -39,6 +39,8 @@ public:
     /// follows the watchlist and the unread alerts in the store from the start.
     RootView(const PageContext& context, const Destinations& destinations, QWidget* parent = nullptr);
 
+    QSize minimumSizeHint() const override;
+
     /// The start-up task, run each time the window's content is shown: keeps the window-opening
     /// action for code without a window, shows a pending notification's app, then offers the
     /// release notes when onboarding is done and they were not seen yet.
@@ -94,9 +96,8 @@ signals:
     void showQuickSearchChanged();
     void showWhatsNewChanged();
 
-    QSize minimumSizeHint() const override;
-
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
