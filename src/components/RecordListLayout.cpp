@@ -2,6 +2,7 @@
 
 #include "components/Divider.h"
 #include "components/ElidedLabel.h"
+#include "components/PageHeaderLayout.h"
 #include "components/Theme.h"
 
 #include <QLabel>
@@ -30,14 +31,24 @@ QWidget* insetList(QListView& list, const QString& accessibleName)
 
 QBoxLayout* titleBlock(const QString& title, QLabel*& subtitle)
 {
-    auto* titleLabel = new QLabel(title);
+    QLabel* titleLabel = nullptr;
+    return titleBlock(title, titleLabel, subtitle);
+}
+
+QBoxLayout* titleBlock(const QString& title, QLabel*& titleLabel, QLabel*& subtitle)
+{
+    // Both give way only when the page is narrower than they are: the controls move below them first.
+    titleLabel = new ElidedLabel;
+    titleLabel->setObjectName(QStringLiteral("pageTitle"));
+    titleLabel->setText(title);
     titleLabel->setFont(Theme::font(Theme::TextStyle::title3, QFont::Bold));
-    // The status line gives way before the page's controls do when the window is narrow.
+    titleLabel->setFixedHeight(QFontMetrics(titleLabel->font()).height());
     subtitle = new ElidedLabel;
     subtitle->setObjectName(QStringLiteral("subtitle"));
-    subtitle->setTextFormat(Qt::PlainText);
     subtitle->setFont(Theme::font(Theme::TextStyle::caption));
     subtitle->setForegroundRole(QPalette::PlaceholderText);
+    // An empty status line keeps its room, so that every page's bar starts its content alike.
+    subtitle->setFixedHeight(QFontMetrics(subtitle->font()).height());
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addWidget(titleLabel);
@@ -45,14 +56,12 @@ QBoxLayout* titleBlock(const QString& title, QLabel*& subtitle)
     return titles;
 }
 
-QHBoxLayout* headerBar(QBoxLayout* titles)
+PageHeaderLayout* headerBar(QBoxLayout* titles)
 {
-    auto* bar = new QHBoxLayout;
+    auto* bar = new PageHeaderLayout(titles);
     bar->setContentsMargins(16, 12, 16, 8);
     // The column it sits in packs its rows tight; the bar's controls keep apart.
     bar->setSpacing(8);
-    bar->addLayout(titles);
-    bar->addStretch();
     return bar;
 }
 
@@ -63,7 +72,7 @@ QFrame* divider(QWidget* parent)
     return line;
 }
 
-void pageColumn(QWidget& page, QBoxLayout* bar, QWidget* content)
+void pageColumn(QWidget& page, QLayout* bar, QWidget* content)
 {
     auto* layout = new QVBoxLayout(&page);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,34 +1,41 @@
 #pragma once
 
+#include "components/PageHeaderLayout.h"
+
 #include <QString>
 
 class QBoxLayout;
 class QFrame;
-class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QListView;
 class QWidget;
 
 namespace korvane {
 
-/// The parts every record-list page (watchlist, alerts, history) is made of, set up one way.
+/// The parts every destination page is made of, set up one way.
 namespace RecordListLayout {
 
 /// A list of painted cards on the window's background, scrolled by pixels, without selection, with
 /// a context menu asked of the page; returned inset from the page's edges.
 QWidget* insetList(QListView& list, const QString& accessibleName);
 
-/// The page's title over its subtitle label (plain text, caption size), as a layout for its bar.
+/// The page's title over its subtitle label, as a layout for its bar: every page's titles look
+/// alike and take the same height, a subtitle or not.
 QBoxLayout* titleBlock(const QString& title, QLabel*& subtitle);
 
-/// The page's top bar: the titles at the leading edge; the page adds its controls after them.
-QHBoxLayout* headerBar(QBoxLayout* titles);
+/// The same, for a page that changes its title as it shows.
+QBoxLayout* titleBlock(const QString& title, QLabel*& titleLabel, QLabel*& subtitle);
+
+/// The page's top bar: the titles at the leading edge; the page adds its controls to it, which
+/// go to the trailing edge, or below the titles when the bar is too narrow for both.
+PageHeaderLayout* headerBar(QBoxLayout* titles);
 
 /// The thin line between a page's bars and its content, in the palette's mid colour.
 QFrame* divider(QWidget* parent);
 
 /// Lays the page out as its bar over the content, which takes the rest of the height.
-void pageColumn(QWidget& page, QBoxLayout* bar, QWidget* content);
+void pageColumn(QWidget& page, QLayout* bar, QWidget* content);
 
 } // namespace RecordListLayout
 

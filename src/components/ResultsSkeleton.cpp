@@ -75,7 +75,6 @@ ResultsSkeleton::ResultsSkeleton(ResultsLayout layout, int count, AdaptiveColumn
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::NoFocus);
     setWidget(new SkeletonCanvas(*this));
     widget()->setAutoFillBackground(false);

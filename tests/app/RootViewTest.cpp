@@ -16,6 +16,7 @@
 #include "platform/Store.h"
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
+#include "support/CutText.h"
 #include "support/DesktopPalettes.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
@@ -30,6 +31,7 @@
 #include "views/shell/QuickSearchOverlay.h"
 #include "views/shell/SidebarList.h"
 
+#include <QAbstractScrollArea>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,7 +40,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QWindow>
 #include <filesystem>
 #include <memory>
@@ -110,6 +114,32 @@ protected:
     }
 };
 
+/// The size the screenshot tour gives the main window.
+const QSize kTourWindowSize(1100, 720);
+
+/// How a page shows its title and the line beneath it, in the page's coordinates.
+struct PageTitleLook
+{
+    QFont titleFont;
+    QRect titleRect;
+    QFont subtitleFont;
+    QRect subtitleRect;
+};
+
+/// The layout, from `layout` down, that holds `widget`.
+QLayout* layoutHolding(QLayout* layout, const QWidget* widget)
+{
+    if (layout == nullptr || layout->indexOf(widget) >= 0) {
+        return layout;
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout* found = layoutHolding(layout->itemAt(i)->layout(), widget)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 /// A page that counts what the shell asks of it.
 class ProbePage : public Page
 {
@@ -146,6 +176,36 @@ class RootViewTest : public QObject
     RootView& root() { return m_window->rootView(); }
 
     SheetPresenter& sheet(SheetKind kind) { return root().sheet(kind); }
+
+    /// The title of that destination's page and the line beneath it, as the page shows them.
+    std::optional<PageTitleLook> pageTitleLook(SidebarItem item)
+    {
+        clickRow(item);
+        QTest::qWait(0);
+        auto* page = qobject_cast<Page*>(root().stack().currentPage());
+        if (page == nullptr) {
+            return std::nullopt;
+        }
+        // The topmost label that shows the page's title.
+        QLabel* title = nullptr;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text() == page->title() &&
+                (title == nullptr || label->mapTo(page, QPoint()).y() < title->mapTo(page, QPoint()).y())) {
+                title = label;
+            }
+        }
+        QLayout* titles = title != nullptr ? layoutHolding(title->parentWidget()->layout(), title) : nullptr;
+        const int at = titles != nullptr ? titles->indexOf(title) : -1;
+        QLayoutItem* below = at >= 0 ? titles->itemAt(at + 1) : nullptr;
+        auto* subtitle = below != nullptr ? qobject_cast<QLabel*>(below->widget()) : nullptr;
+        if (subtitle == nullptr) {
+            return std::nullopt;
+        }
+        const auto inPage = [page](const QWidget* widget) {
+            return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+        };
+        return PageTitleLook{title->font(), inPage(title), subtitle->font(), inPage(subtitle)};
+    }
 
     /// The defaults as their file holds them, read afresh.
     UserDefaults stored() const { return UserDefaults(m_app.defaults->defaults().file()); }
@@ -431,21 +491,112 @@ private slots:
         QCOMPARE(m_app.state->sidebarSelection(), SidebarItem::watchlist);
     }
 
-    // At the window's smallest size every destination's page fits beside the sidebar: none asks for
-    // more width than the window has, which would cut off the controls at its trailing edge.
-    void everyDestinationFitsTheSmallestWindow()
+    // Every label of a control shows whole on every destination, at the window's smallest size with
+    // the sidebar as wide as it may be dragged, and at the screenshot tour's size; there the page's
+    // titles, subtitles and field placeholders show whole as well. The page never asks for more
+    // width than the window gives it.
+    void everyDestinationShowsItsLabelsWhole_data()
     {
-        m_window->resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
-        QTRY_COMPARE(m_window->width(), MainWindow::kMinimumWidth);
+        QTest::addColumn<SidebarItem>("item");
+        QTest::addColumn<bool>("smallest");
         for (const auto& destination : Destinations::standard().rows()) {
-            clickRow(destination.item);
-            QTest::qWait(0);
-            const int needed = root().minimumSizeHint().width();
-            QVERIFY2(needed <= root().width(), qPrintable(QStringLiteral("%1 needs %2 of %3")
-                                                              .arg(QString::fromUtf8(rawValue(destination.item)))
-                                                              .arg(needed)
-                                                              .arg(root().width())));
+            const std::string name(rawValue(destination.item));
+            QTest::newRow((name + " in the smallest window").c_str()) << destination.item << true;
+            QTest::newRow((name + " in the tour's window").c_str()) << destination.item << false;
         }
+    }
+
+    void everyDestinationShowsItsLabelsWhole()
+    {
+        QFETCH(SidebarItem, item);
+        QFETCH(bool, smallest);
+        storeOneRecordOfEachList();
+        const QSize size = smallest ? QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight) : kTourWindowSize;
+        m_window->resize(size);
+        clickRow(item);
+        QTest::qWait(0);
+        if (smallest) {
+            m_window->resize(size);
+            auto* split = root().findChild<QSplitter*>();
+            QVERIFY(split != nullptr);
+            split->setSizes({root().width(), 0});
+        }
+        QTRY_COMPARE(m_window->width(), std::max(size.width(), m_window->minimumWidth()));
+        QTest::qWait(0);
+
+        auto* page = root().stack().currentPage();
+        QVERIFY(page != nullptr);
+        QStringList cut = test::cutControlLabels(*page);
+        if (!smallest) {
+            cut += test::cutTitlesAndPlaceholders(*page);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        const int needed = root().minimumSizeHint().width();
+        QVERIFY2(needed <= root().width(),
+                 qPrintable(QStringLiteral("needs %1 of %2").arg(needed).arg(root().width())));
+        QVERIFY(page->geometry().right() <= root().stack().width());
+    }
+
+    // No list or scrolled area of a destination shows a scroll bar while it has nothing to scroll.
+    void everyDestinationShowsScrollBarsOnlyToScroll_data()
+    {
+        QTest::addColumn<SidebarItem>("item");
+        for (const auto& destination : Destinations::standard().rows()) {
+            QTest::newRow(std::string(rawValue(destination.item)).c_str()) << destination.item;
+        }
+    }
+
+    void everyDestinationShowsScrollBarsOnlyToScroll()
+    {
+        QFETCH(SidebarItem, item);
+        storeOneRecordOfEachList();
+        m_app.state->toggleCompare(test::appRecord(7, "Seven", 2.99), Platform::iphone, "us");
+        m_app.state->toggleCompare(test::appRecord(8, "Eight", 0.0), Platform::iphone, "us");
+        m_window->resize(kTourWindowSize);
+        clickRow(item);
+        QTest::qWait(0);
+        auto* page = root().stack().currentPage();
+        QVERIFY(page != nullptr);
+        for (const QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>()) {
+            // An area that never shows a bar (a strip scrolled by its own buttons) has none to hide.
+            if (!area->isVisible() || area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+                continue;
+            }
+            const QScrollBar* bar = area->verticalScrollBar();
+            QTRY_VERIFY2(
+                bar->isVisible() == (bar->maximum() > 0),
+                qPrintable(QStringLiteral("%1 shows a bar: %2, scrolls %3 px")
+                               .arg(area->objectName().isEmpty() ? QString::fromLatin1(area->metaObject()->className())
+                                                                 : area->objectName())
+                               .arg(bar->isVisible())
+                               .arg(bar->maximum())));
+        }
+    }
+
+    // Every destination's page carries its title in one style, at one place and height, over a
+    // subtitle line that looks and sits alike.
+    void everyDestinationTitlesItsPageAlike_data()
+    {
+        QTest::addColumn<SidebarItem>("item");
+        for (const auto& destination : Destinations::standard().rows()) {
+            QTest::newRow(std::string(rawValue(destination.item)).c_str()) << destination.item;
+        }
+    }
+
+    void everyDestinationTitlesItsPageAlike()
+    {
+        QFETCH(SidebarItem, item);
+        m_window->resize(kTourWindowSize);
+        const std::optional<PageTitleLook> reference = pageTitleLook(SidebarItem::watchlist);
+        QVERIFY(reference.has_value());
+        const std::optional<PageTitleLook> look = pageTitleLook(item);
+        QVERIFY2(look.has_value(), "the page shows no title with a line beneath it");
+        QCOMPARE(look->titleFont, reference->titleFont);
+        QCOMPARE(look->titleRect.topLeft(), reference->titleRect.topLeft());
+        QCOMPARE(look->titleRect.height(), reference->titleRect.height());
+        QCOMPARE(look->subtitleFont, reference->subtitleFont);
+        QCOMPARE(look->subtitleRect.topLeft(), reference->subtitleRect.topLeft());
+        QCOMPARE(look->subtitleRect.height(), reference->subtitleRect.height());
     }
 
     // Each list of records answers the keyboard as it answers the pointer: Return opens the current

@@ -6,6 +6,7 @@
 #include "components/AppCardDelegate.h"
 #include "components/AppListRowDelegate.h"
 #include "components/AppShowcaseDelegate.h"
+#include "components/ResultsSkeleton.h"
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
 #include "platform/Predicate.h"
@@ -19,12 +20,16 @@
 
 #include <QAbstractItemModelTester>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <mutex>
 #include <set>
 
 using namespace korvane;
+
+Q_DECLARE_METATYPE(korvane::ResultsLayout)
 
 namespace {
 
@@ -282,6 +287,52 @@ private slots:
         QCOMPARE(columns(view), 2);
         QVERIFY(wide.height() > wide.width() / 1.6);
         QVERIFY(!view.grab().isNull());
+    }
+
+    // A result list, and the placeholders shown while it loads, show a scroll bar only while there
+    // is something to scroll, in every layout.
+    void aScrollBarShowsOnlyWhileTheListScrolls_data()
+    {
+        QTest::addColumn<bool>("placeholders");
+        QTest::addColumn<ResultsLayout>("layout");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("three cards") << false << ResultsLayout::grid << 3 << false;
+        QTest::newRow("sixty cards") << false << ResultsLayout::grid << 60 << true;
+        QTest::newRow("three rows") << false << ResultsLayout::list << 3 << false;
+        QTest::newRow("sixty rows") << false << ResultsLayout::list << 60 << true;
+        QTest::newRow("two showcases") << false << ResultsLayout::showcase << 2 << false;
+        QTest::newRow("thirty showcases") << false << ResultsLayout::showcase << 30 << true;
+        QTest::newRow("three placeholder cards") << true << ResultsLayout::grid << 3 << false;
+        QTest::newRow("sixty placeholder cards") << true << ResultsLayout::grid << 60 << true;
+        QTest::newRow("three placeholder rows") << true << ResultsLayout::list << 3 << false;
+    }
+
+    void aScrollBarShowsOnlyWhileTheListScrolls()
+    {
+        QFETCH(bool, placeholders);
+        QFETCH(ResultsLayout, layout);
+        QFETCH(int, count);
+        QFETCH(bool, scrolls);
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        QAbstractScrollArea* area = nullptr;
+        if (placeholders) {
+            auto* skeleton = new ResultsSkeleton(layout, count, {});
+            column->addWidget(skeleton);
+            area = skeleton;
+        } else {
+            auto* view = new AppResultsView(*m_app.state, dependencies());
+            view->setResultsLayout(layout);
+            view->setApps(apps(count));
+            column->addWidget(view);
+            area = view->listView();
+        }
+        page.resize(1000, 1000);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(area->verticalScrollBar()->maximum() > 0, scrolls);
+        QCOMPARE(area->verticalScrollBar()->isVisible(), scrolls);
     }
 
     void rowTextsAndRanks()

@@ -2,6 +2,7 @@
 
 #include "models/ITunesApp.h"
 
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -15,6 +16,9 @@ class MainWindow;
 class RootView;
 
 namespace tour {
+
+/// The main window's size through the tour, unless a stop sizes it otherwise and puts it back.
+inline const QSize kTourWindowSize(1100, 720);
 
 /// What a stop of the tour may use: the running application, its main window and the apps of the
 /// fixture library.

@@ -293,7 +293,7 @@ int main(int argc, char** argv)
     KorvaneApp korvane;
     MainWindow& window = korvane.openMainWindow();
     window.move(0, 0);
-    window.resize(1100, 720);
+    window.resize(tour::kTourWindowSize);
     for (std::size_t i = 0; i < 3; ++i) {
         korvane.appState().toggleCompare(apps[i], Platform::iphone, "us");
     }

@@ -8,6 +8,7 @@
 #include "views/onboarding/OnboardingView.h"
 #include "views/settings/SettingsView.h"
 #include "views/shell/Destinations.h"
+#include "views/shell/MainWindow.h"
 #include "views/shell/OverlayContent.h"
 #include "views/shell/RootView.h"
 
@@ -39,6 +40,17 @@ std::vector<TourStop> shellStops()
         stops.push_back({QString::fromUtf8(rawValue(destination.item)),
                          [item = destination.item](Tour& tour) { tour.app.appState().setSidebarSelection(item); },
                          {}});
+    }
+    // And each in the smallest window: every control keeps its label whole.
+    for (const auto& destination : Destinations::standard().rows()) {
+        stops.push_back({QStringLiteral("narrow-") + QString::fromUtf8(rawValue(destination.item)),
+                         [item = destination.item](Tour& tour) {
+                             tour.window.resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
+                             tour.app.appState().setSidebarSelection(item);
+                         },
+                         [](Tour& tour) {
+                             tour.window.resize(kTourWindowSize);
+                         }});
     }
     return stops;
 }

@@ -101,28 +101,10 @@ ChartsPage::ChartsPage(const PageContext& context, QWidget* parent)
 QWidget* ChartsPage::makeHeader()
 {
     auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 10, 16, 10);
-    row->setSpacing(8);
-
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    // Title and subtitle give way before the pickers do when the window is narrow.
-    m_title = new ElidedLabel(header);
-    m_title->setObjectName(QStringLiteral("pageTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    QFont titleFont = m_title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
-    m_subtitle = new ElidedLabel(header);
+    QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_title, m_subtitle);
     m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
-    titles->addWidget(m_title);
-    titles->addWidget(m_subtitle);
-    row->addLayout(titles);
-    row->addStretch(1);
+    auto* row = RecordListLayout::headerBar(titles);
+    header->setLayout(row);
 
     m_spinner = new QProgressBar(header);
     auto* spinner = static_cast<QProgressBar*>(m_spinner);

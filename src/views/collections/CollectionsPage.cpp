@@ -74,7 +74,6 @@ CollectionsPage::CollectionsPage(const PageContext& context, std::optional<AddAp
 
     QLabel* subtitle = nullptr;
     QBoxLayout* titles = RecordListLayout::titleBlock(title(), subtitle);
-    subtitle->hide();
     m_new = new QPushButton(iconForSymbol("folder.badge.plus"), tr("New Collection"));
     m_new->setObjectName(QStringLiteral("newCollection"));
     m_new->setToolTip(tr("New Collection"));

@@ -52,7 +52,7 @@ ComparePage::ComparePage(const PageContext& context, QWidget* parent)
     m_pool.setMaxThreadCount(1);
 
     QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
-    QHBoxLayout* bar = RecordListLayout::headerBar(titles);
+    auto* bar = RecordListLayout::headerBar(titles);
     m_export = new QPushButton(iconForSymbol("square.and.arrow.up"), tr("Export PDF"), this);
     m_export->setObjectName(QStringLiteral("exportComparison"));
     connect(m_export, &QPushButton::clicked, this, &ComparePage::exportPDF);
@@ -75,8 +75,6 @@ ComparePage::ComparePage(const PageContext& context, QWidget* parent)
     m_scroll->setObjectName(QStringLiteral("compareGrid"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The bands lie on the window's background, as the rest of the page.
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content->addWidget(m_scroll);

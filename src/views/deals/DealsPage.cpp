@@ -60,7 +60,7 @@ DealsPage::DealsPage(const PageContext& context, QWidget* parent)
     setWindowTitle(title());
 
     QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
-    QHBoxLayout* bar = RecordListLayout::headerBar(titles);
+    auto* bar = RecordListLayout::headerBar(titles);
     m_toolbar = new DealsToolbar(m_context.appState, this);
     connect(m_toolbar, &DealsToolbar::queryChanged, this, [this](const QString& text) {
         m_query = text;

@@ -40,10 +40,14 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korvane {
 
 namespace {
+
+// What a search field takes beside its text: the frame, the magnifier and the clear button.
+constexpr int kSearchFieldChrome = 64;
 
 // A scan belongs to the service, not the page: it runs to its end, and its alert shows only while
 // the page that started it is still there.
@@ -125,7 +129,7 @@ MyAppsPage::MyAppsPage(const PageContext& context, QWidget* parent)
     showOwned();
 }
 
-void MyAppsPage::buildToolbar(QBoxLayout& bar)
+void MyAppsPage::buildToolbar(QLayout& bar)
 {
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("myAppsSearch"));
@@ -133,9 +137,10 @@ void MyAppsPage::buildToolbar(QBoxLayout& bar)
     m_search->setAccessibleName(tr("Search My Apps"));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition);
-    // The field gives way before the status line does when the window is narrow.
-    m_search->setMinimumWidth(80);
-    m_search->setMaximumWidth(240);
+    // Wide enough for its placeholder beside the magnifier and the clear button.
+    const int placeholder = m_search->fontMetrics().horizontalAdvance(m_search->placeholderText());
+    m_search->setMinimumWidth(placeholder + kSearchFieldChrome);
+    m_search->setMaximumWidth(std::max(240, m_search->minimumWidth()));
     connect(m_search, &QLineEdit::textChanged, this, [this] { showList(); });
     bar.addWidget(m_search);
 
@@ -148,12 +153,18 @@ void MyAppsPage::buildToolbar(QBoxLayout& bar)
     m_scan = toolbarButton(tr("Scan Applications Folder"), "magnifyingglass.circle",
                            DesktopTexts::text(DesktopTexts::kScanFolderHelp), this);
     m_scan->setObjectName(QStringLiteral("scanApplicationsFolder"));
+    // The two longest labels show as their icons, named by their text and help, so that the bar fits
+    // the smallest window whole.
+    m_scan->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_scan->setAccessibleName(m_scan->text());
     connect(m_scan, &QToolButton::clicked, this, &MyAppsPage::scanApplicationsFolder);
     bar.addWidget(m_scan);
     m_check = toolbarButton(
         tr("Check for Updates"), "arrow.clockwise",
         tr("Check the App Store for newer versions of your apps. My Apps also checks each time you open it."), this);
     m_check->setObjectName(QStringLiteral("checkForUpdates"));
+    m_check->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_check->setAccessibleName(m_check->text());
     connect(m_check, &QToolButton::clicked, this, &MyAppsPage::checkForUpdates);
     bar.addWidget(m_check);
     m_activity = new QProgressBar(this);

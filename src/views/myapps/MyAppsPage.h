@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-class QBoxLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -107,7 +107,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildToolbar(QBoxLayout& bar);
+    void buildToolbar(QLayout& bar);
     void buildEmptyState();
     void buildListPage();
     void showOwned();

@@ -326,7 +326,6 @@ QWidget* OnboardingView::watchStep()
     list->setUniformItemSizes(true);
     list->setSpacing(0);
     list->setFrameShape(QFrame::NoFrame);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list->viewport()->setAutoFillBackground(false);
     auto* unavailable = new QWidget(body);
     unavailable->setObjectName(QStringLiteral("suggestionsUnavailable"));

@@ -50,7 +50,7 @@ AllReviewsPage::AllReviewsPage(ReviewsRef ref, const PageContext& context, QWidg
     m_pool.setMaxThreadCount(1);
 
     QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
-    QHBoxLayout* bar = RecordListLayout::headerBar(titles);
+    auto* bar = RecordListLayout::headerBar(titles);
     m_filter = menuButton(tr("All ratings"), "line.3.horizontal.decrease.circle", this);
     m_filter->setObjectName(QStringLiteral("ratingFilter"));
     m_filter->setAccessibleName(tr("Rating filter"));

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/LiveQuery.h"
 #include "app/StoreWorker.h"
+#include "components/RecordListLayout.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "platform/ModelContext.h"
@@ -171,18 +172,11 @@ SavedSearchesPage::SavedSearchesPage(PageContext context, QWidget* parent)
           },
           this))
     , m_list(new QListView(this))
-    , m_subtitle(new QLabel(this))
 {
     setObjectName(QStringLiteral("savedSearchesPage"));
     setWindowTitle(tr("Saved Searches"));
-    auto* title = new QLabel(tr("Saved Searches"), this);
-    title->setFont(Theme::font(Theme::TextStyle::title3, QFont::DemiBold));
+    QBoxLayout* titles = RecordListLayout::titleBlock(tr("Saved Searches"), m_subtitle);
     m_subtitle->setObjectName(QStringLiteral("savedSearchesSubtitle"));
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setFont(Theme::font(Theme::TextStyle::caption));
-    QPalette secondary = m_subtitle->palette();
-    secondary.setColor(QPalette::WindowText, Theme::secondary(palette()));
-    m_subtitle->setPalette(secondary);
 
     m_list->setObjectName(QStringLiteral("savedSearchesList"));
     m_list->setAccessibleName(tr("Saved Searches"));
@@ -201,12 +195,7 @@ SavedSearchesPage::SavedSearchesPage(PageContext context, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* heading = new QVBoxLayout;
-    heading->setContentsMargins(16, 8, 16, 4);
-    heading->setSpacing(0);
-    heading->addWidget(title);
-    heading->addWidget(m_subtitle);
-    column->addLayout(heading);
+    column->addLayout(RecordListLayout::headerBar(titles));
     auto* listBox = new QVBoxLayout;
     listBox->setContentsMargins(12, 8, 12, 12);
     listBox->addWidget(m_list);

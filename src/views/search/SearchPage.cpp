@@ -139,18 +139,10 @@ SearchPage::SearchPage(PageContext context, std::optional<SearchPipeline::Depend
 QWidget* SearchPage::makeToolbar()
 {
     auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 8, 12, 8);
-    row->setSpacing(8);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    titles->addWidget(styledLabel(tr("Search"), Theme::TextStyle::title3, QFont::DemiBold, bar));
-    m_subtitle = styledLabel({}, Theme::TextStyle::caption, QFont::Normal, bar);
+    QBoxLayout* titles = RecordListLayout::titleBlock(tr("Search"), m_subtitle);
     m_subtitle->setObjectName(QStringLiteral("searchSubtitle"));
-    tintLabel(m_subtitle, Theme::secondary(palette()));
-    titles->addWidget(m_subtitle);
-    row->addLayout(titles);
-    row->addStretch(1);
+    auto* row = RecordListLayout::headerBar(titles);
+    bar->setLayout(row);
 
     m_progress = new QProgressBar(bar);
     m_progress->setObjectName(QStringLiteral("searchingIndicator"));

@@ -11,6 +11,8 @@
 
 namespace korvane {
 
+static_assert(MainWindow::kMinimumWidth == RootView::kMinimumWidth);
+
 MainWindow::MainWindow(const PageContext& context, AppCommands& commands, std::function<void()> launchTask,
                        std::function<void()> openWindow, const Destinations& destinations, QWidget* parent)
     : QMainWindow(parent)
@@ -21,7 +23,8 @@ MainWindow::MainWindow(const PageContext& context, AppCommands& commands, std::f
     setObjectName(QStringLiteral("main"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(AppIcon::make());
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    // The width follows the content, which is never narrower than the smallest window.
+    setMinimumHeight(kMinimumHeight);
     setCentralWidget(m_root);
     commands.install(*menuBar(), destinations);
     // The History menu follows the Go menu, before Help.

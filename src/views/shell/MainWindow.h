@@ -18,6 +18,7 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
+    /// The narrowest the window gets while its page needs no more (`RootView::minimumSizeHint`).
     static constexpr int kMinimumWidth = 900;
     static constexpr int kMinimumHeight = 600;
 

@@ -256,6 +256,21 @@ SheetPresenter& RootView::sheet(SheetKind kind)
     return *m_about;
 }
 
+QSize RootView::minimumSizeHint() const
+{
+    return QWidget::minimumSizeHint().expandedTo(QSize(kMinimumWidth, 0));
+}
+
+// A page that now needs more (or less) room tells the window, whose smallest width follows it.
+bool RootView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+    }
+    return handled;
+}
+
 void RootView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

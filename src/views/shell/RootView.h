@@ -35,9 +35,13 @@ public:
     static constexpr double kBadgeTolerance = 0.001;
     /// The most apps the quick-search palette lists.
     static constexpr int kQuickSearchRows = 8;
+    /// The narrowest the content gets; wider while the page shown needs more room beside the sidebar.
+    static constexpr int kMinimumWidth = 900;
     /// The sidebar, the Go menu and the detail column show the rows of `destinations`. The view
     /// follows the watchlist and the unread alerts in the store from the start.
     RootView(const PageContext& context, const Destinations& destinations, QWidget* parent = nullptr);
+
+    QSize minimumSizeHint() const override;
 
     /// The start-up task, run each time the window's content is shown: keeps the window-opening
     /// action for code without a window, shows a pending notification's app, then offers the
@@ -95,6 +99,7 @@ signals:
     void showWhatsNewChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
