@@ -4,7 +4,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QPointer>
 #include <vector>
 
 namespace korvane {
@@ -59,17 +58,7 @@ FolderDialog::FolderDialog(QWidget* parent, const Texts& texts, const QString& s
 std::optional<QString> FolderDialog::choose(QWidget* parent, const Texts& texts, const QString& startFolder)
 {
     // On the heap: the window it belongs to may go while it waits.
-    QPointer<FolderDialog> dialog(new FolderDialog(parent, texts, startFolder));
-    const int result = SheetPresenter::exec(*dialog);
-    if (!dialog) {
-        return std::nullopt;
-    }
-    const QStringList chosen = dialog->selectedFiles();
-    delete dialog;
-    if (result != QDialog::Accepted || chosen.isEmpty()) {
-        return std::nullopt;
-    }
-    return chosen.constFirst();
+    return SheetPresenter::chooseIn(new FolderDialog(parent, texts, startFolder));
 }
 
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "components/SheetScrim.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -67,6 +68,21 @@ int SheetPresenter::exec(QDialog& sheet)
 {
     dimParentWindow(sheet);
     return sheet.exec();
+}
+
+std::optional<QString> SheetPresenter::chooseIn(QFileDialog* dialog)
+{
+    const QPointer<QFileDialog> asked(dialog);
+    const int result = exec(*dialog);
+    if (!asked) {
+        return std::nullopt;
+    }
+    const QStringList chosen = asked->selectedFiles();
+    delete asked;
+    if (result != QDialog::Accepted || chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen.constFirst();
 }
 
 void SheetPresenter::dismiss()

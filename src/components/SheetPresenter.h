@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
+
+class QFileDialog;
 
 namespace korvane {
 
@@ -37,6 +40,9 @@ public:
     /// Runs a dialog as such a sheet and waits for it to close: for the print and file dialogs that
     /// their callers wait for. Returns the dialog's result.
     static int exec(QDialog& sheet);
+    /// Runs a file dialog made on the heap as such a sheet, then deletes it: the first path chosen, or
+    /// nothing when the user cancels or the window it belongs to went while it waited.
+    static std::optional<QString> chooseIn(QFileDialog* dialog);
 
 signals:
     /// The sheet closed: by its content, by the user closing the dialog, or by dismiss().

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "components/AppStyle.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <memory>
 
 namespace korvane::test {
 
@@ -27,6 +32,18 @@ inline QPalette darkDesktopPalette()
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
     return palette;
+}
+
+/// The application's style over Fusion, with a desktop's palette as the application gets it: Fusion's
+/// own light one, or the dark desktop's over it.
+inline void useDesktopStyle(bool dark)
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(fusion->standardPalette());
+    if (dark) {
+        QApplication::setPalette(darkDesktopPalette());
+    }
+    AppStyle::install();
 }
 
 /// The application's palette while it lives, the one it found after.

@@ -223,19 +223,6 @@ class PaletteContrastTest : public QObject
 
     std::unique_ptr<test::PageHarness> m_harness;
 
-    // The application's style over Fusion, with the desktop's palette as the application gets it.
-    // The desktop palettes the views are looked at in: Fusion's own light one, and a dark desktop's
-    // over it.
-    static void useDesktop(bool dark)
-    {
-        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
-        QApplication::setPalette(fusion->standardPalette());
-        if (dark) {
-            QApplication::setPalette(test::darkDesktopPalette());
-        }
-        AppStyle::install();
-    }
-
     static void addModes()
     {
         QTest::addColumn<bool>("dark");
@@ -269,7 +256,7 @@ private slots:
     {
         QFETCH(bool, dark);
         QFETCH(int, pair);
-        useDesktop(dark);
+        test::useDesktopStyle(dark);
         const ContrastPair& checked = contrastPairs()[static_cast<std::size_t>(pair)];
         const QPalette palette = QApplication::palette();
         const QColor ground = checked.ground(palette);
@@ -300,7 +287,7 @@ private slots:
     {
         QFETCH(bool, dark);
         QFETCH(QString, text);
-        useDesktop(dark);
+        test::useDesktopStyle(dark);
         const TintedTextReading reading = text == u"move sheet error"_s  ? moveSheetError()
                                           : text.startsWith(u"update"_s) ? myAppsReading(text)
                                                                          : dealsReading(text);
@@ -314,7 +301,7 @@ private slots:
     void theFeatureChipsReadOnTheirWash()
     {
         QFETCH(bool, dark);
-        useDesktop(dark);
+        test::useDesktopStyle(dark);
         PlatformInfo info;
         info.isGameCenterEnabled = true;
         info.supportsGameController = true;
@@ -340,7 +327,7 @@ private slots:
     void theChosenSegmentStandsApart()
     {
         QFETCH(bool, dark);
-        useDesktop(dark);
+        test::useDesktopStyle(dark);
         PlatformPicker picker(Platform::iphone);
         const QImage image = rendered(picker);
         QToolButton* chosen = picker.button(Platform::iphone);
@@ -362,7 +349,7 @@ private slots:
     void checkBoxesAndFieldsShowTheirEdge()
     {
         QFETCH(bool, dark);
-        useDesktop(dark);
+        test::useDesktopStyle(dark);
         const QColor window = QApplication::palette().color(QPalette::Window);
         QCheckBox box(u"Notify on new version"_s);
         const QImage boxImage = rendered(box);
@@ -385,7 +372,7 @@ private slots:
     void aDisabledMenuLineIsDrawnOnceAndDimmed()
     {
         QFETCH(bool, dark);
-        useDesktop(dark);
+        test::useDesktopStyle(dark);
         QMenu menu;
         QAction* open = menu.addAction(u"Open Korvane"_s);
         QAction* checked = menu.addAction(u"Last checked 5 minutes ago"_s);

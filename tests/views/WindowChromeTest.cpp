@@ -67,16 +67,6 @@ class WindowChromeTest : public QObject
 
     std::unique_ptr<test::PageHarness> m_harness;
 
-    static void useDesktop(bool dark)
-    {
-        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
-        QApplication::setPalette(fusion->standardPalette());
-        if (dark) {
-            QApplication::setPalette(test::darkDesktopPalette());
-        }
-        AppStyle::install();
-    }
-
 private slots:
 
     void initTestCase()
@@ -101,7 +91,7 @@ private slots:
     {
         QFETCH(int, dialog);
         QFETCH(QString, button);
-        useDesktop(false);
+        test::useDesktopStyle(false);
         QPrinter printer;
         std::unique_ptr<QDialog> shown;
         switch (static_cast<ChromeDialog>(dialog)) {
@@ -143,7 +133,7 @@ private slots:
     {
         QFETCH(bool, dark);
         QFETCH(bool, hovered);
-        useDesktop(dark);
+        test::useDesktopStyle(dark);
         AppDetailWindow window(AppRef{31, "us", Platform::iphone, "Notes"}, *m_harness->context);
         window.addTab(AppRef{32, "us", Platform::iphone, "Maps"});
         window.show();

@@ -34,21 +34,12 @@ ScreenshotPanels ScreenshotPanels::dialogs(QWidget* parent)
     panels.chooseFile = [owner](const QString& suggestedName) -> std::optional<QString> {
         // On the heap: the window it belongs to may go while it waits. No file types are imposed:
         // the user may name the file as they like.
-        QPointer<QFileDialog> dialog(new QFileDialog(owner, tr("Save Screenshot"), startFolder()));
+        auto* dialog = new QFileDialog(owner, tr("Save Screenshot"), startFolder());
         dialog->setObjectName(QStringLiteral("saveScreenshotDialog"));
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->selectFile(suggestedName);
-        const int result = SheetPresenter::exec(*dialog);
-        if (!dialog) {
-            return std::nullopt;
-        }
-        const QStringList chosen = dialog->selectedFiles();
-        delete dialog;
-        if (result != QDialog::Accepted || chosen.isEmpty()) {
-            return std::nullopt;
-        }
-        return chosen.constFirst();
+        return SheetPresenter::chooseIn(dialog);
     };
     panels.chooseFolder = [owner](int count) -> std::optional<QString> {
         return FolderDialog::choose(
