@@ -105,7 +105,7 @@ void RatingStars::paint(QPainter& painter, QPointF origin, double height, std::o
     }
     double x = origin.x();
     const double starTop = origin.y() + (height - kStarSide) / 2;
-    const QColor orange = Theme::orange(palette);
+    const QColor orange = Theme::starOrange(palette);
     for (Star star : stars(*rating)) {
         Symbols::paint(painter, symbolName(star), QRectF(x, starTop, kStarSide, kStarSide), orange);
         x += kStarSide + kStarGap;

@@ -42,7 +42,7 @@ protected:
         for (int star = 0; star < 5; ++star) {
             Symbols::paint(painter, star < m_filled ? QStringLiteral("star.fill") : QStringLiteral("star"),
                            QRectF(star * (kCardStarSide + kCardStarGap), 0, kCardStarSide, kCardStarSide),
-                           Theme::orange(palette()));
+                           Theme::starOrange(palette()));
         }
     }
 

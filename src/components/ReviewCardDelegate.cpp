@@ -170,7 +170,7 @@ void ReviewCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     double x = left;
     for (int star = 0; star < 5; ++star) {
         Symbols::paint(*painter, star < filled ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                       QRectF(x, centre - side / 2, side, side), Theme::orange(palette));
+                       QRectF(x, centre - side / 2, side, side), Theme::starOrange(palette));
         x += side + kReviewStarGap;
     }
     x += kReviewHeaderGap - kReviewStarGap;

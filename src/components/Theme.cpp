@@ -13,10 +13,21 @@ QColor textWithAlpha(const QPalette& palette, double alpha)
     return withOpacity(palette.color(QPalette::WindowText), alpha);
 }
 
-// The light or the dark variant of one hue, in the shade its text reads in.
-QColor hue(const QPalette& palette, QColor light, QColor dark)
+const QColor kOrangeLight(0xf0, 0x8a, 0x00);
+const QColor kOrangeDark(0xff, 0xa5, 0x2e);
+const QColor kYellowLight(0xc9, 0x9a, 0x00);
+const QColor kYellowDark(0xff, 0xd6, 0x0a);
+
+// The light or the dark variant of one hue.
+QColor namedHue(const QPalette& palette, const QColor& light, const QColor& dark)
 {
-    return readableTint(isDark(palette) ? dark : light, palette);
+    return isDark(palette) ? dark : light;
+}
+
+// The light or the dark variant of one hue, in the shade its text reads in.
+QColor hue(const QPalette& palette, const QColor& light, const QColor& dark)
+{
+    return readableTint(namedHue(palette, light, dark), palette);
 }
 
 } // namespace
@@ -69,12 +80,22 @@ QColor tertiaryBackground(const QPalette& palette)
 
 QColor orange(const QPalette& palette)
 {
-    return hue(palette, QColor(0xf0, 0x8a, 0x00), QColor(0xff, 0xa5, 0x2e));
+    return hue(palette, kOrangeLight, kOrangeDark);
+}
+
+QColor starOrange(const QPalette& palette)
+{
+    return namedHue(palette, kOrangeLight, kOrangeDark);
 }
 
 QColor yellow(const QPalette& palette)
 {
-    return hue(palette, QColor(0xc9, 0x9a, 0x00), QColor(0xff, 0xd6, 0x0a));
+    return hue(palette, kYellowLight, kYellowDark);
+}
+
+QColor starYellow(const QPalette& palette)
+{
+    return namedHue(palette, kYellowLight, kYellowDark);
 }
 
 QColor green(const QPalette& palette)

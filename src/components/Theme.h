@@ -33,6 +33,10 @@ QColor blue(const QPalette& palette);
 QColor teal(const QPalette& palette);
 QColor purple(const QPalette& palette);
 QColor indigo(const QPalette& palette);
+/// Orange and yellow as rating stars and their bars are drawn: marks keep the hue itself, where text
+/// in it takes a deeper shade to read.
+QColor starOrange(const QPalette& palette);
+QColor starYellow(const QPalette& palette);
 
 /// The colour with its alpha multiplied by `opacity`.
 QColor withOpacity(QColor color, double opacity);

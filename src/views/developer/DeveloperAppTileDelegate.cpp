@@ -95,7 +95,7 @@ void DeveloperAppTileDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     y += kSpacing;
     if (const auto rating = ratingText(app)) {
         const QRectF star(content.left(), y + (kRatingRowHeight - 7) / 2, 7, 7);
-        Symbols::paint(*painter, QStringLiteral("star.fill"), star, Theme::orange(palette));
+        Symbols::paint(*painter, QStringLiteral("star.fill"), star, Theme::starOrange(palette));
         painter->setFont(ratingFont());
         painter->setPen(Theme::secondary(palette));
         painter->drawText(QRectF(star.right() + 2, y, content.right() - star.right() - 2, kRatingRowHeight),

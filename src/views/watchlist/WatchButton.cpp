@@ -75,7 +75,7 @@ void WatchButton::readWatched()
 void WatchButton::showState()
 {
     const QString symbol = m_watched ? QStringLiteral("star.fill") : QStringLiteral("star");
-    const QColor tint = m_watched ? Theme::yellow(palette()) : Theme::primary(palette());
+    const QColor tint = m_watched ? Theme::starYellow(palette()) : Theme::primary(palette());
     setIcon(QIcon(tintedSymbol(symbol, tint, kWatchSymbolSize, devicePixelRatioF())));
     setText(m_watched ? tr("Watching") : tr("Watch"));
     // The help names the shortcut as this desktop writes it.

@@ -112,7 +112,7 @@ void RatingDistribution::paintEvent(QPaintEvent*)
         painter.setBrush(Theme::quaternary(colours));
         painter.drawRoundedRect(track, kBarHeight / 2, kBarHeight / 2);
         if (row.fill > 0) {
-            painter.setBrush(Theme::orange(colours));
+            painter.setBrush(Theme::starOrange(colours));
             painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * row.fill, kBarHeight),
                                     kBarHeight / 2, kBarHeight / 2);
         }
