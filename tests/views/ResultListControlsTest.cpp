@@ -420,12 +420,19 @@ private slots:
         chooseLayout(page->filterBar(), ResultsLayout::list);
         // A window no wider than it must be, with the edge near the control on the screen and room
         // beyond that edge, so that the screen alone does not keep the popover inside the window.
+        // The page's least width may still grow while its bar settles: placed again until it holds.
         const QRect screen = page->screen()->availableGeometry();
-        const int width = page->minimumSizeHint().width();
-        const QRect frame(purchaseDot ? screen.right() - 20 - width : screen.left() + 20, screen.top() + 20, width,
+        QRect frame;
+        const auto placeAtTheEdge = [&] {
+            const int width = page->minimumSizeHint().width();
+            frame = QRect(purchaseDot ? screen.right() - 20 - width : screen.left() + 20, screen.top() + 20, width,
                           screen.height() - 40);
-        page->setGeometry(frame);
-        QTRY_COMPARE(page->geometry(), frame);
+            if (page->geometry() != frame) {
+                page->setGeometry(frame);
+            }
+            return page->geometry() == frame;
+        };
+        QTRY_VERIFY(placeAtTheEdge());
 
         QWidget* popover = nullptr;
         QRect control;
