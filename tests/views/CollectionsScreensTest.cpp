@@ -121,6 +121,30 @@ class CollectionsScreensTest : public QObject
         return *made;
     }
 
+    /// "Seven" filed in a collection "Tools" and saved, added `secondsAgo` before now: the collection.
+    AppCollection fileSevenInTools(double secondsAgo = 0)
+    {
+        const AppCollection tools = makeCollection("Tools");
+        CollectionEntry entry(app(7, "Seven"), Platform::mac, "us", "");
+        entry.collection = tools.id;
+        if (secondsAgo > 0) {
+            entry.addedAt = Date::now().addingSeconds(-secondsAgo);
+        }
+        mainContext().insert(entry);
+        mainContext().save();
+        return tools;
+    }
+
+    /// The collections page as the sidebar makes it, shown.
+    std::unique_ptr<Page> shownCollectionsPage()
+    {
+        std::unique_ptr<Page> page(
+            Destinations::standard().row(SidebarItem::collections).makePage(*m_harness->context));
+        page->resize(900, 600);
+        page->show();
+        return page;
+    }
+
     std::vector<CollectionEntry> storedEntries() { return m_harness->store->newContext()->fetch<CollectionEntry>(); }
 
     /// Types into the sheet's field and lets the pause pass.
@@ -248,11 +272,7 @@ private slots:
 
     void notesAreSavedAfterAPauseInTypingAndWhenThePageGoes()
     {
-        const AppCollection tools = makeCollection("Tools");
-        CollectionEntry entry(app(7, "Seven"), Platform::mac, "us", "");
-        entry.collection = tools.id;
-        mainContext().insert(entry);
-        mainContext().save();
+        fileSevenInTools();
 
         auto page = std::make_unique<CollectionsPage>(*m_harness->context);
         page->resize(900, 600);
@@ -288,17 +308,10 @@ private slots:
     // lock is let go.
     void leavingThePageWaitsForNoWrite()
     {
-        const AppCollection tools = makeCollection("Tools");
-        CollectionEntry entry(app(7, "Seven"), Platform::mac, "us", "");
-        entry.collection = tools.id;
-        mainContext().insert(entry);
-        mainContext().save();
-        std::unique_ptr<Page> page(
-            Destinations::standard().row(SidebarItem::collections).makePage(*m_harness->context));
+        fileSevenInTools();
+        std::unique_ptr<Page> page = shownCollectionsPage();
         auto* collections = qobject_cast<CollectionsPage*>(page.get());
         QVERIFY(collections != nullptr);
-        collections->resize(900, 600);
-        collections->show();
         QTRY_COMPARE(collections->detail().model().rowCount(), 1);
         QListView& list = collections->detail().list();
         const QRect note =
@@ -336,18 +349,11 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, told);
         m_harness = test::PageHarness::fresh("unsaved-collections", std::chrono::milliseconds(20));
-        const AppCollection tools = makeCollection("Tools");
-        CollectionEntry entry(app(7, "Seven"), Platform::mac, "us", "");
-        entry.collection = tools.id;
-        mainContext().insert(entry);
-        mainContext().save();
+        const AppCollection tools = fileSevenInTools();
         SaveFailureAlert failures(m_harness->context->storeWorker);
-        std::unique_ptr<Page> page(
-            Destinations::standard().row(SidebarItem::collections).makePage(*m_harness->context));
+        std::unique_ptr<Page> page = shownCollectionsPage();
         auto* collections = qobject_cast<CollectionsPage*>(page.get());
         QVERIFY(collections != nullptr);
-        collections->resize(900, 600);
-        collections->show();
         QTRY_COMPARE(collections->detail().model().rowCount(), 1);
         const QModelIndex row = collections->detail().model().index(0);
 
@@ -389,17 +395,10 @@ private slots:
     // The collections page as the sidebar makes it: Copy as Markdown right after typing a note.
     void copyAsMarkdownTakesTheNoteJustTyped()
     {
-        const AppCollection tools = makeCollection("Tools");
-        CollectionEntry entry(app(7, "Seven"), Platform::mac, "us", "");
-        entry.collection = tools.id;
-        mainContext().insert(entry);
-        mainContext().save();
-        std::unique_ptr<Page> made(
-            Destinations::standard().row(SidebarItem::collections).makePage(*m_harness->context));
+        fileSevenInTools();
+        std::unique_ptr<Page> made = shownCollectionsPage();
         auto* page = qobject_cast<CollectionsPage*>(made.get());
         QVERIFY(page != nullptr);
-        page->resize(900, 600);
-        page->show();
         QTRY_COMPARE(page->detail().model().rowCount(), 1);
         QListView& list = page->detail().list();
         const QRect note = EntryRowDelegate::geometry(list.visualRect(page->detail().model().index(0)), QString())
@@ -461,18 +460,10 @@ private slots:
     // The collections page as the sidebar makes it: an entry added a day and a half ago says "yesterday".
     void anEntrySaysWhenItWasAddedInNamedWords()
     {
-        const AppCollection tools = makeCollection("Tools");
-        CollectionEntry entry(app(7, "Seven"), Platform::mac, "us", "");
-        entry.collection = tools.id;
-        entry.addedAt = Date::now().addingSeconds(-1.5 * 86400);
-        mainContext().insert(entry);
-        mainContext().save();
-        std::unique_ptr<Page> made(
-            Destinations::standard().row(SidebarItem::collections).makePage(*m_harness->context));
+        fileSevenInTools(1.5 * 86400);
+        std::unique_ptr<Page> made = shownCollectionsPage();
         auto* page = qobject_cast<CollectionsPage*>(made.get());
         QVERIFY(page != nullptr);
-        page->resize(900, 600);
-        page->show();
         QTRY_COMPARE(page->detail().model().rowCount(), 1);
         QCOMPARE(page->detail().model().index(0).data(CollectionEntriesModel::AddedAtRole).toString(),
                  QStringLiteral("yesterday"));
