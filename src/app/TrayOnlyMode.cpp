@@ -143,13 +143,16 @@ void apply(bool hidden)
     followNewWindows(hidden);
     setTaskbarEntries(hidden);
     if (!hidden) {
-        // Once the windows are back in the taskbar, the main window comes to the front; one closed
-        // meanwhile stays closed.
-        QTimer::singleShot(150, qApp, [] {
-            if (WindowLocator::find() != nullptr) {
-                WindowLocator::bringForward();
-            }
-        });
+        // Once the windows are back in the taskbar, the main window comes to the front. The call goes
+        // with the window it was made for: one closed meanwhile stays closed, and no window opened
+        // later is pulled over the one the user is in.
+        if (QWidget* window = WindowLocator::find()) {
+            QTimer::singleShot(150, window, [] {
+                if (WindowLocator::find() != nullptr) {
+                    WindowLocator::bringForward();
+                }
+            });
+        }
     }
 }
 
