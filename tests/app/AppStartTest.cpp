@@ -243,13 +243,18 @@ private slots:
         QVERIFY(korvane.trayIcon() != nullptr);
         QVERIFY2(korvane.services().isStarted(), "the tray's menu starts the services");
 
-        // The services' first price check (of an empty watchlist) ends before the menu is read.
+        // The services' first price check (of an empty watchlist) ends before the menu is read; the
+        // menu follows the check on the next turn of the event loop.
         QTRY_VERIFY(!korvane.services().monitor().isRefreshing());
-        QStringList titles;
-        for (QAction* action : korvane.trayIcon()->menu().actions()) {
-            titles << action->text();
-        }
-        QCOMPARE(titles.size(), 8);
+        const auto trayTitles = [&korvane] {
+            QStringList titles;
+            for (QAction* action : korvane.trayIcon()->menu().actions()) {
+                titles << action->text();
+            }
+            return titles;
+        };
+        QTRY_COMPARE(trayTitles().size(), 8);
+        const QStringList titles = trayTitles();
         QCOMPARE(titles.mid(0, 3), (QStringList{"No apps watched", "", "Check Prices Now"}));
         QVERIFY2(titles.at(3).startsWith("Last checked "), qPrintable(titles.at(3)));
         QCOMPARE(titles.mid(4), (QStringList{"", "Settings…", "Open Korvane", "Quit Korvane"}));
