@@ -3,18 +3,40 @@
 #include "components/Theme.h"
 
 #include <QFrame>
+#include <QPainter>
 
 namespace korvane {
 
+namespace {
+
+// Drawn in the separator level of the palette it has when painted, so that it follows a switch
+// between light and dark as the rest of the window does.
+class DividerLine : public QFrame
+{
+public:
+    explicit DividerLine(QWidget* parent)
+        : QFrame(parent)
+    {
+        setFrameShape(QFrame::HLine);
+        setFrameShadow(QFrame::Plain);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(Theme::separator(palette()), lineWidth()));
+        const QRect inside = contentsRect();
+        const int middle = inside.y() + inside.height() / 2;
+        painter.drawLine(inside.x(), middle, inside.x() + inside.width(), middle);
+    }
+};
+
+} // namespace
+
 QFrame* makeDivider(QWidget* parent)
 {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::WindowText, Theme::separator(colours));
-    line->setPalette(colours);
-    return line;
+    return new DividerLine(parent);
 }
 
 } // namespace korvane

@@ -26,6 +26,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QThreadPool>
+#include <optional>
 
 using namespace korvane;
 using namespace std::chrono_literals;
@@ -289,16 +290,28 @@ private slots:
     void theDividerAndTheMagnifierTakeTheirLevels_data()
     {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        QTest::addColumn<bool>("madeBeforeTheSwitch");
+        QTest::newRow("light") << false << false;
+        QTest::newRow("dark") << true << false;
+        QTest::newRow("made light, shown dark") << true << true;
+        QTest::newRow("made dark, shown light") << false << true;
     }
 
+    // The window keeps its palette from start to first use: the desktop may switch in between.
     void theDividerAndTheMagnifierTakeTheirLevels()
     {
         QFETCH(bool, dark);
-        const test::ApplicationPaletteScope desktop(dark ? test::darkDesktopPalette() : QApplication::palette());
+        QFETCH(bool, madeBeforeTheSwitch);
+        const QPalette light = QApplication::palette();
+        const QPalette wanted = dark ? test::darkDesktopPalette() : light;
+        const QPalette other = dark ? light : test::darkDesktopPalette();
+        std::optional<test::ApplicationPaletteScope> desktop(std::in_place, madeBeforeTheSwitch ? other : wanted);
         QuickSearchPalette shown(
             rig->appState, rig->dependencies(), images, [] {}, [](const ITunesApp&) {}, 8);
+        if (madeBeforeTheSwitch) {
+            desktop.reset();
+            desktop.emplace(wanted);
+        }
         shown.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shown));
         shown.field()->setText(u"maps"_s);

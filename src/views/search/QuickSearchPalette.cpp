@@ -92,6 +92,8 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     , m_onSelect(std::move(onSelect))
     , m_maxResults(maxResults)
     , m_field(new QLineEdit(this))
+    , m_glass(new QLabel(this))
+    , m_escape(new QLabel(tr("esc"), this))
     , m_divider(makeDivider(this))
     , m_resultsBox(new QWidget(this))
     , m_list(new QListView(m_resultsBox))
@@ -105,11 +107,8 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     shadow->setOffset(0, 8);
     setGraphicsEffect(shadow);
 
-    auto* glass = new QLabel(this);
-    glass->setPixmap(
-        tintedSymbol(QStringLiteral("magnifyingglass"), Theme::secondary(palette()), 20, devicePixelRatioF()));
-    glass->setObjectName(QStringLiteral("searchGlass"));
-    glass->setAccessibleName(tr("Search"));
+    m_glass->setObjectName(QStringLiteral("searchGlass"));
+    m_glass->setAccessibleName(tr("Search"));
     m_field->setObjectName(QStringLiteral("quickSearchField"));
     m_field->setFrame(false);
     m_field->setFont(Theme::font(Theme::TextStyle::title3));
@@ -117,19 +116,16 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     m_field->setPlaceholderText(tr("Search %1 apps…").arg(PlatformPicker::optionText(m_appState.platform())));
     m_field->setAccessibleName(tr("Quick Search"));
     m_field->installEventFilter(this);
-    auto* escape = new QLabel(tr("esc"), this);
-    escape->setObjectName(QStringLiteral("escapeKeyCap"));
-    escape->setFont(Theme::font(Theme::TextStyle::caption2));
-    escape->setContentsMargins(5, 2, 5, 2);
-    escape->setStyleSheet(QStringLiteral("QLabel { border-radius: 4px; background: %1; color: %2; }")
-                              .arg(Theme::quaternary(palette()).name(QColor::HexArgb),
-                                   Theme::secondary(palette()).name(QColor::HexArgb)));
+    m_escape->setObjectName(QStringLiteral("escapeKeyCap"));
+    m_escape->setFont(Theme::font(Theme::TextStyle::caption2));
+    m_escape->setContentsMargins(5, 2, 5, 2);
+    showPaletteLevels();
     auto* fieldRow = new QHBoxLayout;
     fieldRow->setContentsMargins(14, 14, 14, 14);
     fieldRow->setSpacing(10);
-    fieldRow->addWidget(glass);
+    fieldRow->addWidget(m_glass);
     fieldRow->addWidget(m_field, 1);
-    fieldRow->addWidget(escape);
+    fieldRow->addWidget(m_escape);
 
     m_model->setArtworkSize(QuickSearchRowDelegate::kIconSize, devicePixelRatioF());
     m_list->setObjectName(QStringLiteral("quickSearchResults"));
@@ -199,6 +195,24 @@ void QuickSearchPalette::hideEvent(QHideEvent* event)
     if (!event->spontaneous()) {
         m_task.cancel();
     }
+}
+
+// A palette made before the desktop switched between light and dark is shown in the new one.
+void QuickSearchPalette::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        showPaletteLevels();
+    }
+}
+
+void QuickSearchPalette::showPaletteLevels()
+{
+    const QColor secondary = Theme::secondary(palette());
+    m_glass->setPixmap(tintedSymbol(QStringLiteral("magnifyingglass"), secondary, 20, devicePixelRatioF()));
+    m_escape->setStyleSheet(
+        QStringLiteral("QLabel { border-radius: 4px; background: %1; color: %2; }")
+            .arg(Theme::quaternary(palette()).name(QColor::HexArgb), secondary.name(QColor::HexArgb)));
 }
 
 void QuickSearchPalette::restart()

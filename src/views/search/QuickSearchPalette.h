@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QListView;
 
@@ -80,8 +81,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    /// The magnifier and the escape key cap in the palette's secondary level.
+    void showPaletteLevels();
     void restart();
     QCoro::Task<> search(KeyedTask::Ticket ticket, std::string term, Platform platform, std::string country);
     WorkerHandoff<Attempt<std::vector<ITunesApp>>> storeSearch(std::string term, Platform platform, std::string country,
@@ -96,6 +100,8 @@ private:
     std::function<void(const ITunesApp&)> m_onSelect;
     int m_maxResults;
     QLineEdit* m_field;
+    QLabel* m_glass;
+    QLabel* m_escape;
     QWidget* m_divider;
     QWidget* m_resultsBox;
     QListView* m_list;
