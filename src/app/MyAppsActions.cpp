@@ -21,12 +21,16 @@ OwnedKeys::OwnedKeys(StoreWorker& worker, QObject* parent)
 
 void OwnedKeys::toggle(const ITunesApp& app, Platform platform, const std::string& country)
 {
+    m_worker.write(toggleDescription(app, contains(app.trackId, country)),
+                   [app, platform, country](ModelContext& context) {
+                       MyAppsActions::toggleOwned(context, app, platform, country);
+                   });
+}
+
+QString OwnedKeys::toggleDescription(const ITunesApp& app, bool owned)
+{
     const QString name = QString::fromStdString(app.trackName);
-    const QString description = contains(app.trackId, country) ? tr("Remove \u201C%1\u201D from My Apps").arg(name)
-                                                               : tr("Add \u201C%1\u201D to My Apps").arg(name);
-    m_worker.write(description, [app, platform, country](ModelContext& context) {
-        MyAppsActions::toggleOwned(context, app, platform, country);
-    });
+    return owned ? tr("Remove \u201C%1\u201D from My Apps").arg(name) : tr("Add \u201C%1\u201D to My Apps").arg(name);
 }
 
 void OwnedKeys::remove(std::int64_t trackId, const std::string& country)

@@ -22,6 +22,8 @@ public:
 
     /// Toggles on the store's worker; the keys follow with the store's save notice.
     void toggle(const ITunesApp& app, Platform platform, const std::string& country);
+    /// The toggle as the user would name it, for telling when it could not be saved.
+    static QString toggleDescription(const ITunesApp& app, bool owned);
     /// Takes the app in the storefront out of My Apps, every record of it.
     void remove(std::int64_t trackId, const std::string& country);
 };

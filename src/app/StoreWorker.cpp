@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 #include <exception>
+#include <optional>
+#include <string>
 
 namespace korvane {
 
@@ -37,28 +39,35 @@ void StoreWorker::write(QString description, std::function<void(ModelContext&)> 
     });
 }
 
-bool StoreWorker::commit(ModelContext& context, const std::function<void(ModelContext&)>& change)
+namespace {
+
+// Saves the change in one write unit: nothing when it was saved, else why not (logged).
+std::optional<std::string> saveFailure(ModelContext& context, const std::function<void(ModelContext&)>& change)
 {
     try {
         WriteUnit::apply(context, change);
-        return true;
+        return std::nullopt;
     } catch (const std::exception& failure) {
         qWarning("Korvane: a store write failed: %s", failure.what());
-        return false;
+        return failure.what();
     }
+}
+
+} // namespace
+
+bool StoreWorker::commit(ModelContext& context, const std::function<void(ModelContext&)>& change)
+{
+    return !saveFailure(context, change);
 }
 
 bool StoreWorker::commit(ModelContext& context, const QString& description,
                          const std::function<void(ModelContext&)>& change)
 {
-    try {
-        WriteUnit::apply(context, change);
-        return true;
-    } catch (const std::exception& failure) {
-        qWarning("Korvane: a store write failed: %s", failure.what());
-        reportFailure(description, failure.what());
-        return false;
+    const std::optional<std::string> failure = saveFailure(context, change);
+    if (failure) {
+        reportFailure(description, *failure);
     }
+    return !failure;
 }
 
 void StoreWorker::reportFailure(const QString& description, const std::string& reason)

@@ -37,14 +37,17 @@ WatchedKeys::WatchedKeys(StoreWorker& worker, QObject* parent)
 
 void WatchedKeys::toggle(const ITunesApp& app, Platform platform, const std::string& country)
 {
-    const QString name = QString::fromStdString(app.trackName);
-    const QString description = contains(app.trackId, country)
-                                    ? tr("Remove \u201C%1\u201D from the watchlist").arg(name)
-                                    : tr("Add \u201C%1\u201D to the watchlist").arg(name);
     // The toggle's own unit joins the write's, so a failure inside it fails the write as a whole.
-    m_worker.write(description, [app, platform, country](ModelContext& context) {
-        WatchlistActions::toggle(context, app, platform, country);
-    });
+    m_worker.write(
+        toggleDescription(app, contains(app.trackId, country)),
+        [app, platform, country](ModelContext& context) { WatchlistActions::toggle(context, app, platform, country); });
+}
+
+QString WatchedKeys::toggleDescription(const ITunesApp& app, bool watched)
+{
+    const QString name = QString::fromStdString(app.trackName);
+    return watched ? tr("Remove \u201C%1\u201D from the watchlist").arg(name)
+                   : tr("Add \u201C%1\u201D to the watchlist").arg(name);
 }
 
 } // namespace korvane

@@ -39,6 +39,8 @@ public:
 
     /// Toggles on the store's worker; the keys follow with the store's save notice.
     void toggle(const ITunesApp& app, Platform platform, const std::string& country);
+    /// The toggle as the user would name it, for telling when it could not be saved.
+    static QString toggleDescription(const ITunesApp& app, bool watched);
 };
 
 } // namespace korvane

@@ -323,6 +323,7 @@ void ModelContext::endWriteUnit(bool commit)
     }
     forgetFetched();
     std::vector<std::string> changed = std::exchange(m_unitChanged, {});
+    // A unit left without commit, at any depth, has marked the whole unit failed.
     if (std::exchange(m_unitFailed, false)) {
         abandonUnit();
         if (commit) {
@@ -330,18 +331,14 @@ void ModelContext::endWriteUnit(bool commit)
         }
         return;
     }
-    if (commit) {
-        try {
-            m_connection->execute("COMMIT");
-            notify(std::move(changed));
-            return;
-        } catch (const StoreError& failure) {
-            rollback();
-            abandonUnit();
-            throw StoreError(std::string("Could not save the changes: ") + failure.what());
-        }
+    try {
+        m_connection->execute("COMMIT");
+        notify(std::move(changed));
+    } catch (const StoreError& failure) {
+        rollback();
+        abandonUnit();
+        throw StoreError(std::string("Could not save the changes: ") + failure.what());
     }
-    abandonUnit();
 }
 
 void ModelContext::abandonUnit()

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/CollectionsLibrary.h"
 #include "app/LiveQuery.h"
+#include "app/MyAppsActions.h"
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
@@ -16,7 +17,6 @@
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
-#include "services/MyAppsActions.h"
 #include "views/collections/AddAppsModel.h"
 #include "views/collections/AddAppsRowDelegate.h"
 #include "views/search/SearchField.h"
@@ -317,7 +317,6 @@ void AddAppsSheet::toggle(const ITunesApp& app)
 {
     const Platform platform = m_search->platform();
     const std::string country = m_context.appState.country();
-    const QString name = QString::fromStdString(app.trackName);
     switch (m_destination.kind) {
     case AddDestination::Kind::collection: {
         const RecordId collection = m_destination.collection->id;
@@ -330,16 +329,14 @@ void AddAppsSheet::toggle(const ITunesApp& app)
     }
     case AddDestination::Kind::watchlist:
         m_context.storeWorker.write(
-            (isAdded(app) ? tr("Remove \u201C%1\u201D from the watchlist") : tr("Add \u201C%1\u201D to the watchlist"))
-                .arg(name),
+            WatchedKeys::toggleDescription(app, isAdded(app)),
             [app, platform, country](ModelContext& store) { WatchlistActions::toggle(store, app, platform, country); });
         return;
     case AddDestination::Kind::myApps:
-        m_context.storeWorker.write(
-            (isAdded(app) ? tr("Remove \u201C%1\u201D from My Apps") : tr("Add \u201C%1\u201D to My Apps")).arg(name),
-            [app, platform, country](ModelContext& store) {
-                MyAppsActions::toggleOwned(store, app, platform, country);
-            });
+        m_context.storeWorker.write(OwnedKeys::toggleDescription(app, isAdded(app)),
+                                    [app, platform, country](ModelContext& store) {
+                                        MyAppsActions::toggleOwned(store, app, platform, country);
+                                    });
         return;
     }
 }
