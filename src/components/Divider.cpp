@@ -26,9 +26,10 @@ protected:
     {
         QPainter painter(this);
         painter.setPen(QPen(Theme::separator(palette()), lineWidth()));
-        const QRect inside = contentsRect();
-        const int middle = inside.y() + inside.height() / 2;
-        painter.drawLine(inside.x(), middle, inside.x() + inside.width(), middle);
+        // Where the frame's own line goes: across the middle of the frame.
+        const QRect frame = frameRect();
+        const int middle = frame.y() + frame.height() / 2;
+        painter.drawLine(frame.x(), middle, frame.x() + frame.width(), middle);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "app/KeyedTask.h"
 #include "components/AppArtwork.h"
 #include "components/Contrast.h"
+#include "components/Divider.h"
 #include "components/ElidedLabel.h"
 #include "components/Formatters.h"
 #include "components/HoverAnimation.h"
@@ -19,6 +20,7 @@
 #include "support/QtTestMain.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -484,6 +486,45 @@ private slots:
 
         row.resize(row.sizeHint().width() + 40, 40);
         QTRY_COMPARE(label->shownText(), whole);
+    }
+
+    // A divider draws one line across in the separator level, as tall as it is laid out (a page's is
+    // held to one pixel), and in the palette it is shown in.
+    void aDividerDrawsItsLineInThePaletteItIsShownIn_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("its own height, light") << 0 << false;
+        QTest::newRow("its own height, then dark") << 0 << true;
+        QTest::newRow("one pixel, light") << 1 << false;
+        QTest::newRow("one pixel, then dark") << 1 << true;
+    }
+
+    void aDividerDrawsItsLineInThePaletteItIsShownIn()
+    {
+        QFETCH(int, height);
+        QFETCH(bool, dark);
+        QWidget card;
+        card.setAutoFillBackground(true);
+        QFrame* line = makeDivider(&card);
+        line->setGeometry(0, 0, 120, height > 0 ? height : line->sizeHint().height());
+        card.resize(120, line->height());
+        if (dark) {
+            QPalette colours = card.palette();
+            colours.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+            colours.setColor(QPalette::WindowText, Qt::white);
+            card.setPalette(colours);
+        }
+        const QImage drawn = card.grab().toImage();
+        const QColor window = card.palette().color(QPalette::Window);
+        const QColor separator = Theme::composed(Theme::separator(card.palette()), window);
+        int lineRows = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            const bool across = Theme::contrast(drawn.pixelColor(2, y), separator) < 1.05 &&
+                                Theme::contrast(drawn.pixelColor(117, y), separator) < 1.05;
+            lineRows += across ? 1 : 0;
+        }
+        QCOMPARE(lineRows, 1);
     }
 };
 
