@@ -116,7 +116,7 @@ CLIResult compare(CLIContext& context, const std::vector<std::string>& arguments
         comparison.entries.push_back(catalogEntry(*catalog, *app, platform, country));
     }
     if (parsed.options.json) {
-        return {jsonText(comparison.makePayload()).value_or(std::string()), 0};
+        return {jsonAnswer(comparison.makePayload()), 0};
     }
     return {comparison.text(), 0};
 }
