@@ -101,16 +101,6 @@ std::vector<CLICollection> listed(std::vector<CollectionRow> rows, const std::ve
     return collections;
 }
 
-std::string memberLine(const CLICollectionEntry& entry)
-{
-    using namespace CLICommands;
-    std::string line = "  " + padCell(std::to_string(entry.trackId), 12) + truncated(terminalSafe(entry.name), 34, 33);
-    if (entry.note) {
-        line += "  \xE2\x80\x94 " + terminalSafe(*entry.note);
-    }
-    return line;
-}
-
 constexpr std::array<std::string_view, 7> kLineBreaks = {"\n",       "\r",           "\v",          "\f",
                                                          "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
 
@@ -123,6 +113,38 @@ std::size_t lineBreakLength(std::string_view text, bool atEnd)
         }
     }
     return 0;
+}
+
+// A note may hold several lines; the member line shows them joined, so that each member keeps one line.
+std::string noteOnOneLine(std::string_view note)
+{
+    std::string line;
+    bool apart = false;
+    while (!note.empty()) {
+        if (const std::size_t length = lineBreakLength(note, false)) {
+            apart = !line.empty();
+            note.remove_prefix(length);
+            continue;
+        }
+        if (apart) {
+            line += ' ';
+            apart = false;
+        }
+        line += note.front();
+        note.remove_prefix(1);
+    }
+    return line;
+}
+
+std::string memberLine(const CLICollectionEntry& entry)
+{
+    using namespace CLICommands;
+    std::string line = "  " + padCell(std::to_string(entry.trackId), 12) + truncated(terminalSafe(entry.name), 34, 33);
+    const std::string note = entry.note ? terminalSafe(noteOnOneLine(*entry.note)) : std::string();
+    if (!note.empty()) {
+        line += "  \xE2\x80\x94 " + note;
+    }
+    return line;
 }
 
 } // namespace

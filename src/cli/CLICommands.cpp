@@ -3,11 +3,13 @@
 #include "cli/CLICommandTable.h"
 #include "cli/CLIError.h"
 #include "cli/CLIHelp.h"
+#include "cli/CLIStandardOutput.h"
 #include "models/UnicodeText.h"
 #include "models/WholeNumber.h"
 
 #include <algorithm>
 #include <iostream>
+#include <unistd.h>
 
 namespace korvane::CLICommands {
 
@@ -48,7 +50,23 @@ bool isCommand(std::string_view word)
                        [&](const CLICommand& command) { return command.name == word; });
 }
 
-std::optional<std::int32_t> run(const std::vector<std::string>& arguments, CLIContext& context)
+namespace {
+
+// A run's answer that did not reach its reader is a failure of the run, whatever the command returned.
+std::int32_t checkedOutput(CLIContext& context, std::int32_t code, bool json)
+{
+    context.out.flush();
+    const std::error_code failure = context.finishOutput ? context.finishOutput() : std::error_code();
+    if (!failure && context.out) {
+        return code;
+    }
+    const CLIError error(CLIError::Code::internalFailure,
+                         "Could not write to standard output" + (failure ? ": " + failure.message() : "") + ".");
+    error.report(context.err, json);
+    return exitCode(error.code());
+}
+
+std::optional<std::int32_t> commandLineCode(const std::vector<std::string>& arguments, CLIContext& context)
 {
     if (arguments.empty()) {
         return std::nullopt;
@@ -88,18 +106,34 @@ std::optional<std::int32_t> run(const std::vector<std::string>& arguments, CLICo
         error.report(context.err, json);
         return exitCode(error.code());
     }
-    const std::int32_t code = runWithRetry(context, first, retry.words, retry.count, json);
-    context.out.flush();
-    return code;
+    return runWithRetry(context, first, retry.words, retry.count, json);
+}
+
+} // namespace
+
+std::optional<std::int32_t> run(const std::vector<std::string>& arguments, CLIContext& context)
+{
+    const auto code = commandLineCode(arguments, context);
+    if (!code) {
+        return std::nullopt;
+    }
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    return checkedOutput(context, *code, contains(rest, {"--json", "--agent"}));
 }
 
 std::optional<std::int32_t> run(int argc, char** argv)
 {
+    CLIStandardOutput::reserveStandardDescriptors();
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
     }
-    CLIContext context{std::cout, std::cerr, ThreadSleeper::shared(), builtInHandlers()};
+    CLIStandardOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
+    CLIContext context{out, std::cerr, ThreadSleeper::shared(), builtInHandlers()};
+    context.finishOutput = [&output] {
+        return output.finish();
+    };
     return run(arguments, context);
 }
 

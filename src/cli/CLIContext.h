@@ -8,6 +8,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace korvane {
@@ -37,6 +38,9 @@ struct CLIContext
     CLIHandlerTable handlers;
     /// What the store clients' request window reads, moved by `sleeper`'s waits; the steady clock when null.
     const Clock* clock = nullptr;
+    /// Writes out and closes the process's standard output behind `out`: the first failure of a write or of
+    /// the close, or no error. Null when `out` is no file (the frame then checks the stream alone).
+    std::function<std::error_code()> finishOutput = nullptr;
 };
 
 } // namespace korvane

@@ -1,5 +1,6 @@
 #include "cli/CLIJson.h"
 
+#include "cli/CLIError.h"
 #include "models/JsonText.h"
 
 #include <cmath>
@@ -10,6 +11,15 @@ namespace korvane::CLICommands {
 std::optional<std::string> jsonText(const nlohmann::json& value)
 {
     return prettyJsonText(value);
+}
+
+std::string jsonAnswer(const nlohmann::json& value)
+{
+    if (auto text = jsonText(value)) {
+        return std::move(*text);
+    }
+    throw CLIError(CLIError::Code::internalFailure, "The answer holds a number that JSON cannot express.",
+                   {"Run the same command without --json to read it as text."});
 }
 
 std::string timestampText(Date date)

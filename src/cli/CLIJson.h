@@ -13,11 +13,15 @@ namespace korvane::CLICommands {
 /// as is, invalid UTF-8 replaced. Nothing when the value holds a number that is not finite.
 std::optional<std::string> jsonText(const nlohmann::json& value);
 
-/// A payload's JSON text, or the empty text when it cannot be encoded.
+/// A command's JSON answer; throws an internal `CLIError` when it holds a number JSON cannot express, so
+/// that no script takes an empty answer for a successful one.
+std::string jsonAnswer(const nlohmann::json& value);
+
+/// A payload's JSON answer, as above.
 template <class Payload>
 std::string jsonOutput(const Payload& payload)
 {
-    return jsonText(payload.toJson()).value_or(std::string());
+    return jsonAnswer(payload.toJson());
 }
 
 /// An instant as "2024-03-05T14:07:09Z".

@@ -1,6 +1,7 @@
 #include "cli/CLILocalStore.h"
 
 #include "cli/CLIError.h"
+#include "cli/CLIScratchCleanup.h"
 #include "platform/AppPaths.h"
 #include "platform/KeyedArchive.h"
 
@@ -78,16 +79,34 @@ bool canRead(sqlite3* db)
     return read;
 }
 
-void removeQuietly(const fs::path& folder)
+// A signal during the removal still finds the folder armed and finishes it.
+void removeScratchFolder(const fs::path& folder)
 {
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+    CLIScratchCleanup::disarm();
 }
 
 CLIError noData()
 {
     return CLIError(CLIError::Code::notFound, "Korvane has no data yet.",
                     {"Open Korvane once, add something, then try again."});
+}
+
+// Opening a FIFO or a device waits for a writer or reads what is no database: only regular files
+// (or links to them) are opened or copied.
+void refuseIrregularFiles(const fs::path& storeFile)
+{
+    for (const auto suffix : kCompanionSuffixes) {
+        fs::path file = storeFile;
+        file += suffix;
+        std::error_code error;
+        const auto status = fs::status(file, error);
+        if (fs::exists(status) && !fs::is_regular_file(status)) {
+            throw CLIError(CLIError::Code::internalFailure,
+                           "Korvane's database cannot be read: " + file.string() + " is not a regular file.");
+        }
+    }
 }
 
 } // namespace
@@ -118,9 +137,13 @@ CLILocalStore CLILocalStore::open()
 CLILocalStore CLILocalStore::open(const fs::path& storeFile)
 {
     std::error_code error;
+    if (const fs::path temporary = fs::temp_directory_path(error); !error) {
+        CLIScratchCleanup::removeAbandoned(temporary);
+    }
     if (!fs::exists(storeFile, error)) {
         throw noData();
     }
+    refuseIrregularFiles(storeFile);
     if (sqlite3* db = openReadOnly(storeFile)) {
         return CLILocalStore(db, std::nullopt);
     }
@@ -128,7 +151,7 @@ CLILocalStore CLILocalStore::open(const fs::path& storeFile)
     if (sqlite3* db = openReadOnly(scratch / "default.store")) {
         return CLILocalStore(db, scratch);
     }
-    removeQuietly(scratch);
+    removeScratchFolder(scratch);
     throw CLIError(CLIError::Code::internalFailure, "Korvane's database could not be opened for reading.");
 }
 
@@ -150,13 +173,14 @@ sqlite3* CLILocalStore::openReadOnly(const fs::path& file)
 
 fs::path CLILocalStore::makeScratchCopy(const fs::path& storeFile)
 {
-    const fs::path folder = fs::temp_directory_path() / ("korvane-cli-" + randomUuid());
+    const fs::path folder = fs::temp_directory_path() / (std::string(CLIScratchCleanup::kFolderPrefix) + randomUuid());
     // Made by us alone and readable by nobody else: the copy holds the user's data.
     if (::mkdir(folder.c_str(), 0700) != 0) {
         throw fs::filesystem_error("Could not make a scratch folder", folder,
                                    std::error_code(errno, std::generic_category()));
     }
     try {
+        CLIScratchCleanup::arm(folder);
         for (const auto suffix : kCompanionSuffixes) {
             fs::path source = storeFile;
             source += suffix;
@@ -165,7 +189,7 @@ fs::path CLILocalStore::makeScratchCopy(const fs::path& storeFile)
             }
         }
     } catch (...) {
-        removeQuietly(folder);
+        removeScratchFolder(folder);
         throw;
     }
     return folder;
@@ -200,7 +224,7 @@ void CLILocalStore::close()
         m_handle = nullptr;
     }
     if (m_scratch) {
-        removeQuietly(*m_scratch);
+        removeScratchFolder(*m_scratch);
         m_scratch.reset();
     }
 }

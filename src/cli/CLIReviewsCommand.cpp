@@ -194,12 +194,14 @@ CLIResult reviews(CLIContext& context, const std::vector<std::string>& arguments
         pending[i] = i;
     }
     std::vector<std::size_t> failed;
+    bool everyFailureRateLimited = true;
     std::vector<std::string> feedEmpty;
     for (int pass = 0; pass < 2 && !pending.empty(); ++pass) {
         if (pass == 1) {
             run.pause(kRetryPassWait);
         }
         failed.clear();
+        everyFailureRateLimited = true;
         for (std::size_t i = 0; i < pending.size(); ++i) {
             if (pass == 1) {
                 run.pause(kRetryGap);
@@ -213,9 +215,17 @@ CLIResult reviews(CLIContext& context, const std::vector<std::string>& arguments
                 }
             } catch (...) {
                 failed.push_back(pending[i]);
+                everyFailureRateLimited = everyFailureRateLimited && CLIError::from(std::current_exception()).code() ==
+                                                                         CLIError::Code::rateLimited;
             }
         }
         pending = failed;
+    }
+    if (answered.empty() && everyFailureRateLimited) {
+        throw CLIError(CLIError::Code::rateLimited,
+                       "No storefront answered for " + std::to_string(trackId) +
+                           ": Apple is rate limiting this address (HTTP 429).",
+                       {"Wait a minute, then run the same command again."});
     }
     if (answered.empty()) {
         throw CLIError(CLIError::Code::upstream, "No storefront answered for " + std::to_string(trackId) + ".",

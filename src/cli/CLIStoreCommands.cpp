@@ -11,6 +11,7 @@
 #include "platform/CancelToken.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace korvane::CLICommands {
 
@@ -75,6 +76,16 @@ std::int64_t storefrontsTrackId(const std::vector<std::string>& positional)
     return *trackId;
 }
 
+// When no storefront answers, a rate limit is what the run reports: waiting may help, as it does not for
+// a network that is down.
+void keepFailure(std::optional<CLIError>& kept, CLIError failure)
+{
+    const bool limited = failure.code() == CLIError::Code::rateLimited;
+    if (!kept || (limited && kept->code() != CLIError::Code::rateLimited)) {
+        kept = std::move(failure);
+    }
+}
+
 } // namespace
 
 CLIResult compare(CLIContext& context, const std::vector<std::string>& arguments)
@@ -105,7 +116,7 @@ CLIResult compare(CLIContext& context, const std::vector<std::string>& arguments
         comparison.entries.push_back(catalogEntry(*catalog, *app, platform, country));
     }
     if (parsed.options.json) {
-        return {jsonText(comparison.makePayload()).value_or(std::string()), 0};
+        return {jsonAnswer(comparison.makePayload()), 0};
     }
     return {comparison.text(), 0};
 }
@@ -118,11 +129,14 @@ CLIResult storefronts(CLIContext& context, const std::vector<std::string>& argum
 
     CLIStorefrontsPayload payload;
     payload.trackId = trackId;
+    bool anyAnswered = false;
+    std::optional<CLIError> failure;
     for (const auto code : CLIPriceFeed::kTrackedStorefronts) {
         CLIStorefrontPrice price;
         price.country = std::string(code);
         try {
             const auto apps = itunes->lookup({trackId}, price.country);
+            anyAnswered = true;
             if (!apps.empty()) {
                 const ITunesApp& app = apps.front();
                 price.available = true;
@@ -134,9 +148,13 @@ CLIResult storefronts(CLIContext& context, const std::vector<std::string>& argum
                 }
             }
         } catch (const std::exception&) {
-            // A storefront that cannot be asked counts as one that does not sell the app.
+            // A storefront that cannot be asked counts as one that does not sell the app, unless none answers.
+            keepFailure(failure, CLIError::from(std::current_exception()));
         }
         payload.storefronts.push_back(std::move(price));
+    }
+    if (!anyAnswered && failure) {
+        throw *failure;
     }
     if (!payload.name) {
         throw CLIError(CLIError::Code::notFound,

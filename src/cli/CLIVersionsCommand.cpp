@@ -42,10 +42,6 @@ CLIResult versions(CLIContext& context, const std::vector<std::string>& argument
     std::stable_sort(releases.begin(), releases.end(), [](const VersionEntry& a, const VersionEntry& b) {
         return a.releaseDate.unixTime() > b.releaseDate.unixTime();
     });
-    // The history is the newest releases up to the catalog's own limit, whatever a reply holds beyond it.
-    if (releases.size() > static_cast<std::size_t>(CLIVersionsPayload::kReleaseCap)) {
-        releases.resize(CLIVersionsPayload::kReleaseCap);
-    }
 
     const auto thresholds = readMaintenanceThresholds(UserDefaults::standard());
     const auto health = MaintenanceHealth::evaluate(releases, app.currentVersionReleaseDate, thresholds.slowing,

@@ -48,6 +48,47 @@ protected:
     }
 };
 
+// Each member keeps one line of the text, whatever line breaks its note holds; JSON keeps the note as written.
+TEST_F(CLICollectionsTest, AMultiLineNoteStaysOnItsMemberLine)
+{
+    struct Row
+    {
+        std::string note;
+        std::string shown;
+    };
+
+    const std::vector<Row> rows = {
+        {"first\nsecond", "  \xE2\x80\x94 first second"},
+        {"\nfirst\r\n\r\nsecond\n", "  \xE2\x80\x94 first second"},
+        {"a\rb\xE2\x80\xA8"
+         "c\xC2\x85"
+         "d",
+         "  \xE2\x80\x94 a b c d"},
+        {"\n\r\n", ""},
+    };
+    writeStore([&](ModelContext& context) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            AppCollection collection("Note " + std::to_string(i), "pencil", Date::fromReferenceTime(0));
+            context.insert(collection);
+            addEntry(context, collection, 7, "Notes", rows[i].note, 200);
+            addEntry(context, collection, 8, "Mail", "", 100);
+        }
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].note);
+        const std::string name = "Note " + std::to_string(i);
+        const auto run = test::runCLI({"collections", name});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, name +
+                               "  (2 apps)\n"
+                               "  7           Notes" +
+                               rows[i].shown +
+                               "\n"
+                               "  8           Mail\n");
+        EXPECT_EQ(parsed(test::runCLI({"collections", name, "--json"}))["items"][0]["apps"][0]["note"], rows[i].note);
+    }
+}
+
 TEST_F(CLICollectionsTest, NoCollectionsIsAnEmptyAnswerWithExitOne)
 {
     writeStore([](ModelContext&) {});

@@ -2,11 +2,14 @@
 
 #include "LocalStoreFixture.h"
 #include "cli/CLIError.h"
+#include "cli/CLIScratchCleanup.h"
 #include "models/WatchedApp.h"
 #include "platform/KeyedArchive.h"
 
+#include <csignal>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace korvane {
@@ -182,6 +185,120 @@ TEST_F(CLILocalStoreTest, IntegerListsReadOnlyArchivesOfNumbers)
         EXPECT_EQ(CLILocalStore::archivedIntArray(0, statement), want);
     }
     EXPECT_FALSE(statement.step());
+}
+
+// A FIFO would make the read wait for a writer that never comes.
+TEST_F(CLILocalStoreTest, AStoreThatIsNoRegularFileIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::string fifo;
+        bool withStore;
+    };
+
+    const std::vector<Case> cases = {
+        {"the store", AppPaths::storeFile().string(), false},
+        {"its log", AppPaths::storeFile().string() + "-wal", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(AppPaths::storeFile().parent_path());
+        if (c.withStore) {
+            writeWatchedApp("Notes");
+            std::filesystem::remove(c.fifo);
+        }
+        std::filesystem::create_directories(AppPaths::storeFile().parent_path());
+        ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+        const auto run = test::runCLI({"watchlist"});
+        EXPECT_EQ(run.code, 3);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "korvane: Korvane's database cannot be read: " + c.fifo + " is not a regular file.\n");
+        EXPECT_EQ(scratchFolders(), 0);
+    }
+}
+
+// A run killed while it copied (or crashed) leaves its copy; the next run removes copies whose process is
+// gone and nothing else.
+TEST_F(CLILocalStoreTest, CopiesLeftByEndedRunsAreRemovedByTheNext)
+{
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+
+    const auto scratch = [&](const std::string& id, std::optional<pid_t> owner) {
+        const auto folder = tmp / ("korvane-cli-" + id);
+        std::filesystem::create_directory(folder);
+        std::ofstream(folder / "default.store") << "a copy of the user's data";
+        if (owner) {
+            std::ofstream(folder / std::string(CLIScratchCleanup::kOwnerFile)) << *owner << "\n";
+        }
+        return folder;
+    };
+    const auto abandoned = scratch("ENDED", ended);
+    const auto running = scratch("RUNNING", ::getpid());
+    const auto unmarked = scratch("UNMARKED", std::nullopt);
+    const auto garbled = scratch("GARBLED", std::nullopt);
+    std::ofstream(garbled / std::string(CLIScratchCleanup::kOwnerFile)) << "-1\n";
+    const auto elsewhere = xdg.root() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    std::ofstream(elsewhere / std::string(CLIScratchCleanup::kOwnerFile)) << ended << "\n";
+    std::filesystem::create_directory_symlink(elsewhere, tmp / "korvane-cli-LINK");
+
+    writeWatchedApp("Notes");
+    const auto run = test::runCLI({"watchlist"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    for (const auto& kept : {running, unmarked, garbled, elsewhere}) {
+        EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp / "korvane-cli-LINK"));
+}
+
+// The copy holds the user's data: Ctrl-C or a termination while it is made or read removes it, and the
+// process still ends by that signal.
+TEST_F(CLILocalStoreTest, AnInterruptedRunRemovesItsCopy)
+{
+    writeWatchedApp("Notes");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(AppPaths::storeFile().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; UPDATE ZWATCHEDAPP SET ZNAME = 'Held';", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+
+    struct sigaction before
+    {};
+
+    ASSERT_EQ(::sigaction(SIGINT, nullptr, &before), 0);
+    {
+        CLILocalStore store = CLILocalStore::open();
+        ASSERT_TRUE(store.scratch());
+        EXPECT_TRUE(std::filesystem::exists(*store.scratch() / std::string(CLIScratchCleanup::kOwnerFile)));
+    }
+
+    struct sigaction after
+    {};
+
+    ASSERT_EQ(::sigaction(SIGINT, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << "closing gives the signal back its handling";
+
+    for (const int ending : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(ending);
+        EXPECT_EXIT(
+            {
+                CLILocalStore store = CLILocalStore::open();
+                if (store.scratch() && scratchFolders() == 1) {
+                    std::raise(ending);
+                }
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(ending), "");
+        EXPECT_EQ(scratchFolders(), 0);
+    }
+    sqlite3_close(holder);
 }
 
 TEST_F(CLILocalStoreTest, CommandsWithoutPositionalWordsRefuseThemBeforeOpening)

@@ -176,21 +176,36 @@ TEST_F(CLIReviewsTest, FailedStorefrontsAreRetriedOnceAndKeepTheirPlace)
     EXPECT_FALSE(json.contains("reviews"));
     EXPECT_EQ(run.waits, (std::vector<std::chrono::milliseconds>{1500ms, 1500ms, 4000ms, 2500ms, 2500ms}));
 
-    // A rate limit fails the storefront, not the run; an unreadable page is no empty one.
-    const std::vector<std::pair<const char*, FakeReply>> failures = {
-        {"not found", FakeReply::withStatus(404)},
-        {"rate limited", FakeReply::withStatus(429)},
-        {"an HTML page", FakeReply::html("<html>Busy</html>")},
+    // A failure fails the storefront, not the run; an unreadable page is no empty one. Only a rate limit in
+    // every storefront makes the run a rate-limited one.
+    struct Failure
+    {
+        const char* name;
+        FakeReply reply;
+        std::int32_t code;
+        std::string err;
     };
-    for (const auto& [name, reply] : failures) {
-        SCOPED_TRACE(name);
-        store.answer(reviewsPath("fr"), reply);
-        run = runCLI({"reviews", "555", "-p", "iphone", "-c", "fr"});
-        EXPECT_EQ(run.code, 3);
+
+    const std::string unanswered = "korvane: No storefront answered for 555.\n"
+                                   "  try: Apple may be rate limiting; wait a minute and try again.\n";
+    const std::vector<Failure> failures = {
+        {"not found", FakeReply::withStatus(404), 3, unanswered},
+        {"rate limited", FakeReply::withStatus(429), 4,
+         "korvane: No storefront answered for 555: Apple is rate limiting this address (HTTP 429).\n"
+         "  try: Wait a minute, then run the same command again.\n"},
+        {"an HTML page", FakeReply::html("<html>Busy</html>"), 3, unanswered},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        store.answer(reviewsPath("fr"), failure.reply);
+        run = runCLI({"reviews", "555", "-p", "iphone", "-c", "fr", "--no-retry"});
+        EXPECT_EQ(run.code, failure.code);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "korvane: No storefront answered for 555.\n"
-                           "  try: Apple may be rate limiting; wait a minute and try again.\n");
+        EXPECT_EQ(run.err, failure.err);
     }
+    store.answer(reviewsPath("us"), FakeReply::withStatus(429));
+    run = runCLI({"reviews", "555", "-p", "iphone", "--countries", "us,fr", "--no-retry"});
+    EXPECT_EQ(run.code, 3) << "one storefront refused for another reason";
 }
 
 TEST_F(CLIReviewsTest, RecentFeedAndVersions)

@@ -314,12 +314,25 @@ TEST_F(CLIStoreCommandsTest, StorefrontsErrorTable)
     }
     EXPECT_EQ(store.requestCount(), 0u);
 
-    // A rate limit or a missing app in every storefront is not found, not a failure of the run.
+    // When no storefront answers, the run failed: rate limited, or the store is out of reach. Not found needs
+    // a storefront that answered without the app.
     store.answer("/lookup", test::FakeReply::withStatus(429));
-    auto run = test::runCLI({"storefronts", "5"});
+    auto run = test::runCLI({"storefronts", "5", "--no-retry"});
+    EXPECT_EQ(run.code, 4);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "korvane: Apple is rate limiting this address (HTTP 429).\n"
+                       "  try: Wait a minute, then run the same command again.\n");
+    run = test::runCLI({"storefronts", "5"});
+    EXPECT_EQ(run.code, 4);
+    EXPECT_EQ(run.waits, (std::vector<std::chrono::milliseconds>{20s, 45s})) << "the frame waits and runs it again";
+
+    store.answerWith("/lookup", [this](const test::RecordedRequest& request) {
+        const bool answers = test::queryValue(request, "country") == "jp";
+        return answers ? lookupOf({}) : test::FakeReply::withStatus(429);
+    });
+    run = test::runCLI({"storefronts", "5", "--no-retry"});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err, "korvane: No app with track ID 5 in any tracked storefront.\n");
-    EXPECT_TRUE(run.waits.empty());
 
     std::string closedBase;
     {
@@ -328,8 +341,9 @@ TEST_F(CLIStoreCommandsTest, StorefrontsErrorTable)
     }
     test::ScopedEnv closed("KORVANE_SEARCH_URL", closedBase);
     run = test::runCLI({"storefronts", "5", "--json"});
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(nlohmann::json::parse(run.err)["error"]["code"], "NOT_FOUND");
+    EXPECT_EQ(run.code, 3);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(nlohmann::json::parse(run.err)["error"]["code"], "OFFLINE");
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 #include "support/PriceDataHost.h"
 #include "support/TempXdg.h"
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace korvane {
 namespace {
@@ -42,6 +46,85 @@ ProcessRun runExecutable(const std::string& words, const std::filesystem::path& 
     }
     const int status = ::pclose(pipe);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = test::readFile(errFile);
+    return run;
+}
+
+// Where a spawned run's standard output goes.
+enum class OutputEnd
+{
+    fullDisk,
+    closed,
+    pipeWithoutReader,
+};
+
+struct EndedRun
+{
+    int code = -1;
+    int signal = 0;
+    std::string err;
+};
+
+// Runs the built executable with its standard output on `end` and standard error in `errFile`. With
+// `pipeSignalIgnored`, a shell ignores SIGPIPE and the executable inherits that, as it does under
+// scripts that ignore it; otherwise SIGPIPE has its default handling.
+EndedRun runWithOutput(const std::vector<std::string>& words, OutputEnd end, const std::filesystem::path& errFile,
+                       bool pipeSignalIgnored = false)
+{
+    std::vector<std::string> argv = {KORVANE_EXECUTABLE};
+    if (pipeSignalIgnored) {
+        argv = {"/bin/sh", "-c", "trap '' PIPE; exec \"$0\" \"$@\"", KORVANE_EXECUTABLE};
+    }
+    argv.insert(argv.end(), words.begin(), words.end());
+    std::vector<char*> pointers;
+    for (auto& word : argv) {
+        pointers.push_back(word.data());
+    }
+    pointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int pipeEnds[2] = {-1, -1};
+    switch (end) {
+    case OutputEnd::fullDisk:
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+        break;
+    case OutputEnd::closed:
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        break;
+    case OutputEnd::pipeWithoutReader:
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return {};
+        }
+        ::close(pipeEnds[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        break;
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    pid_t child = -1;
+    const int started = ::posix_spawn(&child, pointers.front(), &actions, &attributes, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (pipeEnds[1] >= 0) {
+        ::close(pipeEnds[1]);
+    }
+    EndedRun run;
+    int status = 0;
+    if (started != 0 || ::waitpid(child, &status, 0) != child) {
+        ADD_FAILURE() << "could not run " << argv.front();
+        return run;
+    }
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     run.err = test::readFile(errFile);
     return run;
 }
@@ -138,6 +221,65 @@ TEST_F(CLIStoreExecutableTest, CommandsMapNoQtAndTheLocalOnesNoCurl)
         EXPECT_EQ(result.err.find("libQt6"), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("libcurl.so") != std::string::npos, row.network) << result.err;
     }
+}
+
+// A script must never take a lost answer for success: a full disk, a closed standard output or a pipe
+// nobody reads fails the run with exit code 3 and the reason on standard error.
+TEST_F(CLIStoreExecutableTest, AnAnswerThatCannotBeWrittenFailsTheRun)
+{
+    store.answer("/search", test::FakeReply::json(test::readOwnFixture("cli/search-notes.json")));
+    store.answerPrefix("/api/apps/v1/catalog/", test::FakeReply::withStatus(404));
+    {
+        Store local = Store::open();
+        ITunesApp app;
+        app.trackId = 1234;
+        app.trackName = "Notes";
+        WatchedApp watched(app, Platform::mac, "us");
+        local.mainContext().insert(watched);
+        local.mainContext().save();
+    }
+    const std::string fullDisk = "Could not write to standard output: No space left on device.";
+    const std::string closed = "Could not write to standard output: Bad file descriptor.";
+    const std::string broken = "Could not write to standard output: Broken pipe.";
+
+    struct Row
+    {
+        std::vector<std::string> words;
+        OutputEnd end;
+        bool pipeSignalIgnored;
+        std::string message;
+    };
+
+    const std::vector<Row> rows = {
+        {{"--help"}, OutputEnd::fullDisk, false, fullDisk},
+        {{"watchlist"}, OutputEnd::fullDisk, false, fullDisk},
+        {{"watchlist", "--json"}, OutputEnd::fullDisk, false, fullDisk},
+        {{"search", "things", "--json"}, OutputEnd::closed, false, closed},
+        {{"--version"}, OutputEnd::closed, false, closed},
+        {{"watchlist", "--json"}, OutputEnd::pipeWithoutReader, true, broken},
+    };
+    for (const Row& row : rows) {
+        std::string words;
+        for (const auto& word : row.words) {
+            words += word + " ";
+        }
+        SCOPED_TRACE(words);
+        ASSERT_EQ(run(words).code, 0) << "the same run succeeds where its answer can be written";
+        const auto ended = runWithOutput(row.words, row.end, xdg.root() / "stderr.txt", row.pipeSignalIgnored);
+        EXPECT_EQ(ended.code, 3) << ended.err;
+        if (words.find("--json") == std::string::npos) {
+            EXPECT_EQ(ended.err, "korvane: " + row.message + "\n");
+        } else {
+            const auto envelope = nlohmann::json::parse(ended.err);
+            EXPECT_EQ(envelope["error"]["code"], "INTERNAL");
+            EXPECT_EQ(envelope["error"]["message"], row.message);
+        }
+    }
+
+    // A pipe nobody reads ends the run by SIGPIPE where the signal keeps its default handling.
+    const auto ended = runWithOutput({"watchlist"}, OutputEnd::pipeWithoutReader, xdg.root() / "stderr.txt");
+    EXPECT_EQ(ended.signal, SIGPIPE);
+    EXPECT_EQ(ended.err, "");
 }
 
 TEST_F(CLIStoreExecutableTest, WithoutADisplayTheWindowSaysSoAndTheCommandsStillWork)

@@ -91,31 +91,44 @@ TEST_F(CLIVersionsCommandTest, NewestFirstWithFiguresAndVerdict)
         << run.out;
 }
 
-// A reply holding more than the catalog's limit is read as the newest 25.
-TEST_F(CLIVersionsCommandTest, TwentyFiveReleasesAreCapped)
+// Every release a reply holds counts for the total and the usual gap, also beyond the catalog's usual 25.
+TEST_F(CLIVersionsCommandTest, TwentyFiveReleasesOrMoreAreCapped)
 {
-    for (const int inReply : {25, 30}) {
-        SCOPED_TRACE(inReply);
+    struct Row
+    {
+        int inReply;
+        std::string oldest;
+        std::int64_t median;
+    };
+
+    // Ten days between the newest 25 releases, thirty between the older ones.
+    for (const Row& row : {Row{25, "1.24", 10}, Row{60, "1.59", 30}}) {
+        SCOPED_TRACE(row.inReply);
         std::vector<Release> releases;
-        for (int i = 0; i < inReply; ++i) {
-            releases.push_back({"1." + std::to_string(i), 400.0 + 10 * i, ""});
+        double daysAgo = 400;
+        for (int i = 0; i < row.inReply; ++i) {
+            releases.push_back({"1." + std::to_string(i), daysAgo, ""});
+            daysAgo += i < 24 ? 10 : 30;
         }
         answer(releases);
         auto run = runCLI({"versions", "555", "-p", "ipad", "--limit", "200", "--json"});
         ASSERT_EQ(run.code, 0) << run.err;
         const auto json = nlohmann::json::parse(run.out);
         EXPECT_EQ(json["platform"], "ipad");
-        EXPECT_EQ(json["total"], 25);
+        EXPECT_EQ(json["total"], row.inReply);
         EXPECT_EQ(json["capped"], true);
-        EXPECT_EQ(json["count"], 25);
-        EXPECT_EQ(json["versions"].back()["version"], "1.24");
-        EXPECT_EQ(json["medianDaysBetweenReleases"], 10);
+        EXPECT_EQ(json["count"], row.inReply);
+        EXPECT_EQ(json["versions"].back()["version"], row.oldest);
+        EXPECT_EQ(json["medianDaysBetweenReleases"], row.median);
         EXPECT_EQ(
             json["maintenance"],
             nlohmann::json({{"status", "stale"}, {"summary", "No update in 13 months"}, {"monthsSinceUpdate", 13}}));
         run = runCLI({"versions", "555", "--limit", "3"});
-        EXPECT_NE(run.out.find("\nReleases      25 returned (Apple's limit; older ones exist)\n"), std::string::npos)
+        EXPECT_NE(run.out.find("\nReleases      " + std::to_string(row.inReply) +
+                               " returned (Apple's limit; older ones exist)\n"),
+                  std::string::npos)
             << run.out;
+        EXPECT_EQ(run.out.find("\n1.3  "), std::string::npos) << "only the limit is listed";
     }
 }
 

@@ -171,6 +171,30 @@ TEST_F(CLIWatchlistTest, StoreTextReachesTheTerminalWithoutControlCharacters)
     EXPECT_EQ(parsed(run)["items"][0]["name"], "Bad\x1B]0;owned\x07Name") << "JSON keeps the stored text, escaped";
 }
 
+// JSON has no infinity: a stored number that reads as one fails the answer instead of emptying it.
+TEST_F(CLIWatchlistTest, ANumberJsonCannotHoldFailsTheJsonAnswer)
+{
+    const std::vector<std::pair<const char*, std::string>> rows = {
+        {"an infinite price", "UPDATE ZWATCHEDAPP SET ZCURRENTPRICE = 1e999"},
+        {"a change beyond the largest number",
+         "UPDATE ZWATCHEDAPP SET ZCURRENTPRICE = 1e308, ZPRICEWHENADDED = -1e308"},
+    };
+    writeStore([](ModelContext& context) {
+        auto entry = watched(42, "Notes", 1, 1, 1);
+        context.insert(entry);
+    });
+    for (const auto& [name, sql] : rows) {
+        SCOPED_TRACE(name);
+        executeOnStore(sql);
+        auto run = test::runCLI({"watchlist", "--json"});
+        EXPECT_EQ(run.code, 3);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(nlohmann::json::parse(run.err)["error"]["code"], "INTERNAL") << run.err;
+        run = test::runCLI({"watchlist"});
+        EXPECT_EQ(run.code, 0) << "the text answer still lists it";
+    }
+}
+
 class CLIMyAppsTest : public test::LocalStoreTest
 {
 protected:
