@@ -74,6 +74,17 @@ function(korvane_test target folder)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 
+# The command that runs the Qt test program of <folder>, inside a private session bus when
+# dbus-run-session is there.
+function(korvane_qt_test_program folder result)
+    find_program(DBUS_RUN_SESSION dbus-run-session)
+    if(DBUS_RUN_SESSION)
+        set(${result} ${DBUS_RUN_SESSION} -- $<TARGET_FILE:korvane_${folder}_tests> PARENT_SCOPE)
+    else()
+        set(${result} $<TARGET_FILE:korvane_${folder}_tests> PARENT_SCOPE)
+    endif()
+endfunction()
+
 # korvane_qt_tests(<folder> [LINKS <targets>...])
 # One Qt Test program per folder, korvane_<folder>_tests, built from every test file in tests/<folder>
 # (one screen or feature each): linking the window library once per folder rather than once per file
@@ -96,12 +107,7 @@ function(korvane_qt_tests folder)
     # precompiled header would cost more than compiling it.
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    find_program(DBUS_RUN_SESSION dbus-run-session)
-    if(DBUS_RUN_SESSION)
-        set(program ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${target}>)
-    else()
-        set(program $<TARGET_FILE:${target}>)
-    endif()
+    korvane_qt_test_program(${folder} program)
     # The class is named after its file (KORVANE_QTEST_MAIN(<file name>)); the program refuses a name
     # it does not know, so a mismatch fails its test rather than going unnoticed.
     foreach(source ${sources})
@@ -111,4 +117,16 @@ function(korvane_qt_tests folder)
             TIMEOUT 120
             ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT}")
     endforeach()
+endfunction()
+
+# korvane_qt_test_at_scale(<folder> <class> <function> <scale>)
+# Runs one test function of a Qt test class again with the screen scaled (QT_SCALE_FACTOR), where
+# text and layouts round otherwise, as the test <folder>.<class>.<function>@<scale>x.
+function(korvane_qt_test_at_scale folder class function scale)
+    korvane_qt_test_program(${folder} program)
+    set(name ${folder}.${class}.${function}@${scale}x)
+    add_test(NAME ${name} COMMAND ${program} ${class} ${function})
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT 120
+        ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${scale}")
 endfunction()

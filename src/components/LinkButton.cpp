@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kLinkPadding = 2;
 
+// The fewest characters an elidable link keeps when squeezed, "…" included.
+constexpr int kShortestLinkCharacters = 6;
+
 } // namespace
 
 LinkButton::LinkButton(const QString& text, QWidget* parent)
@@ -23,10 +26,35 @@ LinkButton::LinkButton(const QString& text, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void LinkButton::setElidable(bool elidable)
+{
+    m_elidable = elidable;
+    setSizePolicy(elidable ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+QString LinkButton::shownText() const
+{
+    if (!m_elidable) {
+        return text();
+    }
+    return QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width() - 2 * kLinkPadding);
+}
+
 QSize LinkButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(text()) + 2 * kLinkPadding, metrics.height() + 2 * kLinkPadding};
+}
+
+QSize LinkButton::minimumSizeHint() const
+{
+    const QSize whole = sizeHint();
+    if (!m_elidable) {
+        return whole;
+    }
+    const int shortest = QFontMetrics(font()).averageCharWidth() * kShortestLinkCharacters + 2 * kLinkPadding;
+    return {std::min(whole.width(), shortest), whole.height()};
 }
 
 void LinkButton::paintEvent(QPaintEvent*)
@@ -40,7 +68,7 @@ void LinkButton::paintEvent(QPaintEvent*)
     }
     painter.setPen(colour);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shownText());
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);

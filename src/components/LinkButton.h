@@ -13,12 +13,23 @@ class LinkButton : public QPushButton
 public:
     explicit LinkButton(const QString& text, QWidget* parent = nullptr);
 
+    /// Lets the link give way when its row runs short of room: it still asks for its whole title,
+    /// but can shrink to a few characters and then shows what fits, ending in "…". Off by default:
+    /// most links are short words that must show whole.
+    void setElidable(bool elidable);
+
+    /// The title as it shows at the current width.
+    QString shownText() const;
+
     QSize sizeHint() const override;
 
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_elidable = false;
 };
 
 } // namespace korvane

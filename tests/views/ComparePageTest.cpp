@@ -31,6 +31,7 @@
 
 using namespace korvane;
 using namespace korvane::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -362,6 +363,53 @@ private slots:
                 std::abs(shown - middle) <= 3,
                 qPrintable(
                     QStringLiteral("column %1: purchases at %2, values at %3").arg(column).arg(shown).arg(middle)));
+        }
+    }
+
+    // Each header cell stacks the icon, the whole name, the price and the remove button without
+    // overlap, for names of one line and of two; ctest runs this at scale 2 too.
+    void theHeaderShowsEachNameBelowItsIcon()
+    {
+        const std::vector<std::string> names{"Notes", "Focus To-Do: Pomodoro Timer & Tasks",
+                                             "Clear – Tasks, Reminders & To-Do Lists"};
+        std::vector<CompareEntry> entries;
+        std::int64_t id = 0;
+        for (const std::string& name : names) {
+            answerCatalog(++id, 0);
+            entries.push_back(entry(id, name));
+        }
+        m_state->setCompareSelection(entries);
+        auto page = openDestination(QSize(1100, 800));
+        QVERIFY(page != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_VERIFY(page->table() != nullptr && page->table()->isVisible() && !page->isLoadingPurchases());
+        CompareTable* table = page->table();
+        auto* grid = qobject_cast<QGridLayout*>(table->layout());
+        QVERIFY(grid != nullptr);
+        for (int column = 1; column <= static_cast<int>(names.size()); ++column) {
+            QWidget* cell = grid->itemAtPosition(0, column)->widget();
+            QVERIFY(cell != nullptr);
+            const QString name = QString::fromStdString(names[static_cast<std::size_t>(column - 1)]);
+            QWidget* previous = nullptr;
+            for (QObject* child : cell->children()) {
+                auto* part = qobject_cast<QWidget*>(child);
+                if (part == nullptr || part->isHidden()) {
+                    continue;
+                }
+                if (auto* label = qobject_cast<QLabel*>(part); label && label->wordWrap()) {
+                    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                             qPrintable(name + u": the text is cut"_s));
+                }
+                if (previous != nullptr) {
+                    QVERIFY2(part->y() >= previous->geometry().bottom() + 1,
+                             qPrintable(name + u": a part is drawn over the one above it"_s));
+                }
+                previous = part;
+            }
+            QVERIFY2(cell->geometry().bottom() <= grid->cellRect(1, column).top(),
+                     qPrintable(name + u": the header runs into the table"_s));
+            QVERIFY2(previous != nullptr && previous->geometry().bottom() < cell->height(),
+                     qPrintable(name + u": the header cell cuts its last part"_s));
         }
     }
 

@@ -13,9 +13,14 @@
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/sections/DetailSections.h"
+#include "views/shell/NavigationStack.h"
+#include "views/shell/Page.h"
+#include "views/shell/PushedPages.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <memory>
 
@@ -39,6 +44,26 @@ QString textOf(QWidget* header, const char* name)
 {
     auto* label = part<QLabel>(header, name);
     return label ? label->text() : u"<none>"_s;
+}
+
+/// The columns of `widget`'s drawn pixels that differ from its top-left pixel, in widget
+/// coordinates: where its text is inked.
+std::pair<int, int> inkedColumns(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage();
+    const QRgb ground = image.pixel(0, 0);
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != ground) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    const double ratio = image.devicePixelRatio();
+    return {static_cast<int>(first / ratio), static_cast<int>(last / ratio)};
 }
 
 ChartPosition topFree(std::optional<std::string> url)
@@ -233,6 +258,64 @@ private slots:
         m_app->defaults->setBoolean("showMaintenanceRating", false);
         QTRY_VERIFY(!shown->maintenanceBadge());
         QVERIFY(part<MonetizationBadge>(shown.get(), "monetizationBadge"));
+    }
+
+    // The detail page as the navigation pushes it: a long name takes the row's width before it wraps,
+    // a very long developer name gives way instead of widening the page, and a right-to-left name in
+    // the bar sits beside Back.
+    void longAndRightToLeftNamesKeepTheirPlace_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("developer");
+        QTest::newRow("a long name") << u"Focus To-Do: Pomodoro & Tasks"_s << u"Skies Ltd"_s;
+        QTest::newRow("a right-to-left name")
+            << u"\u05DE\u05E9\u05D9\u05DE\u05D5\u05EA \u05D5\u05EA\u05D6\u05DB\u05D5\u05E8\u05D5\u05EA"_s
+            << u"Skies Ltd"_s;
+        QTest::newRow("an 88-character developer")
+            << u"Weather"_s
+            << u"Northern Lights Software Development and Consulting Services International Holdings Ltd"_s;
+    }
+
+    void longAndRightToLeftNamesKeepTheirPlace()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, developer);
+        ITunesApp app = test::appRecord(3, name.toStdString());
+        app.sellerName = developer.toStdString();
+        app.artistId = 9;
+        NavigationStack stack([this](const NavigationValue& value) { return makePushedPage(value, *m_app->context); });
+        stack.setRoot(new Page);
+        // About what the smallest main window leaves beside the sidebar.
+        stack.resize(680, 700);
+        stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        stack.push(app);
+        QTRY_VERIFY(stack.findChild<DetailHeader*>() != nullptr);
+        auto* header = stack.findChild<DetailHeader*>();
+        QTRY_VERIFY(header->isVisible());
+
+        auto* title = part<QLabel>(header, "headerName");
+        QVERIFY(title != nullptr);
+        QTRY_VERIFY(title->width() > 0);
+        const int oneLine = title->fontMetrics().horizontalAdvance(name);
+        QVERIFY2(title->width() >= oneLine, qPrintable(u"the name is %1 px wide for %2 px of text"_s.arg(title->width()).arg(oneLine)));
+        QCOMPARE(title->height(), title->heightForWidth(oneLine + 1));
+
+        auto* link = part<LinkButton>(header, "developerLink");
+        QVERIFY(link != nullptr);
+        const QRect linkArea(link->mapTo(header, QPoint(0, 0)), link->size());
+        QVERIFY2(header->rect().contains(linkArea), "the developer's link runs past the header");
+        for (auto* scroll : stack.findChildren<QScrollArea*>()) {
+            QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), "the page scrolls sideways");
+        }
+
+        auto* back = stack.findChild<QPushButton*>(u"backButton"_s);
+        auto* barTitle = stack.findChild<QLabel*>(u"navigationTitle"_s);
+        QVERIFY(back != nullptr && barTitle != nullptr);
+        const int titleStart = barTitle->mapTo(&stack, QPoint(inkedColumns(*barTitle).first, 0)).x();
+        const int backEnd = back->mapTo(&stack, QPoint(back->width(), 0)).x();
+        QVERIFY2(titleStart - backEnd < 24,
+                 qPrintable(u"the bar's title starts %1 px after Back"_s.arg(titleStart - backEnd)));
     }
 
     void derivedValues()

@@ -1,5 +1,7 @@
 #include "views/shell/NavigationStack.h"
 
+#include "components/ElidedLabel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,12 +32,14 @@ NavigationStack::NavigationStack(PageFactory makePage, QWidget* parent)
     , m_makePage(std::move(makePage))
     , m_bar(new QWidget(this))
     , m_back(new QPushButton(tr("Back"), m_bar))
-    , m_title(new QLabel(m_bar))
+    , m_title(new ElidedLabel(m_bar))
     , m_pages(new QStackedWidget(this))
 {
     m_back->setObjectName("backButton");
     m_back->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")));
-    m_title->setTextFormat(Qt::PlainText);
+    m_title->setObjectName(QStringLiteral("navigationTitle"));
+    // Beside Back whatever the name's script: a right-to-left name would otherwise align to the far edge.
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     auto* barLayout = new QHBoxLayout(m_bar);
     barLayout->setContentsMargins(8, 6, 8, 6);
     barLayout->addWidget(m_back);

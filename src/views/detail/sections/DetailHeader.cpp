@@ -14,6 +14,7 @@
 #include "components/PurchaseDetailsContext.h"
 #include "components/RatingStars.h"
 #include "components/TintedSymbol.h"
+#include "components/WholeLineLabel.h"
 #include "models/Storefront.h"
 #include "platform/MaintenanceSettings.h"
 #include "views/detail/AppDetailState.h"
@@ -196,11 +197,9 @@ QBoxLayout* DetailHeader::titleRow(const Shown& shown, QWidget* identity)
 {
     const ITunesApp& app = shown.app;
     auto* line = row(8);
-    auto* name =
-        DetailText::label(QString::fromStdString(app.trackName), Style::body, Tone::primary, identity, QFont::DemiBold);
+    auto* name = new WholeLineLabel(QString::fromStdString(app.trackName), identity);
     name->setObjectName(QStringLiteral("headerName"));
     name->setFont(headerTitleFont());
-    name->setWordWrap(true);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     line->addWidget(name);
     if (shown.isOwned) {
@@ -231,6 +230,7 @@ void DetailHeader::addDeveloper(QVBoxLayout& column, const ITunesApp& app, QWidg
             auto* link = new LinkButton(developerText, identity);
             link->setObjectName(QStringLiteral("developerLink"));
             link->setFont(Theme::font(Style::title3));
+            link->setElidable(true);
             link->setToolTip(tr("See all apps by %1").arg(developerText));
             const std::int64_t artistId = *app.artistId;
             connect(link, &QPushButton::clicked, this,
@@ -245,6 +245,7 @@ void DetailHeader::addDeveloper(QVBoxLayout& column, const ITunesApp& app, QWidg
         } else {
             auto* plain = DetailText::label(developerText, Style::title3, Tone::secondary, identity);
             plain->setObjectName(QStringLiteral("developerName"));
+            plain->setWordWrap(true);
             column.addWidget(plain);
         }
     }
