@@ -298,7 +298,8 @@ private slots:
         QVERIFY(title != nullptr);
         QTRY_VERIFY(title->width() > 0);
         const int oneLine = title->fontMetrics().horizontalAdvance(name);
-        QVERIFY2(title->width() >= oneLine, qPrintable(u"the name is %1 px wide for %2 px of text"_s.arg(title->width()).arg(oneLine)));
+        QVERIFY2(title->width() >= oneLine,
+                 qPrintable(u"the name is %1 px wide for %2 px of text"_s.arg(title->width()).arg(oneLine)));
         QCOMPARE(title->height(), title->heightForWidth(oneLine + 1));
 
         auto* link = part<LinkButton>(header, "developerLink");

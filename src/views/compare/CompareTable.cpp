@@ -164,6 +164,9 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
         connect(remove, &QToolButton::clicked, this, [this, entry] { emit removeRequested(entry); });
         stack->addWidget(remove, 0, Qt::AlignHCenter);
     }
+    // The grid sizes its rows by size hints, which guess a wrapped name at another width: the cell
+    // asks for the height its parts need at its own width, so a long name never runs over the price.
+    cell->setMinimumHeight(cell->heightForWidth(cell->width()));
     return cell;
 }
 
