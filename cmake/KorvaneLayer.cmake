@@ -74,12 +74,14 @@ function(korvane_test target folder)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 
-# The command that runs the Qt test program of <folder>, inside a private session bus when
-# dbus-run-session is there.
+# The command that runs the Qt test program of <folder>, inside a private session bus of our own
+# configuration (it starts no installed service, such as a notification daemon) when dbus-run-session
+# is there.
 function(korvane_qt_test_program folder result)
     find_program(DBUS_RUN_SESSION dbus-run-session)
     if(DBUS_RUN_SESSION)
-        set(${result} ${DBUS_RUN_SESSION} -- $<TARGET_FILE:korvane_${folder}_tests> PARENT_SCOPE)
+        set(${result} ${DBUS_RUN_SESSION} --config-file=${CMAKE_SOURCE_DIR}/tests/support/session-bus.conf --
+            $<TARGET_FILE:korvane_${folder}_tests> PARENT_SCOPE)
     else()
         set(${result} $<TARGET_FILE:korvane_${folder}_tests> PARENT_SCOPE)
     endif()
