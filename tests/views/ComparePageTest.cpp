@@ -8,6 +8,7 @@
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
 #include "support/Gate.h"
+#include "support/InkedColumns.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -96,19 +97,8 @@ PdfFacts readPdf(const QString& path)
 /// The middle of what a widget draws, across, in its own coordinates: where its ink starts and ends.
 double inkMiddle(QWidget& widget)
 {
-    const QImage image = widget.grab().toImage();
-    const QRgb ground = image.pixel(0, 0);
-    int first = image.width();
-    int last = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != ground) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-        }
-    }
-    return (first + last + 1) / 2.0 / image.devicePixelRatio();
+    const InkedColumns ink = inkedColumns(widget);
+    return (ink.first + ink.last + 1) / 2.0 / ink.ratio;
 }
 
 } // namespace

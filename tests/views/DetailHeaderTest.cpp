@@ -8,6 +8,7 @@
 #include "components/Theme.h"
 #include "platform/AppPaths.h"
 #include "support/AppRecord.h"
+#include "support/InkedColumns.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -44,26 +45,6 @@ QString textOf(QWidget* header, const char* name)
 {
     auto* label = part<QLabel>(header, name);
     return label ? label->text() : u"<none>"_s;
-}
-
-/// The columns of `widget`'s drawn pixels that differ from its top-left pixel, in widget
-/// coordinates: where its text is inked.
-std::pair<int, int> inkedColumns(QWidget& widget)
-{
-    const QImage image = widget.grab().toImage();
-    const QRgb ground = image.pixel(0, 0);
-    int first = image.width();
-    int last = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != ground) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-        }
-    }
-    const double ratio = image.devicePixelRatio();
-    return {static_cast<int>(first / ratio), static_cast<int>(last / ratio)};
 }
 
 ChartPosition topFree(std::optional<std::string> url)
@@ -313,7 +294,8 @@ private slots:
         auto* back = stack.findChild<QPushButton*>(u"backButton"_s);
         auto* barTitle = stack.findChild<QLabel*>(u"navigationTitle"_s);
         QVERIFY(back != nullptr && barTitle != nullptr);
-        const int titleStart = barTitle->mapTo(&stack, QPoint(inkedColumns(*barTitle).first, 0)).x();
+        const test::InkedColumns ink = test::inkedColumns(*barTitle);
+        const int titleStart = barTitle->mapTo(&stack, QPoint(static_cast<int>(ink.first / ink.ratio), 0)).x();
         const int backEnd = back->mapTo(&stack, QPoint(back->width(), 0)).x();
         QVERIFY2(titleStart - backEnd < 24,
                  qPrintable(u"the bar's title starts %1 px after Back"_s.arg(titleStart - backEnd)));
