@@ -354,7 +354,7 @@ private slots:
         QTRY_COMPARE(shown(page.model()), (QStringList{"Other"}));
     }
 
-    void togglingMembershipAddsThenRemovesEveryRecord()
+    void addingByHandAddsOnceAndRemovingTakesEveryRecordOut()
     {
         ModelContext& context = mainContext();
         ITunesApp app;
@@ -363,8 +363,8 @@ private slots:
         app.artistName = "Artist";
         app.artworkUrl100 = "https://example.com/100.png";
         app.price = 0;
-        QVERIFY(MyAppsActions::toggleOwned(context, app, Platform::ipad, "us"));
-        QVERIFY(MyAppsActions::toggleOwned(context, app, Platform::mac, "gb"));
+        QVERIFY(MyAppsActions::addByHand(context, app, Platform::ipad, "us"));
+        QVERIFY(MyAppsActions::addByHand(context, app, Platform::mac, "gb"));
         const auto added = MyAppsActions::existingOwnedApp(context, 5, "us");
         QVERIFY(added);
         QCOMPARE(added->sellerName, std::optional<std::string>("Artist"));
@@ -373,11 +373,17 @@ private slots:
         QCOMPARE(added->sourceRaw, std::string("manual"));
         QCOMPARE(added->priceWhenAdded, std::optional<double>(0));
 
+        // "Add" of an app already there changes nothing, not even its platform.
+        QVERIFY(!MyAppsActions::addByHand(context, app, Platform::iphone, "us"));
+        QCOMPARE(context.fetchCount<OwnedApp>(), std::int64_t(2));
+        QCOMPARE(MyAppsActions::existingOwnedApp(context, 5, "us")->platformRaw, std::string("ipad"));
+
         // A duplicate from another path goes too: the app is out of My Apps after one removal.
         insert({owned(5, "Toggled")});
-        QVERIFY(!MyAppsActions::toggleOwned(context, app, Platform::iphone, "us"));
+        QCOMPARE(MyAppsActions::removeEvery(context, 5, "us"), 2);
         QVERIFY(!MyAppsActions::existingOwnedApp(context, 5, "us"));
         QVERIFY(MyAppsActions::existingOwnedApp(context, 5, "gb"));
+        QCOMPARE(MyAppsActions::removeEvery(context, 5, "us"), 0);
     }
 
     void theStatusLineAndTheScanSummary()

@@ -170,13 +170,7 @@ private slots:
 
         WatchedKeys keys(m_harness->context->storeWorker);
         QTRY_VERIFY(keys.isLoaded());
-        AppMenuActions actions;
-        actions.isWatched = [&keys](const ITunesApp& app, const std::string& country) {
-            return keys.contains(app.trackId, country);
-        };
-        actions.toggleWatch = [&keys](const ITunesApp& app, Platform platform, const std::string& country) {
-            keys.toggle(app, platform, country);
-        };
+        AppMenuActions actions = AppContextMenu::watchActions(keys, nullptr);
         const ITunesApp app = storeApp(42, "Sketches", 4.99);
         m_harness->state->setCountry("gb");
         QMenu menu;
