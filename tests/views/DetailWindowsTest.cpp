@@ -5,15 +5,18 @@
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
 #include "components/AppResultsView.h"
+#include "components/SaveFailureAlert.h"
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "support/ContextMenus.h"
 #include "support/FakeStore.h"
 #include "support/Gate.h"
+#include "support/HeldWriteLock.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/RefusedWrites.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/DetailReportActions.h"
@@ -34,8 +37,10 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
@@ -341,6 +346,65 @@ private slots:
         QTest::keyClick(page.get(), Qt::Key_D, Qt::ControlModifier);
         QTRY_COMPARE(watch.text(), u"Watching"_s);
         QCOMPARE(store.fetchCount<WatchedApp>(), std::int64_t(1));
+    }
+
+    void aWatchPressThatCannotBeSavedIsToldAndTheButtonShowsTheStore_data()
+    {
+        QTest::addColumn<bool>("watchedBeforehand");
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("reason");
+        const QString add = u"Add \u201CFoo\u201D to the watchlist"_s;
+        const QString remove = u"Remove \u201CFoo\u201D from the watchlist"_s;
+        QTest::newRow("Watch, the lock held") << false << false << add << u"database is locked"_s;
+        QTest::newRow("Watch, the disk full") << false << true << add << u"database or disk is full"_s;
+        QTest::newRow("Watching, the lock held") << true << false << remove << u"database is locked"_s;
+        QTest::newRow("Watching, the disk full") << true << true << remove << u"database or disk is full"_s;
+    }
+
+    // The window says which change was not saved and why, in SQLite's words and once; the button
+    // and the store still show what was there.
+    void aWatchPressThatCannotBeSavedIsToldAndTheButtonShowsTheStore()
+    {
+        QFETCH(bool, watchedBeforehand);
+        QFETCH(bool, diskFull);
+        QFETCH(QString, told);
+        QFETCH(QString, reason);
+        m_harness = test::PageHarness::fresh("unsaved-watch", std::chrono::milliseconds(20));
+        m_harness->state->setCountry("us");
+        m_harness->state->setPlatform(Platform::iphone);
+        const ITunesApp app = describedApp();
+        if (watchedBeforehand) {
+            ModelContext& store = m_harness->store->mainContext();
+            WatchedApp entry(app, Platform::iphone, "us");
+            store.insert(entry);
+            store.save();
+        }
+        SaveFailureAlert failures(m_harness->context->storeWorker);
+        std::unique_ptr<Page> page(makePushedPage(NavigationValue{app}, *m_harness->context));
+        auto* detail = qobject_cast<AppDetailPage*>(page.get());
+        QVERIFY(detail != nullptr);
+        WatchButton& watch = detail->toolbar().watchButton();
+        const QString shown = watchedBeforehand ? u"Watching"_s : u"Watch"_s;
+        QTRY_VERIFY(watch.isEnabled());
+        QTRY_COMPARE(watch.text(), shown);
+
+        std::optional<test::HeldWriteLock> lock;
+        if (diskFull) {
+            test::refuseWrites(m_harness->store->file(), "ZWATCHEDAPP");
+        } else {
+            lock.emplace(*m_harness->store);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
+        watch.click();
+        QTRY_VERIFY(failures.alert() != nullptr);
+        QCOMPARE(failures.alert()->text(), u"This change could not be saved:\n"_s + told);
+        QVERIFY2(failures.alert()->informativeText().startsWith(reason + u".\n"_s),
+                 qPrintable(failures.alert()->informativeText()));
+        QCOMPARE(watch.text(), shown);
+        lock.reset();
+        QCOMPARE(m_harness->store->newContext()->fetchCount<WatchedApp>(), std::int64_t(watchedBeforehand ? 1 : 0));
+        QCOMPARE(watch.text(), shown);
     }
 
     void aMenuEntryDoesWhatItNamedWhateverTheStoreHoldsByThen_data()
