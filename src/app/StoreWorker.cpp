@@ -2,6 +2,7 @@
 
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
+#include "platform/StoreError.h"
 #include "platform/WriteUnit.h"
 
 #include <QtGlobal>
@@ -47,6 +48,9 @@ std::optional<std::string> saveFailure(ModelContext& context, const std::functio
     try {
         WriteUnit::apply(context, change);
         return std::nullopt;
+    } catch (const StoreError& failure) {
+        qWarning("Korvane: a store write failed: %s", failure.what());
+        return failure.reason();
     } catch (const std::exception& failure) {
         qWarning("Korvane: a store write failed: %s", failure.what());
         return failure.what();
@@ -55,7 +59,7 @@ std::optional<std::string> saveFailure(ModelContext& context, const std::functio
 
 } // namespace
 
-bool StoreWorker::commit(ModelContext& context, const std::function<void(ModelContext&)>& change)
+bool StoreWorker::commitLoggingFailure(ModelContext& context, const std::function<void(ModelContext&)>& change)
 {
     return !saveFailure(context, change);
 }

@@ -45,11 +45,13 @@ public:
     /// Runs `change` on `context` and saves, in one write unit: what it reads in order to change it
     /// stays as read until the save. True when the change was saved. When either throws, the
     /// context forgets the change, so that the next save, perhaps another job's, does not carry it,
-    /// and the failure is logged. For a job that writes as one of its steps.
-    static bool commit(ModelContext& context, const std::function<void(ModelContext&)>& change);
-
-    /// commit() for a change the user made: a failure is told as write() tells it. On the worker.
+    /// and the failure is logged. On the worker. A failure is told as write() tells it: `description`
+    /// names the change, and the reason is the store's.
     bool commit(ModelContext& context, const QString& description, const std::function<void(ModelContext&)>& change);
+
+    /// commit() that only logs a failure: for a service's own upkeep, which the user did not ask
+    /// for and need not hear about. Never for a change the user made.
+    static bool commitLoggingFailure(ModelContext& context, const std::function<void(ModelContext&)>& change);
 
     /// Tells the main thread that the user's change `description` was not saved, and why. From a
     /// job on the worker that saves on its own.

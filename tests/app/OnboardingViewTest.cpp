@@ -3,6 +3,7 @@
 #include "app/AppSignals.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "components/SaveFailureAlert.h"
 #include "components/SheetPresenter.h"
 #include "models/WatchedApp.h"
 #include "models/WhatsNew.h"
@@ -13,7 +14,9 @@
 #include "services/ChartPages.h"
 #include "support/AppStateRig.h"
 #include "support/FakeStore.h"
+#include "support/HeldWriteLock.h"
 #include "support/QtTestMain.h"
+#include "support/RefusedWrites.h"
 #include "views/menus/AppCommands.h"
 #include "views/onboarding/SuggestionListModel.h"
 #include "views/shell/Destinations.h"
@@ -24,7 +27,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -238,6 +243,61 @@ private slots:
         QCOMPARE(platforms, (std::map<std::int64_t, std::string>{{1, "ipad"}, {2, "iphone"}, {3, "ipad"}}));
         // The What's New sheet does not follow the onboarding.
         QVERIFY(!m_window->rootView().sheet(SheetKind::whatsNew).isPresented());
+    }
+
+    void picksThatCannotBeSavedAreToldAndNoneIsStored_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the lock held") << false << QStringLiteral("database is locked");
+        QTest::newRow("the disk full") << true << QStringLiteral("database or disk is full");
+    }
+
+    // "Watch 3 & Finish" is one change: the window names the picks and why they were not stored,
+    // and none of them is, rather than some.
+    void picksThatCannotBeSavedAreToldAndNoneIsStored()
+    {
+        QFETCH(bool, diskFull);
+        QFETCH(QString, reason);
+        m_commands.reset();
+        m_context.reset();
+        m_services.reset();
+        m_store->setBusyTimeout(std::chrono::milliseconds(20));
+        m_services = std::make_unique<Services>(*m_app.defaults, *m_store);
+        m_context.emplace(PageContext::make(*m_app.state, *m_services, *m_signals));
+        m_fake->answer(kChartPage, FakeReply::html(test::chartPageWithSegments(chartOf("top-paid", 1, 12))));
+        SaveFailureAlert failures(m_services->storeWorker());
+        OnboardingView view(*m_context, [] {});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        for (int i = 0; i < 3; ++i) {
+            view.advance();
+        }
+        QTRY_VERIFY(!view.isLoading());
+        auto* list = view.stepView()->findChild<QListView*>("suggestionList");
+        QVERIFY(list != nullptr);
+        for (int row = 0; row < 3; ++row) {
+            list->model()->setData(list->model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+        }
+        view.advance();
+        QCOMPARE(view.primaryButton().text(), QString("Watch 3 & Finish"));
+
+        std::optional<test::HeldWriteLock> lock;
+        if (diskFull) {
+            test::refuseWrites(m_store->file(), "ZWATCHEDAPP");
+        } else {
+            lock.emplace(*m_store);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
+        view.primaryButton().click();
+        QTRY_VERIFY(failures.alert() != nullptr);
+        QCOMPARE(failures.alert()->text(), QString::fromUtf8("This change could not be saved:\n"
+                                                             "Watch \u201CApp 1\u201D, \u201CApp 2\u201D and "
+                                                             "\u201CApp 3\u201D"));
+        QVERIFY2(failures.alert()->informativeText().startsWith(reason + ".\n"),
+                 qPrintable(failures.alert()->informativeText()));
+        lock.reset();
+        QVERIFY(watched().empty());
     }
 
     void failedChartsShowTheUnavailableNoteAndFinishStillWorks()

@@ -9,6 +9,7 @@
 #include "app/SystemTray.h"
 #include "app/WatchlistMonitor.h"
 #include "components/FolderDialog.h"
+#include "components/SaveFailureAlert.h"
 #include "models/CachedApp.h"
 #include "models/DetailLayout.h"
 #include "models/MaintenanceHealth.h"
@@ -20,8 +21,10 @@
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
+#include "support/HeldWriteLock.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/RefusedWrites.h"
 #include "support/SaveThreads.h"
 #include "support/SheetLook.h"
 #include "views/onboarding/WhatsNewView.h"
@@ -40,6 +43,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <fstream>
@@ -160,6 +164,66 @@ private slots:
         QTRY_VERIFY(m_harness->state->compareSelection().empty());
         QCOMPARE(m_harness->services->demo().lastResult().value_or(QString()),
                  QString("Removed 0 items from the library."));
+    }
+
+    void aRemovalThatCannotBeSavedIsToldAndRemovesNothing_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the lock held") << false << QStringLiteral("database is locked");
+        QTest::newRow("the disk full") << true << QStringLiteral("database or disk is full");
+    }
+
+    // Remove Everything when the store takes no change: the window says why, no count is reported,
+    // and the library and the comparison list stay as they were.
+    void aRemovalThatCannotBeSavedIsToldAndRemovesNothing()
+    {
+        QFETCH(bool, diskFull);
+        QFETCH(QString, reason);
+        m_harness = test::PageHarness::fresh("unsaved-removal", std::chrono::milliseconds(20));
+        auto context = m_harness->store->newContext();
+        for (std::int64_t trackId : {7, 8}) {
+            WatchedApp watched;
+            watched.trackId = trackId;
+            watched.country = "us";
+            watched.name = "Watched";
+            context->insert(watched);
+        }
+        OwnedApp owned;
+        owned.trackId = 9;
+        owned.country = "us";
+        owned.name = "Owned";
+        context->insert(owned);
+        context->save();
+        ITunesApp app;
+        app.trackId = 5;
+        app.trackName = "Five";
+        m_harness->state->setCompareSelection({CompareEntry{app, Platform::mac, "us"}});
+        SaveFailureAlert failures(m_harness->context->storeWorker);
+        SettingsView view(*m_harness->context);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+
+        std::optional<test::HeldWriteLock> lock;
+        if (diskFull) {
+            test::refuseWrites(m_harness->store->file(), "ZOWNEDAPP");
+        } else {
+            lock.emplace(*m_harness->store);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
+        view.confirmRemoveAllLibraryData();
+        view.removalConfirmation()->findChild<QPushButton*>("removeEverythingButton")->click();
+        QTRY_VERIFY(failures.alert() != nullptr);
+        QCOMPARE(failures.alert()->text(), QString("This change could not be saved:\nRemove all library data"));
+        QVERIFY2(failures.alert()->informativeText().startsWith(reason + ".\n"),
+                 qPrintable(failures.alert()->informativeText()));
+        QTRY_VERIFY(!m_harness->services->demo().isWorking());
+        QCOMPARE(m_harness->services->demo().lastResult().value_or(QString()),
+                 QString("Nothing was removed from the library."));
+        QCOMPARE(m_harness->state->compareSelection().size(), std::size_t(1));
+        lock.reset();
+        QCOMPARE(context->fetchCount<WatchedApp>(), std::int64_t(2));
+        QCOMPARE(context->fetchCount<OwnedApp>(), std::int64_t(1));
     }
 
     // The deletion may be long: it runs on a worker, and the window hears of its end.

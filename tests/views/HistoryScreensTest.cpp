@@ -156,7 +156,7 @@ private slots:
         bool saved = false;
         std::thread recording;
         context.storeWorker.run([&](ModelContext& worker) {
-            saved = StoreWorker::commit(worker, [&](ModelContext& store) {
+            saved = StoreWorker::commitLoggingFailure(worker, [&](ModelContext& store) {
                 HistoryList::clearViewed(store, std::nullopt);
                 recording =
                     std::thread([&dataStore] { dataStore.recordApps({test::appRecord(7, "New name", 0.99)}, "us"); });

@@ -170,13 +170,7 @@ private slots:
 
         WatchedKeys keys(m_harness->context->storeWorker);
         QTRY_VERIFY(keys.isLoaded());
-        AppMenuActions actions;
-        actions.isWatched = [&keys](const ITunesApp& app, const std::string& country) {
-            return keys.contains(app.trackId, country);
-        };
-        actions.toggleWatch = [&keys](const ITunesApp& app, Platform platform, const std::string& country) {
-            keys.toggle(app, platform, country);
-        };
+        AppMenuActions actions = AppContextMenu::watchActions(keys, nullptr);
         const ITunesApp app = storeApp(42, "Sketches", 4.99);
         m_harness->state->setCountry("gb");
         QMenu menu;
@@ -398,10 +392,24 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("told");
-        QTest::newRow("the row menu's remove")
-            << QStringLiteral("Remove from Watchlist") << QStringLiteral("Remove \u201CNotes\u201D from the watchlist");
-        QTest::newRow("an alert switch") << QStringLiteral("Configure Alerts…")
-                                         << QStringLiteral("Change the alerts of \u201CNotes\u201D");
+        QTest::addColumn<QString>("fullTable");
+        QTest::addColumn<QString>("reason");
+        const QString remove = QStringLiteral("Remove \u201CNotes\u201D from the watchlist");
+        const QString alerts = QStringLiteral("Change the alerts of \u201CNotes\u201D");
+        const QString owned = QStringLiteral("Add \u201CNotes\u201D to My Apps");
+        const QString locked = QStringLiteral("database is locked");
+        const QString full = QStringLiteral("database or disk is full");
+        // A table named is refused as on a full disk; without one, the lock is held.
+        QTest::newRow("the row menu's remove, the lock held")
+            << QStringLiteral("Remove from Watchlist") << remove << QString() << locked;
+        QTest::newRow("the row menu's remove, the disk full")
+            << QStringLiteral("Remove from Watchlist") << remove << QStringLiteral("ZWATCHEDAPP") << full;
+        QTest::newRow("an alert switch, the lock held")
+            << QStringLiteral("Configure Alerts…") << alerts << QString() << locked;
+        QTest::newRow("an alert switch, the disk full")
+            << QStringLiteral("Configure Alerts…") << alerts << QStringLiteral("ZWATCHEDAPP") << full;
+        QTest::newRow("the row menu's My Apps, the disk full")
+            << QStringLiteral("Add to My Apps") << owned << QStringLiteral("ZOWNEDAPP") << full;
     }
 
     // Another process holds the store's write lock past the busy time-out: the window says which
@@ -411,6 +419,8 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(QString, told);
+        QFETCH(QString, fullTable);
+        QFETCH(QString, reason);
         m_harness = test::PageHarness::fresh("unsaved", std::chrono::milliseconds(20));
         watch(storeApp(7, "Notes", 4.99));
         SaveFailureAlert failures(m_harness->context->storeWorker);
@@ -418,7 +428,15 @@ private slots:
         auto* watchlist = qobject_cast<WatchlistPage*>(page.get());
         QVERIFY(watchlist != nullptr);
 
-        test::HeldWriteLock lock(*m_harness->store);
+        // The page's reads are in, so that its menu names what the store holds.
+        m_harness->context->storeWorker.waitForDone();
+        QCoreApplication::processEvents();
+        std::optional<test::HeldWriteLock> lock;
+        if (!fullTable.isEmpty()) {
+            test::refuseWrites(m_harness->store->file(), fullTable.toStdString());
+        } else {
+            lock.emplace(*m_harness->store);
+        }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
         chooseFromFirstRowMenu(*page, control);
         QCheckBox* anyDrop = nullptr;
@@ -432,13 +450,16 @@ private slots:
         }
         QTRY_VERIFY(failures.alert() != nullptr);
         QCOMPARE(failures.alert()->text(), QStringLiteral("This change could not be saved:\n") + told);
-        QVERIFY2(failures.alert()->informativeText().contains(QStringLiteral("database is locked")),
+        QVERIFY2(failures.alert()->informativeText().startsWith(reason + QStringLiteral(".\n")),
                  qPrintable(failures.alert()->informativeText()));
         QVERIFY(failures.alert()->isVisible());
         if (anyDrop != nullptr) {
             QTRY_VERIFY(anyDrop->isChecked());
         }
-        lock.release();
+        lock.reset();
+        if (!fullTable.isEmpty()) {
+            test::allowWrites(m_harness->store->file(), fullTable.toStdString());
+        }
 
         // The next save on the worker's context carries nothing of the forgotten change.
         m_harness->context->storeWorker.write(QStringLiteral("nothing"), [](ModelContext&) {});

@@ -327,17 +327,23 @@ void AddAppsSheet::toggle(const ITunesApp& app)
         }
         return;
     }
-    case AddDestination::Kind::watchlist:
-        m_context.storeWorker.write(
-            WatchedKeys::toggleDescription(app, isAdded(app)),
-            [app, platform, country](ModelContext& store) { WatchlistActions::toggle(store, app, platform, country); });
-        return;
-    case AddDestination::Kind::myApps:
-        m_context.storeWorker.write(OwnedKeys::toggleDescription(app, isAdded(app)),
-                                    [app, platform, country](ModelContext& store) {
-                                        MyAppsActions::toggleOwned(store, app, platform, country);
+    case AddDestination::Kind::watchlist: {
+        // What the row's button showed decides: "Add" adds, "Added" takes the app off.
+        const bool watch = !isAdded(app);
+        m_context.storeWorker.write(WatchedKeys::changeDescription(app, watch),
+                                    [app, platform, country, watch](ModelContext& store) {
+                                        WatchedKeys::change(store, app, platform, country, watch);
                                     });
         return;
+    }
+    case AddDestination::Kind::myApps: {
+        const bool own = !isAdded(app);
+        m_context.storeWorker.write(OwnedKeys::changeDescription(app, own),
+                                    [app, platform, country, own](ModelContext& store) {
+                                        OwnedKeys::change(store, app, platform, country, own);
+                                    });
+        return;
+    }
     }
 }
 

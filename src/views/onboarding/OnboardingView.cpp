@@ -5,6 +5,7 @@
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
+#include "app/WatchlistActions.h"
 #include "components/Divider.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
@@ -14,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QThreadPool>
@@ -53,24 +55,14 @@ private:
     const OnboardingView& m_view;
 };
 
-// Inserts what is not watched yet in that storefront; a failed save drops the rest silently.
-void watchApps(ModelContext& context, const std::vector<ITunesApp>& apps, Platform platform, const std::string& country)
+// The picks as the user would name the change: Watch “Alpha”, “Beta” and “Gamma”.
+QString watchDescription(const std::vector<ITunesApp>& apps)
 {
+    QStringList names;
     for (const ITunesApp& app : apps) {
-        try {
-            const auto existing = context.fetch<WatchedApp>(
-                {Predicate::equal("trackId", app.trackId) && Predicate::equal("country", country), {}, 1});
-            if (!existing.empty()) {
-                continue;
-            }
-        } catch (const std::exception&) {
-            // A lookup that fails finds nothing: the app is added.
-        }
-        StoreWorker::commit(context, [&](ModelContext& store) {
-            WatchedApp watched(app, platform, country);
-            store.insert(watched);
-        });
+        names << QStringLiteral("\u201C%1\u201D").arg(QString::fromStdString(app.trackName));
     }
+    return OnboardingView::tr("Watch %1").arg(QLocale(QLocale::English).createSeparatedList(names));
 }
 
 } // namespace
@@ -224,9 +216,14 @@ void OnboardingView::finish()
     if (!picked.empty()) {
         const Platform platform = m_context.appState.platform();
         const std::string country = m_context.appState.country();
-        m_context.storeWorker.run([picked = std::move(picked), platform, country](ModelContext& context) {
-            watchApps(context, picked, platform, country);
-        });
+        // One change: every pick is stored, or none is and the window says why.
+        QString description = watchDescription(picked);
+        m_context.storeWorker.write(std::move(description),
+                                    [picked = std::move(picked), platform, country](ModelContext& context) {
+                                        for (const ITunesApp& app : picked) {
+                                            WatchlistActions::add(context, app, platform, country);
+                                        }
+                                    });
     }
     m_context.appState.defaults().setBoolean(SettingsKeys::hasOnboarded.key, true);
     m_dismiss();

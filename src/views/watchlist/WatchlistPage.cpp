@@ -213,8 +213,11 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
                     [&state, record, app] { state.toggleCompare(record, app.platform(), app.country); });
     AddToCollectionMenu::addSubmenu(*menu, record, app.platform(), app.country, m_context.collections, state);
     const bool owned = m_owned->contains(app.trackId, app.country);
-    menu->addAction(owned ? tr("Remove from My Apps") : tr("Add to My Apps"), this,
-                    [this, record, app] { m_owned->toggle(record, app.platform(), app.country); });
+    QAction* ownedEntry =
+        menu->addAction(owned ? tr("Remove from My Apps") : tr("Add to My Apps"), this,
+                        [this, record, app, owned] { m_owned->setOwned(record, app.platform(), app.country, !owned); });
+    // Until My Apps is read, the entry would guess.
+    ownedEntry->setEnabled(m_owned->isLoaded());
     menu->addSeparator();
     const std::optional<std::string> link = app.trackViewUrl;
     const QUrl url = link ? QUrl(QString::fromStdString(*link), QUrl::StrictMode) : QUrl();
