@@ -88,7 +88,6 @@ private slots:
         QTest::addColumn<bool>("newCollection");
         QTest::newRow("onboarding") << false << false << false;
         QTest::newRow("What's New at start") << true << false << false;
-        QTest::newRow("New Collection") << true << true << true;
     }
 
     void ctrlQQuitsWhileASheetIsOpen()

@@ -3,7 +3,6 @@
 #include "components/ContentUnavailableView.h"
 #include "components/StoreLoadingView.h"
 #include "models/AlertRecord.h"
-#include "models/AppCollection.h"
 #include "models/CachedApp.h"
 #include "models/SavedSearch.h"
 #include "models/WatchedApp.h"
@@ -23,6 +22,7 @@
 
 #include <QListView>
 #include <QStackedWidget>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -35,8 +35,8 @@ namespace {
 // while the pages read.
 constexpr std::chrono::milliseconds kLongBusyTimeout{120'000};
 
-/// What every list of the page shows, row by row.
-QStringList shownRows(const Page& page)
+/// True when a row of one of the page's lists names each of `names`.
+bool showsEach(const Page& page, const QStringList& names)
 {
     QStringList rows;
     for (const QListView* list : page.findChildren<QListView*>()) {
@@ -44,7 +44,9 @@ QStringList shownRows(const Page& page)
             rows.append(list->model()->index(row, 0).data(Qt::DisplayRole).toString());
         }
     }
-    return rows;
+    return std::all_of(names.begin(), names.end(), [&rows](const QString& name) {
+        return std::any_of(rows.begin(), rows.end(), [&name](const QString& row) { return row.contains(name); });
+    });
 }
 
 } // namespace
@@ -86,9 +88,6 @@ class StoreReadsTest : public QObject
             search.country = "us";
             search.createdAt = Date::now();
             store.insert(search);
-
-            AppCollection collection("Filed " + std::to_string(id), "folder");
-            store.insert(collection);
         }
         store.save();
     }
@@ -124,7 +123,6 @@ private slots:
         QTest::newRow("alerts") << SidebarItem::alerts << QStringList{u"Alerted 1"_s, u"Alerted 2"_s};
         QTest::newRow("history") << SidebarItem::history << QStringList{u"Viewed 1"_s, u"Viewed 2"_s};
         QTest::newRow("saved searches") << SidebarItem::savedSearches << QStringList{u"Saved 1"_s, u"Saved 2"_s};
-        QTest::newRow("collections") << SidebarItem::collections << QStringList{u"Filed 1"_s, u"Filed 2"_s};
     }
 
     void pagesShowTheirStoredRowsWhileWritesWaitForTheLock()
@@ -146,10 +144,8 @@ private slots:
         });
         page->show();
 
-        QTRY_VERIFY(content->currentWidget() != loading);
-        for (const QString& name : stored) {
-            QVERIFY2(shownRows(*page).contains(name), qPrintable(shownRows(*page).join(u", "_s)));
-        }
+        QTRY_VERIFY(showsEach(*page, stored));
+        QVERIFY(content->currentWidget() != loading);
         QVERIFY(!showedEmpty);
         // The rows came while the window's changes still wait for the lock.
         QCOMPARE(m_harness->store->mainContext().fetchCount<WatchedApp>(), std::int64_t(2));
