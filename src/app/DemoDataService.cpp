@@ -216,7 +216,7 @@ QCoro::Task<int> DemoDataService::addAlerts(std::string country, Platform platfo
         }
         return alerted;
     };
-    auto readingAlerted = m_library.handOff(this, readAlerted);
+    auto readingAlerted = m_library.reader().handOff(this, readAlerted);
     const std::set<std::int64_t> alerted = co_await readingAlerted;
     DataStore* store = &m_store;
     const auto read = [store, country] {

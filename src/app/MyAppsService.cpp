@@ -423,7 +423,7 @@ QCoro::Task<> MyAppsService::refreshInstalledVersions()
         }
         return kept;
     };
-    auto reading = m_storeWorker.handOff(this, readKept);
+    auto reading = m_storeWorker.reader().handOff(this, readKept);
     const std::vector<OwnedApp> kept = co_await reading;
     if (kept.empty() || !folderAccess(false)) {
         co_return;
@@ -448,7 +448,7 @@ QCoro::Task<bool> MyAppsService::refreshStoreVersions()
     auto readOwned = [](ModelContext& context) {
         return fetchOwnedApps(context);
     };
-    auto reading = m_storeWorker.handOff(this, readOwned);
+    auto reading = m_storeWorker.reader().handOff(this, readOwned);
     const std::vector<OwnedApp> owned = co_await reading;
     std::map<std::string, std::vector<std::int64_t>> idsByCountry;
     for (const auto& app : owned) {

@@ -14,6 +14,7 @@ namespace korvane {
 
 StoreWorker::StoreWorker(const Store& store)
     : m_store(store)
+    , m_reader(store)
     , m_self(this)
     , m_context(store.newContext())
 {

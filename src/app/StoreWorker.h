@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Handoff.h"
+#include "app/StoreReader.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,10 +16,10 @@ namespace korvane {
 class ModelContext;
 class Store;
 
-/// The one thread on which the views' store reads run, over a connection of its own, so that no
-/// query runs on the main thread. Jobs run one at a time in the order they were given. A change
-/// that cannot be saved is forgotten and told to the main thread (writeFailed), never kept for a
-/// later save.
+/// The one thread on which the windows' changes of the store run, over a connection of its own, so
+/// that no query runs on the main thread; their reads that change nothing go to reader(). Jobs run
+/// one at a time in the order they were given. A change that cannot be saved is forgotten and told
+/// to the main thread (writeFailed), never kept for a later save.
 class StoreWorker : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,9 @@ public:
     StoreWorker& operator=(const StoreWorker&) = delete;
 
     const Store& store() const { return m_store; }
+
+    /// The reads beside this worker, on connections of their own: they never queue behind its jobs.
+    StoreReader& reader() { return m_reader; }
 
     /// Queues the job; it gets the worker's context. A job must not throw.
     void run(std::function<void(ModelContext&)> job);
@@ -78,6 +82,7 @@ signals:
 
 private:
     const Store& m_store;
+    StoreReader m_reader;
     /// Taken on the main thread, for the worker's reports.
     QPointer<StoreWorker> m_self;
     std::unique_ptr<ModelContext> m_context;

@@ -227,7 +227,7 @@ private slots:
         // The menu is rebuilt on the turn of the event loop after the rows arrive.
         QTRY_COMPARE(test::actionTexts(trayMenu).first(), QString("No price drops"));
         QTRY_COMPARE(watchlist.model().rowCount(), 10);
-        QCOMPARE(alerts.shownContent(), &alerts.noAlertsView());
+        QTRY_COMPARE(alerts.shownContent(), &alerts.noAlertsView());
 
         m_harness->context->monitor.refresh();
         QTRY_VERIFY(m_harness->context->monitor.lastRefresh().has_value());

@@ -8,6 +8,7 @@
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
 #include "components/SheetPresenter.h"
+#include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
@@ -100,6 +101,8 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     });
 
     m_content = new QStackedWidget;
+    m_loading = new StoreLoadingView;
+    m_content->addWidget(m_loading);
     m_content->addWidget(m_noAlerts);
     m_content->addWidget(m_noMatches);
     QWidget* inset = RecordListLayout::insetList(*m_list, tr("Alerts"));
@@ -156,7 +159,8 @@ void AlertsPage::showAlerts()
     m_filterButton->setAccessibleName(tr("Alert type: %1").arg(m_filterButton->text()));
 
     const bool empty = list.records().empty();
-    m_content->setCurrentWidget(empty                     ? static_cast<QWidget*>(m_noAlerts)
+    m_content->setCurrentWidget(!m_alerts->isLoaded()     ? m_loading
+                                : empty                   ? static_cast<QWidget*>(m_noAlerts)
                                 : list.filtered().empty() ? static_cast<QWidget*>(m_noMatches)
                                                           : m_list->parentWidget());
     m_clear->setEnabled(!empty);
@@ -167,7 +171,8 @@ void AlertsPage::showAlerts()
 void AlertsPage::updateStatus()
 {
     m_checkNow->setEnabled(!m_context.monitor.isRefreshing());
-    m_subtitle->setText(subtitle());
+    // No count before the first read: "No alerts" would say the stored ones are gone.
+    m_subtitle->setText(m_alerts->isLoaded() ? subtitle() : QString());
 }
 
 void AlertsPage::openRow(const QModelIndex& index)

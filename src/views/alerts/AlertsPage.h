@@ -90,6 +90,7 @@ private:
     QPushButton* m_clear;
     QPushButton* m_checkNow;
     QStackedWidget* m_content;
+    QWidget* m_loading;
     ContentUnavailableView* m_noAlerts;
     ContentUnavailableView* m_noMatches;
     QListView* m_list;

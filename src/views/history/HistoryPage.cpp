@@ -9,6 +9,7 @@
 #include "components/IconTable.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
+#include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "models/CachedApp.h"
 #include "platform/ModelContext.h"
@@ -78,6 +79,8 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     QWidget* inset = RecordListLayout::insetList(*m_list, tr("Recently viewed apps"));
 
     m_content = new QStackedWidget;
+    m_loading = new StoreLoadingView;
+    m_content->addWidget(m_loading);
     m_content->addWidget(m_empty);
     m_content->addWidget(inset);
 
@@ -127,9 +130,12 @@ void HistoryPage::showEntries()
 {
     const auto& entries = m_entries->rows();
     m_model->setRecords(HistoryList::rows(HistoryList::filtered(entries, m_filter->text())));
-    m_content->setCurrentWidget(entries.empty() ? m_empty : m_list->parentWidget());
+    const bool loaded = m_entries->isLoaded();
+    m_content->setCurrentWidget(!loaded           ? m_loading
+                                : entries.empty() ? static_cast<QWidget*>(m_empty)
+                                                  : m_list->parentWidget());
     m_clear->setEnabled(!entries.empty());
-    m_subtitle->setText(subtitle());
+    m_subtitle->setText(loaded ? subtitle() : QString());
 }
 
 void HistoryPage::openRow(const QModelIndex& index)

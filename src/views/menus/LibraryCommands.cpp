@@ -68,7 +68,7 @@ void LibraryCommands::exportCSV()
 void LibraryCommands::exportAs(Format format)
 {
     QPointer<LibraryCommands> self(this);
-    m_worker.run([self, format](ModelContext& context) {
+    m_worker.reader().run([self, format](ModelContext& context) {
         Outcome outcome;
         try {
             outcome.bytes =

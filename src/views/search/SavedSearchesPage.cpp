@@ -5,6 +5,7 @@
 #include "app/LiveQuery.h"
 #include "app/StoreWorker.h"
 #include "components/RecordListLayout.h"
+#include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "platform/ModelContext.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -172,6 +174,8 @@ SavedSearchesPage::SavedSearchesPage(PageContext context, QWidget* parent)
           },
           this))
     , m_list(new QListView(this))
+    , m_content(new QStackedWidget(this))
+    , m_loading(new StoreLoadingView(m_content))
 {
     setObjectName(QStringLiteral("savedSearchesPage"));
     setWindowTitle(tr("Saved Searches"));
@@ -198,7 +202,9 @@ SavedSearchesPage::SavedSearchesPage(PageContext context, QWidget* parent)
     column->addLayout(RecordListLayout::headerBar(titles));
     auto* listBox = new QVBoxLayout;
     listBox->setContentsMargins(12, 8, 12, 12);
-    listBox->addWidget(m_list);
+    m_content->addWidget(m_loading);
+    m_content->addWidget(m_list);
+    listBox->addWidget(m_content);
     column->addLayout(listBox, 1);
 
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index.row()); });
@@ -244,7 +250,10 @@ std::string SavedSearchesPage::hiddenPresets() const
 void SavedSearchesPage::showContent()
 {
     m_model->setContent(hiddenPresets(), m_searches->rows());
-    m_subtitle->setText(m_model->subtitle());
+    // Until the first read, the suggestions alone would look as if no search were saved.
+    const bool loaded = m_searches->isLoaded();
+    m_content->setCurrentWidget(loaded ? m_list : m_loading);
+    m_subtitle->setText(loaded ? m_model->subtitle() : QString());
 }
 
 void SavedSearchesPage::activate(int row)

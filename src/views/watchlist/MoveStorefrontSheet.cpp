@@ -222,7 +222,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
     auto check = [trackId, target](ModelContext& store) {
         return isWatchedIn(store, trackId, target);
     };
-    auto checking = m_context.storeWorker.handOff(this, check);
+    auto checking = m_context.storeWorker.reader().handOff(this, check);
     if (co_await checking) {
         setError(duplicate);
         endMove();
