@@ -13,6 +13,7 @@
 #include "services/ChartPages.h"
 #include "support/AppStateRig.h"
 #include "support/FakeStore.h"
+#include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "views/menus/AppCommands.h"
 #include "views/onboarding/SuggestionListModel.h"
@@ -217,7 +218,8 @@ private slots:
         }
         view->advance();
         QCOMPARE(view->step(), OnboardingView::Step::notifications);
-        QCOMPARE(view->primaryButton().text(), QString("Watch 3 & Finish"));
+        // The "&" shows as itself, not as a mnemonic under the next letter.
+        QCOMPARE(test::shownText(view->primaryButton().text()), QString("Watch 3 & Finish"));
         // Back keeps the suggestions and the picks.
         view->goBack();
         QCOMPARE(view->selected().size(), std::size_t(3));

@@ -7,6 +7,7 @@
 #include "app/StoreWorker.h"
 #include "components/Divider.h"
 #include "models/WatchedApp.h"
+#include "components/MenuItemText.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "views/onboarding/SuggestionListModel.h"
@@ -184,7 +185,7 @@ void OnboardingView::showStep()
 void OnboardingView::refreshFooter()
 {
     m_back->setVisible(m_step != Step::welcome);
-    m_primary->setText(m_step == Step::notifications ? finishButtonTitle() : tr("Continue"));
+    m_primary->setText(menuItemText(m_step == Step::notifications ? finishButtonTitle() : tr("Continue")));
     m_dots->update();
     m_dots->setAccessibleDescription(tr("Step %1 of %2").arg(static_cast<int>(m_step) + 1).arg(kStepCount));
 }
