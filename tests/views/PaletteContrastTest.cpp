@@ -11,11 +11,16 @@
 #include "support/DesktopPalettes.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "views/collections/AddAppsSheet.h"
+#include "views/deals/BorrowedBanner.h"
 #include "views/deals/DealRowDelegate.h"
 #include "views/deals/DealsModel.h"
 #include "views/detail/sections/PlatformInfoBlock.h"
 #include "views/myapps/MyAppsModel.h"
 #include "views/myapps/MyAppsRowDelegate.h"
+#include "views/onboarding/WhatsNewView.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/Page.h"
 #include "views/watchlist/MoveStorefrontSheet.h"
 
 #include <QAction>
@@ -32,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <map>
 #include <vector>
 
 using namespace korvane;
@@ -113,6 +119,21 @@ QImage rendered(QWidget& widget)
     widget.ensurePolished();
     widget.adjustSize();
     return widget.grab().toImage();
+// The colour most of `area` has: the ground that text inside it is drawn on.
+QColor commonestColour(const QImage& image, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    return commonest == counts.end() ? QColor() : QColor::fromRgba(commonest->first);
+}
+
 }
 
 // A pixel in the tint's hue, strong enough to be its text rather than a wash or an edge of it.
@@ -188,6 +209,17 @@ OwnedApp ownedWithUpdate()
     OwnedApp app;
     app.trackId = 11;
     app.name = "Notes";
+// How `label`'s text reads on the ground it is drawn on inside `window`, as drawn.
+TintedTextReading drawnReading(QWidget& window, const QLabel* label)
+{
+    if (label == nullptr || label->text().isEmpty()) {
+        return {1, u"no text was shown"_s};
+    }
+    const QImage image = window.grab().toImage();
+    const QRect area(label->mapTo(&window, QPoint(0, 0)), label->size());
+    return {strongestContrast(image, area, commonestColour(image, area)), u"\"%1\""_s.arg(label->text())};
+}
+
     app.sourceRaw = "scanned";
     app.installedVersion = "0.9";
     app.storeVersion = "2.0";
@@ -300,6 +332,32 @@ private slots:
 
     void theFeatureChipsReadOnTheirWash()
     {
+    // Supporting text, dimmer than the text it supports, still reads 4.5:1 on what it is drawn on.
+    void supportingTextReadsOnItsGround_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("text");
+        for (const bool dark : {false, true}) {
+            for (const QString& text : {u"page subtitle"_s, u"move sheet explanation"_s, u"add apps subtitle"_s,
+                                        u"add apps footer"_s, u"borrowed storefront banner"_s}) {
+                QTest::addRow("%s, %s", dark ? "dark" : "light", qPrintable(text)) << dark << text;
+            }
+        }
+    }
+
+    void supportingTextReadsOnItsGround()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, text);
+        test::useDesktopStyle(dark);
+        const TintedTextReading reading = text == u"page subtitle"_s            ? pageSubtitle()
+                                          : text == u"move sheet explanation"_s ? moveSheetExplanation()
+                                          : text.startsWith(u"add apps"_s)      ? addAppsReading(text)
+                                                                                : borrowedBanner();
+        QVERIFY2(reading.ratio >= Theme::kTextContrast,
+                 qPrintable(u"%1 reads %2:1"_s.arg(reading.what).arg(reading.ratio, 0, 'f', 2)));
+    }
+
         QFETCH(bool, dark);
         test::useDesktopStyle(dark);
         PlatformInfo info;
@@ -487,3 +545,52 @@ private:
 
 KORVANE_QTEST_MAIN(PaletteContrastTest)
 #include "PaletteContrastTest.moc"
+    // The Watchlist page as the application makes it, once its status line shows.
+    TintedTextReading pageSubtitle()
+    {
+        const std::unique_ptr<Page> page(
+            Destinations::standard().row(SidebarItem::watchlist).makePage(*m_harness->context));
+        page->resize(720, 480);
+        page->show();
+        auto* subtitle = page->findChild<QLabel*>(u"subtitle"_s);
+        if (subtitle == nullptr || !QTest::qWaitFor([subtitle] { return !subtitle->text().isEmpty(); })) {
+            return {1, u"no subtitle was shown"_s};
+        }
+        return drawnReading(*page, subtitle);
+    }
+
+    TintedTextReading moveSheetExplanation()
+    {
+        WatchedApp entry(test::appRecord(8, "Weather", 1.99), Platform::iphone, "us");
+        MoveStorefrontSheet sheet(entry, *m_harness->context);
+        sheet.show();
+        sheet.setTarget("gb");
+        return drawnReading(sheet, sheet.findChild<QLabel*>(u"moveExplanation"_s));
+    }
+
+    TintedTextReading addAppsReading(const QString& text)
+    {
+        AddAppsSheet sheet(*m_harness->context, AddDestination::watchlist(), {});
+        sheet.resize(AddAppsSheet::kSize);
+        sheet.show();
+        return drawnReading(
+            sheet, sheet.findChild<QLabel*>(text.endsWith(u"footer"_s) ? u"sheetFooter"_s : u"sheetSubtitle"_s));
+    }
+
+    // The Deals page's note that the list is another storefront's, on its card.
+    TintedTextReading borrowedBanner()
+    {
+        QWidget window;
+        auto* banner = new BorrowedBanner(&window);
+        banner->setText(u"No deals in Germany yet. Showing deals from United States."_s);
+        banner->resize(480, banner->sizeHint().height());
+        window.resize(500, banner->height() + 20);
+        banner->move(10, 10);
+        window.show();
+        const QLabel* note = nullptr;
+        for (const QLabel* label : banner->findChildren<QLabel*>()) {
+            note = label->text().isEmpty() ? note : label;
+        }
+        return drawnReading(window, note);
+    }
+

@@ -7,6 +7,7 @@
 #include "components/CountryPicker.h"
 #include "components/RecordListLayout.h"
 #include "components/SheetPresenter.h"
+#include "components/SecondaryTextLevel.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "platform/ModelContext.h"
@@ -75,7 +76,7 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
 
     m_explanation = sheetCaption(QString());
     m_explanation->setObjectName(QStringLiteral("moveExplanation"));
-    m_explanation->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*m_explanation);
 
     m_error = new QWidget;
     auto* symbol = new QLabel;
