@@ -2,6 +2,7 @@
 
 #include "components/AppArtwork.h"
 #include "components/Contrast.h"
+#include "components/FocusRing.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
 #include "components/OwnedBadge.h"
@@ -220,6 +221,9 @@ void AppCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QRectF card = cardRect(QRectF(option.rect));
     painter->setTransform(hoverGrowth(card, item.hover), true);
     ItemPainting::paintCardFrame(*painter, card, 14, 0.4 + 0.5 * item.hover, 0.12 * item.hover, palette);
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        paintFocusRing(*painter, card, 14, palette);
+    }
 
     const AppCardLayout layout = appCardLayout(card, item, newBadge().shows(app));
     AppArtwork::paint(*painter, layout.artwork, item.artwork ? &*item.artwork : nullptr, palette);

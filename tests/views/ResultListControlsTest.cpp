@@ -533,6 +533,46 @@ private slots:
         }
     }
 
+    // A keyboard user sees which card the arrows reached: a ring in the selection colour round it
+    // alone, as the list layout marks its row.
+    void theFocusedCardShowsTheFocus_data()
+    {
+        QTest::addColumn<ResultsLayout>("layout");
+        QTest::newRow("grid") << ResultsLayout::grid;
+        QTest::newRow("showcase") << ResultsLayout::showcase;
+    }
+
+    void theFocusedCardShowsTheFocus()
+    {
+        QFETCH(ResultsLayout, layout);
+        openCharts();
+        QVERIFY(m_charts != nullptr);
+        chooseLayout(m_charts->filterBar(), layout);
+        AppResultsView& results = m_charts->results();
+        QListView* grid = results.listView();
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(results.model().index(0));
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        const QImage picture = grid->viewport()->grab().toImage();
+        const QColor ring = grid->palette().color(QPalette::Highlight);
+        // Along the middle of a card's leading edge, where its frame is drawn.
+        const auto ringed = [&](int row) {
+            const QRect card = grid->visualRect(results.model().index(row));
+            for (int x = card.left(); x < card.left() + 4; ++x) {
+                const QColor pixel = picture.pixelColor(x, card.center().y());
+                if (Theme::contrast(pixel, ring) < 1.2 && std::abs(pixel.hsvHue() - ring.hsvHue()) <= 12) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY2(ringed(1), "the focused card shows no focus");
+        QVERIFY2(!ringed(0) && !ringed(2), "a card without the focus shows it");
+    }
+
     // A card's rank pill is dark over the icon: the movement on it, up, down or new, reads 4.5:1 there,
     // on a light and a dark desktop.
     void aCardsMovementReadsOnItsRankPill_data()
