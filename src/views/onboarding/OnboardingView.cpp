@@ -5,9 +5,10 @@
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
+#include "components/AppStyle.h"
 #include "components/Divider.h"
-#include "models/WatchedApp.h"
 #include "components/MenuItemText.h"
+#include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "views/onboarding/SuggestionListModel.h"
@@ -93,6 +94,7 @@ OnboardingView::OnboardingView(const PageContext& context, std::function<void()>
     m_primary->setObjectName(QStringLiteral("primaryButton"));
     m_back->setAutoDefault(false);
     m_primary->setDefault(true);
+    AppStyle::makeProminent(*m_primary);
 
     QFrame* divider = makeDivider(this);
     auto* footer = new QHBoxLayout;

@@ -4,10 +4,11 @@
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
+#include "components/AppStyle.h"
 #include "components/CountryPicker.h"
 #include "components/RecordListLayout.h"
-#include "components/SheetPresenter.h"
 #include "components/SecondaryTextLevel.h"
+#include "components/SheetPresenter.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "platform/ModelContext.h"
@@ -112,6 +113,7 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
     m_move = new QPushButton(tr("Move"));
     m_move->setObjectName(QStringLiteral("moveButton"));
     m_move->setDefault(true);
+    AppStyle::makeProminent(*m_move);
     connect(m_move, &QPushButton::clicked, this, [this] { move(); });
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
