@@ -15,6 +15,7 @@
 #include "support/AppStateRig.h"
 #include "support/FakeStore.h"
 #include "support/HeldWriteLock.h"
+#include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "support/RefusedWrites.h"
 #include "views/menus/AppCommands.h"
@@ -222,7 +223,8 @@ private slots:
         }
         view->advance();
         QCOMPARE(view->step(), OnboardingView::Step::notifications);
-        QCOMPARE(view->primaryButton().text(), QString("Watch 3 & Finish"));
+        // The "&" shows as itself, not as a mnemonic under the next letter.
+        QCOMPARE(test::shownText(view->primaryButton().text()), QString("Watch 3 & Finish"));
         // Back keeps the suggestions and the picks.
         view->goBack();
         QCOMPARE(view->selected().size(), std::size_t(3));

@@ -379,6 +379,18 @@ private slots:
                                     "Ctrl+9", "", "", "Ctrl+K"}));
     }
 
+    // Alt and a letter opens each menu of the bar, and no two menus share their letter.
+    void everyMenuOfTheBarHasAnAltKeyOfItsOwn()
+    {
+        std::set<QString> keys;
+        for (QAction* menu : m_window->menuBar()->actions()) {
+            const QString key = QKeySequence::mnemonic(menu->text()).toString();
+            QVERIFY2(!key.isEmpty(), qPrintable(menu->text() + " has no Alt key"));
+            QVERIFY2(keys.insert(key).second, qPrintable(menu->text() + " shares its Alt key " + key));
+        }
+        QCOMPARE(keys.size(), std::size_t(6));
+    }
+
     void noShortcutIsSharedByTwoCommands()
     {
         std::set<QString> seen;

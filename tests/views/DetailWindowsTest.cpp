@@ -256,6 +256,8 @@ private slots:
         QCOMPARE(first->refs().back(), (AppRef{88, "us", Platform::mac, "R&D Editor"}));
         // A tab shows its app's name as it is, "&" included.
         QCOMPARE(test::shownText(first->tabs().tabText(1)), u"R&D Editor"_s);
+        // The title bar and the taskbar show it as written too: a window title knows no mnemonics.
+        QCOMPARE(first->windowTitle(), u"R&D Editor"_s);
         QCOMPARE(first->tabs().currentIndex(), 1);
         QVERIFY(first->tabs().tabBar()->isVisible());
 

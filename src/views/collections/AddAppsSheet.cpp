@@ -12,6 +12,7 @@
 #include "components/Divider.h"
 #include "components/PlatformPicker.h"
 #include "components/ReviewsSkeleton.h"
+#include "components/SecondaryTextLevel.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "models/OwnedApp.h"
@@ -138,7 +139,7 @@ void AddAppsSheet::buildHeader(QBoxLayout& layout)
     m_subtitle = new QLabel;
     m_subtitle->setObjectName(QStringLiteral("sheetSubtitle"));
     m_subtitle->setFont(Theme::font(Theme::TextStyle::caption));
-    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*m_subtitle);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
     titles->addWidget(title);
@@ -172,7 +173,7 @@ void AddAppsSheet::buildHeader(QBoxLayout& layout)
         new QLabel(CountryPicker::optionText(CountryPicker::currentStorefront(m_context.appState.country())));
     m_storefront->setObjectName(QStringLiteral("storefrontLabel"));
     m_storefront->setFont(Theme::font(Theme::TextStyle::caption2));
-    m_storefront->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*m_storefront);
     auto* pickerRow = new QHBoxLayout;
     pickerRow->setSpacing(10);
     pickerRow->addWidget(m_picker);
@@ -233,7 +234,7 @@ void AddAppsSheet::buildFooter(QBoxLayout& layout)
     m_footer = new QLabel;
     m_footer->setObjectName(QStringLiteral("sheetFooter"));
     m_footer->setFont(Theme::font(Theme::TextStyle::caption));
-    m_footer->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*m_footer);
     m_done = new QPushButton(tr("Done"));
     m_done->setDefault(true);
     m_done->setAutoDefault(true);

@@ -1,6 +1,7 @@
 #include "views/deals/BorrowedBanner.h"
 
 #include "components/IconTable.h"
+#include "components/SecondaryTextLevel.h"
 #include "components/Theme.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ BorrowedBanner::BorrowedBanner(QWidget* parent)
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setFont(Theme::font(Theme::TextStyle::callout));
-    m_text->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*m_text);
     row->addWidget(m_text, 1);
     m_back = new QPushButton(tr("Back"), this);
     m_back->setObjectName(QStringLiteral("backToCurrentStorefront"));

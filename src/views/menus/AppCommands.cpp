@@ -120,7 +120,7 @@ void AppCommands::addSharedMenus(QMenuBar& menuBar, const Destinations& destinat
 
 void AppCommands::addGoMenu(QMenuBar& menuBar, const Destinations& destinations, const OnMainWindow& onMainWindow)
 {
-    QMenu* go = menuBar.addMenu(tr("Go"));
+    QMenu* go = menuBar.addMenu(tr("&Go"));
     for (const auto& destination : destinations.rows()) {
         addCommand(go, destination.title, destination.shortcut,
                    onMainWindow([this, item = destination.item] { m_appState.setSidebarSelection(item); }));

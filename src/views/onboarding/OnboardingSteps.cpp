@@ -5,6 +5,7 @@
 #include "app/MyAppsService.h"
 #include "app/Notifier.h"
 #include "app/StoreWorker.h"
+#include "components/AppStyle.h"
 #include "components/IconTable.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/onboarding/SuggestionListModel.h"
@@ -384,6 +385,7 @@ QWidget* OnboardingView::notificationsStep()
             auto* enable = new QPushButton(iconForSymbol("bell.badge"), tr("Enable Notifications"), content);
             enable->setObjectName(QStringLiteral("enableNotificationsButton"));
             enable->setMinimumHeight(34);
+            AppStyle::makeProminent(*enable);
             connect(enable, &QPushButton::clicked, content, [this] { m_context.notifier.requestPermission(); });
             column->addWidget(enable);
             if (shownNotifier.lastPermissionError()) {

@@ -6,7 +6,9 @@
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
+#include "components/AppStyle.h"
 #include "components/Divider.h"
+#include "components/MenuItemText.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
@@ -84,6 +86,7 @@ OnboardingView::OnboardingView(const PageContext& context, std::function<void()>
     m_primary->setObjectName(QStringLiteral("primaryButton"));
     m_back->setAutoDefault(false);
     m_primary->setDefault(true);
+    AppStyle::makeProminent(*m_primary);
 
     QFrame* divider = makeDivider(this);
     auto* footer = new QHBoxLayout;
@@ -176,7 +179,7 @@ void OnboardingView::showStep()
 void OnboardingView::refreshFooter()
 {
     m_back->setVisible(m_step != Step::welcome);
-    m_primary->setText(m_step == Step::notifications ? finishButtonTitle() : tr("Continue"));
+    m_primary->setText(menuItemText(m_step == Step::notifications ? finishButtonTitle() : tr("Continue")));
     m_dots->update();
     m_dots->setAccessibleDescription(tr("Step %1 of %2").arg(static_cast<int>(m_step) + 1).arg(kStepCount));
 }

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/LiveQuery.h"
 #include "app/StoreWorker.h"
+#include "components/Contrast.h"
 #include "components/RecordListLayout.h"
 #include "components/StoreLoadingView.h"
 #include "components/Theme.h"
@@ -115,9 +116,10 @@ void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
             painter->drawPixmap(
                 symbolAt, tintedSymbol(index.data(SavedSearchesModel::SymbolRole).toString(), tint, symbolSize, ratio));
         } else {
-            // A filled circle with the glass cut out in white: one tint cannot draw both.
+            // A filled circle with the glass cut out in white: one tint cannot draw both. The circle
+            // takes the shade of the tint that the white glass stands out from, light or dark.
             painter->setPen(Qt::NoPen);
-            painter->setBrush(tint);
+            painter->setBrush(Theme::faceUnder(tint, Qt::white));
             painter->drawEllipse(QRect(symbolAt, QSize(symbolSize, symbolSize)));
             const int glass = symbolSize * 3 / 5;
             painter->drawPixmap(symbolAt + QPoint((symbolSize - glass) / 2, (symbolSize - glass) / 2),

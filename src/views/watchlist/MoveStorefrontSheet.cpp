@@ -4,8 +4,10 @@
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
+#include "components/AppStyle.h"
 #include "components/CountryPicker.h"
 #include "components/RecordListLayout.h"
+#include "components/SecondaryTextLevel.h"
 #include "components/SheetPresenter.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
@@ -75,7 +77,7 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
 
     m_explanation = sheetCaption(QString());
     m_explanation->setObjectName(QStringLiteral("moveExplanation"));
-    m_explanation->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*m_explanation);
 
     m_error = new QWidget;
     auto* symbol = new QLabel;
@@ -111,6 +113,7 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
     m_move = new QPushButton(tr("Move"));
     m_move->setObjectName(QStringLiteral("moveButton"));
     m_move->setDefault(true);
+    AppStyle::makeProminent(*m_move);
     connect(m_move, &QPushButton::clicked, this, [this] { move(); });
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
