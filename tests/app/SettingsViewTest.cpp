@@ -322,6 +322,21 @@ private slots:
         QCOMPARE(stored().string(SettingsKeys::detailSectionLayout.key).value_or(""), std::string("not json"));
     }
 
+    // The pane's two buttons stand as far apart as a dialog's.
+    void theLayoutButtonsStandApart()
+    {
+        SettingsView view(*m_harness->context);
+        view.resize(560, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.tabWidget().setCurrentIndex(2);
+        auto* pane = view.findChild<DetailLayoutSettingsView*>();
+        QVERIFY(pane != nullptr && pane->isVisible());
+        const QString gap = test::buttonGapFault(*pane->findChild<QPushButton*>("showAllButton"),
+                                                 *pane->findChild<QPushButton*>("resetButton"));
+        QVERIFY2(gap.isEmpty(), qPrintable(gap));
+    }
+
     void updateActivityThresholdsAndReset()
     {
         const auto legend = [](long long s, long long t, long long a) {
