@@ -337,6 +337,26 @@ private slots:
         QVERIFY2(gap.isEmpty(), qPrintable(gap));
     }
 
+    // The test's session bus has no file manager, and the offscreen desktop opens no folder.
+    void showingTheAppWithoutAFileManagerSaysWhy()
+    {
+        SettingsView view(*m_harness->context);
+        view.resize(560, 480);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.tabWidget().setCurrentIndex(3);
+        auto* show = view.findChild<QPushButton*>("showAppButton");
+        QVERIFY(show != nullptr);
+        QTest::mouseClick(show, Qt::LeftButton);
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = view.findChild<QMessageBox*>("fileManagerAlert")) != nullptr && alert->isVisible());
+        QCOMPARE(alert->text(), QString("Korvane couldn't show the app in the file manager."));
+        QVERIFY2(alert->informativeText().startsWith("No file manager answered ("),
+                 qPrintable(alert->informativeText()));
+        QCOMPARE(test::sheetFault(*alert, view), QString());
+        alert->accept();
+    }
+
     void updateActivityThresholdsAndReset()
     {
         const auto legend = [](long long s, long long t, long long a) {
