@@ -1,13 +1,13 @@
 #include "views/deals/BorrowedBanner.h"
 
 #include "components/IconTable.h"
+#include "components/LinkButton.h"
 #include "components/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 
 namespace korvane {
 
@@ -27,11 +27,8 @@ BorrowedBanner::BorrowedBanner(QWidget* parent)
     m_text->setFont(Theme::font(Theme::TextStyle::callout));
     m_text->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(m_text, 1);
-    m_back = new QPushButton(tr("Back"), this);
+    m_back = new LinkButton(tr("Back"), this);
     m_back->setObjectName(QStringLiteral("backToCurrentStorefront"));
-    m_back->setFlat(true);
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setForegroundRole(QPalette::Link);
     connect(m_back, &QPushButton::clicked, this, &BorrowedBanner::backClicked);
     row->addWidget(m_back);
 }
