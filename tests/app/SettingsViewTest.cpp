@@ -386,6 +386,41 @@ private slots:
         QCOMPARE(stored().string(SettingsKeys::detailSectionLayout.key).value_or(""), std::string("not json"));
     }
 
+    // The pane's two buttons stand as far apart as a dialog's.
+    void theLayoutButtonsStandApart()
+    {
+        SettingsView view(*m_harness->context);
+        view.resize(560, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.tabWidget().setCurrentIndex(2);
+        auto* pane = view.findChild<DetailLayoutSettingsView*>();
+        QVERIFY(pane != nullptr && pane->isVisible());
+        const QString gap = test::buttonGapFault(*pane->findChild<QPushButton*>("showAllButton"),
+                                                 *pane->findChild<QPushButton*>("resetButton"));
+        QVERIFY2(gap.isEmpty(), qPrintable(gap));
+    }
+
+    // The test's session bus has no file manager, and the offscreen desktop opens no folder.
+    void showingTheAppWithoutAFileManagerSaysWhy()
+    {
+        SettingsView view(*m_harness->context);
+        view.resize(560, 480);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.tabWidget().setCurrentIndex(3);
+        auto* show = view.findChild<QPushButton*>("showAppButton");
+        QVERIFY(show != nullptr);
+        QTest::mouseClick(show, Qt::LeftButton);
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = view.findChild<QMessageBox*>("fileManagerAlert")) != nullptr && alert->isVisible());
+        QCOMPARE(alert->text(), QString("Korvane couldn't show the app in the file manager."));
+        QVERIFY2(alert->informativeText().startsWith("No file manager answered ("),
+                 qPrintable(alert->informativeText()));
+        QCOMPARE(test::sheetFault(*alert, view), QString());
+        alert->accept();
+    }
+
     void updateActivityThresholdsAndReset()
     {
         const auto legend = [](long long s, long long t, long long a) {

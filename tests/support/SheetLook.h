@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QColor>
+#include <QDialogButtonBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -33,5 +37,15 @@ std::optional<double> edgeContrast(const QDialog& sheet);
 
 /// The lightest colour that the sheet's horizontal divider lines draw, if it has any.
 std::optional<QColor> lightestDivider(const QDialog& sheet);
+
+/// Empty when `right` sits to the right of `left` on the same line, as far from it as a
+/// QDialogButtonBox of the desktop's style puts its buttons apart; else what is wrong.
+QString buttonGapFault(const QWidget& left, const QWidget& right);
+
+/// The texts of the visible push buttons inside `within` from left to right.
+QStringList buttonsLeftToRight(const QWidget& within);
+
+/// The texts of buttons with these roles in the order a QDialogButtonBox of the desktop lays them out.
+QStringList desktopButtonOrder(const std::vector<std::pair<QString, QDialogButtonBox::ButtonRole>>& buttons);
 
 } // namespace korvane::test

@@ -7,11 +7,13 @@
 #include "support/AppStateRig.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
+#include "support/SheetLook.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/sections/PriceHistorySection.h"
 #include "views/detail/sections/RankHistorySection.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <memory>
 
@@ -219,6 +221,18 @@ private slots:
         QCOMPARE(rows->data(rows->index(0, 1)).toString(), u"$2.99"_s);
         QCOMPARE(rows->data(rows->index(0, 2)).toString(), u"-40%"_s);
         QCOMPARE(rows->data(rows->index(1, 1)).toString(), u"$4.99"_s);
+        // Copy and Done stand apart in the desktop's order.
+        QTRY_VERIFY(sheet->isVisible());
+        const QStringList order = test::desktopButtonOrder(
+            {{u"Copy"_s, QDialogButtonBox::ActionRole}, {u"Done"_s, QDialogButtonBox::AcceptRole}});
+        QCOMPARE(test::buttonsLeftToRight(*sheet), order);
+        QPushButton* left = nullptr;
+        QPushButton* right = nullptr;
+        for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
+            (button->text() == order.front() ? left : right) = button;
+        }
+        const QString gap = test::buttonGapFault(*left, *right);
+        QVERIFY2(gap.isEmpty(), qPrintable(gap));
         sheet->reject();
         QTRY_VERIFY(!section.sheet());
     }

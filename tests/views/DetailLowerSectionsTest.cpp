@@ -2,6 +2,7 @@
 #include "components/ExpandableText.h"
 #include "components/InAppPurchaseList.h"
 #include "components/InAppPurchaseListModel.h"
+#include "components/LineLimitedLabel.h"
 #include "components/MonetizationBadge.h"
 #include "components/ReviewListModel.h"
 #include "components/ReviewsListView.h"
@@ -184,6 +185,12 @@ private slots:
 
         section.setClock([] { return at("2024-06-12T08:00:00Z"); });
         QCOMPARE(text(section.dateLabel()), u"in 2 days"_s);
+
+        // Collapsed notes of one sentence a line end in the ellipsis alone.
+        app.releaseNotes = "Line one.\nLine two.\nLine three.\nLine four.\nLine five.\nLine six.\nLine seven.";
+        state->setLookedUp(app);
+        QVERIFY2(section.notes()->label()->text().endsWith(u"Line six…"_s),
+                 qPrintable(section.notes()->label()->text()));
 
         app.version.reset();
         app.currentVersionReleaseDate.reset();

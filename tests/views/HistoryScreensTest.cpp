@@ -11,6 +11,7 @@
 #include "platform/Store.h"
 #include "services/DataStore.h"
 #include "support/AppRecord.h"
+#include "support/CutText.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -20,10 +21,15 @@
 #include "views/history/HistoryMenu.h"
 #include "views/history/HistoryModel.h"
 #include "views/history/HistoryPage.h"
+#include "views/shell/Destinations.h"
 #include "views/shell/NavigationStack.h"
+#include "views/shell/Page.h"
 #include "views/shell/PushedPages.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QImage>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -98,6 +104,36 @@ private slots:
         QCOMPARE(HistoryList::subtitle(1), QString("1 app"));
         QCOMPARE(HistoryList::subtitle(37), QString("37 apps"));
         QCOMPARE(entry(123, "A", std::nullopt, kNow, "gb").id(), QString("123-gb"));
+    }
+
+    // The filter field reads as the other search fields: a magnifier before its text, and the text
+    // as far in as theirs.
+    void theFilterFieldLooksLikeTheOtherSearchFields()
+    {
+        std::unique_ptr<Page> history(Destinations::standard().row(SidebarItem::history).makePage(*m_harness->context));
+        std::unique_ptr<Page> myApps(Destinations::standard().row(SidebarItem::myApps).makePage(*m_harness->context));
+        auto* filter = history->findChild<QLineEdit*>("historyFilter");
+        auto* search = myApps->findChild<QLineEdit*>("myAppsSearch");
+        QVERIFY(filter != nullptr && search != nullptr);
+        for (Page* page : {history.get(), myApps.get()}) {
+            page->resize(900, 600);
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page));
+        }
+        const auto leadingSymbols = [](const QLineEdit* field) {
+            QList<QImage> symbols;
+            for (const QAction* action : field->actions()) {
+                symbols << action->icon().pixmap(16, 16).toImage();
+            }
+            return symbols;
+        };
+        QCOMPARE(leadingSymbols(filter).size(), qsizetype(1));
+        QVERIFY2(leadingSymbols(filter) == leadingSymbols(search), "the filter field shows no magnifier");
+        const auto textStart = [](const QLineEdit* field) {
+            return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        };
+        QCOMPARE(textStart(filter), textStart(search));
+        QCOMPARE(test::cutTitlesAndPlaceholders(*filter), QStringList());
     }
 
     void entriesFallIntoDaysNewestFirst()

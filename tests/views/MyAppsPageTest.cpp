@@ -172,6 +172,13 @@ private slots:
         page.scanApplicationsFolder();
         QTRY_VERIFY(page.alert() != nullptr);
         QCOMPARE(page.alert()->text(), QString("Scan Complete"));
+        // The alert's title stands out from its message.
+        QLabel* title = nullptr;
+        for (QLabel* label : page.alert()->findChildren<QLabel*>()) {
+            title = label->text() == "Scan Complete" ? label : title;
+        }
+        QVERIFY(title != nullptr);
+        QVERIFY(title->font().bold());
         QCOMPARE(page.alert()->informativeText(),
                  QString("Scanned 5 apps · added 4 · 1 not on the App Store\n\n"
                          "Not found on the App Store (installed from elsewhere):\nHomebrewed"));

@@ -26,6 +26,7 @@
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/RefusedWrites.h"
+#include "support/Screenshots.h"
 #include "support/SheetLook.h"
 #include "support/TempXdg.h"
 #include "views/alerts/AlertListModel.h"
@@ -785,6 +786,54 @@ private slots:
         QCOMPARE(stored.targetPrice, std::optional<double>(1.49));
         QVERIFY(!stored.alertOnFree);
         QVERIFY(m_harness->context->clients.dataStore->cachedApp(7, "de"));
+    }
+
+    // The buttons stand apart in the desktop's order, and an error line takes its room below the
+    // header, whose name and caption stay together.
+    void theMoveSheetLaysOutItsButtonsAndHeaderAsDialogsDo()
+    {
+        std::unique_ptr<Page> page;
+        QPointer<MoveStorefrontSheet> sheet = moveSheetOfNotesToGermany(page);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY(sheet != nullptr);
+        const QStringList order = test::desktopButtonOrder(
+            {{QString("Move"), QDialogButtonBox::AcceptRole}, {QString("Cancel"), QDialogButtonBox::RejectRole}});
+        QCOMPARE(test::buttonsLeftToRight(*sheet), order);
+        const auto buttonNamed = [&sheet](const QString& text) {
+            for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
+                if (button->text() == text) {
+                    return button;
+                }
+            }
+            return static_cast<QPushButton*>(nullptr);
+        };
+        const QString gap = test::buttonGapFault(*buttonNamed(order.front()), *buttonNamed(order.back()));
+        QVERIFY2(gap.isEmpty(), qPrintable(gap));
+
+        QLabel* name = nullptr;
+        QLabel* caption = nullptr;
+        for (QLabel* label : sheet->findChildren<QLabel*>()) {
+            if (label->text() == "Notes") {
+                name = label;
+            } else if (label->text().startsWith("Currently tracked on")) {
+                caption = label;
+            }
+        }
+        QVERIFY(name != nullptr && caption != nullptr);
+        const auto headerLines = [&] {
+            return QPair<int, int>(name->mapTo(sheet, QPoint()).y(), caption->mapTo(sheet, QPoint()).y());
+        };
+        const auto before = headerLines();
+        m_web->answer("/lookup", test::FakeReply::json(R"({"resultCount":0,"results":[]})"));
+        sheet->moveButton().click();
+        QTRY_VERIFY(!sheet->errorMessage().isEmpty());
+        QTRY_VERIFY(!sheet->isMoving());
+        QCoreApplication::processEvents();
+        test::keepScreenshot(*sheet, "move-sheet-error");
+        QCOMPARE(headerLines(), before);
+        sheet->reject();
     }
 
     void aMoveOfAnEntryTakenOffMeanwhileSaysSoAndCloses()

@@ -285,6 +285,12 @@ void MyAppsPage::showScanOutcome()
     m_alert->setObjectName(QStringLiteral("myAppsAlert"));
     m_alert->setTextFormat(Qt::PlainText);
     m_alert->setInformativeText(message.value_or(QString()));
+    // The title stands out from the message, as an alert's does.
+    if (auto* heading = m_alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+    }
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
     SheetPresenter::open(*m_alert);
 }

@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -91,6 +92,9 @@ OnboardingView::OnboardingView(const PageContext& context, std::function<void()>
     QFrame* divider = makeDivider(this);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
+    // Back and Continue stand as far apart as a dialog's buttons; the sheet's column has no spacing
+    // for the footer to inherit.
+    footer->setSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     footer->addWidget(m_dots, 0, Qt::AlignVCenter);
     footer->addStretch();
     footer->addWidget(m_back);

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -195,6 +196,8 @@ DetailLayoutSettingsView::DetailLayoutSettingsView(AppDefaults& defaults, QWidge
                                       FormText::Role::caption, FormText::Tone::secondary, this));
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(20, 12, 20, 12);
+    // Apart as a dialog's buttons: the pane's column has no spacing for the footer to inherit.
+    footer->setSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     footer->addWidget(m_count);
     footer->addStretch();
     footer->addWidget(m_showAll);

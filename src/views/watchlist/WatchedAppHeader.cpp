@@ -23,6 +23,8 @@ QHBoxLayout* watchedAppHeader(const WatchedApp& app, int iconSize, const QString
     names->setSpacing(1);
     names->addWidget(name);
     names->addWidget(below);
+    // The two lines stay together beside the icon, whatever height the sheet gives the header.
+    names->setAlignment(Qt::AlignVCenter);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 16, 16, 16);
     header->setSpacing(10);
