@@ -4,6 +4,7 @@
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
 #include "components/ContentUnavailableView.h"
+#include "components/FileDialogFolder.h"
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
 #include "components/PaginatedPDF.h"
@@ -272,7 +273,7 @@ QFileDialog* ComparePage::exportPDF()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->selectFile(CompareExporter::pdfFileName(m_context.appState.compareSelection()));
+    FileDialogFolder::prepare(*dialog, CompareExporter::pdfFileName(m_context.appState.compareSelection()));
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { writePDF(path); });
     SheetPresenter::open(*dialog);
     return dialog;
