@@ -253,8 +253,8 @@ private slots:
                     test::actionTexts(trayMenu).at(10) == "Check Prices Now");
         const QStringList texts = test::actionTexts(trayMenu);
         QCOMPARE(texts.at(0), QString("Price Drops"));
-        QCOMPARE(texts.at(1), QString("App 9 — $10.00 → 5.50"));
-        QCOMPARE(texts.at(8), QString("App 2 — $10.00 → 9.00"));
+        QCOMPARE(texts.at(1), QString("App 9 — $10.00 → $5.50"));
+        QCOMPARE(texts.at(8), QString("App 2 — $10.00 → $9.00"));
         QCOMPARE(texts.at(9), QString());
         QCOMPARE(texts.at(10), QString("Check Prices Now"));
         QVERIFY(texts.at(11).startsWith("Last checked "));
@@ -300,6 +300,22 @@ private slots:
         const QAction& drop = *trayMenu.actions().at(1);
         QVERIFY2(test::shownText(drop).startsWith("Calendar & Tasks \u2014 "), qPrintable(test::shownText(drop)));
         QVERIFY2(QKeySequence::mnemonic(drop.text()).isEmpty(), qPrintable(drop.text()));
+    }
+
+    void aChartEntryInYenShowsBothTrayPricesInYen()
+    {
+        // Entries taken from a chart have a currency but no store price text.
+        ITunesApp app = storeApp(1, "Yen App", 500);
+        app.currency = "JPY";
+        watch(app, 300);
+        QMenu trayMenu;
+        TrayMenu tray(trayMenu, m_harness->context->storeWorker, m_harness->context->monitor,
+                      m_harness->context->notifier,
+                      {[] {}, [] {},
+                       [] {
+                       }});
+        QTRY_COMPARE(test::actionTexts(trayMenu).first(), QString("Price Drops"));
+        QCOMPARE(test::shownText(*trayMenu.actions().at(1)), QString("Yen App \u2014 \u00a5500 \u2192 \u00a5300"));
     }
 
     void theTrayNamesTheTimeOfTheLastCheck_data()
