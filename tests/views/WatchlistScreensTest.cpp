@@ -22,6 +22,7 @@
 #include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
 #include "support/HeldWriteLock.h"
+#include "support/LocaleGuard.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -321,15 +322,25 @@ private slots:
     void theTrayNamesTheTimeOfTheLastCheck_data()
     {
         QTest::addColumn<double>("secondsAgo");
+        QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("line");
-        QTest::newRow("just checked") << 0.0 << "Last checked now";
-        QTest::newRow("a day and a half ago") << 1.5 * 86400 << "Last checked yesterday";
+        QTest::newRow("just checked") << 0.0 << "en_US.UTF-8"
+                                      << "Last checked now";
+        QTest::newRow("a day and a half ago") << 1.5 * 86400 << "en_US.UTF-8"
+                                              << "Last checked yesterday";
+        // The interface is English in every region.
+        QTest::newRow("Japanese") << 200.0 << "ja_JP.UTF-8"
+                                  << "Last checked 3 minutes ago";
+        QTest::newRow("German") << 90.0 << "de_DE.UTF-8"
+                                << "Last checked 1 minute ago";
     }
 
     void theTrayNamesTheTimeOfTheLastCheck()
     {
         QFETCH(double, secondsAgo);
+        QFETCH(QString, lang);
         QFETCH(QString, line);
+        const test::LocaleGuard locale(lang.toStdString());
         // A monitor whose clock says when its check of the empty watchlist ran.
         const Date checkedAt = Date::now().addingSeconds(-secondsAgo);
         Services& services = *m_harness->services;
