@@ -411,6 +411,31 @@ private slots:
         QCOMPARE(valueOf(facts, u"Last Updated"_s), u"May 6, 2024"_s);
     }
 
+    // English words in the region's formats: the dates in the abbreviated style, as every other date.
+    void informationFactsTakeTheFormatsOfTheRegion_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("formats");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("ratings");
+        QTest::addColumn<QString>("released");
+        QTest::newRow("German") << u"de_DE.UTF-8"_s << QString() << u"45,2 MB"_s << u"12.345"_s << u"4 Mar 2021"_s;
+        QTest::newRow("English with German formats")
+            << u"en_US.UTF-8"_s << u"de_DE.UTF-8"_s << u"45,2 MB"_s << u"12.345"_s << u"4 Mar 2021"_s;
+        QTest::newRow("Arabic") << u"ar_EG.UTF-8"_s << QString() << u"45.2 MB"_s << u"12,345"_s << u"Mar 4, 2021"_s;
+    }
+
+    void informationFactsTakeTheFormatsOfTheRegion()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, formats);
+        const test::LocaleGuard pinned(test::RegionSettings{lang.toStdString(), formats.toStdString()});
+        const auto facts = InformationSection::facts(everyFact());
+        QTEST(valueOf(facts, u"Size"_s), "size");
+        QTEST(valueOf(facts, u"Ratings"_s), "ratings");
+        QTEST(valueOf(facts, u"Released"_s), "released");
+    }
+
     void informationFactsFallBackOnlyWhereAbsent_data()
     {
         QTest::addColumn<QString>("label");

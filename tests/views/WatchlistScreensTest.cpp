@@ -22,6 +22,7 @@
 #include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
 #include "support/HeldWriteLock.h"
+#include "support/LocaleGuard.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -248,8 +249,8 @@ private slots:
                     test::actionTexts(trayMenu).at(10) == "Check Prices Now");
         const QStringList texts = test::actionTexts(trayMenu);
         QCOMPARE(texts.at(0), QString("Price Drops"));
-        QCOMPARE(texts.at(1), QString("App 9 — $10.00 → 5.50"));
-        QCOMPARE(texts.at(8), QString("App 2 — $10.00 → 9.00"));
+        QCOMPARE(texts.at(1), QString("App 9 — $10.00 → $5.50"));
+        QCOMPARE(texts.at(8), QString("App 2 — $10.00 → $9.00"));
         QCOMPARE(texts.at(9), QString());
         QCOMPARE(texts.at(10), QString("Check Prices Now"));
         QVERIFY(texts.at(11).startsWith("Last checked "));
@@ -297,18 +298,44 @@ private slots:
         QVERIFY2(QKeySequence::mnemonic(drop.text()).isEmpty(), qPrintable(drop.text()));
     }
 
+    void aChartEntryInYenShowsBothTrayPricesInYen()
+    {
+        // Entries taken from a chart have a currency but no store price text.
+        ITunesApp app = storeApp(1, "Yen App", 500);
+        app.currency = "JPY";
+        watch(app, 300);
+        QMenu trayMenu;
+        TrayMenu tray(trayMenu, m_harness->context->storeWorker, m_harness->context->monitor,
+                      m_harness->context->notifier,
+                      {[] {}, [] {},
+                       [] {
+                       }});
+        QTRY_COMPARE(test::actionTexts(trayMenu).first(), QString("Price Drops"));
+        QCOMPARE(test::shownText(*trayMenu.actions().at(1)), QString("Yen App \u2014 \u00a5500 \u2192 \u00a5300"));
+    }
+
     void theTrayNamesTheTimeOfTheLastCheck_data()
     {
         QTest::addColumn<double>("secondsAgo");
+        QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("line");
-        QTest::newRow("just checked") << 0.0 << "Last checked now";
-        QTest::newRow("a day and a half ago") << 1.5 * 86400 << "Last checked yesterday";
+        QTest::newRow("just checked") << 0.0 << "en_US.UTF-8"
+                                      << "Last checked now";
+        QTest::newRow("a day and a half ago") << 1.5 * 86400 << "en_US.UTF-8"
+                                              << "Last checked yesterday";
+        // The interface is English in every region.
+        QTest::newRow("Japanese") << 200.0 << "ja_JP.UTF-8"
+                                  << "Last checked 3 minutes ago";
+        QTest::newRow("German") << 90.0 << "de_DE.UTF-8"
+                                << "Last checked 1 minute ago";
     }
 
     void theTrayNamesTheTimeOfTheLastCheck()
     {
         QFETCH(double, secondsAgo);
+        QFETCH(QString, lang);
         QFETCH(QString, line);
+        const test::LocaleGuard locale(lang.toStdString());
         // A monitor whose clock says when its check of the empty watchlist ran.
         const Date checkedAt = Date::now().addingSeconds(-secondsAgo);
         Services& services = *m_harness->services;

@@ -10,6 +10,7 @@
 #include "components/PaginatedPDF.h"
 #include "components/RecordListLayout.h"
 #include "components/SheetPresenter.h"
+#include "models/UserLocale.h"
 #include "views/compare/ComparePrintView.h"
 #include "views/compare/CompareTable.h"
 
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QHideEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPointer>
@@ -323,8 +323,7 @@ QSizeF ComparePage::defaultPaperSize()
     if (!printer.isNull() && printer.defaultPageSize().isValid()) {
         return printer.defaultPageSize().size(QPageSize::Point);
     }
-    const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
-    return QPageSize(inches ? QPageSize::Letter : QPageSize::A4).size(QPageSize::Point);
+    return QPageSize(UserLocale::usesLetterPaper() ? QPageSize::Letter : QPageSize::A4).size(QPageSize::Point);
 }
 
 QSizeF ComparePage::pageSize(std::size_t entryCount, QSizeF paper)
