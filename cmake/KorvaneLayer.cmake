@@ -80,7 +80,8 @@ endfunction()
 # saves most of the link work. Each test class is still its own ctest entry, <folder>.<class>, run in a
 # process of its own (the program's first argument names the class) on the offscreen platform with a
 # fixed locale, with its own temporary XDG folders. A private session bus is started around each run
-# when dbus-run-session is there, so no test talks to the desktop's real notification service.
+# when dbus-run-session is there, so no test talks to the desktop's real notification service; its
+# configuration of our own starts no installed service on it either.
 function(korvane_qt_tests folder)
     cmake_parse_arguments(TEST "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*Test.cpp)
@@ -98,7 +99,8 @@ function(korvane_qt_tests folder)
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     find_program(DBUS_RUN_SESSION dbus-run-session)
     if(DBUS_RUN_SESSION)
-        set(program ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${target}>)
+        set(program ${DBUS_RUN_SESSION} --config-file=${CMAKE_SOURCE_DIR}/tests/support/session-bus.conf --
+            $<TARGET_FILE:${target}>)
     else()
         set(program $<TARGET_FILE:${target}>)
     endif()
