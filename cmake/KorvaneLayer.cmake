@@ -74,12 +74,13 @@ function(korvane_test target folder)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 
-# The command that runs the Qt test program of <folder>, inside a private session bus when
-# dbus-run-session is there.
+# The command that runs the Qt test program of <folder>, inside a private session bus of our own
+# configuration (it starts no service of the host) when dbus-run-session is there.
 function(korvane_qt_test_program folder result)
     find_program(DBUS_RUN_SESSION dbus-run-session)
     if(DBUS_RUN_SESSION)
-        set(${result} ${DBUS_RUN_SESSION} -- $<TARGET_FILE:korvane_${folder}_tests> PARENT_SCOPE)
+        set(${result} ${DBUS_RUN_SESSION} --config-file=${CMAKE_SOURCE_DIR}/tests/support/session-bus.conf --
+            $<TARGET_FILE:korvane_${folder}_tests> PARENT_SCOPE)
     else()
         set(${result} $<TARGET_FILE:korvane_${folder}_tests> PARENT_SCOPE)
     endif()
@@ -91,7 +92,8 @@ endfunction()
 # saves most of the link work. Each test class is still its own ctest entry, <folder>.<class>, run in a
 # process of its own (the program's first argument names the class) on the offscreen platform with a
 # fixed locale, with its own temporary XDG folders. A private session bus is started around each run
-# when dbus-run-session is there, so no test talks to the desktop's real notification service.
+# when dbus-run-session is there, so no test talks to the desktop's real notification service; its
+# configuration of our own starts no installed service on it either.
 function(korvane_qt_tests folder)
     cmake_parse_arguments(TEST "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*Test.cpp)
