@@ -657,8 +657,7 @@ private slots:
         QString title;
         QString message;
         QString sheet;
-        test::whenAModalDialogShows([&](QDialog& shown) {
-            auto& dialog = static_cast<FolderDialog&>(shown);
+        const auto watch = test::whenAModalDialogShows<FolderDialog>([&](FolderDialog& dialog) {
             title = dialog.windowTitle();
             message = dialog.messageLabel().isVisibleTo(&dialog) ? dialog.messageLabel().text() : QString();
             sheet = test::sheetFault(dialog, view);

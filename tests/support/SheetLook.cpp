@@ -76,45 +76,27 @@ QString sheetFault(const QDialog& dialog, const QWidget& window)
     return scrimCoverFault(window);
 }
 
-namespace {
-
-/// Hands the next modal dialog shown to an action, once, from the event loop that waits for it.
-class ModalDialogWatch : public QObject
+ModalDialogWatch::ModalDialogWatch(std::function<void(QDialog&)> act)
+    : m_act(std::move(act))
 {
-public:
-    explicit ModalDialogWatch(std::function<void(QDialog&)> act)
-        : m_act(std::move(act))
-    {
-        qApp->installEventFilter(this);
-    }
+    qApp->installEventFilter(this);
+}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog != nullptr && dialog->isModal() && !m_seen) {
-            m_seen = true;
-            QPointer<QDialog> shown(dialog);
-            QTimer::singleShot(0, [this, shown] {
-                if (shown) {
-                    m_act(*shown);
-                }
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void(QDialog&)> m_act;
-    bool m_seen = false;
-};
-
-} // namespace
-
-void whenAModalDialogShows(std::function<void(QDialog&)> act)
+bool ModalDialogWatch::eventFilter(QObject* watched, QEvent* event)
 {
-    new ModalDialogWatch(std::move(act));
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (event->type() == QEvent::Show && dialog != nullptr && dialog->isModal() && !m_seen) {
+        m_seen = true;
+        qApp->removeEventFilter(this);
+        QPointer<QDialog> shown(dialog);
+        // Queued on the watch: gone with it.
+        QTimer::singleShot(0, this, [this, shown] {
+            if (shown) {
+                m_act(*shown);
+            }
+        });
+    }
+    return false;
 }
 
 std::optional<double> edgeContrast(const QDialog& sheet)

@@ -2,11 +2,14 @@
 #include "app/AppDefaults.h"
 #include "app/AppSignals.h"
 #include "app/AppState.h"
+#include "app/MyAppsActions.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
+#include "app/WatchlistActions.h"
 #include "models/CachedApp.h"
+#include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
 #include "services/DataStore.h"
@@ -28,12 +31,15 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <set>
 #include <thread>
 
 using namespace korvane;
@@ -287,6 +293,44 @@ private slots:
         QCOMPARE(m_harness->state->pendingAppCountry(), std::optional<std::string>("gb"));
         m_harness->state->setPendingApp(std::nullopt);
         QCOMPARE(m_harness->state->pendingAppCountry(), std::optional<std::string>());
+    }
+
+    // The app is watched and compared in the window's storefront only; its row viewed in another
+    // storefront offers to add it there, and adding leaves the window's entry alone.
+    void aRowMenuActsOnTheStorefrontTheRowNames()
+    {
+        m_harness->state->setCountry("us");
+        const ITunesApp maps = test::appRecord(5, "Maps", 0.99);
+        WatchedApp watchedHere(maps, Platform::iphone, "us");
+        m_harness->store->mainContext().insert(watchedHere);
+        m_harness->store->mainContext().save();
+        m_harness->state->toggleCompare(maps, Platform::iphone, "us");
+        viewed(5, "Maps", "gb", Date::now());
+        HistoryPage page(*m_harness->context);
+        page.resize(600, 400);
+        page.show();
+        QTRY_COMPARE(page.model().rowCount(), 2);
+        QTRY_VERIFY(page.findChild<WatchedKeys*>()->isLoaded());
+        QTRY_VERIFY(page.findChild<OwnedKeys*>()->isLoaded());
+
+        auto* list = page.findChild<QListView*>();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, list->visualRect(page.model().index(1)).center());
+        QApplication::sendEvent(list->viewport(), &click);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        const QStringList shown = test::actionTexts(*menu);
+        QVERIFY2(shown.contains("Add to Watchlist") && shown.contains("Add to Compare"), qPrintable(shown.join('|')));
+        test::actionNamed(*menu, "Add to Watchlist")->trigger();
+        menu->close();
+
+        const auto countries = [this] {
+            std::set<std::string> stored;
+            for (const WatchedApp& entry : m_harness->store->mainContext().fetch<WatchedApp>()) {
+                stored.insert(entry.country);
+            }
+            return stored;
+        };
+        QTRY_COMPARE(countries(), (std::set<std::string>{"gb", "us"}));
     }
 };
 

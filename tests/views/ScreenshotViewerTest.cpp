@@ -564,7 +564,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(shown));
         QString shownTitle;
         QString sheet;
-        test::whenAModalDialogShows([&](QDialog& dialog) {
+        const auto watch = test::whenAModalDialogShows<QDialog>([&](QDialog& dialog) {
             shownTitle = dialog.windowTitle();
             sheet = test::sheetFault(dialog, *shown);
             dialog.reject();

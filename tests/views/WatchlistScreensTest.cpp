@@ -399,14 +399,14 @@ private slots:
         QTRY_COMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>(3.49));
         QTRY_VERIFY(page.model().record(0).app.alertSummary().find("below") != std::string::npos);
 
-        // The sheet opens again from what is stored; a text that is no number clears the target.
+        // The sheet opens again from what is stored; an emptied field clears the target.
         QTRY_VERIFY(page.findChild<AlertSettingsSheet*>() == nullptr);
         std::unique_ptr<QMenu> reopening(page.makeRowMenu(page.model().record(0).app, nullptr));
         test::actionNamed(*reopening, "Configure Alerts…")->trigger();
         auto* reopened = page.findChild<AlertSettingsSheet*>();
         QVERIFY(reopened != nullptr);
         QCOMPARE(reopened->findChild<QLineEdit*>("targetPrice")->text(), QString("3.49"));
-        reopened->findChild<QLineEdit*>("targetPrice")->setText("$3");
+        reopened->findChild<QLineEdit*>("targetPrice")->clear();
         reopened->accept();
         QTRY_COMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>());
         QVERIFY(mainContext().fetch<WatchedApp>().front().alertOnNewVersion);
@@ -414,6 +414,71 @@ private slots:
         std::unique_ptr<QMenu> again(page.makeRowMenu(page.model().record(0).app, nullptr));
         test::actionNamed(*again, "Remove from Watchlist")->trigger();
         QTRY_COMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(0));
+    }
+
+    void aTargetIsReadAsThePriceTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<double>("stored"); // -1: the sheet says the text is no price
+        const auto row = [](const char* name, const char* typed, const char* currency, const char* country,
+                            double stored) {
+            QTest::newRow(name) << QString::fromUtf8(typed) << QString::fromLatin1(currency)
+                                << QString::fromLatin1(country) << stored;
+        };
+        row("dollar sign", "$5", "USD", "us", 5.0);
+        row("euro sign after a decimal comma", "5,00 \u20AC", "EUR", "fr", 5.0);
+        row("grouped thousands", "1,299.00", "USD", "us", 1299.0);
+        row("grouped by points, decimal comma", "1.299,50 \u20AC", "EUR", "de", 1299.5);
+        row("the storefront's own symbol", "kr 49", "SEK", "se", 49.0);
+        row("the currency code", "USD 2.49", "USD", "us", 2.49);
+        row("letters", "abc", "USD", "us", -1.0);
+        row("a number and words", "5 apples", "USD", "us", -1.0);
+        row("negative", "-1", "USD", "us", -1.0);
+        row("groups of two", "1,29,900", "USD", "us", -1.0);
+    }
+
+    // The entry has a target of 4.99; Done reads the price as typed, and keeps the stored target and
+    // the sheet open, saying why, for a text that is no price.
+    void aTargetIsReadAsThePriceTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, currency);
+        QFETCH(QString, country);
+        QFETCH(double, stored);
+        ITunesApp app = storeApp(7, "Notes", 9.99);
+        app.currency = currency.toStdString();
+        WatchedApp entry(app, Platform::iphone, country.toStdString());
+        entry.targetPrice = 4.99;
+        mainContext().insert(entry);
+        mainContext().save();
+        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        chooseFromFirstRowMenu(*page, "Configure Alerts…");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QPointer<AlertSettingsSheet> sheet = page->findChild<AlertSettingsSheet*>();
+        QVERIFY(sheet != nullptr);
+        auto* field = sheet->findChild<QLineEdit*>("targetPrice");
+        QCOMPARE(field->text(), QString("4.99"));
+        field->selectAll();
+        field->insert(typed); // as typed: key clicks carry Latin-1 only
+        QTest::keyClick(field, Qt::Key_Return);
+        auto* error = sheet->findChild<QLabel*>("targetPriceError");
+        if (stored < 0) {
+            QVERIFY(sheet->isVisible());
+            QVERIFY(error->isVisible());
+            QCOMPARE(error->text(),
+                     QString::fromUtf8("\u201C%1\u201D is not a price. Type a number, such as 4.99.").arg(typed));
+            QCOMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>(4.99));
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QVERIFY(!error->isVisible());
+            sheet->reject();
+            return;
+        }
+        QTRY_VERIFY(sheet.isNull() || !sheet->isVisible());
+        QTRY_COMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>(stored));
     }
 
     void aChangeThatCannotBeSavedIsToldAndTheStoredEntryShown_data()

@@ -219,12 +219,14 @@ void AlertsPage::confirmClearHistory()
                         QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("clearConfirmation"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* clear = box->addButton(clearButtonTitle(m_alerts->rows().size()), QMessageBox::DestructiveRole);
+    // The button counts the alerts shown now; agreeing clears those, not one stored while it asks.
+    std::set<RecordId> named = shownRecordIds();
+    QPushButton* clear = box->addButton(clearButtonTitle(named.size()), QMessageBox::DestructiveRole);
     box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Cancel);
-    connect(box, &QMessageBox::finished, this, [this, box, clear] {
+    connect(box, &QMessageBox::finished, this, [this, box, clear, named = std::move(named)] {
         if (box->clickedButton() == clear) {
-            clearHistory();
+            clearRecords(named);
         }
     });
     SheetPresenter::open(*box);
@@ -232,9 +234,25 @@ void AlertsPage::confirmClearHistory()
 
 void AlertsPage::clearHistory()
 {
-    change(tr("Clear the alert history"), [](ModelContext& store) {
+    clearRecords(shownRecordIds());
+}
+
+std::set<RecordId> AlertsPage::shownRecordIds() const
+{
+    std::set<RecordId> ids;
+    for (const AlertRecord& record : m_alerts->rows()) {
+        ids.insert(record.id);
+    }
+    return ids;
+}
+
+void AlertsPage::clearRecords(std::set<RecordId> ids)
+{
+    change(tr("Clear the alert history"), [ids = std::move(ids)](ModelContext& store) {
         for (const AlertRecord& record : store.fetch<AlertRecord>()) {
-            store.remove(record);
+            if (ids.contains(record.id)) {
+                store.remove(record);
+            }
         }
     });
 }

@@ -154,7 +154,8 @@ QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
     auto* menu = new QMenu(parent);
     AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
     AppContextMenu::followOwned(actions, *m_owned);
-    AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions);
+    // The row's storefront, not the window's: the entry names one app in one storefront.
+    AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions, std::nullopt, entry.country);
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
     return menu;
 }
