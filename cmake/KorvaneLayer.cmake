@@ -43,7 +43,7 @@ endfunction()
 # loopback port, so that nothing a test starts can reach the internet; any transfer to another host
 # fails at once (KORVANE_LOOPBACK_ONLY) instead of waiting on a name lookup.
 set(KORVANE_TEST_ENVIRONMENT
-    "LANG=en_US.UTF-8;LC_ALL=;TZ=UTC;QT_QPA_PLATFORM=offscreen;KORVANE_SEARCH_URL=http://127.0.0.1:9;KORVANE_WEB_URL=http://127.0.0.1:9;KORVANE_PRICE_DATA_URL=http://127.0.0.1:9;KORVANE_UPDATE_FEED_URL=http://127.0.0.1:9/feed.json;KORVANE_LOOPBACK_ONLY=1")
+    "LANG=en_US.UTF-8;LC_ALL=;LC_TIME=;LC_NUMERIC=;LC_MONETARY=;LC_PAPER=;TZ=UTC;QT_QPA_PLATFORM=offscreen;KORVANE_SEARCH_URL=http://127.0.0.1:9;KORVANE_WEB_URL=http://127.0.0.1:9;KORVANE_PRICE_DATA_URL=http://127.0.0.1:9;KORVANE_UPDATE_FEED_URL=http://127.0.0.1:9/feed.json;KORVANE_LOOPBACK_ONLY=1")
 
 # One GoogleTest executable per tested layer, from every test file in tests/<folder>.
 function(korvane_test target folder)
@@ -93,7 +93,8 @@ endfunction()
 # saves most of the link work. Each test class is still its own ctest entry, <folder>.<class>, run in a
 # process of its own (the program's first argument names the class) on the offscreen platform with a
 # fixed locale, with its own temporary XDG folders. A private session bus is started around each run
-# when dbus-run-session is there, so no test talks to the desktop's real notification service.
+# when dbus-run-session is there, so no test talks to the desktop's real notification service; its
+# configuration of our own starts no installed service on it either.
 function(korvane_qt_tests folder)
     cmake_parse_arguments(TEST "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*Test.cpp)

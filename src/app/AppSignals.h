@@ -21,6 +21,9 @@ signals:
     void focusSearchField();
     /// Opens the settings window, or brings it forward, on the tab stored in "settingsTab".
     void openSettings();
+    /// Quit was chosen: what is typed but not yet handed to the store goes to it now, so that the
+    /// quit waits for it.
+    void quitRequested();
 };
 
 } // namespace korvane

@@ -177,8 +177,8 @@ QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform
     setComparePicks(pickCompareApps(sample, 3));
     SampleTally tally;
     tally.compare = static_cast<int>(m_comparePicks.size());
-    auto build = [&](ModelContext& context) {
-        StoreWorker::commit(context, [&](ModelContext& library) {
+    auto build = [&, worker = &m_library](ModelContext& context) {
+        return worker->commit(context, tr("Load the sample library"), [&](ModelContext& library) {
             SampleLibrary::addWatchlist(paid, free, library, country, platform, tally);
             SampleLibrary::addCollections(sample, library, country, platform, tally);
             SampleLibrary::addSavedSearches(library, country, platform, tally);
@@ -186,7 +186,12 @@ QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform
         });
     };
     auto building = m_library.handOff(this, build);
-    co_await building;
+    if (!co_await building) {
+        // The worker tells the window why; nothing of the sample was stored.
+        setComparePicks({});
+        finish(tr("The sample library could not be saved."));
+        co_return;
+    }
 
     tally.alerts = co_await addAlerts(country, platform);
     const Date stamp = Date::now();
@@ -211,7 +216,7 @@ QCoro::Task<int> DemoDataService::addAlerts(std::string country, Platform platfo
         }
         return alerted;
     };
-    auto readingAlerted = m_library.handOff(this, readAlerted);
+    auto readingAlerted = m_library.reader().handOff(this, readAlerted);
     const std::set<std::int64_t> alerted = co_await readingAlerted;
     DataStore* store = &m_store;
     const auto read = [store, country] {
@@ -237,40 +242,47 @@ QCoro::Task<int> DemoDataService::addAlerts(std::string country, Platform platfo
         record.date = deal.changedAt;
         records.push_back(std::move(record));
     }
-    auto write = [&records](ModelContext& context) {
-        StoreWorker::commit(context, [&records](ModelContext& library) {
+    auto write = [&records, worker = &m_library](ModelContext& context) {
+        return worker->commit(context, tr("Add the sample alerts"), [&records](ModelContext& library) {
             for (AlertRecord& record : records) {
                 library.insert(record);
             }
         });
     };
     auto writing = m_library.handOff(this, write);
-    co_await writing;
-    co_return static_cast<int>(records.size());
+    const bool saved = co_await writing;
+    co_return saved ? static_cast<int>(records.size()) : 0;
 }
 
-QCoro::Task<> DemoDataService::removeSampleData()
+QCoro::Task<bool> DemoDataService::removeSampleData()
 {
     if (m_isWorking) {
-        co_return;
+        co_return false;
     }
     setWorking(true);
     setProgress(tr("Clearing the library…"));
-    auto clear = [](ModelContext& context) {
+    auto clear = [worker = &m_library](ModelContext& context) -> std::optional<int> {
         int deleted = 0;
-        StoreWorker::commit(context,
-                            [&deleted](ModelContext& library) { deleted = SampleLibrary::deleteAll(library); });
-        return deleted;
+        const bool saved = worker->commit(context, tr("Remove all library data"), [&deleted](ModelContext& library) {
+            deleted = SampleLibrary::deleteAll(library);
+        });
+        return saved ? std::optional<int>(deleted) : std::nullopt;
     };
     auto clearing = m_library.handOff(this, clear);
-    const int total = co_await clearing;
+    const std::optional<int> total = co_await clearing;
+    if (!total) {
+        // The worker tells the window why; the library is as it was.
+        finish(tr("Nothing was removed from the library."));
+        co_return false;
+    }
     DataStore* store = &m_store;
     const auto forgetMarker = [store] {
         store->removeImportRecords(kSampleMarkerKey);
     };
     co_await runOnWorker(this, *m_pool, forgetMarker);
     setComparePicks({});
-    finish(total == 1 ? tr("Removed 1 item from the library.") : tr("Removed %1 items from the library.").arg(total));
+    finish(*total == 1 ? tr("Removed 1 item from the library.") : tr("Removed %1 items from the library.").arg(*total));
+    co_return true;
 }
 
 std::string DemoDataService::priceText(double amount, const std::optional<std::string>& currency,

@@ -78,8 +78,10 @@ public:
     /// new compare picks chosen); false when the load was turned away or found nothing.
     QCoro::Task<bool> loadSampleData(std::string country, Platform platform);
 
-    /// Deletes every record of the six library models, and the sample marker, off the main thread.
-    QCoro::Task<> removeSampleData();
+    /// Deletes every record of the six library models, and the sample marker, off the main thread;
+    /// all or nothing. True when they were deleted; when they could not be, the store's worker
+    /// tells why and lastResult says that nothing was removed.
+    QCoro::Task<bool> removeSampleData();
 
     /// The sample's price texts: the storefront's English currency format, "%.2f" when that fails.
     static std::string priceText(double amount, const std::optional<std::string>& currency, const std::string& country);

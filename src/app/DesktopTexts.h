@@ -58,6 +58,11 @@ inline constexpr const char* kLoginItemCaption = QT_TRANSLATE_NOOP(
     "DesktopTexts", "Adds Korvane to the applications your desktop starts at login. Price checks only run while the "
                     "app is open, so this is what keeps alerts arriving without you launching it. Pair it with "
                     "“Hide icon in taskbar” to have it sit quietly in the tray.");
+/// A permission request that no notification service answered: there is no system that could have
+/// recorded a decision.
+inline constexpr const char* kNoNotificationService =
+    QT_TRANSLATE_NOOP("DesktopTexts", "No notification service answered, so Korvane can't show notifications on this "
+                                      "desktop.");
 inline constexpr const char* kNotificationsOffWarning =
     QT_TRANSLATE_NOOP("DesktopTexts", "Notifications are turned off. Enable them in the desktop's notification "
                                       "settings to receive price alerts.");

@@ -17,6 +17,7 @@
 #include "views/detail/windows/DetailWindowMenuBar.h"
 #include "views/detail/windows/DetailWindows.h"
 #include "views/menus/AppCommands.h"
+#include "views/menus/QuitCommand.h"
 #include "views/menus/TrayIcon.h"
 #include "views/myapps/ApplicationsFolderDialog.h"
 #include "views/screenshots/ScreenshotViewer.h"
@@ -67,6 +68,8 @@ KorvaneApp::KorvaneApp(QObject* parent)
     // Made before the updater's first check can end: the automatic check at launch is announced too.
     m_updateAnnouncer = std::make_unique<UpdateAnnouncer>(m_services->updater());
     m_saveFailures = std::make_unique<SaveFailureAlert>(m_services->storeWorker());
+    m_quitCommand = std::make_unique<QuitCommand>(
+        m_services->storeWorker(), *m_signals, [] { QApplication::quit(); }, [this] { quitWithChangesLeft(); });
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
     connect(m_signals.get(), &AppSignals::openSettings, this, &KorvaneApp::showSettings);
     followSettings();
@@ -188,6 +191,15 @@ void KorvaneApp::followSettings()
 
 void KorvaneApp::quit()
 {
+    m_quitCommand->request();
+}
+
+void KorvaneApp::quitWithChangesLeft()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->hide();
+    }
+    m_tray.reset();
     QApplication::quit();
 }
 

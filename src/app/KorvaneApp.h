@@ -16,6 +16,7 @@ class AppSignals;
 class AppState;
 class DetailWindows;
 class MainWindow;
+class QuitCommand;
 class SaveFailureAlert;
 class Services;
 class Store;
@@ -73,6 +74,8 @@ private:
     void launchTask();
     void followSettings();
     void quit();
+    /// Ends the application while a change still waits for the store: nothing stays on screen for it.
+    void quitWithChangesLeft();
 
     std::unique_ptr<AppDefaults> m_defaults;
     std::unique_ptr<Store> m_store;
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<DetailWindows> m_detailWindows;
     std::unique_ptr<UpdateAnnouncer> m_updateAnnouncer;
     std::unique_ptr<SaveFailureAlert> m_saveFailures;
+    std::unique_ptr<QuitCommand> m_quitCommand;
     QPointer<QWidget> m_settings;
 };
 

@@ -25,7 +25,7 @@ QStringList modelNames()
 }
 
 /// What every live query does whatever its rows: it follows the store's saves of its models and
-/// keeps at most one read on the store's worker. Main thread.
+/// keeps at most one read out on the store's reader. Main thread.
 class LiveQueryBase : public QObject
 {
     Q_OBJECT
@@ -66,9 +66,10 @@ private:
     std::string m_lastError;
 };
 
-/// A store read kept up to date: made once, it reads on the store's worker now and after every
-/// save of its models, and replaces its rows on the main thread when the read comes back. A read
-/// that fails leaves empty rows (what an empty store shows) and its message in lastError().
+/// A store read kept up to date: made once, it reads on the worker's reader (never behind a write)
+/// now and after every save of its models, and replaces its rows on the main thread when the read
+/// comes back. A read that fails leaves empty rows (what an empty store shows) and its message in
+/// lastError().
 ///
 ///     LiveQuery<std::vector<WatchedApp>> watched(worker, modelNames<WatchedApp>(),
 ///         [](ModelContext& context) { return context.fetch<WatchedApp>(); });
@@ -91,7 +92,7 @@ protected:
     void startRead() override
     {
         // The guard is only read on the main thread; a reply for a query that is gone is dropped.
-        worker().run([fetch = m_fetch, guard = QPointer<LiveQueryBase>(this)](ModelContext& context) {
+        worker().reader().run([fetch = m_fetch, guard = QPointer<LiveQueryBase>(this)](ModelContext& context) {
             auto outcome = std::make_shared<Attempt<Rows>>(attempt([&] { return (*fetch)(context); }));
             postToMain(guard,
                        [guard, outcome] { static_cast<LiveQuery*>(guard.data())->deliver(std::move(*outcome)); });

@@ -19,18 +19,27 @@ OwnedKeys::OwnedKeys(StoreWorker& worker, QObject* parent)
           parent)
 {}
 
-void OwnedKeys::toggle(const ITunesApp& app, Platform platform, const std::string& country)
+void OwnedKeys::setOwned(const ITunesApp& app, Platform platform, const std::string& country, bool own)
 {
-    m_worker.write(toggleDescription(app, contains(app.trackId, country)),
-                   [app, platform, country](ModelContext& context) {
-                       MyAppsActions::toggleOwned(context, app, platform, country);
-                   });
+    m_worker.write(changeDescription(app, own), [app, platform, country, own](ModelContext& context) {
+        change(context, app, platform, country, own);
+    });
 }
 
-QString OwnedKeys::toggleDescription(const ITunesApp& app, bool owned)
+QString OwnedKeys::changeDescription(const ITunesApp& app, bool own)
 {
     const QString name = QString::fromStdString(app.trackName);
-    return owned ? tr("Remove \u201C%1\u201D from My Apps").arg(name) : tr("Add \u201C%1\u201D to My Apps").arg(name);
+    return own ? tr("Add \u201C%1\u201D to My Apps").arg(name) : tr("Remove \u201C%1\u201D from My Apps").arg(name);
+}
+
+void OwnedKeys::change(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country,
+                       bool own)
+{
+    if (own) {
+        MyAppsActions::addByHand(context, app, platform, country);
+    } else {
+        MyAppsActions::removeEvery(context, app.trackId, country);
+    }
 }
 
 void OwnedKeys::remove(std::int64_t trackId, const std::string& country)

@@ -7,8 +7,10 @@
 #include "models/UserLocale.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
+#include "platform/StoreError.h"
 #include "platform/TransportError.h"
 #include "platform/UserDefaults.h"
+#include "platform/WriteUnit.h"
 #include "services/ITunesClient.h"
 #include "services/ITunesError.h"
 
@@ -66,6 +68,20 @@ std::vector<OwnedApp> fetchOwnedApps(ModelContext& context)
 std::optional<Date> storedDate(const UserDefaults& defaults, const SettingsKeys::Setting<const char*>& setting)
 {
     return parseIso8601(defaults.string(setting.key).value_or(setting.fallback));
+}
+
+// What a scan's save left: its summary, or why nothing of it was stored.
+struct SavedScan
+{
+    ScanSummary summary;
+    std::optional<std::string> failure;
+};
+
+std::string unsavedScanText(const std::string& reason)
+{
+    return MyAppsService::tr("The apps found could not be saved to My Apps: %1. My Apps shows what your library holds.")
+        .arg(QString::fromStdString(reason))
+        .toStdString();
 }
 
 // The failure of a scan that could not reach the store, with the reason for %1.
@@ -357,13 +373,28 @@ QCoro::Task<> MyAppsService::scan(std::string country)
         co_return;
     }
     const MergeInput merging{input, sizes.value, replies.value, country};
-    auto mergeAndSave = [&merging](ModelContext& context) {
-        ScanSummary summary;
-        StoreWorker::commit(context, [&](ModelContext& store) { summary = merge(store, merging); });
-        return summary;
+    auto mergeAndSave = [&merging](ModelContext& context) -> SavedScan {
+        SavedScan saved;
+        try {
+            WriteUnit::apply(context, [&](ModelContext& store) { saved.summary = merge(store, merging); });
+        } catch (const StoreError& failure) {
+            qWarning("Korvane: the scan could not be saved: %s", failure.what());
+            saved.failure = failure.reason();
+        } catch (const std::exception& failure) {
+            qWarning("Korvane: the scan could not be saved: %s", failure.what());
+            saved.failure = failure.what();
+        }
+        return saved;
     };
-    auto merged = m_storeWorker.handOff(this, mergeAndSave);
-    setLastSummary(co_await merged);
+    auto savingScan = m_storeWorker.handOff(this, mergeAndSave);
+    SavedScan saved = co_await savingScan;
+    if (saved.failure) {
+        // The summary counted what the unit would have written: none of it was.
+        setLastSummary(std::nullopt);
+        setLastError(unsavedScanText(*saved.failure));
+    } else {
+        setLastSummary(saved.summary);
+    }
     endScan();
 }
 
@@ -392,7 +423,7 @@ QCoro::Task<> MyAppsService::refreshInstalledVersions()
         }
         return kept;
     };
-    auto reading = m_storeWorker.handOff(this, readKept);
+    auto reading = m_storeWorker.reader().handOff(this, readKept);
     const std::vector<OwnedApp> kept = co_await reading;
     if (kept.empty() || !folderAccess(false)) {
         co_return;
@@ -405,7 +436,8 @@ QCoro::Task<> MyAppsService::refreshInstalledVersions()
         co_return;
     }
     auto write = [&versions = read.value](ModelContext& context) {
-        StoreWorker::commit(context, [&versions](ModelContext& store) { applyInstalledVersions(store, versions); });
+        StoreWorker::commitLoggingFailure(
+            context, [&versions](ModelContext& store) { applyInstalledVersions(store, versions); });
     };
     auto writing = m_storeWorker.handOff(this, write);
     co_await writing;
@@ -416,7 +448,7 @@ QCoro::Task<bool> MyAppsService::refreshStoreVersions()
     auto readOwned = [](ModelContext& context) {
         return fetchOwnedApps(context);
     };
-    auto reading = m_storeWorker.handOff(this, readOwned);
+    auto reading = m_storeWorker.reader().handOff(this, readOwned);
     const std::vector<OwnedApp> owned = co_await reading;
     std::map<std::string, std::vector<std::int64_t>> idsByCountry;
     for (const auto& app : owned) {
@@ -441,7 +473,8 @@ QCoro::Task<bool> MyAppsService::refreshStoreVersions()
         co_return false;
     }
     auto write = [&answers](ModelContext& context) {
-        StoreWorker::commit(context, [&answers](ModelContext& store) { applyStoreAnswers(store, answers); });
+        StoreWorker::commitLoggingFailure(context,
+                                          [&answers](ModelContext& store) { applyStoreAnswers(store, answers); });
     };
     auto writing = m_storeWorker.handOff(this, write);
     co_await writing;

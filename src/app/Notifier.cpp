@@ -1,5 +1,6 @@
 #include "app/Notifier.h"
 
+#include "app/DesktopTexts.h"
 #include "app/WindowLocator.h"
 
 #include <QApplication>
@@ -116,7 +117,7 @@ QCoro::Task<bool> Notifier::requestPermission()
     }
     const bool granted = m_authorizationStatus == NotificationAuthorization::authorized;
     if (!granted && m_authorizationStatus == NotificationAuthorization::notDetermined) {
-        setLastPermissionError(tr("The system didn't record a decision."));
+        setLastPermissionError(DesktopTexts::text(DesktopTexts::kNoNotificationService));
     }
     co_return granted;
 }

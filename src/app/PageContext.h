@@ -28,7 +28,7 @@ struct PageContext
     AppState& appState;
     Services& services;
     SharedClients& clients;
-    /// Reads of the store for live queries.
+    /// Changes of the store; its reads go through storeWorker.reader(), never behind a change.
     StoreWorker& storeWorker;
     /// The workers for the pages' blocking work.
     QThreadPool& pool;

@@ -66,23 +66,4 @@ std::optional<Model> firstForApp(ModelContext& context, std::int64_t trackId, co
     return std::nullopt;
 }
 
-/// Deletes the record `find` gives when there is one, else inserts the one `make` builds, and saves,
-/// all in one write unit (see StoreWorker::commit()); true when it meant to insert.
-template <class Find, class Make>
-bool toggleRecord(ModelContext& context, Find find, Make make)
-{
-    bool inserts = false;
-    StoreWorker::commit(context, [&](ModelContext& store) {
-        if (const auto existing = find(store)) {
-            inserts = false;
-            store.remove(*existing);
-        } else {
-            inserts = true;
-            auto made = make();
-            store.insert(made);
-        }
-    });
-    return inserts;
-}
-
 } // namespace korvane

@@ -42,7 +42,8 @@ std::set<T> valuesOf(ModelContext& context, T M::*field)
 template <PersistedModel M>
 int deleteEvery(ModelContext& context)
 {
-    const auto records = fetchAll<M>(context);
+    // A read that fails fails the removal: it must not count as nothing to remove.
+    const auto records = context.fetch<M>();
     for (const auto& record : records) {
         context.remove(record);
     }

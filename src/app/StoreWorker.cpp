@@ -2,6 +2,7 @@
 
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
+#include "platform/StoreError.h"
 #include "platform/WriteUnit.h"
 
 #include <QtGlobal>
@@ -13,6 +14,7 @@ namespace korvane {
 
 StoreWorker::StoreWorker(const Store& store)
     : m_store(store)
+    , m_reader(store)
     , m_self(this)
     , m_context(store.newContext())
 {
@@ -47,6 +49,9 @@ std::optional<std::string> saveFailure(ModelContext& context, const std::functio
     try {
         WriteUnit::apply(context, change);
         return std::nullopt;
+    } catch (const StoreError& failure) {
+        qWarning("Korvane: a store write failed: %s", failure.what());
+        return failure.reason();
     } catch (const std::exception& failure) {
         qWarning("Korvane: a store write failed: %s", failure.what());
         return failure.what();
@@ -55,7 +60,7 @@ std::optional<std::string> saveFailure(ModelContext& context, const std::functio
 
 } // namespace
 
-bool StoreWorker::commit(ModelContext& context, const std::function<void(ModelContext&)>& change)
+bool StoreWorker::commitLoggingFailure(ModelContext& context, const std::function<void(ModelContext&)>& change)
 {
     return !saveFailure(context, change);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Handoff.h"
+#include "app/StoreReader.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,10 +16,10 @@ namespace korvane {
 class ModelContext;
 class Store;
 
-/// The one thread on which the views' store reads run, over a connection of its own, so that no
-/// query runs on the main thread. Jobs run one at a time in the order they were given. A change
-/// that cannot be saved is forgotten and told to the main thread (writeFailed), never kept for a
-/// later save.
+/// The one thread on which the windows' changes of the store run, over a connection of its own, so
+/// that no query runs on the main thread; their reads that change nothing go to reader(). Jobs run
+/// one at a time in the order they were given. A change that cannot be saved is forgotten and told
+/// to the main thread (writeFailed), never kept for a later save.
 class StoreWorker : public QObject
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
 
     const Store& store() const { return m_store; }
 
+    /// The reads beside this worker, on connections of their own: they never queue behind its jobs.
+    StoreReader& reader() { return m_reader; }
+
     /// Queues the job; it gets the worker's context. A job must not throw.
     void run(std::function<void(ModelContext&)> job);
 
@@ -45,11 +49,13 @@ public:
     /// Runs `change` on `context` and saves, in one write unit: what it reads in order to change it
     /// stays as read until the save. True when the change was saved. When either throws, the
     /// context forgets the change, so that the next save, perhaps another job's, does not carry it,
-    /// and the failure is logged. For a job that writes as one of its steps.
-    static bool commit(ModelContext& context, const std::function<void(ModelContext&)>& change);
-
-    /// commit() for a change the user made: a failure is told as write() tells it. On the worker.
+    /// and the failure is logged. On the worker. A failure is told as write() tells it: `description`
+    /// names the change, and the reason is the store's.
     bool commit(ModelContext& context, const QString& description, const std::function<void(ModelContext&)>& change);
+
+    /// commit() that only logs a failure: for a service's own upkeep, which the user did not ask
+    /// for and need not hear about. Never for a change the user made.
+    static bool commitLoggingFailure(ModelContext& context, const std::function<void(ModelContext&)>& change);
 
     /// Tells the main thread that the user's change `description` was not saved, and why. From a
     /// job on the worker that saves on its own.
@@ -76,6 +82,7 @@ signals:
 
 private:
     const Store& m_store;
+    StoreReader m_reader;
     /// Taken on the main thread, for the worker's reports.
     QPointer<StoreWorker> m_self;
     std::unique_ptr<ModelContext> m_context;

@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
 
 namespace korvane::TrayOnlyMode {
 
@@ -95,6 +95,59 @@ void followNewWindows(bool hidden)
     }
 }
 
+// Brings a window forward once the window system shows it again: re-created with its new flags, it
+// is mapped anew, and raised before that it would stay behind. Goes with the window, or with the
+// window system's window it waits on.
+class RaiseWhenExposed : public QObject
+{
+public:
+    RaiseWhenExposed(QWidget& window, QWindow& shown)
+        : QObject(&window)
+        , m_window(&window)
+    {
+        shown.installEventFilter(this);
+        connect(&shown, &QObject::destroyed, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // One closed meanwhile stays closed.
+            if (m_window->isVisible()) {
+                WindowLocator::raiseWindow(*m_window);
+            }
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// A minimised window is not exposed until it is restored, which raising does.
+void raiseOnceExposed(QWidget& window)
+{
+    QWindow* shown = window.windowHandle();
+    if (shown == nullptr || shown->isExposed() || window.isMinimized()) {
+        WindowLocator::raiseWindow(window);
+    } else {
+        new RaiseWhenExposed(window, *shown);
+    }
+}
+
+// Re-creating a window with other flags moves it to where its frame was, by the frame's size; it
+// goes back to where it was, unless the window manager sizes it (maximised, full screen) or it was
+// never placed.
+std::optional<QRect> placeToKeep(const QWidget& widget)
+{
+    const bool placed = widget.isVisible() || widget.testAttribute(Qt::WA_Moved);
+    const bool sizedByWindowManager = widget.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    return placed && !sizedByWindowManager ? std::optional<QRect>(widget.geometry()) : std::nullopt;
+}
+
 // A tool window has no taskbar entry; changing the flag hides a window, so a shown one is shown again.
 // The window manager puts each window it maps anew in front: the active window (Settings, where the
 // switch is) is shown last and keeps the keyboard.
@@ -105,10 +158,14 @@ void setTaskbarEntries(bool hidden)
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         const bool wasVisible = widget->isVisible();
         const Qt::WindowFlags before = widget->windowFlags();
+        const std::optional<QRect> place = placeToKeep(*widget);
         if (hidden) {
             hideTaskbarEntry(widget);
         } else {
             showTaskbarEntry(widget);
+        }
+        if (place && widget->windowFlags() != before) {
+            widget->setGeometry(*place);
         }
         if (wasVisible && widget->windowFlags() != before) {
             if (widget == active) {
@@ -143,15 +200,10 @@ void apply(bool hidden)
     followNewWindows(hidden);
     setTaskbarEntries(hidden);
     if (!hidden) {
-        // Once the windows are back in the taskbar, the main window comes to the front. The call goes
-        // with the window it was made for: one closed meanwhile stays closed, and no window opened
-        // later is pulled over the one the user is in.
+        // Once the windows are back in the taskbar, the main window comes to the front: the one open
+        // now, so that no window opened later is pulled over the one the user is in.
         if (QWidget* window = WindowLocator::find()) {
-            QTimer::singleShot(150, window, [] {
-                if (WindowLocator::find() != nullptr) {
-                    WindowLocator::bringForward();
-                }
-            });
+            raiseOnceExposed(*window);
         }
     }
 }

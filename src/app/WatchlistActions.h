@@ -22,9 +22,14 @@ namespace WatchlistActions {
 /// The entry of the app in the storefront, if any; a failed read counts as none.
 std::optional<WatchedApp> isWatched(ModelContext& context, std::int64_t trackId, const std::string& country);
 
-/// Takes the entry off when there is one (false), else adds a new one (true). A failed save is
-/// dropped; the answer is still what the call meant to do.
-bool toggle(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country);
+/// Puts the app in the storefront on the watchlist unless it is there already, in which case its
+/// entry, target price and alert switches stay as they are. One write unit; throws StoreError,
+/// with nothing saved, when it cannot be saved. True when it added an entry.
+bool add(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country);
+
+/// Takes the app in the storefront off the watchlist, if it is on it. One write unit; throws
+/// StoreError, with nothing saved, when it cannot be saved. True when it took an entry off.
+bool remove(ModelContext& context, std::int64_t trackId, const std::string& country);
 
 } // namespace WatchlistActions
 
@@ -37,10 +42,15 @@ class WatchedKeys : public RecordKeys
 public:
     explicit WatchedKeys(StoreWorker& worker, QObject* parent = nullptr);
 
-    /// Toggles on the store's worker; the keys follow with the store's save notice.
-    void toggle(const ITunesApp& app, Platform platform, const std::string& country);
-    /// The toggle as the user would name it, for telling when it could not be saved.
-    static QString toggleDescription(const ITunesApp& app, bool watched);
+    /// Adds the app in the storefront (`watch`) or takes it off, on the store's worker; a press
+    /// of "Watch" never takes an entry off, whatever the keys held when it was shown. The keys
+    /// follow with the store's save notice; a failure is told through the worker.
+    void setWatched(const ITunesApp& app, Platform platform, const std::string& country, bool watch);
+    /// The change as the user would name it, for telling when it could not be saved.
+    static QString changeDescription(const ITunesApp& app, bool watch);
+    /// The change itself, for a job on the store's worker; throws when it cannot be saved.
+    static void change(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country,
+                       bool watch);
 };
 
 } // namespace korvane

@@ -12,16 +12,6 @@ std::function<void()>& remembered()
     return action;
 }
 
-void raise(QWidget& window)
-{
-    if (window.isMinimized()) {
-        window.showNormal();
-    }
-    window.show();
-    window.raise();
-    window.activateWindow();
-}
-
 bool isMain(const QWidget& window)
 {
     return window.objectName().startsWith(QLatin1String("main"));
@@ -72,10 +62,20 @@ bool openRemembered()
     return true;
 }
 
+void raiseWindow(QWidget& window)
+{
+    if (window.isMinimized()) {
+        window.showNormal();
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 bool bringForward()
 {
     if (QWidget* window = find()) {
-        raise(*window);
+        raiseWindow(*window);
         return true;
     }
     return openRemembered();
@@ -84,7 +84,7 @@ bool bringForward()
 bool bringMainForward()
 {
     if (QWidget* window = find(); window != nullptr && isMain(*window)) {
-        raise(*window);
+        raiseWindow(*window);
         return true;
     }
     return openRemembered();

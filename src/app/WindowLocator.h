@@ -26,6 +26,9 @@ bool openRemembered();
 /// remembered action when there is none; false when neither was possible.
 bool bringForward();
 
+/// Brings this window forward, restoring it when minimised.
+void raiseWindow(QWidget& window);
+
 /// Like bringForward(), but never settles for another window: without a main window it opens one.
 bool bringMainForward();
 

@@ -117,7 +117,8 @@ std::string CLIWatchedApp::textLine() const
     if (formattedPrice) {
         line += padCell(terminalSafe(*formattedPrice), 11);
     } else {
-        line += padCell(currentPrice ? price(*currentPrice) : "\xE2\x80\x94", 11);
+        const std::string current = !currentPrice ? "\xE2\x80\x94" : *currentPrice == 0 ? "Free" : price(*currentPrice);
+        line += padCell(current, 11);
     }
     const double change = currentPrice && priceWhenAdded ? *currentPrice - *priceWhenAdded : 0;
     if (change < 0) {

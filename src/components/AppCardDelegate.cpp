@@ -1,6 +1,8 @@
 #include "components/AppCardDelegate.h"
 
 #include "components/AppArtwork.h"
+#include "components/Contrast.h"
+#include "components/FocusRing.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
 #include "components/OwnedBadge.h"
@@ -165,12 +167,15 @@ void AppCardDelegate::paintRankPill(QPainter& painter, QPointF topLeft, int rank
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.65f));
+    const QColor fill = QColor::fromRgbF(0, 0, 0, 0.65f);
+    painter.setBrush(fill);
     painter.drawRoundedRect(parts.pill, height / 2, height / 2);
     painter.setFont(rankFont());
     painter.setPen(Qt::white);
     painter.drawText(parts.number, Qt::AlignLeft | Qt::AlignVCenter, Formatters::plainInteger(rank));
-    RankChangeBadge::paint(painter, QPointF(parts.change.left(), parts.pill.top()), height, change, palette, 0.25);
+    // The pill is translucent over the artwork: its movement reads on it over the lightest icon too.
+    RankChangeBadge::paint(painter, QPointF(parts.change.left(), parts.pill.top()), height, change, palette,
+                           Theme::composed(fill, Qt::white));
     painter.restore();
 }
 
@@ -216,6 +221,9 @@ void AppCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QRectF card = cardRect(QRectF(option.rect));
     painter->setTransform(hoverGrowth(card, item.hover), true);
     ItemPainting::paintCardFrame(*painter, card, 14, 0.4 + 0.5 * item.hover, 0.12 * item.hover, palette);
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        paintFocusRing(*painter, card, 14, palette);
+    }
 
     const AppCardLayout layout = appCardLayout(card, item, newBadge().shows(app));
     AppArtwork::paint(*painter, layout.artwork, item.artwork ? &*item.artwork : nullptr, palette);

@@ -35,6 +35,34 @@ QAction* addAction(QMenu& menu, const QString& title, const Handler& handler, Ar
     return action;
 }
 
+struct ChangeEntry
+{
+    QString title;
+    const char* symbol;
+};
+
+template <class State>
+std::optional<bool> knownState(const State& state, const ITunesApp& app, const std::string& country)
+{
+    return state ? state(app, country) : std::optional<bool>(false);
+}
+
+// "Add …" when the app is out, "Remove …" when it is in; the entry does what it names, whatever the
+// store holds by the time it is chosen. Disabled while the state is not known: it does not guess.
+template <class Change>
+void addChange(QMenu& menu, std::optional<bool> isIn, const ChangeEntry& adding, const ChangeEntry& removing,
+               const Change& change, const ITunesApp& app, Platform platform, const std::string& country)
+{
+    const bool adds = !isIn.value_or(false);
+    const ChangeEntry& entry = adds ? adding : removing;
+    QAction* action = menu.addAction(iconForSymbol(entry.symbol), entry.title);
+    action->setEnabled(static_cast<bool>(change) && isIn.has_value());
+    if (action->isEnabled()) {
+        QObject::connect(action, &QAction::triggered, &menu,
+                         [change, app, platform, country, adds] { change(app, platform, country, adds); });
+    }
+}
+
 } // namespace
 
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
@@ -62,10 +90,9 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     menu.actions().back()->setShortcut(AppWindows::newTabShortcut());
     menu.addSeparator();
 
-    const bool watched = actions.isWatched && actions.isWatched(app, usedCountry);
-    addAction(menu, watched ? menuText("Remove from Watchlist") : menuText("Add to Watchlist"), actions.toggleWatch,
-              app, usedPlatform, usedCountry)
-        ->setIcon(iconForSymbol(watched ? "star.slash" : "star"));
+    const std::optional<bool> watched = knownState(actions.isWatched, app, usedCountry);
+    addChange(menu, watched, {menuText("Add to Watchlist"), "star"}, {menuText("Remove from Watchlist"), "star.slash"},
+              actions.setWatched, app, usedPlatform, usedCountry);
 
     const bool comparing = appState.isComparing(app, usedCountry);
     QAction* compare = menu.addAction(iconForSymbol("square.split.2x1"),
@@ -74,10 +101,10 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
         appState.toggleCompare(app, usedPlatform, usedCountry);
     });
 
-    const bool owned = actions.isOwned && actions.isOwned(app, usedCountry);
-    addAction(menu, owned ? menuText("Remove from My Apps") : menuText("Add to My Apps"), actions.toggleOwned, app,
-              usedPlatform, usedCountry)
-        ->setIcon(iconForSymbol(owned ? "square.stack.3d.up.slash" : "square.stack.3d.up"));
+    const std::optional<bool> owned = knownState(actions.isOwned, app, usedCountry);
+    addChange(menu, owned, {menuText("Add to My Apps"), "square.stack.3d.up"},
+              {menuText("Remove from My Apps"), "square.stack.3d.up.slash"}, actions.setOwned, app, usedPlatform,
+              usedCountry);
     if (actions.collections) {
         AddToCollectionMenu::addSubmenu(menu, app, usedPlatform, usedCountry, *actions.collections, appState);
     } else {
@@ -97,22 +124,28 @@ AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collection
 {
     AppMenuActions actions;
     actions.collections = collections;
-    actions.isWatched = [&watched](const ITunesApp& app, const std::string& country) {
+    actions.isWatched = [&watched](const ITunesApp& app, const std::string& country) -> std::optional<bool> {
+        if (!watched.isLoaded()) {
+            return std::nullopt;
+        }
         return watched.contains(app.trackId, country);
     };
-    actions.toggleWatch = [&watched](const ITunesApp& app, Platform platform, const std::string& country) {
-        watched.toggle(app, platform, country);
+    actions.setWatched = [&watched](const ITunesApp& app, Platform platform, const std::string& country, bool watch) {
+        watched.setWatched(app, platform, country, watch);
     };
     return actions;
 }
 
 void followOwned(AppMenuActions& actions, OwnedKeys& owned)
 {
-    actions.isOwned = [&owned](const ITunesApp& app, const std::string& country) {
+    actions.isOwned = [&owned](const ITunesApp& app, const std::string& country) -> std::optional<bool> {
+        if (!owned.isLoaded()) {
+            return std::nullopt;
+        }
         return owned.contains(app.trackId, country);
     };
-    actions.toggleOwned = [&owned](const ITunesApp& app, Platform platform, const std::string& country) {
-        owned.toggle(app, platform, country);
+    actions.setOwned = [&owned](const ITunesApp& app, Platform platform, const std::string& country, bool own) {
+        owned.setOwned(app, platform, country, own);
     };
 }
 

@@ -27,16 +27,20 @@ struct AppMenuActions
 {
     std::function<void(const ITunesApp&)> openInNewWindow;
     std::function<void(const ITunesApp&)> openInNewTab;
-    std::function<bool(const ITunesApp&, const std::string& country)> isWatched;
-    std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleWatch;
-    std::function<bool(const ITunesApp&, const std::string& country)> isOwned;
-    std::function<void(const ITunesApp&, Platform, const std::string& country)> toggleOwned;
+    /// Whether the app is on the watchlist in the storefront; none while that is not known yet,
+    /// which leaves the entry disabled.
+    std::function<std::optional<bool>(const ITunesApp&, const std::string& country)> isWatched;
+    /// Adds the app (true) or takes it off (false): what the entry's label named.
+    std::function<void(const ITunesApp&, Platform, const std::string& country, bool watch)> setWatched;
+    /// As for the watchlist.
+    std::function<std::optional<bool>(const ITunesApp&, const std::string& country)> isOwned;
+    std::function<void(const ITunesApp&, Platform, const std::string& country, bool own)> setOwned;
     /// Where "Add to Collection" files the app.
     CollectionsLibrary* collections = nullptr;
 };
 
 /// The context menu of an app wherever it is listed: open in a new window or tab, then the
-/// watchlist, comparison and My Apps toggles and the collections, then the app's store page when it
+/// watchlist, comparison and My Apps entries and the collections, then the app's store page when it
 /// has one. Without a platform and storefront the actions use the current ones of the application
 /// state, read when the menu is built.
 namespace AppContextMenu {
@@ -44,15 +48,15 @@ namespace AppContextMenu {
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
               std::optional<Platform> platform = std::nullopt, std::optional<std::string> country = std::nullopt);
 
-/// The watchlist toggle read from and written through the watched keys, and "Add to Collection"
+/// The watchlist entry read from and written through the watched keys, and "Add to Collection"
 /// over the collections; both must outlive the menus. Pages pass the application's collections:
 /// without them the entry is shown disabled.
 AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collections);
 
-/// Adds the My Apps toggle read from and written through the owned keys, which must outlive the menus.
+/// Adds the My Apps entry read from and written through the owned keys, which must outlive the menus.
 void followOwned(AppMenuActions& actions, OwnedKeys& owned);
 
-/// The watchlist and My Apps toggles over the store, through keys that belong to `owner`, and the
+/// The watchlist and My Apps entries over the store, through keys that belong to `owner`, and the
 /// collections.
 AppMenuActions storeActions(StoreWorker& worker, QObject& owner, CollectionsLibrary* collections);
 

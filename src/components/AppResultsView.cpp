@@ -205,13 +205,13 @@ void AppResultsView::followOwnedApps(StoreWorker& worker)
     // The context menu's watchlist and My Apps entries, unless the page gave its own.
     AppMenuActions& actions = m_dependencies.menuActions;
     const AppMenuActions store = AppContextMenu::storeActions(worker, *this, actions.collections);
-    if (!actions.toggleWatch) {
+    if (!actions.setWatched) {
         actions.isWatched = store.isWatched;
-        actions.toggleWatch = store.toggleWatch;
+        actions.setWatched = store.setWatched;
     }
-    if (!actions.toggleOwned) {
+    if (!actions.setOwned) {
         actions.isOwned = store.isOwned;
-        actions.toggleOwned = store.toggleOwned;
+        actions.setOwned = store.setOwned;
     }
 }
 
@@ -441,7 +441,7 @@ void AppResultsView::fillContextMenu(QMenu& menu, int row)
 {
     AppMenuActions actions = m_dependencies.menuActions;
     if (!actions.isOwned) {
-        actions.isOwned = [this](const ITunesApp& app, const std::string&) {
+        actions.isOwned = [this](const ITunesApp& app, const std::string&) -> std::optional<bool> {
             return m_model.ownedIds().contains(app.trackId);
         };
     }

@@ -2,6 +2,7 @@
 
 #include "app/ImageLoader.h"
 #include "components/AppArtwork.h"
+#include "components/FocusRing.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
 #include "components/OwnedBadge.h"
@@ -160,6 +161,9 @@ void AppShowcaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->save();
     const QRectF frame = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     ItemPainting::paintCardFrame(*painter, frame, 16, 0.35 + 0.55 * item.hover, 0.10 * item.hover, palette);
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        paintFocusRing(*painter, frame, 16, palette);
+    }
     const QRectF content = frame.adjusted(kPadding, kPadding, -kPadding, -kPadding);
     paintHeader(*painter, showcaseHeaderRect(QRectF(option.rect)), item, palette);
     const QRectF box(content.left(), content.top() + kArtworkSize + 14, content.width(),

@@ -4,9 +4,11 @@
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <algorithm>
@@ -20,11 +22,19 @@ bool isChosenSegment(const QStyleOption& option)
     return option.state.testFlag(QStyle::State_On);
 }
 
-// A tool button's face: the button colour with a visible edge, the selection colour when chosen.
-void paintToolPanel(const QStyleOption& option, QPainter& painter)
+const char* const kProminentProperty = "korvaneProminent";
+
+bool hasKeyboardFocus(const QStyleOption& option)
+{
+    return option.state.testFlag(QStyle::State_HasFocus);
+}
+
+// A button's face, push or tool button alike: the button colour with a visible edge, the selection
+// colour when chosen or prominent; a push button with the keyboard focus has its edge in that colour.
+void paintToolPanel(const QStyleOption& option, QPainter& painter, bool prominent = false)
 {
     const QPalette& palette = option.palette;
-    const bool chosen = isChosenSegment(option);
+    const bool chosen = isChosenSegment(option) || prominent;
     const bool pressed = option.state.testFlag(QStyle::State_Sunken);
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver) && option.state.testFlag(QStyle::State_Enabled);
     QColor face = chosen ? palette.color(QPalette::Highlight) : palette.color(QPalette::Button);
@@ -33,13 +43,66 @@ void paintToolPanel(const QStyleOption& option, QPainter& painter)
     } else if (hovered) {
         face = Theme::isDark(palette) ? face.lighter(108) : face.darker(104);
     }
-    const QColor edge = chosen ? palette.color(QPalette::Highlight) : Theme::controlEdge(palette);
+    const bool focused = hasKeyboardFocus(option) && qstyleoption_cast<const QStyleOptionButton*>(&option) != nullptr;
+    const QColor edge = chosen || focused ? palette.color(QPalette::Highlight) : Theme::controlEdge(palette);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(face);
-    painter.drawRoundedRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    const QRectF outline = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(outline, 3, 3);
+    // The focus on a filled button: a ring inside it in the colour of its text.
+    if (prominent && hasKeyboardFocus(option)) {
+        painter.setPen(QPen(palette.color(QPalette::HighlightedText), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(outline.adjusted(2, 2, -2, -2), 2, 2);
+    }
     painter.restore();
+}
+
+// A push button that is drawn with a face: Qt leaves a flat one bare until it is pressed or on. Other
+// controls that borrow the push button's panel (a combo box) keep the desktop's.
+bool hasPushFace(const QStyleOption& option, const QWidget* widget)
+{
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(&option);
+    return button != nullptr && qobject_cast<const QPushButton*>(widget) != nullptr &&
+           (!button->features.testFlag(QStyleOptionButton::Flat) ||
+            option.state & (QStyle::State_Sunken | QStyle::State_On));
+}
+
+bool drawsProminent(const QStyleOption& option, const QWidget* widget)
+{
+    return AppStyle::isProminent(widget) && option.state.testFlag(QStyle::State_Enabled);
+}
+
+// The label's colours on the accent: its text and a symbol in the colour that reads on the selection.
+template <class Option>
+Option onAccent(const Option& option)
+{
+    Option inked = option;
+    const QColor ink = inked.palette.color(QPalette::HighlightedText);
+    inked.palette.setColor(QPalette::ButtonText, ink);
+    inked.palette.setColor(QPalette::WindowText, ink);
+    if (!inked.icon.isNull()) {
+        inked.icon = QIcon(inked.icon.pixmap(inked.iconSize, QIcon::Selected, QIcon::On));
+    }
+    return inked;
+}
+
+// Push buttons and tool buttons are one height, that of a button with a symbol beside its name, so
+// that the bars that mix them line up.
+int buttonHeight(const QStyleOption& option, const QStyle& style, const QWidget* widget)
+{
+    constexpr int kVerticalPadding = 8;
+    const int symbol = style.pixelMetric(QStyle::PM_SmallIconSize, &option, widget);
+    return std::max(option.fontMetrics.height(), symbol) + kVerticalPadding;
+}
+
+// A tool button with a face of its own, as a bar shows it beside push buttons; one that rises only
+// under the pointer (inside a field, a list's row) keeps its own size.
+bool hasToolFace(const QStyleOption& option)
+{
+    return !option.state.testFlag(QStyle::State_AutoRaise);
 }
 
 // The edge of a check box, radio button or field, drawn over the desktop style's faint one.
@@ -80,17 +143,23 @@ void paintTabClose(const QStyleOption& option, QPainter& painter)
     painter.restore();
 }
 
-bool hasKeyboardFocus(const QStyleOption& option)
-{
-    return option.state.testFlag(QStyle::State_HasFocus);
-}
-
 } // namespace
 
 AppStyle::AppStyle(QStyle* desktop)
     : QProxyStyle(desktop)
 {
     setObjectName(QStringLiteral("korvaneStyle"));
+}
+
+void AppStyle::makeProminent(QAbstractButton& button)
+{
+    button.setProperty(kProminentProperty, true);
+    button.update();
+}
+
+bool AppStyle::isProminent(const QWidget* widget)
+{
+    return widget != nullptr && widget->property(kProminentProperty).toBool();
 }
 
 void AppStyle::install()
@@ -134,6 +203,22 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
             return;
         }
         break;
+    case PE_PanelButtonCommand:
+        if (hasPushFace(*option, widget)) {
+            paintToolPanel(*option, *painter, drawsProminent(*option, widget));
+            return;
+        }
+        break;
+    case PE_PanelMenu:
+    case PE_FrameMenu:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // A menu's edge stands out of the window it opens over as a control's does.
+        painter->save();
+        painter->setPen(QPen(Theme::controlEdge(option->palette), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+        return;
     case PE_IndicatorCheckBox:
     case PE_IndicatorRadioButton:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -161,18 +246,29 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
     // A chosen segment's text and symbol in the colour that reads on the selection.
     if (element == CE_ToolButtonLabel && isChosenSegment(*option)) {
         if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
-            QStyleOptionToolButton chosen = *button;
-            const QColor ink = chosen.palette.color(QPalette::HighlightedText);
-            chosen.palette.setColor(QPalette::ButtonText, ink);
-            chosen.palette.setColor(QPalette::WindowText, ink);
-            if (!chosen.icon.isNull()) {
-                chosen.icon = QIcon(chosen.icon.pixmap(chosen.iconSize, QIcon::Selected, QIcon::On));
-            }
+            const QStyleOptionToolButton chosen = onAccent(*button);
             QProxyStyle::drawControl(element, &chosen, painter, widget);
             return;
         }
     }
+    if (element == CE_PushButtonLabel && drawsProminent(*option, widget)) {
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            const QStyleOptionButton inked = onAccent(*button);
+            QProxyStyle::drawControl(element, &inked, painter, widget);
+            return;
+        }
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                                 const QWidget* widget) const
+{
+    QSize size = QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+    if (option != nullptr && (type == CT_PushButton || (type == CT_ToolButton && hasToolFace(*option)))) {
+        size.setHeight(std::max(size.height(), buttonHeight(*option, *this, widget)));
+    }
+    return size;
 }
 
 } // namespace korvane

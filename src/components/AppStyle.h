@@ -2,17 +2,25 @@
 
 #include <QProxyStyle>
 
+class QAbstractButton;
+
 namespace korvane {
 
 /// The desktop's style with what the views need of it: the palette made whole (Theme::completedPalette),
 /// control edges that stand 3:1 out of the window, a chosen segment in the selection colour, and disabled
 /// text drawn once, in its dimmed colour, dialog buttons without icons, and tabs' close buttons drawn
-/// with the app's xmark symbol.
+/// with the app's xmark symbol. Push and tool buttons share one face, edge and height, so that a bar
+/// that mixes them looks of a piece; a prominent button is filled with the accent.
 class AppStyle : public QProxyStyle
 {
     Q_OBJECT
 
 public:
+    /// Draws `button` as the prominent action of its view: filled with the accent (the selection
+    /// colour), its text in the colour that reads on it, while it can act.
+    static void makeProminent(QAbstractButton& button);
+    static bool isProminent(const QWidget* widget);
+
     /// Wraps the style the application has, once, and completes a palette the application was given
     /// (the desktop's own is completed as the style polishes it). Main thread, after QApplication.
     static void install();
@@ -26,6 +34,8 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                           const QWidget* widget = nullptr) const override;
 
 private:
     explicit AppStyle(QStyle* desktop);

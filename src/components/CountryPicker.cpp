@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QStringBuilder>
+#include <QStyle>
 
 namespace korvane {
 
@@ -32,6 +33,15 @@ CountryPicker::CountryPicker(AppState& appState, QWidget* parent)
             [this](QAction* action) { m_appState.setCountry(action->data().toString().toStdString()); });
     connect(&m_appState, &AppState::countryChanged, this, &CountryPicker::showState);
     showState();
+}
+
+QSize CountryPicker::sizeHint() const
+{
+    // The style draws the menu arrow in the corner, over the centred name: room for the arrow on
+    // each side keeps the name clear of it.
+    QSize size = QToolButton::sizeHint();
+    size.rwidth() += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this);
+    return size;
 }
 
 const Storefront& CountryPicker::currentStorefront(const std::string& code)

@@ -20,6 +20,8 @@ public:
 
     QActionGroup* options() const { return m_options; }
 
+    QSize sizeHint() const override;
+
     /// The row of the table with the code, else the table's first row.
     static const Storefront& currentStorefront(const std::string& code);
     /// Flag, one space, name.

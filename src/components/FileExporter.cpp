@@ -1,5 +1,6 @@
 #include "components/FileExporter.h"
 
+#include "components/FileDialogFolder.h"
 #include "components/SheetPresenter.h"
 
 #include <QCoreApplication>
@@ -75,7 +76,7 @@ QFileDialog* save(QWidget& parent, std::string bytes, ContentType type, const QS
     const QString extension =
         QString::fromLatin1(fileExtension(type).data(), static_cast<int>(fileExtension(type).size()));
     dialog->setDefaultSuffix(extension);
-    dialog->selectFile(proposedName);
+    FileDialogFolder::prepare(*dialog, proposedName);
     QWidget* owner = &parent;
     QObject::connect(dialog, &QFileDialog::fileSelected, owner,
                      [owner, bytes = std::move(bytes), saved = std::move(saved)](const QString& path) {

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -182,7 +181,7 @@ void FilterForm::buildPriceRows()
     m_customPrice->setObjectName(u"customPrice"_s);
     m_customPrice->setAccessibleName(tr("Maximum price"));
     m_customPriceRow =
-        typedRow(tr("Under"), m_customPrice, new QLabel(QLocale().currencySymbol(QLocale::CurrencyIsoCode), this));
+        typedRow(tr("Under"), m_customPrice, new QLabel(QString::fromStdString(UserLocale::currencyCode()), this));
     m_form->addRow(QString(), m_customPriceRow);
 }
 

@@ -35,9 +35,10 @@ QString formatted(const char* key, const number::UnlocalizedNumberFormatter& set
     return fromUtf8(UserLocale::formattedNumber(std::string("ui:") + key, settings, value));
 }
 
-icu::Locale userLocale()
+// Dates and relative times are English words in the conventions of the region that LC_TIME names.
+icu::Locale dateLocale()
 {
-    return icu::Locale(UserLocale::identifier().c_str());
+    return UserLocale::formattingLocale(UserLocale::Category::time);
 }
 
 } // namespace
@@ -71,21 +72,8 @@ QString currency(double amount, std::string_view currencyCode)
 
 QString mediumDate(Date date)
 {
-    // Lists write a date per day heading; making the formatter is what costs, so each thread keeps
-    // one per locale.
-    thread_local std::unique_ptr<icu::DateFormat> format;
-    thread_local std::string formatLocale;
-    const icu::Locale locale = userLocale();
-    if (!format || formatLocale != locale.getName()) {
-        format.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
-        formatLocale = locale.getName();
-    }
-    if (!format) {
-        return fromUtf8(utcDayText(date));
-    }
-    icu::UnicodeString text;
-    format->format(date.unixTime() * 1000.0, text);
-    return fromUnicode(text);
+    const std::string text = UserLocale::abbreviatedDate(date);
+    return fromUtf8(text.empty() ? utcDayText(date) : text);
 }
 
 namespace {
@@ -114,13 +102,13 @@ QString monthDay(Date date, Date now)
     };
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
-        yearOf(date) == yearOf(now) ? "MMMd" : "yMMMd", userLocale(), status));
+        yearOf(date) == yearOf(now) ? "MMMd" : "yMMMd", dateLocale(), status));
     return inHostZone(U_FAILURE(status) ? nullptr : format.get(), date);
 }
 
 QString shortTime(Date date)
 {
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, userLocale()));
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, dateLocale()));
     return inHostZone(format.get(), date);
 }
 
@@ -141,7 +129,7 @@ namespace {
 QString relativeText(Date date, Date now, bool named)
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter format(userLocale(), status);
+    icu::RelativeDateTimeFormatter format(dateLocale(), status);
     if (U_FAILURE(status)) {
         return mediumDate(date);
     }

@@ -6,6 +6,7 @@
 #include "components/ViewTints.h"
 
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -56,15 +57,16 @@ HistoryDetailSheet::HistoryDetailSheet(QString title, std::optional<QString> sub
     }
     header->addLayout(titles);
     header->addStretch(1);
-    auto* copy = new QPushButton(tr("Copy"), this);
+    // The box sets the buttons apart and in the desktop's order.
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* copy = buttons->addButton(tr("Copy"), QDialogButtonBox::ActionRole);
     copy->setToolTip(tr("Copy these rows as tab-separated text"));
     copy->setAutoDefault(false);
     connect(copy, &QPushButton::clicked, this, &HistoryDetailSheet::copyRows);
-    auto* done = new QPushButton(tr("Done"), this);
+    QPushButton* done = buttons->addButton(tr("Done"), QDialogButtonBox::AcceptRole);
     done->setDefault(true);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
-    header->addWidget(copy, 0, Qt::AlignTop);
-    header->addWidget(done, 0, Qt::AlignTop);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    header->addWidget(buttons, 0, Qt::AlignTop);
     column->addLayout(header);
 
     column->addWidget(makeDivider(this));

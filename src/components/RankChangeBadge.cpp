@@ -1,5 +1,6 @@
 #include "components/RankChangeBadge.h"
 
+#include "components/Contrast.h"
 #include "components/Formatters.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
@@ -15,6 +16,7 @@ constexpr double kArrowSide = 9.0;
 constexpr double kRankArrowGap = 1.0;
 constexpr double kCapsulePadX = 4.0;
 constexpr double kCapsulePadY = 1.0;
+constexpr double kCapsuleWash = 0.18;
 
 QFont numberFont()
 {
@@ -39,6 +41,22 @@ QColor brightened(QColor color, double amount)
     return QColor::fromRgbF(static_cast<float>(std::min(1.0, color.redF() + amount)),
                             static_cast<float>(std::min(1.0, color.greenF() + amount)),
                             static_cast<float>(std::min(1.0, color.blueF() + amount)), color.alphaF());
+}
+
+// The tint lifted for a dark ground, then just far enough to read on it: on the capsule's wash of
+// itself over that ground when it is "NEW", which a lighter tint lightens too.
+QColor readableOnDark(const QColor& tint, const QColor& ground, bool washed)
+{
+    QColor lifted = brightened(tint, RankChangeBadge::kBrightenOnDark);
+    for (int round = 0; round < 4; ++round) {
+        const QColor under = washed ? Theme::composed(Theme::withOpacity(lifted, kCapsuleWash), ground) : ground;
+        const QColor readable = Theme::readable(lifted, under);
+        if (readable == lifted) {
+            break;
+        }
+        lifted = readable;
+    }
+    return lifted;
 }
 
 } // namespace
@@ -100,22 +118,27 @@ QString RankChangeBadge::symbolName(const std::optional<RankChange>& change)
     return change->kind == RankChange::Kind::up ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down");
 }
 
-QColor RankChangeBadge::color(const std::optional<RankChange>& change, const QPalette& palette, double brighten)
+QColor RankChangeBadge::color(const std::optional<RankChange>& change, const QPalette& palette,
+                              const std::optional<QColor>& darkGround)
 {
     if (!change) {
         return {};
     }
+    QColor tint;
     switch (change->kind) {
     case RankChange::Kind::up:
-        return brightened(Theme::green(palette), brighten);
-    case RankChange::Kind::down:
-        return brightened(Theme::red(palette), brighten);
-    case RankChange::Kind::newEntry:
-        return brightened(Theme::blue(palette), brighten);
-    case RankChange::Kind::same:
+        tint = Theme::green(palette);
         break;
+    case RankChange::Kind::down:
+        tint = Theme::red(palette);
+        break;
+    case RankChange::Kind::newEntry:
+        tint = Theme::blue(palette);
+        break;
+    case RankChange::Kind::same:
+        return {};
     }
-    return {};
+    return darkGround ? readableOnDark(tint, *darkGround, change->kind == RankChange::Kind::newEntry) : tint;
 }
 
 QSizeF RankChangeBadge::size(const std::optional<RankChange>& change)
@@ -133,14 +156,14 @@ QSizeF RankChangeBadge::size(const std::optional<RankChange>& change)
 }
 
 void RankChangeBadge::paint(QPainter& painter, QPointF origin, double height, const std::optional<RankChange>& change,
-                            const QPalette& palette, double brighten)
+                            const QPalette& palette, const std::optional<QColor>& darkGround)
 {
     if (drawsNothing(change)) {
         return;
     }
     const QSizeF badge = size(change);
     const double top = origin.y() + (height - badge.height()) / 2;
-    const QColor tint = color(change, palette, brighten);
+    const QColor tint = color(change, palette, darkGround);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (isMove(change)) {
@@ -154,7 +177,7 @@ void RankChangeBadge::paint(QPainter& painter, QPointF origin, double height, co
     } else {
         const QRectF capsule(origin.x(), top, badge.width(), badge.height());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::withOpacity(tint, 0.18));
+        painter.setBrush(Theme::withOpacity(tint, kCapsuleWash));
         painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
         painter.setFont(newFont());
         painter.setPen(tint);

@@ -28,13 +28,17 @@ public:
     static QString toolTip(const std::optional<RankChange>& change);
     /// The arrow symbol of up and down; empty otherwise.
     static QString symbolName(const std::optional<RankChange>& change);
-    /// Green up, red down, blue new; `brighten` lifts it for a dark background.
-    static QColor color(const std::optional<RankChange>& change, const QPalette& palette, double brighten = 0);
+    /// Green up, red down, blue new. On a dark ground (`darkGround`: the card's rank pill, as light as it
+    /// gets) it is brightened by kBrightenOnDark, and further where that is not enough to read on it.
+    static QColor color(const std::optional<RankChange>& change, const QPalette& palette,
+                        const std::optional<QColor>& darkGround = std::nullopt);
 
     static QSizeF size(const std::optional<RankChange>& change);
     /// Draws the badge with its left edge at `origin.x()`, centred in `height` below `origin.y()`.
     static void paint(QPainter& painter, QPointF origin, double height, const std::optional<RankChange>& change,
-                      const QPalette& palette, double brighten = 0);
+                      const QPalette& palette, const std::optional<QColor>& darkGround = std::nullopt);
+
+    static constexpr double kBrightenOnDark = 0.25;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

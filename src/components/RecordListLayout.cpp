@@ -3,6 +3,7 @@
 #include "components/Divider.h"
 #include "components/ElidedLabel.h"
 #include "components/PageHeaderLayout.h"
+#include "components/SecondaryTextLevel.h"
 #include "components/Theme.h"
 
 #include <QLabel>
@@ -46,7 +47,7 @@ QBoxLayout* titleBlock(const QString& title, QLabel*& titleLabel, QLabel*& subti
     subtitle = new ElidedLabel;
     subtitle->setObjectName(QStringLiteral("subtitle"));
     subtitle->setFont(Theme::font(Theme::TextStyle::caption));
-    subtitle->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*subtitle);
     // An empty status line keeps its room, so that every page's bar starts its content alike.
     subtitle->setFixedHeight(QFontMetrics(subtitle->font()).height());
     auto* titles = new QVBoxLayout;

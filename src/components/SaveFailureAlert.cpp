@@ -16,11 +16,14 @@ SaveFailureAlert::SaveFailureAlert(StoreWorker& worker, QObject* parent)
 
 void SaveFailureAlert::report(const QString& description, const QString& reason)
 {
-    m_changes.append(description);
     if (!m_alert) {
+        // The changes of an alert that went, closed or with its window (which emits no `finished`).
+        m_changes.clear();
+        m_changes.append(description);
         open(reason);
         return;
     }
+    m_changes.append(description);
     m_alert->setText(tr("These changes could not be saved:\n%1").arg(m_changes.join(QLatin1Char('\n'))));
 }
 
@@ -35,7 +38,6 @@ void SaveFailureAlert::open(const QString& reason)
     alert->setInformativeText(
         tr("%1.\nKorvane shows what your library holds. Try the change again in a moment.").arg(reason));
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    connect(alert, &QDialog::finished, this, [this] { m_changes.clear(); });
     m_alert = alert;
     if (window != nullptr) {
         SheetPresenter::open(*alert);

@@ -20,6 +20,17 @@ QString withoutTrailingBreaks(QString line)
     return line;
 }
 
+// A cut line gives up the mark that ends its sentence or clause (and any dots of its own), so that
+// the ellipsis stands alone rather than after a full stop.
+QString withoutClosingMark(QString line)
+{
+    static const QString marks = QStringLiteral(".,;:\u2026");
+    while (!line.isEmpty() && (marks.contains(line.back()) || line.back().isSpace())) {
+        line.chop(1);
+    }
+    return line;
+}
+
 } // namespace
 
 WrappedText::WrappedText(const QString& text, const QFont& font, double width, int maxLines)
@@ -51,7 +62,8 @@ WrappedText::WrappedText(const QString& text, const QFont& font, double width, i
     }
     if (m_truncated && !m_lines.isEmpty()) {
         // The last kept line ends in "…", giving up its own last letters when there is no room.
-        m_lines.back() = QFontMetricsF(font).elidedText(m_lines.back() + QChar(0x2026), Qt::ElideRight, m_width);
+        m_lines.back() =
+            QFontMetricsF(font).elidedText(withoutClosingMark(m_lines.back()) + QChar(0x2026), Qt::ElideRight, m_width);
     }
 }
 

@@ -8,19 +8,38 @@
 #include <memory>
 #include <unicode/coll.h>
 #include <unicode/datefmt.h>
+#include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 #include <unicode/timezone.h>
+#include <unicode/ucurr.h>
+#include <unicode/ulocdata.h>
 #include <unicode/unistr.h>
 
 namespace korvane::UserLocale {
 
 namespace {
 
-std::string environmentLocale()
+const char* variableOf(Category category)
 {
-    for (const char* name : {"LC_ALL", "LANG"}) {
-        const char* value = std::getenv(name);
+    switch (category) {
+    case Category::time:
+        return "LC_TIME";
+    case Category::numeric:
+        return "LC_NUMERIC";
+    case Category::monetary:
+        return "LC_MONETARY";
+    case Category::paper:
+        return "LC_PAPER";
+    }
+    return "LANG";
+}
+
+// POSIX order: LC_ALL overrides every category, the category's own variable overrides LANG.
+std::string environmentLocale(const char* categoryVariable)
+{
+    for (const char* name : {"LC_ALL", categoryVariable, "LANG"}) {
+        const char* value = name != nullptr ? std::getenv(name) : nullptr;
         if (value != nullptr && *value != '\0') {
             return value;
         }
@@ -40,9 +59,24 @@ std::string toIcuIdentifier(std::string posix)
     return posix;
 }
 
+std::string categoryIdentifier(Category category)
+{
+    return toIcuIdentifier(environmentLocale(variableOf(category)));
+}
+
 icu::Locale currentIcuLocale()
 {
     return icu::Locale::createFromName(identifier().c_str());
+}
+
+// The user's own locale for the category with Latin digits: its separators and the placement of a
+// currency amount are conventions of the region, its native digits would be foreign in an English text.
+icu::Locale regionalLocale(Category category)
+{
+    icu::Locale locale = icu::Locale::createFromName(categoryIdentifier(category).c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    locale.setKeywordValue("numbers", "latn", status);
+    return locale;
 }
 
 bool isCurrencyCode(std::string_view code)
@@ -65,6 +99,18 @@ std::string toUtf8(const icu::UnicodeString& text)
     return out;
 }
 
+// Right-to-left locales mark their number patterns with direction marks, which mean nothing in an
+// English line and would stay in it as invisible characters.
+std::string withoutDirectionMarks(std::string text)
+{
+    for (const std::string_view mark : {"\u200E", "\u200F", "\u061C"}) {
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+            text.erase(at, mark.size());
+        }
+    }
+    return text;
+}
+
 std::string format(const icu::number::LocalizedNumberFormatter& formatter, double amount)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -72,20 +118,64 @@ std::string format(const icu::number::LocalizedNumberFormatter& formatter, doubl
     if (U_FAILURE(status)) {
         return std::to_string(amount);
     }
-    return toUtf8(formatted.toString(status));
+    return withoutDirectionMarks(toUtf8(formatted.toString(status)));
 }
 
-// Formatters and collators are cached per thread and locale: building them is far dearer than using them.
-const icu::number::LocalizedNumberFormatter& cachedFormatter(const std::string& key,
-                                                             const icu::number::UnlocalizedNumberFormatter& spec)
+// Formatters are cached per thread under a key that names their locale and settings: building them
+// is far dearer than using them.
+template <typename Make>
+const icu::number::LocalizedNumberFormatter& cachedFormatter(const std::string& key, Make make)
 {
     thread_local std::map<std::string, icu::number::LocalizedNumberFormatter> cache;
-    const std::string fullKey = identifier() + "|" + key;
-    auto found = cache.find(fullKey);
+    auto found = cache.find(key);
     if (found == cache.end()) {
-        found = cache.emplace(fullKey, spec.locale(currentIcuLocale())).first;
+        found = cache.emplace(key, make()).first;
     }
     return found->second;
+}
+
+// English number symbols with the decimal and grouping separators of the user's region.
+icu::DecimalFormatSymbols numberSymbols()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DecimalFormatSymbols symbols(formattingLocale(Category::numeric), status);
+    const icu::DecimalFormatSymbols regional(regionalLocale(Category::numeric), status);
+    if (U_FAILURE(status)) {
+        return symbols;
+    }
+    using Symbol = icu::DecimalFormatSymbols::ENumberFormatSymbol;
+    for (const Symbol symbol :
+         {icu::DecimalFormatSymbols::kDecimalSeparatorSymbol, icu::DecimalFormatSymbols::kGroupingSeparatorSymbol}) {
+        symbols.setSymbol(symbol, regional.getSymbol(symbol));
+    }
+    return symbols;
+}
+
+const icu::number::LocalizedNumberFormatter& numberFormatter(const std::string& key,
+                                                             const icu::number::UnlocalizedNumberFormatter& spec)
+{
+    return cachedFormatter(categoryIdentifier(Category::numeric) + "|" + key,
+                           [&] { return spec.locale(formattingLocale(Category::numeric)).symbols(numberSymbols()); });
+}
+
+// A currency amount is placed and separated as the user's region writes it, with the symbol English
+// uses for the currency in that region ("4,99 €" and "2,99 US$" under de_DE, "¥500" under ja_JP).
+const icu::number::LocalizedNumberFormatter& currencyFormatter(const icu::CurrencyUnit& unit)
+{
+    const std::string code = toUtf8(icu::UnicodeString(unit.getISOCurrency()));
+    return cachedFormatter(categoryIdentifier(Category::monetary) + "|currency:" + code, [&] {
+        const icu::Locale regional = regionalLocale(Category::monetary);
+        UErrorCode status = U_ZERO_ERROR;
+        icu::DecimalFormatSymbols symbols(regional, status);
+        UBool isChoiceFormat = false;
+        int32_t length = 0;
+        const UChar* english = ucurr_getName(unit.getISOCurrency(), formattingLocale(Category::monetary).getName(),
+                                             UCURR_SYMBOL_NAME, &isChoiceFormat, &length, &status);
+        if (U_SUCCESS(status) && english != nullptr) {
+            symbols.setSymbol(icu::DecimalFormatSymbols::kCurrencySymbol, icu::UnicodeString(english, length));
+        }
+        return icu::number::NumberFormatter::withLocale(regional).unit(unit).symbols(symbols);
+    });
 }
 
 /// A date in the pattern the locale uses for the skeleton, in the time zone TZ names now. Formatters are
@@ -93,12 +183,12 @@ const icu::number::LocalizedNumberFormatter& cachedFormatter(const std::string& 
 std::string dateText(const char* skeleton, double unixTime)
 {
     thread_local std::map<std::string, std::unique_ptr<icu::DateFormat>> cache;
-    const std::string key = identifier() + "|" + skeleton;
+    const std::string key = categoryIdentifier(Category::time) + "|" + skeleton;
     auto found = cache.find(key);
     if (found == cache.end()) {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::DateFormat> format(
-            icu::DateFormat::createInstanceForSkeleton(skeleton, currentIcuLocale(), status));
+            icu::DateFormat::createInstanceForSkeleton(skeleton, formattingLocale(Category::time), status));
         if (U_FAILURE(status) || !format) {
             return {};
         }
@@ -110,16 +200,8 @@ std::string dateText(const char* skeleton, double unixTime)
     return toUtf8(text);
 }
 
-} // namespace
-
-std::string identifier()
+std::optional<std::string> lowerCaseRegion(const icu::Locale& locale)
 {
-    return toIcuIdentifier(environmentLocale());
-}
-
-std::optional<std::string> regionCode()
-{
-    const icu::Locale locale = currentIcuLocale();
     const std::string region = locale.getCountry();
     if (region.size() != 2) {
         return std::nullopt;
@@ -129,6 +211,52 @@ std::optional<std::string> regionCode()
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return lower;
+}
+
+} // namespace
+
+std::string identifier()
+{
+    return toIcuIdentifier(environmentLocale(nullptr));
+}
+
+icu::Locale formattingLocale(Category category)
+{
+    const icu::Locale user = icu::Locale::createFromName(categoryIdentifier(category).c_str());
+    const std::string region = user.getCountry();
+    const std::string name = (region.empty() ? std::string("en") : "en_" + region) + "@calendar=gregorian";
+    return icu::Locale::createFromName(name.c_str());
+}
+
+std::optional<std::string> regionCode()
+{
+    return lowerCaseRegion(icu::Locale::createFromName(categoryIdentifier(Category::monetary).c_str()));
+}
+
+bool usesLetterPaper()
+{
+    const std::string id = categoryIdentifier(Category::paper);
+    if (!lowerCaseRegion(icu::Locale::createFromName(id.c_str()))) {
+        return false;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t height = 0;
+    int32_t width = 0;
+    ulocdata_getPaperSize(id.c_str(), &height, &width, &status);
+    // Letter is 279 by 216 millimetres, A4 297 by 210.
+    return U_SUCCESS(status) && width == 216;
+}
+
+std::string currencyCode()
+{
+    const std::string id = categoryIdentifier(Category::monetary);
+    if (!lowerCaseRegion(icu::Locale::createFromName(id.c_str()))) {
+        return {};
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UChar code[4] = {};
+    ucurr_forLocale(id.c_str(), code, 4, &status);
+    return U_SUCCESS(status) ? toUtf8(icu::UnicodeString(code)) : std::string();
 }
 
 std::string currencyText(double amount, std::string_view currencyCode)
@@ -153,7 +281,7 @@ std::string currencyText(double amount, std::string_view currencyCode)
     if (U_FAILURE(status)) {
         return decimalText(amount) + " " + code;
     }
-    return format(cachedFormatter("currency:" + code, icu::number::NumberFormatter::with().unit(unit)), amount);
+    return format(currencyFormatter(unit), amount);
 }
 
 std::string formattedNumber(const std::string& cacheKey, const icu::number::UnlocalizedNumberFormatter& settings,
@@ -162,7 +290,7 @@ std::string formattedNumber(const std::string& cacheKey, const icu::number::Unlo
     if (!std::isfinite(amount)) {
         amount = 0;
     }
-    return format(cachedFormatter(cacheKey, settings), amount);
+    return format(numberFormatter(cacheKey, settings), amount);
 }
 
 std::string decimalText(double amount)
@@ -170,7 +298,7 @@ std::string decimalText(double amount)
     if (!std::isfinite(amount)) {
         amount = 0;
     }
-    return format(cachedFormatter("decimal2", icu::number::NumberFormatter::with().precision(
+    return format(numberFormatter("decimal2", icu::number::NumberFormatter::with().precision(
                                                   icu::number::Precision::fixedFraction(2))),
                   amount);
 }
@@ -180,7 +308,7 @@ std::string numberText(double amount, int maxFractionDigits)
     if (!std::isfinite(amount)) {
         amount = 0;
     }
-    return format(cachedFormatter("max" + std::to_string(maxFractionDigits),
+    return format(numberFormatter("max" + std::to_string(maxFractionDigits),
                                   icu::number::NumberFormatter::with().precision(
                                       icu::number::Precision::maxFraction(maxFractionDigits))),
                   amount);

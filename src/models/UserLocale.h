@@ -9,15 +9,43 @@
 
 namespace korvane {
 
-/// The user's current locale, read from LC_ALL, else LANG, at every call so that texts follow a
-/// change of the setting. Formatting is done with ICU's locale data.
+/// The user's current locale, read from the environment at every call so that texts follow a change
+/// of the setting. Formatting is done with ICU's locale data and needs no locales of the system.
+///
+/// The interface speaks English, so every text takes its words (month names, relative times, compact
+/// counts) from English, and only its conventions from the user's region: German separators and date
+/// order in an English sentence under de_DE, never German words nor Arabic-Indic digits. Each kind of
+/// text reads its region as POSIX does: LC_ALL, else its own variable (LC_TIME for dates, LC_NUMERIC
+/// for numbers, LC_MONETARY for prices, LC_PAPER for the paper size), else LANG.
 namespace UserLocale {
 
-/// The ICU locale identifier of the user's current locale ("en_US", "de_DE"; "en" for C and POSIX).
+/// What a text formats, and so which locale variable gives its region.
+enum class Category
+{
+    time,
+    numeric,
+    monetary,
+    paper,
+};
+
+/// The ICU locale identifier of LC_ALL, else LANG ("en_US", "de_DE"; "en" for C and POSIX): the
+/// language that orders and case-folds names.
 std::string identifier();
 
+/// The locale whose data formats the category's texts: English in the category's region, on the
+/// Gregorian calendar ("en_DE@calendar=gregorian" under de_DE; "en" without a region).
+icu::Locale formattingLocale(Category category);
+
 /// The lower-case two-letter region of the user's locale ("us" for en_US); nothing without a region.
+/// The storefront is where the user pays, so the region is the one prices are written for (LC_ALL,
+/// else LC_MONETARY, else LANG).
 std::optional<std::string> regionCode();
+
+/// Whether paper of the user's region is US Letter rather than A4.
+bool usesLetterPaper();
+
+/// The ISO 4217 code of the currency of the user's region ("EUR" under de_DE); empty without a region.
+std::string currencyCode();
 
 /// An amount of the given ISO 4217 currency in the user's locale ("$2.99" for 2.99 USD in en_US).
 /// A code that is not three ASCII letters gives the two-digit decimal followed by the code.

@@ -49,13 +49,11 @@ std::string WatchedApp::formatPrice(double price) const
 
 std::string WatchedApp::currentPriceText() const
 {
+    // Entries made from a chart carry no store text; their price still reads in their currency.
     if (formattedPrice && !formattedPrice->empty()) {
         return *formattedPrice;
     }
-    if (currentPrice == 0) {
-        return "Free";
-    }
-    return UserLocale::decimalText(currentPrice);
+    return formatPrice(currentPrice);
 }
 
 std::optional<Url> WatchedApp::artworkURL() const

@@ -273,6 +273,10 @@ void ModelContext::save()
     if (!hasChanges()) {
         return;
     }
+    if (m_unitFailed) {
+        // SQLite may have ended the unit's transaction with the failure: a save now would commit alone.
+        throw StoreError(std::string("Could not save the changes: ") + m_unitFailure, m_unitFailure);
+    }
     const auto& entities = m_store->entities;
     std::vector<std::string> changed;
     try {
@@ -281,7 +285,10 @@ void ModelContext::save()
         writePending(changed);
         transaction.commit();
     } catch (const StoreError& failure) {
-        throw StoreError(std::string("Could not save the changes: ") + failure.what());
+        if (m_unitDepth > 0) {
+            failUnit(failure.reason());
+        }
+        throw StoreError(std::string("Could not save the changes: ") + failure.reason(), failure.reason());
     }
     for (std::size_t i = 0; i < entities.size(); ++i) {
         if (m_pending[i] && !m_pending[i]->empty()) {
@@ -316,18 +323,21 @@ void ModelContext::endWriteUnit(bool commit)
     if (!commit) {
         // What the unit changed is never saved later, by this unit or the next save.
         rollback();
-        m_unitFailed = true;
+        failUnit("a part of the changes could not be made");
     }
     if (--m_unitDepth > 0) {
         return;
     }
     forgetFetched();
     std::vector<std::string> changed = std::exchange(m_unitChanged, {});
-    // A unit left without commit, at any depth, has marked the whole unit failed.
+    // A failed save or a unit left without commit, at any depth, has failed the whole unit.
     if (std::exchange(m_unitFailed, false)) {
+        const std::string reason = std::exchange(m_unitFailure, {});
+        // Changes left pending by a failed save go with the unit.
+        rollback();
         abandonUnit();
         if (commit) {
-            throw StoreError("Could not save the changes: a part of them failed");
+            throw StoreError("Could not save the changes: " + reason, reason);
         }
         return;
     }
@@ -337,7 +347,16 @@ void ModelContext::endWriteUnit(bool commit)
     } catch (const StoreError& failure) {
         rollback();
         abandonUnit();
-        throw StoreError(std::string("Could not save the changes: ") + failure.what());
+        throw StoreError(std::string("Could not save the changes: ") + failure.reason(), failure.reason());
+    }
+}
+
+void ModelContext::failUnit(const std::string& reason)
+{
+    // The first failure is the cause; what follows from it says less.
+    if (m_unitDepth > 0 && !m_unitFailed) {
+        m_unitFailed = true;
+        m_unitFailure = reason;
     }
 }
 

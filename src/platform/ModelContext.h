@@ -163,6 +163,8 @@ private:
     /// left without commit forgets the pending changes, and a unit it joined then fails as a whole.
     void endWriteUnit(bool commit);
     void abandonUnit();
+    /// Marks the open unit failed for `reason`, unless it failed already.
+    void failUnit(const std::string& reason);
 
     template <PersistedModel M>
     bool remembersReads() const
@@ -217,8 +219,11 @@ private:
     mutable std::vector<std::unique_ptr<detail::PendingBase>> m_pending;
     std::vector<KeyBlock> m_keys;
     int m_unitDepth = 0;
-    /// A joined unit ended without commit: the outermost rolls back instead of committing.
+    /// A save in the unit failed or a joined unit ended without commit: later saves of the unit
+    /// refuse, and the outermost rolls back instead of committing.
     bool m_unitFailed = false;
+    /// Why, as told by the unit's commit.
+    std::string m_unitFailure;
     /// What the open unit's saves changed, told to the observers when it commits.
     std::vector<std::string> m_unitChanged;
 };

@@ -40,7 +40,8 @@ SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
 
 void SqliteStatement::fail(const char* doing) const
 {
-    throw StoreError(std::string("Could not ") + doing + ": " + message(m_db));
+    const std::string reason = message(m_db);
+    throw StoreError(std::string("Could not ") + doing + ": " + reason, reason);
 }
 
 void SqliteStatement::bindNull(int index)
@@ -92,7 +93,7 @@ bool SqliteStatement::step()
     }
     std::string text = message(m_db);
     sqlite3_reset(m_statement);
-    throw StoreError("The store refused a statement: " + text);
+    throw StoreError("The store refused a statement: " + text, text);
 }
 
 void SqliteStatement::run()
@@ -168,7 +169,7 @@ void SqliteConnection::execute(const std::string& sql)
     if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::string text = error ? error : message(m_db);
         sqlite3_free(error);
-        throw StoreError("The store refused a statement: " + text);
+        throw StoreError("The store refused a statement: " + text, text);
     }
 }
 

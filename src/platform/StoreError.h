@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace korvane {
 
@@ -10,7 +11,22 @@ namespace korvane {
 class StoreError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StoreError(const std::string& what)
+        : std::runtime_error(what)
+        , m_reason(what)
+    {}
+
+    /// `reason` is the cause alone, as SQLite put it ("database or disk is full").
+    StoreError(const std::string& what, std::string reason)
+        : std::runtime_error(what)
+        , m_reason(std::move(reason))
+    {}
+
+    /// Why it failed, without what was being done: for a message that already says that.
+    const std::string& reason() const { return m_reason; }
+
+private:
+    std::string m_reason;
 };
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ModelContext.h"
+#include "platform/StoreError.h"
 
 #include <exception>
 #include <utility>
@@ -50,9 +51,18 @@ public:
     {
         try {
             WriteUnit unit(context);
-            std::forward<Change>(change)(context);
-            context.save();
-            unit.commit();
+            try {
+                std::forward<Change>(change)(context);
+                context.save();
+                unit.commit();
+            } catch (const StoreError& failure) {
+                // Before the unit ends, so that a unit this one joined fails for this reason.
+                context.failUnit(failure.reason());
+                throw;
+            } catch (const std::exception& failure) {
+                context.failUnit(failure.what());
+                throw;
+            }
         } catch (...) {
             context.rollback();
             throw;
@@ -60,7 +70,7 @@ public:
     }
 
     /// `apply` for a caller that only needs to know whether the change was saved: false, with the
-    /// change forgotten, when it was not.
+    /// change forgotten, when it was not. Inside a unit the failure fails that unit, with its reason.
     template <class Change>
     static bool applyOrForget(ModelContext& context, Change&& change)
     {

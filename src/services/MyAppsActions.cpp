@@ -37,8 +37,7 @@ std::optional<OwnedApp> existingOwnedApp(ModelContext& context, std::int64_t tra
 int removeEvery(ModelContext& context, std::int64_t trackId, const std::string& country)
 {
     int removed = 0;
-    // A context shared by every read forgets a change it cannot save rather than carry it on.
-    WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
+    WriteUnit::apply(context, [&](ModelContext& writer) {
         const std::vector<OwnedApp> found = recordsOf(writer, trackId, country);
         for (const OwnedApp& record : found) {
             writer.remove(record);
@@ -48,22 +47,17 @@ int removeEvery(ModelContext& context, std::int64_t trackId, const std::string& 
     return removed;
 }
 
-bool toggleOwned(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country)
+bool addByHand(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country)
 {
-    bool adds = false;
-    // As above; the answer is still what the call meant to do.
-    WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
-        const std::vector<OwnedApp> found = recordsOf(writer, app.trackId, country);
-        for (const OwnedApp& record : found) {
-            writer.remove(record);
-        }
-        adds = found.empty();
-        if (adds) {
-            OwnedApp added(app, platform, country, true, std::nullopt);
-            writer.insert(added);
+    bool added = false;
+    WriteUnit::apply(context, [&](ModelContext& writer) {
+        if (recordsOf(writer, app.trackId, country, 1).empty()) {
+            OwnedApp record(app, platform, country, true, std::nullopt);
+            writer.insert(record);
+            added = true;
         }
     });
-    return adds;
+    return added;
 }
 
 } // namespace korvane::MyAppsActions

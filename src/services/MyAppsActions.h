@@ -19,13 +19,14 @@ namespace MyAppsActions {
 std::optional<OwnedApp> existingOwnedApp(ModelContext& context, std::int64_t trackId, const std::string& country);
 
 /// Takes every record of the app in the storefront out (records of other paths may repeat a key), so
-/// that the app is out of My Apps afterwards; returns how many there were. A failed save is dropped
-/// and forgotten.
+/// that the app is out of My Apps afterwards; returns how many there were. One write unit; throws
+/// StoreError, with nothing saved, when it cannot be saved.
 int removeEvery(ModelContext& context, std::int64_t trackId, const std::string& country);
 
-/// Takes the app out when it is in My Apps (false), else adds a record made by hand without an
-/// installed copy (true). A failed save is dropped and forgotten.
-bool toggleOwned(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country);
+/// Puts the app in the storefront into My Apps as a record made by hand without an installed copy,
+/// unless it is there already, in which case nothing changes. One write unit; throws StoreError,
+/// with nothing saved, when it cannot be saved. True when it added a record.
+bool addByHand(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country);
 
 } // namespace MyAppsActions
 

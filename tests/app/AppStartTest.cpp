@@ -552,9 +552,9 @@ private slots:
     }
 
     // Turning the tray-only mode on in Settings shows the open windows again without their taskbar
-    // entries: Settings comes back active, with the keyboard on the switch, and a window that was
-    // hidden stays hidden. Turned off, the main window comes forward a moment later. (Which window
-    // ends in front needs a window manager; offscreen activations arrive in no fixed order.)
+    // entries, where they were: Settings comes back active, with the keyboard on the switch, and a
+    // window that was hidden stays hidden. Turned off, the main window comes forward once it is shown
+    // again. (Which window ends in front needs a window manager; offscreen activates each window shown.)
     void theTrayOnlySwitchKeepsTheSettingsWindowInFront()
     {
         SystemTray::setProbe([] { return true; });
@@ -568,25 +568,39 @@ private slots:
         hidden->hide();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPointer<AppDetailWindow> shown =
+            korvane.detailWindows().open(AppRef{78, "us", Platform::iphone, "Maps"}, AppWindows::Placement::newWindow);
+        QVERIFY(QTest::qWaitForWindowActive(shown));
         korvane.showSettings();
         QWidget* settings = korvane.settingsWindow();
         QVERIFY(QTest::qWaitForWindowActive(settings));
         auto* hide = settings->findChild<QCheckBox*>("hideTaskbarIcon");
         hide->setFocus();
+        const QRect placed = window.geometry();
 
+        // Each window is mapped anew: the platform's activations of the shown windows have all come
+        // once each new one is exposed, and the one that comes last must be Settings'.
+        const auto reshown = [&window, &shown, settings] {
+            return QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowExposed(shown) &&
+                   QTest::qWaitForWindowExposed(settings);
+        };
         QTest::keyClick(hide, Qt::Key_Space);
         QVERIFY(TrayOnlyMode::isHidden());
         QVERIFY(window.windowFlags().testFlag(Qt::Tool));
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(QTest::qWaitForWindowActive(settings));
-        QCOMPARE(settings->focusWidget(), hide);
+        QVERIFY(reshown());
+        QTRY_COMPARE(QApplication::activeWindow(), settings);
+        QCOMPARE(QApplication::focusWidget(), hide);
         QVERIFY(hidden->isHidden());
+        QCOMPARE(window.geometry(), placed);
 
         QTest::keyClick(hide, Qt::Key_Space);
         QVERIFY(!TrayOnlyMode::isHidden());
         QVERIFY(hidden->isHidden());
+        QVERIFY(reshown());
         QTRY_COMPARE(QApplication::activeWindow(), &window);
         QVERIFY(settings->isVisible());
+        QCOMPARE(window.geometry(), placed);
+        delete shown;
         delete hidden;
         settings->close();
     }

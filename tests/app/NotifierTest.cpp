@@ -63,7 +63,8 @@ private slots:
         QVERIFY(!notifier.authorizationDenied());
 
         QVERIFY(!await(notifier.requestPermission()));
-        QCOMPARE(notifier.lastPermissionError().value_or(""), QString("The system didn't record a decision."));
+        QCOMPARE(notifier.lastPermissionError().value_or(""),
+                 QString("No notification service answered, so Korvane can't show notifications on this desktop."));
         await(notifier.post({note("1", 1)}));
     }
 

@@ -1,9 +1,12 @@
 #include "views/onboarding/OnboardingView.h"
 
 #include "app/AppSignals.h"
+#include "app/Notifier.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "components/SaveFailureAlert.h"
 #include "components/SheetPresenter.h"
+#include "components/Theme.h"
 #include "models/WatchedApp.h"
 #include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
@@ -12,8 +15,14 @@
 #include "platform/Store.h"
 #include "services/ChartPages.h"
 #include "support/AppStateRig.h"
+#include "support/FakeNotificationServer.h"
 #include "support/FakeStore.h"
+#include "support/HeldWriteLock.h"
+#include "support/MenuActions.h"
 #include "support/QtTestMain.h"
+#include "support/RefusedWrites.h"
+#include "support/Screenshots.h"
+#include "support/SheetLook.h"
 #include "views/menus/AppCommands.h"
 #include "views/onboarding/SuggestionListModel.h"
 #include "views/shell/Destinations.h"
@@ -22,12 +31,17 @@
 
 #include <QAbstractItemModelTester>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
+#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 
 using namespace korvane;
 using korvane::test::FakeReply;
@@ -48,6 +62,65 @@ nlohmann::json record(std::int64_t id)
 }
 
 const auto lookupReply = test::lookupAnswer([](std::int64_t id) { return record(id).dump(); });
+
+// Paid apps with names of the length store names have.
+const auto namedLookupReply = test::lookupAnswer([](std::int64_t id) {
+    static const std::vector<std::string> names = {"Google Gemini",  "Fantastical", "Final Cut Pro", "Pixelmator Pro",
+                                                   "Affinity Photo", "Things 3",    "Logic Pro",     "BBEdit"};
+    nlohmann::json app = record(id);
+    app["trackName"] = names[static_cast<std::size_t>(id - 1) % names.size()];
+    app["price"] = 4.99;
+    return app.dump();
+});
+
+bool isNear(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+}
+
+/// Empty when the status line's symbol is drawn beside the first line of its text, in `tone`; else
+/// what is wrong. `text` is the label that shows the words.
+QString statusLineFault(QWidget& line, const QLabel& text, const QColor& tone)
+{
+    // Grabbed with what the window draws under the line, so that the ground is the sheet's.
+    QWidget& window = *line.window();
+    const QImage image = window.grab(QRect(line.mapTo(&window, QPoint()), line.size())).toImage();
+    const QColor ground = image.pixelColor(image.width() - 1, image.height() - 1);
+    const QRect words(text.mapTo(&line, QPoint()), text.size());
+    int symbolTop = image.height();
+    int symbolBottom = -1;
+    int toned = 0;
+    std::vector<bool> inked(static_cast<std::size_t>(image.height()), false);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (isNear(pixel, ground)) {
+                continue;
+            }
+            if (x < words.left()) {
+                symbolTop = std::min(symbolTop, y);
+                symbolBottom = std::max(symbolBottom, y);
+                toned += isNear(pixel, tone) ? 1 : 0;
+            } else if (words.contains(x, y)) {
+                inked[static_cast<std::size_t>(y)] = true;
+            }
+        }
+    }
+    const auto first = std::find(inked.begin(), inked.end(), true);
+    if (symbolBottom < 0 || first == inked.end()) {
+        return QStringLiteral("no symbol beside the text");
+    }
+    const int lineTop = static_cast<int>(first - inked.begin());
+    const int lineBottom = static_cast<int>(std::find(first, inked.end(), false) - inked.begin()) - 1;
+    const int offset = (symbolTop + symbolBottom) / 2 - (lineTop + lineBottom) / 2;
+    if (std::abs(offset) > 3) {
+        return QStringLiteral("the symbol's middle is %1 px from the first line's").arg(offset);
+    }
+    if (toned < 10) {
+        return QStringLiteral("the symbol is not drawn in the colour of its text");
+    }
+    return {};
+}
 
 std::string chartOf(const char* chart, int first, int last)
 {
@@ -217,7 +290,8 @@ private slots:
         }
         view->advance();
         QCOMPARE(view->step(), OnboardingView::Step::notifications);
-        QCOMPARE(view->primaryButton().text(), QString("Watch 3 & Finish"));
+        // The "&" shows as itself, not as a mnemonic under the next letter.
+        QCOMPARE(test::shownText(view->primaryButton().text()), QString("Watch 3 & Finish"));
         // Back keeps the suggestions and the picks.
         view->goBack();
         QCOMPARE(view->selected().size(), std::size_t(3));
@@ -238,6 +312,164 @@ private slots:
         QCOMPARE(platforms, (std::map<std::int64_t, std::string>{{1, "ipad"}, {2, "iphone"}, {3, "ipad"}}));
         // The What's New sheet does not follow the onboarding.
         QVERIFY(!m_window->rootView().sheet(SheetKind::whatsNew).isPresented());
+    }
+
+    void picksThatCannotBeSavedAreToldAndNoneIsStored_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the lock held") << false << QStringLiteral("database is locked");
+        QTest::newRow("the disk full") << true << QStringLiteral("database or disk is full");
+    }
+
+    // "Watch 3 & Finish" is one change: the window names the picks and why they were not stored,
+    // and none of them is, rather than some.
+    void picksThatCannotBeSavedAreToldAndNoneIsStored()
+    {
+        QFETCH(bool, diskFull);
+        QFETCH(QString, reason);
+        m_commands.reset();
+        m_context.reset();
+        m_services.reset();
+        m_store->setBusyTimeout(std::chrono::milliseconds(20));
+        m_services = std::make_unique<Services>(*m_app.defaults, *m_store);
+        m_context.emplace(PageContext::make(*m_app.state, *m_services, *m_signals));
+        m_fake->answer(kChartPage, FakeReply::html(test::chartPageWithSegments(chartOf("top-paid", 1, 12))));
+        SaveFailureAlert failures(m_services->storeWorker());
+        OnboardingView view(*m_context, [] {});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        for (int i = 0; i < 3; ++i) {
+            view.advance();
+        }
+        QTRY_VERIFY(!view.isLoading());
+        auto* list = view.stepView()->findChild<QListView*>("suggestionList");
+        QVERIFY(list != nullptr);
+        for (int row = 0; row < 3; ++row) {
+            list->model()->setData(list->model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+        }
+        view.advance();
+        QCOMPARE(view.primaryButton().text(), QString("Watch 3 & Finish"));
+
+        std::optional<test::HeldWriteLock> lock;
+        if (diskFull) {
+            test::refuseWrites(m_store->file(), "ZWATCHEDAPP");
+        } else {
+            lock.emplace(*m_store);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
+        view.primaryButton().click();
+        QTRY_VERIFY(failures.alert() != nullptr);
+        QCOMPARE(failures.alert()->text(), QString::fromUtf8("This change could not be saved:\n"
+                                                             "Watch \u201CApp 1\u201D, \u201CApp 2\u201D and "
+                                                             "\u201CApp 3\u201D"));
+        QVERIFY2(failures.alert()->informativeText().startsWith(reason + ".\n"),
+                 qPrintable(failures.alert()->informativeText()));
+        lock.reset();
+        QVERIFY(watched().empty());
+    }
+
+    // Back and Continue stand apart; the suggestions fill the step's width in equal columns, each
+    // wide enough for a store name beside its icon and tick.
+    void theFooterAndTheSuggestionTilesLineUp()
+    {
+        m_fake->answerWith("/lookup", namedLookupReply);
+        m_fake->answer(kChartPage, FakeReply::html(test::chartPageWithSegments(chartOf("top-paid", 1, 8) + "," +
+                                                                               chartOf("top-free", 20, 22))));
+        m_window = new MainWindow(
+            *m_context, *m_commands, [] {}, [] {}, Destinations::standard());
+        m_window->show();
+        QTRY_VERIFY(onboardingSheet().isPresented());
+        OnboardingView* view = onboarding();
+        QVERIFY(view != nullptr);
+        view->advance();
+        QCOMPARE(test::buttonsLeftToRight(*view), (QStringList{"Back", "Continue"}));
+        const QString gap = test::buttonGapFault(view->backButton(), view->primaryButton());
+        QVERIFY2(gap.isEmpty(), qPrintable(gap));
+
+        view->advance();
+        view->advance();
+        QTRY_COMPARE(view->suggestions().size(), std::size_t(8));
+        QTRY_VERIFY(!view->isLoading());
+        auto* list = view->stepView()->findChild<QListView*>("suggestionList");
+        QVERIFY(list != nullptr);
+        QTRY_VERIFY(list->isVisible());
+        QCoreApplication::processEvents();
+        test::keepScreenshot(*view, "onboarding-watch");
+        const int width = list->viewport()->width();
+        QFont nameFont = list->font();
+        nameFont.setPointSizeF(nameFont.pointSizeF() * 0.9);
+        nameFont.setWeight(QFont::Medium);
+        const QFontMetrics names(nameFont);
+        std::set<int> lefts;
+        int rightmost = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            // Each cell holds its tile with 4 px on every side, so tiles stand 8 px apart.
+            const QRect tile = list->visualRect(index).adjusted(4, 4, -4, -4);
+            const QString name = index.data().toString();
+            QVERIFY2(tile.width() >= 150, qPrintable(name));
+            QCOMPARE(tile.width(), list->visualRect(list->model()->index(0, 0)).width() - 8);
+            // Padding, icon and its gap, the name, a gap, the tick and padding.
+            QVERIFY2(8 + 34 + 8 + names.horizontalAdvance(name) + 2 + 16 + 8 <= tile.width(),
+                     qPrintable(name + " is cut"));
+            lefts.insert(tile.left());
+            rightmost = std::max(rightmost, tile.right());
+        }
+        QCOMPARE(lefts.size(), std::size_t(3));
+        const int leading = *lefts.begin();
+        const int trailing = width - 1 - rightmost;
+        // The columns share the width in whole pixels: what is left over is less than a pixel a column.
+        QVERIFY2(std::abs(leading - trailing) < static_cast<int>(lefts.size()),
+                 qPrintable(QString("%1 px before the tiles, %2 px after them").arg(leading).arg(trailing)));
+    }
+
+    void thePermissionLineShowsItsSymbolBesideItsText_data()
+    {
+        QTest::addColumn<bool>("serviceAnswers");
+        QTest::newRow("notifications are on") << true;
+        QTest::newRow("the request failed") << false;
+    }
+
+    // One line per state: the tinted symbol and the first line of the words share a middle.
+    void thePermissionLineShowsItsSymbolBesideItsText()
+    {
+        QFETCH(bool, serviceAnswers);
+        std::optional<test::FakeNotificationServer> server;
+        if (serviceAnswers) {
+            server.emplace();
+            QVERIFY(server->registered());
+        }
+        m_fake->answer(kChartPage, FakeReply::withStatus(500));
+        m_window = new MainWindow(
+            *m_context, *m_commands, [] {}, [] {}, Destinations::standard());
+        m_window->show();
+        QTRY_VERIFY(onboardingSheet().isPresented());
+        OnboardingView* view = onboarding();
+        QVERIFY(view != nullptr);
+        for (int step = 0; step < 4; ++step) {
+            view->advance();
+        }
+        QCOMPARE(view->step(), OnboardingView::Step::notifications);
+        Notifier& notifier = m_context->notifier;
+        if (serviceAnswers) {
+            QTRY_COMPARE(notifier.authorizationStatus(), NotificationAuthorization::authorized);
+        } else {
+            auto* enable = view->stepView()->findChild<QPushButton*>("enableNotificationsButton");
+            QVERIFY(enable != nullptr);
+            enable->click();
+            QTRY_VERIFY(notifier.lastPermissionError().has_value());
+        }
+        auto* block = view->stepView()->findChild<QStackedWidget*>("permissionBlock");
+        QVERIFY(block != nullptr);
+        QLabel* text = nullptr;
+        QTRY_VERIFY((text = block->currentWidget()->findChild<QLabel*>("statusText")) != nullptr);
+        QCOMPARE(text->text(), serviceAnswers ? QString("Notifications are on") : *notifier.lastPermissionError());
+        QCoreApplication::processEvents();
+        test::keepScreenshot(*view, serviceAnswers ? "onboarding-notifications-on" : "onboarding-notifications-error");
+        const QColor tone = serviceAnswers ? Theme::green(text->palette()) : Theme::orange(text->palette());
+        const QString fault = statusLineFault(*text->parentWidget(), *text, tone);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void failedChartsShowTheUnavailableNoteAndFinishStillWorks()

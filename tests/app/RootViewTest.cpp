@@ -379,6 +379,18 @@ private slots:
                                     "Ctrl+9", "", "", "Ctrl+K"}));
     }
 
+    // Alt and a letter opens each menu of the bar, and no two menus share their letter.
+    void everyMenuOfTheBarHasAnAltKeyOfItsOwn()
+    {
+        std::set<QString> keys;
+        for (QAction* menu : m_window->menuBar()->actions()) {
+            const QString key = QKeySequence::mnemonic(menu->text()).toString();
+            QVERIFY2(!key.isEmpty(), qPrintable(menu->text() + " has no Alt key"));
+            QVERIFY2(keys.insert(key).second, qPrintable(menu->text() + " shares its Alt key " + key));
+        }
+        QCOMPARE(keys.size(), std::size_t(6));
+    }
+
     void noShortcutIsSharedByTwoCommands()
     {
         std::set<QString> seen;
@@ -1092,7 +1104,13 @@ private slots:
         QVERIFY(!overlay.isVisible());
         QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier);
         QVERIFY(overlay.isVisible());
-        QCOMPARE(overlay.geometry(), root().rect());
+        // The dimmed layer lies over the whole window, the sidebar and the menu bar too.
+        QCOMPARE(overlay.geometry(), m_window->rect());
+        const QRect sidebar(root().sidebar().mapTo(m_window, QPoint(0, 0)), root().sidebar().size());
+        for (const QPoint point : {m_window->menuBar()->geometry().center(), sidebar.center(),
+                                   QPoint(m_window->width() - 4, m_window->height() - 4)}) {
+            QCOMPARE(m_window->childAt(point), &overlay);
+        }
         QCOMPARE(overlay.palette().y(), QuickSearchOverlay::kPaletteTop);
         QCOMPARE(overlay.palette().geometry().center().x(), overlay.rect().center().x());
         QTRY_VERIFY(overlay.palette().findChild<QLineEdit*>()->hasFocus());
@@ -1107,7 +1125,7 @@ private slots:
         // Escape in the palette closes it too; the overlay follows the window's size.
         root().setShowQuickSearch(true);
         m_window->resize(1200, 800);
-        QTRY_COMPARE(overlay.size(), root().size());
+        QTRY_COMPARE(overlay.size(), m_window->size());
         QCOMPARE(overlay.palette().geometry().center().x(), overlay.rect().center().x());
         QTest::keyClick(overlay.palette().findChild<QLineEdit*>(), Qt::Key_Escape);
         QVERIFY(!root().showQuickSearch());

@@ -9,6 +9,9 @@
 #include "app/SystemTray.h"
 #include "app/WatchlistMonitor.h"
 #include "components/FolderDialog.h"
+#include "components/SaveFailureAlert.h"
+#include "components/TabularDigits.h"
+#include "components/Theme.h"
 #include "models/CachedApp.h"
 #include "models/DetailLayout.h"
 #include "models/MaintenanceHealth.h"
@@ -20,8 +23,11 @@
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
+#include "support/DesktopPalettes.h"
+#include "support/HeldWriteLock.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/RefusedWrites.h"
 #include "support/SaveThreads.h"
 #include "support/SheetLook.h"
 #include "views/onboarding/WhatsNewView.h"
@@ -36,11 +42,15 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <fstream>
 #include <memory>
@@ -93,6 +103,54 @@ std::string execLineIn(const std::string& entry)
     }
     const auto end = entry.find('\n', start + 1);
     return entry.substr(start + 6, end - start - 6);
+}
+
+// The box of what is drawn inside `area`: the pixels that stand apart from the ground.
+QRect settingsInkBox(const QImage& image, const QRect& area, QRgb ground)
+{
+    QRect box;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const int apart = std::abs(qRed(pixel) - qRed(ground)) + std::abs(qGreen(pixel) - qGreen(ground)) +
+                              std::abs(qBlue(pixel) - qBlue(ground));
+            if (apart > 30) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
+// The check box as drawn left of its label.
+QSize drawnIndicator(QCheckBox& box)
+{
+    // Over the window's colour, as the tab shows it.
+    const QColor ground = box.palette().color(QPalette::Window);
+    QImage image(box.size(), QImage::Format_RGB32);
+    image.fill(ground);
+    box.render(&image);
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    const QRect label = box.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, &box);
+    return settingsInkBox(image, QRect(0, 0, label.left(), image.height()), ground.rgb()).size();
+}
+
+// The most saturated colour drawn in `area`.
+QColor mostSaturatedIn(const QImage& image, const QRect& area)
+{
+    QColor found(Qt::gray);
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.hsvSaturationF() * colour.valueF() > found.hsvSaturationF() * found.valueF()) {
+                found = colour;
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -160,6 +218,66 @@ private slots:
         QTRY_VERIFY(m_harness->state->compareSelection().empty());
         QCOMPARE(m_harness->services->demo().lastResult().value_or(QString()),
                  QString("Removed 0 items from the library."));
+    }
+
+    void aRemovalThatCannotBeSavedIsToldAndRemovesNothing_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the lock held") << false << QStringLiteral("database is locked");
+        QTest::newRow("the disk full") << true << QStringLiteral("database or disk is full");
+    }
+
+    // Remove Everything when the store takes no change: the window says why, no count is reported,
+    // and the library and the comparison list stay as they were.
+    void aRemovalThatCannotBeSavedIsToldAndRemovesNothing()
+    {
+        QFETCH(bool, diskFull);
+        QFETCH(QString, reason);
+        m_harness = test::PageHarness::fresh("unsaved-removal", std::chrono::milliseconds(20));
+        auto context = m_harness->store->newContext();
+        for (std::int64_t trackId : {7, 8}) {
+            WatchedApp watched;
+            watched.trackId = trackId;
+            watched.country = "us";
+            watched.name = "Watched";
+            context->insert(watched);
+        }
+        OwnedApp owned;
+        owned.trackId = 9;
+        owned.country = "us";
+        owned.name = "Owned";
+        context->insert(owned);
+        context->save();
+        ITunesApp app;
+        app.trackId = 5;
+        app.trackName = "Five";
+        m_harness->state->setCompareSelection({CompareEntry{app, Platform::mac, "us"}});
+        SaveFailureAlert failures(m_harness->context->storeWorker);
+        SettingsView view(*m_harness->context);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+
+        std::optional<test::HeldWriteLock> lock;
+        if (diskFull) {
+            test::refuseWrites(m_harness->store->file(), "ZOWNEDAPP");
+        } else {
+            lock.emplace(*m_harness->store);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
+        view.confirmRemoveAllLibraryData();
+        view.removalConfirmation()->findChild<QPushButton*>("removeEverythingButton")->click();
+        QTRY_VERIFY(failures.alert() != nullptr);
+        QCOMPARE(failures.alert()->text(), QString("This change could not be saved:\nRemove all library data"));
+        QVERIFY2(failures.alert()->informativeText().startsWith(reason + ".\n"),
+                 qPrintable(failures.alert()->informativeText()));
+        QTRY_VERIFY(!m_harness->services->demo().isWorking());
+        QCOMPARE(m_harness->services->demo().lastResult().value_or(QString()),
+                 QString("Nothing was removed from the library."));
+        QCOMPARE(m_harness->state->compareSelection().size(), std::size_t(1));
+        lock.reset();
+        QCOMPARE(context->fetchCount<WatchedApp>(), std::int64_t(2));
+        QCOMPARE(context->fetchCount<OwnedApp>(), std::int64_t(1));
     }
 
     // The deletion may be long: it runs on a worker, and the window hears of its end.
@@ -322,6 +440,41 @@ private slots:
         QCOMPARE(stored().string(SettingsKeys::detailSectionLayout.key).value_or(""), std::string("not json"));
     }
 
+    // The pane's two buttons stand as far apart as a dialog's.
+    void theLayoutButtonsStandApart()
+    {
+        SettingsView view(*m_harness->context);
+        view.resize(560, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.tabWidget().setCurrentIndex(2);
+        auto* pane = view.findChild<DetailLayoutSettingsView*>();
+        QVERIFY(pane != nullptr && pane->isVisible());
+        const QString gap = test::buttonGapFault(*pane->findChild<QPushButton*>("showAllButton"),
+                                                 *pane->findChild<QPushButton*>("resetButton"));
+        QVERIFY2(gap.isEmpty(), qPrintable(gap));
+    }
+
+    // The test's session bus has no file manager, and the offscreen desktop opens no folder.
+    void showingTheAppWithoutAFileManagerSaysWhy()
+    {
+        SettingsView view(*m_harness->context);
+        view.resize(560, 480);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.tabWidget().setCurrentIndex(3);
+        auto* show = view.findChild<QPushButton*>("showAppButton");
+        QVERIFY(show != nullptr);
+        QTest::mouseClick(show, Qt::LeftButton);
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = view.findChild<QMessageBox*>("fileManagerAlert")) != nullptr && alert->isVisible());
+        QCOMPARE(alert->text(), QString("Korvane couldn't show the app in the file manager."));
+        QVERIFY2(alert->informativeText().startsWith("No file manager answered ("),
+                 qPrintable(alert->informativeText()));
+        QCOMPARE(test::sheetFault(*alert, view), QString());
+        alert->accept();
+    }
+
     void updateActivityThresholdsAndReset()
     {
         const auto legend = [](long long s, long long t, long long a) {
@@ -345,6 +498,110 @@ private slots:
         QCOMPARE(stored().integer(SettingsKeys::maintenanceStaleAfterMonths.key).value_or(0), 12);
         QCOMPARE(stored().integer(SettingsKeys::maintenanceAbandonedAfterMonths.key).value_or(0), 24);
         QVERIFY(!reset->isEnabled());
+    }
+
+    void theSectionSymbolsAreBlueWhileShown_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void theSectionSymbolsAreBlueWhileShown()
+    {
+        QFETCH(bool, dark);
+        const test::ApplicationPaletteScope palette(dark ? test::darkDesktopPalette() : QApplication::palette());
+        SettingsView view(*m_harness->context);
+        view.resize(560, 640);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.tabWidget().setCurrentIndex(2);
+        auto* list = view.findChild<QListView*>(QStringLiteral("sectionList"));
+        QVERIFY(list != nullptr);
+        // Price History hidden through its row's menu; nothing is selected.
+        auto* pane = view.findChild<DetailLayoutSettingsView*>();
+        QVERIFY(pane != nullptr);
+        std::unique_ptr<QMenu> menu(pane->contextMenu(2, nullptr));
+        QCOMPARE(menu->actions().at(0)->text(), QString("Hide"));
+        menu->actions().at(0)->trigger();
+        QCOMPARE(list->model()->index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        list->clearSelection();
+        list->setCurrentIndex({});
+        view.tabWidget().setFocus();
+
+        const QImage drawn = list->viewport()->grab().toImage();
+        const auto symbolColour = [&](int row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            return mostSaturatedIn(drawn, QRect(rect.left(), rect.top(), 60, 28));
+        };
+        const QColor blue = Theme::blue(list->palette());
+        for (const int row : {0, 1, 3}) {
+            const QColor shown = symbolColour(row);
+            QVERIFY2(shown.hsvSaturationF() > 0.4 && std::abs(shown.hsvHue() - blue.hsvHue()) <= 12,
+                     qPrintable(QStringLiteral("row %1's symbol draws %2").arg(row).arg(shown.name())));
+        }
+        const QColor hidden = symbolColour(2);
+        QVERIFY2(hidden.hsvSaturationF() < 0.15, qPrintable("the hidden section's symbol draws " + hidden.name()));
+    }
+
+    void checkBoxesAreOneSizeOnEveryTab()
+    {
+        SettingsView view(*m_harness->context);
+        view.resize(560, 640);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.tabWidget().setCurrentIndex(2);
+        auto* list = view.findChild<QListView*>(QStringLiteral("sectionList"));
+        QVERIFY(list != nullptr);
+        list->clearSelection();
+        list->setCurrentIndex({});
+        view.tabWidget().setFocus();
+        // The switch sits at the row's right end, right of the summary's column.
+        const QImage rows = list->viewport()->grab().toImage();
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        const QSize switchSize =
+            settingsInkBox(rows, QRect(row.right() - 29, row.top(), 30, 30), rows.pixel(row.right() - 2, row.top() + 2))
+                .size();
+        QVERIFY(!switchSize.isEmpty());
+
+        int measured = 0;
+        for (const int tab : {0, 1}) {
+            view.tabWidget().setCurrentIndex(tab);
+            for (QCheckBox* box : view.tabWidget().widget(tab)->findChildren<QCheckBox*>()) {
+                // A disabled box is drawn faint; its size is the same.
+                if (!box->isVisibleTo(&view) || !box->isEnabled()) {
+                    continue;
+                }
+                ++measured;
+                QVERIFY2(drawnIndicator(*box) == switchSize,
+                         qPrintable(QStringLiteral("\u201C%1\u201D draws its box %2\u00D7%3, App Details %4\u00D7%5")
+                                        .arg(box->text())
+                                        .arg(drawnIndicator(*box).width())
+                                        .arg(drawnIndicator(*box).height())
+                                        .arg(switchSize.width())
+                                        .arg(switchSize.height())));
+            }
+        }
+        QVERIFY(measured >= 4);
+    }
+
+    // The month values read in the tab's own font; their digits keep one width as they change.
+    void thresholdValuesTakeTheTextFontWithEvenDigits()
+    {
+        SettingsView view(*m_harness->context);
+        const auto values = view.findChildren<QLabel*>(QStringLiteral("thresholdValue"));
+        QCOMPARE(values.size(), 3);
+        QCOMPARE(values.at(0)->text(), QString("6 months"));
+        QCOMPARE(values.at(2)->text(), QString("2 years"));
+        auto* tab = view.findChild<GeneralSettingsTab*>();
+        QVERIFY(tab != nullptr);
+        for (QLabel* value : values) {
+            if (hasTabularDigits(tab->font())) {
+                QCOMPARE(QFontInfo(value->font()).family(), QFontInfo(tab->font()).family());
+            }
+            QCOMPARE(value->font().pointSizeF(), tab->font().pointSizeF());
+            QVERIFY(hasTabularDigits(value->font()));
+        }
     }
 
     void theTaskbarIconIsNeverHiddenWithoutTheTrayIcon()
@@ -400,8 +657,7 @@ private slots:
         QString title;
         QString message;
         QString sheet;
-        test::whenAModalDialogShows([&](QDialog& shown) {
-            auto& dialog = static_cast<FolderDialog&>(shown);
+        const auto watch = test::whenAModalDialogShows<FolderDialog>([&](FolderDialog& dialog) {
             title = dialog.windowTitle();
             message = dialog.messageLabel().isVisibleTo(&dialog) ? dialog.messageLabel().text() : QString();
             sheet = test::sheetFault(dialog, view);

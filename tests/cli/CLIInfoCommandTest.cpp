@@ -59,6 +59,37 @@ TEST_F(CLIInfoCommandTest, TextReportHasItsLabelledLines)
     EXPECT_NE(run.out.find("  Monthly  $1.99 per month  ("), std::string::npos) << run.out;
 }
 
+// Labels, words and month names are English under any region; digits are Latin, and separators and
+// the order of a date are the region's.
+TEST_F(CLIInfoCommandTest, TheReportIsEnglishWithTheFormatsOfTheRegion)
+{
+    struct Row
+    {
+        test::RegionSettings settings;
+        std::string rating;
+        std::string updated;
+    };
+
+    const std::vector<Row> rows = {
+        {{"ar_EG.UTF-8", ""}, "4.6 from 833,834 ratings", "May 20, 2024"},
+        {{"ja_JP.UTF-8", ""}, "4.6 from 833,834 ratings", "May 20, 2024"},
+        {{"de_DE.UTF-8", ""}, "4,6 from 833.834 ratings", "20 May 2024"},
+        {{"en_US.UTF-8", "de_DE.UTF-8"}, "4,6 from 833.834 ratings", "20 May 2024"},
+    };
+    std::string catalog = test::readOwnFixture("catalog/enrichment.json");
+    catalog.replace(catalog.find("\"ratingCount\": 120"), 18, "\"ratingCount\": 833834");
+    store.answer("/lookup", cliFixture("lookup-writer.json"));
+    store.answer(detailPath, FakeReply::json(catalog));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.settings.lang + " with formats of " + row.settings.formats);
+        const test::LocaleGuard pinned(row.settings);
+        const auto run = runCLI({"info", "1234", "-c", "us"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.out.find("\nRating        " + row.rating + "\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\nUpdated       " + row.updated + "\n"), std::string::npos) << run.out;
+    }
+}
+
 TEST_F(CLIInfoCommandTest, WithoutTheCatalogTheLookupStillAnswers)
 {
     store.answer("/lookup", cliFixture("lookup-pad.json"));

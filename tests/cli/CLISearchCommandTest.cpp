@@ -121,6 +121,41 @@ TEST_F(CLISearchCommandTest, AFailingCatalogLeavesTheSearchRecords)
     EXPECT_EQ(nlohmann::json::parse(run.out)["results"][0]["rating"], 4.0);
 }
 
+// The lines are English whatever the region: Latin digits and English compact counts, with the
+// region's separators; the storefront is the region's, also when only the region settings name it.
+TEST_F(CLISearchCommandTest, TheRegionGivesTheStorefrontAndTheSeparatorsButNotTheWords)
+{
+    struct Row
+    {
+        test::RegionSettings settings;
+        std::string country;
+        std::string rating;
+    };
+
+    const std::vector<Row> rows = {
+        {{"ja_JP.UTF-8", ""}, "jp", "4.8 (834K)"},
+        {{"ar_EG.UTF-8", ""}, "eg", "4.8 (834K)"},
+        {{"de_DE.UTF-8", ""}, "de", "4,8 (834K)"},
+        {{"en_US.UTF-8", "de_DE.UTF-8"}, "de", "4,8 (834K)"},
+    };
+    std::string notes = test::readOwnFixture("cli/search-notes.json");
+    notes.replace(notes.find("\"userRatingCount\": 2000"), 23, "\"userRatingCount\": 833834");
+    store.answer("/search", FakeReply::json(notes));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.settings.lang + " with formats of " + row.settings.formats);
+        const test::LocaleGuard pinned(row.settings);
+        store.answer(catalogList(row.country), FakeReply::withStatus(403));
+        store.clearRequests();
+        auto run = runCLI({"search", "notes", "--json"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(nlohmann::json::parse(run.out)["query"]["country"], row.country);
+        EXPECT_EQ(queryItem(store.requestsFor("/search").at(0), "country"), row.country);
+        run = runCLI({"search", "notes"});
+        EXPECT_NE(run.out.find("Gem Notes"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(row.rating), std::string::npos) << run.out;
+    }
+}
+
 TEST_F(CLISearchCommandTest, ErrorTable)
 {
     struct Case

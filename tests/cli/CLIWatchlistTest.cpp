@@ -87,7 +87,7 @@ TEST_F(CLIWatchlistTest, TextShowsPricesChangesTargetsAndPurchaseChanges)
                        "in-app prices changed\n"
                        "44          " +
                            std::string(30, 'a') +
-                           " $0.00      \n"
+                           " Free       \n"
                            "45          " +
                            std::string(29, 'b') + kWatchlistEllipsis +
                            " $2.00      up $1.00 since added\n"

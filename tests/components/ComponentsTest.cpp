@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(RankChangeBadge::color(RankChange::down(1), palette), Theme::red(palette));
         QCOMPARE(RankChangeBadge::color(RankChange::newEntry(), palette), Theme::blue(palette));
         // On the dark rank pill the colours are lifted.
-        QVERIFY(RankChangeBadge::color(RankChange::up(1), palette, 0.25).lightnessF() >
+        QVERIFY(RankChangeBadge::color(RankChange::up(1), palette, QColor(Qt::black)).lightnessF() >
                 Theme::green(palette).lightnessF());
     }
 

@@ -177,6 +177,31 @@ private slots:
         QCOMPARE(text.label()->text(), u"First\nSecond…"_s);
     }
 
+    void expandableTextEndsItsCutWithOneMark_data()
+    {
+        QTest::addColumn<QString>("whole");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("word") << u"First\nSecond\nThird"_s << 2 << u"First\nSecond…"_s;
+        QTest::newRow("full stop") << u"Bug fixes.\nFaster radar.\nNew icons."_s << 2 << u"Bug fixes.\nFaster radar…"_s;
+        QTest::newRow("comma") << u"Apples,\npears"_s << 1 << u"Apples…"_s;
+        QTest::newRow("colon and space") << u"New: \nwidgets"_s << 1 << u"New…"_s;
+        QTest::newRow("an ellipsis of its own") << u"Wait for it…\nMore"_s << 1 << u"Wait for it…"_s;
+        QTest::newRow("three dots") << u"And more...\nMore"_s << 1 << u"And more…"_s;
+        QTest::newRow("question") << u"Why?\nBecause"_s << 1 << u"Why?…"_s;
+    }
+
+    // A cut line that ends a sentence gives up its mark to the ellipsis rather than showing both.
+    void expandableTextEndsItsCutWithOneMark()
+    {
+        QFETCH(QString, whole);
+        QFETCH(int, lines);
+        QFETCH(QString, shown);
+        ExpandableText text(whole, lines);
+        text.label()->resize(300, 100);
+        QCOMPARE(text.label()->text(), shown);
+    }
+
     void timelineShowsFourUntilExpanded_data()
     {
         QTest::addColumn<int>("count");

@@ -62,7 +62,11 @@ void HistoryDetailSheetTest::copiedTextIsTabSeparated()
 
     HistoryDetailSheet sheet(u"Price History"_s, std::nullopt, rows, u"Price"_s);
     QGuiApplication::clipboard()->setText(u"something else"_s);
-    sheet.findChild<QPushButton*>()->click(); // Copy comes first
+    for (QPushButton* button : sheet.findChildren<QPushButton*>()) {
+        if (button->text() == u"Copy"_s) {
+            button->click();
+        }
+    }
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
 }
 

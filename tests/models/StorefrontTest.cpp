@@ -104,6 +104,13 @@ TEST(StorefrontTest, DefaultCodeIsTheUserRegionWhenTheTableHasIt)
     }
 }
 
+TEST(StorefrontTest, DefaultCodeIsTheRegionOfTheRegionSettingsNotOfTheLanguage)
+{
+    // English messages with German formats, as the desktops' region settings write them.
+    test::LocaleGuard guard(test::RegionSettings{"en_US.UTF-8", "de_DE.UTF-8"});
+    EXPECT_EQ(Storefront::defaultCode(), "de");
+}
+
 TEST(StorefrontTest, CheckedCodeIsTwoAsciiLettersInLowerCase)
 {
     EXPECT_EQ(checkedStorefrontCode("DE"), "de");

@@ -53,6 +53,92 @@ TEST(UserLocaleTest, RegionComesFromTheLocaleAndCHasNone)
     }
 }
 
+struct RegionCase
+{
+    test::RegionSettings settings;
+    const char* currencyCode;
+    const char* price;
+    const char* decimal;
+    const char* compact;
+    const char* date;
+    const char* dateTime;
+    bool letterPaper;
+};
+
+// The interface is English: texts take English words, and separators, the order of a date and the
+// place of a currency sign from the region of the variable that governs them.
+TEST(UserLocaleTest, WordsAreEnglishAndFormatsFollowTheRegion)
+{
+    const std::vector<RegionCase> cases = {
+        {{"de_DE.UTF-8", ""}, "EUR", "49,99\u00a0€", "833.834,50", "834K", "18 May 2017", "18 May 2017, 14:05", false},
+        {{"en_US.UTF-8", "de_DE.UTF-8"},
+         "EUR",
+         "49,99\u00a0€",
+         "833.834,50",
+         "834K",
+         "18 May 2017",
+         "18 May 2017, 14:05",
+         false},
+        {{"de_DE.UTF-8", "en_US.UTF-8"},
+         "EUR",
+         "€49.99",
+         "833,834.50",
+         "834K",
+         "May 18, 2017",
+         "May 18, 2017, 2:05\u202fPM",
+         true},
+        {{"ar_EG.UTF-8", ""},
+         "EGP",
+         "49.99\u00a0EGP",
+         "833,834.50",
+         "834K",
+         "May 18, 2017",
+         "May 18, 2017, 2:05\u202fPM",
+         false},
+        {{"ar_SA.UTF-8", ""},
+         "SAR",
+         "49.99\u00a0SAR",
+         "833,834.50",
+         "834K",
+         "May 18, 2017",
+         "May 18, 2017, 2:05\u202fPM",
+         false},
+        {{"ja_JP.UTF-8", ""}, "JPY", "¥50", "833,834.50", "834K", "May 18, 2017", "May 18, 2017, 14:05", false},
+        {{"C", ""}, "USD", "$49.99", "833,834.50", "834K", "May 18, 2017", "May 18, 2017, 2:05\u202fPM", false},
+    };
+    const Date moment = Date::fromUnixTime(1495116300); // 2017-05-18 14:05 UTC
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.settings.lang + " with formats of " + row.settings.formats);
+        const test::LocaleGuard guard(row.settings);
+        EXPECT_EQ(UserLocale::currencyText(49.99, row.currencyCode), row.price);
+        EXPECT_EQ(UserLocale::decimalText(833834.5), row.decimal);
+        EXPECT_EQ(UserLocale::formattedNumber(
+                      "compact", icu::number::NumberFormatter::with().notation(icu::number::Notation::compactShort()),
+                      833834),
+                  row.compact);
+        EXPECT_EQ(UserLocale::abbreviatedDate(moment), row.date);
+        EXPECT_EQ(UserLocale::abbreviatedDateTime(moment), row.dateTime);
+        EXPECT_EQ(UserLocale::usesLetterPaper(), row.letterPaper);
+    }
+}
+
+TEST(UserLocaleTest, EachFormatReadsItsOwnVariableUnlessLcAllIsSet)
+{
+    test::LocaleGuard guard("en_US.UTF-8");
+    ::unsetenv("LC_ALL");
+    ::setenv("LC_TIME", "de_DE.UTF-8", 1);
+    EXPECT_EQ(UserLocale::abbreviatedDate(Date::fromUnixTime(1495116300)), "18 May 2017");
+    EXPECT_EQ(UserLocale::decimalText(1234.5), "1,234.50") << "numbers follow LC_NUMERIC, not LC_TIME";
+    EXPECT_EQ(UserLocale::regionCode(), "us") << "the storefront's region follows LC_MONETARY";
+    ::setenv("LC_MONETARY", "fr_FR.UTF-8", 1);
+    EXPECT_EQ(UserLocale::regionCode(), "fr");
+    EXPECT_EQ(UserLocale::currencyCode(), "EUR");
+    ::setenv("LC_ALL", "en_GB.UTF-8", 1);
+    EXPECT_EQ(UserLocale::regionCode(), "gb");
+    EXPECT_EQ(UserLocale::abbreviatedDate(Date::fromUnixTime(1495116300)), "18 May 2017");
+    EXPECT_EQ(UserLocale::currencyCode(), "GBP");
+}
+
 TEST(UserLocaleTest, StandardComparisonIgnoresCaseAndOrdersDigitRunsByValue)
 {
     test::LocaleGuard guard("en_US.UTF-8");

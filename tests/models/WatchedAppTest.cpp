@@ -81,7 +81,10 @@ TEST(WatchedAppTest, PriceTextsFollowTheLocaleAndTheCurrency)
     watched.currency = "USD";
     watched.currentPrice = 2;
     watched.formattedPrice = "";
-    EXPECT_EQ(watched.currentPriceText(), "2.00") << "no currency sign, unlike formatPrice";
+    EXPECT_EQ(watched.currentPriceText(), "$2.00") << "an entry from a chart has no store text, but a currency";
+    watched.currency = "JPY";
+    watched.currentPrice = 0;
+    EXPECT_EQ(watched.currentPriceText(), "Free");
     watched.formattedPrice = "$1.99";
     EXPECT_EQ(watched.currentPriceText(), "$1.99");
 }

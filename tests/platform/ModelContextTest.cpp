@@ -8,6 +8,7 @@
 #include "platform/Store.h"
 #include "platform/WriteUnit.h"
 #include "support/AppRecord.h"
+#include "support/RefusedWrites.h"
 #include "support/TempXdg.h"
 
 #include <chrono>
@@ -359,6 +360,72 @@ TEST_F(ModelContextTest, AJoinedUnitCommitsOrFailsWithTheUnitItJoined)
         EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), before + 1)
             << "the next save carried what the failed unit left";
     }
+}
+
+// A save that fails inside a unit fails the whole unit, for the reason SQLite gave: later saves of
+// the unit write nothing on their own, and its commit says why, whether the failure ended SQLite's
+// transaction (as a full disk does) or only its statement.
+TEST_F(ModelContextTest, AUnitFailsWholeAtItsFirstFailedSaveForItsReason)
+{
+    const std::vector<std::pair<const char*, test::Refusal>> refusals = {
+        {"the statement fails", test::Refusal::statement},
+        {"the transaction is rolled back", test::Refusal::transaction},
+    };
+    std::int64_t trackId = 200;
+    for (const auto& [name, refusal] : refusals) {
+        SCOPED_TRACE(name);
+        test::refuseWrites(store.file(), "ZPRICEPOINT", refusal);
+        WatchedApp before(test::appRecord(++trackId, "Before"), Platform::mac, "us", kStart);
+        PricePoint refused(trackId, "us", 1.99, "USD", kStart, false);
+        WatchedApp after(test::appRecord(++trackId, "After"), Platform::mac, "us", kStart);
+        std::string saveTold;
+        std::string commitTold;
+        {
+            WriteUnit unit(context);
+            context.insert(before);
+            context.save();
+            context.insert(refused);
+            EXPECT_THROW(context.save(), StoreError);
+            context.insert(after);
+            try {
+                context.save();
+            } catch (const StoreError& failure) {
+                saveTold = failure.reason();
+            }
+            try {
+                unit.commit();
+            } catch (const StoreError& failure) {
+                commitTold = failure.what();
+            }
+        }
+        EXPECT_EQ(saveTold, "database or disk is full") << "a save after the failed one was made";
+        EXPECT_EQ(commitTold, "Could not save the changes: database or disk is full");
+        EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), 0) << "a part of the failed unit was written";
+
+        test::allowWrites(store.file(), "ZPRICEPOINT");
+        WatchedApp next(test::appRecord(++trackId, "Next"), Platform::mac, "us", kStart);
+        EXPECT_NO_THROW(WriteUnit::apply(context, [&next](ModelContext& writer) { writer.insert(next); }));
+        EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), 1);
+        context.remove(next);
+        context.save();
+    }
+}
+
+// A joined unit that fails tells the unit it joined why, even when the joined part swallowed it.
+TEST_F(ModelContextTest, AJoinedUnitThatFailsTellsItsReasonThroughTheUnitItJoined)
+{
+    test::refuseWrites(store.file(), "ZWATCHEDAPP");
+    WatchedApp refused(test::appRecord(300, "Refused"), Platform::mac, "us", kStart);
+    try {
+        WriteUnit::apply(context, [&](ModelContext& writer) {
+            EXPECT_FALSE(WriteUnit::applyOrForget(writer, [&](ModelContext& inner) { inner.insert(refused); }));
+        });
+        ADD_FAILURE() << "the unit committed";
+    } catch (const StoreError& failure) {
+        EXPECT_EQ(failure.reason(), "database or disk is full");
+        EXPECT_STREQ(failure.what(), "Could not save the changes: database or disk is full");
+    }
+    test::allowWrites(store.file(), "ZWATCHEDAPP");
 }
 
 TEST_F(ModelContextTest, AChangeIsMeasuredAgainstTheUnitsReadAndARecordReadElsewhereIsWrittenWhole)

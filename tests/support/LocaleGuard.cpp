@@ -7,6 +7,10 @@ namespace korvane::test {
 
 namespace {
 
+constexpr const char* kPinnedVariables[] = {"LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LC_PAPER", "TZ"};
+
+constexpr const char* kFormatCategories[] = {"LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LC_PAPER"};
+
 std::optional<std::string> readEnv(const char* name)
 {
     const char* value = std::getenv(name);
@@ -22,24 +26,47 @@ void writeEnv(const char* name, const std::optional<std::string>& value)
     }
 }
 
+std::vector<std::pair<const char*, std::optional<std::string>>> savedVariables()
+{
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const char* name : kPinnedVariables) {
+        saved.emplace_back(name, readEnv(name));
+    }
+    return saved;
+}
+
 } // namespace
 
 LocaleGuard::LocaleGuard(const std::string& locale, const std::string& timeZone)
-    : m_lang(readEnv("LANG"))
-    , m_lcAll(readEnv("LC_ALL"))
-    , m_tz(readEnv("TZ"))
+    : m_saved(savedVariables())
 {
     writeEnv("LANG", locale);
     writeEnv("LC_ALL", locale);
+    for (const char* name : kFormatCategories) {
+        writeEnv(name, std::nullopt);
+    }
+    writeEnv("TZ", timeZone);
+    ::tzset();
+}
+
+LocaleGuard::LocaleGuard(const RegionSettings& settings, const std::string& timeZone)
+    : m_saved(savedVariables())
+{
+    const bool apart = !settings.formats.empty();
+    writeEnv("LANG", settings.lang);
+    writeEnv("LC_ALL", apart ? std::nullopt : std::optional(settings.lang));
+    for (const char* name : kFormatCategories) {
+        writeEnv(name, apart ? std::optional(settings.formats) : std::nullopt);
+    }
     writeEnv("TZ", timeZone);
     ::tzset();
 }
 
 LocaleGuard::~LocaleGuard()
 {
-    writeEnv("LANG", m_lang);
-    writeEnv("LC_ALL", m_lcAll);
-    writeEnv("TZ", m_tz);
+    for (const auto& [name, value] : m_saved) {
+        writeEnv(name, value);
+    }
     ::tzset();
 }
 

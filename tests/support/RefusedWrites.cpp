@@ -17,12 +17,13 @@ std::string refusalTrigger(const char* event, const std::string& table)
 
 } // namespace
 
-void refuseWrites(const std::filesystem::path& storeFile, const std::string& table)
+void refuseWrites(const std::filesystem::path& storeFile, const std::string& table, Refusal refusal)
 {
     SqliteConnection connection(storeFile, SqliteConnection::Mode::readWrite);
+    const std::string raise = refusal == Refusal::statement ? "ABORT" : "ROLLBACK";
     for (const char* event : kRefusedWriteEvents) {
         connection.execute("CREATE TRIGGER " + refusalTrigger(event, table) + " BEFORE " + event + " ON " + table +
-                           " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+                           " BEGIN SELECT RAISE(" + raise + ", 'database or disk is full'); END");
     }
 }
 

@@ -5,9 +5,19 @@
 
 namespace korvane::test {
 
-/// Makes every later write of the table in the store file fail, as a full disk or a broken file
-/// would, for every connection to the file.
-void refuseWrites(const std::filesystem::path& storeFile, const std::string& table);
+/// How a refused write fails.
+enum class Refusal
+{
+    /// The statement fails; the transaction it ran in goes on.
+    statement,
+    /// The whole transaction is rolled back with the statement, as SQLite does when the disk is full.
+    transaction,
+};
+
+/// Makes every later write of the table in the store file fail with "database or disk is full", as
+/// a full disk would, for every connection to the file.
+void refuseWrites(const std::filesystem::path& storeFile, const std::string& table,
+                  Refusal refusal = Refusal::statement);
 
 /// Lets the table be written again.
 void allowWrites(const std::filesystem::path& storeFile, const std::string& table);

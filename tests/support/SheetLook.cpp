@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QFrame>
 #include <QImage>
+#include <QLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -74,45 +76,27 @@ QString sheetFault(const QDialog& dialog, const QWidget& window)
     return scrimCoverFault(window);
 }
 
-namespace {
-
-/// Hands the next modal dialog shown to an action, once, from the event loop that waits for it.
-class ModalDialogWatch : public QObject
+ModalDialogWatch::ModalDialogWatch(std::function<void(QDialog&)> act)
+    : m_act(std::move(act))
 {
-public:
-    explicit ModalDialogWatch(std::function<void(QDialog&)> act)
-        : m_act(std::move(act))
-    {
-        qApp->installEventFilter(this);
-    }
+    qApp->installEventFilter(this);
+}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && dialog != nullptr && dialog->isModal() && !m_seen) {
-            m_seen = true;
-            QPointer<QDialog> shown(dialog);
-            QTimer::singleShot(0, [this, shown] {
-                if (shown) {
-                    m_act(*shown);
-                }
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void(QDialog&)> m_act;
-    bool m_seen = false;
-};
-
-} // namespace
-
-void whenAModalDialogShows(std::function<void(QDialog&)> act)
+bool ModalDialogWatch::eventFilter(QObject* watched, QEvent* event)
 {
-    new ModalDialogWatch(std::move(act));
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (event->type() == QEvent::Show && dialog != nullptr && dialog->isModal() && !m_seen) {
+        m_seen = true;
+        qApp->removeEventFilter(this);
+        QPointer<QDialog> shown(dialog);
+        // Queued on the watch: gone with it.
+        QTimer::singleShot(0, this, [this, shown] {
+            if (shown) {
+                m_act(*shown);
+            }
+        });
+    }
+    return false;
 }
 
 std::optional<double> edgeContrast(const QDialog& sheet)
@@ -177,6 +161,76 @@ std::optional<QColor> lightestDivider(const QDialog& sheet)
         }
     }
     return lightest;
+}
+
+namespace {
+
+int leftIn(const QWidget& widget, const QWidget& window)
+{
+    return widget.mapTo(&window, QPoint(0, 0)).x();
+}
+
+/// The gap a button box puts between two of its buttons.
+int dialogButtonGap()
+{
+    QDialogButtonBox box;
+    QPushButton* first = box.addButton(QStringLiteral("One"), QDialogButtonBox::AcceptRole);
+    QPushButton* second = box.addButton(QStringLiteral("Two"), QDialogButtonBox::RejectRole);
+    box.resize(400, 60);
+    box.layout()->activate();
+    const auto [left, right] =
+        std::minmax(first, second, [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
+    return right->x() - left->geometry().right() - 1;
+}
+
+} // namespace
+
+QString buttonGapFault(const QWidget& left, const QWidget& right)
+{
+    const QWidget& window = *left.window();
+    const int leftTop = left.mapTo(&window, QPoint(0, 0)).y();
+    const int rightTop = right.mapTo(&window, QPoint(0, 0)).y();
+    if (leftTop + left.height() <= rightTop || rightTop + right.height() <= leftTop) {
+        return QStringLiteral("the buttons are on different lines");
+    }
+    const int gap = leftIn(right, window) - (leftIn(left, window) + left.width());
+    const int expected = dialogButtonGap();
+    if (gap != expected) {
+        return QStringLiteral("%1 px between the buttons, where a dialog's buttons are %2 px apart")
+            .arg(gap)
+            .arg(expected);
+    }
+    return {};
+}
+
+QStringList buttonsLeftToRight(const QWidget& within)
+{
+    std::vector<const QPushButton*> shown;
+    for (const QPushButton* button : within.findChildren<QPushButton*>()) {
+        if (button->isVisibleTo(&within)) {
+            shown.push_back(button);
+        }
+    }
+    const QWidget& window = *within.window();
+    std::stable_sort(shown.begin(), shown.end(), [&window](const QPushButton* a, const QPushButton* b) {
+        return leftIn(*a, window) < leftIn(*b, window);
+    });
+    QStringList texts;
+    for (const QPushButton* button : shown) {
+        texts << button->text();
+    }
+    return texts;
+}
+
+QStringList desktopButtonOrder(const std::vector<std::pair<QString, QDialogButtonBox::ButtonRole>>& buttons)
+{
+    QDialogButtonBox box;
+    for (const auto& [text, role] : buttons) {
+        box.addButton(text, role);
+    }
+    box.resize(600, 60);
+    box.layout()->activate();
+    return buttonsLeftToRight(box);
 }
 
 } // namespace korvane::test

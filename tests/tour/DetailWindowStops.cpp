@@ -54,8 +54,6 @@ void popUpDetailMenu(Tour& tour, const QString& name)
     if (button != nullptr && button->isVisible()) {
         button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
         waitFor([button] { return button->menu()->isVisible(); });
-        // The tour raises the windows after this step; the menu goes on top of them.
-        QTimer::singleShot(0, button->menu(), [menu = button->menu()] { menu->raise(); });
     }
 }
 

@@ -58,9 +58,12 @@ void closeSheets(Tour& tour)
 // Watches the app in the storefront, or takes it off there, on the store's worker.
 void toggleWatched(Tour& tour, const WatchedApp& app, const std::string& country)
 {
-    tour.app.pageContext().storeWorker.run(
+    tour.app.pageContext().storeWorker.write(
+        QStringLiteral("Watch or unwatch"),
         [record = app.asITunesApp(), platform = app.platform(), country](ModelContext& store) {
-            WatchlistActions::toggle(store, record, platform, country);
+            if (!WatchlistActions::remove(store, record.trackId, country)) {
+                WatchlistActions::add(store, record, platform, country);
+            }
         });
 }
 

@@ -239,14 +239,18 @@ void serveTourImages(test::FakeStore& store)
 }
 
 // There is no window manager on the virtual display to keep dialogs above the window they belong
-// to; this stacks them as one would.
+// to; this stacks them as one would, with open menus above every window.
 void raiseOtherWindows(QWidget& main)
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget != &main && widget->isVisible()) {
-            widget->raise();
+    const auto raise = [&main](bool popups) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget != &main && widget->isVisible() && (widget->windowType() == Qt::Popup) == popups) {
+                widget->raise();
+            }
         }
-    }
+    };
+    raise(false);
+    raise(true);
     tour::Tour::settle();
 }
 

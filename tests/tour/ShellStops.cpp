@@ -13,11 +13,20 @@
 #include "views/shell/RootView.h"
 
 #include <QDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace korvane::tour {
 
 namespace {
+
+void closeSettings(Tour& tour)
+{
+    if (QWidget* settings = tour.app.settingsWindow()) {
+        settings->close();
+    }
+}
 
 TourStop sheetStop(const QString& name, SheetKind kind, std::function<void(Tour&)> show)
 {
@@ -74,6 +83,10 @@ std::vector<TourStop> sheetStops()
             for (int i = 0; onboarding != nullptr && i < steps; ++i) {
                 onboarding->advance();
             }
+            // The watch step shows its placeholders until the chart's apps are in.
+            if (onboarding != nullptr && onboarding->step() == OnboardingView::Step::watch) {
+                waitFor([onboarding] { return !onboarding->isLoading() && !onboarding->suggestions().empty(); }, 70000);
+            }
         }));
     }
     // The settings window on each of its tabs.
@@ -83,12 +96,24 @@ std::vector<TourStop> sheetStops()
                              tour.app.defaults().set(SettingsKeys::settingsTab.key, tag);
                              tour.app.showSettings();
                          },
-                         [](Tour& tour) {
-                             if (QWidget* settings = tour.app.settingsWindow()) {
-                                 settings->close();
-                             }
-                         }});
+                         closeSettings});
     }
+    // The General tab scrolls: its lower sections too.
+    stops.push_back({QStringLiteral("settings-general-lower"),
+                     [](Tour& tour) {
+                         tour.app.defaults().set(SettingsKeys::settingsTab.key, SettingsView::tabs().front().tag);
+                         tour.app.showSettings();
+                         Tour::settle();
+                         QWidget* settings = tour.app.settingsWindow();
+                         auto* general =
+                             settings != nullptr
+                                 ? settings->findChild<QScrollArea*>(QLatin1String(SettingsView::tabs().front().tag))
+                                 : nullptr;
+                         if (general != nullptr) {
+                             general->verticalScrollBar()->setValue(general->verticalScrollBar()->maximum());
+                         }
+                     },
+                     closeSettings});
     return stops;
 }
 

@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -127,8 +128,7 @@ private slots:
         openPage(3);
         QString sheet;
         QString asked;
-        test::whenAModalDialogShows([&](QDialog& shown) {
-            auto& box = static_cast<QMessageBox&>(shown);
+        const auto watch = test::whenAModalDialogShows<QMessageBox>([&](QMessageBox& box) {
             sheet = test::sheetFault(box, *m_page);
             asked = box.windowTitle();
             for (QAbstractButton* button : box.buttons()) {
@@ -144,6 +144,31 @@ private slots:
         QCOMPARE(sheet, QString());
         QTRY_VERIFY(!test::hasShownScrim(*m_page));
         QTRY_COMPARE(m_alerts->model().rowCount(), confirmed ? 0 : 3);
+    }
+
+    // An alert stored while the confirmation asks is not among those it named, and stays.
+    void clearHistoryClearsTheAlertsItNamed()
+    {
+        storeDay(kAlertsDayOne, "priceDrop", 4);
+        openPage(5);
+        QPointer<QMessageBox> asked;
+        const auto watch = test::whenAModalDialogShows<QMessageBox>([&asked](QMessageBox& box) { asked = &box; });
+        QTest::mouseClick(&m_alerts->clearButton(), Qt::LeftButton);
+        QTRY_VERIFY(asked);
+        QAbstractButton* clear = nullptr;
+        for (QAbstractButton* button : asked->buttons()) {
+            clear = asked->buttonRole(button) == QMessageBox::DestructiveRole ? button : clear;
+        }
+        QVERIFY(clear != nullptr);
+        QCOMPARE(clear->text(), QString("Clear 4 Alerts"));
+
+        storeDay(kAlertsDayOne.addingSeconds(60), "wentFree", 1);
+        QTRY_COMPARE(m_alerts->model().rowCount(), 6);
+        clear->click();
+        QTRY_COMPARE(m_alerts->model().rowCount(), 2);
+        const std::vector<AlertRecord> left = m_harness->store->mainContext().fetch<AlertRecord>();
+        QCOMPARE(left.size(), std::size_t(1));
+        QCOMPARE(left.front().kindRaw, std::string("wentFree"));
     }
 
     void aRowSaysWhenItsAlertCameInNamedWords_data()

@@ -41,8 +41,7 @@ private slots:
         QString message;
         QString accept;
         QString sheet;
-        test::whenAModalDialogShows([&](QDialog& shown) {
-            auto& dialog = static_cast<FolderDialog&>(shown);
+        const auto watch = test::whenAModalDialogShows<FolderDialog>([&](FolderDialog& dialog) {
             title = dialog.windowTitle();
             message = dialog.messageLabel().isVisibleTo(&dialog) ? dialog.messageLabel().text() : QString();
             accept = dialog.labelText(QFileDialog::Accept);
@@ -65,7 +64,7 @@ private slots:
     void cancellingChoosesNothing()
     {
         QTemporaryDir start;
-        test::whenAModalDialogShows([](QDialog& dialog) { dialog.reject(); });
+        const auto watch = test::whenAModalDialogShows<QDialog>([](QDialog& dialog) { dialog.reject(); });
         QVERIFY(!ApplicationsFolderDialog::choose({start.path().toStdString(), "Choose", "Choose the folder"}));
         QVERIFY(!test::hasShownScrim(*m_window));
     }

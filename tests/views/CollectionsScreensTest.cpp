@@ -27,6 +27,7 @@
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/RefusedWrites.h"
 #include "support/SearchRig.h"
 #include "support/SheetLook.h"
 #include "support/TempXdg.h"
@@ -337,17 +338,27 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("told");
-        QTest::newRow("the collection menu")
-            << QStringLiteral("menu") << QStringLiteral("Add \u201CAlpha\u201D to \u201CTools\u201D");
-        QTest::newRow("a note") << QStringLiteral("note") << QStringLiteral("Save the note on \u201CSeven\u201D");
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("reason");
+        const QString menu = QStringLiteral("Add \u201CAlpha\u201D to \u201CTools\u201D");
+        const QString note = QStringLiteral("Save the note on \u201CSeven\u201D");
+        const QString locked = QStringLiteral("database is locked");
+        const QString full = QStringLiteral("database or disk is full");
+        QTest::newRow("the collection menu, the lock held") << QStringLiteral("menu") << menu << false << locked;
+        QTest::newRow("the collection menu, the disk full") << QStringLiteral("menu") << menu << true << full;
+        QTest::newRow("a note, the lock held") << QStringLiteral("note") << note << false << locked;
+        QTest::newRow("a note, the disk full") << QStringLiteral("note") << note << true << full;
     }
 
-    // Another process holds the store's write lock past the busy time-out: the window says which
-    // change was not saved and why, and the page shows the collection as stored.
+    // Another process holds the store's write lock past the busy time-out, or the disk is full: the
+    // window says which change was not saved and why, in SQLite's words, and the page shows the
+    // collection as stored.
     void aCollectionChangeThatCannotBeSavedIsToldAndTheStoredStateShown()
     {
         QFETCH(QString, control);
         QFETCH(QString, told);
+        QFETCH(bool, diskFull);
+        QFETCH(QString, reason);
         m_harness = test::PageHarness::fresh("unsaved-collections", std::chrono::milliseconds(20));
         const AppCollection tools = fileSevenInTools();
         SaveFailureAlert failures(m_harness->context->storeWorker);
@@ -357,7 +368,12 @@ private slots:
         QTRY_COMPARE(collections->detail().model().rowCount(), 1);
         const QModelIndex row = collections->detail().model().index(0);
 
-        test::HeldWriteLock lock(*m_harness->store);
+        std::optional<test::HeldWriteLock> lock;
+        if (diskFull) {
+            test::refuseWrites(m_harness->store->file(), "ZCOLLECTIONENTRY");
+        } else {
+            lock.emplace(*m_harness->store);
+        }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
         if (control == QStringLiteral("menu")) {
             QMenu menu;
@@ -376,11 +392,12 @@ private slots:
         }
         QTRY_VERIFY(failures.alert() != nullptr);
         QCOMPARE(failures.alert()->text(), QStringLiteral("This change could not be saved:\n") + told);
-        QVERIFY2(failures.alert()->informativeText().contains(QStringLiteral("database is locked")),
+        QVERIFY2(failures.alert()->informativeText().startsWith(reason + QStringLiteral(".\n")),
                  qPrintable(failures.alert()->informativeText()));
         QTRY_COMPARE(row.data(CollectionEntriesModel::NoteRole).toString(), QString());
         QVERIFY(!m_harness->context->collections.contains(tools.id, 1, "us"));
-        lock.release();
+        lock.reset();
+        test::allowWrites(m_harness->store->file(), "ZCOLLECTIONENTRY");
 
         // The next save on the worker's context carries nothing of the forgotten change.
         m_harness->context->storeWorker.write(QStringLiteral("nothing"), [](ModelContext&) {});

@@ -4,8 +4,11 @@
 #include "app/Services.h"
 #include "app/SharedClients.h"
 #include "components/ContentUnavailableView.h"
+#include "components/Contrast.h"
+#include "components/Theme.h"
 #include "platform/AppPaths.h"
 #include "support/AppRecord.h"
+#include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
 #include "support/Gate.h"
 #include "support/InkedColumns.h"
@@ -27,6 +30,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest/qtestspontaneevent.h>
 #include <memory>
 
@@ -94,11 +98,11 @@ PdfFacts readPdf(const QString& path)
     return facts;
 }
 
-/// The middle of what a widget draws, across, in its own coordinates: where its ink starts and ends.
-double inkMiddle(QWidget& widget)
+/// Where what a widget draws starts, across, in its own coordinates.
+double inkLeft(QWidget& widget)
 {
     const InkedColumns ink = inkedColumns(widget);
-    return (ink.first + ink.last + 1) / 2.0 / ink.ratio;
+    return ink.first / ink.ratio;
 }
 
 } // namespace
@@ -310,6 +314,56 @@ private slots:
         QCOMPARE(purchasesRow->values, QStringList{QStringLiteral("Has subscription")});
     }
 
+    void theRemoveButtonIsACircleInTheTertiaryLevel_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // A filled circle in the tertiary level with its cross cut out: no black (or white) disc.
+    void theRemoveButtonIsACircleInTheTertiaryLevel()
+    {
+        QFETCH(bool, dark);
+        const ApplicationPaletteScope palette(dark ? darkDesktopPalette() : QApplication::palette());
+        answerCatalog(1, 0);
+        m_state->setCompareSelection({entry(1, "One")});
+        auto page = openDestination(QSize(900, 600));
+        QVERIFY(page != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_VERIFY(page->table() != nullptr);
+        auto* remove = page->table()->findChild<QToolButton*>(QStringLiteral("removeCompareEntry"));
+        QVERIFY(remove != nullptr);
+        QCOMPARE(remove->accessibleName(), QStringLiteral("Remove One from Compare"));
+
+        // Drawn over the window's colour, as the page shows it.
+        const QColor ground = remove->palette().color(QPalette::Window);
+        QImage drawn(remove->size(), QImage::Format_RGB32);
+        drawn.fill(ground);
+        remove->render(&drawn);
+        QColor farthest = ground;
+        const auto apart = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (apart(drawn.pixelColor(x, y), ground) > apart(farthest, ground)) {
+                    farthest = drawn.pixelColor(x, y);
+                }
+            }
+        }
+        const QColor tertiary = Theme::composed(Theme::tertiary(remove->palette()), ground);
+        QVERIFY2(apart(farthest, tertiary) <= 24,
+                 qPrintable(QStringLiteral("the circle draws %1 on %2, tertiary is %3")
+                                .arg(farthest.name(), ground.name(), tertiary.name())));
+        // The cross is cut out: the ground shows at the middle.
+        const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+        QVERIFY2(apart(middle, ground) <= 24, qPrintable("the cross draws " + middle.name()));
+
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QVERIFY(m_state->compareSelection().empty());
+    }
+
     void thePurchasesLineUpUnderTheirColumnsAndTheTableScrollsSidewaysOnlyWhenTooWide_data()
     {
         QTest::addColumn<int>("apps");
@@ -346,13 +400,15 @@ private slots:
         const auto columns = table->findChildren<QWidget*>(QStringLiteral("comparePurchases"));
         QCOMPARE(columns.size(), apps);
         for (int column = 0; column < apps; ++column) {
-            // The middle of a value column above, and of what its purchases show below.
-            const double middle = grid->cellRect(2, column + 1).center().x() + 0.5;
-            const double shown = columns[column]->x() + inkMiddle(*columns[column]);
-            QVERIFY2(
-                std::abs(shown - middle) <= 3,
-                qPrintable(
-                    QStringLiteral("column %1: purchases at %2, values at %3").arg(column).arg(shown).arg(middle)));
+            // Under their column, each block read from the column's leading edge, inside its inset.
+            const int left = grid->cellRect(2, column + 1).left();
+            QCOMPARE(columns[column]->x(), left);
+            const double shown = columns[column]->x() + inkLeft(*columns[column]);
+            QVERIFY2(shown >= left + 5 && shown <= left + 8,
+                     qPrintable(QStringLiteral("column %1: purchases start at %2, the column at %3")
+                                    .arg(column)
+                                    .arg(shown)
+                                    .arg(left)));
         }
     }
 

@@ -8,6 +8,9 @@
 #include "app/Services.h"
 #include "app/SharedClients.h"
 #include "components/ContentUnavailableView.h"
+#include "components/CountryPicker.h"
+#include "components/LinkButton.h"
+#include "components/Theme.h"
 #include "models/SeedManifest.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsKeys.h"
@@ -26,6 +29,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -34,6 +38,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -90,6 +95,22 @@ QPushButton* button(DealsPage& page, const QString& text)
         }
     }
     return nullptr;
+}
+
+// How many of the widget's pixels are drawn in about that colour.
+int inkOf(QWidget& widget, const QColor& colour)
+{
+    const QImage image = widget.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                                 std::abs(pixel.blue() - colour.blue());
+            count += distance < 40 ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 SeedManifest manifestOf(const std::vector<std::string>& codes)
@@ -319,6 +340,50 @@ private slots:
         QCOMPARE(page->toolbar().sortButton().text(), QString("Name"));
     }
 
+    void theStorefrontPickersNameStaysClearOfItsArrow_data()
+    {
+        QTest::addColumn<QString>("country");
+        QTest::newRow("short name") << "fr";
+        QTest::newRow("two words") << "us";
+        QTest::newRow("long name") << "ae";
+    }
+
+    // The menu arrow is drawn in the picker's corner: the name is centred in room that leaves it clear.
+    void theStorefrontPickersNameStaysClearOfItsArrow()
+    {
+        QFETCH(QString, country);
+        m_state->setCountry(country.toStdString());
+        auto page = openPage();
+        auto* picker = page->findChild<CountryPicker*>();
+        QVERIFY(picker != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        const QImage named = picker->grab().toImage();
+        const QString name = picker->text();
+        picker->setText(QString());
+        const QImage bare = picker->grab().toImage();
+        picker->setText(name);
+        const auto differs = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 90;
+        };
+        const QColor face = bare.pixelColor(bare.width() / 2, bare.height() / 2);
+        int textRight = -1;
+        int arrowLeft = bare.width();
+        for (int y = 3; y < bare.height() - 3; ++y) {
+            for (int x = 3; x < bare.width() - 3; ++x) {
+                if (differs(named.pixelColor(x, y), bare.pixelColor(x, y))) {
+                    textRight = std::max(textRight, x);
+                }
+                if (differs(bare.pixelColor(x, y), face)) {
+                    arrowLeft = std::min(arrowLeft, x);
+                }
+            }
+        }
+        QVERIFY2(textRight >= 0, "the picker draws no name");
+        QVERIFY2(arrowLeft < bare.width(), "the picker draws no arrow");
+        QVERIFY2(arrowLeft - textRight > 2,
+                 qPrintable(QString("the name ends at x %1, its arrow starts at x %2").arg(textRight).arg(arrowLeft)));
+    }
+
     void aBorrowedStorefrontShowsItsBannerAndBackReturns()
     {
         priceSeed().applyManifest(manifestOf({"gb", "us"}));
@@ -338,8 +403,12 @@ private slots:
                          "storefront's currency."));
         QCOMPARE(page->model().rowCount(), 4);
         QCOMPARE(page->subtitle(), QString("2 found \u00b7 United States"));
+        // Back reads as a link: drawn in the views' blue, not as plain text.
+        QPushButton& back = page->banner().backButton();
+        QVERIFY(qobject_cast<LinkButton*>(&back) != nullptr);
+        QVERIFY2(inkOf(back, Theme::blue(back.palette())) > 10, "Back draws nothing in the link colour");
 
-        page->banner().backButton().click();
+        back.click();
         QVERIFY(!page->banner().isVisibleTo(page.get()));
         QVERIFY(!page->loader().borrowedFrom());
         QTRY_VERIFY(page->loader().deals().empty());

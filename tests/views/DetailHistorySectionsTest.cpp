@@ -7,11 +7,13 @@
 #include "support/AppStateRig.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
+#include "support/SheetLook.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/sections/PriceHistorySection.h"
 #include "views/detail/sections/RankHistorySection.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <memory>
 
@@ -120,6 +122,30 @@ private slots:
         QCOMPARE(line.rest, rest);
     }
 
+    // An English month in the region's order: no German abbreviation whose dot meets the full stop.
+    void summaryIsEnglishInTheFormatsOfTheRegion_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("formats");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("German") << u"de_DE.UTF-8"_s << QString() << u"49,99\u00a0€ since 14 Feb"_s;
+        QTest::newRow("English with German formats")
+            << u"en_US.UTF-8"_s << u"de_DE.UTF-8"_s << u"49,99\u00a0€ since 14 Feb"_s;
+        QTest::newRow("Japanese") << u"ja_JP.UTF-8"_s << QString() << u"€49.99 since Feb 14"_s;
+    }
+
+    void summaryIsEnglishInTheFormatsOfTheRegion()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, formats);
+        const test::LocaleGuard pinned(test::RegionSettings{lang.toStdString(), formats.toStdString()});
+        ITunesApp app = test::appRecord(1, "Weather", std::nullopt);
+        app.currency = "EUR";
+        const auto line = PriceHistorySection::summary({price("2026-02-14", 49.99)}, app, day("2026-06-01"));
+        QTEST(line.lead, "lead");
+        QCOMPARE(line.rest, u". No price changes recorded."_s);
+    }
+
     void changesAreMeasuredAgainstThePreviousPrice_data()
     {
         QTest::addColumn<double>("previous");
@@ -219,6 +245,18 @@ private slots:
         QCOMPARE(rows->data(rows->index(0, 1)).toString(), u"$2.99"_s);
         QCOMPARE(rows->data(rows->index(0, 2)).toString(), u"-40%"_s);
         QCOMPARE(rows->data(rows->index(1, 1)).toString(), u"$4.99"_s);
+        // Copy and Done stand apart in the desktop's order.
+        QTRY_VERIFY(sheet->isVisible());
+        const QStringList order = test::desktopButtonOrder(
+            {{u"Copy"_s, QDialogButtonBox::ActionRole}, {u"Done"_s, QDialogButtonBox::AcceptRole}});
+        QCOMPARE(test::buttonsLeftToRight(*sheet), order);
+        QPushButton* left = nullptr;
+        QPushButton* right = nullptr;
+        for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
+            (button->text() == order.front() ? left : right) = button;
+        }
+        const QString gap = test::buttonGapFault(*left, *right);
+        QVERIFY2(gap.isEmpty(), qPrintable(gap));
         sheet->reject();
         QTRY_VERIFY(!section.sheet());
     }

@@ -2,6 +2,7 @@
 #include "components/ExpandableText.h"
 #include "components/InAppPurchaseList.h"
 #include "components/InAppPurchaseListModel.h"
+#include "components/LineLimitedLabel.h"
 #include "components/MonetizationBadge.h"
 #include "components/ReviewListModel.h"
 #include "components/ReviewsListView.h"
@@ -184,6 +185,12 @@ private slots:
 
         section.setClock([] { return at("2024-06-12T08:00:00Z"); });
         QCOMPARE(text(section.dateLabel()), u"in 2 days"_s);
+
+        // Collapsed notes of one sentence a line end in the ellipsis alone.
+        app.releaseNotes = "Line one.\nLine two.\nLine three.\nLine four.\nLine five.\nLine six.\nLine seven.";
+        state->setLookedUp(app);
+        QVERIFY2(section.notes()->label()->text().endsWith(u"Line six…"_s),
+                 qPrintable(section.notes()->label()->text()));
 
         app.version.reset();
         app.currentVersionReleaseDate.reset();
@@ -402,6 +409,31 @@ private slots:
         QCOMPARE(valueOf(facts, u"Ratings"_s), u"12,345"_s);
         QCOMPARE(valueOf(facts, u"Released"_s), u"Mar 4, 2021"_s);
         QCOMPARE(valueOf(facts, u"Last Updated"_s), u"May 6, 2024"_s);
+    }
+
+    // English words in the region's formats: the dates in the abbreviated style, as every other date.
+    void informationFactsTakeTheFormatsOfTheRegion_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("formats");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("ratings");
+        QTest::addColumn<QString>("released");
+        QTest::newRow("German") << u"de_DE.UTF-8"_s << QString() << u"45,2 MB"_s << u"12.345"_s << u"4 Mar 2021"_s;
+        QTest::newRow("English with German formats")
+            << u"en_US.UTF-8"_s << u"de_DE.UTF-8"_s << u"45,2 MB"_s << u"12.345"_s << u"4 Mar 2021"_s;
+        QTest::newRow("Arabic") << u"ar_EG.UTF-8"_s << QString() << u"45.2 MB"_s << u"12,345"_s << u"Mar 4, 2021"_s;
+    }
+
+    void informationFactsTakeTheFormatsOfTheRegion()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, formats);
+        const test::LocaleGuard pinned(test::RegionSettings{lang.toStdString(), formats.toStdString()});
+        const auto facts = InformationSection::facts(everyFact());
+        QTEST(valueOf(facts, u"Size"_s), "size");
+        QTEST(valueOf(facts, u"Ratings"_s), "ratings");
+        QTEST(valueOf(facts, u"Released"_s), "released");
     }
 
     void informationFactsFallBackOnlyWhereAbsent_data()

@@ -5,12 +5,18 @@
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
 #include "components/AppResultsView.h"
+#include "components/SaveFailureAlert.h"
+#include "models/OwnedApp.h"
+#include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "support/ContextMenus.h"
 #include "support/FakeStore.h"
+#include "support/Gate.h"
+#include "support/HeldWriteLock.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/RefusedWrites.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/DetailReportActions.h"
@@ -31,8 +37,11 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -247,6 +256,8 @@ private slots:
         QCOMPARE(first->refs().back(), (AppRef{88, "us", Platform::mac, "R&D Editor"}));
         // A tab shows its app's name as it is, "&" included.
         QCOMPARE(test::shownText(first->tabs().tabText(1)), u"R&D Editor"_s);
+        // The title bar and the taskbar show it as written too: a window title knows no mnemonics.
+        QCOMPARE(first->windowTitle(), u"R&D Editor"_s);
         QCOMPARE(first->tabs().currentIndex(), 1);
         QVERIFY(first->tabs().tabBar()->isVisible());
 
@@ -275,7 +286,7 @@ private slots:
     {
         QTest::addColumn<bool>("watchedBeforehand");
         QTest::newRow("added elsewhere after the button read") << false;
-        QTest::newRow("pressed before the watched list was read") << true;
+        QTest::newRow("pressed while the watched list was not read yet") << true;
     }
 
     void theWatchButtonShowsWhatTheStoreHolds()
@@ -285,34 +296,197 @@ private slots:
         const ITunesApp app = describedApp();
         if (watchedBeforehand) {
             WatchedApp entry(app, Platform::iphone, "us");
+            entry.targetPrice = 0.99;
+            entry.alertOnFree = false;
             store.insert(entry);
             store.save();
         }
+        // The store's worker is busy (a long import, a write waiting for the lock) until the gate opens.
+        test::Gate busy;
+        const auto release = qScopeGuard([&busy] { busy.open(); });
+        m_harness->context->storeWorker.run([&busy](ModelContext&) { busy.wait(); });
         std::unique_ptr<Page> page(makePushedPage(NavigationValue{app}, *m_harness->context));
         auto* detail = qobject_cast<AppDetailPage*>(page.get());
         QVERIFY(detail != nullptr);
         WatchButton& watch = detail->toolbar().watchButton();
-        QCOMPARE(watch.text(), u"Watch"_s);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(!watch.isEnabled());
+        watch.click();
+        QTest::keyClick(page.get(), Qt::Key_D, Qt::ControlModifier);
+        // A context menu made meanwhile does not guess either.
+        WatchedKeys unread(m_harness->context->storeWorker);
+        QMenu menu;
+        AppContextMenu::addItems(menu, app, *m_harness->state,
+                                 AppContextMenu::watchActions(unread, &m_harness->context->collections));
+        QVERIFY(!actionNamed(menu, u"Add to Watchlist"_s)->isEnabled());
+        busy.open();
+        QTRY_VERIFY(watch.isEnabled());
         if (!watchedBeforehand) {
+            QCOMPARE(watch.text(), u"Watch"_s);
             // Another list's context menu adds the app; the button shows it.
             WatchedKeys elsewhere(m_harness->context->storeWorker);
+            QTRY_VERIFY(elsewhere.isLoaded());
             chooseFromContextMenu(app, *m_harness->state,
                                   AppContextMenu::watchActions(elsewhere, &m_harness->context->collections),
                                   u"Add to Watchlist"_s);
             QTRY_VERIFY(detail->state().isWatched());
-            QTRY_COMPARE(watch.text(), u"Watching"_s);
         }
+        QTRY_COMPARE(watch.text(), u"Watching"_s);
+        // The presses made before the button knew changed nothing: the entry keeps what was set on it.
+        const std::vector<WatchedApp> kept = m_harness->store->newContext()->fetch<WatchedApp>();
+        QCOMPARE(kept.size(), std::size_t(1));
+        QCOMPARE(kept.front().targetPrice, watchedBeforehand ? std::optional<double>(0.99) : std::nullopt);
 
         watch.click();
         QTRY_COMPARE(store.fetchCount<WatchedApp>(), std::int64_t(0));
         QTRY_VERIFY(!detail->state().isWatched());
-        // The button learns the toggle's outcome on its own hand-back, which may come after the page's.
+        // The button learns the change's outcome on its own hand-back, which may come after the page's.
         QTRY_COMPARE(watch.text(), u"Watch"_s);
         QCOMPARE(watch.toolTip(), u"Add to watchlist (Ctrl+D)"_s);
 
-        watch.click();
+        QTest::keyClick(page.get(), Qt::Key_D, Qt::ControlModifier);
         QTRY_COMPARE(watch.text(), u"Watching"_s);
         QCOMPARE(store.fetchCount<WatchedApp>(), std::int64_t(1));
+    }
+
+    void aWatchPressThatCannotBeSavedIsToldAndTheButtonShowsTheStore_data()
+    {
+        QTest::addColumn<bool>("watchedBeforehand");
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("reason");
+        const QString add = u"Add \u201CFoo\u201D to the watchlist"_s;
+        const QString remove = u"Remove \u201CFoo\u201D from the watchlist"_s;
+        QTest::newRow("Watch, the lock held") << false << false << add << u"database is locked"_s;
+        QTest::newRow("Watch, the disk full") << false << true << add << u"database or disk is full"_s;
+        QTest::newRow("Watching, the lock held") << true << false << remove << u"database is locked"_s;
+        QTest::newRow("Watching, the disk full") << true << true << remove << u"database or disk is full"_s;
+    }
+
+    // The window says which change was not saved and why, in SQLite's words and once; the button
+    // and the store still show what was there.
+    void aWatchPressThatCannotBeSavedIsToldAndTheButtonShowsTheStore()
+    {
+        QFETCH(bool, watchedBeforehand);
+        QFETCH(bool, diskFull);
+        QFETCH(QString, told);
+        QFETCH(QString, reason);
+        m_harness = test::PageHarness::fresh("unsaved-watch", std::chrono::milliseconds(20));
+        m_harness->state->setCountry("us");
+        m_harness->state->setPlatform(Platform::iphone);
+        const ITunesApp app = describedApp();
+        if (watchedBeforehand) {
+            ModelContext& store = m_harness->store->mainContext();
+            WatchedApp entry(app, Platform::iphone, "us");
+            store.insert(entry);
+            store.save();
+        }
+        SaveFailureAlert failures(m_harness->context->storeWorker);
+        std::unique_ptr<Page> page(makePushedPage(NavigationValue{app}, *m_harness->context));
+        auto* detail = qobject_cast<AppDetailPage*>(page.get());
+        QVERIFY(detail != nullptr);
+        WatchButton& watch = detail->toolbar().watchButton();
+        const QString shown = watchedBeforehand ? u"Watching"_s : u"Watch"_s;
+        QTRY_VERIFY(watch.isEnabled());
+        QTRY_COMPARE(watch.text(), shown);
+
+        std::optional<test::HeldWriteLock> lock;
+        if (diskFull) {
+            test::refuseWrites(m_harness->store->file(), "ZWATCHEDAPP");
+        } else {
+            lock.emplace(*m_harness->store);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
+        watch.click();
+        QTRY_VERIFY(failures.alert() != nullptr);
+        QCOMPARE(failures.alert()->text(), u"This change could not be saved:\n"_s + told);
+        QVERIFY2(failures.alert()->informativeText().startsWith(reason + u".\n"_s),
+                 qPrintable(failures.alert()->informativeText()));
+        QCOMPARE(watch.text(), shown);
+        lock.reset();
+        QCOMPARE(m_harness->store->newContext()->fetchCount<WatchedApp>(), std::int64_t(watchedBeforehand ? 1 : 0));
+        QCOMPARE(watch.text(), shown);
+    }
+
+    void aMenuEntryDoesWhatItNamedWhateverTheStoreHoldsByThen_data()
+    {
+        QTest::addColumn<bool>("watchlist");
+        QTest::addColumn<bool>("inWhenShown");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("Add to Watchlist, added elsewhere meanwhile") << true << false << u"Add to Watchlist"_s;
+        QTest::newRow("Remove from Watchlist, removed elsewhere meanwhile")
+            << true << true << u"Remove from Watchlist"_s;
+        QTest::newRow("Add to My Apps, added elsewhere meanwhile") << false << false << u"Add to My Apps"_s;
+        QTest::newRow("Remove from My Apps, removed elsewhere meanwhile") << false << true << u"Remove from My Apps"_s;
+    }
+
+    // The developer page's context menu is shown, then another window changes the store before an
+    // entry is chosen: the entry does what it named, never the opposite.
+    void aMenuEntryDoesWhatItNamedWhateverTheStoreHoldsByThen()
+    {
+        QFETCH(bool, watchlist);
+        QFETCH(bool, inWhenShown);
+        QFETCH(QString, entry);
+        m_fake.answerWith("/lookup",
+                          [](const test::RecordedRequest&) { return test::FakeReply::json(kDeveloperLookup); });
+        ITunesApp app = describedApp();
+        app.artistId = 4040;
+        ModelContext& store = m_harness->store->mainContext();
+        const auto putIn = [&] {
+            if (watchlist) {
+                WatchedApp watched(app, Platform::iphone, "us");
+                watched.targetPrice = 0.49;
+                store.insert(watched);
+            } else {
+                OwnedApp owned(app, Platform::iphone, "us", true, std::nullopt);
+                store.insert(owned);
+            }
+            store.save();
+        };
+        const auto storedCount = [&] {
+            return watchlist ? store.fetchCount<WatchedApp>() : store.fetchCount<OwnedApp>();
+        };
+        if (inWhenShown) {
+            putIn();
+        }
+        std::unique_ptr<Page> page(
+            makePushedPage(NavigationValue{DeveloperRef{4040, "Quiet Harbor"}}, *m_harness->context));
+        auto* developer = qobject_cast<DeveloperPage*>(page.get());
+        QVERIFY(developer != nullptr);
+        page->resize(1000, 700);
+        page->show();
+        QTRY_COMPARE(developer->content(), DeveloperPage::Content::list);
+        QListView& list = *developer->results().listView();
+        const std::vector<ITunesApp> shown = developer->shownApps();
+        const auto row =
+            std::find_if(shown.begin(), shown.end(), [](const ITunesApp& listed) { return listed.trackId == 123; });
+        QVERIFY(row != shown.end());
+        const QModelIndex index = list.model()->index(static_cast<int>(row - shown.begin()), 0);
+        // The keys are read once the page is up; the menu names what they hold.
+        bool named = false;
+        QTRY_VERIFY(test::inspectContextMenu(list, index,
+                                             [&](QMenu& menu) {
+                                                 const QAction* action = test::actionNamed(menu, entry);
+                                                 named = action != nullptr && action->isEnabled();
+                                             }) &&
+                    named);
+        QVERIFY(test::inspectContextMenu(list, index, [&](QMenu& menu) {
+            if (inWhenShown) {
+                watchlist ? store.remove(store.fetch<WatchedApp>().front())
+                          : store.remove(store.fetch<OwnedApp>().front());
+                store.save();
+            } else {
+                putIn();
+            }
+            test::actionNamed(menu, entry)->trigger();
+        }));
+        // The change reaches the store on the worker; what it named is what is stored afterwards.
+        m_harness->context->storeWorker.waitForDone();
+        QCOMPARE(storedCount(), std::int64_t(inWhenShown ? 0 : 1));
+        if (watchlist && !inWhenShown) {
+            QCOMPARE(store.fetch<WatchedApp>().front().targetPrice, std::optional<double>(0.49));
+        }
     }
 
     // The app's page, "See All" of its developer, the app put on the watchlist from the developer

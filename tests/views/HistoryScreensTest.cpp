@@ -2,15 +2,19 @@
 #include "app/AppDefaults.h"
 #include "app/AppSignals.h"
 #include "app/AppState.h"
+#include "app/MyAppsActions.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
+#include "app/WatchlistActions.h"
 #include "models/CachedApp.h"
+#include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
 #include "services/DataStore.h"
 #include "support/AppRecord.h"
+#include "support/CutText.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -20,14 +24,22 @@
 #include "views/history/HistoryMenu.h"
 #include "views/history/HistoryModel.h"
 #include "views/history/HistoryPage.h"
+#include "views/shell/Destinations.h"
 #include "views/shell/NavigationStack.h"
+#include "views/shell/Page.h"
 #include "views/shell/PushedPages.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <set>
 #include <thread>
 
 using namespace korvane;
@@ -100,6 +112,36 @@ private slots:
         QCOMPARE(entry(123, "A", std::nullopt, kNow, "gb").id(), QString("123-gb"));
     }
 
+    // The filter field reads as the other search fields: a magnifier before its text, and the text
+    // as far in as theirs.
+    void theFilterFieldLooksLikeTheOtherSearchFields()
+    {
+        std::unique_ptr<Page> history(Destinations::standard().row(SidebarItem::history).makePage(*m_harness->context));
+        std::unique_ptr<Page> myApps(Destinations::standard().row(SidebarItem::myApps).makePage(*m_harness->context));
+        auto* filter = history->findChild<QLineEdit*>("historyFilter");
+        auto* search = myApps->findChild<QLineEdit*>("myAppsSearch");
+        QVERIFY(filter != nullptr && search != nullptr);
+        for (Page* page : {history.get(), myApps.get()}) {
+            page->resize(900, 600);
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page));
+        }
+        const auto leadingSymbols = [](const QLineEdit* field) {
+            QList<QImage> symbols;
+            for (const QAction* action : field->actions()) {
+                symbols << action->icon().pixmap(16, 16).toImage();
+            }
+            return symbols;
+        };
+        QCOMPARE(leadingSymbols(filter).size(), qsizetype(1));
+        QVERIFY2(leadingSymbols(filter) == leadingSymbols(search), "the filter field shows no magnifier");
+        const auto textStart = [](const QLineEdit* field) {
+            return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        };
+        QCOMPARE(textStart(filter), textStart(search));
+        QCOMPARE(test::cutTitlesAndPlaceholders(*filter), QStringList());
+    }
+
     void entriesFallIntoDaysNewestFirst()
     {
         const std::vector<HistoryEntry> entries{entry(1, "A", std::nullopt, kNow),
@@ -156,7 +198,7 @@ private slots:
         bool saved = false;
         std::thread recording;
         context.storeWorker.run([&](ModelContext& worker) {
-            saved = StoreWorker::commit(worker, [&](ModelContext& store) {
+            saved = StoreWorker::commitLoggingFailure(worker, [&](ModelContext& store) {
                 HistoryList::clearViewed(store, std::nullopt);
                 recording =
                     std::thread([&dataStore] { dataStore.recordApps({test::appRecord(7, "New name", 0.99)}, "us"); });
@@ -251,6 +293,44 @@ private slots:
         QCOMPARE(m_harness->state->pendingAppCountry(), std::optional<std::string>("gb"));
         m_harness->state->setPendingApp(std::nullopt);
         QCOMPARE(m_harness->state->pendingAppCountry(), std::optional<std::string>());
+    }
+
+    // The app is watched and compared in the window's storefront only; its row viewed in another
+    // storefront offers to add it there, and adding leaves the window's entry alone.
+    void aRowMenuActsOnTheStorefrontTheRowNames()
+    {
+        m_harness->state->setCountry("us");
+        const ITunesApp maps = test::appRecord(5, "Maps", 0.99);
+        WatchedApp watchedHere(maps, Platform::iphone, "us");
+        m_harness->store->mainContext().insert(watchedHere);
+        m_harness->store->mainContext().save();
+        m_harness->state->toggleCompare(maps, Platform::iphone, "us");
+        viewed(5, "Maps", "gb", Date::now());
+        HistoryPage page(*m_harness->context);
+        page.resize(600, 400);
+        page.show();
+        QTRY_COMPARE(page.model().rowCount(), 2);
+        QTRY_VERIFY(page.findChild<WatchedKeys*>()->isLoaded());
+        QTRY_VERIFY(page.findChild<OwnedKeys*>()->isLoaded());
+
+        auto* list = page.findChild<QListView*>();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, list->visualRect(page.model().index(1)).center());
+        QApplication::sendEvent(list->viewport(), &click);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        const QStringList shown = test::actionTexts(*menu);
+        QVERIFY2(shown.contains("Add to Watchlist") && shown.contains("Add to Compare"), qPrintable(shown.join('|')));
+        test::actionNamed(*menu, "Add to Watchlist")->trigger();
+        menu->close();
+
+        const auto countries = [this] {
+            std::set<std::string> stored;
+            for (const WatchedApp& entry : m_harness->store->mainContext().fetch<WatchedApp>()) {
+                stored.insert(entry.country);
+            }
+            return stored;
+        };
+        QTRY_COMPARE(countries(), (std::set<std::string>{"gb", "us"}));
     }
 };
 

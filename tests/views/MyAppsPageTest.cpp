@@ -13,9 +13,11 @@
 #include "services/MyAppsActions.h"
 #include "support/BundleFixtures.h"
 #include "support/FakeStore.h"
+#include "support/HeldWriteLock.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/RefusedWrites.h"
 #include "support/TempXdg.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/myapps/MyAppsFilterBar.h"
@@ -30,6 +32,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
@@ -169,6 +172,13 @@ private slots:
         page.scanApplicationsFolder();
         QTRY_VERIFY(page.alert() != nullptr);
         QCOMPARE(page.alert()->text(), QString("Scan Complete"));
+        // The alert's title stands out from its message.
+        QLabel* title = nullptr;
+        for (QLabel* label : page.alert()->findChildren<QLabel*>()) {
+            title = label->text() == "Scan Complete" ? label : title;
+        }
+        QVERIFY(title != nullptr);
+        QVERIFY(title->font().bold());
         QCOMPARE(page.alert()->informativeText(),
                  QString("Scanned 5 apps · added 4 · 1 not on the App Store\n\n"
                          "Not found on the App Store (installed from elsewhere):\nHomebrewed"));
@@ -354,7 +364,55 @@ private slots:
         QTRY_COMPARE(shown(page.model()), (QStringList{"Other"}));
     }
 
-    void togglingMembershipAddsThenRemovesEveryRecord()
+    void aScanThatCannotBeSavedSaysWhyAndCountsNothing_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the lock held") << false << QStringLiteral("database is locked");
+        QTest::newRow("the disk full") << true << QStringLiteral("database or disk is full");
+    }
+
+    void aScanThatCannotBeSavedSaysWhyAndCountsNothing()
+    {
+        QFETCH(bool, diskFull);
+        QFETCH(QString, reason);
+        m_harness.reset();
+        static int opened = 0;
+        m_harness = std::make_unique<test::PageHarness>(AppPaths::dataDir() /
+                                                            ("myapps-unsaved-" + std::to_string(++opened) + ".store"),
+                                                        UserDefaults::standard().file(), std::chrono::milliseconds(20));
+        QTemporaryDir dir;
+        const std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "Applications";
+        std::filesystem::create_directories(folder);
+        test::makeBundle(folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}});
+        test::makeBundle(folder, "Beta.app", {{"CFBundleIdentifier", "com.b.beta"}});
+        InstalledAppScanner::saveBookmark(m_harness->defaults->defaults(), folder);
+        const std::string results = appJson(1, "Alpha", "com.a.alpha", "2.0", "mac-software", "Zed Labs", "") + "," +
+                                    appJson(2, "Beta", "com.b.beta", "3", "mac-software", "acme", "");
+        m_web->answer("/lookup", FakeReply::json(R"({"resultCount":2,"results":[)" + results + "]}"));
+
+        MyAppsPage page(*m_harness->context);
+        QTRY_COMPARE(page.shownContent(), QString("empty"));
+        std::optional<test::HeldWriteLock> lock;
+        if (diskFull) {
+            test::refuseWrites(m_harness->store->file(), "ZOWNEDAPP");
+        } else {
+            lock.emplace(*m_harness->store);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the scan could not be saved")));
+        page.findChild<QToolButton*>("scanApplicationsFolder")->click();
+        QTRY_VERIFY(page.alert() != nullptr);
+        QCOMPARE(page.alert()->text(), QString("Couldn't Complete the Scan"));
+        QCOMPARE(page.alert()->informativeText(), QString("The apps found could not be saved to My Apps: %1. "
+                                                          "My Apps shows what your library holds.")
+                                                      .arg(reason));
+        QVERIFY(!m_harness->context->myApps.lastSummary());
+        lock.reset();
+        QCOMPARE(stored().size(), std::size_t(0));
+        QCOMPARE(page.shownContent(), QString("empty"));
+    }
+
+    void addingByHandAddsOnceAndRemovingTakesEveryRecordOut()
     {
         ModelContext& context = mainContext();
         ITunesApp app;
@@ -363,8 +421,8 @@ private slots:
         app.artistName = "Artist";
         app.artworkUrl100 = "https://example.com/100.png";
         app.price = 0;
-        QVERIFY(MyAppsActions::toggleOwned(context, app, Platform::ipad, "us"));
-        QVERIFY(MyAppsActions::toggleOwned(context, app, Platform::mac, "gb"));
+        QVERIFY(MyAppsActions::addByHand(context, app, Platform::ipad, "us"));
+        QVERIFY(MyAppsActions::addByHand(context, app, Platform::mac, "gb"));
         const auto added = MyAppsActions::existingOwnedApp(context, 5, "us");
         QVERIFY(added);
         QCOMPARE(added->sellerName, std::optional<std::string>("Artist"));
@@ -373,11 +431,17 @@ private slots:
         QCOMPARE(added->sourceRaw, std::string("manual"));
         QCOMPARE(added->priceWhenAdded, std::optional<double>(0));
 
+        // "Add" of an app already there changes nothing, not even its platform.
+        QVERIFY(!MyAppsActions::addByHand(context, app, Platform::iphone, "us"));
+        QCOMPARE(context.fetchCount<OwnedApp>(), std::int64_t(2));
+        QCOMPARE(MyAppsActions::existingOwnedApp(context, 5, "us")->platformRaw, std::string("ipad"));
+
         // A duplicate from another path goes too: the app is out of My Apps after one removal.
         insert({owned(5, "Toggled")});
-        QVERIFY(!MyAppsActions::toggleOwned(context, app, Platform::iphone, "us"));
+        QCOMPARE(MyAppsActions::removeEvery(context, 5, "us"), 2);
         QVERIFY(!MyAppsActions::existingOwnedApp(context, 5, "us"));
         QVERIFY(MyAppsActions::existingOwnedApp(context, 5, "gb"));
+        QCOMPARE(MyAppsActions::removeEvery(context, 5, "us"), 0);
     }
 
     void theStatusLineAndTheScanSummary()

@@ -11,31 +11,42 @@
 #include "support/DesktopPalettes.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "views/collections/AddAppsSheet.h"
+#include "views/deals/BorrowedBanner.h"
 #include "views/deals/DealRowDelegate.h"
 #include "views/deals/DealsModel.h"
 #include "views/detail/sections/PlatformInfoBlock.h"
 #include "views/myapps/MyAppsModel.h"
 #include "views/myapps/MyAppsRowDelegate.h"
+#include "views/onboarding/WhatsNewView.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/Page.h"
 #include "views/watchlist/MoveStorefrontSheet.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolButton>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(korvane::SidebarItem)
 
 namespace {
 
@@ -106,6 +117,21 @@ double lightestIn(const QImage& image, const QRect& area)
         }
     }
     return lightest;
+}
+
+// The colour most of `area` has: the ground that text inside it is drawn on.
+QColor commonestColour(const QImage& image, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    return commonest == counts.end() ? QColor() : QColor::fromRgba(commonest->first);
 }
 
 QImage rendered(QWidget& widget)
@@ -182,6 +208,17 @@ struct TintedTextReading
     double ratio = 1;
     QString what;
 };
+
+// How `label`'s text reads on the ground it is drawn on inside `window`, as drawn.
+TintedTextReading drawnReading(QWidget& window, const QLabel* label)
+{
+    if (label == nullptr || label->text().isEmpty()) {
+        return {1, u"no text was shown"_s};
+    }
+    const QImage image = window.grab().toImage();
+    const QRect area(label->mapTo(&window, QPoint(0, 0)), label->size());
+    return {strongestContrast(image, area, commonestColour(image, area)), u"\"%1\""_s.arg(label->text())};
+}
 
 OwnedApp ownedWithUpdate()
 {
@@ -295,6 +332,32 @@ private slots:
                  qPrintable(u"%1 reads %2:1"_s.arg(reading.what).arg(reading.ratio, 0, 'f', 2)));
     }
 
+    // Supporting text, dimmer than the text it supports, still reads 4.5:1 on what it is drawn on.
+    void supportingTextReadsOnItsGround_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("text");
+        for (const bool dark : {false, true}) {
+            for (const QString& text : {u"page subtitle"_s, u"move sheet explanation"_s, u"add apps subtitle"_s,
+                                        u"add apps footer"_s, u"borrowed storefront banner"_s}) {
+                QTest::addRow("%s, %s", dark ? "dark" : "light", qPrintable(text)) << dark << text;
+            }
+        }
+    }
+
+    void supportingTextReadsOnItsGround()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, text);
+        test::useDesktopStyle(dark);
+        const TintedTextReading reading = text == u"page subtitle"_s            ? pageSubtitle()
+                                          : text == u"move sheet explanation"_s ? moveSheetExplanation()
+                                          : text.startsWith(u"add apps"_s)      ? addAppsReading(text)
+                                                                                : borrowedBanner();
+        QVERIFY2(reading.ratio >= Theme::kTextContrast,
+                 qPrintable(u"%1 reads %2:1"_s.arg(reading.what).arg(reading.ratio, 0, 'f', 2)));
+    }
+
     // The chips of an app's features on its page: their text on their wash of blue.
     void theFeatureChipsReadOnTheirWash_data() { addModes(); }
 
@@ -391,6 +454,109 @@ private slots:
                  qPrintable(u"a copy of lightness %1 is drawn beside the text"_s.arg(lightest)));
     }
 
+    // A menu opened over the window shows where it ends: its edge stands 3:1 out of the window.
+    void aMenuShowsItsEdge_data() { addModes(); }
+
+    void aMenuShowsItsEdge()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        QMenu menu;
+        menu.addAction(u"Open Korvane"_s);
+        menu.addAction(u"Quit Korvane"_s);
+        const QImage image = rendered(menu);
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        const double edge = strongestContrast(image, QRect(0, image.height() / 2 - 2, 1, 4), window);
+        QVERIFY2(edge >= Theme::kControlContrast, qPrintable(u"the menu's edge reads %1:1"_s.arg(edge, 0, 'f', 2)));
+    }
+
+    // A page's bar mixes push and tool buttons: they are one height, and each shows its edge 3:1 out
+    // of the window.
+    void theBarsButtonsAreOneHeightWithAVisibleEdge_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<SidebarItem>("destination");
+        for (const bool dark : {false, true}) {
+            for (const SidebarItem item : {SidebarItem::alerts, SidebarItem::myApps, SidebarItem::watchlist}) {
+                QTest::addRow("%s, %s", dark ? "dark" : "light", qPrintable(Destinations::standard().row(item).title))
+                    << dark << item;
+            }
+        }
+    }
+
+    void theBarsButtonsAreOneHeightWithAVisibleEdge()
+    {
+        QFETCH(bool, dark);
+        QFETCH(SidebarItem, destination);
+        test::useDesktopStyle(dark);
+        const std::unique_ptr<Page> page(Destinations::standard().row(destination).makePage(*m_harness->context));
+        page->resize(900, 600);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        const QImage image = page->grab().toImage();
+        const QColor window = page->palette().color(QPalette::Window);
+        std::set<int> heights;
+        for (const QAbstractButton* button : page->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+            if (!button->isVisible() || button->text().isEmpty()) {
+                continue;
+            }
+            heights.insert(button->height());
+            const QRect edge(button->geometry().left(), button->geometry().center().y() - 2, 1, 4);
+            const double ratio = strongestContrast(image, edge, window);
+            QVERIFY2(ratio >= Theme::kControlContrast,
+                     qPrintable(u"the edge of \"%1\" reads %2:1"_s.arg(button->text()).arg(ratio, 0, 'f', 2)));
+        }
+        QVERIFY2(!heights.empty(), "the bar shows no named button");
+        QStringList shown;
+        for (const int height : heights) {
+            shown << QString::number(height);
+        }
+        QVERIFY2(heights.size() == 1, qPrintable(u"the bar's buttons are %1 px high"_s.arg(shown.join(u", "_s))));
+    }
+
+    // The action a view leads to is filled with the accent, its name readable on it.
+    void theProminentActionIsFilledWithTheAccent_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("action");
+        for (const bool dark : {false, true}) {
+            for (const QString& action : {u"Move"_s, u"Continue"_s}) {
+                QTest::addRow("%s, %s", dark ? "dark" : "light", qPrintable(action)) << dark << action;
+            }
+        }
+    }
+
+    void theProminentActionIsFilledWithTheAccent()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, action);
+        test::useDesktopStyle(dark);
+        WatchedApp entry(test::appRecord(9, "Notes", 2.99), Platform::iphone, "us");
+        std::unique_ptr<QWidget> view;
+        if (action == u"Move"_s) {
+            auto sheet = std::make_unique<MoveStorefrontSheet>(entry, *m_harness->context);
+            sheet->setTarget("gb");
+            view = std::move(sheet);
+        } else {
+            view = std::make_unique<WhatsNewView>(*m_harness->context, [] {});
+        }
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QPushButton* button = nullptr;
+        for (QPushButton* candidate : view->findChildren<QPushButton*>()) {
+            button = candidate->text() == action ? candidate : button;
+        }
+        QVERIFY(button != nullptr && button->isEnabled());
+        const QImage image = view->grab().toImage();
+        const QRect area(button->mapTo(view.get(), QPoint(0, 0)), button->size());
+        const QColor face = image.pixelColor(area.left() + 4, area.center().y());
+        const QColor accent = button->palette().color(QPalette::Highlight);
+        QVERIFY2(Theme::contrast(face, accent) < 1.1,
+                 qPrintable(u"\"%1\" is drawn on %2, not the accent %3"_s.arg(action, face.name(), accent.name())));
+        const double name = strongestContrast(image, area.adjusted(4, 4, -4, -4), face);
+        QVERIFY2(name >= Theme::kTextContrast, qPrintable(u"its name reads %1:1"_s.arg(name, 0, 'f', 2)));
+    }
+
 private:
     // The move sheet refusing a storefront the app is watched in already.
     TintedTextReading moveSheetError()
@@ -416,6 +582,55 @@ private:
         const QRect area(error->mapTo(&sheet, QPoint(0, 0)), error->size());
         const QColor ground = image.pixelColor(area.bottomRight());
         return {strongestContrast(image, area, ground), u"the error \"%1\""_s.arg(error->text())};
+    }
+
+    // The Watchlist page as the application makes it, once its status line shows.
+    TintedTextReading pageSubtitle()
+    {
+        const std::unique_ptr<Page> page(
+            Destinations::standard().row(SidebarItem::watchlist).makePage(*m_harness->context));
+        page->resize(720, 480);
+        page->show();
+        auto* subtitle = page->findChild<QLabel*>(u"subtitle"_s);
+        if (subtitle == nullptr || !QTest::qWaitFor([subtitle] { return !subtitle->text().isEmpty(); })) {
+            return {1, u"no subtitle was shown"_s};
+        }
+        return drawnReading(*page, subtitle);
+    }
+
+    TintedTextReading moveSheetExplanation()
+    {
+        WatchedApp entry(test::appRecord(8, "Weather", 1.99), Platform::iphone, "us");
+        MoveStorefrontSheet sheet(entry, *m_harness->context);
+        sheet.show();
+        sheet.setTarget("gb");
+        return drawnReading(sheet, sheet.findChild<QLabel*>(u"moveExplanation"_s));
+    }
+
+    TintedTextReading addAppsReading(const QString& text)
+    {
+        AddAppsSheet sheet(*m_harness->context, AddDestination::watchlist(), {});
+        sheet.resize(AddAppsSheet::kSize);
+        sheet.show();
+        return drawnReading(
+            sheet, sheet.findChild<QLabel*>(text.endsWith(u"footer"_s) ? u"sheetFooter"_s : u"sheetSubtitle"_s));
+    }
+
+    // The Deals page's note that the list is another storefront's, on its card.
+    TintedTextReading borrowedBanner()
+    {
+        QWidget window;
+        auto* banner = new BorrowedBanner(&window);
+        banner->setText(u"No deals in Germany yet. Showing deals from United States."_s);
+        banner->resize(480, banner->sizeHint().height());
+        window.resize(500, banner->height() + 20);
+        banner->move(10, 10);
+        window.show();
+        const QLabel* note = nullptr;
+        for (const QLabel* label : banner->findChildren<QLabel*>()) {
+            note = label->text().isEmpty() ? note : label;
+        }
+        return drawnReading(window, note);
     }
 
     // The My Apps list: the banner over an app whose store has a newer version.

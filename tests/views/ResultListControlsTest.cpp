@@ -13,6 +13,7 @@
 #include "platform/ModelContext.h"
 #include "services/ChartPages.h"
 #include "services/DataStore.h"
+#include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
@@ -146,6 +147,19 @@ QStringList shownChips(const FilterBar& bar)
         texts << chip->property("chipText").toString();
     }
     return texts;
+}
+
+// How far the pixel of `area` that stands out most from `ground` stands out.
+double strongestOnGround(const QImage& image, const QRect& area, const QColor& ground)
+{
+    double strongest = 1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            strongest = std::max(strongest, Theme::contrast(image.pixelColor(x, y), ground));
+        }
+    }
+    return strongest;
 }
 
 bool sameHue(const QColor& a, const QColor& b)
@@ -516,6 +530,80 @@ private slots:
             // The rank column's "NEW" stays in its column, clear of the icon after it.
             const QRect row = results.listView()->visualRect(results.model().index(2));
             QVERIFY(newToChart->rect.right() <= row.left() + 10 + 30 + 0.5);
+        }
+    }
+
+    // A keyboard user sees which card the arrows reached: a ring in the selection colour round it
+    // alone, as the list layout marks its row.
+    void theFocusedCardShowsTheFocus_data()
+    {
+        QTest::addColumn<ResultsLayout>("layout");
+        QTest::newRow("grid") << ResultsLayout::grid;
+        QTest::newRow("showcase") << ResultsLayout::showcase;
+    }
+
+    void theFocusedCardShowsTheFocus()
+    {
+        QFETCH(ResultsLayout, layout);
+        openCharts();
+        QVERIFY(m_charts != nullptr);
+        chooseLayout(m_charts->filterBar(), layout);
+        AppResultsView& results = m_charts->results();
+        QListView* grid = results.listView();
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(results.model().index(0));
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        const QImage picture = grid->viewport()->grab().toImage();
+        const QColor ring = grid->palette().color(QPalette::Highlight);
+        // Along the middle of a card's leading edge, where its frame is drawn.
+        const auto ringed = [&](int row) {
+            const QRect card = grid->visualRect(results.model().index(row));
+            for (int x = card.left(); x < card.left() + 4; ++x) {
+                const QColor pixel = picture.pixelColor(x, card.center().y());
+                if (Theme::contrast(pixel, ring) < 1.2 && std::abs(pixel.hsvHue() - ring.hsvHue()) <= 12) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY2(ringed(1), "the focused card shows no focus");
+        QVERIFY2(!ringed(0) && !ringed(2), "a card without the focus shows it");
+    }
+
+    // A card's rank pill is dark over the icon: the movement on it, up, down or new, reads 4.5:1 there,
+    // on a light and a dark desktop.
+    void aCardsMovementReadsOnItsRankPill_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void aCardsMovementReadsOnItsRankPill()
+    {
+        QFETCH(bool, dark);
+        useDesktopStyle(dark);
+        openCharts();
+        QVERIFY(m_charts != nullptr);
+        AppResultsView& results = m_charts->results();
+        QCOMPARE(m_app->state->resultsLayout(), ResultsLayout::grid);
+        const QImage picture = results.listView()->viewport()->grab().toImage();
+        for (int row = 0; row < 3; ++row) {
+            const auto change = markOf(results, row, Mark::rankChange);
+            QVERIFY(change.has_value());
+            const QRect badge = change->rect.toAlignedRect();
+            // "NEW" is on its capsule; an arrow and its places on the pill, as beside them.
+            const QPoint beside =
+                row == 2 ? QPoint(badge.left() + 2, badge.center().y()) : QPoint(badge.right() + 3, badge.center().y());
+            const QColor ground = picture.pixelColor(beside);
+            const double ratio = strongestOnGround(picture, badge, ground);
+            QVERIFY2(ratio >= Theme::kTextContrast, qPrintable(QStringLiteral("the movement of app %1 reads %2:1 on %3")
+                                                                   .arg(results.model().record(row).trackId)
+                                                                   .arg(ratio, 0, 'f', 2)
+                                                                   .arg(ground.name())));
         }
     }
 };

@@ -1,6 +1,7 @@
 #include "views/screenshots/ScreenshotViewer.h"
 
 #include "app/ImageLoader.h"
+#include "components/Contrast.h"
 #include "services/ArtworkFetcher.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
@@ -299,6 +300,27 @@ private slots:
         QCOMPARE(shown->committedZoom(), ScreenshotZoom());
     }
 
+    // The zoom level reads 4.5:1 on the dark toolbar, also while it is 100% and cannot be clicked.
+    void theZoomLevelReadsOnItsToolbar()
+    {
+        auto shown = viewer(shots(1));
+        showActive(*shown);
+        const OverlayButton* level = child(*shown, "actualSize");
+        QVERIFY(!level->isEnabled());
+        QCOMPARE(level->text(), u"100%"_s);
+        const QImage picture = shown->grab().toImage();
+        const QRect area(level->mapTo(shown.get(), QPoint(0, 0)), level->size());
+        const QColor ground = picture.pixelColor(area.topLeft());
+        double strongest = 1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                strongest = std::max(strongest, Theme::contrast(picture.pixelColor(x, y), ground));
+            }
+        }
+        QVERIFY2(strongest >= Theme::kTextContrast,
+                 qPrintable(u"\"100%\" reads %1:1 on %2"_s.arg(strongest, 0, 'f', 2).arg(ground.name())));
+    }
+
     void gesturesZoomAndPanWithinTheView()
     {
         auto shown = viewer(shots(2));
@@ -542,7 +564,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(shown));
         QString shownTitle;
         QString sheet;
-        test::whenAModalDialogShows([&](QDialog& dialog) {
+        const auto watch = test::whenAModalDialogShows<QDialog>([&](QDialog& dialog) {
             shownTitle = dialog.windowTitle();
             sheet = test::sheetFault(dialog, *shown);
             dialog.reject();

@@ -4,12 +4,14 @@
 #include "app/Services.h"
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
+#include "components/Contrast.h"
 #include "components/FilterBar.h"
 #include "models/OwnedApp.h"
 #include "models/SavedSearch.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "support/AppRecord.h"
+#include "support/DesktopPalettes.h"
 #include "support/QtTestMain.h"
 #include "support/SearchRig.h"
 #include "views/collections/CollectionNameDialog.h"
@@ -27,6 +29,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QToolButton>
+#include <map>
 
 using namespace korvane;
 using namespace std::chrono_literals;
@@ -365,6 +368,51 @@ private slots:
         QCOMPARE(pending->platform, Platform::iphone);
         QCOMPARE(pending->filters.purchases, PurchaseFilter::buyOutright);
         QCOMPARE(pending->filters.updatedWithin, UpdatedFilter::sixMonths);
+    }
+
+    // A saved search's symbol: the white glass stands 4.5:1 out of its blue circle, light or dark.
+    void aSavedSearchsGlassStandsOutOfItsCircle_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void aSavedSearchsGlassStandsOutOfItsCircle()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        SavedSearch record("Maps", "maps", Platform::iphone, "us", SortOrder::relevance, {});
+        rig->store.mainContext().insert(record);
+        rig->store.mainContext().save();
+        auto saved = destinationPage<SavedSearchesPage>(SidebarItem::savedSearches);
+        QVERIFY(saved != nullptr);
+        QTRY_COMPARE(saved->model().savedCount(), 1);
+        int row = 0;
+        while (saved->model().savedSearch(row) == nullptr) {
+            ++row;
+        }
+        const QModelIndex index = saved->model().index(row);
+        saved->list()->scrollTo(index);
+        const QImage picture = saved->list()->viewport()->grab().toImage();
+        // The circle is the blue at the row's leading end; the glass cut out of it is white.
+        const QRect leading = saved->list()->visualRect(index);
+        std::map<QRgb, int> blues;
+        for (int y = leading.top(); y <= leading.bottom(); ++y) {
+            for (int x = leading.left(); x < leading.left() + 48; ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (pixel.hsvSaturationF() > 0.4 && std::abs(pixel.hsvHue() - 215) <= 25) {
+                    ++blues[pixel.rgb()];
+                }
+            }
+        }
+        QVERIFY2(!blues.empty(), "no circle was drawn");
+        const auto fill = std::max_element(blues.begin(), blues.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        const double ratio = Theme::contrast(Qt::white, QColor::fromRgb(fill->first));
+        QVERIFY2(ratio >= Theme::kTextContrast, qPrintable(QStringLiteral("the glass reads %1:1 on %2")
+                                                               .arg(ratio, 0, 'f', 2)
+                                                               .arg(QColor::fromRgb(fill->first).name())));
     }
 };
 

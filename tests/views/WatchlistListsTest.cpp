@@ -6,6 +6,7 @@
 #include "views/alerts/AlertsPage.h"
 #include "views/menus/TrayMenu.h"
 #include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/TypedPrice.h"
 #include "views/watchlist/WatchlistSections.h"
 
 #include <QTest>
@@ -185,29 +186,47 @@ private slots:
         QCOMPARE(AlertsPage::clearButtonTitle(3), QString("Clear 3 Alerts"));
     }
 
-    void aTargetPriceIsAFiniteNumberNotBelowZero_data()
+    void aTypedPriceIsReadWithItsSignsAndSeparators_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("target"); // -1: none
-        QTest::newRow("comma") << "4,99" << 4.99;
-        QTest::newRow("point") << "4.99" << 4.99;
-        QTest::newRow("zero") << "0" << 0.0;
-        QTest::newRow("grouped") << "1.234,56" << -1.0;
-        QTest::newRow("currency") << "$5" << -1.0;
-        QTest::newRow("leading space") << " 5" << -1.0;
-        QTest::newRow("trailing space") << "5 " << -1.0;
-        QTest::newRow("empty") << "" << -1.0;
-        QTest::newRow("negative") << "-1" << -1.0;
-        QTest::newRow("infinite") << "inf" << -1.0;
-        QTest::newRow("not a number") << "nan" << -1.0;
-        QTest::newRow("overflow") << "1e400" << -1.0;
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<double>("target"); // -1: no price
+        const auto row = [](const char* name, const QString& text, const char* currency, double target) {
+            QTest::newRow(name) << text << QString::fromLatin1(currency) << target;
+        };
+        row("comma", "4,99", "USD", 4.99);
+        row("point", "4.99", "USD", 4.99);
+        row("zero", "0", "USD", 0.0);
+        row("no whole part", ".5", "USD", 0.5);
+        row("no fraction", "5.", "USD", 5.0);
+        row("spaces around", " 5 ", "USD", 5.0);
+        row("sign before", "$5", "USD", 5.0);
+        row("sign after, no break space", QString::fromUtf8("7\u00A0\u20AC"), "EUR", 7.0);
+        row("code in lower case", "5 usd", "USD", 5.0);
+        row("grouped by points", "1.234,56", "EUR", 1234.56);
+        row("grouped by spaces", QString::fromUtf8("1\u202F234,56"), "EUR", 1234.56);
+        row("grouped twice", "1,234,567", "USD", 1234567.0);
+        row("a lone comma before three digits groups cents", "1,299", "USD", 1299.0);
+        row("a lone comma before three digits groups yen", QString::fromUtf8("\u00A51,299"), "JPY", 1299.0);
+        row("a lone point before three digits in a currency of three decimals", "1.299", "BHD", 1.299);
+        row("empty", "", "USD", -1.0);
+        row("only a sign", "$", "USD", -1.0);
+        row("negative", "-1", "USD", -1.0);
+        row("infinite", "inf", "USD", -1.0);
+        row("not a number", "nan", "USD", -1.0);
+        row("exponent", "1e400", "USD", -1.0);
+        row("two decimal points", "1.2.3", "USD", -1.0);
+        row("a group not of three", "1,23,456.00", "USD", -1.0);
+        row("a group led by zero", "0,500.00", "USD", -1.0);
+        row("grouped by two kinds", "1 234,567.00", "USD", -1.0);
     }
 
-    void aTargetPriceIsAFiniteNumberNotBelowZero()
+    void aTypedPriceIsReadWithItsSignsAndSeparators()
     {
         QFETCH(QString, text);
+        QFETCH(QString, currency);
         QFETCH(double, target);
-        const auto parsed = AlertSettingsSheet::parseTarget(text);
+        const auto parsed = TypedPrice::read(text, currency.toStdString(), "us");
         QCOMPARE(parsed.has_value(), target >= 0);
         if (parsed) {
             QCOMPARE(*parsed, target);

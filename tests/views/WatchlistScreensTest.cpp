@@ -22,10 +22,12 @@
 #include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
 #include "support/HeldWriteLock.h"
+#include "support/LocaleGuard.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/RefusedWrites.h"
+#include "support/Screenshots.h"
 #include "support/SheetLook.h"
 #include "support/TempXdg.h"
 #include "views/alerts/AlertListModel.h"
@@ -170,13 +172,7 @@ private slots:
 
         WatchedKeys keys(m_harness->context->storeWorker);
         QTRY_VERIFY(keys.isLoaded());
-        AppMenuActions actions;
-        actions.isWatched = [&keys](const ITunesApp& app, const std::string& country) {
-            return keys.contains(app.trackId, country);
-        };
-        actions.toggleWatch = [&keys](const ITunesApp& app, Platform platform, const std::string& country) {
-            keys.toggle(app, platform, country);
-        };
+        AppMenuActions actions = AppContextMenu::watchActions(keys, nullptr);
         const ITunesApp app = storeApp(42, "Sketches", 4.99);
         m_harness->state->setCountry("gb");
         QMenu menu;
@@ -233,7 +229,7 @@ private slots:
         // The menu is rebuilt on the turn of the event loop after the rows arrive.
         QTRY_COMPARE(test::actionTexts(trayMenu).first(), QString("No price drops"));
         QTRY_COMPARE(watchlist.model().rowCount(), 10);
-        QCOMPARE(alerts.shownContent(), &alerts.noAlertsView());
+        QTRY_COMPARE(alerts.shownContent(), &alerts.noAlertsView());
 
         m_harness->context->monitor.refresh();
         QTRY_VERIFY(m_harness->context->monitor.lastRefresh().has_value());
@@ -253,8 +249,8 @@ private slots:
                     test::actionTexts(trayMenu).at(10) == "Check Prices Now");
         const QStringList texts = test::actionTexts(trayMenu);
         QCOMPARE(texts.at(0), QString("Price Drops"));
-        QCOMPARE(texts.at(1), QString("App 9 — $10.00 → 5.50"));
-        QCOMPARE(texts.at(8), QString("App 2 — $10.00 → 9.00"));
+        QCOMPARE(texts.at(1), QString("App 9 — $10.00 → $5.50"));
+        QCOMPARE(texts.at(8), QString("App 2 — $10.00 → $9.00"));
         QCOMPARE(texts.at(9), QString());
         QCOMPARE(texts.at(10), QString("Check Prices Now"));
         QVERIFY(texts.at(11).startsWith("Last checked "));
@@ -302,18 +298,44 @@ private slots:
         QVERIFY2(QKeySequence::mnemonic(drop.text()).isEmpty(), qPrintable(drop.text()));
     }
 
+    void aChartEntryInYenShowsBothTrayPricesInYen()
+    {
+        // Entries taken from a chart have a currency but no store price text.
+        ITunesApp app = storeApp(1, "Yen App", 500);
+        app.currency = "JPY";
+        watch(app, 300);
+        QMenu trayMenu;
+        TrayMenu tray(trayMenu, m_harness->context->storeWorker, m_harness->context->monitor,
+                      m_harness->context->notifier,
+                      {[] {}, [] {},
+                       [] {
+                       }});
+        QTRY_COMPARE(test::actionTexts(trayMenu).first(), QString("Price Drops"));
+        QCOMPARE(test::shownText(*trayMenu.actions().at(1)), QString("Yen App \u2014 \u00a5500 \u2192 \u00a5300"));
+    }
+
     void theTrayNamesTheTimeOfTheLastCheck_data()
     {
         QTest::addColumn<double>("secondsAgo");
+        QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("line");
-        QTest::newRow("just checked") << 0.0 << "Last checked now";
-        QTest::newRow("a day and a half ago") << 1.5 * 86400 << "Last checked yesterday";
+        QTest::newRow("just checked") << 0.0 << "en_US.UTF-8"
+                                      << "Last checked now";
+        QTest::newRow("a day and a half ago") << 1.5 * 86400 << "en_US.UTF-8"
+                                              << "Last checked yesterday";
+        // The interface is English in every region.
+        QTest::newRow("Japanese") << 200.0 << "ja_JP.UTF-8"
+                                  << "Last checked 3 minutes ago";
+        QTest::newRow("German") << 90.0 << "de_DE.UTF-8"
+                                << "Last checked 1 minute ago";
     }
 
     void theTrayNamesTheTimeOfTheLastCheck()
     {
         QFETCH(double, secondsAgo);
+        QFETCH(QString, lang);
         QFETCH(QString, line);
+        const test::LocaleGuard locale(lang.toStdString());
         // A monitor whose clock says when its check of the empty watchlist ran.
         const Date checkedAt = Date::now().addingSeconds(-secondsAgo);
         Services& services = *m_harness->services;
@@ -377,14 +399,14 @@ private slots:
         QTRY_COMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>(3.49));
         QTRY_VERIFY(page.model().record(0).app.alertSummary().find("below") != std::string::npos);
 
-        // The sheet opens again from what is stored; a text that is no number clears the target.
+        // The sheet opens again from what is stored; an emptied field clears the target.
         QTRY_VERIFY(page.findChild<AlertSettingsSheet*>() == nullptr);
         std::unique_ptr<QMenu> reopening(page.makeRowMenu(page.model().record(0).app, nullptr));
         test::actionNamed(*reopening, "Configure Alerts…")->trigger();
         auto* reopened = page.findChild<AlertSettingsSheet*>();
         QVERIFY(reopened != nullptr);
         QCOMPARE(reopened->findChild<QLineEdit*>("targetPrice")->text(), QString("3.49"));
-        reopened->findChild<QLineEdit*>("targetPrice")->setText("$3");
+        reopened->findChild<QLineEdit*>("targetPrice")->clear();
         reopened->accept();
         QTRY_COMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>());
         QVERIFY(mainContext().fetch<WatchedApp>().front().alertOnNewVersion);
@@ -394,14 +416,93 @@ private slots:
         QTRY_COMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(0));
     }
 
+    void aTargetIsReadAsThePriceTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<double>("stored"); // -1: the sheet says the text is no price
+        const auto row = [](const char* name, const char* typed, const char* currency, const char* country,
+                            double stored) {
+            QTest::newRow(name) << QString::fromUtf8(typed) << QString::fromLatin1(currency)
+                                << QString::fromLatin1(country) << stored;
+        };
+        row("dollar sign", "$5", "USD", "us", 5.0);
+        row("euro sign after a decimal comma", "5,00 \u20AC", "EUR", "fr", 5.0);
+        row("grouped thousands", "1,299.00", "USD", "us", 1299.0);
+        row("grouped by points, decimal comma", "1.299,50 \u20AC", "EUR", "de", 1299.5);
+        row("the storefront's own symbol", "kr 49", "SEK", "se", 49.0);
+        row("the currency code", "USD 2.49", "USD", "us", 2.49);
+        row("letters", "abc", "USD", "us", -1.0);
+        row("a number and words", "5 apples", "USD", "us", -1.0);
+        row("negative", "-1", "USD", "us", -1.0);
+        row("groups of two", "1,29,900", "USD", "us", -1.0);
+    }
+
+    // The entry has a target of 4.99; Done reads the price as typed, and keeps the stored target and
+    // the sheet open, saying why, for a text that is no price.
+    void aTargetIsReadAsThePriceTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, currency);
+        QFETCH(QString, country);
+        QFETCH(double, stored);
+        ITunesApp app = storeApp(7, "Notes", 9.99);
+        app.currency = currency.toStdString();
+        WatchedApp entry(app, Platform::iphone, country.toStdString());
+        entry.targetPrice = 4.99;
+        mainContext().insert(entry);
+        mainContext().save();
+        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        chooseFromFirstRowMenu(*page, "Configure Alerts…");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QPointer<AlertSettingsSheet> sheet = page->findChild<AlertSettingsSheet*>();
+        QVERIFY(sheet != nullptr);
+        auto* field = sheet->findChild<QLineEdit*>("targetPrice");
+        QCOMPARE(field->text(), QString("4.99"));
+        field->selectAll();
+        field->insert(typed); // as typed: key clicks carry Latin-1 only
+        QTest::keyClick(field, Qt::Key_Return);
+        auto* error = sheet->findChild<QLabel*>("targetPriceError");
+        if (stored < 0) {
+            QVERIFY(sheet->isVisible());
+            QVERIFY(error->isVisible());
+            QCOMPARE(error->text(),
+                     QString::fromUtf8("\u201C%1\u201D is not a price. Type a number, such as 4.99.").arg(typed));
+            QCOMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>(4.99));
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QVERIFY(!error->isVisible());
+            sheet->reject();
+            return;
+        }
+        QTRY_VERIFY(sheet.isNull() || !sheet->isVisible());
+        QTRY_COMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>(stored));
+    }
+
     void aChangeThatCannotBeSavedIsToldAndTheStoredEntryShown_data()
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("told");
-        QTest::newRow("the row menu's remove")
-            << QStringLiteral("Remove from Watchlist") << QStringLiteral("Remove \u201CNotes\u201D from the watchlist");
-        QTest::newRow("an alert switch") << QStringLiteral("Configure Alerts…")
-                                         << QStringLiteral("Change the alerts of \u201CNotes\u201D");
+        QTest::addColumn<QString>("fullTable");
+        QTest::addColumn<QString>("reason");
+        const QString remove = QStringLiteral("Remove \u201CNotes\u201D from the watchlist");
+        const QString alerts = QStringLiteral("Change the alerts of \u201CNotes\u201D");
+        const QString owned = QStringLiteral("Add \u201CNotes\u201D to My Apps");
+        const QString locked = QStringLiteral("database is locked");
+        const QString full = QStringLiteral("database or disk is full");
+        // A table named is refused as on a full disk; without one, the lock is held.
+        QTest::newRow("the row menu's remove, the lock held")
+            << QStringLiteral("Remove from Watchlist") << remove << QString() << locked;
+        QTest::newRow("the row menu's remove, the disk full")
+            << QStringLiteral("Remove from Watchlist") << remove << QStringLiteral("ZWATCHEDAPP") << full;
+        QTest::newRow("an alert switch, the lock held")
+            << QStringLiteral("Configure Alerts…") << alerts << QString() << locked;
+        QTest::newRow("an alert switch, the disk full")
+            << QStringLiteral("Configure Alerts…") << alerts << QStringLiteral("ZWATCHEDAPP") << full;
+        QTest::newRow("the row menu's My Apps, the disk full")
+            << QStringLiteral("Add to My Apps") << owned << QStringLiteral("ZOWNEDAPP") << full;
     }
 
     // Another process holds the store's write lock past the busy time-out: the window says which
@@ -411,6 +512,8 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(QString, told);
+        QFETCH(QString, fullTable);
+        QFETCH(QString, reason);
         m_harness = test::PageHarness::fresh("unsaved", std::chrono::milliseconds(20));
         watch(storeApp(7, "Notes", 4.99));
         SaveFailureAlert failures(m_harness->context->storeWorker);
@@ -418,7 +521,15 @@ private slots:
         auto* watchlist = qobject_cast<WatchlistPage*>(page.get());
         QVERIFY(watchlist != nullptr);
 
-        test::HeldWriteLock lock(*m_harness->store);
+        // The page's reads are in, so that its menu names what the store holds.
+        m_harness->context->storeWorker.waitForDone();
+        QCoreApplication::processEvents();
+        std::optional<test::HeldWriteLock> lock;
+        if (!fullTable.isEmpty()) {
+            test::refuseWrites(m_harness->store->file(), fullTable.toStdString());
+        } else {
+            lock.emplace(*m_harness->store);
+        }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
         chooseFromFirstRowMenu(*page, control);
         QCheckBox* anyDrop = nullptr;
@@ -432,13 +543,16 @@ private slots:
         }
         QTRY_VERIFY(failures.alert() != nullptr);
         QCOMPARE(failures.alert()->text(), QStringLiteral("This change could not be saved:\n") + told);
-        QVERIFY2(failures.alert()->informativeText().contains(QStringLiteral("database is locked")),
+        QVERIFY2(failures.alert()->informativeText().startsWith(reason + QStringLiteral(".\n")),
                  qPrintable(failures.alert()->informativeText()));
         QVERIFY(failures.alert()->isVisible());
         if (anyDrop != nullptr) {
             QTRY_VERIFY(anyDrop->isChecked());
         }
-        lock.release();
+        lock.reset();
+        if (!fullTable.isEmpty()) {
+            test::allowWrites(m_harness->store->file(), fullTable.toStdString());
+        }
 
         // The next save on the worker's context carries nothing of the forgotten change.
         m_harness->context->storeWorker.write(QStringLiteral("nothing"), [](ModelContext&) {});
@@ -764,6 +878,54 @@ private slots:
         QCOMPARE(stored.targetPrice, std::optional<double>(1.49));
         QVERIFY(!stored.alertOnFree);
         QVERIFY(m_harness->context->clients.dataStore->cachedApp(7, "de"));
+    }
+
+    // The buttons stand apart in the desktop's order, and an error line takes its room below the
+    // header, whose name and caption stay together.
+    void theMoveSheetLaysOutItsButtonsAndHeaderAsDialogsDo()
+    {
+        std::unique_ptr<Page> page;
+        QPointer<MoveStorefrontSheet> sheet = moveSheetOfNotesToGermany(page);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY(sheet != nullptr);
+        const QStringList order = test::desktopButtonOrder(
+            {{QString("Move"), QDialogButtonBox::AcceptRole}, {QString("Cancel"), QDialogButtonBox::RejectRole}});
+        QCOMPARE(test::buttonsLeftToRight(*sheet), order);
+        const auto buttonNamed = [&sheet](const QString& text) {
+            for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
+                if (button->text() == text) {
+                    return button;
+                }
+            }
+            return static_cast<QPushButton*>(nullptr);
+        };
+        const QString gap = test::buttonGapFault(*buttonNamed(order.front()), *buttonNamed(order.back()));
+        QVERIFY2(gap.isEmpty(), qPrintable(gap));
+
+        QLabel* name = nullptr;
+        QLabel* caption = nullptr;
+        for (QLabel* label : sheet->findChildren<QLabel*>()) {
+            if (label->text() == "Notes") {
+                name = label;
+            } else if (label->text().startsWith("Currently tracked on")) {
+                caption = label;
+            }
+        }
+        QVERIFY(name != nullptr && caption != nullptr);
+        const auto headerLines = [&] {
+            return QPair<int, int>(name->mapTo(sheet, QPoint()).y(), caption->mapTo(sheet, QPoint()).y());
+        };
+        const auto before = headerLines();
+        m_web->answer("/lookup", test::FakeReply::json(R"({"resultCount":0,"results":[]})"));
+        sheet->moveButton().click();
+        QTRY_VERIFY(!sheet->errorMessage().isEmpty());
+        QTRY_VERIFY(!sheet->isMoving());
+        QCoreApplication::processEvents();
+        test::keepScreenshot(*sheet, "move-sheet-error");
+        QCOMPARE(headerLines(), before);
+        sheet->reject();
     }
 
     void aMoveOfAnEntryTakenOffMeanwhileSaysSoAndCloses()

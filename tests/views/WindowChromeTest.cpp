@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProxyStyle>
+#include <QScopeGuard>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
@@ -46,6 +48,23 @@ double mostSaturated(const QImage& image)
     }
     return most;
 }
+
+// A desktop style that gives dialog buttons icons, as some desktops' do: the app's style must still
+// leave them off.
+class ButtonIconsStyle : public QProxyStyle
+{
+public:
+    ButtonIconsStyle()
+        : QProxyStyle(QStyleFactory::create(u"Fusion"_s))
+    {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        return hint == SH_DialogButtonBox_ButtonsHaveIcons ? 1
+                                                           : QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 double strongestAgainst(const QImage& image, const QColor& ground)
 {
@@ -92,6 +111,12 @@ private slots:
         QFETCH(int, dialog);
         QFETCH(QString, button);
         test::useDesktopStyle(false);
+        auto* appStyle = qobject_cast<QProxyStyle*>(QApplication::style());
+        QVERIFY(appStyle != nullptr);
+        appStyle->setBaseStyle(new ButtonIconsStyle);
+        QVERIFY(appStyle->baseStyle()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons));
+        const auto fusionAgain =
+            qScopeGuard([appStyle] { appStyle->setBaseStyle(QStyleFactory::create(u"Fusion"_s)); });
         QPrinter printer;
         std::unique_ptr<QDialog> shown;
         switch (static_cast<ChromeDialog>(dialog)) {

@@ -8,6 +8,7 @@
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
 #include "components/SheetPresenter.h"
+#include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
@@ -100,6 +101,8 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     });
 
     m_content = new QStackedWidget;
+    m_loading = new StoreLoadingView;
+    m_content->addWidget(m_loading);
     m_content->addWidget(m_noAlerts);
     m_content->addWidget(m_noMatches);
     QWidget* inset = RecordListLayout::insetList(*m_list, tr("Alerts"));
@@ -156,7 +159,8 @@ void AlertsPage::showAlerts()
     m_filterButton->setAccessibleName(tr("Alert type: %1").arg(m_filterButton->text()));
 
     const bool empty = list.records().empty();
-    m_content->setCurrentWidget(empty                     ? static_cast<QWidget*>(m_noAlerts)
+    m_content->setCurrentWidget(!m_alerts->isLoaded()     ? m_loading
+                                : empty                   ? static_cast<QWidget*>(m_noAlerts)
                                 : list.filtered().empty() ? static_cast<QWidget*>(m_noMatches)
                                                           : m_list->parentWidget());
     m_clear->setEnabled(!empty);
@@ -167,7 +171,8 @@ void AlertsPage::showAlerts()
 void AlertsPage::updateStatus()
 {
     m_checkNow->setEnabled(!m_context.monitor.isRefreshing());
-    m_subtitle->setText(subtitle());
+    // No count before the first read: "No alerts" would say the stored ones are gone.
+    m_subtitle->setText(m_alerts->isLoaded() ? subtitle() : QString());
 }
 
 void AlertsPage::openRow(const QModelIndex& index)
@@ -214,12 +219,14 @@ void AlertsPage::confirmClearHistory()
                         QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("clearConfirmation"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* clear = box->addButton(clearButtonTitle(m_alerts->rows().size()), QMessageBox::DestructiveRole);
+    // The button counts the alerts shown now; agreeing clears those, not one stored while it asks.
+    std::set<RecordId> named = shownRecordIds();
+    QPushButton* clear = box->addButton(clearButtonTitle(named.size()), QMessageBox::DestructiveRole);
     box->addButton(QMessageBox::Cancel);
     box->setDefaultButton(QMessageBox::Cancel);
-    connect(box, &QMessageBox::finished, this, [this, box, clear] {
+    connect(box, &QMessageBox::finished, this, [this, box, clear, named = std::move(named)] {
         if (box->clickedButton() == clear) {
-            clearHistory();
+            clearRecords(named);
         }
     });
     SheetPresenter::open(*box);
@@ -227,9 +234,25 @@ void AlertsPage::confirmClearHistory()
 
 void AlertsPage::clearHistory()
 {
-    change(tr("Clear the alert history"), [](ModelContext& store) {
+    clearRecords(shownRecordIds());
+}
+
+std::set<RecordId> AlertsPage::shownRecordIds() const
+{
+    std::set<RecordId> ids;
+    for (const AlertRecord& record : m_alerts->rows()) {
+        ids.insert(record.id);
+    }
+    return ids;
+}
+
+void AlertsPage::clearRecords(std::set<RecordId> ids)
+{
+    change(tr("Clear the alert history"), [ids = std::move(ids)](ModelContext& store) {
         for (const AlertRecord& record : store.fetch<AlertRecord>()) {
-            store.remove(record);
+            if (ids.contains(record.id)) {
+                store.remove(record);
+            }
         }
     });
 }

@@ -6,6 +6,7 @@
 #include "views/shell/Page.h"
 
 #include <optional>
+#include <set>
 #include <vector>
 
 class QListView;
@@ -38,8 +39,9 @@ public:
     std::optional<PriceAlertEvent::Kind> kindFilter() const { return m_filter; }
 
     void markAllRead();
-    /// Asks first; clears only when the user agrees.
+    /// Asks first, naming how many alerts the page shows; clears those only when the user agrees.
     void confirmClearHistory();
+    /// Clears the alerts the page shows.
     void clearHistory();
     void toggleRead(const AlertRecord& record);
     void deleteRecord(const AlertRecord& record);
@@ -75,6 +77,9 @@ private:
     void rebuildFilterMenu();
     void updateStatus();
     void openRow(const QModelIndex& index);
+    std::set<RecordId> shownRecordIds() const;
+    /// Deletes the alerts with these identities that are still stored.
+    void clearRecords(std::set<RecordId> ids);
     /// Runs a change of the alert records on the store's worker.
     void change(const QString& description, std::function<void(ModelContext&)> body);
 
@@ -90,6 +95,7 @@ private:
     QPushButton* m_clear;
     QPushButton* m_checkNow;
     QStackedWidget* m_content;
+    QWidget* m_loading;
     ContentUnavailableView* m_noAlerts;
     ContentUnavailableView* m_noMatches;
     QListView* m_list;

@@ -12,6 +12,7 @@
 #include "components/Divider.h"
 #include "components/PlatformPicker.h"
 #include "components/ReviewsSkeleton.h"
+#include "components/SecondaryTextLevel.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "models/OwnedApp.h"
@@ -138,7 +139,7 @@ void AddAppsSheet::buildHeader(QBoxLayout& layout)
     m_subtitle = new QLabel;
     m_subtitle->setObjectName(QStringLiteral("sheetSubtitle"));
     m_subtitle->setFont(Theme::font(Theme::TextStyle::caption));
-    m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*m_subtitle);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
     titles->addWidget(title);
@@ -172,7 +173,7 @@ void AddAppsSheet::buildHeader(QBoxLayout& layout)
         new QLabel(CountryPicker::optionText(CountryPicker::currentStorefront(m_context.appState.country())));
     m_storefront->setObjectName(QStringLiteral("storefrontLabel"));
     m_storefront->setFont(Theme::font(Theme::TextStyle::caption2));
-    m_storefront->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*m_storefront);
     auto* pickerRow = new QHBoxLayout;
     pickerRow->setSpacing(10);
     pickerRow->addWidget(m_picker);
@@ -233,7 +234,7 @@ void AddAppsSheet::buildFooter(QBoxLayout& layout)
     m_footer = new QLabel;
     m_footer->setObjectName(QStringLiteral("sheetFooter"));
     m_footer->setFont(Theme::font(Theme::TextStyle::caption));
-    m_footer->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*m_footer);
     m_done = new QPushButton(tr("Done"));
     m_done->setDefault(true);
     m_done->setAutoDefault(true);
@@ -327,17 +328,23 @@ void AddAppsSheet::toggle(const ITunesApp& app)
         }
         return;
     }
-    case AddDestination::Kind::watchlist:
-        m_context.storeWorker.write(
-            WatchedKeys::toggleDescription(app, isAdded(app)),
-            [app, platform, country](ModelContext& store) { WatchlistActions::toggle(store, app, platform, country); });
-        return;
-    case AddDestination::Kind::myApps:
-        m_context.storeWorker.write(OwnedKeys::toggleDescription(app, isAdded(app)),
-                                    [app, platform, country](ModelContext& store) {
-                                        MyAppsActions::toggleOwned(store, app, platform, country);
+    case AddDestination::Kind::watchlist: {
+        // What the row's button showed decides: "Add" adds, "Added" takes the app off.
+        const bool watch = !isAdded(app);
+        m_context.storeWorker.write(WatchedKeys::changeDescription(app, watch),
+                                    [app, platform, country, watch](ModelContext& store) {
+                                        WatchedKeys::change(store, app, platform, country, watch);
                                     });
         return;
+    }
+    case AddDestination::Kind::myApps: {
+        const bool own = !isAdded(app);
+        m_context.storeWorker.write(OwnedKeys::changeDescription(app, own),
+                                    [app, platform, country, own](ModelContext& store) {
+                                        OwnedKeys::change(store, app, platform, country, own);
+                                    });
+        return;
+    }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "views/collections/CollectionDetailView.h"
 
+#include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/CollectionsLibrary.h"
 #include "app/LiveQuery.h"
@@ -60,6 +61,8 @@ CollectionDetailView::CollectionDetailView(const PageContext& context, QWidget* 
     m_noteTimer->setInterval(kNoteSaveDelay);
     connect(m_noteTimer, &QTimer::timeout, this, &CollectionDetailView::saveNotes);
     connect(m_model, &CollectionEntriesModel::noteEdited, m_noteTimer, qOverload<>(&QTimer::start));
+    // Quit waits for the changes handed to the store: the notes typed so far go first.
+    connect(&m_context.appSignals, &AppSignals::quitRequested, this, &CollectionDetailView::saveNotes);
     // Quitting closes windows without asking them; the notes must reach the store first.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
         saveNotes();

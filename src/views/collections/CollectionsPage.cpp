@@ -5,6 +5,7 @@
 #include "components/IconTable.h"
 #include "components/RecordListLayout.h"
 #include "components/SheetPresenter.h"
+#include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/collections/CollectionDetailView.h"
@@ -128,6 +129,8 @@ CollectionsPage::CollectionsPage(const PageContext& context, std::optional<AddAp
     split->setSizes({220, 600});
 
     m_content = new QStackedWidget;
+    m_loading = new StoreLoadingView;
+    m_content->addWidget(m_loading);
     m_content->addWidget(m_empty);
     m_content->addWidget(split);
     RecordListLayout::pageColumn(*this, bar, m_content);
@@ -183,7 +186,9 @@ void CollectionsPage::showCollections()
         m_list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
         m_list->viewport()->update();
     }
-    m_content->setCurrentWidget(all.empty() ? m_empty : m_list->parentWidget());
+    m_content->setCurrentWidget(!m_context.collections.isLoaded() ? m_loading
+                                : all.empty()                     ? static_cast<QWidget*>(m_empty)
+                                                                  : m_list->parentWidget());
     m_addApp->setEnabled(!all.empty());
     if (const FiledCollection* shown = shownCollection()) {
         m_detail->setCollection(*shown);

@@ -78,6 +78,7 @@ private:
     QPushButton* m_new;
     QPushButton* m_addApp;
     QStackedWidget* m_content;
+    QWidget* m_loading;
     ContentUnavailableView* m_empty;
     QListView* m_list;
     CollectionDetailView* m_detail;

@@ -4,11 +4,13 @@
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
 #include "components/ContentUnavailableView.h"
+#include "components/FileDialogFolder.h"
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
 #include "components/PaginatedPDF.h"
 #include "components/RecordListLayout.h"
 #include "components/SheetPresenter.h"
+#include "models/UserLocale.h"
 #include "views/compare/ComparePrintView.h"
 #include "views/compare/CompareTable.h"
 
@@ -16,7 +18,6 @@
 #include <QFileInfo>
 #include <QHideEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPointer>
@@ -272,7 +273,7 @@ QFileDialog* ComparePage::exportPDF()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->selectFile(CompareExporter::pdfFileName(m_context.appState.compareSelection()));
+    FileDialogFolder::prepare(*dialog, CompareExporter::pdfFileName(m_context.appState.compareSelection()));
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { writePDF(path); });
     SheetPresenter::open(*dialog);
     return dialog;
@@ -322,8 +323,7 @@ QSizeF ComparePage::defaultPaperSize()
     if (!printer.isNull() && printer.defaultPageSize().isValid()) {
         return printer.defaultPageSize().size(QPageSize::Point);
     }
-    const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
-    return QPageSize(inches ? QPageSize::Letter : QPageSize::A4).size(QPageSize::Point);
+    return QPageSize(UserLocale::usesLetterPaper() ? QPageSize::Letter : QPageSize::A4).size(QPageSize::Point);
 }
 
 QSizeF ComparePage::pageSize(std::size_t entryCount, QSizeF paper)

@@ -2,8 +2,9 @@
 
 #include "app/ImageLoader.h"
 #include "components/AppArtwork.h"
-#include "components/IconTable.h"
+#include "components/ClearFieldButton.h"
 #include "components/RecordListLayout.h"
+#include "components/TabularDigits.h"
 #include "components/Theme.h"
 
 #include <QFrame>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -155,10 +155,8 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
     }
     stack->addWidget(price);
     if (!onPaper()) {
-        auto* remove = new QToolButton(cell);
+        auto* remove = new ClearFieldButton(cell);
         remove->setObjectName(QStringLiteral("removeCompareEntry"));
-        remove->setIcon(iconForSymbol("xmark.circle.fill"));
-        remove->setAutoRaise(true);
         remove->setAccessibleName(tr("Remove %1 from Compare").arg(QString::fromStdString(app.trackName)));
         remove->setToolTip(remove->accessibleName());
         connect(remove, &QToolButton::clicked, this, [this, entry] { emit removeRequested(entry); });
@@ -239,10 +237,9 @@ void CompareTable::addPurchases(QGridLayout& grid, int row)
     }
 }
 
-// Centred in their column, as the header and the values above them are.
+// Leading in their column, each purchase a block that reads from its left edge.
 QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
 {
-    constexpr Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignTop;
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("comparePurchases"));
     column->setFixedWidth(static_cast<int>(kColumnWidth));
@@ -252,7 +249,7 @@ QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
     const auto found = m_content.purchases.find(entry.id());
     if (found == m_content.purchases.end() || found->second.empty()) {
         const bool waiting = !onPaper() && m_content.isLoadingPurchases;
-        QLabel* none = textLabel(waiting ? QStringLiteral("…") : tr("None"), column, kCentred);
+        QLabel* none = textLabel(waiting ? QStringLiteral("…") : tr("None"), column);
         none->setFont(sized(11));
         tint(*none, Theme::tertiary(palette()));
         stack->addWidget(none);
@@ -261,15 +258,14 @@ QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
     for (const InAppPurchase& purchase : found->second) {
         auto* block = new QVBoxLayout;
         block->setSpacing(1);
-        QLabel* name = textLabel(QString::fromStdString(purchase.name), column, kCentred);
+        QLabel* name = textLabel(QString::fromStdString(purchase.name), column);
         name->setFont(sized(10, QFont::Medium));
         block->addWidget(name);
         auto* line = new QHBoxLayout;
         line->setSpacing(4);
-        line->addStretch(1);
         if (purchase.priceFormatted) {
             QLabel* price = textLabel(QString::fromStdString(*purchase.priceFormatted), column);
-            price->setFont(sized(9));
+            price->setFont(tabularDigits(sized(9)));
             line->addWidget(price);
         }
         if (purchase.recurringPeriod) {
@@ -284,8 +280,8 @@ QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
         line->addStretch(1);
         block->addLayout(line);
         if (const auto yearly = purchase.yearlyPriceText()) {
-            QLabel* perYear = textLabel(QStringLiteral("≈ ") + QString::fromStdString(*yearly), column, kCentred);
-            perYear->setFont(sized(9));
+            QLabel* perYear = textLabel(QStringLiteral("≈ ") + QString::fromStdString(*yearly), column);
+            perYear->setFont(tabularDigits(sized(9)));
             tint(*perYear, Theme::tertiary(palette()));
             block->addWidget(perYear);
         }

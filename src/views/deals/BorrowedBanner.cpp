@@ -1,13 +1,14 @@
 #include "views/deals/BorrowedBanner.h"
 
 #include "components/IconTable.h"
+#include "components/SecondaryTextLevel.h"
+#include "components/LinkButton.h"
 #include "components/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 
 namespace korvane {
 
@@ -25,13 +26,10 @@ BorrowedBanner::BorrowedBanner(QWidget* parent)
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setFont(Theme::font(Theme::TextStyle::callout));
-    m_text->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*m_text);
     row->addWidget(m_text, 1);
-    m_back = new QPushButton(tr("Back"), this);
+    m_back = new LinkButton(tr("Back"), this);
     m_back->setObjectName(QStringLiteral("backToCurrentStorefront"));
-    m_back->setFlat(true);
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setForegroundRole(QPalette::Link);
     connect(m_back, &QPushButton::clicked, this, &BorrowedBanner::backClicked);
     row->addWidget(m_back);
 }

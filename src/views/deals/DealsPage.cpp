@@ -9,6 +9,7 @@
 #include "app/WatchlistActions.h"
 #include "components/AppContextMenu.h"
 #include "components/AppResultsView.h"
+#include "components/AppStyle.h"
 #include "components/ContentUnavailableView.h"
 #include "components/FilterBar.h"
 #include "components/IconTable.h"
@@ -339,6 +340,9 @@ QPushButton* DealsPage::addStateAction(const QString& text, bool prominent, std:
 {
     auto* button = new QPushButton(text);
     button->setDefault(prominent);
+    if (prominent) {
+        AppStyle::makeProminent(*button);
+    }
     connect(button, &QPushButton::clicked, this, std::move(action));
     m_unavailable->addAction(button);
     return button;

@@ -1,16 +1,15 @@
 #include "views/detail/DetailReportActions.h"
 
+#include "components/FileDialogFolder.h"
 #include "components/SheetPresenter.h"
 #include "views/detail/AppDetailState.h"
 #include "views/reports/AppReportPdf.h"
 #include "views/reports/PrintReportAction.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QMenu>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <memory>
 
 namespace korvane {
@@ -152,9 +151,7 @@ QFileDialog* DetailReportActions::makeSaveDialog(QWidget* parent, const QString&
     dialog->setNameFilter(nameFilter(format));
     // A name typed without an extension still gets the format's.
     dialog->setDefaultSuffix(QString::fromStdString(AppReportExporter::fileExtension(format)));
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    dialog->setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
-    dialog->selectFile(proposedName);
+    FileDialogFolder::prepare(*dialog, proposedName);
     return dialog;
 }
 

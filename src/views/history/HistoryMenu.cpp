@@ -31,7 +31,7 @@ HistoryMenu::HistoryMenu(QMenu& menu, StoreWorker& worker, AppState& appState, Q
 HistoryMenu& HistoryMenu::addTo(QMenuBar& menuBar, QAction* before, StoreWorker& worker, AppState& appState,
                                 std::function<void()> toMainWindow)
 {
-    auto* history = new QMenu(tr("History"), &menuBar);
+    auto* history = new QMenu(tr("Hi&story"), &menuBar);
     history->setObjectName(QStringLiteral("historyMenu"));
     menuBar.insertMenu(before, history);
     return *new HistoryMenu(*history, worker, appState, &menuBar, std::move(toMainWindow));

@@ -9,6 +9,7 @@
 #include "components/IconTable.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
+#include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "models/CachedApp.h"
 #include "platform/ModelContext.h"
@@ -46,6 +47,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     m_filter->setPlaceholderText(tr("Filter history"));
     m_filter->setAccessibleName(tr("Filter history"));
     m_filter->setClearButtonEnabled(true);
+    m_filter->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition);
     m_filter->setMaximumWidth(240);
     connect(m_filter, &QLineEdit::textChanged, this, &HistoryPage::showEntries);
     m_clear = new QPushButton(iconForSymbol("trash"), tr("Clear History"));
@@ -78,6 +80,8 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     QWidget* inset = RecordListLayout::insetList(*m_list, tr("Recently viewed apps"));
 
     m_content = new QStackedWidget;
+    m_loading = new StoreLoadingView;
+    m_content->addWidget(m_loading);
     m_content->addWidget(m_empty);
     m_content->addWidget(inset);
 
@@ -127,9 +131,12 @@ void HistoryPage::showEntries()
 {
     const auto& entries = m_entries->rows();
     m_model->setRecords(HistoryList::rows(HistoryList::filtered(entries, m_filter->text())));
-    m_content->setCurrentWidget(entries.empty() ? m_empty : m_list->parentWidget());
+    const bool loaded = m_entries->isLoaded();
+    m_content->setCurrentWidget(!loaded           ? m_loading
+                                : entries.empty() ? static_cast<QWidget*>(m_empty)
+                                                  : m_list->parentWidget());
     m_clear->setEnabled(!entries.empty());
-    m_subtitle->setText(subtitle());
+    m_subtitle->setText(loaded ? subtitle() : QString());
 }
 
 void HistoryPage::openRow(const QModelIndex& index)
@@ -147,7 +154,8 @@ QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
     auto* menu = new QMenu(parent);
     AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
     AppContextMenu::followOwned(actions, *m_owned);
-    AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions);
+    // The row's storefront, not the window's: the entry names one app in one storefront.
+    AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions, std::nullopt, entry.country);
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
     return menu;
 }

@@ -67,6 +67,7 @@ private:
     QLineEdit* m_filter;
     QPushButton* m_clear;
     QStackedWidget* m_content;
+    QWidget* m_loading;
     ContentUnavailableView* m_empty;
     QListView* m_list;
 };

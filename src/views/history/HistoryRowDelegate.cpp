@@ -1,14 +1,13 @@
 #include "views/history/HistoryRowDelegate.h"
 
 #include "components/AppArtwork.h"
+#include "components/Formatters.h"
 #include "components/ItemPainting.h"
 #include "components/PriceTagWithPurchases.h"
 #include "components/Theme.h"
 #include "views/history/HistoryModel.h"
 
-#include <QDateTime>
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
@@ -53,8 +52,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     PriceTagWithPurchases::paint(*painter, QPointF(inner.right() - tag.width(), inner.center().y() - tag.height() / 2),
                                  entry.app, 13, palette);
     const QFont timeFont = Theme::font(Theme::TextStyle::caption);
-    const QString time = QLocale().toString(
-        QDateTime::fromSecsSinceEpoch(static_cast<qint64>(entry.viewedAt.unixTime())).time(), QLocale::ShortFormat);
+    const QString time = Formatters::shortTime(entry.viewedAt);
     const double timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
     const QRectF timeRect(inner.right() - 84 - 12 - timeWidth, inner.top(), timeWidth, inner.height());
     painter->setFont(timeFont);

@@ -48,11 +48,12 @@ AppCommands::AppCommands(AppState& appState, AppSignals& appSignals, Actions act
 
 bool AppCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    // A dialog or a sheet is left out: it belongs to the window it was opened from.
+    // Dialogs and sheets too: the window they were opened from takes no keys while they are open.
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* window = static_cast<QWidget*>(watched);
         const auto type = window->windowType();
-        if (WindowLocator::isOwnWindow(*window) && (type == Qt::Window || type == Qt::Tool) &&
+        if (WindowLocator::isOwnWindow(*window) &&
+            (type == Qt::Window || type == Qt::Tool || type == Qt::Dialog || type == Qt::Sheet) &&
             !window->actions().contains(m_quit)) {
             window->addAction(m_quit);
         }
@@ -119,7 +120,7 @@ void AppCommands::addSharedMenus(QMenuBar& menuBar, const Destinations& destinat
 
 void AppCommands::addGoMenu(QMenuBar& menuBar, const Destinations& destinations, const OnMainWindow& onMainWindow)
 {
-    QMenu* go = menuBar.addMenu(tr("Go"));
+    QMenu* go = menuBar.addMenu(tr("&Go"));
     for (const auto& destination : destinations.rows()) {
         addCommand(go, destination.title, destination.shortcut,
                    onMainWindow([this, item = destination.item] { m_appState.setSidebarSelection(item); }));

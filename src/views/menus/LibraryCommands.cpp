@@ -2,6 +2,7 @@
 
 #include "app/Handoff.h"
 #include "app/StoreWorker.h"
+#include "components/FileDialogFolder.h"
 #include "components/FileExporter.h"
 #include "components/SheetPresenter.h"
 #include "services/LibraryTransfer.h"
@@ -68,7 +69,7 @@ void LibraryCommands::exportCSV()
 void LibraryCommands::exportAs(Format format)
 {
     QPointer<LibraryCommands> self(this);
-    m_worker.run([self, format](ModelContext& context) {
+    m_worker.reader().run([self, format](ModelContext& context) {
         Outcome outcome;
         try {
             outcome.bytes =
@@ -110,6 +111,7 @@ void LibraryCommands::chooseImport()
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(FileExporter::nameFilter(ContentType::json));
+    FileDialogFolder::prepare(*dialog);
     connect(dialog, &QFileDialog::fileSelected, this, &LibraryCommands::importFile);
     m_fileDialog = dialog;
     SheetPresenter::open(*dialog);

@@ -144,10 +144,12 @@ void MyAppsPage::buildToolbar(QLayout& bar)
     connect(m_search, &QLineEdit::textChanged, this, [this] { showList(); });
     bar.addWidget(m_search);
 
-    m_add = toolbarButton(tr("Add App"), "plus",
-                          tr("Search the App Store and add apps you own, including iPhone and iPad apps"), this);
+    // A named command of the bar is a push button, as on the other pages; the two symbols beside it
+    // are tool buttons.
+    m_add = new QPushButton(iconForSymbol("plus"), tr("Add App"), this);
+    m_add->setToolTip(tr("Search the App Store and add apps you own, including iPhone and iPad apps"));
     m_add->setObjectName(QStringLiteral("addApp"));
-    connect(m_add, &QToolButton::clicked, this, [this] { m_addSheet->present(); });
+    connect(m_add, &QPushButton::clicked, this, [this] { m_addSheet->present(); });
     bar.addWidget(m_add);
 
     m_scan = toolbarButton(tr("Scan Applications Folder"), "magnifyingglass.circle",
@@ -283,6 +285,12 @@ void MyAppsPage::showScanOutcome()
     m_alert->setObjectName(QStringLiteral("myAppsAlert"));
     m_alert->setTextFormat(Qt::PlainText);
     m_alert->setInformativeText(message.value_or(QString()));
+    // The title stands out from the message, as an alert's does.
+    if (auto* heading = m_alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+    }
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
     SheetPresenter::open(*m_alert);
 }

@@ -79,7 +79,7 @@ public:
 
     QLineEdit& searchField() { return *m_search; }
 
-    QToolButton& addButton() { return *m_add; }
+    QPushButton& addButton() { return *m_add; }
 
     SheetPresenter& addSheet() { return *m_addSheet; }
 
@@ -129,7 +129,7 @@ private:
 
     QLabel* m_subtitle;
     QLineEdit* m_search;
-    QToolButton* m_add;
+    QPushButton* m_add;
     SheetPresenter* m_addSheet;
     QToolButton* m_scan;
     QToolButton* m_check;

@@ -5,7 +5,9 @@
 #include "app/MyAppsService.h"
 #include "app/Notifier.h"
 #include "app/StoreWorker.h"
+#include "components/AppStyle.h"
 #include "components/IconTable.h"
+#include "components/Symbols.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/onboarding/SuggestionListModel.h"
 #include "views/onboarding/SuggestionTileDelegate.h"
@@ -46,16 +48,38 @@ QLabel* stepSymbol(std::string_view symbol, int size, QWidget* parent)
     return label;
 }
 
-/// A symbol and a text in one colour, as the scan line and the permission block show them.
-QWidget* statusLabel(std::string_view symbol, const QString& text, Tone tone, Role role, QWidget* parent)
+/// A symbol and a text in one colour, the symbol beside the text's first line, as the scan line and
+/// the permission block show them.
+QWidget* statusLabel(std::string_view symbol, const QString& text, Tone tone, Role role, QWidget* parent,
+                     QFont::Weight weight = QFont::Normal)
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addWidget(stepSymbol(symbol, 16, row), 0, Qt::AlignTop);
     auto* label = FormText::label(text, role, tone, row);
     label->setObjectName(QStringLiteral("statusText"));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont font = label->font();
+    font.setWeight(weight);
+    label->setFont(font);
+    // The symbol takes the height of one line of the text and the text's colour.
+    const int line = label->fontMetrics().height();
+    const int side = std::min(line, 16);
+    const qreal ratio = row->devicePixelRatioF();
+    QPixmap picture(QSize(side, side) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Symbols::paint(painter, QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())),
+                   QRectF(0, 0, side, side), FormText::color(label->palette(), tone));
+    painter.end();
+    auto* icon = new QLabel(row);
+    icon->setPixmap(picture);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setFixedSize(side, line);
+    layout->addWidget(icon, 0, Qt::AlignTop);
     layout->addWidget(label, 1);
     return row;
 }
@@ -323,7 +347,8 @@ QWidget* OnboardingView::watchStep()
     list->setWrapping(true);
     list->setResizeMode(QListView::Adjust);
     list->setMovement(QListView::Static);
-    list->setUniformItemSizes(true);
+    // The cells take their width from the view's: no size is cached across a resize.
+    list->setUniformItemSizes(false);
     list->setSpacing(0);
     list->setFrameShape(QFrame::NoFrame);
     list->viewport()->setAutoFillBackground(false);
@@ -384,6 +409,7 @@ QWidget* OnboardingView::notificationsStep()
             auto* enable = new QPushButton(iconForSymbol("bell.badge"), tr("Enable Notifications"), content);
             enable->setObjectName(QStringLiteral("enableNotificationsButton"));
             enable->setMinimumHeight(34);
+            AppStyle::makeProminent(*enable);
             connect(enable, &QPushButton::clicked, content, [this] { m_context.notifier.requestPermission(); });
             column->addWidget(enable);
             if (shownNotifier.lastPermissionError()) {
@@ -397,14 +423,14 @@ QWidget* OnboardingView::notificationsStep()
             break;
         }
         case NotificationAuthorization::denied:
-            column->addWidget(
-                statusLabel("bell.slash", tr("Notifications are turned off"), Tone::warning, Role::callout, content));
+            column->addWidget(statusLabel("bell.slash", tr("Notifications are turned off"), Tone::warning,
+                                          Role::callout, content, QFont::Medium));
             column->addWidget(FormText::label(DesktopTexts::text(DesktopTexts::kNotificationsOffOnboarding),
                                               Role::caption, Tone::secondary, content));
             break;
         case NotificationAuthorization::authorized:
             column->addWidget(statusLabel("checkmark.circle.fill", tr("Notifications are on"), Tone::success,
-                                          Role::callout, content));
+                                          Role::callout, content, QFont::Medium));
             column->addWidget(FormText::label(tr("You'll get a banner when a watched app drops in price."),
                                               Role::caption, Tone::secondary, content));
             break;

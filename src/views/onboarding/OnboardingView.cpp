@@ -5,7 +5,10 @@
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
+#include "app/WatchlistActions.h"
+#include "components/AppStyle.h"
 #include "components/Divider.h"
+#include "components/MenuItemText.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
@@ -14,8 +17,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -53,24 +58,14 @@ private:
     const OnboardingView& m_view;
 };
 
-// Inserts what is not watched yet in that storefront; a failed save drops the rest silently.
-void watchApps(ModelContext& context, const std::vector<ITunesApp>& apps, Platform platform, const std::string& country)
+// The picks as the user would name the change: Watch “Alpha”, “Beta” and “Gamma”.
+QString watchDescription(const std::vector<ITunesApp>& apps)
 {
+    QStringList names;
     for (const ITunesApp& app : apps) {
-        try {
-            const auto existing = context.fetch<WatchedApp>(
-                {Predicate::equal("trackId", app.trackId) && Predicate::equal("country", country), {}, 1});
-            if (!existing.empty()) {
-                continue;
-            }
-        } catch (const std::exception&) {
-            // A lookup that fails finds nothing: the app is added.
-        }
-        StoreWorker::commit(context, [&](ModelContext& store) {
-            WatchedApp watched(app, platform, country);
-            store.insert(watched);
-        });
+        names << QStringLiteral("\u201C%1\u201D").arg(QString::fromStdString(app.trackName));
     }
+    return OnboardingView::tr("Watch %1").arg(QLocale(QLocale::English).createSeparatedList(names));
 }
 
 } // namespace
@@ -92,10 +87,14 @@ OnboardingView::OnboardingView(const PageContext& context, std::function<void()>
     m_primary->setObjectName(QStringLiteral("primaryButton"));
     m_back->setAutoDefault(false);
     m_primary->setDefault(true);
+    AppStyle::makeProminent(*m_primary);
 
     QFrame* divider = makeDivider(this);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
+    // Back and Continue stand as far apart as a dialog's buttons; the sheet's column has no spacing
+    // for the footer to inherit.
+    footer->setSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     footer->addWidget(m_dots, 0, Qt::AlignVCenter);
     footer->addStretch();
     footer->addWidget(m_back);
@@ -184,7 +183,7 @@ void OnboardingView::showStep()
 void OnboardingView::refreshFooter()
 {
     m_back->setVisible(m_step != Step::welcome);
-    m_primary->setText(m_step == Step::notifications ? finishButtonTitle() : tr("Continue"));
+    m_primary->setText(menuItemText(m_step == Step::notifications ? finishButtonTitle() : tr("Continue")));
     m_dots->update();
     m_dots->setAccessibleDescription(tr("Step %1 of %2").arg(static_cast<int>(m_step) + 1).arg(kStepCount));
 }
@@ -224,9 +223,14 @@ void OnboardingView::finish()
     if (!picked.empty()) {
         const Platform platform = m_context.appState.platform();
         const std::string country = m_context.appState.country();
-        m_context.storeWorker.run([picked = std::move(picked), platform, country](ModelContext& context) {
-            watchApps(context, picked, platform, country);
-        });
+        // One change: every pick is stored, or none is and the window says why.
+        QString description = watchDescription(picked);
+        m_context.storeWorker.write(std::move(description),
+                                    [picked = std::move(picked), platform, country](ModelContext& context) {
+                                        for (const ITunesApp& app : picked) {
+                                            WatchlistActions::add(context, app, platform, country);
+                                        }
+                                    });
     }
     m_context.appState.defaults().setBoolean(SettingsKeys::hasOnboarded.key, true);
     m_dismiss();

@@ -5,8 +5,10 @@
 #include "views/onboarding/SuggestionListModel.h"
 #include "views/settings/FormText.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace korvane {
 
@@ -15,7 +17,8 @@ void SuggestionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 {
     const bool picked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     const QPalette& palette = option.palette;
-    const QRectF tile = QRectF(option.rect).adjusted(4, 4, -4, -4);
+    const double half = kTileGap / 2.0;
+    const QRectF tile = QRectF(option.rect).adjusted(half, half, -half, -half);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QColor fill = palette.color(QPalette::Highlight);
@@ -44,7 +47,7 @@ void SuggestionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->drawPath(clip);
     }
 
-    const QRect mark(inner.right() - 16, inner.center().y() - 8, 16, 16);
+    const QRect mark(inner.right() - 15, inner.center().y() - 8, 16, 16);
     iconForSymbol(picked ? "checkmark.circle.fill" : "circle")
         .paint(painter, mark, Qt::AlignCenter, picked ? QIcon::Active : QIcon::Disabled);
 
@@ -68,11 +71,18 @@ void SuggestionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->restore();
 }
 
+int SuggestionTileDelegate::cellWidth(int width)
+{
+    const int columns = std::max(1, width / (kMinimumTileWidth + kTileGap));
+    return std::max(width / columns, kMinimumTileWidth + kTileGap);
+}
+
 QSize SuggestionTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    Q_UNUSED(option)
     Q_UNUSED(index)
-    return {158, kTileHeight + 8};
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int width = view != nullptr ? view->viewport()->width() : 0;
+    return {cellWidth(width), kTileHeight + kTileGap};
 }
 
 bool SuggestionTileDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

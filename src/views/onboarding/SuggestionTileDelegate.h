@@ -5,7 +5,8 @@
 namespace korvane {
 
 /// Paints a suggested app as a tile: icon, name, price, and a tick while picked, on a tinted
-/// rounded rectangle. A click or Space flips the pick.
+/// rounded rectangle. A click or Space flips the pick. The tiles share the view's width in as many
+/// equal columns as fit, each at least the minimum wide, 8 px apart.
 class SuggestionTileDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -14,6 +15,11 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     static constexpr int kTileHeight = 50;
+    static constexpr int kMinimumTileWidth = 150;
+    static constexpr int kTileGap = 8;
+
+    /// The width of one cell (a tile and half the gap on each side) in a view `width` wide.
+    static int cellWidth(int width);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

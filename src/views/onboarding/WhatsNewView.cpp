@@ -4,6 +4,7 @@
 #include "app/AppIcon.h"
 #include "app/AppSignals.h"
 #include "app/AppState.h"
+#include "components/AppStyle.h"
 #include "components/Divider.h"
 #include "components/IconTable.h"
 #include "models/WhatsNew.h"
@@ -104,6 +105,7 @@ WhatsNewView::WhatsNewView(const PageContext& context, std::function<void()> dis
     auto* done = new QPushButton(tr("Continue"), this);
     done->setObjectName(QStringLiteral("dismissButton"));
     done->setDefault(true);
+    AppStyle::makeProminent(*done);
     buttons->addWidget(commandLine);
     buttons->addStretch();
     buttons->addWidget(done);

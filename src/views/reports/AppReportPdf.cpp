@@ -1,9 +1,9 @@
 #include "views/reports/AppReportPdf.h"
 
+#include "models/UserLocale.h"
 #include "views/reports/ReportBlockView.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QLocale>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QSaveFile>
@@ -19,7 +19,7 @@ QPageSize defaultPaperSize()
     if (!printer.isNull() && printer.defaultPageSize().isValid()) {
         return printer.defaultPageSize();
     }
-    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
+    return QPageSize(UserLocale::usesLetterPaper() ? QPageSize::Letter : QPageSize::A4);
 }
 
 PaginatedPDF::Geometry fileGeometry(const QPageSize& paper)

@@ -1,13 +1,32 @@
 #include "views/reports/AppReportPrinter.h"
 
+#include "components/FileDialogFolder.h"
 #include "components/SheetPresenter.h"
+#include "models/FileNames.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 
 namespace korvane {
+
+namespace {
+
+// Printing to a file proposes the app's name in the folder the file dialogs start in. Naming a PDF
+// file turns the printer to PDF output: a desktop with a printer keeps it chosen.
+void proposeOutputFile(QPrinter& printer, const std::string& trackName)
+{
+    const bool onPrinter = printer.outputFormat() == QPrinter::NativeFormat;
+    const auto name = FileNames::safe(trackName, "Korvane Report") + ".pdf";
+    printer.setOutputFileName(QDir(FileDialogFolder::start()).filePath(QString::fromStdString(name)));
+    if (onPrinter) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+    }
+}
+
+} // namespace
 
 bool AppReportPrinter::runPrintDialog(QPrinter& printer, QWidget* parent)
 {
@@ -38,8 +57,12 @@ void AppReportPrinter::printPDF(const AppReportExporter::Input& input, ImageLoad
         QPageSize(QSizeF(geometry.pageWidth, geometry.pageHeight), QPageSize::Point, QString(), QPageSize::FuzzyMatch),
         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     printer.setDocName(QString::fromStdString(input.app.trackName));
+    proposeOutputFile(printer, input.app.trackName);
     if (!dialog(printer, parent)) {
         return;
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        FileDialogFolder::remember(printer.outputFileName());
     }
     if (!PaginatedPDF::paint(page.blocks(), geometry, printer)) {
         QApplication::beep();

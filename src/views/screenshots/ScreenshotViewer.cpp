@@ -154,6 +154,8 @@ QWidget* ScreenshotViewer::makeToolbar()
     m_actualSize->setObjectName(QStringLiteral("actualSize"));
     m_actualSize->setContentSize({46, 18});
     m_actualSize->setFont(Theme::font(Theme::TextStyle::caption, QFont::Medium));
+    // The level is read while it cannot be clicked too: dimmer than the symbols, still readable.
+    m_actualSize->setLook({0, 0, 0.85, 0.55});
     m_zoomIn = zoomButton(QStringLiteral("plus.magnifyingglass"), tr("Zoom In"),
                           DesktopTexts::text(DesktopTexts::kZoomInHint), zoomGroup);
     m_zoomIn->setObjectName(QStringLiteral("zoomIn"));

@@ -4,7 +4,9 @@
 #include "app/AppState.h"
 #include "app/LiveQuery.h"
 #include "app/StoreWorker.h"
+#include "components/Contrast.h"
 #include "components/RecordListLayout.h"
+#include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "platform/ModelContext.h"
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -113,9 +116,10 @@ void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
             painter->drawPixmap(
                 symbolAt, tintedSymbol(index.data(SavedSearchesModel::SymbolRole).toString(), tint, symbolSize, ratio));
         } else {
-            // A filled circle with the glass cut out in white: one tint cannot draw both.
+            // A filled circle with the glass cut out in white: one tint cannot draw both. The circle
+            // takes the shade of the tint that the white glass stands out from, light or dark.
             painter->setPen(Qt::NoPen);
-            painter->setBrush(tint);
+            painter->setBrush(Theme::faceUnder(tint, Qt::white));
             painter->drawEllipse(QRect(symbolAt, QSize(symbolSize, symbolSize)));
             const int glass = symbolSize * 3 / 5;
             painter->drawPixmap(symbolAt + QPoint((symbolSize - glass) / 2, (symbolSize - glass) / 2),
@@ -172,6 +176,8 @@ SavedSearchesPage::SavedSearchesPage(PageContext context, QWidget* parent)
           },
           this))
     , m_list(new QListView(this))
+    , m_content(new QStackedWidget(this))
+    , m_loading(new StoreLoadingView(m_content))
 {
     setObjectName(QStringLiteral("savedSearchesPage"));
     setWindowTitle(tr("Saved Searches"));
@@ -198,7 +204,9 @@ SavedSearchesPage::SavedSearchesPage(PageContext context, QWidget* parent)
     column->addLayout(RecordListLayout::headerBar(titles));
     auto* listBox = new QVBoxLayout;
     listBox->setContentsMargins(12, 8, 12, 12);
-    listBox->addWidget(m_list);
+    m_content->addWidget(m_loading);
+    m_content->addWidget(m_list);
+    listBox->addWidget(m_content);
     column->addLayout(listBox, 1);
 
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index.row()); });
@@ -244,7 +252,10 @@ std::string SavedSearchesPage::hiddenPresets() const
 void SavedSearchesPage::showContent()
 {
     m_model->setContent(hiddenPresets(), m_searches->rows());
-    m_subtitle->setText(m_model->subtitle());
+    // Until the first read, the suggestions alone would look as if no search were saved.
+    const bool loaded = m_searches->isLoaded();
+    m_content->setCurrentWidget(loaded ? m_list : m_loading);
+    m_subtitle->setText(loaded ? m_model->subtitle() : QString());
 }
 
 void SavedSearchesPage::activate(int row)

@@ -10,6 +10,7 @@
 class QLabel;
 class QListView;
 class QMenu;
+class QStackedWidget;
 
 namespace korvane {
 
@@ -70,6 +71,8 @@ private:
     SavedSearchesModel* m_model;
     LiveQuery<std::vector<SavedSearch>>* m_searches;
     QListView* m_list;
+    QStackedWidget* m_content;
+    QWidget* m_loading;
     QLabel* m_subtitle;
 };
 

@@ -3,6 +3,7 @@
 #include "app/AppIcon.h"
 #include "app/LiveQuery.h"
 #include "components/Divider.h"
+#include "components/Formatters.h"
 #include "models/BuildInfo.h"
 #include "models/CachedApp.h"
 #include "models/OwnedApp.h"
@@ -14,7 +15,6 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -93,7 +93,7 @@ AboutView::AboutView(const PageContext& context, QWidget* parent)
         library->addLayout(row);
         auto* query = static_cast<LiveQuery<std::int64_t>*>(m_queries[i]);
         connect(query, &LiveQueryBase::changed, this,
-                [this, i, query] { m_counts[i]->setText(QLocale().toString(static_cast<qlonglong>(query->rows()))); });
+                [this, i, query] { m_counts[i]->setText(Formatters::decimal(static_cast<double>(query->rows()))); });
     }
     layout->addLayout(library);
     layout->addSpacing(18);

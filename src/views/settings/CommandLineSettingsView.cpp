@@ -4,6 +4,7 @@
 #include "app/FileManager.h"
 #include "components/FolderDialog.h"
 #include "components/IconTable.h"
+#include "components/SheetPresenter.h"
 #include "services/SkillInstaller.h"
 #include "views/settings/FormText.h"
 
@@ -14,6 +15,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -149,9 +152,25 @@ void CommandLineSettingsView::copyInstallCommand()
 void CommandLineSettingsView::showAppInFileManager()
 {
     const auto program = runningProgram();
-    if (!program.empty()) {
-        FileManager::reveal(program);
+    if (program.empty()) {
+        return;
     }
+    FileManager::reveal(program, [view = QPointer<CommandLineSettingsView>(this)](const QString& reason) {
+        if (view) {
+            view->tellRevealFailed(DesktopTexts::text(DesktopTexts::kShowAppInFileManager),
+                                   tr("Korvane couldn't show the app in the file manager."), reason);
+        }
+    });
+}
+
+void CommandLineSettingsView::tellRevealFailed(const QString& title, const QString& what, const QString& reason)
+{
+    auto* alert = new QMessageBox(QMessageBox::Warning, title, what, QMessageBox::Ok, window());
+    alert->setObjectName(QStringLiteral("fileManagerAlert"));
+    alert->setTextFormat(Qt::PlainText);
+    alert->setInformativeText(reason);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    SheetPresenter::open(*alert);
 }
 
 void CommandLineSettingsView::chooseSkillFolder()
@@ -173,7 +192,11 @@ void CommandLineSettingsView::chooseSkillFolder()
 void CommandLineSettingsView::revealInstalledSkill()
 {
     if (m_installedPath) {
-        FileManager::reveal(*m_installedPath);
+        FileManager::reveal(*m_installedPath, [view = QPointer<CommandLineSettingsView>(this)](const QString& reason) {
+            if (view) {
+                view->tellRevealFailed(tr("Show"), tr("Korvane couldn't show the skill in the file manager."), reason);
+            }
+        });
     }
 }
 

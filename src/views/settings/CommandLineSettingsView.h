@@ -41,6 +41,8 @@ public:
 
 private:
     void refresh();
+    /// Shows, as a sheet of the window, that the file manager could not show something, and why.
+    void tellRevealFailed(const QString& title, const QString& what, const QString& reason);
 
     FolderChooser m_chooser;
     bool m_copied = false;

@@ -3,6 +3,8 @@
 #include "app/AppDefaults.h"
 #include "components/CheckToggle.h"
 #include "components/IconTable.h"
+#include "components/Theme.h"
+#include "components/TintedSymbol.h"
 #include "platform/SettingsKeys.h"
 #include "views/settings/DetailSectionListModel.h"
 #include "views/settings/FormText.h"
@@ -16,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -27,7 +30,6 @@ constexpr int kMargin = 5;
 constexpr int kLayoutGap = 10;
 constexpr int kHandle = 14;
 constexpr int kSymbol = 18;
-constexpr int kSwitch = 20;
 
 /// Paints a section row: handle, symbol, title with its badge, the summary, and the switch on the
 /// right; a click on the switch or Space flips it.
@@ -51,8 +53,9 @@ public:
         const Rects r = rects(option, index);
         painter->save();
         iconForSymbol("line.3.horizontal").paint(painter, r.handle, Qt::AlignCenter, QIcon::Disabled);
-        const QIcon symbol = iconForSymbol(index.data(DetailSectionListModel::symbolRole).toString().toStdString());
-        symbol.paint(painter, r.symbol, Qt::AlignCenter, shown ? QIcon::Active : QIcon::Disabled);
+        const QColor symbolColour = shown ? Theme::blue(palette) : Theme::secondary(palette);
+        painter->drawPixmap(r.symbol, tintedSymbol(index.data(DetailSectionListModel::symbolRole).toString(),
+                                                   symbolColour, kSymbol, painter->device()->devicePixelRatioF()));
 
         painter->setFont(option.font);
         painter->setPen(FormText::color(palette, shown ? FormText::Tone::primary : FormText::Tone::secondary));
@@ -100,6 +103,14 @@ private:
         QRect toggle;
     };
 
+    // The size every check box of the window has, so that this list's switches match the other tabs'.
+    static QSize indicatorSize(const QStyleOptionViewItem& option)
+    {
+        const QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
+        return {style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, option.widget),
+                style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, option.widget)};
+    }
+
     static QFont captionFont(const QFont& font)
     {
         QFont caption = font;
@@ -122,7 +133,8 @@ private:
         Rects r;
         r.handle = QRect(area.left(), area.top() + 3, kHandle, kHandle);
         r.symbol = QRect(r.handle.right() + kLayoutGap, area.top() + 1, kSymbol, kSymbol);
-        r.toggle = QRect(area.right() - kSwitch, area.top(), kSwitch, kSwitch);
+        r.toggle = QRect(QPoint(0, 0), indicatorSize(option));
+        r.toggle.moveTopRight(QPoint(area.right(), area.top() + (lineHeight - r.toggle.height()) / 2));
         const int textLeft = r.symbol.right() + kLayoutGap;
         const int textRight = r.toggle.left() - 8;
         const QString title = index.data(Qt::DisplayRole).toString();
@@ -195,6 +207,8 @@ DetailLayoutSettingsView::DetailLayoutSettingsView(AppDefaults& defaults, QWidge
                                       FormText::Role::caption, FormText::Tone::secondary, this));
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(20, 12, 20, 12);
+    // Apart as a dialog's buttons: the pane's column has no spacing for the footer to inherit.
+    footer->setSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     footer->addWidget(m_count);
     footer->addStretch();
     footer->addWidget(m_showAll);

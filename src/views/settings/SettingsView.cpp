@@ -34,8 +34,9 @@ QWidget* scrolled(QWidget* content)
 // The removal belongs to the service: it runs to its end even when the window closes.
 QCoro::Task<> removeEverything(DemoDataService& demo, AppState& state)
 {
-    co_await demo.removeSampleData();
-    state.setCompareSelection({});
+    if (co_await demo.removeSampleData()) {
+        state.setCompareSelection({});
+    }
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "views/settings/UpdateActivitySettings.h"
 
 #include "app/AppDefaults.h"
+#include "components/TabularDigits.h"
 #include "models/MaintenanceHealth.h"
 #include "platform/SettingsKeys.h"
 #include "views/settings/FormText.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,8 +74,9 @@ UpdateActivitySettings::UpdateActivitySettings(AppDefaults& defaults, QWidget* p
         const int row = static_cast<int>(i);
         auto* name = new QLabel(tr(kThresholds[i].label), m_thresholds);
         m_values[i] = new QLabel(m_thresholds);
+        m_values[i]->setObjectName(QStringLiteral("thresholdValue"));
         // Digits of one width, so the values keep their column as they change.
-        m_values[i]->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        m_values[i]->setFont(tabularDigits(m_values[i]->font()));
         m_steppers[i] = new QSpinBox(m_thresholds);
         m_steppers[i]->setAccessibleName(tr(kThresholds[i].label));
         m_steppers[i]->setButtonSymbols(QAbstractSpinBox::UpDownArrows);

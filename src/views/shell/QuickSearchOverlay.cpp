@@ -22,6 +22,17 @@ QuickSearchOverlay::QuickSearchOverlay(std::function<void()> close, std::functio
     followCovered();
 }
 
+void QuickSearchOverlay::cover(QWidget& covered)
+{
+    if (parentWidget() == &covered) {
+        return;
+    }
+    parentWidget()->removeEventFilter(this);
+    setParent(&covered);
+    covered.installEventFilter(this);
+    followCovered();
+}
+
 void QuickSearchOverlay::makePalette()
 {
     m_palette = m_factory(m_close, m_onSelect);

@@ -8,8 +8,8 @@
 
 namespace korvane {
 
-/// The quick-search layer over a whole window's content: a dimmed backdrop, which closes it when
-/// clicked, and the palette near the top. It keeps the size of the widget it covers.
+/// The quick-search layer over a whole window, its menu bar too: a dimmed backdrop, which closes it
+/// when clicked, and the palette near the top. It keeps the size of the widget it covers.
 class QuickSearchOverlay : public QWidget
 {
     Q_OBJECT
@@ -28,6 +28,9 @@ public:
                        PaletteFactory factory = makeQuickSearchPalette);
 
     QWidget& palette() { return *m_palette; }
+
+    /// Moves the layer over another widget (the whole window, once the covered widget is in one).
+    void cover(QWidget& covered);
 
 protected:
     bool event(QEvent* event) override;

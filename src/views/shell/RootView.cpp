@@ -99,6 +99,11 @@ RootView::RootView(const PageContext& context, const Destinations& destinations,
     refreshBadges();
 }
 
+RootView::~RootView()
+{
+    delete m_quickSearch;
+}
+
 void RootView::start(std::function<void()> openWindow)
 {
     WindowLocator::rememberOpenWindow(std::move(openWindow));
@@ -208,6 +213,8 @@ void RootView::setShowQuickSearch(bool shown)
 {
     if (m_showQuickSearch != shown) {
         m_showQuickSearch = shown;
+        // The dimmed layer lies over the whole window, its menu bar included.
+        m_quickSearch->cover(*window());
         m_quickSearch->setVisible(shown);
         emit showQuickSearchChanged();
     }

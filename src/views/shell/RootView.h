@@ -40,6 +40,8 @@ public:
     /// The sidebar, the Go menu and the detail column show the rows of `destinations`. The view
     /// follows the watchlist and the unread alerts in the store from the start.
     RootView(const PageContext& context, const Destinations& destinations, QWidget* parent = nullptr);
+    /// The quick-search layer lies over the window, not inside this view: it goes with the view.
+    ~RootView() override;
 
     QSize minimumSizeHint() const override;
 

@@ -2,6 +2,7 @@
 
 #include "components/Divider.h"
 #include "components/Theme.h"
+#include "views/watchlist/TypedPrice.h"
 #include "views/watchlist/WatchedAppHeader.h"
 
 #include <QCheckBox>
@@ -13,8 +14,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <charconv>
-#include <cmath>
 
 namespace korvane {
 
@@ -59,9 +58,20 @@ AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, ImageLoader&
     form->addLayout(targetRow);
     m_target->setVisible(m_useTarget->isChecked());
     targetRow->labelForField(m_target)->setVisible(m_useTarget->isChecked());
+    m_targetError = new QLabel;
+    m_targetError->setObjectName(QStringLiteral("targetPriceError"));
+    m_targetError->setTextFormat(Qt::PlainText);
+    m_targetError->setWordWrap(true);
+    QPalette orange = m_targetError->palette();
+    orange.setColor(QPalette::WindowText, Theme::orange(palette()));
+    m_targetError->setPalette(orange);
+    m_targetError->hide();
+    form->addWidget(m_targetError);
+    connect(m_target, &QLineEdit::textEdited, m_targetError, &QWidget::hide);
     connect(m_useTarget, &QCheckBox::toggled, this, [this, targetRow](bool on) {
         m_target->setVisible(on);
         targetRow->labelForField(m_target)->setVisible(on);
+        m_targetError->hide();
     });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
@@ -78,21 +88,6 @@ AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, ImageLoader&
     layout->addLayout(form);
     layout->addWidget(makeDivider(this));
     layout->addWidget(buttons);
-}
-
-std::optional<double> AlertSettingsSheet::parseTarget(const QString& text)
-{
-    QString normalized = text;
-    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
-    const std::string latin = normalized.toStdString();
-    // from_chars reads the point whatever the C locale says and takes no spaces or signs before.
-    double value = 0;
-    const char* end = latin.data() + latin.size();
-    const auto [stop, error] = std::from_chars(latin.data(), end, value);
-    if (latin.empty() || error != std::errc() || stop != end || !std::isfinite(value) || value < 0) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 QString AlertSettingsSheet::targetText(std::optional<double> target)
@@ -119,11 +114,32 @@ void AlertSettingsSheet::done(int result)
 {
     // Closing by Escape or the window's button leaves the target as it was; the switches are saved.
     if (result == QDialog::Accepted) {
-        const std::optional<double> target = m_useTarget->isChecked() ? parseTarget(m_target->text()) : std::nullopt;
-        m_app.targetPrice = target;
-        m_write([target](WatchedApp& stored) { stored.targetPrice = target; });
+        const std::optional<std::optional<double>> target = typedTarget();
+        if (!target) {
+            m_targetError->setText(
+                tr("\u201C%1\u201D is not a price. Type a number, such as 4.99.").arg(m_target->text().trimmed()));
+            m_targetError->show();
+            m_target->setFocus(Qt::OtherFocusReason);
+            m_target->selectAll();
+            return;
+        }
+        m_app.targetPrice = *target;
+        m_write([target = *target](WatchedApp& stored) { stored.targetPrice = target; });
     }
     QDialog::done(result);
+}
+
+std::optional<std::optional<double>> AlertSettingsSheet::typedTarget() const
+{
+    if (!m_useTarget->isChecked() || m_target->text().trimmed().isEmpty()) {
+        return std::optional<std::optional<double>>(std::in_place, std::nullopt);
+    }
+    const std::optional<double> price =
+        TypedPrice::read(m_target->text(), m_app.currency.value_or(std::string()), m_app.country);
+    if (!price) {
+        return std::nullopt;
+    }
+    return std::optional<std::optional<double>>(std::in_place, price);
 }
 
 } // namespace korvane

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 namespace korvane {
@@ -30,10 +31,6 @@ public:
     /// The app's icon loads through `images`.
     AlertSettingsSheet(WatchedApp app, Write write, ImageLoader& images, QWidget* parent = nullptr);
 
-    /// A target typed by the user: a comma reads as a decimal point; the whole text must be a finite
-    /// number not below 0, else there is no target.
-    static std::optional<double> parseTarget(const QString& text);
-
     /// The target as the field first shows it: two fraction digits with a point.
     static QString targetText(std::optional<double> target);
 
@@ -43,16 +40,21 @@ public:
     /// change could not be saved. The target price as typed stays until Done.
     void showStored(const WatchedApp& stored);
 
+    /// Done writes the target typed (none for an empty field); a text that is no price is said in the
+    /// sheet, which stays open and writes nothing.
     void done(int result) override;
 
 private:
     void setRule(bool WatchedApp::*rule, bool on);
+    /// The target Done writes, or nothing while the field holds no price.
+    std::optional<std::optional<double>> typedTarget() const;
 
     WatchedApp m_app;
     std::vector<std::pair<QCheckBox*, bool WatchedApp::*>> m_rules;
     Write m_write;
     QCheckBox* m_useTarget;
     QLineEdit* m_target;
+    QLabel* m_targetError;
 };
 
 } // namespace korvane

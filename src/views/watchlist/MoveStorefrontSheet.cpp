@@ -4,8 +4,10 @@
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
+#include "components/AppStyle.h"
 #include "components/CountryPicker.h"
 #include "components/RecordListLayout.h"
+#include "components/SecondaryTextLevel.h"
 #include "components/SheetPresenter.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
@@ -15,6 +17,7 @@
 #include "views/watchlist/WatchedAppHeader.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,7 +78,7 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
 
     m_explanation = sheetCaption(QString());
     m_explanation->setObjectName(QStringLiteral("moveExplanation"));
-    m_explanation->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*m_explanation);
 
     m_error = new QWidget;
     auto* symbol = new QLabel;
@@ -105,19 +108,21 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
     m_progress->setTextVisible(false);
     m_progress->setAccessibleName(tr("Moving"));
     m_progress->hide();
-    auto* cancel = new QPushButton(tr("Cancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_move = new QPushButton(tr("Move"));
+    // The box sets the buttons apart and in the desktop's order; Move starts the move rather than
+    // accepting at once.
+    auto* buttons = new QDialogButtonBox;
+    m_move = buttons->addButton(tr("Move"), QDialogButtonBox::AcceptRole);
     m_move->setObjectName(QStringLiteral("moveButton"));
     m_move->setDefault(true);
+    AppStyle::makeProminent(*m_move);
     connect(m_move, &QPushButton::clicked, this, [this] { move(); });
+    QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
     footer->addWidget(m_progress);
-    footer->addStretch(1);
-    footer->addWidget(cancel);
-    footer->addWidget(m_move);
+    footer->addWidget(buttons, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -203,7 +208,9 @@ void MoveStorefrontSheet::setError(const QString& message)
 {
     m_errorText->setText(message);
     m_error->setVisible(!message.isEmpty());
-    adjustSize();
+    // The height its lines need at the sheet's own width: the width of its size hint is narrower,
+    // where the wrapped lines would ask for more height than they take.
+    resize(width(), hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height());
 }
 
 QCoro::Task<> MoveStorefrontSheet::move()
@@ -222,7 +229,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
     auto check = [trackId, target](ModelContext& store) {
         return isWatchedIn(store, trackId, target);
     };
-    auto checking = m_context.storeWorker.handOff(this, check);
+    auto checking = m_context.storeWorker.reader().handOff(this, check);
     if (co_await checking) {
         setError(duplicate);
         endMove();

@@ -48,22 +48,32 @@ void WatchButton::setApp(const ITunesApp& app, Platform platform, const std::str
 
 QCoro::Task<> WatchButton::toggle()
 {
-    if (m_app.trackId == 0) {
+    // Until the keys are read the button does not know what a press would name.
+    if (m_app.trackId == 0 || !m_keys.isLoaded()) {
         co_return;
     }
-    // The store decides: the entry may have been added or removed elsewhere since the button last read.
-    auto toggling = [app = m_app, platform = m_platform, country = m_country](ModelContext& context) {
-        return WatchlistActions::toggle(context, app, platform, country);
+    const bool watch = !m_watched;
+    StoreWorker* worker = &m_keys.worker();
+    auto changing = [worker, description = WatchedKeys::changeDescription(m_app, watch), app = m_app,
+                     platform = m_platform, country = m_country, watch](ModelContext& context) {
+        return worker->commit(context, description,
+                              [&](ModelContext& store) { WatchedKeys::change(store, app, platform, country, watch); });
     };
     const std::int64_t trackId = m_app.trackId;
     const std::string country = m_country;
-    auto handOff = m_keys.worker().handOff(this, toggling);
-    const bool watched = co_await handOff;
+    auto handOff = worker->handOff(this, changing);
+    const bool saved = co_await handOff;
     if (trackId != m_app.trackId || country != m_country) {
         co_return;
     }
-    m_watched = watched;
-    showState();
+    if (saved) {
+        m_watched = watch;
+        showState();
+    } else {
+        // Not saved, and told so by the worker: show what the store holds.
+        readWatched();
+        m_keys.refresh();
+    }
 }
 
 void WatchButton::readWatched()
@@ -82,6 +92,7 @@ void WatchButton::showState()
     const QString key = DesktopTexts::shortcut(QStringLiteral("D"));
     setToolTip(m_watched ? tr("Remove from watchlist (%1)").arg(key) : tr("Add to watchlist (%1)").arg(key));
     setAccessibleName(text());
+    setEnabled(m_keys.isLoaded());
 }
 
 // Back on screen, e.g. when a page pushed above it is closed: the store may have changed meanwhile,

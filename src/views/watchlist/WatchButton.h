@@ -14,7 +14,7 @@ class WatchedKeys;
 /// The toolbar toggle that puts the app of a page on the watchlist in one storefront or takes it
 /// off (Ctrl+D). It shows what the store holds: it reads again when it is given another app or
 /// storefront, when it is shown again and when the watchlist changes, wherever the change was made;
-/// a press shows what the toggle stored.
+/// until the watchlist is first read it is disabled.
 class WatchButton : public QToolButton
 {
     Q_OBJECT
@@ -28,7 +28,9 @@ public:
 
     bool isWatched() const { return m_watched; }
 
-    /// Adds or removes the entry, whichever the store calls for, and shows the outcome.
+    /// Does what the button says: "Watch" adds the entry (an entry already stored stays as it is),
+    /// "Watching" takes it off; then shows what was stored, or, when it could not be saved, what
+    /// the store holds. Nothing while the watchlist has not been read.
     QCoro::Task<> toggle();
 
 protected:

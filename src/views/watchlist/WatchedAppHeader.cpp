@@ -1,6 +1,7 @@
 #include "views/watchlist/WatchedAppHeader.h"
 
 #include "components/AppArtwork.h"
+#include "components/SecondaryTextLevel.h"
 #include "components/Theme.h"
 
 #include <QHBoxLayout>
@@ -17,11 +18,13 @@ QHBoxLayout* watchedAppHeader(const WatchedApp& app, int iconSize, const QString
     auto* below = new QLabel(caption);
     below->setTextFormat(Qt::PlainText);
     below->setFont(Theme::font(Theme::TextStyle::caption));
-    below->setForegroundRole(QPalette::PlaceholderText);
+    SecondaryTextLevel::apply(*below);
     auto* names = new QVBoxLayout;
     names->setSpacing(1);
     names->addWidget(name);
     names->addWidget(below);
+    // The two lines stay together beside the icon, whatever height the sheet gives the header.
+    names->setAlignment(Qt::AlignVCenter);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 16, 16, 16);
     header->setSpacing(10);

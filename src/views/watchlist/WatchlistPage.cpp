@@ -11,6 +11,7 @@
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
 #include "components/SheetPresenter.h"
+#include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
@@ -93,6 +94,8 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     });
 
     m_content = new QStackedWidget;
+    m_loading = new StoreLoadingView;
+    m_content->addWidget(m_loading);
     m_content->addWidget(m_empty);
     QWidget* inset = RecordListLayout::insetList(*m_list, tr("Watched apps"));
     m_content->addWidget(inset);
@@ -151,7 +154,9 @@ bool WatchlistPage::isShowingEmptyState() const
 void WatchlistPage::showWatched()
 {
     m_model->setWatched(m_watched->rows());
-    m_content->setCurrentWidget(m_model->watched().empty() ? m_empty : m_list->parentWidget());
+    m_content->setCurrentWidget(!m_watched->isLoaded()       ? m_loading
+                                : m_model->watched().empty() ? static_cast<QWidget*>(m_empty)
+                                                             : m_list->parentWidget());
     updateToolbar();
 }
 
@@ -160,7 +165,8 @@ void WatchlistPage::updateToolbar()
     const bool refreshing = m_context.monitor.isRefreshing();
     m_check->setEnabled(!refreshing && !m_model->watched().empty());
     m_progress->setVisible(refreshing);
-    m_subtitle->setText(subtitle());
+    // No count before the first read: "0 apps" would say the stored ones are gone.
+    m_subtitle->setText(m_watched->isLoaded() ? subtitle() : QString());
 }
 
 void WatchlistPage::openRow(const QModelIndex& index)
@@ -213,8 +219,11 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
                     [&state, record, app] { state.toggleCompare(record, app.platform(), app.country); });
     AddToCollectionMenu::addSubmenu(*menu, record, app.platform(), app.country, m_context.collections, state);
     const bool owned = m_owned->contains(app.trackId, app.country);
-    menu->addAction(owned ? tr("Remove from My Apps") : tr("Add to My Apps"), this,
-                    [this, record, app] { m_owned->toggle(record, app.platform(), app.country); });
+    QAction* ownedEntry =
+        menu->addAction(owned ? tr("Remove from My Apps") : tr("Add to My Apps"), this,
+                        [this, record, app, owned] { m_owned->setOwned(record, app.platform(), app.country, !owned); });
+    // Until My Apps is read, the entry would guess.
+    ownedEntry->setEnabled(m_owned->isLoaded());
     menu->addSeparator();
     const std::optional<std::string> link = app.trackViewUrl;
     const QUrl url = link ? QUrl(QString::fromStdString(*link), QUrl::StrictMode) : QUrl();

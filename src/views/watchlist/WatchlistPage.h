@@ -85,6 +85,7 @@ private:
     QPushButton* m_check;
     QProgressBar* m_progress;
     QStackedWidget* m_content;
+    QWidget* m_loading;
     ContentUnavailableView* m_empty;
     QListView* m_list;
     SheetPresenter* m_addApps;

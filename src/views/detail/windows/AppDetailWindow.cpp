@@ -145,7 +145,9 @@ void AppDetailWindow::showTitles()
             nameCloseButton(i, title);
         }
     }
-    setWindowTitle(m_tabs->currentIndex() >= 0 ? m_tabs->tabText(m_tabs->currentIndex()) : QString());
+    // A window title takes no mnemonics: the name as it is, not the tab's escaped text.
+    const Page* shown = m_tabs->currentIndex() >= 0 ? stack(m_tabs->currentIndex())->currentPage() : nullptr;
+    setWindowTitle(shown != nullptr ? shown->title() : QString());
 }
 
 } // namespace korvane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+
+namespace korvane {
+
+/// Where the file dialogs of exports, imports and printing to a file start: the folder in which the
+/// user last chose a file this session, else the desktop's Documents folder (the home folder when
+/// there is none). Kept for the session only. Main thread.
+namespace FileDialogFolder {
+
+QString start();
+
+/// Remembers the folder of a file the user chose, for the next dialog.
+void remember(const QString& chosenFile);
+
+/// Opens `dialog` in start(), with `proposedName` (a bare file name) in its name field when one is
+/// given, and remembers the folder of the file chosen in it.
+void prepare(QFileDialog& dialog, const QString& proposedName = {});
+
+} // namespace FileDialogFolder
+
+} // namespace korvane

@@ -1,0 +1,17 @@
+#include "components/FocusRing.h"
+
+#include <QPainter>
+
+namespace korvane {
+
+void paintFocusRing(QPainter& painter, const QRectF& frame, double radius, const QPalette& palette)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette.color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    painter.restore();
+}
+
+} // namespace korvane

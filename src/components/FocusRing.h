@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QPalette>
+#include <QRectF>
+
+class QPainter;
+
+namespace korvane {
+
+/// The keyboard's place on a card or showcase row: a ring in the selection colour over the frame's
+/// edge, inside it, which is all that is repainted when the focus moves on.
+void paintFocusRing(QPainter& painter, const QRectF& frame, double radius, const QPalette& palette);
+
+} // namespace korvane

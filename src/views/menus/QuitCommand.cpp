@@ -1,0 +1,132 @@
+#include "views/menus/QuitCommand.h"
+
+#include "app/AppSignals.h"
+#include "app/Handoff.h"
+#include "app/StoreWorker.h"
+#include "components/SheetPresenter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace korvane {
+
+QuitCommand::QuitCommand(StoreWorker& worker, AppSignals& appSignals, std::function<void()> quit,
+                         std::function<void()> quitWithChangesLeft, QObject* parent)
+    : QObject(parent)
+    , m_worker(worker)
+    , m_signals(appSignals)
+    , m_quit(std::move(quit))
+    , m_quitWithChangesLeft(std::move(quitWithChangesLeft))
+    , m_showWait(new QTimer(this))
+{
+    m_showWait->setSingleShot(true);
+    m_showWait->setInterval(kShowWaitAfterMs);
+    connect(m_showWait, &QTimer::timeout, this, &QuitCommand::showWaiting);
+    // Told before the worker's answer to the request, which comes after the change that failed.
+    connect(&m_worker, &StoreWorker::writeFailed, this, [this](const QString& description, const QString& reason) {
+        if (m_waiting) {
+            m_failures.append(tr("%1 (%2)").arg(description, reason));
+        }
+    });
+}
+
+void QuitCommand::request()
+{
+    if (m_waiting) {
+        showWaiting();
+        return;
+    }
+    closePrompt();
+    m_waiting = true;
+    m_failures.clear();
+    const int request = ++m_request;
+    emit m_signals.quitRequested();
+    // The worker runs its jobs in order: this one answers once every change given before it ran.
+    const QPointer<QuitCommand> self(this);
+    m_worker.run(
+        [self, request](ModelContext&) { postToMain(self, [self, request] { self->changesSettled(request); }); });
+    m_showWait->start();
+}
+
+void QuitCommand::changesSettled(int request)
+{
+    if (request != m_request || !m_waiting) {
+        return;
+    }
+    m_waiting = false;
+    m_showWait->stop();
+    closePrompt();
+    if (m_failures.isEmpty()) {
+        m_quit();
+    } else {
+        showFailures();
+    }
+}
+
+void QuitCommand::showWaiting()
+{
+    if (!m_waiting) {
+        return;
+    }
+    if (m_prompt) {
+        m_prompt->raise();
+        m_prompt->activateWindow();
+        return;
+    }
+    openPrompt(tr("Saving Changes"), tr("Korvane quits as soon as your changes are saved."),
+               tr("A change is waiting for the library, which another program may be using. If you quit now, the "
+                  "changes still waiting are lost."),
+               m_quitWithChangesLeft);
+}
+
+void QuitCommand::showFailures()
+{
+    openPrompt(tr("Changes Not Saved"), tr("These changes could not be saved:\n%1").arg(m_failures.join(u'\n')),
+               tr("If you quit now, they are lost. Stay to make them again."), m_quit);
+}
+
+void QuitCommand::openPrompt(const QString& title, const QString& text, const QString& detail,
+                             const std::function<void()>& quit)
+{
+    QWidget* window = QApplication::activeWindow();
+    auto* prompt = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, window);
+    prompt->setObjectName(QStringLiteral("quitPrompt"));
+    prompt->setTextFormat(Qt::PlainText);
+    prompt->setInformativeText(detail);
+    prompt->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* quitAnyway = prompt->addButton(tr("Quit Anyway"), QMessageBox::DestructiveRole);
+    quitAnyway->setObjectName(QStringLiteral("quitAnyway"));
+    QPushButton* stay = prompt->addButton(tr("Stay"), QMessageBox::RejectRole);
+    stay->setObjectName(QStringLiteral("stay"));
+    prompt->setDefaultButton(stay);
+    // Closed in any other way than by Quit Anyway, the prompt keeps the application open.
+    connect(prompt, &QDialog::finished, this, [this, prompt, quitAnyway, quit] {
+        const bool quits = prompt->clickedButton() == quitAnyway;
+        m_waiting = false;
+        ++m_request;
+        m_showWait->stop();
+        if (quits) {
+            quit();
+        }
+    });
+    m_prompt = prompt;
+    if (window != nullptr) {
+        SheetPresenter::open(*prompt);
+    } else {
+        prompt->setWindowModality(Qt::ApplicationModal);
+        prompt->open();
+    }
+}
+
+void QuitCommand::closePrompt()
+{
+    if (m_prompt) {
+        // Closed by the command itself: no choice was made.
+        m_prompt->disconnect(this);
+        m_prompt->close();
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class QMessageBox;
+class QTimer;
+
+namespace korvane {
+
+class AppSignals;
+class StoreWorker;
+
+/// What Quit does: open editors hand over what was typed, and the application ends once every
+/// change handed to the store's worker got its chance to be saved. The windows stay responsive
+/// meanwhile. A wait that lasts is shown, with the choice to quit at once or to stay; a change
+/// that could not be saved is told, with the same choice, rather than lost without a word.
+class QuitCommand : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// How long the changes may take before the wait is shown, so that a quick save shows nothing.
+    static constexpr int kShowWaitAfterMs = 400;
+
+    /// `quit` ends the application; `quitWithChangesLeft` ends it while a change still waits, so
+    /// that no window stays on screen for the wait that follows.
+    QuitCommand(StoreWorker& worker, AppSignals& appSignals, std::function<void()> quit,
+                std::function<void()> quitWithChangesLeft, QObject* parent = nullptr);
+
+    /// Quits once the changes given so far are saved; a second request while one waits shows it.
+    void request();
+
+    /// The wait or the failures, while shown; else null.
+    QMessageBox* prompt() const { return m_prompt; }
+
+private:
+    void changesSettled(int request);
+    void showWaiting();
+    void showFailures();
+    /// Asks to quit anyway (`quit`) or to stay.
+    void openPrompt(const QString& title, const QString& text, const QString& detail,
+                    const std::function<void()>& quit);
+    void closePrompt();
+
+    StoreWorker& m_worker;
+    AppSignals& m_signals;
+    std::function<void()> m_quit;
+    std::function<void()> m_quitWithChangesLeft;
+    QTimer* m_showWait;
+    QPointer<QMessageBox> m_prompt;
+    /// The request the worker's answer belongs to; an answer to one the user stayed after is dropped.
+    int m_request = 0;
+    bool m_waiting = false;
+    /// The changes that failed since the request, with their reasons.
+    QStringList m_failures;
+};
+
+} // namespace korvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+
+namespace korvane {
+
+/// A price as people type it into a field: with or without the currency's sign or code
+/// ("$5", "5,00 €", "USD 5"), with a decimal comma or point, and with grouping ("1,299.00",
+/// "1.299,00", "1 299"). Main thread or any.
+namespace TypedPrice {
+
+/// The amount the text names, finite and not below 0; nothing when it is not a price. The signs of
+/// `currency` (an ISO code; the storefront's own when empty) as the user's locale and the storefront
+/// `country` write them are taken off either end. A lone separator before three digits groups them
+/// in a currency that has fewer fraction digits ("1,299" dollars), else it is the decimal separator.
+std::optional<double> read(const QString& text, const std::string& currency, const std::string& country);
+
+} // namespace TypedPrice
+
+} // namespace korvane

@@ -1,0 +1,128 @@
+#include "app/AppState.h"
+#include "app/Services.h"
+#include "support/AppRecord.h"
+#include "support/PageHarness.h"
+#include "support/QtTestMain.h"
+#include "views/compare/CompareExporter.h"
+#include "views/compare/ComparePage.h"
+#include "views/detail/AppDetailPage.h"
+#include "views/detail/DetailReportActions.h"
+#include "views/menus/LibraryCommands.h"
+#include "views/shell/Destinations.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace korvane;
+
+namespace {
+
+QAction* menuItem(QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+QString folderOf(const QFileDialog& dialog)
+{
+    return QFileInfo(dialog.directory().absolutePath()).canonicalFilePath();
+}
+
+QString canonical(const QString& folder)
+{
+    return QFileInfo(folder).canonicalFilePath();
+}
+
+} // namespace
+
+/// Where the dialogs of exports, imports and printing to a file start.
+class FileDialogsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::PageHarness> m_harness;
+
+private slots:
+
+    void init() { m_harness = test::PageHarness::fresh("dialogs"); }
+
+    void cleanup() { m_harness.reset(); }
+
+    // The first dialog opens in Documents, not in the folder the program was started from; every
+    // later one in the folder a file was last chosen in.
+    void dialogsStartInDocumentsThenInTheFolderLastUsed()
+    {
+        const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+        QVERIFY(QDir().mkpath(documents));
+        QCOMPARE(canonical(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)), canonical(documents));
+        QVERIFY(canonical(QDir::currentPath()) != canonical(documents));
+
+        QWidget window;
+        window.show();
+        LibraryCommands commands(m_harness->services->storeWorker(), window);
+        QMenu file;
+        commands.addItems(file);
+        menuItem(file, QStringLiteral("Export as CSV…"))->trigger();
+        QTRY_VERIFY(commands.fileDialog() != nullptr);
+        QCOMPARE(folderOf(*commands.fileDialog()), canonical(documents));
+        QCOMPARE(QFileInfo(commands.fileDialog()->selectedFiles().value(0)).fileName(),
+                 QStringLiteral("Korvane Library.csv"));
+
+        QTemporaryDir chosen;
+        const QString exported = QDir(chosen.path()).filePath(QStringLiteral("library.csv"));
+        commands.fileDialog()->selectFile(exported);
+        static_cast<QDialog*>(commands.fileDialog())->accept();
+        QTRY_VERIFY(QFileInfo::exists(exported));
+        QTRY_VERIFY(commands.fileDialog() == nullptr);
+
+        // Import Library.
+        menuItem(file, QStringLiteral("Import Library…"))->trigger();
+        QTRY_VERIFY(commands.fileDialog() != nullptr);
+        QCOMPARE(folderOf(*commands.fileDialog()), canonical(chosen.path()));
+        commands.fileDialog()->reject();
+
+        // The comparison's Export PDF.
+        m_harness->state->setCompareSelection({CompareEntry{test::appRecord(1, "One", 0.99), Platform::iphone, "us"}});
+        std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::compare).makePage(*m_harness->context));
+        auto* compare = qobject_cast<ComparePage*>(made.get());
+        QVERIFY(compare != nullptr);
+        compare->show();
+        QTRY_VERIFY(compare->exportButton().isEnabled());
+        compare->exportButton().click();
+        auto* pdf = compare->findChild<QFileDialog*>(QStringLiteral("exportPdfDialog"));
+        QVERIFY(pdf != nullptr);
+        QCOMPARE(folderOf(*pdf), canonical(chosen.path()));
+        QCOMPARE(QFileInfo(pdf->selectedFiles().value(0)).fileName(),
+                 CompareExporter::pdfFileName(m_harness->state->compareSelection()));
+        pdf->reject();
+
+        // Printing to a file proposes the report in that folder.
+        ITunesApp app = test::appRecord(2, "Two", 1.99);
+        AppDetailPage page(app, std::string("us"), Platform::iphone, *m_harness->context);
+        QString proposed;
+        page.reportActions().setPrintDialog([&proposed](QPrinter& printer, QWidget*) {
+            proposed = printer.outputFileName();
+            return false;
+        });
+        QMenu share;
+        page.reportActions().addMenuItems(share);
+        share.findChild<QAction*>(QStringLiteral("printReport"))->trigger();
+        QCOMPARE(canonical(QFileInfo(proposed).absolutePath()), canonical(chosen.path()));
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Two.pdf"));
+    }
+};
+
+KORVANE_QTEST_MAIN(FileDialogsTest)
+#include "FileDialogsTest.moc"
