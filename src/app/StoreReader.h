@@ -33,6 +33,9 @@ public:
     /// Queues the read; it gets the reader's context. A job must not throw.
     void run(std::function<void(ModelContext&)> job);
 
+    /// Waits until every queued read has run.
+    void waitForDone() { m_pool.waitForDone(); }
+
     /// `co_await reader.handOff(owner, job)`: reads as run() does and resumes the awaiting coroutine
     /// on the main thread with the job's value (see runOnWorker). The job is named by the caller and
     /// lives in its frame until then.

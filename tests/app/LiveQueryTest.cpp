@@ -123,8 +123,8 @@ private slots:
         });
         query->~Query();
         memory.fill(0xA5);
-        // The worker has made its read and posted the answer; an event posted now comes after it.
-        m_worker->waitForDone();
+        // The reader has made its read and posted the answer; an event posted now comes after it.
+        m_worker->reader().waitForDone();
         QVERIFY(read);
         bool answerHandled = false;
         QMetaObject::invokeMethod(

@@ -349,7 +349,7 @@ private slots:
             list->model()->setData(list->model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
         }
         view.advance();
-        QCOMPARE(view.primaryButton().text(), QString("Watch 3 & Finish"));
+        QCOMPARE(test::shownText(view.primaryButton().text()), QString("Watch 3 & Finish"));
 
         std::optional<test::HeldWriteLock> lock;
         if (diskFull) {
@@ -361,7 +361,7 @@ private slots:
         view.primaryButton().click();
         QTRY_VERIFY(failures.alert() != nullptr);
         QCOMPARE(failures.alert()->text(), QString::fromUtf8("This change could not be saved:\n"
-                                                             "Watch \u201CApp 1\u201D, \u201CApp 2\u201D and "
+                                                             "Watch \u201CApp 1\u201D, \u201CApp 2\u201D, and "
                                                              "\u201CApp 3\u201D"));
         QVERIFY2(failures.alert()->informativeText().startsWith(reason + ".\n"),
                  qPrintable(failures.alert()->informativeText()));
@@ -396,7 +396,6 @@ private slots:
         QTRY_VERIFY(list->isVisible());
         QCoreApplication::processEvents();
         test::keepScreenshot(*view, "onboarding-watch");
-        const int width = list->viewport()->width();
         QFont nameFont = list->font();
         nameFont.setPointSizeF(nameFont.pointSizeF() * 0.9);
         nameFont.setWeight(QFont::Medium);
@@ -417,10 +416,13 @@ private slots:
             rightmost = std::max(rightmost, tile.right());
         }
         QCOMPARE(lefts.size(), std::size_t(3));
-        const int leading = *lefts.begin();
-        const int trailing = width - 1 - rightmost;
-        // The columns share the width in whole pixels: what is left over is less than a pixel a column.
-        QVERIFY2(std::abs(leading - trailing) < static_cast<int>(lefts.size()),
+        // Measured in the list, around its viewport: the tiles stand centred in the list.
+        const int offset = list->viewport()->geometry().left();
+        const int leading = offset + *lefts.begin();
+        const int trailing = list->width() - 1 - (offset + rightmost);
+        // The columns share the width less one pixel in whole pixels: what is left over is at most a
+        // pixel a column.
+        QVERIFY2(std::abs(leading - trailing) <= static_cast<int>(lefts.size()),
                  qPrintable(QString("%1 px before the tiles, %2 px after them").arg(leading).arg(trailing)));
     }
 

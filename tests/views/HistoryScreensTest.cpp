@@ -314,7 +314,8 @@ private slots:
         QTRY_VERIFY(page.findChild<OwnedKeys*>()->isLoaded());
 
         auto* list = page.findChild<QListView*>();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, list->visualRect(page.model().index(1)).center());
+        const QPoint position = list->visualRect(page.model().index(1)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, position, list->viewport()->mapToGlobal(position));
         QApplication::sendEvent(list->viewport(), &click);
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);

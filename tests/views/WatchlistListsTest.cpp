@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(drops.back().trackId, std::int64_t(2));
         WatchedApp some = watched(1, 4.99, 1.99);
         some.name = "Some App";
-        QCOMPARE(TrayMenu::dropText(some), QString("Some App — $4.99 → 1.99"));
+        QCOMPARE(TrayMenu::dropText(some), QString("Some App — $4.99 → $1.99"));
     }
 
     void alertsAreFilteredAndCountedByKind()

@@ -350,6 +350,9 @@ QWidget* OnboardingView::watchStep()
     // The cells take their width from the view's: no size is cached across a resize.
     list->setUniformItemSizes(false);
     list->setSpacing(0);
+    // The sheet has room for every suggestion in its columns; without a scroll bar's room kept
+    // aside, the tiles fill the list's width and stand centred in it.
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFrameShape(QFrame::NoFrame);
     list->viewport()->setAutoFillBackground(false);
     auto* unavailable = new QWidget(body);

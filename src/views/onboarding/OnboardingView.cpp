@@ -58,7 +58,7 @@ private:
     const OnboardingView& m_view;
 };
 
-// The picks as the user would name the change: Watch “Alpha”, “Beta” and “Gamma”.
+// The picks as the user would name the change: Watch “Alpha”, “Beta”, and “Gamma”.
 QString watchDescription(const std::vector<ITunesApp>& apps)
 {
     QStringList names;

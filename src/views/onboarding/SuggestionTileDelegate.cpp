@@ -7,6 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QPainterPath>
 #include <algorithm>
 
@@ -73,15 +75,27 @@ void SuggestionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 
 int SuggestionTileDelegate::cellWidth(int width)
 {
-    const int columns = std::max(1, width / (kMinimumTileWidth + kTileGap));
-    return std::max(width / columns, kMinimumTileWidth + kTileGap);
+    // The view starts a new row for a cell that would reach its last pixel, so the cells share one
+    // pixel less than the width.
+    const int usable = std::max(0, width - 1);
+    const int columns = std::max(1, usable / (kMinimumTileWidth + kTileGap));
+    return std::max(usable / columns, kMinimumTileWidth + kTileGap);
+}
+
+int SuggestionTileDelegate::layoutWidth(const QAbstractScrollArea& view)
+{
+    const QScrollBar* bar = view.verticalScrollBar();
+    const bool roomKept = view.verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                          view.style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, bar) == 0;
+    const int room = roomKept ? view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar) : 0;
+    return view.maximumViewportSize().width() - room;
 }
 
 QSize SuggestionTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     Q_UNUSED(index)
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    const int width = view != nullptr ? view->viewport()->width() : 0;
+    const int width = view != nullptr ? layoutWidth(*view) : 0;
     return {cellWidth(width), kTileHeight + kTileGap};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractScrollArea>
 #include <QStyledItemDelegate>
 
 namespace korvane {
@@ -18,8 +19,13 @@ public:
     static constexpr int kMinimumTileWidth = 150;
     static constexpr int kTileGap = 8;
 
-    /// The width of one cell (a tile and half the gap on each side) in a view `width` wide.
+    /// The width of one cell (a tile and half the gap on each side) when the cells lay out in
+    /// `width` pixels.
     static int cellWidth(int width);
+
+    /// The room a wrapping left-to-right list gives its cells: it keeps the vertical scroll bar's
+    /// room whether or not the bar shows, unless the bar lies over the content.
+    static int layoutWidth(const QAbstractScrollArea& view);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -34,7 +34,10 @@ QWidget* scrolled(QWidget* content)
 // The removal belongs to the service: it runs to its end even when the window closes.
 QCoro::Task<> removeEverything(DemoDataService& demo, AppState& state)
 {
-    if (co_await demo.removeSampleData()) {
+    // A named task: the compiler mishandles a temporary awaited inside a condition.
+    QCoro::Task<bool> removal = demo.removeSampleData();
+    const bool removed = co_await removal;
+    if (removed) {
         state.setCompareSelection({});
     }
 }
