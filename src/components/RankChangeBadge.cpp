@@ -43,20 +43,26 @@ QColor brightened(QColor color, double amount)
                             static_cast<float>(std::min(1.0, color.blueF() + amount)), color.alphaF());
 }
 
-// The tint lifted for a dark ground, then just far enough to read on it: on the capsule's wash of
-// itself over that ground when it is "NEW", which a lighter tint lightens too.
-QColor readableOnDark(const QColor& tint, const QColor& ground, bool washed)
+// The tint lifted for a dark ground, then further toward white just far enough to read on it. It
+// only ever moves toward white: toward black it would sink into the dark ground.
+QColor readableOnDark(const QColor& tint, const QColor& ground)
 {
-    QColor lifted = brightened(tint, RankChangeBadge::kBrightenOnDark);
-    for (int round = 0; round < 4; ++round) {
-        const QColor under = washed ? Theme::composed(Theme::withOpacity(lifted, kCapsuleWash), ground) : ground;
-        const QColor readable = Theme::readable(lifted, under);
-        if (readable == lifted) {
+    constexpr int kSteps = 40;
+    QColor lifted;
+    for (int step = 0; step <= kSteps; ++step) {
+        const double amount =
+            RankChangeBadge::kBrightenOnDark + (1.0 - RankChangeBadge::kBrightenOnDark) * step / kSteps;
+        lifted = brightened(tint, amount);
+        if (Theme::contrast(lifted, ground) >= Theme::kTextContrast) {
             break;
         }
-        lifted = readable;
     }
     return lifted;
+}
+
+bool isNew(const std::optional<RankChange>& change)
+{
+    return change && change->kind == RankChange::Kind::newEntry;
 }
 
 } // namespace
@@ -138,7 +144,12 @@ QColor RankChangeBadge::color(const std::optional<RankChange>& change, const QPa
     case RankChange::Kind::same:
         return {};
     }
-    return darkGround ? readableOnDark(tint, *darkGround, change->kind == RankChange::Kind::newEntry) : tint;
+    if (!darkGround) {
+        return tint;
+    }
+    // A blue light enough to read on the dark pill would hardly be blue: "NEW" there is white on a
+    // capsule filled with the blue (see paint).
+    return isNew(change) ? QColor(Qt::white) : readableOnDark(tint, *darkGround);
 }
 
 QSizeF RankChangeBadge::size(const std::optional<RankChange>& change)
@@ -177,7 +188,8 @@ void RankChangeBadge::paint(QPainter& painter, QPointF origin, double height, co
     } else {
         const QRectF capsule(origin.x(), top, badge.width(), badge.height());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::withOpacity(tint, kCapsuleWash));
+        painter.setBrush(darkGround ? Theme::faceUnder(Theme::blue(palette), tint)
+                                    : Theme::withOpacity(tint, kCapsuleWash));
         painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
         painter.setFont(newFont());
         painter.setPen(tint);

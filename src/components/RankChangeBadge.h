@@ -29,7 +29,8 @@ public:
     /// The arrow symbol of up and down; empty otherwise.
     static QString symbolName(const std::optional<RankChange>& change);
     /// Green up, red down, blue new. On a dark ground (`darkGround`: the card's rank pill, as light as it
-    /// gets) it is brightened by kBrightenOnDark, and further where that is not enough to read on it.
+    /// gets) a move is brightened by kBrightenOnDark, and further where that is not enough to read on
+    /// it; "NEW" there is white, on a capsule filled with the blue.
     static QColor color(const std::optional<RankChange>& change, const QPalette& palette,
                         const std::optional<QColor>& darkGround = std::nullopt);
 

@@ -301,10 +301,10 @@ private slots:
             store.insert(entry);
             store.save();
         }
-        // The store's worker is busy (a long import, a write waiting for the lock) until the gate opens.
+        // The store's reader is busy (a long read before this one) until the gate opens.
         test::Gate busy;
         const auto release = qScopeGuard([&busy] { busy.open(); });
-        m_harness->context->storeWorker.run([&busy](ModelContext&) { busy.wait(); });
+        m_harness->context->storeWorker.reader().run([&busy](ModelContext&) { busy.wait(); });
         std::unique_ptr<Page> page(makePushedPage(NavigationValue{app}, *m_harness->context));
         auto* detail = qobject_cast<AppDetailPage*>(page.get());
         QVERIFY(detail != nullptr);

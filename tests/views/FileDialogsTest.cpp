@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
@@ -82,7 +83,10 @@ private slots:
 
         QTemporaryDir chosen;
         const QString exported = QDir(chosen.path()).filePath(QStringLiteral("library.csv"));
-        commands.fileDialog()->selectFile(exported);
+        // Typed into the name field, which has the focus (the dialog leaves a focused field as typed).
+        auto* name = commands.fileDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setText(exported);
         static_cast<QDialog*>(commands.fileDialog())->accept();
         QTRY_VERIFY(QFileInfo::exists(exported));
         QTRY_VERIFY(commands.fileDialog() == nullptr);

@@ -342,6 +342,7 @@ private slots:
     {
         SavedSearchesPage saved(*context);
         QAbstractItemModelTester tester(&saved.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTRY_VERIFY(saved.isLoaded());
         QCOMPARE(saved.model().kind(1), SavedSearchesModel::Kind::preset);
         QMenu menu;
         saved.fillContextMenu(menu, 1);

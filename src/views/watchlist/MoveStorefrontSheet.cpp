@@ -130,6 +130,9 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
     layout->addLayout(header);
     layout->addWidget(RecordListLayout::divider(this));
     layout->addLayout(form);
+    // Height the sheet has beyond what its lines need goes below the form: the header keeps its
+    // place when the sheet takes its height again for an error line.
+    layout->addStretch(1);
     layout->addWidget(RecordListLayout::divider(this));
     layout->addLayout(footer);
 
