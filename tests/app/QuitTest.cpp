@@ -160,7 +160,8 @@ private slots:
             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
             QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Changes Not Saved"_s);
             const QString told = quitPrompt()->text();
-            QVERIFY2(told.contains(u"Watch \u201CHeld\u201D ("_s) && told.contains(u"database or disk is full"_s), qPrintable(told));
+            QVERIFY2(told.contains(u"Watch \u201CHeld\u201D ("_s) && told.contains(u"database or disk is full"_s),
+                     qPrintable(told));
             quitPrompt()->findChild<QPushButton*>(choice)->click();
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(kStayedCode); });
         });

@@ -1,8 +1,8 @@
 #include "views/deals/BorrowedBanner.h"
 
 #include "components/IconTable.h"
-#include "components/SecondaryTextLevel.h"
 #include "components/LinkButton.h"
+#include "components/SecondaryTextLevel.h"
 #include "components/Theme.h"
 
 #include <QHBoxLayout>

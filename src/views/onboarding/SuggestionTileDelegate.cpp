@@ -7,9 +7,9 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QStyle>
-#include <QPainterPath>
 #include <algorithm>
 
 namespace korvane {
