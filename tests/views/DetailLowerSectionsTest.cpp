@@ -185,6 +185,12 @@ private slots:
 
         section.setClock([] { return at("2024-06-12T08:00:00Z"); });
         QCOMPARE(text(section.dateLabel()), u"in 2 days"_s);
+        {
+            // English words under a German region too.
+            const test::LocaleGuard german("de_DE.UTF-8");
+            section.setClock([] { return at("2030-09-01T08:00:00Z"); });
+            QCOMPARE(text(section.dateLabel()), u"6 years ago"_s);
+        }
 
         // Collapsed notes of one sentence a line end in the ellipsis alone.
         app.releaseNotes = "Line one.\nLine two.\nLine three.\nLine four.\nLine five.\nLine six.\nLine seven.";

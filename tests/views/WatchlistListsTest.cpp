@@ -104,18 +104,31 @@ private slots:
     void theLastCheckIsNamedRelativeToTheClock_data()
     {
         QTest::addColumn<double>("secondsAgo");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("checked");
-        QTest::newRow("this instant") << 0.0 << "checked now";
-        QTest::newRow("minutes") << 300.0 << "checked 5 minutes ago";
-        QTest::newRow("a day") << 1.2 * 86400 << "checked yesterday";
-        QTest::newRow("a week") << 8.0 * 86400 << "checked last week";
+        QTest::newRow("this instant") << 0.0 << "en_US.UTF-8"
+                                      << "checked now";
+        QTest::newRow("minutes") << 300.0 << "en_US.UTF-8"
+                                 << "checked 5 minutes ago";
+        QTest::newRow("a day") << 1.2 * 86400 << "en_US.UTF-8"
+                               << "checked yesterday";
+        QTest::newRow("a week") << 8.0 * 86400 << "en_US.UTF-8"
+                                << "checked last week";
+        // The words stay English in every region.
+        QTest::newRow("a minute in Germany") << 60.0 << "de_DE.UTF-8"
+                                             << "checked 1 minute ago";
+        QTest::newRow("seconds in Germany") << 11.0 << "de_DE.UTF-8"
+                                            << "checked 11 seconds ago";
+        QTest::newRow("years in Japan") << 6.2 * 365.25 * 86400 << "ja_JP.UTF-8"
+                                        << "checked 6 years ago";
     }
 
     void theLastCheckIsNamedRelativeToTheClock()
     {
         QFETCH(double, secondsAgo);
+        QFETCH(QString, locale);
         QFETCH(QString, checked);
-        test::LocaleGuard guard;
+        test::LocaleGuard guard(locale.toStdString());
         const Date lastRefresh = kNow.addingSeconds(-secondsAgo);
         QCOMPARE(WatchlistSections::summary(2, 0, lastRefresh, kNow), "2 apps · " + checked);
         QCOMPARE(AlertList({alert(1, "priceDrop", kNow, true)}, std::nullopt).summary(lastRefresh, kNow),
