@@ -88,6 +88,7 @@ private slots:
         QTest::addColumn<bool>("newCollection");
         QTest::newRow("onboarding") << false << false << false;
         QTest::newRow("What's New at start") << true << false << false;
+        QTest::newRow("New Collection") << true << true << true;
     }
 
     void ctrlQQuitsWhileASheetIsOpen()
@@ -108,7 +109,9 @@ private slots:
         }
         QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
         QWidget* sheet = QApplication::activeModalWidget();
-        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        // The sheet takes the keyboard once it is shown (a window-modal dialog counts itself active
+        // with its window before that).
+        QTRY_COMPARE(QApplication::activeWindow(), sheet);
 
         QCOMPARE(exitCodeOfLoopAfter([sheet] { QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier); }), 0);
     }
