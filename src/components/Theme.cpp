@@ -3,6 +3,8 @@
 #include "components/Contrast.h"
 
 #include <QApplication>
+#include <array>
+#include <map>
 
 namespace korvane::Theme {
 
@@ -49,7 +51,31 @@ QColor secondary(const QPalette& palette)
 
 QColor tertiary(const QPalette& palette)
 {
-    return textWithAlpha(palette, 0.36);
+    // The faintest strength of the text colour, from the level's own 36 % up to the secondary
+    // level's, whose text still reads 4.5:1 on the window, a field and a card.
+    constexpr double kFaintest = 0.36;
+    constexpr double kSecondary = 0.62;
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor window = palette.color(QPalette::Window);
+    const QColor base = palette.color(QPalette::Base);
+    // Painting asks for it over and over: it is worked out once per palette.
+    using Key = std::array<QRgb, 3>;
+    thread_local std::map<Key, QColor> known;
+    const Key key{text.rgba(), window.rgba(), base.rgba()};
+    if (const auto found = known.find(key); found != known.end()) {
+        return found->second;
+    }
+    const QColor card = secondaryBackground(palette);
+    QColor level = textWithAlpha(palette, kSecondary);
+    for (double alpha = kFaintest; alpha < kSecondary; alpha += 0.02) {
+        const QColor candidate = textWithAlpha(palette, alpha);
+        if (contrast(candidate, window) >= kTextContrast && contrast(candidate, base) >= kTextContrast &&
+            contrast(candidate, card) >= kTextContrast) {
+            level = candidate;
+            break;
+        }
+    }
+    return known.emplace(key, level).first->second;
 }
 
 QColor quaternary(const QPalette& palette)

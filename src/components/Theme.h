@@ -14,6 +14,8 @@ bool isDark(const QPalette& palette);
 
 QColor primary(const QPalette& palette);
 QColor secondary(const QPalette& palette);
+/// Supporting text of least weight (dates, counts, "None") and quiet symbols: fainter than the
+/// secondary level, yet its text reads 4.5:1 on the window, a field and a card.
 QColor tertiary(const QPalette& palette);
 /// The faintest level: a fill behind placeholders and previews.
 QColor quaternary(const QPalette& palette);

@@ -339,7 +339,7 @@ private slots:
         QTest::addColumn<QString>("text");
         for (const bool dark : {false, true}) {
             for (const QString& text : {u"page subtitle"_s, u"move sheet explanation"_s, u"add apps subtitle"_s,
-                                        u"add apps footer"_s, u"borrowed storefront banner"_s}) {
+                                        u"add apps footer"_s, u"borrowed storefront banner"_s, u"search hint"_s}) {
                 QTest::addRow("%s, %s", dark ? "dark" : "light", qPrintable(text)) << dark << text;
             }
         }
@@ -353,6 +353,7 @@ private slots:
         const TintedTextReading reading = text == u"page subtitle"_s            ? pageSubtitle()
                                           : text == u"move sheet explanation"_s ? moveSheetExplanation()
                                           : text.startsWith(u"add apps"_s)      ? addAppsReading(text)
+                                          : text == u"search hint"_s            ? searchHint()
                                                                                 : borrowedBanner();
         QVERIFY2(reading.ratio >= Theme::kTextContrast,
                  qPrintable(u"%1 reads %2:1"_s.arg(reading.what).arg(reading.ratio, 0, 'f', 2)));
@@ -596,6 +597,16 @@ private:
             return {1, u"no subtitle was shown"_s};
         }
         return drawnReading(*page, subtitle);
+    }
+
+    // The least of the text levels, as the Search page draws its hint under the field.
+    TintedTextReading searchHint()
+    {
+        const std::unique_ptr<Page> page(
+            Destinations::standard().row(SidebarItem::search).makePage(*m_harness->context));
+        page->resize(720, 480);
+        page->show();
+        return drawnReading(*page, page->findChild<QLabel*>(u"searchHint"_s));
     }
 
     TintedTextReading moveSheetExplanation()
