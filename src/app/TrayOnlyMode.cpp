@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -153,6 +154,14 @@ std::optional<QRect> placeToKeep(const QWidget& widget)
 // switch is) is shown last and keeps the keyboard.
 void setTaskbarEntries(bool hidden)
 {
+    // A window shown again below may ask for the mode once more (the main window's start does): the
+    // windows are being set already, and a second pass inside this one would show the active window
+    // before the ones this pass has yet to show again.
+    static bool setting = false;
+    if (setting) {
+        return;
+    }
+    const QScopedValueRollback<bool> busy(setting, true);
     QWidget* active = QApplication::activeWindow();
     bool activeShownAgain = false;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
