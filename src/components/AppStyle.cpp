@@ -268,6 +268,14 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, 
     if (option != nullptr && (type == CT_PushButton || (type == CT_ToolButton && hasToolFace(*option)))) {
         size.setHeight(std::max(size.height(), buttonHeight(*option, *this, widget)));
     }
+    // The base style pads a label by a few pixels, which a long label shows at its edges (short ones
+    // reach the minimum width first): every labelled button keeps the room of the short ones.
+    if (type == CT_PushButton) {
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+            button != nullptr && !button->text.isEmpty() && !button->features.testFlag(QStyleOptionButton::Flat)) {
+            size.setWidth(std::max(size.width(), contentsSize.width() + 2 * kButtonLabelPadding));
+        }
+    }
     return size;
 }
 

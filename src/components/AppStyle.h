@@ -16,6 +16,9 @@ class AppStyle : public QProxyStyle
     Q_OBJECT
 
 public:
+    /// The room on each side of a push button's label (and icon), as short labels have it.
+    static constexpr int kButtonLabelPadding = 14;
+
     /// Draws `button` as the prominent action of its view: filled with the accent (the selection
     /// colour), its text in the colour that reads on it, while it can act.
     static void makeProminent(QAbstractButton& button);

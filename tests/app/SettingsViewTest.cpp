@@ -25,6 +25,7 @@
 #include "platform/Store.h"
 #include "support/DesktopPalettes.h"
 #include "support/HeldWriteLock.h"
+#include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/RefusedWrites.h"
@@ -580,6 +581,34 @@ private slots:
                                         .arg(drawnIndicator(*box).height())
                                         .arg(switchSize.width())
                                         .arg(switchSize.height())));
+            }
+        }
+        QVERIFY(measured >= 4);
+    }
+
+    // A long label keeps the room on its sides that the short ones have ("Copy Install Command"
+    // against "Show"), on every tab.
+    void everyButtonLeavesRoomBesideItsLabel()
+    {
+        test::useDesktopStyle(false);
+        SettingsView view(*m_harness->context);
+        view.resize(560, 640);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        int measured = 0;
+        for (int tab = 0; tab < view.tabWidget().count(); ++tab) {
+            view.tabWidget().setCurrentIndex(tab);
+            for (QPushButton* button : view.tabWidget().widget(tab)->findChildren<QPushButton*>()) {
+                if (!button->isVisibleTo(&view) || button->isFlat() || button->text().isEmpty()) {
+                    continue;
+                }
+                ++measured;
+                const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+                const int label = button->fontMetrics().horizontalAdvance(test::shownText(button->text())) + icon;
+                const int beside = (button->width() - label) / 2;
+                QVERIFY2(beside >= 12, qPrintable(QStringLiteral("\u201C%1\u201D has %2 px beside its label")
+                                                      .arg(test::shownText(button->text()))
+                                                      .arg(beside)));
             }
         }
         QVERIFY(measured >= 4);
