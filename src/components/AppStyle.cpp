@@ -261,6 +261,41 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
+void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                  const QWidget* widget) const
+{
+    const auto* bar = control == CC_ScrollBar ? qstyleoption_cast<const QStyleOptionSlider*>(option) : nullptr;
+    if (bar == nullptr || !bar->subControls.testFlag(SC_ScrollBarSlider)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // The base style draws a light handle on a darker groove, which reads as the other way round:
+    // the groove takes the window's colour and the handle the controls' edge colour, which stands
+    // 3:1 out of it.
+    QStyleOptionSlider rest = *bar;
+    rest.subControls &= ~(SC_ScrollBarSlider | SC_ScrollBarGroove);
+    QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+    if (bar->subControls.testFlag(SC_ScrollBarGroove)) {
+        painter->fillRect(subControlRect(control, bar, SC_ScrollBarGroove, widget),
+                          bar->palette.color(QPalette::Window));
+    }
+    const QRectF handle = QRectF(subControlRect(control, bar, SC_ScrollBarSlider, widget)).adjusted(2, 2, -2, -2);
+    if (handle.isEmpty()) {
+        return;
+    }
+    QColor fill = Theme::controlEdge(bar->palette);
+    if (bar->state.testFlag(State_Sunken) || bar->activeSubControls.testFlag(SC_ScrollBarSlider)) {
+        fill = Theme::isDark(bar->palette) ? fill.lighter(120) : fill.darker(120);
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(fill);
+    const double radius = std::min(handle.width(), handle.height()) / 2;
+    painter->drawRoundedRect(handle, radius, radius);
+    painter->restore();
+}
+
 QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
                                  const QWidget* widget) const
 {

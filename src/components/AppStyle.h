@@ -9,8 +9,8 @@ namespace korvane {
 /// The desktop's style with what the views need of it: the palette made whole (Theme::completedPalette),
 /// control edges that stand 3:1 out of the window, a chosen segment in the selection colour, and disabled
 /// text drawn once, in its dimmed colour, dialog buttons without icons, and tabs' close buttons drawn
-/// with the app's xmark symbol. Push and tool buttons share one face, edge and height, so that a bar
-/// that mixes them looks of a piece; a prominent button is filled with the accent.
+/// with the app's xmark symbol, and a scroll bar's handle in the edge colour. Push and tool buttons share one face,
+/// edge and height, so that a bar that mixes them looks of a piece; a prominent button is filled with the accent.
 class AppStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -37,6 +37,8 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
                            const QWidget* widget = nullptr) const override;
 

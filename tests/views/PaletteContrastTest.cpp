@@ -31,8 +31,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -473,6 +475,45 @@ private slots:
         const QColor window = QApplication::palette().color(QPalette::Window);
         const double edge = strongestContrast(image, QRect(0, image.height() / 2 - 2, 1, 4), window);
         QVERIFY2(edge >= Theme::kControlContrast, qPrintable(u"the menu's edge reads %1:1"_s.arg(edge, 0, 'f', 2)));
+    }
+
+    // A long list's scroll bar: its handle stands 3:1 out of the groove it moves in and of the window.
+    void aScrollBarsHandleStandsOutOfItsGroove_data() { addModes(); }
+
+    void aScrollBarsHandleStandsOutOfItsGroove()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        QListWidget list;
+        for (int row = 0; row < 200; ++row) {
+            list.addItem(u"Row %1"_s.arg(row));
+        }
+        list.resize(240, 300);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QScrollBar* bar = list.verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        option.subControls = QStyle::SC_All;
+        const QRect handle =
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        const QImage image = bar->grab().toImage();
+        const QColor middle = image.pixelColor(handle.center());
+        // The groove below the handle, halfway down what is left of it.
+        const QColor groove = image.pixelColor(handle.center().x(), (handle.bottom() + bar->height()) / 2);
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        QVERIFY2(Theme::contrast(middle, groove) >= Theme::kControlContrast &&
+                     Theme::contrast(middle, window) >= Theme::kControlContrast,
+                 qPrintable(u"the handle %1 on the groove %2 in the window %3"_s.arg(middle.name(), groove.name(),
+                                                                                     window.name())));
     }
 
     // A detail window with two tabs: nothing under its tabs is drawn lighter than the text, as the
