@@ -99,7 +99,8 @@ std::vector<TourStop> componentStops()
                                                               QStringLiteral("Price history · United States"),
                                                               std::move(rows), QStringLiteral("Price"), &tour.window);
                          sheet->setAttribute(Qt::WA_DeleteOnClose);
-                         sheet->show();
+                         // As the detail page presents it: a sheet of its window.
+                         SheetPresenter::open(*sheet);
                          shownComponent = sheet;
                      },
                      closeComponent});

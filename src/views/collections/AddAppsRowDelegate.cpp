@@ -1,6 +1,7 @@
 #include "views/collections/AddAppsRowDelegate.h"
 
 #include "components/AppArtwork.h"
+#include "components/Contrast.h"
 #include "components/ItemPainting.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
@@ -82,7 +83,9 @@ void AddAppsRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // The button on the trailing edge, the price before it.
     const QRectF button = buttonRect(option.rect, added);
-    const QColor tint = added ? Theme::green(palette) : palette.color(QPalette::Highlight);
+    // The accent as text: just deep (or light) enough to read on the rows' grounds.
+    const QColor tint =
+        added ? Theme::green(palette) : Theme::readableTint(palette.color(QPalette::Highlight), palette);
     const QPixmap mark = tintedSymbol(QString::fromLatin1(added ? "checkmark.circle.fill" : "plus.circle"), tint,
                                       static_cast<int>(kButtonIcon), painter->device()->devicePixelRatioF());
     painter->drawPixmap(QRectF(button.left() + 4, button.center().y() - kButtonIcon / 2, kButtonIcon, kButtonIcon),

@@ -2,6 +2,7 @@
 
 #include "components/CheckToggle.h"
 #include "components/IconTable.h"
+#include "components/Theme.h"
 #include "views/onboarding/SuggestionListModel.h"
 #include "views/settings/FormText.h"
 
@@ -26,7 +27,9 @@ void SuggestionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     QColor fill = palette.color(QPalette::Highlight);
     fill.setAlphaF(0.12f);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(picked ? fill : palette.color(QPalette::AlternateBase));
+    // The card face: a tile stands out of the sheet in light and dark alike (the alternate base of a
+    // dark desktop is often its window colour).
+    painter->setBrush(picked ? fill : Theme::secondaryBackground(palette));
     painter->drawRoundedRect(tile, 8, 8);
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(QPen(palette.color(QPalette::Highlight), 1.5));
