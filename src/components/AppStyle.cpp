@@ -258,7 +258,33 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
             return;
         }
     }
+    if (element == CE_MenuItem) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            item != nullptr && isSection(*item)) {
+            drawMenuSection(*item, *painter);
+            return;
+        }
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+bool AppStyle::isSection(const QStyleOptionMenuItem& item)
+{
+    return item.menuItemType == QStyleOptionMenuItem::Separator && !item.text.isEmpty();
+}
+
+// A menu's section title: in line with the items' texts, in the secondary level and a heavier weight,
+// with room above and below (the base style sets it against the menu's edge).
+void AppStyle::drawMenuSection(const QStyleOptionMenuItem& item, QPainter& painter) const
+{
+    const int lead = kMenuItemMargin + std::max(item.maxIconWidth, kMenuCheckColumn) + kMenuItemMargin;
+    painter.save();
+    QFont font = item.font;
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(Theme::composed(Theme::secondary(item.palette), item.palette.color(QPalette::Window)));
+    painter.drawText(item.rect.adjusted(lead, 0, -kMenuItemMargin, 0), Qt::AlignLeft | Qt::AlignVCenter, item.text);
+    painter.restore();
 }
 
 void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
@@ -302,6 +328,12 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, 
     QSize size = QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
     if (option != nullptr && (type == CT_PushButton || (type == CT_ToolButton && hasToolFace(*option)))) {
         size.setHeight(std::max(size.height(), buttonHeight(*option, *this, widget)));
+    }
+    if (type == CT_MenuItem) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            item != nullptr && isSection(*item)) {
+            size.setHeight(std::max(size.height(), QFontMetrics(item->font).height() + 2 * kMenuSectionPadding));
+        }
     }
     // The base style pads a label by a few pixels, which a long label shows at its edges (short ones
     // reach the minimum width first): every labelled button keeps the room of the short ones.

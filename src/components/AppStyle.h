@@ -3,6 +3,7 @@
 #include <QProxyStyle>
 
 class QAbstractButton;
+class QStyleOptionMenuItem;
 
 namespace korvane {
 
@@ -43,7 +44,15 @@ public:
                            const QWidget* widget = nullptr) const override;
 
 private:
+    // Where the base style sets a menu item's text: its margin, the check column, the margin again.
+    static constexpr int kMenuItemMargin = 3;
+    static constexpr int kMenuCheckColumn = 21;
+    static constexpr int kMenuSectionPadding = 5;
+
     explicit AppStyle(QStyle* desktop);
+
+    static bool isSection(const QStyleOptionMenuItem& item);
+    void drawMenuSection(const QStyleOptionMenuItem& item, QPainter& painter) const;
 };
 
 } // namespace korvane

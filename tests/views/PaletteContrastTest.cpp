@@ -543,6 +543,41 @@ private slots:
         }
     }
 
+    // A menu's section title (the tray's "Price Drops") stands in line with the items' texts, clear of
+    // the menu's edge.
+    void aMenuSectionLinesUpWithItsItems()
+    {
+        test::useDesktopStyle(false);
+        QMenu menu;
+        QAction* section = menu.addSection(u"Price Drops"_s);
+        QAction* item = menu.addAction(u"Tidepool Budget"_s);
+        const QImage image = rendered(menu);
+        const QRect itemArea = menu.actionGeometry(item);
+        const QColor ground = image.pixelColor(itemArea.left() + 3, itemArea.center().y());
+        // Where the pixels inside `area` stand out from the ground, leaving out lines drawn across
+        // it (the menu's edge).
+        const auto inked = [&](const QRect& area) {
+            QRect box;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                QRect row;
+                for (int x = area.left() + 2; x <= area.right() - 2; ++x) {
+                    if (Theme::contrast(image.pixelColor(x, y), ground) >= 1.5) {
+                        row |= QRect(x, y, 1, 1);
+                    }
+                }
+                box |= row.width() < area.width() - 6 ? row : QRect();
+            }
+            return box;
+        };
+        const QRect title = inked(menu.actionGeometry(section));
+        const QRect text = inked(menu.actionGeometry(item));
+        QVERIFY(!title.isEmpty() && !text.isEmpty());
+        QVERIFY2(std::abs(title.left() - text.left()) <= 2,
+                 qPrintable(u"the title starts at %1, the item's text at %2"_s.arg(title.left()).arg(text.left())));
+        QVERIFY2(title.top() - menu.actionGeometry(section).top() >= 3,
+                 qPrintable(u"the title is %1 px below the menu's top"_s.arg(title.top())));
+    }
+
     // A page's bar mixes push and tool buttons: they are one height, and each shows its edge 3:1 out
     // of the window.
     void theBarsButtonsAreOneHeightWithAVisibleEdge_data()
