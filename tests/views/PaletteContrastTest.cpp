@@ -9,6 +9,7 @@
 #include "platform/Store.h"
 #include "support/AppRecord.h"
 #include "support/DesktopPalettes.h"
+#include "support/DrawnContrast.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/collections/AddAppsSheet.h"
@@ -98,19 +99,6 @@ const std::vector<ContrastPair>& contrastPairs()
         {u"control edge on a button"_s, Theme::controlEdge, role(QPalette::Button), Theme::kControlContrast},
     };
     return pairs;
-}
-
-// The pixel of `image` inside `area` that stands out most from `ground`, and how much.
-double strongestContrast(const QImage& image, const QRect& area, const QColor& ground)
-{
-    double strongest = 1;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            strongest = std::max(strongest, Theme::contrast(image.pixelColor(x, y), ground));
-        }
-    }
-    return strongest;
 }
 
 double lightestIn(const QImage& image, const QRect& area)
@@ -223,7 +211,7 @@ TintedTextReading drawnReading(QWidget& window, const QLabel* label)
     }
     const QImage image = window.grab().toImage();
     const QRect area(label->mapTo(&window, QPoint(0, 0)), label->size());
-    return {strongestContrast(image, area, commonestColour(image, area)), u"\"%1\""_s.arg(label->text())};
+    return {test::strongestContrast(image, area, commonestColour(image, area)), u"\"%1\""_s.arg(label->text())};
 }
 
 OwnedApp ownedWithUpdate()
@@ -409,7 +397,7 @@ private slots:
         };
         const double apart = Theme::contrast(face(chosen), face(other));
         QVERIFY2(apart >= Theme::kControlContrast, qPrintable(u"the chosen segment is %1:1 apart"_s.arg(apart)));
-        const double label = strongestContrast(image, chosen->geometry(), face(chosen));
+        const double label = test::strongestContrast(image, chosen->geometry(), face(chosen));
         QVERIFY2(label >= Theme::kTextContrast, qPrintable(u"its name reads %1:1"_s.arg(label)));
     }
 
@@ -426,13 +414,14 @@ private slots:
         QStyleOptionButton option;
         option.initFrom(&box);
         const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
-        const double boxEdge = strongestContrast(boxImage, indicator, window);
+        const double boxEdge = test::strongestContrast(boxImage, indicator, window);
         QVERIFY2(boxEdge >= Theme::kControlContrast, qPrintable(u"the check box reads %1:1"_s.arg(boxEdge)));
 
         QLineEdit field;
         field.resize(120, field.sizeHint().height());
         const QImage fieldImage = field.grab().toImage();
-        const double fieldEdge = strongestContrast(fieldImage, QRect(0, fieldImage.height() / 2 - 2, 2, 4), window);
+        const double fieldEdge =
+            test::strongestContrast(fieldImage, QRect(0, fieldImage.height() / 2 - 2, 2, 4), window);
         QVERIFY2(fieldEdge >= Theme::kControlContrast, qPrintable(u"the field's edge reads %1:1"_s.arg(fieldEdge)));
     }
 
@@ -451,9 +440,10 @@ private slots:
         const QRect line = menu.actionGeometry(checked);
         const QColor ground = image.pixelColor(line.left() + 2, line.center().y());
         const QColor dimmed = menu.palette().color(QPalette::Disabled, QPalette::Text);
-        const double readable = strongestContrast(image, line, ground);
+        const double readable = test::strongestContrast(image, line, ground);
         QVERIFY2(readable >= Theme::kTextContrast, qPrintable(u"the line reads %1:1"_s.arg(readable)));
-        QVERIFY2(readable < strongestContrast(image, menu.actionGeometry(open), ground), "the line is not dimmed");
+        QVERIFY2(readable < test::strongestContrast(image, menu.actionGeometry(open), ground),
+                 "the line is not dimmed");
         // No second copy in another colour: on a dark menu nothing is lighter than the text itself, on
         // a light one nothing lighter than the ground.
         const double lightest = lightestIn(image, line);
@@ -473,7 +463,7 @@ private slots:
         menu.addAction(u"Quit Korvane"_s);
         const QImage image = rendered(menu);
         const QColor window = QApplication::palette().color(QPalette::Window);
-        const double edge = strongestContrast(image, QRect(0, image.height() / 2 - 2, 1, 4), window);
+        const double edge = test::strongestContrast(image, QRect(0, image.height() / 2 - 2, 1, 4), window);
         QVERIFY2(edge >= Theme::kControlContrast, qPrintable(u"the menu's edge reads %1:1"_s.arg(edge, 0, 'f', 2)));
     }
 
@@ -610,7 +600,7 @@ private slots:
             }
             heights.insert(button->height());
             const QRect edge(button->geometry().left(), button->geometry().center().y() - 2, 1, 4);
-            const double ratio = strongestContrast(image, edge, window);
+            const double ratio = test::strongestContrast(image, edge, window);
             QVERIFY2(ratio >= Theme::kControlContrast,
                      qPrintable(u"the edge of \"%1\" reads %2:1"_s.arg(button->text()).arg(ratio, 0, 'f', 2)));
         }
@@ -661,7 +651,7 @@ private slots:
         const QColor accent = button->palette().color(QPalette::Highlight);
         QVERIFY2(Theme::contrast(face, accent) < 1.1,
                  qPrintable(u"\"%1\" is drawn on %2, not the accent %3"_s.arg(action, face.name(), accent.name())));
-        const double name = strongestContrast(image, area.adjusted(4, 4, -4, -4), face);
+        const double name = test::strongestContrast(image, area.adjusted(4, 4, -4, -4), face);
         QVERIFY2(name >= Theme::kTextContrast, qPrintable(u"its name reads %1:1"_s.arg(name, 0, 'f', 2)));
     }
 
@@ -689,7 +679,7 @@ private:
         const QImage image = sheet.grab().toImage();
         const QRect area(error->mapTo(&sheet, QPoint(0, 0)), error->size());
         const QColor ground = image.pixelColor(area.bottomRight());
-        return {strongestContrast(image, area, ground), u"the error \"%1\""_s.arg(error->text())};
+        return {test::strongestContrast(image, area, ground), u"the error \"%1\""_s.arg(error->text())};
     }
 
     // The Watchlist page as the application makes it, once its status line shows.
@@ -784,7 +774,7 @@ private:
         }
         const QColor fill = image.pixelColor(capsule.left() + 2, capsule.center().y());
         const int round = capsule.height() / 2;
-        return {strongestContrast(image, capsule.adjusted(round, 0, -round, 0), fill), u"the UPDATE badge"_s};
+        return {test::strongestContrast(image, capsule.adjusted(round, 0, -round, 0), fill), u"the UPDATE badge"_s};
     }
 
     // The Deals list: a gone-free app under its heading, and a price drop.

@@ -14,6 +14,7 @@
 #include "services/ChartPages.h"
 #include "services/DataStore.h"
 #include "support/DesktopPalettes.h"
+#include "support/DrawnContrast.h"
 #include "support/FakeStore.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
@@ -147,19 +148,6 @@ QStringList shownChips(const FilterBar& bar)
         texts << chip->property("chipText").toString();
     }
     return texts;
-}
-
-// How far the pixel of `area` that stands out most from `ground` stands out.
-double strongestOnGround(const QImage& image, const QRect& area, const QColor& ground)
-{
-    double strongest = 1;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            strongest = std::max(strongest, Theme::contrast(image.pixelColor(x, y), ground));
-        }
-    }
-    return strongest;
 }
 
 bool sameHue(const QColor& a, const QColor& b)
@@ -599,7 +587,7 @@ private slots:
             const QPoint beside =
                 row == 2 ? QPoint(badge.left() + 2, badge.center().y()) : QPoint(badge.right() + 3, badge.center().y());
             const QColor ground = picture.pixelColor(beside);
-            const double ratio = strongestOnGround(picture, badge, ground);
+            const double ratio = test::strongestContrast(picture, badge, ground);
             QVERIFY2(ratio >= Theme::kTextContrast, qPrintable(QStringLiteral("the movement of app %1 reads %2:1 on %3")
                                                                    .arg(results.model().record(row).trackId)
                                                                    .arg(ratio, 0, 'f', 2)
