@@ -14,6 +14,11 @@ SaveFailureAlert::SaveFailureAlert(StoreWorker& worker, QObject* parent)
     connect(&worker, &StoreWorker::writeFailed, this, &SaveFailureAlert::report);
 }
 
+SaveFailureAlert::~SaveFailureAlert()
+{
+    delete m_alert;
+}
+
 void SaveFailureAlert::report(const QString& description, const QString& reason)
 {
     if (!m_alert) {

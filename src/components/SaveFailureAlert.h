@@ -19,6 +19,11 @@ class SaveFailureAlert : public QObject
 
 public:
     explicit SaveFailureAlert(StoreWorker& worker, QObject* parent = nullptr);
+    /// Closes an alert still open: one shown with no window to hang on has no other owner.
+    ~SaveFailureAlert() override;
+
+    SaveFailureAlert(const SaveFailureAlert&) = delete;
+    SaveFailureAlert& operator=(const SaveFailureAlert&) = delete;
 
     /// The alert while it is open, else null.
     QMessageBox* alert() const { return m_alert; }
