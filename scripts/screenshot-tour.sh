@@ -28,6 +28,11 @@ unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
 
 rm -rf "$output"
 mkdir -p "$output"
-xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" \
+# The windows keep their size in device-independent pixels: at a screen scale (QT_SCALE_FACTOR) the
+# virtual screen grows with it, so that each window is still pictured whole.
+scale="${QT_SCALE_FACTOR:-1}"
+width="$(awk -v s="$scale" 'BEGIN { printf "%d", 1280 * s }')"
+height="$(awk -v s="$scale" 'BEGIN { printf "%d", 800 * s }')"
+xvfb-run --auto-servernum --server-args="-screen 0 ${width}x${height}x24" \
     "$KORVANE_BUILD_DIR/tests/korvane_screenshot_tour" "$output" "$@"
 echo "Screenshots: $output" >&2
