@@ -156,17 +156,6 @@ QPalette completedPalette(const QPalette& desktop)
         const QColor window = palette.color(group, QPalette::Window);
         const QColor base = palette.color(group, QPalette::Base);
         const QColor button = palette.color(group, QPalette::Button);
-        // A desktop that hands over only the main roles leaves a dark palette with the light default
-        // shades, which the style draws as white lines (under tabs, beside frames): they are made
-        // from the button colour, as a palette made from a button colour has them.
-        if (isDark(palette) && palette.color(group, QPalette::Light).lightnessF() >
-                                   palette.color(group, QPalette::WindowText).lightnessF()) {
-            palette.setColor(group, QPalette::Light, button.lighter(150));
-            palette.setColor(group, QPalette::Midlight, button.lighter(125));
-            palette.setColor(group, QPalette::Mid, button.darker(150));
-            palette.setColor(group, QPalette::Dark, button.darker(200));
-            palette.setColor(group, QPalette::Shadow, Qt::black);
-        }
         const auto raise = [&](QPalette::ColorRole role, const QColor& ground) {
             palette.setColor(group, role, readable(palette.color(group, role), ground));
         };
