@@ -152,10 +152,11 @@ icu::DecimalFormatSymbols numberSymbols()
 }
 
 const icu::number::LocalizedNumberFormatter& numberFormatter(const std::string& key,
-                                                             const icu::number::UnlocalizedNumberFormatter& spec)
+                                                             const icu::number::UnlocalizedNumberFormatter& settings)
 {
-    return cachedFormatter(categoryIdentifier(Category::numeric) + "|" + key,
-                           [&] { return spec.locale(formattingLocale(Category::numeric)).symbols(numberSymbols()); });
+    return cachedFormatter(categoryIdentifier(Category::numeric) + "|" + key, [&] {
+        return settings.locale(formattingLocale(Category::numeric)).symbols(numberSymbols());
+    });
 }
 
 // A currency amount is placed and separated as the user's region writes it, with the symbol English
