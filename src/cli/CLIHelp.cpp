@@ -251,9 +251,11 @@ USAGE:
 
 NOTES:
   price-history and deals read published data, so they answer even
-  when Apple is rate limiting. The feed carries apps whose price has
-  moved, not the whole store, and history starts when the collector
-  first saw an app.
+  when Apple is rate limiting. They read it from the address in the
+  KORVANE_PRICE_DATA_URL environment variable: without one they say
+  that no price-data address is set and exit 3. The feed carries
+  apps whose price has moved, not the whole store, and history
+  starts when the collector first saw an app.
 
   compare is the one worth reaching for: it reports what a year
   costs, converted from whatever period each subscription bills on.

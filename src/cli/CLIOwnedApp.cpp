@@ -115,8 +115,11 @@ std::string CLIOwnedApp::textLine() const
 
 namespace CLICommands {
 
-std::string myAppsText(const std::vector<CLIOwnedApp>& entries, std::int64_t total)
+std::string myAppsText(const std::vector<CLIOwnedApp>& entries, std::int64_t total, std::int64_t stored)
 {
+    if (entries.empty() && stored > 0) {
+        return "None of the " + std::to_string(stored) + " apps in My Apps match these options.";
+    }
     if (entries.empty()) {
         return "My Apps is empty. Scan your Applications folder in the app.";
     }
@@ -134,9 +137,11 @@ CLIResult myApps(CLIContext&, const std::vector<std::string>& arguments)
     CLILocalStore store = CLILocalStore::open();
     auto entries = readOwnedApps(store);
     store.close();
+    const auto stored = static_cast<std::int64_t>(entries.size());
     applyFilters(entries, parsed.options);
     const auto payload = listPayload(std::move(entries), parsed.options.limit);
-    const std::string text = parsed.options.json ? jsonOutput(payload) : myAppsText(payload.items, payload.total);
+    const std::string text =
+        parsed.options.json ? jsonOutput(payload) : myAppsText(payload.items, payload.total, stored);
     return {text, payload.count == 0 ? 1 : 0};
 }
 

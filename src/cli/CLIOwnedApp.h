@@ -41,7 +41,9 @@ namespace CLICommands {
 /// `korvane my-apps`: My Apps by name, optionally one platform's or only the outdated ones.
 CLIResult myApps(CLIContext& context, const std::vector<std::string>& arguments);
 
-std::string myAppsText(const std::vector<CLIOwnedApp>& entries, std::int64_t total);
+/// The listing; without entries, that My Apps is empty or, when it holds `stored` apps, that none of
+/// them match the options.
+std::string myAppsText(const std::vector<CLIOwnedApp>& entries, std::int64_t total, std::int64_t stored);
 
 } // namespace CLICommands
 

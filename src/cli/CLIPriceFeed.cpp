@@ -24,6 +24,16 @@ CLIError noPublishedFile(const std::string& fileName)
                     {trackedStorefrontsSuggestion()});
 }
 
+// The published history has no host of its own: without the address there is nothing to ask.
+CLIError noPriceDataAddress()
+{
+    return CLIError(CLIError::Code::upstream,
+                    "No price-data address is set: published price history is read only from the address in "
+                    "KORVANE_PRICE_DATA_URL.",
+                    {"Set KORVANE_PRICE_DATA_URL to the https address that publishes the price data, then run the "
+                     "command again."});
+}
+
 CLIError documentTooLarge(const std::string& country)
 {
     return CLIError(CLIError::Code::upstream,
@@ -81,7 +91,10 @@ Histories histories(const HttpClient& session, const std::string& country)
     const auto code = checkedStorefrontCode(country);
     const std::string fileName = "changes-" + (code ? *code : UnicodeText::lowercased(country)) + ".json.gz";
     const auto base = baseURL();
-    if (!code || !base) {
+    if (!base) {
+        throw noPriceDataAddress();
+    }
+    if (!code) {
         throw noPublishedFile(fileName);
     }
     std::string body;

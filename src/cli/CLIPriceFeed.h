@@ -69,7 +69,8 @@ std::string fetch(const HttpClient& session, const std::string& url);
 
 /// Every app's history in the "changes" file of one storefront. `country` is the code as the user typed
 /// it: the file name uses it in lower case, the messages repeat it unchanged. Throws CLIError for the
-/// feed's failures (a file past the body cap among them) and passes other TransportErrors through.
+/// feed's failures (a file past the body cap among them, and an upstream failure when no price-data
+/// address is configured) and passes other TransportErrors through.
 Histories histories(const HttpClient& session, const std::string& country);
 
 /// The histories of a downloaded "changes" document: the first storefront section, whatever country it

@@ -96,14 +96,21 @@ void fillDaily(CLIRankHistoryPayload& payload, const std::vector<SnapshotRow>& r
     if (!rows.empty()) {
         payload.recordedFrom = CLICommands::dayText(rows.front().day);
     }
+    if (platform) {
+        payload.platform = std::string(rawValue(*platform));
+    }
+    std::set<std::string> unranked;
     for (const auto& [key, group] : groups) {
         if (platform && group.front()->platform != rawValue(*platform)) {
             continue;
         }
         if (auto entry = dailyEntry(group, payload.trackId)) {
             payload.daily.push_back(std::move(*entry));
+        } else {
+            unranked.insert(group.front()->platform + " " + mappedChartName(group.front()->chart));
         }
     }
+    payload.chartsWithoutRank.assign(unranked.begin(), unranked.end());
 }
 
 void fillObserved(CLIRankHistoryPayload& payload, const CLILocalStore& store)

@@ -95,10 +95,13 @@ std::string CLIRankHistoryPayload::text() const
         }
     }
     if (daily.empty() && observed.empty()) {
-        if (!recordedCharts.empty()) {
+        if (!chartsWithoutRank.empty()) {
             lines.push_back(CLICommands::terminalSafe("Never in the top " + std::to_string(depth) + " of " +
-                                                      CLICommands::joined(recordedCharts, ", ") + " (" + country +
+                                                      CLICommands::joined(chartsWithoutRank, ", ") + " (" + country +
                                                       ") since " + recordedFrom.value_or("recording began") + "."));
+        } else if (!recordedCharts.empty() && platform) {
+            lines.push_back(CLICommands::terminalSafe("Korvane has not recorded any " + *platform +
+                                                      " charts for the " + country + " storefront yet."));
         } else {
             lines.push_back("Korvane has not recorded any charts for the " + country + " storefront yet.");
         }

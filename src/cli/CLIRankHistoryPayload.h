@@ -53,6 +53,11 @@ struct CLIRankHistoryPayload
     std::string country;
     int depth = kDepth;
     std::vector<std::string> recordedCharts;
+    /// The recorded charts of the asked platform (all when none is asked) that never held the app, as
+    /// recordedCharts names them; the text names them, the JSON does not.
+    std::vector<std::string> chartsWithoutRank;
+    /// The platform asked for, when one is.
+    std::optional<std::string> platform;
     std::optional<std::string> recordedFrom;
     std::vector<Daily> daily;
     std::vector<Observed> observed;

@@ -173,6 +173,27 @@ TEST_F(CLIPriceCommandsTest, FeedFailuresEndTheCommandsWithTheirExitCodes)
               "korvane: The published price data for 'US' could not be read.\n");
 }
 
+TEST_F(CLIPriceCommandsTest, WithoutAPriceDataAddressBothCommandsSaySoAndAskNothing)
+{
+    test::ScopedEnv unset("KORVANE_PRICE_DATA_URL", std::nullopt);
+    for (std::vector<std::string> words :
+         {std::vector<std::string>{"price-history", "1024640650"}, std::vector<std::string>{"deals", "-c", "gb"}}) {
+        SCOPED_TRACE(words.front());
+        auto run = test::runCLI(words);
+        EXPECT_EQ(run.code, 3);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "korvane: No price-data address is set: published price history is read only from the "
+                           "address in KORVANE_PRICE_DATA_URL.\n"
+                           "  try: Set KORVANE_PRICE_DATA_URL to the https address that publishes the price data, "
+                           "then run the command again.\n");
+        words.push_back("--json");
+        run = test::runCLI(words);
+        EXPECT_EQ(run.code, 3);
+        EXPECT_EQ(nlohmann::json::parse(run.err)["error"]["code"], "UPSTREAM");
+    }
+    EXPECT_EQ(store.requestCount(), 0u);
+}
+
 TEST(CLIDealsScanTest, OnlyTheLastChangeDecides)
 {
     struct Case

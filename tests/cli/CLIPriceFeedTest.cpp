@@ -248,12 +248,16 @@ TEST_F(CLIPriceFeedDownloadTest, ADownloadPastTheCapIsRefusedWithAClearError)
     }
 }
 
-TEST_F(CLIPriceFeedDownloadTest, NoConfiguredHostMeansNoPublishedFileAndNoRequest)
+TEST_F(CLIPriceFeedDownloadTest, NoConfiguredHostIsAnUnavailableServiceAndNoRequest)
 {
     test::ScopedEnv unset("KORVANE_PRICE_DATA_URL", std::nullopt);
-    const CLIError error = downloadError("us");
-    EXPECT_EQ(error.code(), CLIError::Code::notFound);
-    EXPECT_EQ(error.message(), "No published price data at changes-us.json.gz.");
+    for (const std::string country : {"us", "zz9"}) {
+        SCOPED_TRACE(country);
+        const CLIError error = downloadError(country);
+        EXPECT_EQ(error.code(), CLIError::Code::upstream);
+        EXPECT_EQ(error.message(), "No price-data address is set: published price history is read only from the "
+                                   "address in KORVANE_PRICE_DATA_URL.");
+    }
     EXPECT_EQ(store.requestCount(), 0u);
 }
 

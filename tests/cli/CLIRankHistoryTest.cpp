@@ -104,6 +104,37 @@ TEST_F(CLIRankHistoryTest, NeverPlacedAndNothingRecordedExitOne)
     EXPECT_EQ(run.out, "42\nKorvane has not recorded any charts for the de storefront yet.\n");
 }
 
+TEST_F(CLIRankHistoryTest, NeverPlacedNamesOnlyTheChartsWithoutARank)
+{
+    writeStore([](ModelContext& context) {
+        for (int day = 0; day < 20; ++day) {
+            snapshot(context, Platform::mac, ChartType::topFree, day, {1111});
+        }
+        snapshot(context, Platform::iphone, ChartType::topPaid, 2, {8});
+        snapshot(context, Platform::mac, ChartType::topPaid, 3, {8});
+    });
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"-p", "iphone"}, "Never in the top 50 of iphone top-paid (us) since 2024-01-05."},
+        {{"-p", "ipad"}, "Korvane has not recorded any ipad charts for the us storefront yet."},
+    };
+    for (const auto& [options, line] : cases) {
+        SCOPED_TRACE(options.back());
+        std::vector<std::string> words = {"rank-history", "1111"};
+        words.insert(words.end(), options.begin(), options.end());
+        const auto run = runCLI(words);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out, "1111\n" + line + "\n");
+        words.push_back("--json");
+        EXPECT_EQ(nlohmann::json::parse(runCLI(words).out)["recordedCharts"],
+                  nlohmann::json({"iphone top-paid", "mac top-free", "mac top-paid"}));
+    }
+    const auto placed = runCLI({"rank-history", "1111", "-p", "mac"});
+    EXPECT_EQ(placed.code, 0);
+    EXPECT_NE(placed.out.find("mac top-free, us: in the top 50 on 20 of 20 recorded days, best #1\n"),
+              std::string::npos)
+        << placed.out;
+}
+
 TEST_F(CLIRankHistoryTest, ErrorTable)
 {
     const std::string usage = "korvane: rank-history needs one numeric track ID.\n"

@@ -276,10 +276,23 @@ TEST_F(CLIMyAppsTest, PlatformAndOutdatedFiltersCountOnlyWhatStays)
         }
         EXPECT_EQ(names, c.names);
     }
+    // Apps that none of the options keep are not an empty My Apps.
     executeOnStore("DELETE FROM ZOWNEDAPP WHERE ZTRACKID IN (3, 5)");
-    const auto run = test::runCLI({"my-apps", "--outdated"});
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.out, "My Apps is empty. Scan your Applications folder in the app.\n");
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"my-apps", "--outdated"},
+                                                  std::vector<std::string>{"my-apps", "-p", "ipad"}}) {
+        SCOPED_TRACE(words.back());
+        const auto run = test::runCLI(words);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out, "None of the 3 apps in My Apps match these options.\n");
+    }
+    executeOnStore("DELETE FROM ZOWNEDAPP");
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"my-apps"}, std::vector<std::string>{"my-apps", "--outdated"}}) {
+        SCOPED_TRACE(words.back());
+        const auto run = test::runCLI(words);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out, "My Apps is empty. Scan your Applications folder in the app.\n");
+    }
 }
 
 TEST_F(CLIMyAppsTest, JsonTellsUpdatesOnlyWhenBothVersionsAreKnown)
