@@ -32,6 +32,27 @@ namespace korvane {
 
 namespace {
 
+// Sets the record's purchase flags to what the verdict of its purchase list says, the popover's
+// verdict: the flags then give that verdict too. An empty list, which a failed read gives as well,
+// leaves the record as it is.
+void takeVerdictOfPurchases(ITunesApp& app, const std::vector<InAppPurchase>& purchases)
+{
+    if (purchases.empty()) {
+        return;
+    }
+    const bool isFree = !app.price || *app.price == 0;
+    const MonetizationModel verdict = monetizationModel(purchases, isFree, app.trackName);
+    app.hasInAppPurchases = true;
+    app.hasSubscription =
+        verdict == MonetizationModel::subscriptionOrOneTime || verdict == MonetizationModel::subscriptionOnly;
+    app.hasUnlockPurchase =
+        verdict == MonetizationModel::subscriptionOrOneTime || verdict == MonetizationModel::oneTimeOnly;
+}
+
+} // namespace
+
+namespace {
+
 // The list with its viewport margins reachable: they are the padding around the items.
 class PaddedListView : public QListView
 {
@@ -253,7 +274,7 @@ int AppResultsView::nextPrefetchTarget(int current, int position)
 void AppResultsView::setApps(std::vector<ITunesApp> apps)
 {
     const QString key = listKey(apps);
-    m_model.setApps(std::move(apps));
+    m_model.setApps(withReadPurchases(std::move(apps)));
     if (key != m_listKey) {
         m_listKey = key;
         m_prefetchTarget = kInitialPrefetchTarget;
@@ -392,11 +413,27 @@ bool AppResultsView::pressPurchaseDot(QMouseEvent* event)
         }
         m_purchasePopover =
             new PurchaseDetailsPopover(app, monetizationModel(app), {}, m_dependencies.purchaseDetails, m_list);
+        connect(m_purchasePopover, &PurchaseDetailsPopover::purchasesRead, this,
+                [this, trackId = app.trackId](const std::vector<InAppPurchase>& purchases, const std::string& country) {
+                    m_readPurchases[{trackId, country}] = purchases;
+                    m_model.setApps(withReadPurchases(m_model.records()));
+                });
         // It hangs below the whole price tag, which the dot sits on the corner of.
         const QRectF control = mark->control.isEmpty() ? mark->rect : mark->control.united(mark->rect);
         m_purchasePopover->popUp(m_list->viewport(), control.toAlignedRect());
     }
     return true;
+}
+
+std::vector<ITunesApp> AppResultsView::withReadPurchases(std::vector<ITunesApp> apps) const
+{
+    const std::string country = m_appState.country();
+    for (ITunesApp& app : apps) {
+        if (const auto read = m_readPurchases.find({app.trackId, country}); read != m_readPurchases.end()) {
+            takeVerdictOfPurchases(app, read->second);
+        }
+    }
+    return apps;
 }
 
 void AppResultsView::itemCameIntoView(int row)

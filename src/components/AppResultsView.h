@@ -14,8 +14,11 @@
 #include <QListView>
 #include <QPointer>
 #include <QWidget>
+#include <map>
 #include <memory>
+#include <string>
 #include <unordered_set>
+#include <utility>
 
 namespace korvane {
 
@@ -134,6 +137,8 @@ private:
     QStyleOptionViewItem itemOption(const QModelIndex& index) const;
     /// Opens the purchase details popover when a press lands on an item's purchase dot.
     bool pressPurchaseDot(QMouseEvent* event);
+    /// The apps with the purchase flags of the purchases popovers read for the current storefront.
+    std::vector<ITunesApp> withReadPurchases(std::vector<ITunesApp> apps) const;
 
     AppState& m_appState;
     Dependencies m_dependencies;
@@ -151,6 +156,9 @@ private:
     KeyedTask m_prefetch;
     HoverAnimation m_hover;
     QPointer<PurchaseDetailsPopover> m_purchasePopover;
+    /// The purchases popovers read, by track id and storefront: the rows' purchase dots take their
+    /// verdict from them, so that a dot never says other than its popover.
+    std::map<std::pair<std::int64_t, std::string>, std::vector<InAppPurchase>> m_readPurchases;
     /// The press went to the purchase dot: its release must not open the app.
     bool m_dotPressed = false;
 };

@@ -1,5 +1,6 @@
 #include "components/FilterFormState.h"
 
+#include "components/TypedPrice.h"
 #include "models/UserLocale.h"
 
 #include <QDate>
@@ -297,10 +298,9 @@ std::optional<std::int64_t> FilterFormState::parseNumber(const QString& input)
 
 std::optional<double> FilterFormState::parsePrice(const QString& input)
 {
-    QString text = input;
-    text.replace(u',', u'.');
-    const auto value = wholeDouble(trimmedSpacesAndTabs(text));
-    if (!value || !std::isfinite(*value) || *value <= 0) {
+    const auto value =
+        TypedPrice::read(input, UserLocale::currencyCode(), UserLocale::regionCode().value_or(std::string()));
+    if (!value || *value <= 0) {
         return std::nullopt;
     }
     return value;

@@ -68,8 +68,9 @@ public:
     /// that does not fit a 64-bit count.
     static std::optional<std::int64_t> parseNumber(const QString& text);
 
-    /// A typed price, read the same in every locale (a comma is a decimal point); nothing for text that
-    /// is no finite number above 0.
+    /// A typed price, read as the watchlist's target price is (`TypedPrice`): with or without the
+    /// currency's sign, separators as the user's region writes numbers; nothing for text that is no
+    /// price above 0.
     static std::optional<double> parsePrice(const QString& text);
 
     /// The text the typed price row starts from: the price with 0 to 2 fraction digits in the user's

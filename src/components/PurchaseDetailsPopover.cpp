@@ -168,6 +168,9 @@ QCoro::Task<> PurchaseDetailsPopover::loadPurchases()
     m_isLoading = false;
     m_didLoad = true;
     rebuild();
+    if (!m_purchases.empty()) {
+        emit purchasesRead(m_purchases, country);
+    }
 }
 
 void PurchaseDetailsPopover::rebuild()

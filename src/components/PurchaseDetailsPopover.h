@@ -64,6 +64,8 @@ public:
 signals:
     /// The state below the explanation changed (loading, loaded, nothing listed).
     void contentChanged();
+    /// The catalog listed the app's purchases for the storefront it was asked for.
+    void purchasesRead(const std::vector<korvane::InAppPurchase>& purchases, const std::string& country);
 
 protected:
     bool event(QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "components/Contrast.h"
 #include "components/Theme.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -100,6 +101,10 @@ bool SheetScrim::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (watched == m_sheet) {
         switch (event->type()) {
+        case QEvent::WindowActivate:
+            // Activated while a dialog opened over it waits for an answer.
+            keepKeyboard();
+            break;
         case QEvent::Paint: {
             // Before the sheet's own painting and its children's, on its background.
             QPainter painter(m_sheet);
@@ -109,7 +114,8 @@ bool SheetScrim::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         case QEvent::Show:
-            keepKeyboard();
+            // The newest dialog: the modal ones beneath learn of it only once it is mapped.
+            m_sheet->activateWindow();
             update();
             break;
         case QEvent::Move:
@@ -130,12 +136,37 @@ bool SheetScrim::eventFilter(QObject* watched, QEvent* event)
 }
 
 // A window manager activates the window beneath when it is clicked, or keeps it active when the sheet
-// maps over it; the window takes no keys while the sheet blocks it, so the sheet takes them.
+// maps over it; the window takes no keys while the sheet blocks it, so the sheet takes them, unless a
+// dialog opened over the sheet or its window (a file chooser, an alert) waits: that one keeps them.
+// Every scrim of the window hands them to the same dialog, so no two take turns.
 void SheetScrim::keepKeyboard()
 {
-    if (m_sheet && !m_sheet->isHidden()) {
-        m_sheet->activateWindow();
+    if (!m_sheet || m_sheet->isHidden()) {
+        return;
     }
+    QWidget* owner = dialogOnTop();
+    if (owner == nullptr) {
+        owner = m_sheet;
+    }
+    if (QApplication::activeWindow() != owner) {
+        owner->activateWindow();
+    }
+}
+
+QWidget* SheetScrim::dialogOnTop() const
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal->isHidden()) {
+        return nullptr;
+    }
+    // Only a dialog of this window's family: another window's sheet is no business of this one.
+    for (QWidget* over = modal; over != nullptr; over = over->parentWidget()) {
+        over = over->window();
+        if (over == parentWidget() || over == m_sheet) {
+            return modal;
+        }
+    }
+    return nullptr;
 }
 
 void SheetScrim::remove()

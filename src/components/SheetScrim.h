@@ -10,7 +10,8 @@ namespace korvane {
 /// The wash over a window while one of its sheets is open: it dims the window's content, takes the
 /// clicks meant for it and draws the sheet's shadow; it draws the sheet's edge too. The sheet keeps
 /// the keyboard: it is made the active window when shown and whenever the window beneath is
-/// activated. The wash goes when the sheet closes. Main thread.
+/// activated, unless a dialog opened over it or its window waits for an answer, which keeps the
+/// keyboard then whatever is activated. The wash goes when the sheet closes. Main thread.
 class SheetScrim : public QWidget
 {
     Q_OBJECT
@@ -34,8 +35,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    /// Makes the sheet the active window, which keeps the keyboard while it is open.
+    /// Makes the sheet, or the dialog that waits over it, the active window, which keeps the keyboard.
     void keepKeyboard();
+    /// The modal dialog on top when it belongs to this window or its sheet, else null.
+    QWidget* dialogOnTop() const;
     void remove();
     /// The sheet's frame in this widget's coordinates, when the platform tells where windows are.
     QRect sheetRect() const;

@@ -1,9 +1,11 @@
 #include "views/shell/RootView.h"
 
 #include "app/AppSignals.h"
+#include "app/LoopTimer.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
 #include "app/WindowLocator.h"
+#include "components/FolderDialog.h"
 #include "components/IconTable.h"
 #include "components/SheetPresenter.h"
 #include "models/AlertRecord.h"
@@ -30,6 +32,9 @@
 #include "views/shell/Page.h"
 #include "views/shell/QuickSearchOverlay.h"
 #include "views/shell/SidebarList.h"
+#ifndef Q_MOC_RUN
+#include "views/myapps/ApplicationsFolderDialog.h"
+#endif
 
 #include <QAbstractScrollArea>
 #include <QDialog>
@@ -159,6 +164,29 @@ public:
 };
 
 } // namespace
+
+/// Counts the windows' activations from the last restart on.
+class WindowActivationCount : public QObject
+{
+public:
+    WindowActivationCount() { QCoreApplication::instance()->installEventFilter(this); }
+
+    void restart() { m_count = 0; }
+
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+            ++m_count;
+        }
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
 
 class RootViewTest : public QObject
 {
@@ -291,7 +319,9 @@ private slots:
         m_app.reset();
         static int opened = 0;
         m_store.emplace(Store::open(AppPaths::dataDir() / ("root-" + std::to_string(++opened) + ".store")));
-        m_services = std::make_unique<Services>(*m_app.defaults, *m_store);
+        // The folder chooser the application gives My Apps, which its scan opens over the window.
+        m_services = std::make_unique<Services>(*m_app.defaults, *m_store, QDBusConnection::sessionBus(),
+                                                std::make_unique<BootClockTimer>(), ApplicationsFolderDialog::choose);
         m_signals = std::make_unique<AppSignals>();
         m_context.emplace(PageContext::make(*m_app.state, *m_services, *m_signals));
         m_commands = std::make_unique<AppCommands>(*m_app.state, *m_signals,
@@ -967,6 +997,49 @@ private slots:
         } else {
             QVERIFY(!sheet(kind).isPresented());
         }
+    }
+
+    // Onboarding's scan asks for the Applications folder; a click on the window beneath hands the
+    // keyboard to the chooser, and nothing takes it back afterwards.
+    void aDialogOpenedFromASheetKeepsTheKeyboard()
+    {
+        m_app.defaults->setBoolean(SettingsKeys::hasOnboarded.key, false);
+        QVERIFY(sheet(SheetKind::onboarding).isPresented());
+        QDialog* onboarding = sheet(SheetKind::onboarding).dialog();
+        QTRY_COMPARE(QApplication::activeWindow(), onboarding);
+        auto* view = onboarding->findChild<OnboardingView*>();
+        QTest::mouseClick(onboarding->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+        QTest::mouseClick(onboarding->findChild<QPushButton*>("primaryButton"), Qt::LeftButton);
+        QCOMPARE(view->step(), OnboardingView::Step::library);
+
+        WindowActivationCount activations;
+        QWidget* activeAfterClick = nullptr;
+        int laterActivations = -1;
+        bool chooserTookTheKeyboard = false;
+        const auto watch = test::whenAModalDialogShows<FolderDialog>([&](FolderDialog& chooser) {
+            // Whatever fails here, the chooser is answered, so that the scan's wait ends.
+            chooserTookTheKeyboard = QTest::qWaitFor([&chooser] { return QApplication::activeWindow() == &chooser; });
+            // The click lands on the wash over the window, and the window manager activates that window.
+            m_window->activateWindow();
+            QTest::qWaitFor([this] { return QApplication::activeWindow() == m_window; }, 200);
+            for (int turn = 0; turn < 10; ++turn) {
+                QCoreApplication::processEvents();
+            }
+            activeAfterClick = QApplication::activeWindow();
+            activations.restart();
+            for (int turn = 0; turn < 10; ++turn) {
+                QCoreApplication::processEvents();
+            }
+            laterActivations = activations.count();
+            chooser.reject();
+        });
+        QTest::mouseClick(view->stepView()->findChild<QPushButton*>("scanButton"), Qt::LeftButton);
+        QVERIFY(watch->sawDialog());
+        QVERIFY(chooserTookTheKeyboard);
+        QCOMPARE(activeAfterClick == nullptr ? QString("nothing") : activeAfterClick->objectName(),
+                 QString("folderDialog"));
+        QCOMPARE(laterActivations, 0);
+        QTRY_COMPARE(QApplication::activeWindow(), onboarding);
     }
 
     void aClickOnTheDimmedWindowLeavesTheKeyboardWithTheSheet_data()

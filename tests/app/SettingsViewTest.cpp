@@ -344,6 +344,27 @@ private slots:
         QVERIFY(working.loginItemError().isEmpty());
     }
 
+    // No notification service on the test's bus: the request comes to nothing, and the tab says why
+    // in the words of the onboarding step.
+    void enablingNotificationsWithoutAServiceSaysSo()
+    {
+        SettingsView view(*m_harness->context);
+        view.tabWidget().setCurrentIndex(1);
+        view.show();
+        auto* tab = view.findChild<PriceAlertsSettingsTab*>("alertsTab");
+        QVERIFY(tab != nullptr);
+        auto* error = tab->findChild<QWidget*>("notificationsPermissionError");
+        QVERIFY(error != nullptr);
+        QVERIFY(!error->isVisible());
+        auto* enable = tab->findChild<QPushButton*>("enableNotificationsButton");
+        QVERIFY(enable != nullptr && enable->isVisible());
+        enable->click();
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->findChild<QLabel*>("permissionErrorText")->text(),
+                 QString("No notification service answered, so Korvane can't show notifications on this desktop."));
+        QVERIFY(enable->isVisible());
+    }
+
     void anExecLineRefusesControlCharacters()
     {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, AutostartEntry::execLine("/opt/a\nb"));

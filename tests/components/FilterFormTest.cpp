@@ -87,14 +87,17 @@ void FilterFormTest::typedPrice_data()
     QTest::newRow("comma") << u"14,99"_s << std::optional(14.99);
     QTest::newRow("spaces around") << u" 7 "_s << std::optional(7.0);
     QTest::newRow("tab around") << u"\t7\t"_s << std::optional(7.0);
-    QTest::newRow("exponent") << u"1e2"_s << std::optional(100.0);
-    QTest::newRow("hexadecimal") << u"0x10"_s << std::optional(16.0);
-    QTest::newRow("plus sign") << u"+5"_s << std::optional(5.0);
+    QTest::newRow("exponent") << u"1e2"_s << none;
+    QTest::newRow("hexadecimal") << u"0x10"_s << none;
+    QTest::newRow("plus sign") << u"+5"_s << none;
     QTest::newRow("zero") << u"0"_s << none;
     QTest::newRow("negative") << u"-3"_s << none;
     QTest::newRow("empty") << QString() << none;
-    QTest::newRow("group space") << u"1 000"_s << none;
-    QTest::newRow("currency sign") << u"$5"_s << none;
+    QTest::newRow("group space") << u"1 000"_s << std::optional(1000.0);
+    QTest::newRow("currency sign") << u"$5"_s << std::optional(5.0);
+    QTest::newRow("currency code") << u"5 USD"_s << std::optional(5.0);
+    QTest::newRow("grouped thousands") << u"1,299"_s << std::optional(1299.0);
+    QTest::newRow("a point before three digits") << u"4.990"_s << std::optional(4.99);
     QTest::newRow("two signs") << u"+-5"_s << none;
     QTest::newRow("infinity") << u"inf"_s << none;
     QTest::newRow("infinity word") << u"Infinity"_s << none;
@@ -105,6 +108,7 @@ void FilterFormTest::typedPrice_data()
 
 void FilterFormTest::typedPrice()
 {
+    const test::LocaleGuard american("en_US.UTF-8");
     QFETCH(QString, text);
     QFETCH(std::optional<double>, expected);
     FilterFormState state;
@@ -218,6 +222,8 @@ void FilterFormTest::customPriceTextFollowsTheLocale()
         QCOMPARE(FilterFormState::priceFieldText(14.99), u"14,99"_s);
         QCOMPARE(FilterFormState::priceFieldText(1500), u"1500"_s);
         QCOMPARE(FilterFormState::parsePrice(FilterFormState::priceFieldText(1234.5)), std::optional(1234.5));
+        QCOMPARE(FilterFormState::parsePrice(u"1,299"_s), std::optional(1.299));
+        QCOMPARE(FilterFormState::parsePrice(u"4.990"_s), std::optional(4990.0));
     }
     QCOMPARE(FilterFormState::priceFieldText(14.99), u"14.99"_s);
     QCOMPARE(FilterFormState::priceFieldText(5), u"5"_s);
@@ -319,6 +325,10 @@ void FilterFormTest::typedRowsOpenOnCustomAndApplyEveryEdit()
 
     type(priceField, u"14,99"_s);
     QCOMPARE(filters.maxPrice, std::optional(14.99));
+    type(priceField, u"$5"_s);
+    QCOMPARE(filters.maxPrice, std::optional(5.0));
+    type(priceField, u"1,299"_s);
+    QCOMPARE(filters.maxPrice, std::optional(1299.0));
     type(priceField, u"5"_s);
     QCOMPARE(maxPrice->currentText(), u"Custom…"_s); // a preset typed keeps the row
     type(priceField, u"abc"_s);

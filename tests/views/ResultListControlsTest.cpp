@@ -29,6 +29,7 @@
 
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
 #include <QToolTip>
@@ -404,6 +405,46 @@ private slots:
         QTRY_VERIFY(m_app->state->pendingApp().has_value());
         QCOMPARE(m_app->state->pendingApp()->trackId, std::int64_t(1));
         QVERIFY(results.purchasePopover() == nullptr);
+    }
+
+    // The chart's flags know only the subscription; the popover reads every purchase, a lifetime
+    // unlock among them, and the dot then tells what the popover tells.
+    void aPurchaseDotSaysWhatItsPopoverSays()
+    {
+        const std::string enrichment1 = "/api/apps/v1/catalog/us/apps/1";
+        m_fake->answer(enrichment1, FakeReply::json(R"({"data":[{"id":"1","relationships":{"top-in-apps":{"data":[)"
+                                                    R"({"attributes":{"name":"Pro Monthly","isSubscription":true}},)"
+                                                    R"({"attributes":{"name":"Lifetime Unlock"}}]}}}]})"));
+        const auto restore =
+            qScopeGuard([this, enrichment1] { m_fake->answer(enrichment1, FakeReply::withStatus(404)); });
+        openCharts();
+        AppResultsView& results = m_charts->results();
+        QWidget* viewport = results.listView()->viewport();
+        const auto dotHelp = [&results, viewport] {
+            const auto dot = markOf(results, 0, Mark::purchaseDot);
+            if (!dot) {
+                return QString();
+            }
+            const QPoint at = dot->rect.center().toPoint();
+            QHelpEvent hover(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+            QCoreApplication::sendEvent(viewport, &hover);
+            const QString text = QTest::qWaitFor([] { return QToolTip::isVisible(); }) ? QToolTip::text() : QString();
+            QToolTip::hideText();
+            return text;
+        };
+        QCOMPARE(dotHelp(), QString("Subscription only — no advertised way to buy it outright — click for details"));
+        const auto dot = markOf(results, 0, Mark::purchaseDot);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, dot->rect.center().toPoint());
+        QTRY_VERIFY(results.purchasePopover() != nullptr && results.purchasePopover()->didLoad());
+        QVERIFY(results.purchasePopover()->effectiveModel() == MonetizationModel::subscriptionOrOneTime);
+        results.purchasePopover()->close();
+        QTRY_VERIFY(results.purchasePopover() == nullptr);
+        QTRY_COMPARE(dotHelp(), QString("Sells a subscription, but can also be bought outright — click for details"));
+        // The chart's flags handed over again do not take it back.
+        std::vector<ITunesApp> reread = results.model().records();
+        reread[0].hasUnlockPurchase = false;
+        results.setApps(reread);
+        QCOMPARE(dotHelp(), QString("Sells a subscription, but can also be bought outright — click for details"));
     }
 
     void aPopoverOpensAtItsControlInsideTheWindow_data()

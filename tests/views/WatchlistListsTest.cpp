@@ -1,4 +1,5 @@
 // The computations behind the watchlist, alerts and tray lists: drops, sections, counts, days.
+#include "components/TypedPrice.h"
 #include "models/WatchlistDrops.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
@@ -6,7 +7,6 @@
 #include "views/alerts/AlertsPage.h"
 #include "views/menus/TrayMenu.h"
 #include "views/watchlist/AlertSettingsSheet.h"
-#include "views/watchlist/TypedPrice.h"
 #include "views/watchlist/WatchlistSections.h"
 
 #include <QTest>
@@ -204,8 +204,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("currency");
         QTest::addColumn<double>("target"); // -1: no price
-        const auto row = [](const char* name, const QString& text, const char* currency, double target) {
-            QTest::newRow(name) << text << QString::fromLatin1(currency) << target;
+        QTest::addColumn<QString>("locale");
+        const auto row = [](const char* name, const QString& text, const char* currency, double target,
+                            const char* locale = "en_US.UTF-8") {
+            QTest::newRow(name) << text << QString::fromLatin1(currency) << target << QString::fromLatin1(locale);
         };
         row("comma", "4,99", "USD", 4.99);
         row("point", "4.99", "USD", 4.99);
@@ -232,6 +234,9 @@ private slots:
         row("a group not of three", "1,23,456.00", "USD", -1.0);
         row("a group led by zero", "0,500.00", "USD", -1.0);
         row("grouped by two kinds", "1 234,567.00", "USD", -1.0);
+        row("a lone point before three digits is the decimal point of en_US", "4.990", "USD", 4.99);
+        row("a lone point before three digits groups them under de_DE", "4.990", "USD", 4990.0, "de_DE.UTF-8");
+        row("a lone comma before three digits is the decimal comma of de_DE", "1,299", "USD", 1.299, "de_DE.UTF-8");
     }
 
     void aTypedPriceIsReadWithItsSignsAndSeparators()
@@ -239,6 +244,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, currency);
         QFETCH(double, target);
+        QFETCH(QString, locale);
+        const test::LocaleGuard region(locale.toStdString());
         const auto parsed = TypedPrice::read(text, currency.toStdString(), "us");
         QCOMPARE(parsed.has_value(), target >= 0);
         if (parsed) {

@@ -760,14 +760,16 @@ private slots:
                          "store's pricing. Price history already recorded stays with United States — the two aren't "
                          "comparable."));
 
-        // Watched there already: refused before any request.
-        sheet.move();
+        // Watched there already: refused before any request, and Move stays off until the choice changes.
+        sheet.moveButton().click();
         QTRY_VERIFY(!sheet.isMoving());
         QCOMPARE(sheet.errorMessage(), QString("Notes is already on your watchlist for United Kingdom."));
         QCOMPARE(m_web->requestCount(), std::size_t(0));
+        QVERIFY(!sheet.moveButton().isEnabled());
 
         // Not sold there (an empty answer) or the store failing: refused, the entry unchanged.
         sheet.setTarget("de");
+        QVERIFY(sheet.moveButton().isEnabled());
         m_web->answerInTurn(
             "/lookup", {test::FakeReply::json(R"({"resultCount":0,"results":[]})"), test::FakeReply::json("not json")});
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -775,6 +777,7 @@ private slots:
             QVERIFY(sheet.errorMessage().isEmpty());
             QTRY_VERIFY(!sheet.isMoving());
             QCOMPARE(sheet.errorMessage(), QString("Notes isn't available on the Germany store."));
+            QVERIFY(!sheet.moveButton().isEnabled());
         }
         QCOMPARE(mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "de")), std::int64_t(0));
 

@@ -52,6 +52,8 @@ PriceAlertsSettingsTab::PriceAlertsSettingsTab(const PageContext& context, QWidg
     , m_checkNow(new QPushButton(tr("Check Now"), this))
     , m_notDetermined(new QWidget(this))
     , m_denied(new QWidget(this))
+    , m_permissionError(new QWidget(this))
+    , m_permissionErrorText(FormText::label({}, FormText::Role::caption, FormText::Tone::warning, this))
     , m_launchAtLogin(new QCheckBox(tr("Open Korvane at login"), this))
     , m_loginError(FormText::label({}, FormText::Role::caption, FormText::Tone::warning, this))
 {
@@ -99,7 +101,16 @@ PriceAlertsSettingsTab::PriceAlertsSettingsTab(const PageContext& context, QWidg
                                          FormText::Role::callout, FormText::Tone::primary, m_denied),
                          1);
     m_denied->setObjectName(QStringLiteral("notificationsDenied"));
+    // Why the last request to enable them came to nothing, as the onboarding step says it.
+    auto* errorRow = new QHBoxLayout(m_permissionError);
+    errorRow->setContentsMargins(0, 0, 0, 0);
+    errorRow->setSpacing(6);
+    errorRow->addWidget(symbol("exclamationmark.triangle.fill", m_permissionError), 0, Qt::AlignTop);
+    errorRow->addWidget(m_permissionErrorText, 1);
+    m_permissionError->setObjectName(QStringLiteral("notificationsPermissionError"));
+    m_permissionErrorText->setObjectName(QStringLiteral("permissionErrorText"));
     notifications->addWidget(m_notDetermined);
+    notifications->addWidget(m_permissionError);
     notifications->addWidget(m_denied);
     notifications->addWidget(m_launchAtLogin);
     notifications->addWidget(FormText::label(DesktopTexts::text(DesktopTexts::kLoginItemCaption),
@@ -125,6 +136,8 @@ PriceAlertsSettingsTab::PriceAlertsSettingsTab(const PageContext& context, QWidg
     connect(&context.monitor, &WatchlistMonitor::isRefreshingChanged, this, &PriceAlertsSettingsTab::reloadMonitor);
     connect(&context.monitor, &WatchlistMonitor::lastRefreshChanged, this, &PriceAlertsSettingsTab::reloadMonitor);
     connect(&context.notifier, &Notifier::authorizationChanged, this, &PriceAlertsSettingsTab::reloadNotifications);
+    connect(&context.notifier, &Notifier::lastPermissionErrorChanged, this,
+            &PriceAlertsSettingsTab::reloadNotifications);
     reload();
     reloadMonitor();
     reloadNotifications();
@@ -183,6 +196,9 @@ void PriceAlertsSettingsTab::reloadNotifications()
 {
     const auto status = m_context.notifier.authorizationStatus();
     m_notDetermined->setVisible(status == NotificationAuthorization::notDetermined);
+    const auto& error = m_context.notifier.lastPermissionError();
+    m_permissionErrorText->setText(error.value_or(QString()));
+    m_permissionError->setVisible(status == NotificationAuthorization::notDetermined && error.has_value());
     m_denied->setVisible(m_context.notifier.authorizationDenied());
 }
 

@@ -48,6 +48,8 @@ private:
     QPushButton* m_checkNow;
     QWidget* m_notDetermined;
     QWidget* m_denied;
+    QWidget* m_permissionError;
+    QLabel* m_permissionErrorText;
     QCheckBox* m_launchAtLogin;
     QLabel* m_loginError;
     QString m_loginItemError;

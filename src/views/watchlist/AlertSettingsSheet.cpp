@@ -2,7 +2,7 @@
 
 #include "components/Divider.h"
 #include "components/Theme.h"
-#include "views/watchlist/TypedPrice.h"
+#include "components/TypedPrice.h"
 #include "views/watchlist/WatchedAppHeader.h"
 
 #include <QCheckBox>

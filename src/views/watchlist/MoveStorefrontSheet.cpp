@@ -138,7 +138,10 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
 
     // The picker opens on the entry's own storefront, so Move starts disabled.
     setTarget(m_app.country);
-    connect(m_picker, &QComboBox::currentIndexChanged, this, &MoveStorefrontSheet::refresh);
+    connect(m_picker, &QComboBox::currentIndexChanged, this, [this] {
+        m_refusedTarget.clear();
+        refresh();
+    });
     refresh();
 }
 
@@ -179,7 +182,7 @@ void MoveStorefrontSheet::refresh()
                               "store's pricing. Price history already recorded stays with %2 — the two aren't "
                               "comparable.")
                                .arg(nameOf(target()), nameOf(m_app.country)));
-    m_move->setEnabled(!m_isMoving && target() != m_app.country);
+    m_move->setEnabled(!m_isMoving && target() != m_app.country && target() != m_refusedTarget);
 }
 
 void MoveStorefrontSheet::setDeleteWhenClosed()
@@ -234,6 +237,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
     };
     auto checking = m_context.storeWorker.reader().handOff(this, check);
     if (co_await checking) {
+        m_refusedTarget = target;
         setError(duplicate);
         endMove();
         co_return;
@@ -246,6 +250,7 @@ QCoro::Task<> MoveStorefrontSheet::move()
     auto looking = attemptOnWorker(this, m_context.pool, lookup);
     const auto found = co_await looking;
     if (!found.value || found.value->empty()) {
+        m_refusedTarget = target;
         setError(tr("%1 isn't available on the %2 store.").arg(appName, nameOf(target)));
         endMove();
         co_return;
@@ -273,6 +278,9 @@ QCoro::Task<> MoveStorefrontSheet::move()
         reject();
         SheetPresenter::open(*gone);
         co_return;
+    }
+    if (written == WatchlistMove::Outcome::duplicate) {
+        m_refusedTarget = target;
     }
     if (written != WatchlistMove::Outcome::moved) {
         setError(written == WatchlistMove::Outcome::duplicate

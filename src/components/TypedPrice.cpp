@@ -1,4 +1,4 @@
-#include "views/watchlist/TypedPrice.h"
+#include "components/TypedPrice.h"
 
 #include "models/UserLocale.h"
 
@@ -137,6 +137,21 @@ std::optional<QChar> groupingIn(const QString& whole, std::optional<QChar> decim
     return std::nullopt;
 }
 
+// Whether a lone separator before three digits groups them: as the user's region writes numbers
+// when it uses the separator at all, else when the currency has fewer fraction digits ("1,299" yen).
+bool groupsThreeDigits(QChar separator, int currencyFractionDigits)
+{
+    // The region's separators, as it writes a number that has both: "1,234,567.5" in en_US.
+    const QString sample = QString::fromStdString(UserLocale::numberText(1234567.5, 1));
+    if (sample.size() > 2 && sample.at(sample.size() - 2) == separator) {
+        return false;
+    }
+    if (sample.size() > 1 && sample.at(1) == separator) {
+        return true;
+    }
+    return currencyFractionDigits < kGroupDigits;
+}
+
 // Which of "." and "," separates the fraction, if one does.
 std::optional<QChar> decimalSeparator(const QString& text, int currencyFractionDigits)
 {
@@ -151,7 +166,8 @@ std::optional<QChar> decimalSeparator(const QString& text, int currencyFractionD
     }
     const QChar separator = text.at(last);
     const bool once = text.count(separator) == 1;
-    const bool groupsThree = text.size() - last - 1 == kGroupDigits && currencyFractionDigits < kGroupDigits;
+    const bool groupsThree =
+        text.size() - last - 1 == kGroupDigits && groupsThreeDigits(separator, currencyFractionDigits);
     return once && !groupsThree ? std::optional<QChar>(separator) : std::nullopt;
 }
 
