@@ -100,8 +100,8 @@ std::string CLIRankHistoryPayload::text() const
                                                       CLICommands::joined(chartsWithoutRank, ", ") + " (" + country +
                                                       ") since " + recordedFrom.value_or("recording began") + "."));
         } else if (!recordedCharts.empty() && platform) {
-            lines.push_back(CLICommands::terminalSafe("Korvane has not recorded any " + *platform +
-                                                      " charts for the " + country + " storefront yet."));
+            lines.push_back(CLICommands::terminalSafe("Korvane has not recorded any " + *platform + " charts for the " +
+                                                      country + " storefront yet."));
         } else {
             lines.push_back("Korvane has not recorded any charts for the " + country + " storefront yet.");
         }

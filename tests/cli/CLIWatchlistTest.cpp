@@ -278,8 +278,8 @@ TEST_F(CLIMyAppsTest, PlatformAndOutdatedFiltersCountOnlyWhatStays)
     }
     // Apps that none of the options keep are not an empty My Apps.
     executeOnStore("DELETE FROM ZOWNEDAPP WHERE ZTRACKID IN (3, 5)");
-    for (const std::vector<std::string>& words : {std::vector<std::string>{"my-apps", "--outdated"},
-                                                  std::vector<std::string>{"my-apps", "-p", "ipad"}}) {
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"my-apps", "--outdated"}, std::vector<std::string>{"my-apps", "-p", "ipad"}}) {
         SCOPED_TRACE(words.back());
         const auto run = test::runCLI(words);
         EXPECT_EQ(run.code, 1);
