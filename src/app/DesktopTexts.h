@@ -97,10 +97,11 @@ inline QString offlineScanFailure(int scanned)
     return text(kOfflineScanFailure).arg(scanned);
 }
 
-/// The command-line pane: the file manager and a terminal stand in for the platform's own.
+/// The command-line pane: the file manager and a terminal stand in for the platform's own. The word
+/// between backticks is shown as inline code.
 inline constexpr const char* kShowAppInFileManager = QT_TRANSLATE_NOOP("DesktopTexts", "Show App in File Manager");
 inline constexpr const char* kPasteInTerminal =
-    QT_TRANSLATE_NOOP("DesktopTexts", "Paste the copied command in a terminal to put korvane on your PATH. It needs "
+    QT_TRANSLATE_NOOP("DesktopTexts", "Paste the copied command in a terminal to put `korvane` on your PATH. It needs "
                                       "your password, because /usr/local/bin belongs to the system. Without it, the "
                                       "full path to the app works just as well.");
 /// The shortcut that adds an app to the watchlist.

@@ -11,6 +11,7 @@
 #include "app/WindowLocator.h"
 #include "components/AppStyle.h"
 #include "components/SaveFailureAlert.h"
+#include "components/WindowPlacement.h"
 #include "platform/HttpCache.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
@@ -158,10 +159,11 @@ void KorvaneApp::launchTask()
 void KorvaneApp::showSettings()
 {
     if (m_settings == nullptr) {
-        m_settings = new SettingsView(*m_pageContext);
-        m_settings->setAttribute(Qt::WA_DeleteOnClose);
-        m_settings->setWindowFlag(Qt::Window);
-        m_settings->resize(560, 640);
+        auto* settings = new SettingsView(*m_pageContext);
+        settings->setAttribute(Qt::WA_DeleteOnClose);
+        settings->setWindowFlag(Qt::Window);
+        WindowPlacement::openInside(*settings, settings->preferredSize(), WindowLocator::find());
+        m_settings = settings;
     }
     m_settings->show();
     m_settings->raise();

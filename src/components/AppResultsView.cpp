@@ -25,6 +25,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStringBuilder>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -84,11 +86,12 @@ LayoutMetrics metrics(ResultsLayout layout)
     return {0, 0, 0, 0, 0};
 }
 
-// The list lays half the gap around every item: as many columns as fit at the least width, each as
-// wide as the room allows, up to the most.
-int columnWidth(const LayoutMetrics& layout, int viewportWidth)
+// The list lays half the gap around every item and starts a new row where the next item would reach
+// the end of its room: as many columns as fit at the least width, each as wide as the room allows,
+// up to the most.
+int columnWidth(const LayoutMetrics& layout, int layoutWidth)
 {
-    const int room = viewportWidth - 1;
+    const int room = layoutWidth - 1;
     if (layout.minColumn == 0) {
         return std::max(1, room - layout.gap);
     }
@@ -324,9 +327,28 @@ void AppResultsView::applyLayout()
     updateItemGeometry();
 }
 
+// A wrapping list lays its items out in its viewport's largest width less the room of a vertical
+// scroll bar, whether one shows or not, so that the bar's coming does not move them.
+int AppResultsView::layoutWidth() const
+{
+    const QStyle* style = m_list->style();
+    const QScrollBar* bar = m_list->verticalScrollBar();
+    int width = m_list->maximumViewportSize().width();
+    if (m_list->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && (m_list->isWrapping() || bar->isVisible()) &&
+        style->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, bar) == 0) {
+        width -= style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+        if (style->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, m_list)) {
+            QStyleOption option;
+            option.initFrom(m_list);
+            width -= 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_list);
+        }
+    }
+    return width;
+}
+
 void AppResultsView::updateItemGeometry()
 {
-    const int width = columnWidth(metrics(m_layout), m_list->viewport()->width());
+    const int width = columnWidth(metrics(m_layout), layoutWidth());
     AppItemDelegate* delegate = currentDelegate();
     if (delegate->itemWidth() != width) {
         delegate->setItemWidth(width);

@@ -129,6 +129,7 @@ protected:
 
 private:
     void applyLayout();
+    int layoutWidth() const;
     void updateItemGeometry();
     void restartPrefetch();
     void showContextMenu(const QPoint& position);

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QWidget>
+#include <algorithm>
+#include <utility>
 
 namespace korvane {
 
@@ -73,15 +75,49 @@ bool PageHeaderLayout::fitsOneRow(int width) const
     return controls == 0 || m_titles->sizeHint().width() + gap() + controls <= room;
 }
 
-int PageHeaderLayout::heightForWidth(int width) const
+std::vector<PageHeaderLayout::ControlRow> PageHeaderLayout::controlRows(int width) const
+{
+    std::vector<ControlRow> rows;
+    for (int index = 0; index < m_controls->count(); ++index) {
+        QLayoutItem* item = m_controls->itemAt(index);
+        if (item->isEmpty()) {
+            continue;
+        }
+        const QSize hint = item->sizeHint();
+        const int itemWidth = std::min(hint.width(), width);
+        if (rows.empty() || rows.back().width + gap() + itemWidth > width) {
+            rows.emplace_back();
+        } else {
+            rows.back().width += gap();
+        }
+        ControlRow& row = rows.back();
+        row.items.push_back(item);
+        row.width += itemWidth;
+        row.height = std::max(row.height, hint.height());
+    }
+    return rows;
+}
+
+// The titles over the controls' rows, margins included.
+int PageHeaderLayout::stackedHeight(int width) const
 {
     const QMargins margins = contentsMargins();
-    const int titles = m_titles->sizeHint().height();
-    const int controls = m_controls->sizeHint().height();
+    int height = margins.top() + m_titles->sizeHint().height() + margins.bottom();
+    for (const ControlRow& row : controlRows(width - margins.left() - margins.right())) {
+        height += gap() + row.height;
+    }
+    return height;
+}
+
+int PageHeaderLayout::heightForWidth(int width) const
+{
     if (fitsOneRow(width)) {
+        const QMargins margins = contentsMargins();
+        const int titles = m_titles->sizeHint().height();
+        const int controls = m_controls->sizeHint().height();
         return margins.top() + std::max(titles, controls) + margins.bottom();
     }
-    return margins.top() + titles + gap() + controls + margins.bottom();
+    return stackedHeight(width);
 }
 
 QSize PageHeaderLayout::sizeHint() const
@@ -92,13 +128,19 @@ QSize PageHeaderLayout::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-// As narrow as the wider of the two rows when stacked, and as tall as they are then.
+// As narrow as the titles or the widest control, with the controls then one below the other.
 QSize PageHeaderLayout::minimumSize() const
 {
     const QMargins margins = contentsMargins();
-    const int width = std::max(m_titles->minimumSize().width(), m_controls->minimumSize().width());
-    const int stacked = m_titles->sizeHint().height() + gap() + m_controls->sizeHint().height();
-    return {margins.left() + width + margins.right(), margins.top() + stacked + margins.bottom()};
+    int width = m_titles->minimumSize().width();
+    for (int index = 0; index < m_controls->count(); ++index) {
+        const QLayoutItem* item = m_controls->itemAt(index);
+        if (!item->isEmpty()) {
+            width = std::max(width, item->sizeHint().width());
+        }
+    }
+    width += margins.left() + margins.right();
+    return {width, stackedHeight(width)};
 }
 
 Qt::Orientations PageHeaderLayout::expandingDirections() const
@@ -120,15 +162,30 @@ void PageHeaderLayout::setGeometry(const QRect& rect)
     const int controlsWidth = std::min(controls.width(), inner.width());
     if (fitsOneRow(rect.width())) {
         const int rowHeight = std::max(titles.height(), controls.height());
+        if (std::exchange(m_stacked, false)) {
+            // The row places its items only when its own rectangle changes: they were placed here.
+            m_controls->setGeometry(QRect());
+        }
         m_titles->setGeometry(QRect(inner.left(), inner.top(), inner.width() - controlsWidth - gap(), titles.height()));
         m_controls->setGeometry(QRect(inner.right() + 1 - controlsWidth,
                                       inner.top() + (rowHeight - controls.height()) / 2, controlsWidth,
                                       controls.height()));
         return;
     }
+    m_stacked = true;
     m_titles->setGeometry(QRect(inner.left(), inner.top(), inner.width(), titles.height()));
-    m_controls->setGeometry(QRect(inner.right() + 1 - controlsWidth, inner.top() + titles.height() + gap(),
-                                  controlsWidth, controls.height()));
+    int top = inner.top() + titles.height();
+    for (const ControlRow& row : controlRows(inner.width())) {
+        top += gap();
+        int left = inner.right() + 1 - row.width;
+        for (QLayoutItem* item : row.items) {
+            const QSize hint = item->sizeHint();
+            const int itemWidth = std::min(hint.width(), inner.width());
+            item->setGeometry(QRect(left, top + (row.height - hint.height()) / 2, itemWidth, hint.height()));
+            left += itemWidth + gap();
+        }
+        top += row.height;
+    }
 }
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #include "components/SaveFailureAlert.h"
 
 #include "app/StoreWorker.h"
+#include "components/AlertWidth.h"
 #include "components/SheetPresenter.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ void SaveFailureAlert::open(const QString& reason)
     if (window != nullptr) {
         SheetPresenter::open(*alert);
     } else {
+        AlertWidth::fitTitle(*alert);
         alert->setWindowModality(Qt::ApplicationModal);
         alert->open();
     }

@@ -34,6 +34,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -603,6 +608,94 @@ private slots:
         delete shown;
         delete hidden;
         settings->close();
+    }
+
+    // Settings, on its tallest tab, and an app's window open whole inside the room the screen
+    // leaves them, frame included.
+    void settingsAndAppWindowsOpenInsideTheScreen()
+    {
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        korvane.defaults().set(SettingsKeys::settingsTab.key, "general");
+        korvane.showSettings();
+        QPointer<QWidget> settings = korvane.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QPointer<AppDetailWindow> detail = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
+                                                                        AppWindows::Placement::newWindow);
+        QVERIFY(QTest::qWaitForWindowExposed(detail));
+        for (QWidget* opened : {settings.data(), static_cast<QWidget*>(detail.data())}) {
+            const QRect available = opened->screen()->availableGeometry();
+            const QRect frame = opened->frameGeometry();
+            QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1 at %2,%3 %4×%5 on a screen of %6×%7")
+                                                               .arg(opened->objectName())
+                                                               .arg(frame.x())
+                                                               .arg(frame.y())
+                                                               .arg(frame.width())
+                                                               .arg(frame.height())
+                                                               .arg(available.width())
+                                                               .arg(available.height())));
+        }
+        delete detail;
+        settings->close();
+    }
+
+    // Settings is as high as the tab it shows: a short tab's form ends at the window's foot, with
+    // nothing to scroll, and the window follows each tab the user picks.
+    void theSettingsWindowFollowsItsTabsHeight()
+    {
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        korvane.openMainWindow();
+        korvane.showSettings();
+        QPointer<QWidget> settings = korvane.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        auto* tabs = settings->findChild<QTabWidget*>();
+        QVERIFY(tabs != nullptr);
+        for (const char* tag : {"alerts", "commandLine", "general", "alerts"}) {
+            auto* area = settings->findChild<QScrollArea*>(QLatin1String(tag));
+            QVERIFY(area != nullptr);
+            const QRect tab = tabs->tabBar()->tabRect(tabs->indexOf(area));
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tab.center());
+            QCOMPARE(tabs->currentWidget(), area);
+            if (QLatin1String(tag) == QLatin1String("general")) {
+                // Taller than this screen leaves room for: the window stops at its foot and the form scrolls.
+                QTRY_COMPARE(settings->frameGeometry().bottom(), settings->screen()->availableGeometry().bottom());
+                continue;
+            }
+            const QWidget* content = area->widget();
+            const auto emptyBelow = [area, content] {
+                return area->viewport()->height() - (content->childrenRect().bottom() + 1);
+            };
+            QTRY_VERIFY2(emptyBelow() >= 0 && emptyBelow() < 32,
+                         qPrintable(QStringLiteral("%1 leaves %2 px below its form").arg(tag).arg(emptyBelow())));
+            QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+        }
+        settings->close();
+    }
+
+    void escapeAndCtrlWCloseTheSettingsWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers();
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    }
+
+    void escapeAndCtrlWCloseTheSettingsWindow()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        korvane.openMainWindow();
+        korvane.showSettings();
+        QPointer<QWidget> settings = korvane.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QWidget* focused = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : settings.data();
+        QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
+        QTRY_VERIFY(settings.isNull() || !settings->isVisible());
     }
 
     void aClickedNotificationReopensAClosedMainWindow()

@@ -7,6 +7,7 @@
 #include "app/WindowLocator.h"
 #include "components/FolderDialog.h"
 #include "components/IconTable.h"
+#include "components/PlatformPicker.h"
 #include "components/SheetPresenter.h"
 #include "models/AlertRecord.h"
 #include "models/CachedApp.h"
@@ -48,6 +49,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QToolButton>
 #include <QWindow>
 #include <filesystem>
 #include <memory>
@@ -283,32 +285,38 @@ class RootViewTest : public QObject
         QTest::mouseClick(sidebar.viewport(), Qt::LeftButton, {}, rect.center());
     }
 
-    void storeOneRecordOfEachList()
+    void storeOneRecordOfEachList() { storeRecordsOfEachList(1); }
+
+    /// That many apps, from track id 7 up, each watched, owned, alerted and viewed.
+    void storeRecordsOfEachList(int count)
     {
         ModelContext& context = m_store->mainContext();
-        const ITunesApp app = test::appRecord(7, "Seven", 2.99);
-        WatchedApp watched(app, Platform::iphone, "us");
-        context.insert(watched);
-        OwnedApp owned;
-        owned.trackId = 7;
-        owned.country = "us";
-        owned.platformRaw = "iphone";
-        owned.name = "Seven";
-        owned.sourceRaw = "manual";
-        context.insert(owned);
-        AlertRecord alert;
-        alert.trackId = 7;
-        alert.country = "us";
-        alert.appName = "Seven";
-        alert.kindRaw = "priceDrop";
-        alert.date = Date::now();
-        context.insert(alert);
-        CachedApp viewed;
-        viewed.trackId = 7;
-        viewed.country = "us";
-        viewed.name = "Seven";
-        viewed.lastViewedAt = Date::now();
-        context.insert(viewed);
+        for (std::int64_t trackId = 7; trackId < 7 + count; ++trackId) {
+            const std::string name = trackId == 7 ? "Seven" : "App " + std::to_string(trackId);
+            const ITunesApp app = test::appRecord(trackId, name, 2.99);
+            WatchedApp watched(app, Platform::iphone, "us");
+            context.insert(watched);
+            OwnedApp owned;
+            owned.trackId = trackId;
+            owned.country = "us";
+            owned.platformRaw = "iphone";
+            owned.name = name;
+            owned.sourceRaw = "manual";
+            context.insert(owned);
+            AlertRecord alert;
+            alert.trackId = trackId;
+            alert.country = "us";
+            alert.appName = name;
+            alert.kindRaw = "priceDrop";
+            alert.date = Date::now();
+            context.insert(alert);
+            CachedApp viewed;
+            viewed.trackId = trackId;
+            viewed.country = "us";
+            viewed.name = name;
+            viewed.lastViewedAt = Date::now();
+            context.insert(viewed);
+        }
         context.save();
     }
 
@@ -579,6 +587,53 @@ private slots:
         QVERIFY(page->geometry().right() <= root().stack().width());
     }
 
+    // At the smallest width, choosing a platform whose charts have more kinds finds room for them in
+    // the page's bar: the window keeps its width and every control shows its label whole.
+    void topChartsFitTheSmallestWindowOnEveryPlatform()
+    {
+        m_app.state->setPlatform(Platform::mac);
+        clickRow(SidebarItem::charts);
+        m_window->resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
+        QTRY_COMPARE(m_window->width(), MainWindow::kMinimumWidth);
+        auto* page = root().stack().currentPage();
+        QVERIFY(page != nullptr);
+        auto* picker = page->findChild<PlatformPicker*>();
+        QVERIFY(picker != nullptr);
+        for (const Platform platform : {Platform::iphone, Platform::ipad, Platform::mac}) {
+            QTest::mouseClick(picker->button(platform), Qt::LeftButton);
+            QCOMPARE(m_app.state->platform(), platform);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QString name = PlatformPicker::optionText(platform);
+            QVERIFY2(root().minimumSizeHint().width() <= MainWindow::kMinimumWidth,
+                     qPrintable(QStringLiteral("%1 needs %2").arg(name).arg(root().minimumSizeHint().width())));
+            QTRY_COMPARE(m_window->width(), MainWindow::kMinimumWidth);
+            const QStringList cut = test::cutControlLabels(*page);
+            QVERIFY2(cut.isEmpty(), qPrintable(name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+        }
+    }
+
+    // My Apps names its scan and its update check in its bar as it names Add App, at every size.
+    void myAppsNamesItsToolbarButtons()
+    {
+        storeOneRecordOfEachList();
+        clickRow(SidebarItem::myApps);
+        for (const QSize size : {QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight), kTourWindowSize}) {
+            m_window->resize(size);
+            QTRY_COMPARE(m_window->width(), size.width());
+            auto* page = root().stack().currentPage();
+            QVERIFY(page != nullptr);
+            for (const char* name : {"scanApplicationsFolder", "checkForUpdates"}) {
+                auto* button = page->findChild<QToolButton*>(QLatin1String(name));
+                QVERIFY(button != nullptr);
+                QVERIFY(button->isVisible());
+                QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+                QVERIFY(!button->text().isEmpty());
+            }
+            const QStringList cut = test::cutControlLabels(*page);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        }
+    }
+
     // No list or scrolled area of a destination shows a scroll bar while it has nothing to scroll.
     void everyDestinationShowsScrollBarsOnlyToScroll_data()
     {
@@ -639,6 +694,64 @@ private slots:
         QCOMPARE(look->subtitleFont, reference->subtitleFont);
         QCOMPARE(look->subtitleRect.topLeft(), reference->subtitleRect.topLeft());
         QCOMPARE(look->subtitleRect.height(), reference->subtitleRect.height());
+    }
+
+    // A list of records with more rows than the window shows scrolls down only: its rows end beside
+    // its scroll bar, at the window's usual size and at its smallest.
+    void aLongRecordListScrollsOnlyDown_data()
+    {
+        QTest::addColumn<SidebarItem>("destination");
+        QTest::addColumn<QString>("listName");
+        QTest::addColumn<QSize>("windowSize");
+
+        const struct
+        {
+            const char* name;
+            SidebarItem item;
+            const char* list;
+        } lists[] = {{"watchlist", SidebarItem::watchlist, "watchlistList"},
+                     {"my apps", SidebarItem::myApps, "myAppsList"},
+                     {"alerts", SidebarItem::alerts, "alertsList"},
+                     {"history", SidebarItem::history, "historyList"}};
+
+        for (const auto& list : lists) {
+            QTest::newRow((std::string(list.name) + " at the usual size").c_str())
+                << list.item << list.list << kTourWindowSize;
+            QTest::newRow((std::string(list.name) + " at the smallest size").c_str())
+                << list.item << list.list << QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
+        }
+    }
+
+    void aLongRecordListScrollsOnlyDown()
+    {
+        QFETCH(SidebarItem, destination);
+        QFETCH(QString, listName);
+        QFETCH(QSize, windowSize);
+        storeRecordsOfEachList(30);
+        m_window->resize(windowSize);
+        clickRow(destination);
+        auto* list = root().stack().root()->findChild<QListView*>(listName);
+        QVERIFY(list != nullptr);
+        QTRY_VERIFY(list->model()->rowCount() >= 30);
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        list->doItemsLayout();
+        const auto rowsOutside = [list] {
+            QStringList outside;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QRect shown = list->visualRect(list->model()->index(row, 0));
+                if (shown.left() < 0 || shown.right() >= list->viewport()->width()) {
+                    outside << QStringLiteral("row %1 spans %2 to %3 of %4")
+                                   .arg(row)
+                                   .arg(shown.left())
+                                   .arg(shown.right())
+                                   .arg(list->viewport()->width());
+                }
+            }
+            return outside.join(QStringLiteral("; "));
+        };
+        QTRY_COMPARE(rowsOutside(), QString());
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
     }
 
     // Each list of records answers the keyboard as it answers the pointer: Return opens the current

@@ -43,6 +43,7 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QListView>
@@ -53,6 +54,8 @@
 #include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -750,6 +753,37 @@ private slots:
         pane.copyInstallCommand();
         QVERIFY(pane.copied());
         QCOMPARE(pane.findChild<QPushButton*>("copyInstallCommandButton")->text(), QString("Copied"));
+    }
+
+    // The caption that puts the tool on the PATH shows its name in the monospaced face, as code,
+    // and the rest of the sentence as text.
+    void theCommandLineCaptionShowsTheToolsNameAsCode()
+    {
+        SettingsView view(*m_harness->context);
+        auto* caption = view.findChild<QLabel*>(QStringLiteral("pasteInTerminalCaption"));
+        QVERIFY(caption != nullptr);
+        QTextDocument shown;
+        shown.setDefaultFont(caption->font());
+        if (caption->textFormat() == Qt::RichText) {
+            shown.setHtml(caption->text());
+        } else {
+            shown.setPlainText(caption->text());
+        }
+        QCOMPARE(shown.toPlainText(),
+                 QString("Paste the copied command in a terminal to put korvane on your PATH. It needs your password, "
+                         "because /usr/local/bin belongs to the system. Without it, the full path to the app works "
+                         "just as well."));
+        const QString monospaced = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        QStringList codeRuns;
+        for (QTextBlock block = shown.begin(); block.isValid(); block = block.next()) {
+            for (auto run = block.begin(); !run.atEnd(); ++run) {
+                const QTextFragment fragment = run.fragment();
+                if (fragment.charFormat().font().families().value(0) == monospaced) {
+                    codeRuns << fragment.text();
+                }
+            }
+        }
+        QCOMPARE(codeRuns, QStringList{QStringLiteral("korvane")});
     }
 
     void whatsNewLeadsToTheCommandLineTab()

@@ -26,10 +26,14 @@
 #include "views/shell/Destinations.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <memory>
+#include <set>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -171,6 +175,60 @@ private slots:
         QCOMPARE(columns.minimumWidth, AppResultsView::gridColumns().minimumWidth);
         QCOMPARE(columns.spacing, AppResultsView::gridColumns().spacing);
         QCOMPARE(columns.count(900), AppResultsView::gridColumns().count(900));
+    }
+
+    // The grid puts as many cards in a row as its width holds: a few apps sit in one row, and a long
+    // chart leaves less than a column's room empty beside its last column.
+    void theGridFillsItsWidthWithColumns_data()
+    {
+        QTest::addColumn<int>("pageWidth");
+        QTest::addColumn<int>("appCount");
+        QTest::newRow("three apps beside the sidebar of a 1100 px window") << 889 << 3;
+        QTest::newRow("a chart beside the sidebar of a 1100 px window") << 889 << 40;
+        QTest::newRow("a chart beside the sidebar of a 1600 px window") << 1389 << 40;
+        QTest::newRow("a chart at the smallest window") << 689 << 40;
+    }
+
+    void theGridFillsItsWidthWithColumns()
+    {
+        QFETCH(int, pageWidth);
+        QFETCH(int, appCount);
+        m_state->setResultsLayout(ResultsLayout::grid);
+        std::vector<std::int64_t> chart;
+        for (int id = 1; id <= appCount; ++id) {
+            chart.push_back(id);
+        }
+        answerChart(kAllCategoriesPage, chart);
+        std::unique_ptr<Page> page(Destinations::standard().row(SidebarItem::charts).makePage(*m_app->context));
+        page->resize(pageWidth, 700);
+        page->show();
+        auto* charts = qobject_cast<ChartsPage*>(page.get());
+        QVERIFY(charts != nullptr);
+        QTRY_COMPARE(charts->results().model().rowCount(), appCount);
+        QListView* list = charts->results().listView();
+        list->doItemsLayout();
+
+        std::set<int> lefts;
+        int right = 0;
+        for (int row = 0; row < appCount; ++row) {
+            const QRect card = list->visualRect(charts->results().model().index(row));
+            QVERIFY2(card.width() >= 210 && card.width() <= 280, qPrintable(QString::number(card.width())));
+            lefts.insert(card.left());
+            right = std::max(right, card.right());
+        }
+        const int columns = static_cast<int>(lefts.size());
+        if (appCount <= 3) {
+            QCOMPARE(columns, appCount);
+            return;
+        }
+        // Beside the last column: its gap, the padding, and no more than the scroll bar's room besides.
+        const int empty = list->viewport()->width() - (right + 1);
+        const int scrollBar =
+            list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list->verticalScrollBar());
+        QVERIFY2(
+            empty < 210 + 14 + scrollBar,
+            qPrintable(
+                QStringLiteral("%1 columns leave %2 px of %3").arg(columns).arg(empty).arg(list->viewport()->width())));
     }
 
     void aFailureWithNothingCachedShowsTheErrorAndRetryLoadsAgain()

@@ -3,6 +3,7 @@
 #include "app/AppSignals.h"
 #include "app/Handoff.h"
 #include "app/StoreWorker.h"
+#include "components/AlertWidth.h"
 #include "components/SheetPresenter.h"
 
 #include <QApplication>
@@ -115,6 +116,7 @@ void QuitCommand::openPrompt(const QString& title, const QString& text, const QS
     if (window != nullptr) {
         SheetPresenter::open(*prompt);
     } else {
+        AlertWidth::fitTitle(*prompt);
         prompt->setWindowModality(Qt::ApplicationModal);
         prompt->open();
     }

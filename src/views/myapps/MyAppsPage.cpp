@@ -144,8 +144,8 @@ void MyAppsPage::buildToolbar(QLayout& bar)
     connect(m_search, &QLineEdit::textChanged, this, [this] { showList(); });
     bar.addWidget(m_search);
 
-    // A named command of the bar is a push button, as on the other pages; the two symbols beside it
-    // are tool buttons.
+    // A named command of the bar is a push button, as on the other pages; the scan and the update
+    // check are labelled tool buttons.
     m_add = new QPushButton(iconForSymbol("plus"), tr("Add App"), this);
     m_add->setToolTip(tr("Search the App Store and add apps you own, including iPhone and iPad apps"));
     m_add->setObjectName(QStringLiteral("addApp"));
@@ -155,18 +155,12 @@ void MyAppsPage::buildToolbar(QLayout& bar)
     m_scan = toolbarButton(tr("Scan Applications Folder"), "magnifyingglass.circle",
                            DesktopTexts::text(DesktopTexts::kScanFolderHelp), this);
     m_scan->setObjectName(QStringLiteral("scanApplicationsFolder"));
-    // The two longest labels show as their icons, named by their text and help, so that the bar fits
-    // the smallest window whole.
-    m_scan->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_scan->setAccessibleName(m_scan->text());
     connect(m_scan, &QToolButton::clicked, this, &MyAppsPage::scanApplicationsFolder);
     bar.addWidget(m_scan);
     m_check = toolbarButton(
         tr("Check for Updates"), "arrow.clockwise",
         tr("Check the App Store for newer versions of your apps. My Apps also checks each time you open it."), this);
     m_check->setObjectName(QStringLiteral("checkForUpdates"));
-    m_check->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_check->setAccessibleName(m_check->text());
     connect(m_check, &QToolButton::clicked, this, &MyAppsPage::checkForUpdates);
     bar.addWidget(m_check);
     m_activity = new QProgressBar(this);

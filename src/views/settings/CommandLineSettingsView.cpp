@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,6 +46,21 @@ std::filesystem::path runningProgram()
     std::error_code error;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path() : path;
+}
+
+// The text as rich text, each word between backticks in the monospaced family.
+QString withInlineCode(const QString& text, const QString& codeFamily)
+{
+    const QStringList parts = text.split(QLatin1Char('`'));
+    QString html;
+    for (qsizetype index = 0; index < parts.size(); ++index) {
+        const QString escaped = parts[index].toHtmlEscaped();
+        html +=
+            index % 2 == 1
+                ? QStringLiteral("<span style=\"font-family: '%1'\">%2</span>").arg(codeFamily.toHtmlEscaped(), escaped)
+                : escaped;
+    }
+    return html;
 }
 
 } // namespace
@@ -83,8 +99,11 @@ CommandLineSettingsView::CommandLineSettingsView(QWidget* parent, FolderChooser 
     buttons->addWidget(show);
     buttons->addStretch();
     commandLine->addLayout(buttons);
-    commandLine->addWidget(FormText::label(DesktopTexts::text(DesktopTexts::kPasteInTerminal), FormText::Role::caption,
-                                           FormText::Tone::secondary, commandBox));
+    auto* paste = FormText::label({}, FormText::Role::caption, FormText::Tone::secondary, commandBox);
+    paste->setObjectName(QStringLiteral("pasteInTerminalCaption"));
+    paste->setTextFormat(Qt::RichText);
+    paste->setText(withInlineCode(DesktopTexts::text(DesktopTexts::kPasteInTerminal), mono.family()));
+    commandLine->addWidget(paste);
 
     QVBoxLayout* skill = nullptr;
     QGroupBox* skillBox = FormText::section(tr("Agent Skill"), skill, this);

@@ -6,29 +6,50 @@
 #include "app/TrayOnlyMode.h"
 #include "components/IconTable.h"
 #include "components/SheetPresenter.h"
+#include "components/WindowPlacement.h"
 #include "platform/SettingsKeys.h"
 #include "views/settings/CommandLineSettingsView.h"
 #include "views/settings/DetailLayoutSettingsView.h"
 #include "views/settings/GeneralSettingsTab.h"
 #include "views/settings/PriceAlertsSettingsTab.h"
 
+#include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korvane {
 
 namespace {
 
+// A tab's form scrolls only where the screen is too low for it: it asks for the height its content
+// takes at the width the window gives it, which a plain scroll area caps at a few lines.
+class SettingsTabArea : public QScrollArea
+{
+public:
+    explicit SettingsTabArea(QWidget* content)
+    {
+        setWidget(content);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QWidget* content = widget();
+        const int frame = 2 * frameWidth();
+        const int fitted = content->heightForWidth(width() - frame);
+        const int height = fitted >= 0 ? fitted : content->sizeHint().height();
+        return QSize(content->sizeHint().width(), height).grownBy(QMargins(frame, frame, frame, frame));
+    }
+};
+
 QWidget* scrolled(QWidget* content)
 {
-    auto* area = new QScrollArea;
-    area->setWidget(content);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    return area;
+    return new SettingsTabArea(content);
 }
 
 // The removal belongs to the service: it runs to its end even when the window closes.
@@ -74,12 +95,21 @@ SettingsView::SettingsView(const PageContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_tabs);
+    // The window is as low as the shown tab allows, not as the tallest tab's least height.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     showStoredTab();
+    followTabHeight();
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(tabs().size())) {
             m_context.appState.defaults().set(SettingsKeys::settingsTab.key, tabs()[index].tag);
         }
+        followTabHeight();
     });
+    auto* close = new QAction(tr("Close"), this);
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, [this] { window()->close(); });
+    addAction(close);
     connect(&context.appState.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(SettingsKeys::settingsTab.key)) {
             showStoredTab();
@@ -88,6 +118,29 @@ SettingsView::SettingsView(const PageContext& context, QWidget* parent)
 }
 
 SettingsView::~SettingsView() = default;
+
+QSize SettingsView::preferredSize()
+{
+    // The width is fixed: laid out at it, the shown tab tells the height its content takes, and the
+    // tab bar, frame and margins around it take the rest.
+    layout()->activate();
+    const QWidget* page = m_tabs->currentWidget();
+    const int around = height() - page->height();
+    return {width(), around + std::max(page->sizeHint().height(), page->minimumHeight())};
+}
+
+// The tab pages that are not shown ask for no height, so that the window takes the shown one's.
+void SettingsView::followTabHeight()
+{
+    for (int index = 0; index < m_tabs->count(); ++index) {
+        QWidget* page = m_tabs->widget(index);
+        const auto vertical = index == m_tabs->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        page->setSizePolicy(page->sizePolicy().horizontalPolicy(), vertical);
+    }
+    if (isWindow() && isVisible()) {
+        WindowPlacement::resizeInside(*this, preferredSize());
+    }
+}
 
 QString SettingsView::selectedTab() const
 {
@@ -107,6 +160,7 @@ void SettingsView::showStoredTab()
     if (m_tabs->currentIndex() != index) {
         const QSignalBlocker blocker(m_tabs);
         m_tabs->setCurrentIndex(index);
+        followTabHeight();
     }
 }
 

@@ -12,7 +12,8 @@ class QTabWidget;
 namespace korvane {
 
 /// The settings window's content: four tabs, the one shown last remembered in "settingsTab", and
-/// the confirmation that empties the library. Every control writes its setting at once. Main thread.
+/// the confirmation that empties the library. Every control writes its setting at once. The window is
+/// as high as the shown tab's content, and Escape or Ctrl+W closes it. Main thread.
 class SettingsView : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,9 @@ public:
 
     QTabWidget& tabWidget() { return *m_tabs; }
 
+    /// The window's fixed width and the height the shown tab's content takes at it.
+    QSize preferredSize();
+
     /// Asks "Remove all library data?"; the confirmation while it is asked, else null.
     void confirmRemoveAllLibraryData();
 
@@ -52,6 +56,8 @@ public:
     static void applyDockIconPolicy(bool hidden);
 
 private:
+    void followTabHeight();
+
     PageContext m_context;
     QTabWidget* m_tabs;
     QMessageBox* m_confirmation = nullptr;

@@ -51,10 +51,12 @@ QString statusText(const WatchedApp& app)
 
 } // namespace
 
-QSize WatchCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize WatchCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const bool header = index.data(WatchlistModel::IsHeaderRole).toBool();
-    return {option.rect.width(), (header ? kHeaderHeight : kCardHeight) + kSpacing};
+    // The list stretches each card to its viewport; a card as wide as the list itself, scroll bar
+    // included, would run under the scroll bar and make the list scroll sideways.
+    return {0, (header ? kHeaderHeight : kCardHeight) + kSpacing};
 }
 
 QRect WatchCardDelegate::menuButtonRect(const QRect& rowRect)

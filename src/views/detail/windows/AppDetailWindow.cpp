@@ -1,7 +1,9 @@
 #include "views/detail/windows/AppDetailWindow.h"
 
 #include "app/PageContext.h"
+#include "app/WindowLocator.h"
 #include "components/MenuItemText.h"
+#include "components/WindowPlacement.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/windows/DetailWindowMenuBar.h"
 #include "views/shell/NavigationStack.h"
@@ -28,7 +30,7 @@ AppDetailWindow::AppDetailWindow(const AppRef& ref, const PageContext& context, 
     setObjectName(QStringLiteral("appDetailWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
-    resize(900, 760);
+    WindowPlacement::openInside(*this, QSize(900, 760), WindowLocator::find());
     m_tabs->setObjectName(QStringLiteral("detailTabs"));
     m_tabs->setDocumentMode(true);
     m_tabs->setTabsClosable(true);
