@@ -95,11 +95,11 @@ QCoro::Task<bool> DemoDataService::hasSampleData()
     co_return stamp.has_value();
 }
 
-QCoro::Task<std::vector<ITunesApp>> DemoDataService::fetchCharts(Platform platform, std::string country,
-                                                                 std::vector<ChartType> charts)
+QCoro::Task<DemoDataService::ChartPull> DemoDataService::fetchCharts(Platform platform, std::string country,
+                                                                     std::vector<ChartType> charts)
 {
     const auto available = availableChartTypes(platform);
-    std::vector<ITunesApp> apps;
+    ChartPull pull;
     for (const auto chart : charts) {
         if (std::find(available.begin(), available.end(), chart) == available.end()) {
             continue;
@@ -113,9 +113,12 @@ QCoro::Task<std::vector<ITunesApp>> DemoDataService::fetchCharts(Platform platfo
             }
         };
         auto part = co_await runOnWorker(this, *m_pool, read);
-        apps.insert(apps.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        if (part.empty()) {
+            pull.unanswered.insert(chart);
+        }
+        pull.apps.insert(pull.apps.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
-    co_return apps;
+    co_return pull;
 }
 
 QCoro::Task<bool> DemoDataService::loadSampleData(std::string country, Platform platform)
@@ -142,16 +145,20 @@ QCoro::Task<bool> DemoDataService::loadSampleData(std::string country, Platform 
     }
     setProgress(tr("Fetching the charts…"));
     std::vector<ChartType> charts{ChartType::topPaid, ChartType::topFree};
-    auto list = co_await fetchCharts(platform, country, std::move(charts));
-    if (std::none_of(list.begin(), list.end(), isPaid)) {
+    ChartPull pull = co_await fetchCharts(platform, country, std::move(charts));
+    if (std::none_of(pull.apps.begin(), pull.apps.end(), isPaid)) {
         setProgress(tr("Retrying the paid chart…"));
         std::vector<ChartType> paidChart{ChartType::topPaid};
-        auto retry = co_await fetchCharts(platform, country, std::move(paidChart));
-        list.insert(list.end(), std::make_move_iterator(retry.begin()), std::make_move_iterator(retry.end()));
+        ChartPull retry = co_await fetchCharts(platform, country, std::move(paidChart));
+        if (!retry.unanswered.contains(ChartType::topPaid)) {
+            pull.unanswered.erase(ChartType::topPaid);
+        }
+        pull.apps.insert(pull.apps.end(), std::make_move_iterator(retry.apps.begin()),
+                         std::make_move_iterator(retry.apps.end()));
     }
     std::vector<ITunesApp> sample;
     std::set<std::int64_t> seen;
-    for (auto& app : list) {
+    for (auto& app : pull.apps) {
         if (seen.insert(app.trackId).second) {
             sample.push_back(std::move(app));
         }
@@ -160,11 +167,12 @@ QCoro::Task<bool> DemoDataService::loadSampleData(std::string country, Platform 
         finish(tr("Couldn't reach the App Store. Sample data needs the network to fetch real apps."));
         co_return false;
     }
-    co_await finishLoad(std::move(country), platform, std::move(sample));
+    co_await finishLoad(std::move(country), platform, std::move(sample), !pull.unanswered.empty());
     co_return true;
 }
 
-QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform, std::vector<ITunesApp> sample)
+QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform, std::vector<ITunesApp> sample,
+                                          bool chartsShort)
 {
     DataStore* store = &m_store;
     co_await runOnWorker(this, *m_pool, [store, &sample, &country] { store->recordApps(sample, country); });
@@ -177,12 +185,15 @@ QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform
     setComparePicks(pickCompareApps(sample, 3));
     SampleTally tally;
     tally.compare = static_cast<int>(m_comparePicks.size());
-    auto build = [&, worker = &m_library](ModelContext& context) {
+    // The mark goes with the library it marks: a library saved without it would be loaded again
+    // over itself, and a mark without the library would refuse a load.
+    auto build = [&, worker = &m_library, stamp = Date::now()](ModelContext& context) {
         return worker->commit(context, tr("Load the sample library"), [&](ModelContext& library) {
             SampleLibrary::addWatchlist(paid, free, library, country, platform, tally);
             SampleLibrary::addCollections(sample, library, country, platform, tally);
             SampleLibrary::addSavedSearches(library, country, platform, tally);
             SampleLibrary::addMyApps(sample, library, country, platform, tally);
+            SampleLibrary::markLoaded(library, stamp);
         });
     };
     auto building = m_library.handOff(this, build);
@@ -193,18 +204,20 @@ QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform
         co_return;
     }
 
-    tally.alerts = co_await addAlerts(country, platform);
-    const Date stamp = Date::now();
-    co_await runOnWorker(this, *m_pool, [store, stamp] { store->saveImportRecord(kSampleMarkerKey, stamp); });
+    const std::optional<int> alerts = co_await addAlerts(country, platform);
+    tally.alerts = alerts.value_or(0);
     QString result = QString::fromStdString(summaryText(tally));
-    if (tally.watched <= 3) {
-        result += QString::fromUtf8(" Some charts didn't respond, so this set is smaller than usual — remove and load "
-                                    "again for a fuller one.");
+    if (!alerts) {
+        result += QLatin1Char(' ') + tr("The sample alerts couldn't be saved.");
+    }
+    if (chartsShort) {
+        result += QLatin1Char(' ') + tr("Some charts didn't respond, so this set is smaller than usual — remove and "
+                                        "load again for a fuller one.");
     }
     finish(result);
 }
 
-QCoro::Task<int> DemoDataService::addAlerts(std::string country, Platform platform)
+QCoro::Task<std::optional<int>> DemoDataService::addAlerts(std::string country, Platform platform)
 {
     auto readAlerted = [](ModelContext& context) {
         std::set<std::int64_t> alerted;
@@ -251,7 +264,7 @@ QCoro::Task<int> DemoDataService::addAlerts(std::string country, Platform platfo
     };
     auto writing = m_library.handOff(this, write);
     const bool saved = co_await writing;
-    co_return saved ? static_cast<int>(records.size()) : 0;
+    co_return saved ? std::optional<int>(static_cast<int>(records.size())) : std::nullopt;
 }
 
 QCoro::Task<bool> DemoDataService::removeSampleData()
@@ -265,6 +278,7 @@ QCoro::Task<bool> DemoDataService::removeSampleData()
         int deleted = 0;
         const bool saved = worker->commit(context, tr("Remove all library data"), [&deleted](ModelContext& library) {
             deleted = SampleLibrary::deleteAll(library);
+            SampleLibrary::forgetLoaded(library);
         });
         return saved ? std::optional<int>(deleted) : std::nullopt;
     };
@@ -275,11 +289,6 @@ QCoro::Task<bool> DemoDataService::removeSampleData()
         finish(tr("Nothing was removed from the library."));
         co_return false;
     }
-    DataStore* store = &m_store;
-    const auto forgetMarker = [store] {
-        store->removeImportRecords(kSampleMarkerKey);
-    };
-    co_await runOnWorker(this, *m_pool, forgetMarker);
     setComparePicks({});
     finish(*total == 1 ? tr("Removed 1 item from the library.") : tr("Removed %1 items from the library.").arg(*total));
     co_return true;

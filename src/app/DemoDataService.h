@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,10 +97,17 @@ signals:
     void comparePicksChanged();
 
 private:
-    QCoro::Task<std::vector<ITunesApp>> fetchCharts(Platform platform, std::string country,
-                                                    std::vector<ChartType> charts);
-    QCoro::Task<int> addAlerts(std::string country, Platform platform);
-    QCoro::Task<> finishLoad(std::string country, Platform platform, std::vector<ITunesApp> sample);
+    /// The apps of the charts asked for, and those of them that answered nothing.
+    struct ChartPull
+    {
+        std::vector<ITunesApp> apps;
+        std::set<ChartType> unanswered;
+    };
+
+    QCoro::Task<ChartPull> fetchCharts(Platform platform, std::string country, std::vector<ChartType> charts);
+    /// How many sample alerts were saved; nothing when they could not be (the worker tells why).
+    QCoro::Task<std::optional<int>> addAlerts(std::string country, Platform platform);
+    QCoro::Task<> finishLoad(std::string country, Platform platform, std::vector<ITunesApp> sample, bool chartsShort);
     void finish(const QString& result);
 
     void setWorking(bool working);

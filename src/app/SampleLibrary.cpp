@@ -4,11 +4,13 @@
 #include "models/AppCollection.h"
 #include "models/AppFilters.h"
 #include "models/CollectionEntry.h"
+#include "models/ImportRecord.h"
 #include "models/OwnedApp.h"
 #include "models/SavedSearch.h"
 #include "models/SortOrder.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
+#include "platform/Predicate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +175,23 @@ int deleteAll(ModelContext& context)
     return deleteEvery<WatchedApp>(context) + deleteEvery<CollectionEntry>(context) +
            deleteEvery<AppCollection>(context) + deleteEvery<SavedSearch>(context) + deleteEvery<OwnedApp>(context) +
            deleteEvery<AlertRecord>(context);
+}
+
+void forgetLoaded(ModelContext& context)
+{
+    // A read that fails fails the change: a mark left behind would refuse the next load.
+    const FetchDescriptor marks{
+        Predicate::equal("key", std::string(DemoDataService::kSampleMarkerKey)), {}, std::nullopt};
+    for (const ImportRecord& mark : context.fetch<ImportRecord>(marks)) {
+        context.remove(mark);
+    }
+}
+
+void markLoaded(ModelContext& context, Date stamp)
+{
+    forgetLoaded(context);
+    ImportRecord mark(DemoDataService::kSampleMarkerKey, stamp, stamp);
+    context.insert(mark);
 }
 
 } // namespace korvane::SampleLibrary

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DemoDataService.h"
+#include "models/Date.h"
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
 
@@ -34,6 +35,13 @@ void addMyApps(const std::vector<ITunesApp>& sample, ModelContext& context, cons
 
 /// Marks every record of the six library models deleted; returns how many there were.
 int deleteAll(ModelContext& context);
+
+/// Marks the sample library loaded at `stamp` (DemoDataService::kSampleMarkerKey), in place of any
+/// earlier mark.
+void markLoaded(ModelContext& context, Date stamp);
+
+/// Marks the sample library's mark deleted.
+void forgetLoaded(ModelContext& context);
 
 /// A price above 1 gets 60 % of it, to the cent, halves away from zero.
 std::optional<double> targetPrice(const ITunesApp& app);

@@ -2,6 +2,9 @@
 
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
+#include "platform/StoreError.h"
+
+#include <QtGlobal>
 
 namespace korvane {
 
@@ -24,14 +27,34 @@ StoreReader::~StoreReader()
 void StoreReader::run(std::function<void(ModelContext&)> job)
 {
     m_pool.start([this, job = std::move(job)] {
-        const Tidy tidy(*m_context);
+        const Snapshot snapshot(*m_context);
         job(*m_context);
     });
 }
 
-StoreReader::Tidy::~Tidy()
+StoreReader::Snapshot::Snapshot(ModelContext& context)
+    : m_context(context)
+{
+    // Deferred: the snapshot is taken at the job's first read, and no lock is asked for.
+    try {
+        m_context.connection().execute("BEGIN");
+        m_open = true;
+    } catch (const StoreError& failure) {
+        qWarning("Korvane: a store read runs without its own snapshot: %s", failure.what());
+    }
+}
+
+StoreReader::Snapshot::~Snapshot()
 {
     m_context.rollback();
+    if (!m_open) {
+        return;
+    }
+    try {
+        m_context.connection().execute("COMMIT");
+    } catch (const StoreError& failure) {
+        qWarning("Korvane: a store read could not end its snapshot: %s", failure.what());
+    }
 }
 
 } // namespace korvane

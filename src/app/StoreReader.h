@@ -16,9 +16,10 @@ class Store;
 /// The windows' reads of the store, on a thread and a query-only connection of their own. The
 /// store keeps a write-ahead log, so a reader goes on beside a writer: a read waits neither for the
 /// write lock another connection holds, nor behind the changes queued on the StoreWorker, nor
-/// behind an import. Reads run one at a time in the order they were given. A job here changes
-/// nothing (its connection refuses to write); a change reads what it changes again in the write
-/// unit that saves it.
+/// behind an import. Reads run one at a time in the order they were given, each job in one read
+/// transaction: all its statements see the store as one commit left it, never a part of each side
+/// of a later one. A job here changes nothing (its connection refuses to write); a change reads
+/// what it changes again in the write unit that saves it.
 class StoreReader
 {
 public:
@@ -43,26 +44,25 @@ public:
     auto handOff(QObject* owner, Job& job) -> WorkerHandoff<std::invoke_result_t<Job&, ModelContext&>>
     {
         return {owner, m_pool, [this, &job] {
-                    const Tidy tidy(*m_context);
+                    const Snapshot snapshot(*m_context);
                     return job(*m_context);
                 }};
     }
 
 private:
-    /// Forgets, after a job, any change it marked: the connection would never save it.
-    class Tidy
+    /// One job's read transaction, begun before it and ended after it; any change the job marked
+    /// is forgotten then, as the connection would never save it.
+    class Snapshot
     {
     public:
-        explicit Tidy(ModelContext& context)
-            : m_context(context)
-        {}
-
-        ~Tidy();
-        Tidy(const Tidy&) = delete;
-        Tidy& operator=(const Tidy&) = delete;
+        explicit Snapshot(ModelContext& context);
+        ~Snapshot();
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
 
     private:
         ModelContext& m_context;
+        bool m_open = false;
     };
 
     std::unique_ptr<ModelContext> m_context;

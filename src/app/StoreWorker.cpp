@@ -65,6 +65,12 @@ bool StoreWorker::commitLoggingFailure(ModelContext& context, const std::functio
     return !saveFailure(context, change);
 }
 
+std::optional<std::string> StoreWorker::commitTellingWhy(ModelContext& context,
+                                                         const std::function<void(ModelContext&)>& change)
+{
+    return saveFailure(context, change);
+}
+
 bool StoreWorker::commit(ModelContext& context, const QString& description,
                          const std::function<void(ModelContext&)>& change)
 {

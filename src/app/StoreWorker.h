@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace korvane {
@@ -56,6 +57,11 @@ public:
     /// commit() that only logs a failure: for a service's own upkeep, which the user did not ask
     /// for and need not hear about. Never for a change the user made.
     static bool commitLoggingFailure(ModelContext& context, const std::function<void(ModelContext&)>& change);
+
+    /// commit() for a change whose failure its caller tells in place, as a sheet that stays open
+    /// does: why it was not saved (logged), nothing when it was.
+    static std::optional<std::string> commitTellingWhy(ModelContext& context,
+                                                       const std::function<void(ModelContext&)>& change);
 
     /// Tells the main thread that the user's change `description` was not saved, and why. From a
     /// job on the worker that saves on its own.

@@ -3,9 +3,11 @@
 #include "app/StoreWorker.h"
 #include "components/AlertWidth.h"
 #include "components/SheetPresenter.h"
+#include "platform/StoreError.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringList>
 
 namespace korvane {
 
@@ -25,26 +27,53 @@ void SaveFailureAlert::report(const QString& description, const QString& reason)
     if (!m_alert) {
         // The changes of an alert that went, closed or with its window (which emits no `finished`).
         m_changes.clear();
-        m_changes.append(description);
-        open(reason);
+        m_changes.append({description, reason});
+        open();
         return;
     }
-    m_changes.append(description);
-    m_alert->setText(tr("These changes could not be saved:\n%1").arg(m_changes.join(QLatin1Char('\n'))));
+    m_changes.append({description, reason});
+    showChanges();
 }
 
-void SaveFailureAlert::open(const QString& reason)
+void SaveFailureAlert::showChanges()
+{
+    const bool several = m_changes.size() > 1;
+    bool anyLock = false;
+    bool allLocks = true;
+    QStringList lines;
+    for (const UnsavedChange& change : m_changes) {
+        const bool lock = StoreError::isLock(change.reason.toStdString());
+        anyLock = anyLock || lock;
+        allLocks = allLocks && lock;
+        // With several, each line names its own reason.
+        lines.append(several ? tr("%1 (%2)").arg(change.description, change.reason) : change.description);
+    }
+    m_alert->setWindowTitle(several ? tr("Changes Not Saved") : tr("Change Not Saved"));
+    m_alert->setText(several ? tr("These changes could not be saved:\n%1").arg(lines.join(QLatin1Char('\n')))
+                             : tr("This change could not be saved:\n%1").arg(lines.constFirst()));
+    QStringList advice{tr("Korvane shows what your library holds.")};
+    // Waiting helps only while another connection holds the store, not with a full disk.
+    if (allLocks) {
+        advice.append(several ? tr("Try the changes again in a moment.") : tr("Try the change again in a moment."));
+    } else if (anyLock) {
+        advice.append(tr("Try those the store was locked for again in a moment."));
+    }
+    QString informative = advice.join(QLatin1Char(' '));
+    if (!several) {
+        informative = tr("%1.\n%2").arg(m_changes.constFirst().reason, informative);
+    }
+    m_alert->setInformativeText(informative);
+}
+
+void SaveFailureAlert::open()
 {
     QWidget* window = QApplication::activeWindow();
-    auto* alert =
-        new QMessageBox(QMessageBox::Warning, tr("Change Not Saved"),
-                        tr("This change could not be saved:\n%1").arg(m_changes.constFirst()), QMessageBox::Ok, window);
+    auto* alert = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, window);
     alert->setObjectName(QStringLiteral("changeNotSavedAlert"));
     alert->setTextFormat(Qt::PlainText);
-    alert->setInformativeText(
-        tr("%1.\nKorvane shows what your library holds. Try the change again in a moment.").arg(reason));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_alert = alert;
+    showChanges();
     if (window != nullptr) {
         SheetPresenter::open(*alert);
     } else {

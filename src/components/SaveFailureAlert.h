@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
+#include <QString>
 
 class QMessageBox;
 
@@ -11,8 +12,8 @@ namespace korvane {
 class StoreWorker;
 
 /// Tells the user, over the window in use, which of their changes the store could not save and
-/// why. The application has one; failures that come while its alert is open join that alert
-/// rather than stacking another. Main thread.
+/// why, each change with its own reason. The application has one; failures that come while its
+/// alert is open join that alert rather than stacking another. Main thread.
 class SaveFailureAlert : public QObject
 {
     Q_OBJECT
@@ -29,11 +30,19 @@ public:
     QMessageBox* alert() const { return m_alert; }
 
 private:
+    struct UnsavedChange
+    {
+        QString description;
+        QString reason;
+    };
+
     void report(const QString& description, const QString& reason);
-    void open(const QString& reason);
+    void open();
+    /// Title, list and advice for the changes gathered so far.
+    void showChanges();
 
     QPointer<QMessageBox> m_alert;
-    QStringList m_changes;
+    QList<UnsavedChange> m_changes;
 };
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace korvane {
@@ -24,6 +25,10 @@ public:
 
     /// Why it failed, without what was being done: for a message that already says that.
     const std::string& reason() const { return m_reason; }
+
+    /// Whether `reason` is SQLite's word for another connection holding the store (SQLITE_BUSY,
+    /// SQLITE_LOCKED): a failure that trying again in a moment may get past, unlike a full disk.
+    static bool isLock(std::string_view reason);
 
 private:
     std::string m_reason;

@@ -26,10 +26,14 @@ enum class Outcome
     failed,
 };
 
-/// Moves the entry to `storefront`, with the app as that store answered for it; `now` dates the
-/// check. The check for a duplicate, the read of the entry and the save are one write unit, so that
-/// a price check never writes the old storefront's price between them; what else changed in the
-/// entry meanwhile stays.
+/// Marks the entry moved to `storefront`, with the app as that store answered for it; `now` dates
+/// the check. Run inside the write unit that saves it, so that a price check never writes the old
+/// storefront's price between the check for a duplicate, the read of the entry and the save; what
+/// else changed in the entry meanwhile stays. Never `failed`: saving is the unit's.
+Outcome move(ModelContext& writer, RecordId entry, const ITunesApp& found, const std::string& storefront,
+             const std::function<Date()>& now = Date::now);
+
+/// `move` saved in a write unit of its own; `failed`, with nothing written, when it cannot be.
 Outcome apply(ModelContext& context, RecordId entry, const ITunesApp& found, const std::string& storefront,
               const std::function<Date()>& now = Date::now);
 

@@ -15,10 +15,13 @@
 #include "support/FakeClock.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
+#include "support/RefusedWrites.h"
 #include "support/SaveThreads.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -175,6 +178,67 @@ private slots:
 
         await(f.service.removeSampleData());
         QCOMPARE(f.service.lastResult(), std::optional<QString>(QStringLiteral("Removed 0 items from the library.")));
+    }
+
+    void theResultSaysSomeChartsDidNotRespondOnlyWhenOneDidNot_data()
+    {
+        QTest::addColumn<QString>("segments");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("both charts answered, with few apps")
+            << QString(R"({"chart":"top-paid","shelves":[{"items":[{"adamId":"1"},{"adamId":"2"}]}]},)"
+                       R"({"chart":"top-free","shelves":[{"items":[{"adamId":"7"}]}]})")
+            << QString("Added 3 watched, 1 collections, 3 saved searches, 3 in My Apps, 2 staged to compare.");
+        QTest::newRow("the free chart answered nothing")
+            << QString(R"({"chart":"top-paid","shelves":[{"items":[{"adamId":"1"},{"adamId":"2"},{"adamId":"3"},)"
+                       R"({"adamId":"4"},{"adamId":"5"},{"adamId":"6"}]}]})")
+            << QString::fromUtf8("Added 6 watched, 2 collections, 3 saved searches, 6 in My Apps, 3 staged to "
+                                 "compare. Some charts didn't respond, so this set is smaller than usual — remove and "
+                                 "load again for a fuller one.");
+    }
+
+    void theResultSaysSomeChartsDidNotRespondOnlyWhenOneDidNot()
+    {
+        QFETCH(QString, segments);
+        QFETCH(QString, result);
+        Fixture f(storeFile(QTest::currentDataTag()));
+        f.fake.answer(kChartPage, FakeReply::html(test::chartPageWithSegments(segments.toStdString())));
+        f.fake.answerWith("/lookup", lookupReply);
+        QVERIFY(await(f.service.loadSampleData("us", Platform::mac)));
+        QCOMPARE(f.service.lastResult(), std::optional<QString>(result));
+    }
+
+    // A full disk refuses the mark that the sample is loaded: nothing of the sample is kept, the
+    // result says the library was not saved and the window hears why, so that the next load, once
+    // the store takes it, builds the whole sample again.
+    void aSampleThatCannotBeMarkedLoadedIsNotKeptAndSaysSo()
+    {
+        Fixture f(storeFile("unmarked.store"));
+        f.fake.answer(kChartPage,
+                      FakeReply::html(test::chartPageWithSegments(
+                          R"({"chart":"top-paid","shelves":[{"items":[{"adamId":"1"},{"adamId":"2"},)"
+                          R"({"adamId":"3"},{"adamId":"4"},{"adamId":"5"},{"adamId":"6"}]}]},)"
+                          R"({"chart":"top-free","shelves":[{"items":[{"adamId":"7"},{"adamId":"8"}]}]})")));
+        f.fake.answerWith("/lookup", lookupReply);
+        test::refuseWrites(f.store.file(), "ZIMPORTRECORD");
+        QSignalSpy told(&f.worker, &StoreWorker::writeFailed);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
+
+        QVERIFY(await(f.service.loadSampleData("us", Platform::mac)));
+        QCOMPARE(f.service.lastResult(),
+                 std::optional<QString>(QStringLiteral("The sample library could not be saved.")));
+        QTRY_COMPARE(told.count(), 1);
+        QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("Load the sample library"));
+        QCOMPARE(told.at(0).at(1).toString(), QStringLiteral("database or disk is full"));
+        QVERIFY(!await(f.service.hasSampleData()));
+        QCOMPARE(f.context.fetch<WatchedApp>().size(), std::size_t(0));
+        QVERIFY(f.service.comparePicks().empty());
+
+        test::allowWrites(f.store.file(), "ZIMPORTRECORD");
+        QVERIFY(await(f.service.loadSampleData("us", Platform::mac)));
+        QCOMPARE(f.service.lastResult(), std::optional<QString>(QStringLiteral(
+                                             "Added 8 watched, 2 collections, 3 saved searches, 8 in My Apps, "
+                                             "3 staged to compare.")));
+        QVERIFY(await(f.service.hasSampleData()));
     }
 
     void withoutChartsNothingIsWrittenAndThePaidChartIsTriedAgain()

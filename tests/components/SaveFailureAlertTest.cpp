@@ -59,8 +59,8 @@ private slots:
         m_worker->reportFailure(u"Save the note on \u201CSeven\u201D"_s, "database is locked");
         QTRY_VERIFY(failures.alert() != nullptr);
         QTRY_COMPARE(failures.alert()->text(),
-                     u"These changes could not be saved:\nAdd \u201CNotes\u201D to the watchlist\n"
-                     u"Save the note on \u201CSeven\u201D"_s);
+                     u"These changes could not be saved:\nAdd \u201CNotes\u201D to the watchlist (database is locked)\n"
+                     u"Save the note on \u201CSeven\u201D (database is locked)"_s);
         const QPointer<QMessageBox> first = failures.alert();
         if (closedWithItsWindow) {
             window.reset();
@@ -73,6 +73,58 @@ private slots:
         QTRY_VERIFY(failures.alert() != nullptr);
         QCOMPARE(failures.alert()->text(), u"This change could not be saved:\nRemove \u201CMaps\u201D from My Apps"_s);
         QVERIFY(failures.alert()->informativeText().startsWith(u"database or disk is full.\n"_s));
+        delete failures.alert();
+    }
+
+    void eachChangeKeepsItsOwnReasonAndOnlyALockAsksToTryAgain_data()
+    {
+        QTest::addColumn<QStringList>("reasons");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("informative");
+        const QString locked = u"database is locked"_s;
+        const QString full = u"database or disk is full"_s;
+        const QString holds = u"Korvane shows what your library holds."_s;
+        QTest::newRow("one, the lock held")
+            << QStringList{locked} << u"Change Not Saved"_s
+            << u"This change could not be saved:\nDelete \u201CTools\u201D"_s
+            << u"database is locked.\n"_s + holds + u" Try the change again in a moment."_s;
+        QTest::newRow("one, the disk full") << QStringList{full} << u"Change Not Saved"_s
+                                            << u"This change could not be saved:\nDelete \u201CTools\u201D"_s
+                                            << u"database or disk is full.\n"_s + holds;
+        QTest::newRow("a lock, then a full disk")
+            << QStringList{locked, full} << u"Changes Not Saved"_s
+            << u"These changes could not be saved:\nDelete \u201CTools\u201D (database is locked)\n"
+               u"Remove all library data (database or disk is full)"_s
+            << holds + u" Try those the store was locked for again in a moment."_s;
+        QTest::newRow("a full disk, then a lock")
+            << QStringList{full, locked} << u"Changes Not Saved"_s
+            << u"These changes could not be saved:\nDelete \u201CTools\u201D (database or disk is full)\n"
+               u"Remove all library data (database is locked)"_s
+            << holds + u" Try those the store was locked for again in a moment."_s;
+        QTest::newRow("two full disks") << QStringList{full, full} << u"Changes Not Saved"_s
+                                        << u"These changes could not be saved:\nDelete \u201CTools\u201D "
+                                           u"(database or disk is full)\nRemove all library data (database or disk is "
+                                           u"full)"_s
+                                        << holds;
+    }
+
+    // A delete refused on the lock and a removal refused on a full disk: each is listed with why,
+    // and waiting is offered only for what a lock refused.
+    void eachChangeKeepsItsOwnReasonAndOnlyALockAsksToTryAgain()
+    {
+        QFETCH(QStringList, reasons);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, informative);
+        SaveFailureAlert failures(*m_worker);
+        const QStringList changes{u"Delete \u201CTools\u201D"_s, u"Remove all library data"_s};
+        for (qsizetype i = 0; i < reasons.size(); ++i) {
+            m_worker->reportFailure(changes.at(i), reasons.at(i).toStdString());
+        }
+        QTRY_COMPARE(failures.alert() ? failures.alert()->text() : QString(), text);
+        QCOMPARE(failures.alert()->windowTitle(), title);
+        QCOMPARE(failures.alert()->informativeText(), informative);
         delete failures.alert();
     }
 };

@@ -12,7 +12,9 @@
 #include "support/TempXdg.h"
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <thread>
 #include <unordered_set>
 
@@ -426,6 +428,37 @@ TEST_F(ModelContextTest, AJoinedUnitThatFailsTellsItsReasonThroughTheUnitItJoine
         EXPECT_STREQ(failure.what(), "Could not save the changes: database or disk is full");
     }
     test::allowWrites(store.file(), "ZWATCHEDAPP");
+}
+
+// A joined part whose change throws before anything is saved (a read that failed) fails the unit
+// it joined for that reason, not for a part left unfinished, and nothing of the unit is written.
+TEST_F(ModelContextTest, AJoinedChangeThatThrowsFailsTheUnitForItsOwnReason)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> failures = {
+        {"a store read failed",
+         [] {
+             throw StoreError("Could not read the watchlist: disk I/O error", "disk I/O error");
+         }},
+        {"another error",
+         [] {
+             throw std::runtime_error("disk I/O error");
+         }},
+    };
+    std::int64_t trackId = 400;
+    for (const auto& [name, fail] : failures) {
+        SCOPED_TRACE(name);
+        WatchedApp outer(test::appRecord(++trackId, "Outer"), Platform::mac, "us", kStart);
+        try {
+            WriteUnit::apply(context, [&](ModelContext& writer) {
+                writer.insert(outer);
+                EXPECT_FALSE(WriteUnit::applyOrForget(writer, [&](ModelContext&) { fail(); }));
+            });
+            ADD_FAILURE() << "the unit committed";
+        } catch (const StoreError& failure) {
+            EXPECT_EQ(failure.reason(), "disk I/O error");
+        }
+        EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), 0) << "a part of the failed unit was written";
+    }
 }
 
 TEST_F(ModelContextTest, AChangeIsMeasuredAgainstTheUnitsReadAndARecordReadElsewhereIsWrittenWhole)

@@ -586,7 +586,7 @@ private slots:
         QTest::newRow("borrowed without deals")
             << 0 << 0 << "" << all << true << false << true << true << int(DealsState::list);
         QTest::newRow("not loaded yet") << 0 << 0 << "" << all << false << false << true << false
-                                        << int(DealsState::list);
+                                        << int(DealsState::loading);
     }
 
     void theStateFollowsItsConditionsInOrder()

@@ -7,6 +7,7 @@
 #include "models/SavedSearch.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
+#include "services/DataStore.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
 #include "support/HeldWriteLock.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -153,6 +155,37 @@ private slots:
         lock.release();
         m_harness->context->storeWorker.waitForDone();
         QCOMPARE(m_harness->store->mainContext().fetchCount<WatchedApp>(), std::int64_t(4));
+    }
+
+    void pagesOverTheDataStoreShowTheirLoadingStateWhileAWriteWaitsForTheLock_data()
+    {
+        QTest::addColumn<SidebarItem>("destination");
+        QTest::newRow("top charts") << SidebarItem::charts;
+        QTest::newRow("deals") << SidebarItem::deals;
+    }
+
+    // A write of the data store (a price check's) waits for the lock another process holds, and
+    // the page's read waits behind it: until that read is back the page says it is loading rather
+    // than showing a blank list.
+    void pagesOverTheDataStoreShowTheirLoadingStateWhileAWriteWaitsForTheLock()
+    {
+        QFETCH(SidebarItem, destination);
+        test::HeldWriteLock lock(*m_harness->store);
+        DataStore& data = *m_harness->context->clients.dataStore;
+        std::thread waitingWrite([&data] { data.markViewed(1, "us"); });
+
+        std::unique_ptr<Page> page(Destinations::standard().row(destination).makePage(*m_harness->context));
+        auto* loading = page->findChild<StoreLoadingView*>();
+        QVERIFY(loading != nullptr);
+        auto* content = qobject_cast<QStackedWidget*>(loading->parentWidget());
+        QVERIFY(content != nullptr);
+        page->show();
+        QCOMPARE(content->currentWidget(), loading);
+        QVERIFY(loading->isVisible());
+
+        lock.release();
+        waitingWrite.join();
+        QTRY_VERIFY(content->currentWidget() != loading);
     }
 
     void theWatchButtonKnowsAWatchedAppWhileWritesWaitForTheLock()

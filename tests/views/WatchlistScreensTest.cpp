@@ -856,15 +856,30 @@ private slots:
 
         const std::filesystem::path& file = m_harness->store->file();
         test::refuseWrites(file, "ZWATCHEDAPP");
+        // Logged, and said in the sheet with SQLite's reason.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed: .*disk is full")));
         sheet->moveButton().click();
         QTRY_VERIFY(sheet.isNull() || !sheet->isMoving());
         QVERIFY2(!sheet.isNull() && sheet->isVisible(), "the sheet closed");
         QCOMPARE(sheet->errorMessage(),
-                 QString("Notes couldn't be moved to the Germany store: the watchlist couldn't be saved. Try again."));
+                 QString("Notes couldn't be moved to the Germany store: database or disk is full."));
         QCOMPARE(moved.count(), 0);
         QCOMPARE(sheet->app().country, std::string("us"));
         QCOMPARE(mainContext().fetch<WatchedApp>().front().country, std::string("us"));
         QVERIFY(!m_harness->context->clients.dataStore->cachedApp(7, "de"));
+
+        // Closed while the move runs, the sheet can say nothing: the window tells it.
+        SaveFailureAlert failures(m_harness->context->storeWorker);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed: .*disk is full")));
+        sheet->moveButton().click();
+        sheet->hide();
+        QTRY_VERIFY(!sheet->isMoving());
+        QTRY_VERIFY(failures.alert() != nullptr);
+        QCOMPARE(failures.alert()->text(),
+                 QString::fromUtf8("This change could not be saved:\nMove \u201CNotes\u201D to the Germany store"));
+        QVERIFY(failures.alert()->informativeText().startsWith(QStringLiteral("database or disk is full.\n")));
+        delete failures.alert();
+        sheet->show();
 
         // Once the store takes the entry, Move moves it, keeping what was set meanwhile elsewhere.
         test::allowWrites(file, "ZWATCHEDAPP");

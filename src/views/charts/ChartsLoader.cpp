@@ -60,8 +60,12 @@ QCoro::Task<> ChartsLoader::load(ChartQuery query, KeyedTask::Ticket ticket)
         auto movement = cached && !cached->empty() ? store.chartCache(key) : std::map<std::int64_t, RankChange>{};
         return std::make_pair(std::move(cached), std::move(movement));
     };
+    ++m_readingStore;
+    emit changed();
     auto [cached, cachedMovement] = co_await runOnWorker(this, m_pool, readCache);
+    --m_readingStore;
     if (!m_task.isCurrent(ticket)) {
+        emit changed();
         co_return;
     }
     if (cached && !cached->empty()) {

@@ -64,6 +64,9 @@ public:
 
     bool isLoading() const { return m_loading > 0; }
 
+    /// The chart's stored list is being read; the store may be slow to answer while it is busy.
+    bool isReadingStore() const { return m_readingStore > 0; }
+
     bool isEnriching() const { return m_enriching > 0; }
 
     /// The failed request's text; only kept while no list is shown.
@@ -89,6 +92,7 @@ private:
     std::map<std::int64_t, RankChange> m_movement;
     std::optional<QString> m_error;
     int m_loading = 0;
+    int m_readingStore = 0;
     int m_enriching = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "components/PlatformPicker.h"
 #include "components/RecordListLayout.h"
 #include "components/ResultsSkeleton.h"
+#include "components/StoreLoadingView.h"
 #include "platform/SettingsKeys.h"
 #include "views/charts/ChartsListing.h"
 
@@ -73,6 +74,8 @@ ChartsPage::ChartsPage(const PageContext& context, QWidget* parent)
     connect(retry, &QPushButton::clicked, this, [this] { m_loader.reload(); });
     m_errorView->addAction(retry);
     m_stack->addWidget(m_errorView);
+    m_storeLoading = new StoreLoadingView(m_stack);
+    m_stack->addWidget(m_storeLoading);
     m_stack->addWidget(makeListArea());
     column->addWidget(m_stack, 1);
 
@@ -280,6 +283,11 @@ void ChartsPage::showState()
         m_content = Content::error;
         m_errorView->setDescription(*m_loader.errorMessage());
         m_stack->setCurrentWidget(m_errorView);
+        return;
+    }
+    if (apps.empty() && m_loader.isReadingStore()) {
+        m_content = Content::loading;
+        m_stack->setCurrentWidget(m_storeLoading);
         return;
     }
     if (apps.empty() && m_loader.isLoading()) {

@@ -25,6 +25,7 @@ class ContentUnavailableView;
 class FilterBar;
 class NoMatchesView;
 class ResultsSkeleton;
+class StoreLoadingView;
 struct PageContext;
 
 /// The Top Charts page: one chart of the chosen type, category, platform and storefront, cached list
@@ -37,6 +38,8 @@ public:
     /// What the content area shows.
     enum class Content
     {
+        /// The stored list is being read.
+        loading,
         error,
         placeholder,
         noMatches,
@@ -105,6 +108,7 @@ private:
     QWidget* m_spinner;
     QStackedWidget* m_stack;
     ContentUnavailableView* m_errorView;
+    StoreLoadingView* m_storeLoading;
     QPointer<ResultsSkeleton> m_skeleton;
     QWidget* m_listArea;
     FilterBar* m_filterBar;

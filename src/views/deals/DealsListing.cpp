@@ -126,7 +126,10 @@ DealsState DealsListing::state(const DealsStateInput& input)
             return DealsState::noneForPlatform;
         }
     }
-    if (input.total == 0 && input.hasLoaded) {
+    if (input.total == 0 && !input.hasLoaded) {
+        return DealsState::loading;
+    }
+    if (input.total == 0) {
         if (input.isCheckingCloud) {
             return DealsState::checking;
         }

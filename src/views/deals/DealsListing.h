@@ -36,6 +36,8 @@ struct DealsNarrowing
 /// What the deals page shows in place of its list, in the order the conditions are tried.
 enum class DealsState
 {
+    /// The first read of the stored deals is not back yet.
+    loading,
     noMatches,
     noneForPlatform,
     checking,

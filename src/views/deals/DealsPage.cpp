@@ -15,6 +15,7 @@
 #include "components/IconTable.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
+#include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "platform/SettingsKeys.h"
 #include "views/charts/ChartsListing.h"
@@ -84,6 +85,8 @@ DealsPage::DealsPage(const PageContext& context, QWidget* parent)
     m_unavailable = new ContentUnavailableView(m_content);
     m_unavailable->setObjectName(QStringLiteral("dealsUnavailable"));
     m_content->addWidget(m_unavailable);
+    m_loading = new StoreLoadingView(m_content);
+    m_content->addWidget(m_loading);
     m_content->addWidget(makeListArea());
     column->addWidget(m_content, 1);
     RecordListLayout::pageColumn(*this, bar, body);
@@ -268,6 +271,10 @@ void DealsPage::showState(const std::vector<Deal>& shown)
     input.hasSuggestion = suggestedStorefront().has_value();
     input.isBorrowing = m_loader.borrowedFrom().has_value();
     m_state = DealsListing::state(input);
+    if (m_state == DealsState::loading) {
+        m_content->setCurrentWidget(m_loading);
+        return;
+    }
     if (m_state != DealsState::list) {
         showUnavailable();
         m_content->setCurrentWidget(m_unavailable);
@@ -331,6 +338,7 @@ void DealsPage::showUnavailable()
         addStateAction(tr("Scan for Deals"), false, [this] { scanDeals(); })->setEnabled(!scanning);
         break;
     }
+    case DealsState::loading:
     case DealsState::list:
         break;
     }

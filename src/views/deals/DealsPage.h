@@ -23,6 +23,7 @@ class ContentUnavailableView;
 class DealsModel;
 class DealsToolbar;
 class FilterBar;
+class StoreLoadingView;
 class OwnedKeys;
 class WatchedKeys;
 
@@ -108,6 +109,7 @@ private:
     FilterBar* m_filterBar;
     QStackedWidget* m_content;
     ContentUnavailableView* m_unavailable;
+    StoreLoadingView* m_loading;
     QWidget* m_listArea;
     BorrowedBanner* m_banner;
     QListView* m_list;

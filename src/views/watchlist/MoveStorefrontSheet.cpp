@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <optional>
+#include <string>
 
 namespace korvane {
 
@@ -219,6 +221,18 @@ void MoveStorefrontSheet::setError(const QString& message)
     resize(width(), hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height());
 }
 
+void MoveStorefrontSheet::tellUnsaved(const QString& reason, const std::string& target)
+{
+    const QString appName = QString::fromStdString(m_app.name);
+    if (isVisible()) {
+        setError(tr("%1 couldn't be moved to the %2 store: %3.").arg(appName, nameOf(target), reason));
+        return;
+    }
+    // Closed while the move ran: the window tells it, as it tells any change not saved.
+    m_context.storeWorker.reportFailure(tr("Move \u201C%1\u201D to the %2 store").arg(appName, nameOf(target)),
+                                        reason.toStdString());
+}
+
 QCoro::Task<> MoveStorefrontSheet::move()
 {
     const std::string target = this->target();
@@ -262,11 +276,23 @@ QCoro::Task<> MoveStorefrontSheet::move()
     // Checked again where it is written: an entry added there meanwhile must not be doubled, and
     // what others changed in the entry while the sheet was open stays.
     auto write = [id = m_app.id, app, target](ModelContext& store) {
-        return WatchlistMove::apply(store, id, app, target);
+        MoveWrite result;
+        const std::optional<std::string> failure = StoreWorker::commitTellingWhy(
+            store, [&](ModelContext& writer) { result.outcome = WatchlistMove::move(writer, id, app, target); });
+        if (failure) {
+            result.outcome = WatchlistMove::Outcome::failed;
+            result.failure = QString::fromStdString(*failure);
+        }
+        return result;
     };
     auto writing = m_context.storeWorker.handOff(this, write);
-    const WatchlistMove::Outcome written = co_await writing;
-    if (written == WatchlistMove::Outcome::gone) {
+    const MoveWrite written = co_await writing;
+    if (written.outcome == WatchlistMove::Outcome::failed) {
+        tellUnsaved(written.failure, target);
+        endMove();
+        co_return;
+    }
+    if (written.outcome == WatchlistMove::Outcome::gone) {
         // Nothing is left to move: the sheet closes and the window says why.
         auto* gone =
             new QMessageBox(QMessageBox::Information, tr("Move to Storefront"),
@@ -279,14 +305,9 @@ QCoro::Task<> MoveStorefrontSheet::move()
         SheetPresenter::open(*gone);
         co_return;
     }
-    if (written == WatchlistMove::Outcome::duplicate) {
+    if (written.outcome == WatchlistMove::Outcome::duplicate) {
         m_refusedTarget = target;
-    }
-    if (written != WatchlistMove::Outcome::moved) {
-        setError(written == WatchlistMove::Outcome::duplicate
-                     ? duplicate
-                     : tr("%1 couldn't be moved to the %2 store: the watchlist couldn't be saved. Try again.")
-                           .arg(appName, nameOf(target)));
+        setError(duplicate);
         endMove();
         co_return;
     }

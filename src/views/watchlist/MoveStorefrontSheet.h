@@ -2,9 +2,12 @@
 
 #include "app/PageContext.h"
 #include "models/WatchedApp.h"
+#include "services/WatchlistMove.h"
 
 #include <QCoroTask>
 #include <QDialog>
+#include <QString>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -56,6 +59,15 @@ signals:
     void moved(const WatchedApp& app);
 
 private:
+    /// What the move's write unit ended with, and SQLite's reason when it was not saved.
+    struct MoveWrite
+    {
+        WatchlistMove::Outcome outcome = WatchlistMove::Outcome::failed;
+        QString failure;
+    };
+
+    /// The move could not be saved: said in the sheet, or by the window once the sheet is closed.
+    void tellUnsaved(const QString& reason, const std::string& target);
     void setMoving(bool moving);
     void endMove();
     void setError(const QString& message);
