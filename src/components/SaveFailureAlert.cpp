@@ -1,9 +1,9 @@
 #include "components/SaveFailureAlert.h"
 
 #include "app/StoreWorker.h"
+#include "app/WindowLocator.h"
 #include "components/SheetPresenter.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace korvane {
@@ -34,7 +34,7 @@ void SaveFailureAlert::report(const QString& description, const QString& reason)
 
 void SaveFailureAlert::open(const QString& reason)
 {
-    QWidget* window = QApplication::activeWindow();
+    QWidget* window = WindowLocator::alertHost();
     auto* alert =
         new QMessageBox(QMessageBox::Warning, tr("Change Not Saved"),
                         tr("This change could not be saved:\n%1").arg(m_changes.constFirst()), QMessageBox::Ok, window);
