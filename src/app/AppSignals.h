@@ -24,6 +24,8 @@ signals:
     /// Quit was chosen: what is typed but not yet handed to the store goes to it now, so that the
     /// quit waits for it.
     void quitRequested();
+    /// The application ends now: its windows close, and a sheet closed by that was not answered.
+    void quitting();
 };
 
 } // namespace korvane

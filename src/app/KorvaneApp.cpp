@@ -28,6 +28,8 @@
 #include "views/shell/MainWindow.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <algorithm>
 #include <iostream>
 
 namespace korvane {
@@ -71,6 +73,7 @@ KorvaneApp::KorvaneApp(QObject* parent)
     m_saveFailures = std::make_unique<SaveFailureAlert>(m_services->storeWorker());
     m_quitCommand = std::make_unique<QuitCommand>(
         m_services->storeWorker(), *m_signals, [] { QApplication::quit(); }, [this] { quitWithChangesLeft(); });
+    connect(m_quitCommand.get(), &QuitCommand::stayed, this, &KorvaneApp::keepAWindowOpen);
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
     connect(m_signals.get(), &AppSignals::openSettings, this, &KorvaneApp::showSettings);
     followSettings();
@@ -78,6 +81,9 @@ KorvaneApp::KorvaneApp(QObject* parent)
 
 KorvaneApp::~KorvaneApp()
 {
+    // The work still running (a price check, a chart recording, a change the user quit without)
+    // gives up on a store another program holds rather than keep the ended application alive.
+    m_store->abandonWaits();
     // Windows hold references to the state and the services (the screenshot windows to the image
     // loader): they go first.
     QList<QPointer<QWidget>> windows;
@@ -101,10 +107,12 @@ int KorvaneApp::run(int argc, char** argv)
     QApplication::setWindowIcon(AppIcon::make());
 
     SingleInstance instance;
-    if (!instance.claim()) {
-        if (SingleInstance::askRunningInstanceToShow()) {
-            return 0;
-        }
+    switch (instance.claimOrHandOver()) {
+    case SingleInstance::Launch::running:
+        break;
+    case SingleInstance::Launch::handedOver:
+        return 0;
+    case SingleInstance::Launch::unanswered:
         std::cerr << "korvane: another Korvane window is running but did not answer.\n";
         return 1;
     }
@@ -191,6 +199,22 @@ void KorvaneApp::followSettings()
     QApplication::setQuitOnLastWindowClosed(!keptInTray);
 }
 
+void KorvaneApp::keepAWindowOpen()
+{
+    // Staying after the last window closed: without a window or a tray icon nothing would lead back.
+    if (!QApplication::quitOnLastWindowClosed()) {
+        return;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool windowLeft = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return WindowLocator::isOwnWindow(*window) && window->isVisible() &&
+               qobject_cast<const QMessageBox*>(window) == nullptr;
+    });
+    if (!windowLeft) {
+        openMainWindow();
+    }
+}
+
 void KorvaneApp::quit()
 {
     m_quitCommand->request();
@@ -198,6 +222,7 @@ void KorvaneApp::quit()
 
 void KorvaneApp::quitWithChangesLeft()
 {
+    m_services->storeWorker().abandon();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->hide();
     }

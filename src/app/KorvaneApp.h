@@ -74,6 +74,8 @@ private:
     void launchTask();
     void followSettings();
     void quit();
+    /// Opens the main window when no window is left on screen.
+    void keepAWindowOpen();
     /// Ends the application while a change still waits for the store: nothing stays on screen for it.
     void quitWithChangesLeft();
 

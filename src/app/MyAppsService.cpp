@@ -373,7 +373,7 @@ QCoro::Task<> MyAppsService::scan(std::string country)
         co_return;
     }
     const MergeInput merging{input, sizes.value, replies.value, country};
-    auto mergeAndSave = [&merging](ModelContext& context) -> SavedScan {
+    auto mergeAndSave = [&merging, &worker = m_storeWorker](ModelContext& context) -> SavedScan {
         SavedScan saved;
         try {
             WriteUnit::apply(context, [&](ModelContext& store) { saved.summary = merge(store, merging); });
@@ -383,6 +383,10 @@ QCoro::Task<> MyAppsService::scan(std::string country)
         } catch (const std::exception& failure) {
             qWarning("Korvane: the scan could not be saved: %s", failure.what());
             saved.failure = failure.what();
+        }
+        if (saved.failure) {
+            // My Apps tells it; Quit, which waits for this job, counts it too.
+            worker.reportToldFailure(tr("Save the apps of the Applications folder to My Apps"), *saved.failure);
         }
         return saved;
     };

@@ -2,6 +2,8 @@
 
 #include "platform/AppPaths.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <unistd.h>
@@ -9,6 +11,9 @@
 namespace korvane {
 
 namespace {
+
+// How long a launch waits for the lock of an instance that does not answer before it asks again.
+constexpr int kLockRetryMs = 250;
 
 // The runtime folder is the user's own; the temporary folder that stands in without one is shared,
 // so there the names carry the user id.
@@ -40,16 +45,32 @@ QString SingleInstance::socketPath()
     return runtimeName("korvane.socket");
 }
 
-bool SingleInstance::claim()
+bool SingleInstance::claim(int waitMs)
 {
     m_lock = std::make_unique<QLockFile>(lockPath());
     // A lock left by a process that no longer runs is taken over at once.
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
+    if (!m_lock->tryLock(waitMs)) {
         m_lock.reset();
         return false;
     }
     return true;
+}
+
+SingleInstance::Launch SingleInstance::claimOrHandOver(int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    int lockWaitMs = 0;
+    while (!claim(lockWaitMs)) {
+        if (askRunningInstanceToShow()) {
+            return Launch::handedOver;
+        }
+        if (deadline.hasExpired()) {
+            return Launch::unanswered;
+        }
+        lockWaitMs = kLockRetryMs;
+    }
+    return Launch::running;
 }
 
 void SingleInstance::listen()
@@ -57,6 +78,8 @@ void SingleInstance::listen()
     // We hold the lock, so a socket file still there was left by a process that ended.
     QLocalServer::removeServer(socketPath());
     m_server.listen(socketPath());
+    // A launch while this one ends finds nobody to ask, and waits for the lock instead.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_server.close(); });
 }
 
 void SingleInstance::answer()

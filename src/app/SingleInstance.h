@@ -20,13 +20,34 @@ public:
     static constexpr auto kShowRequest = "show\n";
     static constexpr auto kShownAnswer = "shown\n";
 
+    /// How long a launch waits for a running instance that does not answer, as one that is
+    /// ending or still starting, before it gives up.
+    static constexpr int kUnansweredWaitMs = 30000;
+
+    /// What a launch became.
+    enum class Launch
+    {
+        /// The running instance: none ran, or the one that ran has ended.
+        running,
+        /// Another instance showed its main window.
+        handedOver,
+        /// Another instance holds the lock but did not answer in time.
+        unanswered,
+    };
+
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    /// True when this process is now the running instance; false when another one holds the lock.
-    bool claim();
+    /// True when this process is now the running instance; false when another one holds the lock
+    /// after `waitMs`.
+    bool claim(int waitMs = 0);
 
-    /// Starts answering later launches; after claim(), once the main window can be shown.
+    /// Claims the lock, or asks the instance that holds it to show its main window. An instance
+    /// that ends answers no more: the launch waits for its lock, then runs.
+    Launch claimOrHandOver(int waitMs = kUnansweredWaitMs);
+
+    /// Starts answering later launches; after claim(), once the main window can be shown. Ends
+    /// when the application is about to quit.
     void listen();
 
     /// Asks the running instance to show its main window; true when it answered that it did.

@@ -25,7 +25,6 @@ StoreWorker::StoreWorker(const Store& store)
 
 StoreWorker::~StoreWorker()
 {
-    m_pool.clear();
     m_pool.waitForDone();
 }
 
@@ -85,7 +84,21 @@ void StoreWorker::reportFailure(const QString& description, const std::string& r
 {
     postToMain(m_self, [self = m_self, description, reason = QString::fromStdString(reason)] {
         emit self->writeFailed(description, reason);
+        emit self->changeNotSaved(description, reason);
     });
+}
+
+void StoreWorker::reportToldFailure(const QString& description, const std::string& reason)
+{
+    postToMain(m_self, [self = m_self, description, reason = QString::fromStdString(reason)] {
+        emit self->changeNotSaved(description, reason);
+    });
+}
+
+void StoreWorker::abandon()
+{
+    m_pool.clear();
+    m_store.abandonWaits();
 }
 
 void StoreWorker::waitForDone()

@@ -28,7 +28,7 @@ class StoreWorker : public QObject
 public:
     /// Opens the worker's connection; throws StoreError when it cannot.
     explicit StoreWorker(const Store& store);
-    /// Waits for the job that is running; jobs not yet begun are dropped.
+    /// Runs the jobs still queued, so that no change is dropped without a word; see abandon().
     ~StoreWorker();
 
     StoreWorker(const StoreWorker&) = delete;
@@ -67,6 +67,14 @@ public:
     /// job on the worker that saves on its own.
     void reportFailure(const QString& description, const std::string& reason);
 
+    /// Like reportFailure(), for a change whose own screen tells the user (an import's alert, the
+    /// scan's status line): only changeNotSaved() follows. From any thread.
+    void reportToldFailure(const QString& description, const std::string& reason);
+
+    /// Drops the jobs not yet begun, and the job that waits for another program's write lock gives
+    /// up at once: for the application that ends although changes still wait.
+    void abandon();
+
     /// Blocks until every queued job has run: for writes that must reach the store before the
     /// application ends.
     void waitForDone();
@@ -85,6 +93,9 @@ public:
 signals:
     /// A change the user made could not be saved and was forgotten: what it was and why. Main thread.
     void writeFailed(const QString& description, const QString& reason);
+    /// Any change the user made could not be saved, whoever tells the user: those of writeFailed()
+    /// and those of reportToldFailure(). Main thread.
+    void changeNotSaved(const QString& description, const QString& reason);
 
 private:
     const Store& m_store;

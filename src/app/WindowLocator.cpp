@@ -1,6 +1,7 @@
 #include "app/WindowLocator.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 namespace korvane::WindowLocator {
 
@@ -46,6 +47,16 @@ QWidget* find()
         }
     }
     return firstKept;
+}
+
+QWidget* alertHost()
+{
+    QWidget* window = QApplication::activeWindow();
+    while (qobject_cast<QMessageBox*>(window) != nullptr) {
+        QWidget* owner = window->parentWidget();
+        window = owner != nullptr ? owner->window() : nullptr;
+    }
+    return window;
 }
 
 void rememberOpenWindow(std::function<void()> openWindow)

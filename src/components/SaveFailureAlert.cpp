@@ -1,11 +1,11 @@
 #include "components/SaveFailureAlert.h"
 
 #include "app/StoreWorker.h"
+#include "app/WindowLocator.h"
 #include "components/AlertWidth.h"
 #include "components/SheetPresenter.h"
 #include "platform/StoreError.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -67,7 +67,7 @@ void SaveFailureAlert::showChanges()
 
 void SaveFailureAlert::open()
 {
-    QWidget* window = QApplication::activeWindow();
+    QWidget* window = WindowLocator::alertHost();
     auto* alert = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, window);
     alert->setObjectName(QStringLiteral("changeNotSavedAlert"));
     alert->setTextFormat(Qt::PlainText);

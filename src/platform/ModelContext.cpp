@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sqlite3.h>
 #include <utility>
 
 namespace korvane {
@@ -110,11 +111,18 @@ private:
 ModelContext::ModelContext(const Store& store)
     : m_store(store.state())
     , m_connection(std::make_unique<SqliteConnection>(m_store->file, SqliteConnection::Mode::readWrite))
+    , m_busyTimeout(m_store->busyTimeout)
     , m_pending(m_store->entities.size())
     , m_keys(m_store->entities.size())
 {
     m_connection->execute("PRAGMA synchronous = NORMAL");
-    m_connection->execute("PRAGMA busy_timeout = " + std::to_string(m_store->busyTimeout.count()));
+    sqlite3_busy_handler(m_connection->handle(), &ModelContext::waitForLock, this);
+}
+
+int ModelContext::waitForLock(void* context, int count)
+{
+    auto* waiting = static_cast<ModelContext*>(context);
+    return waiting->m_store->busyWaits.waitAgain(count, waiting->m_busyTimeout) ? 1 : 0;
 }
 
 ModelContext::~ModelContext() = default;

@@ -8,6 +8,7 @@
 #include "platform/StoreError.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -206,6 +207,8 @@ private:
     void writePending(std::vector<std::string>& changed);
     void forgetFetched();
     void notify(std::vector<std::string> changed) const;
+    /// The connection's busy handler: waits for another connection's write unit (see BusyWaits).
+    static int waitForLock(void* context, int count);
 
     struct KeyBlock
     {
@@ -216,6 +219,7 @@ private:
 
     std::shared_ptr<detail::StoreState> m_store;
     std::unique_ptr<SqliteConnection> m_connection;
+    std::chrono::milliseconds m_busyTimeout;
     mutable std::vector<std::unique_ptr<detail::PendingBase>> m_pending;
     std::vector<KeyBlock> m_keys;
     int m_unitDepth = 0;

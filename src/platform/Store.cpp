@@ -188,6 +188,11 @@ void Store::setBusyTimeout(std::chrono::milliseconds timeout)
     m_state->busyTimeout = timeout;
 }
 
+void Store::abandonWaits() const
+{
+    m_state->busyWaits.abandon();
+}
+
 std::unique_ptr<ModelContext> Store::newContext() const
 {
     return std::make_unique<ModelContext>(*this);

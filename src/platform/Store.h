@@ -46,6 +46,10 @@ public:
     /// statement fails with StoreError; 10 seconds unless set.
     void setBusyTimeout(std::chrono::milliseconds timeout);
 
+    /// From now on no context waits for another connection's write unit, and those that wait give
+    /// up at once: their statements fail as busy. For the application that ends.
+    void abandonWaits() const;
+
     using SaveObserver = std::function<void(const SaveNotice&)>;
     /// Called on the saving thread after any context of this store saved. Returns a token for removal.
     int addSaveObserver(SaveObserver observer) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/PersistedModel.h"
+#include "platform/BusyWaits.h"
 #include "platform/ModelContext.h"
 
 #include <chrono>
@@ -30,6 +31,7 @@ struct StoreState
 
     /// How long a new connection waits for another connection's write before its statement fails.
     std::chrono::milliseconds busyTimeout{10000};
+    BusyWaits busyWaits;
 
     mutable std::mutex mutex;
     std::map<int, std::function<void(const SaveNotice&)>> observers;

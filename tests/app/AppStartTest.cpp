@@ -32,6 +32,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
@@ -156,6 +158,31 @@ private slots:
         // Killed, it leaves its lock behind; the next start takes it over.
         first.kill();
         QVERIFY(first.waitForFinished(kProcessTimeoutMs));
+    }
+
+    // An instance that is ending holds its lock but answers no more: a launch meanwhile waits for
+    // it to end, and then runs.
+    void aLaunchWhileTheRunningInstanceEndsRunsOnceItHasEnded()
+    {
+        auto ending = std::make_unique<SingleInstance>();
+        QVERIFY(ending->claim());
+        QLocalServer silent;
+        QLocalServer::removeServer(SingleInstance::socketPath());
+        QVERIFY(silent.listen(SingleInstance::socketPath()));
+        QProcess launch;
+        launch.setProcessEnvironment(offscreen());
+        launch.start(KORVANE_EXECUTABLE, {});
+        QVERIFY(launch.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), kProcessTimeoutMs);
+
+        // The instance ends: its lock and its socket go.
+        silent.nextPendingConnection()->abort();
+        silent.close();
+        ending.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(answersWithItsMainWindow(), kProcessTimeoutMs);
+        QCOMPARE(launch.state(), QProcess::Running);
+        launch.kill();
+        QVERIFY(launch.waitForFinished(kProcessTimeoutMs));
     }
 
     void commandLineAnswersOpenNoWindow_data()

@@ -1,14 +1,19 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
+#include "app/Services.h"
+#include "app/SharedClients.h"
 #include "app/SidebarItem.h"
 #include "app/StoreWorker.h"
+#include "app/SystemTray.h"
+#include "app/WindowLocator.h"
 #include "models/WatchedApp.h"
 #include "models/WhatsNew.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "platform/UserDefaults.h"
+#include "services/DataStore.h"
 #include "support/AppRecord.h"
 #include "support/HeldWriteLock.h"
 #include "support/QtTestMain.h"
@@ -16,12 +21,17 @@
 #include "views/shell/MainWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -61,12 +71,22 @@ QMessageBox* quitPrompt()
 }
 
 /// A change of the window's, as a page hands it to the store's worker.
-void watchLater(KorvaneApp& korvane, std::int64_t trackId)
+void watchLater(KorvaneApp& korvane, std::int64_t trackId, const QString& name = u"Held"_s)
 {
-    korvane.pageContext().storeWorker.write(u"Watch \u201CHeld\u201D"_s, [trackId](ModelContext& store) {
+    korvane.pageContext().storeWorker.write(u"Watch \u201C%1\u201D"_s.arg(name), [trackId](ModelContext& store) {
         WatchedApp watched = test::watchedRecord(trackId);
         store.insert(watched);
     });
+}
+
+QAction* menuItem(QWidget& window, const QString& text)
+{
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -80,6 +100,8 @@ class QuitTest : public QObject
 private slots:
 
     void init() { std::filesystem::remove(UserDefaults::standard().file()); }
+
+    void cleanup() { SystemTray::setProbe({}); }
 
     void ctrlQQuitsWhileASheetIsOpen_data()
     {
@@ -114,6 +136,10 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), sheet);
 
         QCOMPARE(exitCodeOfLoopAfter([sheet] { QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier); }), 0);
+        // Quitting is no answer to the sheet: it comes back at the next start.
+        QCOMPARE(korvane.defaults().boolean(SettingsKeys::hasOnboarded), onboarded);
+        const auto seen = korvane.defaults().defaults().string(SettingsKeys::lastSeenWhatsNewVersion.key);
+        QCOMPARE(seen.value_or("") == WhatsNew::kVersion, whatsNewSeen);
     }
 
     // Another program holds the store's write lock while a change waits for it: Quit shows the wait
@@ -170,6 +196,122 @@ private slots:
         });
         QCOMPARE(code, exitCode);
         test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+    }
+
+    // Changes that fail one after another while the wait is shown: the alert of the first and the
+    // prompt that follows the wait hang on the window, not on the wait that closes, and the prompt
+    // lists them all.
+    void changesThatFailWhileTheWaitIsShownAreAllListed()
+    {
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
+        test::HeldWriteLock lock(korvane.store());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
+        watchLater(korvane, 5, u"Five"_s);
+        watchLater(korvane, 6, u"Six"_s);
+
+        const int code = exitCodeOfLoopAfter([&] {
+            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s);
+            lock.release();
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Changes Not Saved"_s);
+            const QString told = quitPrompt()->text();
+            QVERIFY2(told.contains(u"Watch \u201CFive\u201D ("_s) && told.contains(u"Watch \u201CSix\u201D ("_s),
+                     qPrintable(told));
+            auto* alert = window.findChild<QMessageBox*>(u"changeNotSavedAlert"_s);
+            QVERIFY2(alert != nullptr && alert->isVisible(), "the alert went with the wait");
+            quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
+        });
+        QCOMPARE(code, 0);
+        test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+    }
+
+    // Without a tray, closing the last window is Quit: it waits for the changes on their way to the
+    // store, shown alone once the wait lasts; staying brings a window back.
+    void closingTheLastWindowWaitsForTheChanges_data()
+    {
+        QTest::addColumn<bool>("stay");
+        QTest::newRow("saved, then quits") << false;
+        QTest::newRow("Stay") << true;
+    }
+
+    void closingTheLastWindowWaitsForTheChanges()
+    {
+        QFETCH(bool, stay);
+        SystemTray::setProbe([] { return false; });
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        QPointer<MainWindow> window = &korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        test::HeldWriteLock lock(korvane.store());
+        watchLater(korvane, 5);
+
+        const int code = exitCodeOfLoopAfter([&] {
+            window->close();
+            QTRY_VERIFY(quitPrompt() != nullptr);
+            QCOMPARE(quitPrompt()->windowTitle(), u"Saving Changes"_s);
+            if (stay) {
+                quitPrompt()->findChild<QPushButton*>(u"stay"_s)->click();
+                QTRY_VERIFY(qobject_cast<MainWindow*>(WindowLocator::find()) != nullptr);
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(kStayedCode); });
+            }
+            lock.release();
+        });
+        QCOMPARE(code, stay ? kStayedCode : 0);
+        QTRY_COMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(), std::int64_t(1));
+    }
+
+    // An import that fails while Quit waits is told in the window too, as any change that failed.
+    void anImportThatFailsWhileQuitWaitsIsTold()
+    {
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTemporaryDir folder;
+        const QString notLibrary = folder.filePath(u"other.json"_s);
+        std::ofstream(notLibrary.toStdString()) << R"({"hello": "world"})";
+        QAction* import = menuItem(window, u"Import Library\u2026"_s);
+        QVERIFY(import != nullptr);
+        import->trigger();
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = window.findChild<QFileDialog*>(u"importDialog"_s)) != nullptr);
+        dialog->selectFile(notLibrary);
+        dialog->accept();
+
+        const int code = exitCodeOfLoopAfter([&] {
+            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Changes Not Saved"_s);
+            const QString told = quitPrompt()->text();
+            QVERIFY2(told.contains(u"Import the library \u201Cother.json\u201D ("_s), qPrintable(told));
+            quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
+        });
+        QCOMPARE(code, 0);
+    }
+
+    // Background work that waits for the store's write lock (a price check, a chart recording)
+    // gives up once the application ends, rather than keep the ended process alive for its
+    // time-out: the application goes while the lock is still held.
+    void theEndedApplicationDoesNotWaitForTheHeldStore()
+    {
+        storeFirstRunSheetsSeen(true, true);
+        auto korvane = std::make_unique<KorvaneApp>();
+        MainWindow& window = korvane->openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        test::HeldWriteLock lock(korvane->store());
+        DataStore& data = *korvane->services().clients().dataStore;
+        korvane->services().pagePool().start([&data] { data.recordApps({test::appRecord(9, "Nine")}, "us"); });
+
+        QCOMPARE(exitCodeOfLoopAfter([&] { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); }), 0);
+        QElapsedTimer ending;
+        ending.start();
+        korvane.reset();
+        // The store's busy time-out is ten seconds.
+        QVERIFY2(ending.elapsed() < 5000, qPrintable(u"ended after %1 ms"_s.arg(ending.elapsed())));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "platform/Store.h"
 #include "platform/WriteUnit.h"
 #include "support/AppRecord.h"
+#include "support/HeldWriteLock.h"
 #include "support/RefusedWrites.h"
 #include "support/TempXdg.h"
 
@@ -256,6 +257,41 @@ TEST_F(ModelContextTest, AWriterWaitsForTheUnitAndReadsWhatItCommitted)
     }
     waiting.join();
     EXPECT_EQ(context.record<WatchedApp>(watched.id)->targetPrice, 2.0) << "one of the two raises was lost";
+}
+
+// Once the store's waits are abandoned, a writer that waits for another connection's lock gives
+// up at once, and a later one does not wait at all, though the lock is still held and the busy
+// time-out long; without the lock writes go on as before.
+TEST_F(ModelContextTest, AbandonedWaitsEndAtOnceWhileTheLockIsStillHeld)
+{
+    store.setBusyTimeout(std::chrono::seconds(60));
+    auto waiting = store.newContext();
+    auto later = store.newContext();
+    const auto watch = [](ModelContext& writer, std::int64_t trackId) {
+        WatchedApp watched(test::appRecord(trackId, "Held"), Platform::mac, "us", kStart);
+        writer.insert(watched);
+        writer.save();
+    };
+    std::optional<std::string> waitedFor;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        test::HeldWriteLock lock(store);
+        std::thread waiter([&] {
+            try {
+                watch(*waiting, 1);
+            } catch (const StoreError& failure) {
+                waitedFor = failure.reason();
+            }
+        });
+        store.abandonWaits();
+        waiter.join();
+        EXPECT_EQ(waitedFor, std::optional<std::string>("database is locked"));
+        EXPECT_THROW(watch(*later, 2), StoreError) << "a writer waited after the waits were abandoned";
+        later->rollback();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "the busy time-out ran out";
+    }
+    watch(*later, 3);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM ZWATCHEDAPP"), 1);
 }
 
 TEST_F(ModelContextTest, AUnitLeftWithoutItsCommitWritesNothingAndTellsNoObserver)

@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
@@ -432,8 +433,12 @@ private slots:
             lock.emplace(*m_harness->store);
         }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("the scan could not be saved")));
+        QSignalSpy notSaved(&m_harness->services->storeWorker(), &StoreWorker::changeNotSaved);
         page.findChild<QToolButton*>("scanApplicationsFolder")->click();
         QTRY_VERIFY(page.alert() != nullptr);
+        // Counted with every change that failed, as Quit counts them.
+        QCOMPARE(notSaved.size(), 1);
+        QCOMPARE(notSaved.at(0).at(1).toString(), reason);
         QCOMPARE(page.alert()->text(), QString("Couldn't Complete the Scan"));
         QCOMPARE(page.alert()->informativeText(), QString("The apps found could not be saved to My Apps: %1. "
                                                           "My Apps shows what your library holds.")

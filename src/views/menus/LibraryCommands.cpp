@@ -9,6 +9,7 @@
 #include "services/LibraryTransfer.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <cerrno>
@@ -121,12 +122,15 @@ void LibraryCommands::chooseImport()
 void LibraryCommands::importFile(const QString& path)
 {
     QPointer<LibraryCommands> self(this);
-    m_worker.run([self, path = path.toStdString()](ModelContext& context) {
+    const QString description = tr("Import the library \u201C%1\u201D").arg(QFileInfo(path).fileName());
+    m_worker.run([self, &worker = m_worker, description, path = path.toStdString()](ModelContext& context) {
         Outcome outcome;
         try {
             outcome.bytes = LibraryTransfer::importSummary(LibraryTransfer::importJSON(readWholeFile(path), context));
         } catch (const std::exception& failure) {
             outcome.error = failure.what();
+            // The alert below tells it; Quit, which waits for this job, counts it too.
+            worker.reportToldFailure(description, outcome.error);
         }
         postToMain(self, [self, done = std::move(outcome)] {
             const QString message = done.error.empty()

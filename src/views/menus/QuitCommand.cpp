@@ -3,12 +3,15 @@
 #include "app/AppSignals.h"
 #include "app/Handoff.h"
 #include "app/StoreWorker.h"
+#include "app/WindowLocator.h"
 #include "components/AlertWidth.h"
 #include "components/SheetPresenter.h"
 
-#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QTimer>
 
 namespace korvane {
@@ -26,11 +29,30 @@ QuitCommand::QuitCommand(StoreWorker& worker, AppSignals& appSignals, std::funct
     m_showWait->setInterval(kShowWaitAfterMs);
     connect(m_showWait, &QTimer::timeout, this, &QuitCommand::showWaiting);
     // Told before the worker's answer to the request, which comes after the change that failed.
-    connect(&m_worker, &StoreWorker::writeFailed, this, [this](const QString& description, const QString& reason) {
+    connect(&m_worker, &StoreWorker::changeNotSaved, this, [this](const QString& description, const QString& reason) {
         if (m_waiting) {
             m_failures.append(tr("%1 (%2)").arg(description, reason));
         }
     });
+    QCoreApplication::instance()->installEventFilter(this);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::commitDataRequest, this, [this] { saveBeforeSessionEnds(); });
+    }
+}
+
+void QuitCommand::saveBeforeSessionEnds()
+{
+    emit m_signals.quitRequested();
+    m_worker.waitForDone();
+}
+
+bool QuitCommand::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && !m_ending) {
+        request();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void QuitCommand::request()
@@ -60,7 +82,7 @@ void QuitCommand::changesSettled(int request)
     m_showWait->stop();
     closePrompt();
     if (m_failures.isEmpty()) {
-        m_quit();
+        end(m_quit);
     } else {
         showFailures();
     }
@@ -91,12 +113,14 @@ void QuitCommand::showFailures()
 void QuitCommand::openPrompt(const QString& title, const QString& text, const QString& detail,
                              const std::function<void()>& quit)
 {
-    QWidget* window = QApplication::activeWindow();
+    QWidget* window = WindowLocator::alertHost();
     auto* prompt = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, window);
     prompt->setObjectName(QStringLiteral("quitPrompt"));
     prompt->setTextFormat(Qt::PlainText);
     prompt->setInformativeText(detail);
     prompt->setAttribute(Qt::WA_DeleteOnClose);
+    // Alone on screen once the last window closed, it does not quit when it closes: its buttons decide.
+    prompt->setAttribute(Qt::WA_QuitOnClose, false);
     QPushButton* quitAnyway = prompt->addButton(tr("Quit Anyway"), QMessageBox::DestructiveRole);
     quitAnyway->setObjectName(QStringLiteral("quitAnyway"));
     QPushButton* stay = prompt->addButton(tr("Stay"), QMessageBox::RejectRole);
@@ -109,7 +133,9 @@ void QuitCommand::openPrompt(const QString& title, const QString& text, const QS
         ++m_request;
         m_showWait->stop();
         if (quits) {
-            quit();
+            end(quit);
+        } else {
+            emit stayed();
         }
     });
     m_prompt = prompt;
@@ -120,6 +146,13 @@ void QuitCommand::openPrompt(const QString& title, const QString& text, const QS
         prompt->setWindowModality(Qt::ApplicationModal);
         prompt->open();
     }
+}
+
+void QuitCommand::end(const std::function<void()>& quit)
+{
+    m_ending = true;
+    emit m_signals.quitting();
+    quit();
 }
 
 void QuitCommand::closePrompt()

@@ -16,7 +16,8 @@ class StoreWorker;
 /// What Quit does: open editors hand over what was typed, and the application ends once every
 /// change handed to the store's worker got its chance to be saved. The windows stay responsive
 /// meanwhile. A wait that lasts is shown, with the choice to quit at once or to stay; a change
-/// that could not be saved is told, with the same choice, rather than lost without a word.
+/// that could not be saved is told, with the same choice, rather than lost without a word. Every
+/// other way out (closing the last window, the session's end) comes here too.
 class QuitCommand : public QObject
 {
     Q_OBJECT
@@ -33,8 +34,21 @@ public:
     /// Quits once the changes given so far are saved; a second request while one waits shows it.
     void request();
 
+    /// The session ends: what is typed goes to the store, and this returns once every change given
+    /// so far was saved or failed (a failure is told as always), before the session's end quits.
+    void saveBeforeSessionEnds();
+
     /// The wait or the failures, while shown; else null.
     QMessageBox* prompt() const { return m_prompt; }
+
+signals:
+    /// The user chose to stay rather than quit.
+    void stayed();
+
+protected:
+    /// The application's requests to quit that came another way than request() (the last window
+    /// closed, the session ends) become requests of this command.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void changesSettled(int request);
@@ -44,6 +58,8 @@ private:
     void openPrompt(const QString& title, const QString& text, const QString& detail,
                     const std::function<void()>& quit);
     void closePrompt();
+    /// Ends the application through `quit`: from now on the application's quit goes through.
+    void end(const std::function<void()>& quit);
 
     StoreWorker& m_worker;
     AppSignals& m_signals;
@@ -54,6 +70,7 @@ private:
     /// The request the worker's answer belongs to; an answer to one the user stayed after is dropped.
     int m_request = 0;
     bool m_waiting = false;
+    bool m_ending = false;
     /// The changes that failed since the request, with their reasons.
     QStringList m_failures;
 };

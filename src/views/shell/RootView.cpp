@@ -84,6 +84,7 @@ RootView::RootView(const PageContext& context, const Destinations& destinations,
     connect(&signals_, &AppSignals::showWhatsNew, this, [this] { setShowWhatsNew(true); });
     connect(&signals_, &AppSignals::refreshCurrentView, this, &RootView::refreshCurrentPage);
     connect(&signals_, &AppSignals::focusSearchField, this, &RootView::focusSearchField);
+    connect(&signals_, &AppSignals::quitting, this, [this] { m_quitting = true; });
 
     m_watchedQuery = new LiveQuery<std::vector<WatchedApp>>(
         m_context.storeWorker, modelNames<WatchedApp>(), [](ModelContext& store) { return store.fetch<WatchedApp>(); },
@@ -308,6 +309,9 @@ bool RootView::isWindowExposed() const
 
 void RootView::presentSheets()
 {
+    if (m_quitting) {
+        return;
+    }
     // Closing a sheet reports its dismissal, which comes back here; that pass runs after this one.
     if (m_presentingSheets) {
         m_sheetsStale = true;
@@ -353,6 +357,10 @@ void RootView::presentSheetsOnce()
 
 void RootView::onSheetDismissed(SheetKind kind)
 {
+    // Quitting is no answer: the sheet comes back at the next start.
+    if (m_quitting) {
+        return;
+    }
     switch (kind) {
     case SheetKind::onboarding:
         setHasOnboarded(true);

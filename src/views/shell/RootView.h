@@ -134,6 +134,8 @@ private:
     QPointer<QWindow> m_exposedWindow;
     bool m_presentingSheets = false;
     bool m_sheetsStale = false;
+    /// The application ends: the sheets its quit closes are not answered, nor presented again.
+    bool m_quitting = false;
 };
 
 } // namespace korvane
