@@ -5,6 +5,7 @@
 # family in tests/tour/*Stops.cpp, in the order tests/tour/TourStops.cpp takes them.
 #
 #   scripts/screenshot-tour.sh [OUTPUT_FOLDER] [--dark]
+#   KORVANE_TOUR_LANG=de_DE.UTF-8 LC_MONETARY=en_US.UTF-8 scripts/screenshot-tour.sh [OUTPUT_FOLDER]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -23,7 +24,8 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/runtime" && chmod 700 "$scratch/runtime"
 export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
-export XDG_RUNTIME_DIR="$scratch/runtime" LANG=en_US.UTF-8 TZ=UTC
+# Pictured in US English unless KORVANE_TOUR_LANG names another locale; LC_* variables pass through.
+export XDG_RUNTIME_DIR="$scratch/runtime" LANG="${KORVANE_TOUR_LANG:-en_US.UTF-8}" TZ=UTC
 unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
 
 rm -rf "$output"

@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "app/SystemTray.h"
 #include "app/TrayOnlyMode.h"
+#include "app/WidgetLocale.h"
 #include "app/WindowLocator.h"
 #include "components/AppStyle.h"
 #include "components/SaveFailureAlert.h"
@@ -59,6 +60,8 @@ KorvaneApp::KorvaneApp(QObject* parent)
                                         AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); },
                                                              &m_services->updater(), &m_services->storeWorker()}))
 {
+    // Before the first window: a widget takes Qt's default locale when it is made.
+    WidgetLocale::install();
     AppStyle::install();
     m_detailWindows = std::make_unique<DetailWindows>(*m_pageContext);
     m_detailWindows->install();

@@ -100,9 +100,13 @@ QString monthDay(Date date, Date now)
         localtime_r(&seconds, &parts);
         return parts.tm_year;
     };
+    return dateFields(date, yearOf(date) == yearOf(now) ? "MMMd" : "yMMMd");
+}
+
+QString dateFields(Date date, const char* skeleton)
+{
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
-        yearOf(date) == yearOf(now) ? "MMMd" : "yMMMd", dateLocale(), status));
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(skeleton, dateLocale(), status));
     return inHostZone(U_FAILURE(status) ? nullptr : format.get(), date);
 }
 

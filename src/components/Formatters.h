@@ -32,6 +32,9 @@ QString mediumDate(Date date);
 /// A day as an abbreviated month and the day of the month ("Mar 5"), with the year ("Mar 5, 2024")
 /// only when it is not the year of `now`, in the user's time zone.
 QString monthDay(Date date, Date now = Date::now());
+/// A moment with only the fields an ICU date skeleton names, in the order and punctuation of the user's
+/// region and in the user's time zone: "MMMd" reads "Mar 5" in US English and "5 Mar" in British.
+QString dateFields(Date date, const char* skeleton);
 /// A moment's time of day alone in the locale's short time style ("14:05", "2:05 PM"), in the user's
 /// time zone.
 QString shortTime(Date date);

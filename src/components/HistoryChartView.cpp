@@ -1,10 +1,9 @@
 #include "components/HistoryChartView.h"
 
+#include "components/Formatters.h"
 #include "components/HistorySeries.h"
 
 #include <QCategoryAxis>
-#include <QDateTime>
-#include <QDateTimeAxis>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -24,6 +23,8 @@ constexpr double kDashed = 3;
 constexpr int kCardRadius = 7;
 /// A symbol of area 70 square points is about 9 points across.
 constexpr double kPointSize = 9;
+/// Marks of the date axis, the first and last dates of the series included.
+constexpr int kDateMarkCount = 4;
 
 /// The read-out card: a rounded translucent panel that lets the pointer through.
 class ReadoutCard : public QWidget
@@ -49,11 +50,6 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
     }
 };
-
-QDateTime toDateTime(Date date)
-{
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(date.unixTime() * 1000.0)));
-}
 
 double toAxis(Date date)
 {
@@ -93,7 +89,8 @@ HistoryChartView::HistoryChartView(ViewTints::Tint lineTint, QWidget* parent)
     std::unique_ptr<QChart> initialChart(QChartView::chart());
     setChart(chart);
 
-    m_dates = new QDateTimeAxis(chart);
+    m_dates = new QCategoryAxis(chart);
+    m_dates->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_values = new QCategoryAxis(chart);
     m_values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_values->setLineVisible(false);
@@ -197,13 +194,32 @@ void HistoryChartView::reload()
         first = first.addingSeconds(-HistorySeries::kCarryAfterSeconds);
         last = last.addingSeconds(HistorySeries::kCarryAfterSeconds);
     }
-    m_dates->setRange(toDateTime(first), toDateTime(last));
-    const double span = last.secondsSince(first);
-    m_dates->setFormat(span < 2 * 86400     ? QStringLiteral("h:mm")
-                       : span < 300 * 86400 ? QStringLiteral("MMM d")
-                                            : QStringLiteral("MMM yyyy"));
-    m_dates->setTickCount(4);
+    markDates(first, last);
     updateHoverMarks();
+}
+
+// Evenly spaced dates from the first to the last, written as every other date of the window is (Qt's
+// date axis would take its words and digits from Qt's locale): times of day within a day, days within
+// about ten months, months beyond.
+void HistoryChartView::markDates(Date first, Date last)
+{
+    for (const QString& label : m_dates->categoriesLabels()) {
+        m_dates->remove(label);
+    }
+    const double start = toAxis(first);
+    const double end = toAxis(last);
+    m_dates->setStartValue(start - 1);
+    m_dates->setRange(start, end);
+    const double span = last.secondsSince(first);
+    for (int i = 0; i < kDateMarkCount; ++i) {
+        const double at = start + (end - start) * i / (kDateMarkCount - 1);
+        const Date date = Date::fromUnixTime(at / 1000.0);
+        const QString label = span < 86400         ? Formatters::shortTime(date)
+                              : span < 300 * 86400 ? Formatters::dateFields(date, "MMMd")
+                                                   : Formatters::dateFields(date, "yMMM");
+        // The axis keeps one mark per label: a date that reads as the one before it is left out.
+        m_dates->append(label, at);
+    }
 }
 
 QList<QPointF> HistoryChartView::stepLine() const
@@ -220,6 +236,11 @@ std::vector<HistoryChartView::AxisMark> HistoryChartView::axisMarks() const
     return marks;
 }
 
+QStringList HistoryChartView::dateLabels() const
+{
+    return m_dates->categoriesLabels();
+}
+
 bool HistoryChartView::isAxisReversed() const
 {
     return m_values->isReverse();
@@ -234,9 +255,7 @@ std::optional<Date> HistoryChartView::dateAt(QPointF position) const
     // The inverse of the drawn date scale, also left and right of the plot area.
     const QPointF scene = mapToScene(position.toPoint());
     const double share = (chart()->mapFromScene(scene).x() - plot.left()) / plot.width();
-    const double start = static_cast<double>(m_dates->min().toMSecsSinceEpoch());
-    const double end = static_cast<double>(m_dates->max().toMSecsSinceEpoch());
-    return Date::fromUnixTime((start + share * (end - start)) / 1000.0);
+    return Date::fromUnixTime((m_dates->min() + share * (m_dates->max() - m_dates->min())) / 1000.0);
 }
 
 std::optional<HistoryChartView::Sample> HistoryChartView::sampleAt(QPointF position) const

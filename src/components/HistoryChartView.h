@@ -10,7 +10,6 @@
 #include <vector>
 
 class QCategoryAxis;
-class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
 class QScatterSeries;
@@ -19,7 +18,8 @@ class QTimer;
 namespace korvane {
 
 /// What the price and rank history charts have in common: a step line through dated values carried on
-/// to now, a leading value axis with the chart's own labels, a date axis, and a hover read-out of the
+/// to now, a leading value axis with the chart's own labels, a date axis written as the user's region
+/// writes dates (in English, with Latin digits, whatever Qt's locale), and a hover read-out of the
 /// point nearest in time to the pointer, with a dashed rule and a point mark. Subclasses give the values,
 /// the axis and the read-out texts.
 class HistoryChartView : public QChartView
@@ -57,6 +57,9 @@ public:
 
     /// The value axis as drawn, lowest value first.
     std::vector<AxisMark> axisMarks() const;
+
+    /// The date axis's labels as drawn, oldest first.
+    QStringList dateLabels() const;
 
     bool isAxisReversed() const;
 
@@ -102,6 +105,7 @@ protected:
 private:
     void applyPalette();
     void updateHoverMarks();
+    void markDates(Date first, Date last);
     std::optional<Date> dateAt(QPointF position) const;
 
     std::function<Date()> m_now;
@@ -111,7 +115,7 @@ private:
     QLineSeries* m_line = nullptr;
     QLineSeries* m_rule = nullptr;
     QScatterSeries* m_point = nullptr;
-    QDateTimeAxis* m_dates = nullptr;
+    QCategoryAxis* m_dates = nullptr;
     QCategoryAxis* m_values = nullptr;
     QWidget* m_card = nullptr;
     QLabel* m_cardTitle = nullptr;

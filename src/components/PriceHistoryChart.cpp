@@ -3,7 +3,8 @@
 #include "components/DateTimeText.h"
 #include "models/UserLocale.h"
 
-#include <unicode/currunit.h>
+#include <algorithm>
+#include <cctype>
 
 namespace korvane {
 
@@ -32,16 +33,8 @@ QString PriceHistoryChart::priceLabel(double value, const std::optional<std::str
     if (value == 0) {
         return tr("Free");
     }
-    using namespace icu::number;
     if (isCurrencyCode(currency)) {
-        std::string code = *currency;
-        std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::CurrencyUnit unit(icu::StringPiece(code), status);
-        if (U_SUCCESS(status)) {
-            return QString::fromStdString(UserLocale::formattedNumber(
-                "currency-whole:" + code, NumberFormatter::with().unit(unit).precision(Precision::integer()), value));
-        }
+        return QString::fromStdString(UserLocale::wholeCurrencyText(value, *currency));
     }
     return QString::fromStdString(UserLocale::numberText(value, 0));
 }

@@ -161,10 +161,12 @@ const icu::number::LocalizedNumberFormatter& numberFormatter(const std::string& 
 
 // A currency amount is placed and separated as the user's region writes it, with the symbol English
 // uses for the currency in that region ("4,99 €" and "2,99 US$" under de_DE, "¥500" under ja_JP).
-const icu::number::LocalizedNumberFormatter& currencyFormatter(const icu::CurrencyUnit& unit)
+// Whole amounts are rounded to the unit, as an axis of prices marks them.
+const icu::number::LocalizedNumberFormatter& currencyFormatter(const icu::CurrencyUnit& unit, bool whole)
 {
     const std::string code = toUtf8(icu::UnicodeString(unit.getISOCurrency()));
-    return cachedFormatter(categoryIdentifier(Category::monetary) + "|currency:" + code, [&] {
+    const std::string key = (whole ? "|currency-whole:" : "|currency:") + code;
+    return cachedFormatter(categoryIdentifier(Category::monetary) + key, [&] {
         const icu::Locale regional = regionalLocale(Category::monetary);
         UErrorCode status = U_ZERO_ERROR;
         icu::DecimalFormatSymbols symbols(regional, status);
@@ -175,7 +177,8 @@ const icu::number::LocalizedNumberFormatter& currencyFormatter(const icu::Curren
         if (U_SUCCESS(status) && english != nullptr) {
             symbols.setSymbol(icu::DecimalFormatSymbols::kCurrencySymbol, icu::UnicodeString(english, length));
         }
-        return icu::number::NumberFormatter::withLocale(regional).unit(unit).symbols(symbols);
+        const auto formatter = icu::number::NumberFormatter::withLocale(regional).unit(unit).symbols(symbols);
+        return whole ? formatter.precision(icu::number::Precision::integer()) : formatter;
     });
 }
 
@@ -260,13 +263,16 @@ std::string currencyCode()
     return U_SUCCESS(status) ? toUtf8(icu::UnicodeString(code)) : std::string();
 }
 
-std::string currencyText(double amount, std::string_view currencyCode)
+namespace {
+
+// An amount in the currency, with the currency's own fraction digits or rounded to a whole unit.
+std::string localizedAmountText(double amount, std::string_view currencyCode, bool whole)
 {
     if (!std::isfinite(amount)) {
         amount = 0;
     }
     if (!isCurrencyCode(currencyCode)) {
-        std::string text = decimalText(amount);
+        std::string text = whole ? numberText(amount, 0) : decimalText(amount);
         if (!currencyCode.empty()) {
             text += " ";
             text += currencyCode;
@@ -280,9 +286,21 @@ std::string currencyText(double amount, std::string_view currencyCode)
     UErrorCode status = U_ZERO_ERROR;
     const icu::CurrencyUnit unit(icu::StringPiece(code), status);
     if (U_FAILURE(status)) {
-        return decimalText(amount) + " " + code;
+        return (whole ? numberText(amount, 0) : decimalText(amount)) + " " + code;
     }
-    return format(currencyFormatter(unit), amount);
+    return format(currencyFormatter(unit, whole), amount);
+}
+
+} // namespace
+
+std::string currencyText(double amount, std::string_view currencyCode)
+{
+    return localizedAmountText(amount, currencyCode, false);
+}
+
+std::string wholeCurrencyText(double amount, std::string_view currencyCode)
+{
+    return localizedAmountText(amount, currencyCode, true);
 }
 
 std::string formattedNumber(const std::string& cacheKey, const icu::number::UnlocalizedNumberFormatter& settings,

@@ -51,6 +51,10 @@ std::string currencyCode();
 /// A code that is not three ASCII letters gives the two-digit decimal followed by the code.
 std::string currencyText(double amount, std::string_view currencyCode);
 
+/// The amount rounded to a whole unit of the currency, placed and separated as `currencyText` writes
+/// it ("$10" for 9.99 USD in en_US, "1.500 US$" for 1500 USD under de_DE).
+std::string wholeCurrencyText(double amount, std::string_view currencyCode);
+
 /// A plain number with exactly two fraction digits and the locale's separators ("1,234.50").
 std::string decimalText(double amount);
 

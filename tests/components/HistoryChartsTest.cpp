@@ -1,6 +1,7 @@
 #include "components/HistorySeries.h"
 #include "components/PriceHistoryChart.h"
 #include "components/RankHistoryChart.h"
+#include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 
@@ -83,6 +84,8 @@ private slots:
     void theCarriedEndFollowsTheClockWhileShown();
     void priceTexts_data();
     void priceTexts();
+    void dateAxisIsWrittenAsTheRegionWritesDates_data();
+    void dateAxisIsWrittenAsTheRegionWritesDates();
     void priceLineStepsAndAxisIncludesZero();
     void priceReadoutFollowsThePointer();
     void rankAxisIsReversedWithHashLabels();
@@ -150,28 +153,87 @@ void HistoryChartsTest::theCarriedEndFollowsTheClockWhileShown()
 
 void HistoryChartsTest::priceTexts_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("currency");
     QTest::addColumn<QString>("axisLabel");
     QTest::addColumn<QString>("readout");
-    QTest::newRow("free") << 0.0 << u"USD"_s << u"Free"_s << u"Free"_s;
-    QTest::newRow("free, no currency") << 0.0 << QString() << u"Free"_s << u"Free"_s;
-    QTest::newRow("dollars") << 9.99 << u"USD"_s << u"$10"_s << u"$9.99"_s;
-    QTest::newRow("no currency") << 4.99 << QString() << u"5"_s << u"4.99"_s;
-    QTest::newRow("thousands") << 1299.0 << u"USD"_s << u"$1,299"_s << u"$1,299.00"_s;
-    QTest::newRow("yen have no fraction") << 480.0 << u"JPY"_s << u"¥480"_s << u"¥480"_s;
-    QTest::newRow("euros") << 2.49 << u"EUR"_s << u"€2"_s << u"€2.49"_s;
+    const QString us = u"en_US.UTF-8"_s;
+    QTest::newRow("free") << us << 0.0 << u"USD"_s << u"Free"_s << u"Free"_s;
+    QTest::newRow("free, no currency") << us << 0.0 << QString() << u"Free"_s << u"Free"_s;
+    QTest::newRow("dollars") << us << 9.99 << u"USD"_s << u"$10"_s << u"$9.99"_s;
+    QTest::newRow("no currency") << us << 4.99 << QString() << u"5"_s << u"4.99"_s;
+    QTest::newRow("thousands") << us << 1299.0 << u"USD"_s << u"$1,299"_s << u"$1,299.00"_s;
+    QTest::newRow("yen have no fraction") << us << 480.0 << u"JPY"_s << u"¥480"_s << u"¥480"_s;
+    QTest::newRow("euros") << us << 2.49 << u"EUR"_s << u"€2"_s << u"€2.49"_s;
+    // Axis and read-out place and separate an amount alike, as the region writes it.
+    const QString de = u"de_DE.UTF-8"_s;
+    QTest::newRow("de: dollars") << de << 1500.0 << u"USD"_s << u"1.500\u00a0US$"_s << u"1.500,00\u00a0US$"_s;
+    QTest::newRow("de: euros") << de << 2.49 << u"EUR"_s << u"2\u00a0€"_s << u"2,49\u00a0€"_s;
+    QTest::newRow("de: no currency") << de << 1234.5 << QString() << u"1.234"_s << u"1.234,50"_s;
+    QTest::newRow("de: free") << de << 0.0 << u"EUR"_s << u"Free"_s << u"Free"_s;
+    const QString ar = u"ar_EG.UTF-8"_s;
+    QTest::newRow("ar: dollars, Latin digits") << ar << 1500.0 << u"USD"_s << u"1,500\u00a0$"_s << u"1,500.00\u00a0$"_s;
+    QTest::newRow("ar: no currency") << ar << 1234.5 << QString() << u"1,234"_s << u"1,234.50"_s;
+    const QString ja = u"ja_JP.UTF-8"_s;
+    QTest::newRow("ja: yen") << ja << 1480.0 << u"JPY"_s << u"¥1,480"_s << u"¥1,480"_s;
+    QTest::newRow("ja: dollars") << ja << 9.99 << u"USD"_s << u"$10"_s << u"$9.99"_s;
+    const QString gb = u"en_GB.UTF-8"_s;
+    QTest::newRow("gb: pounds") << gb << 1499.99 << u"GBP"_s << u"£1,500"_s << u"£1,499.99"_s;
+    QTest::newRow("gb: dollars") << gb << 9.99 << u"USD"_s << u"US$10"_s << u"US$9.99"_s;
 }
 
 void HistoryChartsTest::priceTexts()
 {
+    QFETCH(QString, locale);
     QFETCH(double, value);
     QFETCH(QString, currency);
     QFETCH(QString, axisLabel);
     QFETCH(QString, readout);
+    test::LocaleGuard guard(locale.toStdString());
     const auto code = currency.isEmpty() ? std::nullopt : std::optional(currency.toStdString());
     QCOMPARE(PriceHistoryChart::priceLabel(value, code), axisLabel);
     QCOMPARE(PriceHistoryChart::tooltipPriceText(value, code), readout);
+}
+
+void HistoryChartsTest::dateAxisIsWrittenAsTheRegionWritesDates_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("spanDays");
+    QTest::addColumn<QStringList>("expected");
+    // A month: four dates ten days apart, the last today.
+    const QStringList monthFirst = {u"Nov 13"_s, u"Nov 23"_s, u"Dec 3"_s, u"Dec 13"_s};
+    const QStringList dayFirst = {u"13 Nov"_s, u"23 Nov"_s, u"3 Dec"_s, u"13 Dec"_s};
+    QTest::newRow("us") << u"en_US.UTF-8"_s << 30.0 << monthFirst;
+    QTest::newRow("gb: day first") << u"en_GB.UTF-8"_s << 30.0 << dayFirst;
+    QTest::newRow("de: English words") << u"de_DE.UTF-8"_s << 30.0 << dayFirst;
+    QTest::newRow("ar: Latin digits") << u"ar_EG.UTF-8"_s << 30.0 << monthFirst;
+    QTest::newRow("ja: no CJK marks") << u"ja_JP.UTF-8"_s << 30.0 << monthFirst;
+    QTest::newRow("he: English words") << u"he_IL.UTF-8"_s << 30.0 << dayFirst;
+    // Under a day: times of day, in the region's hour cycle.
+    QTest::newRow("us: hours") << u"en_US.UTF-8"_s << 0.75
+                               << QStringList{u"6:00\u202fAM"_s, u"12:00\u202fPM"_s, u"6:00\u202fPM"_s,
+                                              u"12:00\u202fAM"_s};
+    QTest::newRow("de: hours") << u"de_DE.UTF-8"_s << 0.75
+                               << QStringList{u"06:00"_s, u"12:00"_s, u"18:00"_s, u"00:00"_s};
+    // A day and a half: a day that two marks fall on is named once.
+    QTest::newRow("gb: days") << u"en_GB.UTF-8"_s << 1.5 << QStringList{u"11 Dec"_s, u"12 Dec"_s, u"13 Dec"_s};
+    // Two years: months.
+    QTest::newRow("ar: months") << u"ar_EG.UTF-8"_s << 720.0
+                                << QStringList{u"Dec 2023"_s, u"Aug 2024"_s, u"Apr 2025"_s, u"Dec 2025"_s};
+}
+
+// The date axis takes its words and digits from the user's region like every other date of the window,
+// never from Qt's locale: under en_GB "13 Nov" as "13 Nov 2025" reads elsewhere.
+void HistoryChartsTest::dateAxisIsWrittenAsTheRegionWritesDates()
+{
+    QFETCH(QString, locale);
+    QFETCH(double, spanDays);
+    QFETCH(QStringList, expected);
+    test::LocaleGuard guard(locale.toStdString());
+    RankHistoryChart chart({rank(spanDays, 3), rank(0, 5)});
+    chart.setClock([] { return kNow; });
+    QCOMPARE(chart.dateLabels(), expected);
 }
 
 void HistoryChartsTest::priceLineStepsAndAxisIncludesZero()
