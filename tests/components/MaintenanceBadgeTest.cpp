@@ -299,7 +299,7 @@ private slots:
         MaintenanceBadge badge(health, releasedDaysAgo({10, 40}), std::nullopt, *m_app.defaults);
         Popover* popover = open(badge);
         QVERIFY(popover && popover->isVisible());
-        const auto* symbol = popover->findChild<QLabel*>(u"maintenanceSymbol"_s);
+        auto* symbol = popover->findChild<QLabel*>(u"maintenanceSymbol"_s);
         QVERIFY(symbol);
         const QImage image = symbol->grab().toImage();
         const QColor tint = ViewTints::color(MaintenanceBadge::presentation(health.kind()).tint, symbol->palette());
