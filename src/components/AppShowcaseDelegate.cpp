@@ -2,6 +2,7 @@
 
 #include "app/ImageLoader.h"
 #include "components/AppArtwork.h"
+#include "components/Contrast.h"
 #include "components/FocusRing.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
@@ -279,7 +280,9 @@ void AppShowcaseDelegate::paintPreview(QPainter& painter, const QRectF& box, con
     }
     case ShowcasePreview::Kind::none:
         painter.setFont(Theme::font(Theme::TextStyle::caption));
-        painter.setPen(Theme::tertiary(palette));
+        // The box's faint fill over the card darkens (or lightens) the ground the text reads on.
+        painter.setPen(Theme::readable(Theme::tertiary(palette), Theme::composed(Theme::quaternary(palette),
+                                                                                 Theme::secondaryBackground(palette))));
         painter.drawText(box, Qt::AlignCenter, tr("No preview"));
         break;
     case ShowcasePreview::Kind::pending:

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextEdit>
 #include <algorithm>
 
 namespace korvane {
@@ -227,6 +229,14 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     case PE_IndicatorTabClose:
         paintTabClose(*option, *painter);
         return;
+    case PE_Frame:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // A text box (a note being typed) shows its edge as a field does.
+        if (qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+            qobject_cast<const QTextEdit*>(widget) != nullptr) {
+            paintEdge(*option, *painter, false);
+        }
+        return;
     case PE_FrameLineEdit:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         // A focused field keeps the style's focus ring.
@@ -260,8 +270,12 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
     }
     if (element == CE_MenuItem) {
         if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-            item != nullptr && isSection(*item)) {
-            drawMenuSection(*item, *painter);
+            item != nullptr && item->menuItemType == QStyleOptionMenuItem::Separator) {
+            if (isSection(*item)) {
+                drawMenuSection(*item, *painter);
+            } else {
+                drawMenuDivider(*item, *painter);
+            }
             return;
         }
     }
@@ -284,6 +298,17 @@ void AppStyle::drawMenuSection(const QStyleOptionMenuItem& item, QPainter& paint
     painter.setFont(font);
     painter.setPen(Theme::composed(Theme::secondary(item.palette), item.palette.color(QPalette::Window)));
     painter.drawText(item.rect.adjusted(lead, 0, -kMenuItemMargin, 0), Qt::AlignLeft | Qt::AlignVCenter, item.text);
+    painter.restore();
+}
+
+// A divider between a menu's groups, in the controls' edge colour: the base style's shade of the
+// menu's own colour all but vanishes on a dark palette.
+void AppStyle::drawMenuDivider(const QStyleOptionMenuItem& item, QPainter& painter) const
+{
+    painter.save();
+    painter.setPen(QPen(Theme::controlEdge(item.palette), 1));
+    const int middle = item.rect.center().y();
+    painter.drawLine(item.rect.left() + kMenuItemMargin, middle, item.rect.right() - kMenuItemMargin, middle);
     painter.restore();
 }
 

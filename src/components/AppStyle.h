@@ -53,6 +53,7 @@ private:
 
     static bool isSection(const QStyleOptionMenuItem& item);
     void drawMenuSection(const QStyleOptionMenuItem& item, QPainter& painter) const;
+    void drawMenuDivider(const QStyleOptionMenuItem& item, QPainter& painter) const;
 };
 
 } // namespace korvane

@@ -1,5 +1,6 @@
 #include "components/ItemPainting.h"
 
+#include "components/Contrast.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
 #include "models/ITunesApp.h"
@@ -48,7 +49,8 @@ void paintEditorsChoiceCorner(QPainter& painter, QPointF center, const QPalette&
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::indigo(palette));
+    // The indigo deep enough for the white rosette: a dark palette's indigo is lightened for text.
+    painter.setBrush(Theme::faceUnder(Theme::indigo(palette), Qt::white));
     painter.drawEllipse(circle);
     QRectF glyph(0, 0, kRosetteSymbol, kRosetteSymbol);
     glyph.moveCenter(center);

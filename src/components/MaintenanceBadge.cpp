@@ -267,6 +267,7 @@ QWidget* MaintenanceBadge::makeDetails() const
     auto* header = new QHBoxLayout;
     header->setSpacing(7);
     auto* symbol = new QLabel(details);
+    symbol->setObjectName(QStringLiteral("maintenanceSymbol"));
     const QColor tint = ViewTints::color(look.tint, details->palette());
     symbol->setPixmap(tintedSymbol(look.symbol, tint, 16, details->devicePixelRatioF()));
     header->addWidget(symbol);

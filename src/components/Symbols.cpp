@@ -23,13 +23,17 @@ void renderInto(QPixmap& pixmap, const QByteArray& svg)
 // The symbol as one colour: its shape, minus the white cut-outs, filled with the colour. The cut-outs
 // are drawn in white in the SVG; here they are taken out of the shape so that what lies under the
 // symbol shows through them.
-QPixmap render(const QString& name, const QSize& pixels, const QColor& color)
+QPixmap render(const QString& name, const QSize& pixels, const QColor& color, Weight weight)
 {
     QFile file(IconTable::resourcePath(name.toStdString()));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    const QByteArray source = file.readAll();
+    QByteArray source = file.readAll();
+    if (weight == Weight::light) {
+        // The symbols are drawn with lines of two units in 24; a light one takes a little over one.
+        source.replace("stroke-width=\"2\"", "stroke-width=\"1.25\"");
+    }
     QByteArray shape = source;
     shape.replace("currentColor", "#000000").replace("#fff", "#000000");
     QByteArray cutouts = source;
@@ -51,7 +55,7 @@ QPixmap render(const QString& name, const QSize& pixels, const QColor& color)
 
 } // namespace
 
-void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color)
+void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color, Weight weight)
 {
     const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (rect.size() * scale).toSize();
@@ -60,10 +64,11 @@ void paint(QPainter& painter, const QString& name, const QRectF& rect, const QCo
     }
     const QString key = QStringLiteral("korvane-symbol:") % name % QLatin1Char(':') % QString::number(pixels.width()) %
                         QLatin1Char('x') % QString::number(pixels.height()) % QLatin1Char(':') %
-                        QString::number(color.rgba(), 16);
+                        QString::number(color.rgba(), 16) %
+                        (weight == Weight::light ? QStringLiteral(":light") : QString());
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
-        picture = render(name, pixels, color);
+        picture = render(name, pixels, color, weight);
         if (picture.isNull()) {
             return;
         }

@@ -1,5 +1,6 @@
 #include "components/VersionTimelineDelegate.h"
 
+#include "components/Contrast.h"
 #include "components/Formatters.h"
 #include "components/Theme.h"
 #include "components/VersionTimelineModel.h"
@@ -104,7 +105,8 @@ void VersionTimelineDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     // The rail: a dot, joined by a line to the next release's dot.
     const QRectF dot(row.left(), row.top() + kDotTop, kRailWidth, kRailWidth);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(first ? Theme::blue(palette) : Theme::quaternary(palette));
+    // An older release's dot stands out of the window as a control's edge does; the rail stays faint.
+    painter->setBrush(first ? Theme::blue(palette) : Theme::controlEdge(palette));
     painter->drawEllipse(dot);
     if (!last) {
         painter->fillRect(QRectF(dot.center().x() - 0.5, dot.bottom(), 1, row.bottom() - dot.bottom() + 1),

@@ -1,6 +1,7 @@
 #include "components/ViewTints.h"
 
 #include "components/Contrast.h"
+#include "components/Theme.h"
 
 namespace korvane::ViewTints {
 
@@ -87,7 +88,7 @@ QColor secondaryText(const QPalette& palette)
 
 QColor tertiaryText(const QPalette& palette)
 {
-    return withAlpha(palette.color(QPalette::WindowText), 0.38);
+    return Theme::tertiary(palette);
 }
 
 QColor quaternaryFill(const QPalette& palette)

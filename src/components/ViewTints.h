@@ -35,7 +35,8 @@ QColor wash(Tint tint, const QPalette& palette, double opacity);
 /// A subtle top-to-bottom gradient of the tint over the rectangle, for white text on a filled shape.
 QLinearGradient gradient(Tint tint, const QPalette& palette, const QRectF& rect);
 
-/// Text levels: secondary for supporting text, tertiary for hints, quaternary for placeholder fills.
+/// Text levels: secondary for supporting text, tertiary for hints (the faintest that still reads 4.5:1),
+/// quaternary for placeholder fills.
 QColor secondaryText(const QPalette& palette);
 QColor tertiaryText(const QPalette& palette);
 QColor quaternaryFill(const QPalette& palette);

@@ -4,6 +4,7 @@
 #include "app/Notifier.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "components/Contrast.h"
 #include "components/SaveFailureAlert.h"
 #include "components/SheetPresenter.h"
 #include "components/Theme.h"
@@ -23,6 +24,7 @@
 #include "support/RefusedWrites.h"
 #include "support/Screenshots.h"
 #include "support/SheetLook.h"
+#include "support/SymbolMarks.h"
 #include "views/menus/AppCommands.h"
 #include "views/onboarding/SuggestionListModel.h"
 #include "views/shell/Destinations.h"
@@ -424,6 +426,61 @@ private slots:
         // pixel a column.
         QVERIFY2(std::abs(leading - trailing) <= static_cast<int>(lefts.size()),
                  qPrintable(QString("%1 px before the tiles, %2 px after them").arg(leading).arg(trailing)));
+    }
+
+    // The welcome step's feature symbols and a picked tile's tick are in the accent colour, an unpicked
+    // tile's ring in the tertiary one; a tile without artwork shows the placeholder every screen shows.
+    void theStepsSymbolsTakeTheirColoursAndTilesThePlaceholder()
+    {
+        m_fake->answer(kChartPage, FakeReply::html(test::chartPageWithSegments(chartOf("top-paid", 1, 8) + "," +
+                                                                               chartOf("top-free", 20, 22))));
+        m_window = new MainWindow(
+            *m_context, *m_commands, [] {}, [] {}, Destinations::standard());
+        m_window->show();
+        QTRY_VERIFY(onboardingSheet().isPresented());
+        OnboardingView* view = onboarding();
+        QVERIFY(view != nullptr);
+        const QPalette palette = view->palette();
+        const QList<QLabel*> features = view->stepView()->findChildren<QLabel*>("featureSymbol");
+        QCOMPARE(features.size(), 3);
+        for (QLabel* feature : features) {
+            const QImage image = feature->grab().toImage();
+            QVERIFY2(test::pixelsOfColour(image, image.rect(), palette.color(QPalette::Highlight)) >= 10,
+                     "a feature symbol is not in the accent colour");
+        }
+
+        view->advance();
+        view->advance();
+        view->advance();
+        QTRY_COMPARE(view->suggestions().size(), std::size_t(8));
+        QTRY_VERIFY(!view->isLoading());
+        auto* list = view->stepView()->findChild<QListView*>("suggestionList");
+        QVERIFY(list != nullptr);
+        QTRY_VERIFY(list->isVisible());
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(view->selected(), (std::set<std::int64_t>{1}));
+        const QImage image = list->viewport()->grab().toImage();
+        // The tile's content, as the delegate lays it out: 4 px of gap, then 8 px of margin.
+        const auto contentOf = [](const QRect& cell) {
+            return cell.adjusted(12, 12, -12, -12);
+        };
+        const auto tickOf = [&contentOf](const QRect& cell) {
+            const QRect inner = contentOf(cell);
+            return QRect(inner.right() - 15, inner.center().y() - 8, 16, 16);
+        };
+        const QColor tickAccent = Theme::readableTint(palette.color(QPalette::Highlight), palette);
+        QVERIFY2(test::pixelsOfColour(image, tickOf(first), tickAccent) >= 10,
+                 "the picked tile's tick is not in the accent");
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        QVERIFY2(test::pixelsOfColour(image, tickOf(second), Theme::tertiary(palette)) >= 10,
+                 "the unpicked tile's ring is not in the tertiary colour");
+        const QRect inner = contentOf(second);
+        const QRect icon(inner.left(), inner.center().y() - 17, 34, 34);
+        QVERIFY2(test::pixelsOfColour(image, icon, Theme::tertiary(palette)) >= 10,
+                 "the tile shows no dashed placeholder");
+        QVERIFY2(test::pixelsOfColour(image, icon, palette.color(QPalette::Mid)) < icon.width() * icon.height() / 2,
+                 "the tile shows a flat square");
     }
 
     void thePermissionLineShowsItsSymbolBesideItsText_data()

@@ -8,6 +8,7 @@
 #include "app/Services.h"
 #include "app/SystemTray.h"
 #include "app/WatchlistMonitor.h"
+#include "components/Contrast.h"
 #include "components/FolderDialog.h"
 #include "components/SaveFailureAlert.h"
 #include "components/TabularDigits.h"
@@ -24,6 +25,7 @@
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "support/DesktopPalettes.h"
+#include "support/DrawnContrast.h"
 #include "support/HeldWriteLock.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
@@ -31,6 +33,7 @@
 #include "support/RefusedWrites.h"
 #include "support/SaveThreads.h"
 #include "support/SheetLook.h"
+#include "support/SymbolMarks.h"
 #include "views/onboarding/WhatsNewView.h"
 #include "views/settings/AboutView.h"
 #include "views/settings/CommandLineSettingsView.h"
@@ -569,6 +572,66 @@ private slots:
         QVERIFY2(hidden.hsvSaturationF() < 0.15, qPrintable("the hidden section's symbol draws " + hidden.name()));
     }
 
+    // A selected row keeps every text 4.5:1 and its symbols 3:1 on the selection: a hidden section's
+    // title, its "request saved" badge and its summary, the section's symbol and the drag handle.
+    void theSelectedRowReadsOnTheSelection_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void theSelectedRowReadsOnTheSelection()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        SettingsView view(*m_harness->context);
+        view.resize(560, 640);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.tabWidget().setCurrentIndex(2);
+        auto* list = view.findChild<QListView*>(QStringLiteral("sectionList"));
+        QVERIFY(list != nullptr);
+        const QModelIndex row = list->model()->index(1, 0);
+        QVERIFY(list->model()->setData(row, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(row.data(DetailSectionListModel::requestSavedRole).toBool());
+        list->setFocus();
+        list->setCurrentIndex(row);
+        QVERIFY(list->selectionModel()->isSelected(row));
+
+        const QImage drawn = list->viewport()->grab().toImage();
+        const QRect rect = list->visualRect(row);
+        const QColor ground = drawn.pixelColor(rect.center().x(), rect.bottom() - 1);
+        QVERIFY2(Theme::contrast(ground, list->palette().color(QPalette::Window)) > 1.2, "the row is not selected");
+        // The row's parts as the delegate lays them out: 8 px in, 5 px down; the handle (14 px), the
+        // symbol (18 px), then the title line and the summary below it, 10 px apart.
+        const QFontMetrics metrics(list->font());
+        const int top = rect.top() + 5;
+        const int textLeft = rect.left() + 8 + 14 + 10 + 18 + 10;
+        const int titleWidth = metrics.horizontalAdvance(row.data().toString());
+
+        const struct
+        {
+            const char* what;
+            QRect area;
+            double minimum;
+        } parts[] = {
+            {"the handle", QRect(rect.left() + 8, top + 3, 14, 14), Theme::kControlContrast},
+            {"the symbol", QRect(rect.left() + 32, top + 1, 18, 18), Theme::kControlContrast},
+            {"the title", QRect(textLeft, top, titleWidth, metrics.height()), Theme::kTextContrast},
+            {"the badge", QRect(textLeft + titleWidth + 8, top, 60, metrics.height()), Theme::kTextContrast},
+            {"the summary",
+             QRect(textLeft, top + metrics.height() + 3, 200, rect.bottom() - 5 - top - metrics.height()),
+             Theme::kTextContrast},
+        };
+
+        for (const auto& part : parts) {
+            const double ratio = test::strongestContrast(drawn, part.area, ground);
+            QVERIFY2(ratio >= part.minimum,
+                     qPrintable(QStringLiteral("%1 reads %2:1").arg(QLatin1String(part.what)).arg(ratio, 0, 'f', 2)));
+        }
+    }
+
     void checkBoxesAreOneSizeOnEveryTab()
     {
         SettingsView view(*m_harness->context);
@@ -739,6 +802,8 @@ private slots:
         QVERIFY(std::filesystem::exists(home / "skills" / "korvane" / "SKILL.md"));
         QCOMPARE(pane.findChild<QLabel*>("installedText")->text(),
                  QString::fromStdString("Installed to " + (home / "skills" / "korvane").string()));
+        const QImage tick = pane.findChild<QLabel*>("installedTick")->grab().toImage();
+        QVERIFY2(test::pixelsOfColour(tick, tick.rect(), Theme::green(pane.palette())) >= 10, "the tick is not green");
 
         // A folder that is a file fails with the system's reason; a cancelled choice changes nothing.
         std::ofstream(home / "plain") << "x";
@@ -793,6 +858,14 @@ private slots:
         QSignalSpy opened(m_harness->signals_.get(), &AppSignals::openSettings);
         QCOMPARE(WhatsNewView::items().size(), std::size_t(3));
         QCOMPARE(view.findChildren<QLabel*>("itemTitle").at(1)->text(), QString("See the old price"));
+        // Each item's symbol is in the accent colour.
+        const QList<QLabel*> symbols = view.findChildren<QLabel*>("itemSymbol");
+        QCOMPARE(symbols.size(), 3);
+        for (QLabel* symbol : symbols) {
+            const QImage image = symbol->grab().toImage();
+            QVERIFY2(test::pixelsOfColour(image, image.rect(), view.palette().color(QPalette::Highlight)) >= 10,
+                     "an item's symbol is not in the accent colour");
+        }
         QTest::keyClick(&view, Qt::Key_Return);
         QCOMPARE(dismissed, 1);
         dismissed = 0;

@@ -1,5 +1,7 @@
 #include "app/AppDefaults.h"
+#include "components/Contrast.h"
 #include "components/EditorsChoiceBadge.h"
+#include "components/ItemPainting.h"
 #include "components/NewAppBadge.h"
 #include "components/PlatformMismatchBadge.h"
 #include "components/PriceTag.h"
@@ -8,11 +10,15 @@
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "components/ViewTints.h"
+#include "support/DesktopPalettes.h"
+#include "support/DrawnContrast.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
 #include <cstdlib>
 #include <functional>
 
@@ -115,6 +121,8 @@ private slots:
     void platformMismatch_data();
     void platformMismatch();
     void symbolsAreDrawnInTheirTint();
+    void theCornerRosetteStandsOutOfItsDisc_data();
+    void theCornerRosetteStandsOutOfItsDisc();
     void gallery();
 };
 
@@ -318,6 +326,31 @@ void BadgesTest::symbolsAreDrawnInTheirTint()
         }
         QVERIFY2(inked > 10, qPrintable(symbol));
     }
+}
+
+void BadgesTest::theCornerRosetteStandsOutOfItsDisc_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The Editors' Choice mark on cards and rows: the white rosette stands 3:1 out of its indigo disc.
+void BadgesTest::theCornerRosetteStandsOutOfItsDisc()
+{
+    QFETCH(bool, dark);
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+    const QPalette palette = dark ? test::darkDesktopPalette() : fusion->standardPalette();
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(palette.color(QPalette::Window));
+    QPainter painter(&image);
+    ItemPainting::paintEditorsChoiceCorner(painter, QPointF(20, 20), palette);
+    painter.end();
+    // The disc between the rosette and the ring, and the rosette itself.
+    const QColor disc = image.pixelColor(13, 20);
+    const double ratio = test::strongestContrast(image, QRect(15, 15, 11, 11), disc);
+    QVERIFY2(ratio >= Theme::kControlContrast,
+             qPrintable(u"the rosette stands %1:1 out of %2"_s.arg(ratio, 0, 'f', 2).arg(disc.name())));
 }
 
 void BadgesTest::gallery()

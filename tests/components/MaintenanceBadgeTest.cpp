@@ -7,6 +7,7 @@
 #include "support/DesktopPalettes.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
+#include "support/SymbolMarks.h"
 #include "views/detail/AppDetailState.h"
 
 #include <QGraphicsEffect>
@@ -273,6 +274,41 @@ private slots:
         storeThresholds(6, 12, 24);
         QTRY_COMPARE(labelOf(1), u"Slowing down · 6–12 months since an update"_s);
         popover->close();
+    }
+
+    // The verdict's seal keeps its tick or cross: the popover's ground shows through the mark inside
+    // the tinted seal.
+    void theVerdictsSealKeepsItsMark_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("abandoned");
+        QTest::newRow("light, active") << false << false;
+        QTest::newRow("light, abandoned") << false << true;
+        QTest::newRow("dark, active") << true << false;
+        QTest::newRow("dark, abandoned") << true << true;
+    }
+
+    void theVerdictsSealKeepsItsMark()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, abandoned);
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+        QApplication::setPalette(dark ? test::darkDesktopPalette() : fusion->standardPalette());
+        const MaintenanceHealth health =
+            abandoned ? MaintenanceHealth::abandoned(40) : MaintenanceHealth::active(2, false);
+        MaintenanceBadge badge(health, releasedDaysAgo({10, 40}), std::nullopt, *m_app.defaults);
+        Popover* popover = open(badge);
+        QVERIFY(popover && popover->isVisible());
+        auto* symbol = popover->findChild<QLabel*>(u"maintenanceSymbol"_s);
+        QVERIFY(symbol);
+        const QImage image = symbol->grab().toImage();
+        const QColor tint = ViewTints::color(MaintenanceBadge::presentation(health.kind()).tint, symbol->palette());
+        const int side = qRound(16 * symbol->devicePixelRatioF());
+        // The label shows the symbol at its leading edge, centred in its height.
+        const QRect square(0, (image.height() - side) / 2, side, side);
+        QVERIFY2(test::markPixels(image, square, tint) >= 3, "the seal is filled over its mark");
+        popover->close();
+        QApplication::setPalette(fusion->standardPalette());
     }
 
     // The legend, the current verdict's line and the others', and the note under it read 4.5:1 on the

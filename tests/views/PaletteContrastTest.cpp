@@ -32,6 +32,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -419,6 +420,14 @@ private slots:
         const double fieldEdge =
             test::strongestContrast(fieldImage, QRect(0, fieldImage.height() / 2 - 2, 2, 4), window);
         QVERIFY2(fieldEdge >= Theme::kControlContrast, qPrintable(u"the field's edge reads %1:1"_s.arg(fieldEdge)));
+
+        // A note being typed in a collection's row.
+        QPlainTextEdit note;
+        note.setFrameShape(QFrame::StyledPanel);
+        note.resize(160, 60);
+        const QImage noteImage = note.grab().toImage();
+        const double noteEdge = test::strongestContrast(noteImage, QRect(0, noteImage.height() / 2 - 2, 2, 4), window);
+        QVERIFY2(noteEdge >= Theme::kControlContrast, qPrintable(u"the note's edge reads %1:1"_s.arg(noteEdge)));
     }
 
     // A disabled line of a menu ("Last checked …") is drawn once, dimmer than the others and readable.
@@ -461,6 +470,24 @@ private slots:
         const QColor window = QApplication::palette().color(QPalette::Window);
         const double edge = test::strongestContrast(image, QRect(0, image.height() / 2 - 2, 1, 4), window);
         QVERIFY2(edge >= Theme::kControlContrast, qPrintable(u"the menu's edge reads %1:1"_s.arg(edge, 0, 'f', 2)));
+    }
+
+    // The line between a menu's groups stands 3:1 out of the menu.
+    void aMenuDividerStandsOut_data() { addModes(); }
+
+    void aMenuDividerStandsOut()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        QMenu menu;
+        menu.addAction(u"Open Korvane"_s);
+        QAction* divider = menu.addSeparator();
+        menu.addAction(u"Quit Korvane"_s);
+        const QImage image = rendered(menu);
+        const QRect line = menu.actionGeometry(divider);
+        const QColor ground = image.pixelColor(line.center().x(), line.top());
+        const double ratio = test::strongestContrast(image, line, ground);
+        QVERIFY2(ratio >= Theme::kControlContrast, qPrintable(u"the divider reads %1:1"_s.arg(ratio, 0, 'f', 2)));
     }
 
     // A long list's scroll bar: its handle stands 3:1 out of the groove it moves in and of the window.

@@ -1,9 +1,12 @@
 #include "views/detail/sections/StorefrontComparisonSection.h"
 
+#include "components/Contrast.h"
 #include "components/LinkButton.h"
 #include "models/Storefront.h"
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
+#include "support/DesktopPalettes.h"
+#include "support/DrawnContrast.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailState.h"
@@ -177,6 +180,32 @@ private slots:
         StorefrontPriceGrid grid;
         grid.setComparison(comparison, "us");
         QCOMPARE(grid.accessibleDescription(), u"Germany: 5,99 €; France: 4,99 € (cheapest)"_s);
+    }
+
+    // "Not available" reads 4.5:1 on the section's ground, as the grid draws it.
+    void anUnsoldStorefrontReads_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void anUnsoldStorefrontReads()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        QWidget window;
+        auto* grid = new StorefrontPriceGrid(&window);
+        grid->setComparison(StorefrontComparison{{unsold("jp")}}, "us");
+        grid->setGeometry(10, 10, 280, grid->heightForWidth(280));
+        window.resize(300, grid->height() + 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage image = window.grab().toImage();
+        // The price stands at the cell's trailing end, the name ("Japan") at its leading half.
+        const QRect price(grid->x() + grid->width() / 2, grid->y(), grid->width() / 2, grid->height());
+        const double ratio = test::strongestContrast(image, price, window.palette().color(QPalette::Window));
+        QVERIFY2(ratio >= Theme::kTextContrast, qPrintable(u"\"Not available\" reads %1:1"_s.arg(ratio, 0, 'f', 2)));
     }
 
     void cellsShowPricesAndThePagesStorefront()

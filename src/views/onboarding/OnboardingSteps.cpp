@@ -8,6 +8,8 @@
 #include "components/AppStyle.h"
 #include "components/IconTable.h"
 #include "components/Symbols.h"
+#include "components/TintedSymbol.h"
+#include "components/ViewTints.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/onboarding/SuggestionListModel.h"
 #include "views/onboarding/SuggestionTileDelegate.h"
@@ -41,10 +43,11 @@ QVBoxLayout* column(QWidget* step, int spacing)
     return layout;
 }
 
-QLabel* stepSymbol(std::string_view symbol, int size, QWidget* parent)
+QLabel* stepSymbol(std::string_view symbol, int size, const QColor& colour, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setPixmap(iconForSymbol(symbol).pixmap(size, size));
+    label->setPixmap(tintedSymbol(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size())), colour, size,
+                                  parent->devicePixelRatioF()));
     return label;
 }
 
@@ -147,7 +150,8 @@ QWidget* OnboardingView::featureRow(std::string_view symbol, const QString& titl
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto* icon = stepSymbol(symbol, 18, row);
+    auto* icon = stepSymbol(symbol, 18, row->palette().color(QPalette::Highlight), row);
+    icon->setObjectName(QStringLiteral("featureSymbol"));
     icon->setFixedWidth(20);
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
@@ -359,7 +363,9 @@ QWidget* OnboardingView::watchStep()
     unavailable->setObjectName(QStringLiteral("suggestionsUnavailable"));
     auto* empty = new QVBoxLayout(unavailable);
     empty->addStretch();
-    empty->addWidget(stepSymbol("wifi.exclamationmark", 32, unavailable), 0, Qt::AlignHCenter);
+    empty->addWidget(
+        stepSymbol("wifi.exclamationmark", 32, ViewTints::secondaryText(unavailable->palette()), unavailable), 0,
+        Qt::AlignHCenter);
     auto* heading = FormText::label(tr("Couldn't load suggestions"), Role::title, Tone::primary, unavailable, false);
     empty->addWidget(heading, 0, Qt::AlignHCenter);
     auto* note = FormText::label(DesktopTexts::text(DesktopTexts::kWatchlistShortcutNote), Role::callout,

@@ -7,8 +7,10 @@
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/AppStyle.h"
+#include "components/Contrast.h"
 #include "components/Divider.h"
 #include "components/MenuItemText.h"
+#include "components/Theme.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
@@ -46,8 +48,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        QColor idle = palette().color(QPalette::WindowText);
-        idle.setAlphaF(0.18f);
+        // The other steps' dots stand out of the sheet as a control's edge does.
+        const QColor idle = Theme::controlEdge(palette());
         for (int i = 0; i < OnboardingView::kStepCount; ++i) {
             painter.setBrush(i == static_cast<int>(m_view.step()) ? palette().color(QPalette::Highlight) : idle);
             painter.drawEllipse(QRectF(i * 11, 3, 6, 6));

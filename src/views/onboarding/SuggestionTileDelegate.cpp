@@ -1,14 +1,15 @@
 #include "views/onboarding/SuggestionTileDelegate.h"
 
+#include "components/AppArtwork.h"
 #include "components/CheckToggle.h"
-#include "components/IconTable.h"
+#include "components/Contrast.h"
+#include "components/Symbols.h"
 #include "components/Theme.h"
 #include "views/onboarding/SuggestionListModel.h"
 #include "views/settings/FormText.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -40,21 +41,13 @@ void SuggestionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const QRect inner = tile.toRect().adjusted(8, 8, -8, -8);
     const QRect icon(inner.left(), inner.center().y() - 17, 34, 34);
     const QImage artwork = index.data(SuggestionListModel::artworkRole).value<QImage>();
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(icon), 8, 8);
-    if (!artwork.isNull()) {
-        painter->setClipPath(clip);
-        painter->drawImage(icon, artwork);
-        painter->setClipping(false);
-    } else {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(palette.color(QPalette::Mid));
-        painter->drawPath(clip);
-    }
+    AppArtwork::paint(*painter, QRectF(icon), artwork.isNull() ? nullptr : &artwork, palette);
 
+    // The tick in the accent, deepened (or lightened) just enough to stand out of the tile's wash of it.
     const QRect mark(inner.right() - 15, inner.center().y() - 8, 16, 16);
-    iconForSymbol(picked ? "checkmark.circle.fill" : "circle")
-        .paint(painter, mark, Qt::AlignCenter, picked ? QIcon::Active : QIcon::Disabled);
+    Symbols::paint(*painter, picked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), mark,
+                   picked ? Theme::readableTint(palette.color(QPalette::Highlight), palette)
+                          : Theme::tertiary(palette));
 
     const QRect text(icon.right() + 8, inner.top(), mark.left() - icon.right() - 10, inner.height());
     QFont name = option.font;

@@ -6,7 +6,7 @@
 #include "app/AppState.h"
 #include "components/AppStyle.h"
 #include "components/Divider.h"
-#include "components/IconTable.h"
+#include "components/TintedSymbol.h"
 #include "models/WhatsNew.h"
 #include "platform/SettingsKeys.h"
 #include "views/settings/FormText.h"
@@ -77,7 +77,9 @@ WhatsNewView::WhatsNewView(const PageContext& context, std::function<void()> dis
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
         auto* symbol = new QLabel(this);
-        symbol->setPixmap(iconForSymbol(item.symbol).pixmap(20, 20));
+        symbol->setObjectName(QStringLiteral("itemSymbol"));
+        symbol->setPixmap(tintedSymbol(QString::fromLatin1(item.symbol), palette().color(QPalette::Highlight), 20,
+                                       devicePixelRatioF()));
         symbol->setFixedWidth(28);
         symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         row->addWidget(symbol, 0, Qt::AlignTop);

@@ -130,7 +130,8 @@ void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         // The trailing element: a chevron for presets, the last use for saved searches.
         int trailing = 0;
         if (isPreset) {
-            const QPixmap chevron = tintedSymbol(QStringLiteral("chevron.right"), Theme::tertiary(palette), 12,
+            // The secondary level: a stroke this thin loses the tertiary one's contrast to its edges.
+            const QPixmap chevron = tintedSymbol(QStringLiteral("chevron.right"), Theme::secondary(palette), 12,
                                                  painter->device()->devicePixelRatioF());
             painter->drawPixmap(content.right() - 12, content.center().y() - 6, chevron);
             trailing = 12 + 12;

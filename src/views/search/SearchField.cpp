@@ -1,5 +1,6 @@
 #include "views/search/SearchField.h"
 
+#include "components/Contrast.h"
 #include "components/IconTable.h"
 #include "components/Theme.h"
 
@@ -50,6 +51,7 @@ SearchField::SearchField(QWidget* parent)
         emit cleared();
     });
     setLarge(true);
+    showPlaceholderLevel();
 }
 
 void SearchField::setLarge(bool large)
@@ -64,6 +66,27 @@ void SearchField::setLarge(bool large)
 QSize SearchField::sizeHint() const
 {
     return {maximumWidth(), QFrame::sizeHint().height()};
+}
+
+// The field is filled with the card colour, lighter than a plain field on a dark palette: its
+// placeholder takes the shade that reads on that.
+void SearchField::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        showPlaceholderLevel();
+    }
+}
+
+void SearchField::showPlaceholderLevel()
+{
+    QPalette colours = m_edit->palette();
+    const QColor readable =
+        Theme::readable(palette().color(QPalette::PlaceholderText), Theme::secondaryBackground(palette()));
+    if (colours.color(QPalette::PlaceholderText) != readable) {
+        colours.setColor(QPalette::PlaceholderText, readable);
+        m_edit->setPalette(colours);
+    }
 }
 
 bool SearchField::eventFilter(QObject* watched, QEvent* event)

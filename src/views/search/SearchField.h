@@ -38,9 +38,12 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showPlaceholderLevel();
+
     QLabel* m_glass;
     QLineEdit* m_edit;
     QToolButton* m_clear;

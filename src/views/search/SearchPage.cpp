@@ -13,6 +13,7 @@
 #include "components/ResultsSkeleton.h"
 #include "components/SheetPresenter.h"
 #include "components/Theme.h"
+#include "components/TintedSymbol.h"
 #include "models/SavedSearch.h"
 #include "models/TextMetrics.h"
 #include "views/search/SaveSearchPrompt.h"
@@ -182,7 +183,9 @@ QWidget* SearchPage::makeHeader()
     auto* column = new QVBoxLayout(m_header);
     column->setSpacing(14);
     m_bigGlass = new QLabel(m_header);
-    m_bigGlass->setPixmap(iconForSymbol("magnifyingglass").pixmap(40, 40));
+    m_bigGlass->setObjectName(QStringLiteral("bigGlass"));
+    m_bigGlass->setPixmap(tintedSymbol(QStringLiteral("magnifyingglass"), Theme::tertiary(palette()), 40,
+                                       devicePixelRatioF(), Symbols::Weight::light));
     m_bigGlass->setAccessibleName(tr("Search"));
     m_headline = styledLabel(tr("Search the App Store"), Theme::TextStyle::title3, QFont::DemiBold, m_header);
     QFont headline = m_headline->font();

@@ -3,8 +3,9 @@
 #include "app/DesktopTexts.h"
 #include "app/FileManager.h"
 #include "components/FolderDialog.h"
-#include "components/IconTable.h"
 #include "components/SheetPresenter.h"
+#include "components/Theme.h"
+#include "components/TintedSymbol.h"
 #include "services/SkillInstaller.h"
 #include "views/settings/FormText.h"
 
@@ -121,7 +122,9 @@ CommandLineSettingsView::CommandLineSettingsView(QWidget* parent, FolderChooser 
     installed->setContentsMargins(0, 0, 0, 0);
     installed->setSpacing(6);
     auto* tick = new QLabel(m_installedRow);
-    tick->setPixmap(iconForSymbol("checkmark.circle.fill").pixmap(14, 14));
+    tick->setObjectName(QStringLiteral("installedTick"));
+    tick->setPixmap(
+        tintedSymbol(QStringLiteral("checkmark.circle.fill"), Theme::green(palette()), 14, devicePixelRatioF()));
     auto* reveal = new QPushButton(tr("Show"), m_installedRow);
     reveal->setObjectName(QStringLiteral("revealSkillButton"));
     reveal->setFlat(true);

@@ -2,9 +2,8 @@
 
 #include "app/AppDefaults.h"
 #include "components/CheckToggle.h"
-#include "components/IconTable.h"
+#include "components/Symbols.h"
 #include "components/Theme.h"
-#include "components/TintedSymbol.h"
 #include "platform/SettingsKeys.h"
 #include "views/settings/DetailSectionListModel.h"
 #include "views/settings/FormText.h"
@@ -49,23 +48,28 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &base, painter, option.widget);
 
         const bool shown = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        // On the selection every text and symbol takes the colour that reads on it.
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
         const QPalette& palette = option.palette;
+        const QColor onSelection = palette.color(QPalette::HighlightedText);
         const Rects r = rects(option, index);
         painter->save();
-        iconForSymbol("line.3.horizontal").paint(painter, r.handle, Qt::AlignCenter, QIcon::Disabled);
-        const QColor symbolColour = shown ? Theme::blue(palette) : Theme::secondary(palette);
-        painter->drawPixmap(r.symbol, tintedSymbol(index.data(DetailSectionListModel::symbolRole).toString(),
-                                                   symbolColour, kSymbol, painter->device()->devicePixelRatioF()));
+        Symbols::paint(*painter, QStringLiteral("line.3.horizontal"), r.handle,
+                       selected ? onSelection : Theme::tertiary(palette));
+        const QColor symbolColour = selected ? onSelection : shown ? Theme::blue(palette) : Theme::secondary(palette);
+        Symbols::paint(*painter, index.data(DetailSectionListModel::symbolRole).toString(), r.symbol, symbolColour);
 
         painter->setFont(option.font);
-        painter->setPen(FormText::color(palette, shown ? FormText::Tone::primary : FormText::Tone::secondary));
+        painter->setPen(selected
+                            ? onSelection
+                            : FormText::color(palette, shown ? FormText::Tone::primary : FormText::Tone::secondary));
         const QString title = index.data(Qt::DisplayRole).toString();
         painter->drawText(r.title, Qt::AlignLeft | Qt::AlignVCenter, title);
         if (index.data(DetailSectionListModel::requestSavedRole).toBool()) {
-            paintBadge(painter, option, r);
+            paintBadge(painter, option, r, selected);
         }
         painter->setFont(captionFont(option.font));
-        painter->setPen(FormText::color(palette, FormText::Tone::tertiary));
+        painter->setPen(selected ? onSelection : FormText::color(palette, FormText::Tone::tertiary));
         painter->drawText(r.summary, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                           index.data(DetailSectionListModel::summaryRole).toString());
         painter->restore();
@@ -152,16 +156,24 @@ private:
 
     static QString tr(const char* text) { return QCoreApplication::translate("DetailLayoutSettingsView", text); }
 
-    static void paintBadge(QPainter* painter, const QStyleOptionViewItem& option, const Rects& r)
+    // A wash of green with green text; on the selection an outline in the selection's text colour,
+    // since a wash would take the contrast the text has there.
+    static void paintBadge(QPainter* painter, const QStyleOptionViewItem& option, const Rects& r, bool selected)
     {
-        QColor green = FormText::color(option.palette, FormText::Tone::success);
-        QColor fill = green;
-        fill.setAlphaF(0.15f);
+        const QColor ink = selected ? option.palette.color(QPalette::HighlightedText)
+                                    : FormText::color(option.palette, FormText::Tone::success);
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(fill);
-        painter->drawRoundedRect(r.badge, r.badge.height() / 2.0, r.badge.height() / 2.0);
-        painter->setPen(green);
+        const double radius = r.badge.height() / 2.0;
+        if (selected) {
+            painter->setPen(QPen(ink, 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(r.badge).adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+        } else {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(Theme::withOpacity(ink, 0.15));
+            painter->drawRoundedRect(r.badge, radius, radius);
+        }
+        painter->setPen(ink);
         painter->setFont(badgeFont(option.font));
         painter->drawText(r.badge, Qt::AlignCenter, tr("request saved"));
     }
