@@ -27,11 +27,13 @@
 #include "views/settings/UpdateAnnouncer.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
+#include "views/shell/StartFailureAlert.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <algorithm>
 #include <iostream>
+#include <string>
 
 namespace korvane {
 
@@ -119,16 +121,8 @@ int KorvaneApp::run(int argc, char** argv)
         std::cerr << "korvane: another Korvane window is running but did not answer.\n";
         return 1;
     }
-    std::unique_ptr<KorvaneApp> opened;
-    try {
-        opened = std::make_unique<KorvaneApp>();
-    } catch (const std::invalid_argument& error) {
-        // A store address override in the environment that cannot be used.
-        std::cerr << "korvane: " << error.what() << "\n";
-        return 1;
-    } catch (const std::exception& error) {
-        // Without its store the application cannot run: it stops before any window opens.
-        std::cerr << "Failed to create model container: " << error.what() << "\n";
+    std::unique_ptr<KorvaneApp> opened = open();
+    if (!opened) {
         return 1;
     }
     KorvaneApp& app = *opened;
@@ -136,6 +130,22 @@ int KorvaneApp::run(int argc, char** argv)
     app.openMainWindow();
     instance.listen();
     return QApplication::exec();
+}
+
+std::unique_ptr<KorvaneApp> KorvaneApp::open()
+{
+    try {
+        return std::make_unique<KorvaneApp>();
+    } catch (const std::invalid_argument& error) {
+        // A store address override in the environment that cannot be used.
+        std::cerr << "korvane: " << error.what() << "\n";
+    } catch (const std::exception& error) {
+        // Without its store the application cannot run: it stops before its main window opens.
+        const std::string reason = std::string("Failed to create model container: ") + error.what();
+        std::cerr << reason << "\n";
+        StartFailureAlert::exec(QString::fromStdString(reason));
+    }
+    return nullptr;
 }
 
 MainWindow& KorvaneApp::openMainWindow()

@@ -41,6 +41,10 @@ public:
     /// until the application quits.
     static int run(int argc, char** argv);
 
+    /// The application, built; null when it cannot be, after telling why on the standard error and,
+    /// when its store cannot be opened, in a window too. Needs the QApplication.
+    static std::unique_ptr<KorvaneApp> open();
+
     /// Shows the main window, opening one when none is open.
     MainWindow& openMainWindow();
     void showSettings();

@@ -78,7 +78,7 @@ void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
     auto& clients = *m_clients;
     auto& database = *clients.dataStore;
     m_monitor = std::make_unique<WatchlistMonitor>(WatchlistMonitor::Collaborators{
-        clients.itunes, clients.catalog, database, *m_notifier, m_defaults, *m_timer, m_pool});
+        clients.itunes, clients.catalog, database, *m_notifier, m_defaults, *m_timer, m_pool, *m_storeWorker});
     m_prefetcher = std::make_unique<ScreenshotPrefetcher>(clients.scraper, *m_images);
     m_deals = std::make_unique<DealsService>(clients.itunes, database, m_pool);
     m_comparisons = std::make_unique<StorefrontComparisons>(clients.storefrontPrices, m_pool);

@@ -3,7 +3,9 @@
 #include "app/AppDefaults.h"
 #include "app/Handoff.h"
 #include "app/Notifier.h"
+#include "app/StoreWorker.h"
 #include "platform/SettingsKeys.h"
+#include "platform/StoreError.h"
 #include "services/CatalogClient.h"
 #include "services/DataStore.h"
 #include "services/ITunesClient.h"
@@ -29,6 +31,23 @@ PriceAlertEvent mergedPurchaseEvent(const std::vector<PriceAlertEvent>& group)
     merged.kind = allDrops ? PriceAlertEvent::Kind::purchaseDrop : PriceAlertEvent::Kind::purchaseRise;
     merged.purchaseName = std::to_string(group.size()) + " in-app purchases";
     return merged;
+}
+
+/// The events a check saved, or why its results could not be saved (the lookup's own failures pass on).
+struct CheckedEvents
+{
+    std::vector<PriceAlertEvent> events;
+    std::optional<std::string> unsaved;
+};
+
+template <class Save>
+CheckedEvents savedEvents(Save&& save)
+{
+    try {
+        return {std::forward<Save>(save)(), std::nullopt};
+    } catch (const StoreError& failure) {
+        return {{}, failure.reason()};
+    }
 }
 
 } // namespace
@@ -75,6 +94,7 @@ QCoro::Task<> WatchlistMonitor::refresh()
     const QPointer self(this);
     setRefreshing(true);
     setLastError(std::nullopt);
+    m_unsaved.reset();
     std::vector<PriceAlertEvent> found;
     auto& store = m_parts.store;
     const auto storefronts = co_await runOnWorker(this, m_parts.pool, [&store] { return store.watchedStorefronts(); });
@@ -86,7 +106,11 @@ QCoro::Task<> WatchlistMonitor::refresh()
             co_return;
         }
     }
-    if (const auto now = m_parts.now(); m_lastRefresh != now) {
+    if (m_unsaved) {
+        // Not checked as far as the store knows: the next check finds the same changes again.
+        setLastError(m_unsaved);
+        m_parts.storeWorker.reportFailure(tr("Record the prices of the price check"), *m_unsaved);
+    } else if (const auto now = m_parts.now(); m_lastRefresh != now) {
         m_lastRefresh = now;
         emit lastRefreshChanged();
     }
@@ -112,20 +136,18 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkStorefront(std::strin
     if (ids.empty()) {
         co_return Turn::goOn;
     }
-    // The lookup and the three store steps run back to back, with no other store work between them.
+    // The lookup, then its store steps as one write unit: all of the results are saved or none.
     const auto check = [&store, &client, ids, code, cancel = m_cancel] {
         const auto apps = client.lookup(ids, code, cancel);
-        store.recordApps(apps, code);
-        auto events = store.applyPriceCheck(apps, ids, code);
-        store.recordAlerts(events, code);
-        return events;
+        return savedEvents([&] { return store.savePriceCheck(apps, ids, code); });
     };
     const auto checked = co_await attemptOnWorker(this, m_parts.pool, check);
     if (checked.cancelled) {
         co_return Turn::cancelled;
     }
     if (checked.succeeded()) {
-        found.insert(found.end(), checked.value->begin(), checked.value->end());
+        found.insert(found.end(), checked.value->events.begin(), checked.value->events.end());
+        noteUnsaved(checked.value->unsaved);
     } else {
         setLastError(checked.error);
     }
@@ -153,9 +175,7 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkPurchases(std::string
         }
         const auto check = [&store, &catalog, group, isMac, code, cancel = m_cancel] {
             const auto purchases = catalog.inAppPurchases(group, isMac, code, cancel);
-            auto events = store.applyPurchasePrices(purchases, code);
-            store.recordAlerts(events, code);
-            return events;
+            return savedEvents([&] { return store.savePurchaseCheck(purchases, code); });
         };
         const auto checked = co_await attemptOnWorker(this, m_parts.pool, check);
         if (checked.cancelled) {
@@ -163,10 +183,18 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkPurchases(std::string
         }
         // Any other failure of a purchase request is dropped.
         if (checked.succeeded()) {
-            found.insert(found.end(), checked.value->begin(), checked.value->end());
+            found.insert(found.end(), checked.value->events.begin(), checked.value->events.end());
+            noteUnsaved(checked.value->unsaved);
         }
     }
     co_return Turn::goOn;
+}
+
+void WatchlistMonitor::noteUnsaved(const std::optional<std::string>& reason)
+{
+    if (reason && !m_unsaved) {
+        m_unsaved = reason;
+    }
 }
 
 void WatchlistMonitor::finishCheck(std::vector<PriceAlertEvent>& found)

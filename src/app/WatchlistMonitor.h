@@ -23,10 +23,13 @@ class CatalogClient;
 class DataStore;
 class ITunesClient;
 class Notifier;
+class StoreWorker;
 
 /// The price checker of the watchlist: looks up every watched app in its storefront, lets the
 /// database decide what changed, stores an alert per change and hands the changes to the notifier.
-/// Main thread; the lookups and the database run on the worker pool.
+/// A check whose results could not all be saved is not done: the time of the last check stays, and
+/// the user is told why through the store worker's failure reports. Main thread; the lookups and
+/// the database run on the worker pool.
 class WatchlistMonitor : public QObject
 {
     Q_OBJECT
@@ -46,6 +49,8 @@ public:
         AppDefaults& defaults;
         LoopTimer& timer;
         QThreadPool& pool;
+        /// Tells the user of results that could not be saved.
+        StoreWorker& storeWorker;
         std::function<Date()> now = Date::now;
     };
 
@@ -93,6 +98,7 @@ private:
     QCoro::Task<Turn> checkStorefront(std::string code, std::vector<PriceAlertEvent>& found);
     QCoro::Task<Turn> checkPurchases(std::string code, std::vector<PriceAlertEvent>& found);
     void finishCheck(std::vector<PriceAlertEvent>& found);
+    void noteUnsaved(const std::optional<std::string>& reason);
 
     QDateTime lastRefreshTime() const;
     QString lastErrorText() const;
@@ -104,6 +110,8 @@ private:
     bool m_isRefreshing = false;
     std::optional<Date> m_lastRefresh;
     std::optional<std::string> m_lastError;
+    /// Why results of the running check could not be saved; the first reason counts.
+    std::optional<std::string> m_unsaved;
     std::vector<PriceAlertEvent> m_recentEvents;
 };
 

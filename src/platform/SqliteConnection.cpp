@@ -2,6 +2,7 @@
 
 #include "platform/StoreError.h"
 
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace korvane {
@@ -12,7 +13,16 @@ constexpr int kBusyTimeoutMs = 10000;
 
 std::string message(sqlite3* db)
 {
-    return db ? sqlite3_errmsg(db) : "out of memory";
+    if (db == nullptr) {
+        return "out of memory";
+    }
+    // A full disk met while growing the store's shared-memory or log file comes back as an I/O
+    // error ("disk I/O error"); the system's own code names the cause.
+    const int code = sqlite3_extended_errcode(db) & 0xff;
+    if ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && sqlite3_system_errno(db) == ENOSPC) {
+        return sqlite3_errstr(SQLITE_FULL);
+    }
+    return sqlite3_errmsg(db);
 }
 
 } // namespace
@@ -167,8 +177,8 @@ void SqliteConnection::execute(const std::string& sql)
 {
     char* error = nullptr;
     if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string text = error ? error : message(m_db);
         sqlite3_free(error);
+        const std::string text = message(m_db);
         throw StoreError("The store refused a statement: " + text, text);
     }
 }

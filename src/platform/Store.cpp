@@ -78,6 +78,59 @@ std::string indexColumns(const EntityInfo& entity, const std::vector<std::string
     return list;
 }
 
+std::string uniqueIndexName(const EntityInfo& entity, const std::string& column)
+{
+    return "Z_" + entity.table + "_UNIQUE_" + column;
+}
+
+std::string indexName(const EntityInfo& entity, std::size_t position)
+{
+    return "Z_" + entity.table + "_BY_" + std::to_string(position + 1);
+}
+
+bool hasIndex(SqliteConnection& connection, const std::string& name)
+{
+    SqliteStatement statement = connection.prepare("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+    statement.bind(1, std::string_view(name));
+    return statement.step();
+}
+
+bool hasTableAndIndexes(SqliteConnection& connection, const EntityInfo& entity)
+{
+    const std::set<std::string> columns = existingColumns(connection, entity.table);
+    for (const auto& attribute : entity.attributes) {
+        if (!columns.contains(attribute.column)) {
+            return false;
+        }
+    }
+    for (const auto& name : entity.unique) {
+        if (!hasIndex(connection, uniqueIndexName(entity, indexColumns(entity, {name})))) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < entity.indexes.size(); ++i) {
+        if (!hasIndex(connection, indexName(entity, i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Whether every table, column and index of the models is there: reads only, so another
+/// connection's write does not hold up a start.
+bool layoutIsCurrent(SqliteConnection& connection, const std::vector<const EntityInfo*>& entities)
+{
+    if (existingColumns(connection, detail::kKeysTable).empty()) {
+        return false;
+    }
+    for (const EntityInfo* entity : entities) {
+        if (!hasTableAndIndexes(connection, *entity)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string createSql(const EntityInfo& entity)
 {
     std::string columns;
@@ -99,12 +152,12 @@ void createTable(SqliteConnection& connection, const EntityInfo& entity)
     }
     for (const auto& name : entity.unique) {
         std::string column = indexColumns(entity, {name});
-        connection.execute("CREATE UNIQUE INDEX IF NOT EXISTS Z_" + entity.table + "_UNIQUE_" + column + " ON " +
+        connection.execute("CREATE UNIQUE INDEX IF NOT EXISTS " + uniqueIndexName(entity, column) + " ON " +
                            entity.table + " (" + column + ")");
     }
     for (std::size_t i = 0; i < entity.indexes.size(); ++i) {
-        connection.execute("CREATE INDEX IF NOT EXISTS Z_" + entity.table + "_BY_" + std::to_string(i + 1) + " ON " +
-                           entity.table + " (" + indexColumns(entity, entity.indexes[i]) + ")");
+        connection.execute("CREATE INDEX IF NOT EXISTS " + indexName(entity, i) + " ON " + entity.table + " (" +
+                           indexColumns(entity, entity.indexes[i]) + ")");
     }
 }
 
@@ -171,7 +224,11 @@ Store Store::open(const std::filesystem::path& file, std::vector<const EntityInf
     try {
         SqliteConnection connection(file, SqliteConnection::Mode::readWrite);
         useWriteAheadLog(connection, file);
-        createSchema(connection, state->entities);
+        // The schema work takes the write lock, waiting for it as a write does; a store already
+        // laid out as the models are needs none.
+        if (!layoutIsCurrent(connection, state->entities)) {
+            createSchema(connection, state->entities);
+        }
     } catch (const StoreError& failure) {
         throw StoreError("Could not open the store at " + file.string() + ": " + failure.what());
     }

@@ -58,39 +58,45 @@ void DataStore::recordApps(const std::vector<ITunesApp>& apps, const std::string
     if (apps.empty()) {
         return;
     }
-    serialWrite([&] {
-        const Date now = m_now();
-        std::vector<std::int64_t> ids;
-        ids.reserve(apps.size());
-        for (const ITunesApp& app : apps) {
-            ids.push_back(app.trackId);
-        }
-        std::unordered_map<std::int64_t, CachedApp> rows;
-        for (CachedApp& row : fetchForApps<CachedApp>(ids, country).value_or(std::vector<CachedApp>{})) {
-            rows.try_emplace(row.trackId, std::move(row));
-        }
-        std::unordered_map<std::int64_t, PricePoint> latest;
-        for (PricePoint& point :
-             fetchForApps<PricePoint>(ids, country, {{"date", false}}).value_or(std::vector<PricePoint>{})) {
-            latest.try_emplace(point.trackId, std::move(point));
-        }
+    serialWrite([&] { writeApps(apps, country); });
+}
 
-        for (const ITunesApp& app : apps) {
-            if (auto row = rows.find(app.trackId); row != rows.end()) {
-                row->second.update(app, now);
-                m_context->update(row->second);
-            } else {
-                CachedApp fresh(app, country, now);
-                m_context->insert(fresh);
-                rows.emplace(app.trackId, std::move(fresh));
-            }
-            auto last = latest.find(app.trackId);
-            if (auto point = appendPricePoint(app, country, now, last == latest.end() ? nullptr : &last->second)) {
-                latest.insert_or_assign(app.trackId, std::move(*point));
-            }
+void DataStore::writeApps(const std::vector<ITunesApp>& apps, const std::string& country)
+{
+    if (apps.empty()) {
+        return;
+    }
+    const Date now = m_now();
+    std::vector<std::int64_t> ids;
+    ids.reserve(apps.size());
+    for (const ITunesApp& app : apps) {
+        ids.push_back(app.trackId);
+    }
+    std::unordered_map<std::int64_t, CachedApp> rows;
+    for (CachedApp& row : fetchForApps<CachedApp>(ids, country).value_or(std::vector<CachedApp>{})) {
+        rows.try_emplace(row.trackId, std::move(row));
+    }
+    std::unordered_map<std::int64_t, PricePoint> latest;
+    for (PricePoint& point :
+         fetchForApps<PricePoint>(ids, country, {{"date", false}}).value_or(std::vector<PricePoint>{})) {
+        latest.try_emplace(point.trackId, std::move(point));
+    }
+
+    for (const ITunesApp& app : apps) {
+        if (auto row = rows.find(app.trackId); row != rows.end()) {
+            row->second.update(app, now);
+            m_context->update(row->second);
+        } else {
+            CachedApp fresh(app, country, now);
+            m_context->insert(fresh);
+            rows.emplace(app.trackId, std::move(fresh));
         }
-        saveChanges();
-    });
+        auto last = latest.find(app.trackId);
+        if (auto point = appendPricePoint(app, country, now, last == latest.end() ? nullptr : &last->second)) {
+            latest.insert_or_assign(app.trackId, std::move(*point));
+        }
+    }
+    saveChanges();
 }
 
 std::optional<PricePoint> DataStore::appendPricePoint(const ITunesApp& app, const std::string& country, Date now,

@@ -145,6 +145,15 @@ public:
     /// Per purchase key, the price before the latest recorded one.
     std::map<std::string, double> purchasePriceHistory(std::int64_t trackId, const std::string& country);
     void recordAlerts(const std::vector<PriceAlertEvent>& events, const std::string& country);
+    /// One storefront's price check in one write unit: records the looked-up apps and their prices,
+    /// applies them to the watched apps (as applyPriceCheck) and stores an alert per event. Throws
+    /// StoreError, with nothing of it saved, when the unit cannot be had or saved.
+    std::vector<PriceAlertEvent> savePriceCheck(const std::vector<ITunesApp>& apps,
+                                                const std::vector<std::int64_t>& ids, const std::string& country);
+    /// applyPurchasePrices() and the alerts of its events in one write unit; throws StoreError, with
+    /// nothing of it saved, when the unit cannot be had or saved.
+    std::vector<PriceAlertEvent> savePurchaseCheck(const std::map<std::int64_t, std::vector<InAppPurchase>>& purchases,
+                                                   const std::string& country);
 
     // Catalog flags.
     void recordFlags(const std::map<std::int64_t, AppFlags>& flags, const std::string& country) override;
@@ -163,6 +172,18 @@ private:
     Result serialWrite(Result fallback, Body body);
     template <class Body>
     void serialWrite(Body body);
+    /// serialWrite() that throws StoreError, with nothing of the unit written, when it fails.
+    template <class Body>
+    auto serialWriteOrThrow(Body body) -> decltype(body());
+
+    // The bodies of the writes, for a write unit that is open.
+    void writeApps(const std::vector<ITunesApp>& apps, const std::string& country);
+    std::vector<PriceAlertEvent> priceCheckEvents(const std::vector<ITunesApp>& apps,
+                                                  const std::vector<std::int64_t>& ids, const std::string& country);
+    std::vector<PriceAlertEvent>
+    purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPurchase>>& purchases,
+                        const std::string& country);
+    void writeAlerts(const std::vector<PriceAlertEvent>& events, const std::string& country);
 
     /// A failed read is no rows.
     template <PersistedModel M>
@@ -232,6 +253,21 @@ void DataStore::serialWrite(Body body)
         body();
         unit.commit();
     });
+}
+
+template <class Body>
+auto DataStore::serialWriteOrThrow(Body body) -> decltype(body())
+{
+    std::lock_guard lock(m_mutex);
+    try {
+        WriteUnit unit(*m_context);
+        auto result = body();
+        unit.commit();
+        return result;
+    } catch (...) {
+        m_context->rollback();
+        throw;
+    }
 }
 
 template <PersistedModel M>

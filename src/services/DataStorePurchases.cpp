@@ -42,61 +42,80 @@ DataStore::applyPurchasePrices(const std::map<std::int64_t, std::vector<InAppPur
     if (purchases.empty()) {
         return {};
     }
-    return serialWrite(std::vector<PriceAlertEvent>(), [&] {
-        std::vector<std::int64_t> ids;
-        for (const auto& [trackId, list] : purchases) {
-            ids.push_back(trackId);
-        }
-        auto rows = fetchForApps<WatchedApp>(ids, country).value_or(std::vector<WatchedApp>{});
-        // Later points replace earlier ones: the index holds each purchase's latest point.
-        std::unordered_map<std::string, PurchasePricePoint> latest;
-        for (PurchasePricePoint& point : fetchForApps<PurchasePricePoint>(ids, country, {{"date", true}})
-                                             .value_or(std::vector<PurchasePricePoint>{})) {
-            latest.insert_or_assign(latestKey(point.trackId, point.key), std::move(point));
-        }
+    return serialWrite(std::vector<PriceAlertEvent>(), [&] { return purchaseCheckEvents(purchases, country); });
+}
 
-        const Date now = m_now();
-        std::vector<PriceAlertEvent> events;
-        // An app watched twice in one storefront records and announces each change once.
-        std::unordered_set<std::int64_t> done;
-        for (const WatchedApp& row : rows) {
-            auto list = purchases.find(row.trackId);
-            if (list == purchases.end() || !done.insert(row.trackId).second) {
-                continue;
-            }
-            for (const InAppPurchase& purchase : list->second) {
-                if (!purchase.price || !std::isfinite(*purchase.price)) {
-                    continue;
-                }
-                const std::string key = purchase.historyKey();
-                auto previous = latest.find(latestKey(row.trackId, key));
-                const PurchasePricePoint* before = previous == latest.end() ? nullptr : &previous->second;
-                if (before && !priceMoved(before->price, *purchase.price)) {
-                    continue;
-                }
-                PurchasePricePoint point(row.trackId, country, key, purchase.name, purchase.recurringPeriod,
-                                         *purchase.price, purchase.currencyCode, now);
-                m_context->insert(point);
-                if (!before || !row.alertOnPurchasePrices || before->currency != purchase.currencyCode) {
-                    continue;
-                }
-                PriceAlertEvent event;
-                event.trackId = row.trackId;
-                event.name = row.name;
-                event.kind = *purchase.price < before->price ? PriceAlertEvent::Kind::purchaseDrop
-                                                             : PriceAlertEvent::Kind::purchaseRise;
-                event.oldPriceText = purchasePriceText(before->price, purchase.currencyCode);
-                event.newPriceText = purchasePriceText(*purchase.price, purchase.currencyCode);
-                event.purchaseName = purchaseName(purchase);
-                events.push_back(std::move(event));
-            }
-        }
-        // Unsaved prices are not announced: the next check finds the change again.
-        if (!saveChanges()) {
-            events.clear();
-        }
+std::vector<PriceAlertEvent>
+DataStore::savePurchaseCheck(const std::map<std::int64_t, std::vector<InAppPurchase>>& purchases,
+                             const std::string& country)
+{
+    if (purchases.empty()) {
+        return {};
+    }
+    return serialWriteOrThrow([&] {
+        auto events = purchaseCheckEvents(purchases, country);
+        writeAlerts(events, country);
         return events;
     });
+}
+
+std::vector<PriceAlertEvent>
+DataStore::purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPurchase>>& purchases,
+                               const std::string& country)
+{
+    std::vector<std::int64_t> ids;
+    for (const auto& [trackId, list] : purchases) {
+        ids.push_back(trackId);
+    }
+    auto rows = fetchForApps<WatchedApp>(ids, country).value_or(std::vector<WatchedApp>{});
+    // Later points replace earlier ones: the index holds each purchase's latest point.
+    std::unordered_map<std::string, PurchasePricePoint> latest;
+    for (PurchasePricePoint& point :
+         fetchForApps<PurchasePricePoint>(ids, country, {{"date", true}}).value_or(std::vector<PurchasePricePoint>{})) {
+        latest.insert_or_assign(latestKey(point.trackId, point.key), std::move(point));
+    }
+
+    const Date now = m_now();
+    std::vector<PriceAlertEvent> events;
+    // An app watched twice in one storefront records and announces each change once.
+    std::unordered_set<std::int64_t> done;
+    for (const WatchedApp& row : rows) {
+        auto list = purchases.find(row.trackId);
+        if (list == purchases.end() || !done.insert(row.trackId).second) {
+            continue;
+        }
+        for (const InAppPurchase& purchase : list->second) {
+            if (!purchase.price || !std::isfinite(*purchase.price)) {
+                continue;
+            }
+            const std::string key = purchase.historyKey();
+            auto previous = latest.find(latestKey(row.trackId, key));
+            const PurchasePricePoint* before = previous == latest.end() ? nullptr : &previous->second;
+            if (before && !priceMoved(before->price, *purchase.price)) {
+                continue;
+            }
+            PurchasePricePoint point(row.trackId, country, key, purchase.name, purchase.recurringPeriod,
+                                     *purchase.price, purchase.currencyCode, now);
+            m_context->insert(point);
+            if (!before || !row.alertOnPurchasePrices || before->currency != purchase.currencyCode) {
+                continue;
+            }
+            PriceAlertEvent event;
+            event.trackId = row.trackId;
+            event.name = row.name;
+            event.kind = *purchase.price < before->price ? PriceAlertEvent::Kind::purchaseDrop
+                                                         : PriceAlertEvent::Kind::purchaseRise;
+            event.oldPriceText = purchasePriceText(before->price, purchase.currencyCode);
+            event.newPriceText = purchasePriceText(*purchase.price, purchase.currencyCode);
+            event.purchaseName = purchaseName(purchase);
+            events.push_back(std::move(event));
+        }
+    }
+    // Unsaved prices are not announced: the next check finds the change again.
+    if (!saveChanges()) {
+        events.clear();
+    }
+    return events;
 }
 
 std::map<std::string, double> DataStore::purchasePriceHistory(std::int64_t trackId, const std::string& country)
@@ -122,16 +141,22 @@ void DataStore::recordAlerts(const std::vector<PriceAlertEvent>& events, const s
     if (events.empty()) {
         return;
     }
-    serialWrite([&] {
-        for (const PriceAlertEvent& event : events) {
-            auto rows = fetchRows<WatchedApp>(Queries::ofApp(event.trackId, country));
-            const WatchedApp* row = rows.empty() ? nullptr : &rows.front();
-            AlertRecord record(event, country, row ? row->platform() : Platform::mac,
-                               row ? row->artworkUrl : std::nullopt, m_now());
-            m_context->insert(record);
-        }
-        saveChanges();
-    });
+    serialWrite([&] { writeAlerts(events, country); });
+}
+
+void DataStore::writeAlerts(const std::vector<PriceAlertEvent>& events, const std::string& country)
+{
+    if (events.empty()) {
+        return;
+    }
+    for (const PriceAlertEvent& event : events) {
+        auto rows = fetchRows<WatchedApp>(Queries::ofApp(event.trackId, country));
+        const WatchedApp* row = rows.empty() ? nullptr : &rows.front();
+        AlertRecord record(event, country, row ? row->platform() : Platform::mac, row ? row->artworkUrl : std::nullopt,
+                           m_now());
+        m_context->insert(record);
+    }
+    saveChanges();
 }
 
 } // namespace korvane

@@ -112,42 +112,58 @@ std::vector<PriceAlertEvent> DataStore::applyPriceCheck(const std::vector<ITunes
                                                         const std::vector<std::int64_t>& ids,
                                                         const std::string& country)
 {
-    return serialWrite(std::vector<PriceAlertEvent>(), [&] {
-        std::unordered_map<std::int64_t, const ITunesApp*> results;
-        std::vector<std::int64_t> checked = ids;
-        for (const ITunesApp& app : apps) {
-            results.try_emplace(app.trackId, &app);
-            if (ids.empty()) {
-                checked.push_back(app.trackId);
-            }
-        }
-        std::vector<PriceAlertEvent> events;
-        auto rows = fetchForApps<WatchedApp>(checked, country);
-        if (!rows) {
-            return events;
-        }
-        const Date now = m_now();
-        // An app watched twice in one storefront is announced once.
-        std::unordered_set<std::int64_t> announced;
-        for (WatchedApp& row : *rows) {
-            auto found = results.find(row.trackId);
-            if (found == results.end()) {
-                row.isUnavailable = true;
-                row.lastCheckedAt = now;
-            } else {
-                auto raised = applyLookup(row, *found->second, now);
-                if (!raised.empty() && announced.insert(row.trackId).second) {
-                    events.insert(events.end(), raised.begin(), raised.end());
-                }
-            }
-            m_context->update(row);
-        }
-        // Unsaved changes are not announced: the next check finds them again.
-        if (!saveChanges()) {
-            events.clear();
-        }
+    return serialWrite(std::vector<PriceAlertEvent>(), [&] { return priceCheckEvents(apps, ids, country); });
+}
+
+std::vector<PriceAlertEvent> DataStore::savePriceCheck(const std::vector<ITunesApp>& apps,
+                                                       const std::vector<std::int64_t>& ids, const std::string& country)
+{
+    return serialWriteOrThrow([&] {
+        writeApps(apps, country);
+        auto events = priceCheckEvents(apps, ids, country);
+        writeAlerts(events, country);
         return events;
     });
+}
+
+std::vector<PriceAlertEvent> DataStore::priceCheckEvents(const std::vector<ITunesApp>& apps,
+                                                         const std::vector<std::int64_t>& ids,
+                                                         const std::string& country)
+{
+    std::unordered_map<std::int64_t, const ITunesApp*> results;
+    std::vector<std::int64_t> checked = ids;
+    for (const ITunesApp& app : apps) {
+        results.try_emplace(app.trackId, &app);
+        if (ids.empty()) {
+            checked.push_back(app.trackId);
+        }
+    }
+    std::vector<PriceAlertEvent> events;
+    auto rows = fetchForApps<WatchedApp>(checked, country);
+    if (!rows) {
+        return events;
+    }
+    const Date now = m_now();
+    // An app watched twice in one storefront is announced once.
+    std::unordered_set<std::int64_t> announced;
+    for (WatchedApp& row : *rows) {
+        auto found = results.find(row.trackId);
+        if (found == results.end()) {
+            row.isUnavailable = true;
+            row.lastCheckedAt = now;
+        } else {
+            auto raised = applyLookup(row, *found->second, now);
+            if (!raised.empty() && announced.insert(row.trackId).second) {
+                events.insert(events.end(), raised.begin(), raised.end());
+            }
+        }
+        m_context->update(row);
+    }
+    // Unsaved changes are not announced: the next check finds them again.
+    if (!saveChanges()) {
+        events.clear();
+    }
+    return events;
 }
 
 } // namespace korvane

@@ -17,6 +17,7 @@
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
+#include "support/HeldWriteLock.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "views/detail/windows/AppDetailWindow.h"
@@ -35,6 +36,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
@@ -46,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 using namespace korvane;
 
@@ -106,6 +109,13 @@ int exitCodeAfter(const std::function<void()>& start)
     QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     stuck.start(kProcessTimeoutMs);
     return QApplication::exec();
+}
+
+void writeUnreadableStore(const std::filesystem::path& store)
+{
+    std::filesystem::create_directories(store.parent_path());
+    std::ofstream out(store, std::ios::binary);
+    out << std::string(4096, '\x5a');
 }
 
 // The running instance answers only after it has shown its main window.
@@ -246,23 +256,60 @@ private slots:
         }
     }
 
+    // The start stops before the main window opens; the reason is printed and shown in a window,
+    // which waits for the user.
     void aStoreThatCannotBeOpenedStopsTheStart()
     {
         const auto store = AppPaths::storeFile();
-        std::filesystem::create_directories(store.parent_path());
-        {
-            std::ofstream out(store, std::ios::binary);
-            out << std::string(4096, '\x5a');
-        }
+        writeUnreadableStore(store);
         QProcess process;
         process.setProcessEnvironment(offscreen());
         process.start(KORVANE_EXECUTABLE, {});
+        QByteArray error;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (error += process.readAllStandardError()).contains("Failed to create model container: "),
+            kProcessTimeoutMs);
+        QVERIFY2(process.state() == QProcess::Running, "the window that tells the reason waits for the user");
+        QVERIFY(!SingleInstance::askRunningInstanceToShow(200));
+        process.kill();
         QVERIFY(process.waitForFinished(kProcessTimeoutMs));
         std::filesystem::remove(store);
-        QCOMPARE(process.exitCode(), 1);
-        QVERIFY2(process.readAllStandardError().contains("Failed to create model container: "),
-                 "the reason is printed");
-        QVERIFY(!SingleInstance::askRunningInstanceToShow(200));
+    }
+
+    void aStoreThatCannotBeOpenedIsToldInAWindowWithItsReason()
+    {
+        const auto store = AppPaths::storeFile();
+        writeUnreadableStore(store);
+        QString told;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&told] {
+            if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told = alert->text();
+                alert->accept();
+            }
+        });
+        closer.start(10);
+        const std::unique_ptr<KorvaneApp> opened = KorvaneApp::open();
+        std::filesystem::remove(store);
+        QVERIFY(opened == nullptr);
+        QVERIFY2(told.startsWith("Failed to create model container: Could not open the store at "), qPrintable(told));
+        QVERIFY2(told.endsWith("file is not a database"), qPrintable(told));
+    }
+
+    // Another process holds the store's write lock for as long as the start takes: the store's
+    // layout is current, so the start needs no write and the main window opens.
+    void aStartWhileAnotherProcessWritesOpensTheWindow()
+    {
+        std::optional<Store> store(Store::open(AppPaths::storeFile()));
+        test::HeldWriteLock lock(*store);
+        QProcess process;
+        process.setProcessEnvironment(offscreen());
+        process.start(KORVANE_EXECUTABLE, {});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(process.state() != QProcess::Running || answersWithItsMainWindow(), kProcessTimeoutMs);
+        QVERIFY2(process.state() == QProcess::Running, process.readAllStandardError().constData());
+        process.kill();
+        QVERIFY(process.waitForFinished(kProcessTimeoutMs));
     }
 
     void theTrayFollowsItsSettingAndOpensTheWindows()

@@ -97,6 +97,32 @@ TEST_F(CLILocalStoreTest, AnExclusivelyHeldStoreIsReadFromAPrivateCopyWithItsLog
     sqlite3_close(holder);
 }
 
+// The window application in the middle of a write holds the store's write lock: the commands read
+// in place, with no lock of their own to wait for, and see what was committed before.
+TEST_F(CLILocalStoreTest, AStoreUnderAnotherWritersLockIsReadInPlace)
+{
+    writeWatchedApp("Notes");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(AppPaths::storeFile().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE; UPDATE ZWATCHEDAPP SET ZNAME = 'Not yet committed';", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    {
+        CLILocalStore store = CLILocalStore::open();
+        EXPECT_FALSE(store.scratch());
+    }
+    for (const auto& command : {"watchlist", "collections", "saved-searches"}) {
+        SCOPED_TRACE(command);
+        const auto run = test::runCLI({command});
+        EXPECT_EQ(run.code, 0) << run.err;
+    }
+    const auto run = test::runCLI({"watchlist"});
+    EXPECT_NE(run.out.find("Notes"), std::string::npos) << run.out;
+    EXPECT_EQ(scratchFolders(), 0);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+}
+
 TEST_F(CLILocalStoreTest, AStoreInAFolderWeCannotWriteIsReadFromACopy)
 {
     if (::geteuid() == 0) {

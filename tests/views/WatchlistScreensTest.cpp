@@ -341,7 +341,8 @@ private slots:
         Services& services = *m_harness->services;
         BootClockTimer timer;
         WatchlistMonitor monitor({services.clients().itunes, services.clients().catalog, *services.clients().dataStore,
-                                  services.notifier(), *m_harness->defaults, timer, services.pagePool(), [checkedAt] {
+                                  services.notifier(), *m_harness->defaults, timer, services.pagePool(),
+                                  services.storeWorker(), [checkedAt] {
                                       return checkedAt;
                                   }});
         QMenu trayMenu;
@@ -564,6 +565,78 @@ private slots:
         QVERIFY(watchlist->model().record(0).app.alertOnAnyDrop);
         failures.alert()->accept();
         QTRY_VERIFY(failures.alert() == nullptr);
+    }
+
+    void aPriceCheckThatCannotBeSavedIsToldAndIsNotTheLastCheck_data()
+    {
+        QTest::addColumn<QString>("fullTable");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the lock held") << QString() << QStringLiteral("database is locked");
+        QTest::newRow("the disk full") << QStringLiteral("ZWATCHEDAPP") << QStringLiteral("database or disk is full");
+    }
+
+    // Check Prices Now while the store cannot take the results: the header and the tray do not read
+    // "checked", the window tells why, the stored price stays; the next check records the drop.
+    void aPriceCheckThatCannotBeSavedIsToldAndIsNotTheLastCheck()
+    {
+        QFETCH(QString, fullTable);
+        QFETCH(QString, reason);
+        m_harness = test::PageHarness::fresh("unchecked", std::chrono::milliseconds(20));
+        watch(storeApp(7, "Things 3", 59.99));
+        m_web->answer("/lookup", test::FakeReply::json(
+                                     R"({"resultCount":1,"results":[{"trackId":7,"trackName":"Things 3","price":49.99,)"
+                                     R"("currency":"USD"}]})"));
+        SaveFailureAlert failures(m_harness->context->storeWorker);
+        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        auto* watchlist = qobject_cast<WatchlistPage*>(page.get());
+        QVERIFY(watchlist != nullptr);
+        QMenu trayMenu;
+        TrayMenu tray(trayMenu, m_harness->context->storeWorker, m_harness->context->monitor,
+                      m_harness->context->notifier,
+                      {[] {}, [] {},
+                       [] {
+                       }});
+        QTRY_VERIFY(tray.isLoaded());
+        QTRY_COMPARE(watchlist->model().rowCount(), 1);
+        auto* check = page->findChild<QPushButton*>(QStringLiteral("checkPricesNow"));
+        QVERIFY(check != nullptr);
+
+        std::optional<test::HeldWriteLock> lock;
+        if (!fullTable.isEmpty()) {
+            test::refuseWrites(m_harness->store->file(), fullTable.toStdString());
+        } else {
+            lock.emplace(*m_harness->store);
+        }
+        WatchlistMonitor& monitor = m_harness->context->monitor;
+        QTRY_VERIFY(check->isEnabled());
+        check->click();
+        QVERIFY(monitor.isRefreshing());
+        QTRY_VERIFY(!monitor.isRefreshing());
+
+        QTRY_VERIFY(failures.alert() != nullptr);
+        QCOMPARE(failures.alert()->text(),
+                 QStringLiteral("This change could not be saved:\nRecord the prices of the price check"));
+        QVERIFY2(failures.alert()->informativeText().startsWith(reason + QStringLiteral(".\n")),
+                 qPrintable(failures.alert()->informativeText()));
+        QVERIFY(!monitor.lastRefresh().has_value());
+        QCOMPARE(watchlist->subtitle(), QStringLiteral("1 app"));
+        QVERIFY2(!test::actionTexts(trayMenu).join(QLatin1Char('|')).contains(QStringLiteral("Last checked")),
+                 qPrintable(test::actionTexts(trayMenu).join(QLatin1Char('|'))));
+        const auto unchanged = m_harness->store->newContext()->fetch<WatchedApp>();
+        QCOMPARE(unchanged.size(), std::size_t(1));
+        QCOMPARE(unchanged.front().currentPrice, 59.99);
+        QCOMPARE(m_harness->store->newContext()->fetchCount<AlertRecord>(), std::int64_t(0));
+        failures.alert()->accept();
+
+        lock.reset();
+        if (!fullTable.isEmpty()) {
+            test::allowWrites(m_harness->store->file(), fullTable.toStdString());
+        }
+        check->click();
+        QTRY_VERIFY(monitor.lastRefresh().has_value());
+        QTRY_VERIFY(watchlist->subtitle().startsWith(QStringLiteral("1 app · 1 dropped · checked ")));
+        QCOMPARE(m_harness->store->newContext()->fetch<WatchedApp>().front().currentPrice, 49.99);
+        QCOMPARE(m_harness->store->newContext()->fetchCount<AlertRecord>(), std::int64_t(1));
     }
 
     void theWatchlistSheetsDimThePageAndStandOutFromIt_data()

@@ -16,17 +16,18 @@ QString ChartQuery::key() const
     return QString::fromStdString(korvane::chartKey(platform, chart, country, genreId.value_or(0)));
 }
 
-ChartsLoader::ChartsLoader(ChartsService& charts, DataStore& store, RatingsService& ratings, QObject* parent)
+ChartsLoader::ChartsLoader(ChartsService& charts, DataStore& store, RatingsService& ratings, QThreadPool& pool,
+                           QObject* parent)
     : QObject(parent)
     , m_charts(charts)
     , m_store(store)
     , m_ratings(ratings)
+    , m_pool(pool)
 {}
 
 ChartsLoader::~ChartsLoader()
 {
     m_task.cancel();
-    m_pool.waitForDone();
 }
 
 void ChartsLoader::show(const ChartQuery& query)

@@ -44,9 +44,12 @@ class ChartsLoader : public QObject
     Q_OBJECT
 
 public:
-    /// Everything given must outlive the loader.
-    ChartsLoader(ChartsService& charts, DataStore& store, RatingsService& ratings, QObject* parent = nullptr);
-    /// Cancels the work under way and waits for it, so that none of it outlives the clients.
+    /// Everything given must outlive the loader. The blocking work runs on `pool`, the pages' pool that the
+    /// services wait for before the clients and the store go.
+    ChartsLoader(ChartsService& charts, DataStore& store, RatingsService& ratings, QThreadPool& pool,
+                 QObject* parent = nullptr);
+    /// Cancels the work under way without waiting for it: a store write still waiting for the lock
+    /// ends on the pool, and its result is dropped.
     ~ChartsLoader() override;
 
     /// Shows a chart: starts its load when its key is not the one shown (or its load was cancelled).
@@ -85,7 +88,7 @@ private:
     ChartsService& m_charts;
     DataStore& m_store;
     RatingsService& m_ratings;
-    QThreadPool m_pool;
+    QThreadPool& m_pool;
     KeyedTask m_task;
     ChartQuery m_query;
     std::vector<ITunesApp> m_apps;

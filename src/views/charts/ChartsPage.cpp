@@ -54,7 +54,7 @@ QString chartTypeTitle(ChartType chart)
 ChartsPage::ChartsPage(const PageContext& context, QWidget* parent)
     : Page(parent)
     , m_context(context)
-    , m_loader(context.clients.charts, *context.clients.dataStore, context.clients.ratings)
+    , m_loader(context.clients.charts, *context.clients.dataStore, context.clients.ratings, context.pool)
     , m_owned(AppResultsView::ownedIdsQuery(context.storeWorker, this))
 {
     setObjectName(QStringLiteral("chartsPage"));

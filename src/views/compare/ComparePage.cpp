@@ -50,7 +50,6 @@ ComparePage::ComparePage(const PageContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("comparePage"));
     setWindowTitle(title());
-    m_pool.setMaxThreadCount(1);
 
     QBoxLayout* titles = RecordListLayout::titleBlock(title(), m_subtitle);
     auto* bar = RecordListLayout::headerBar(titles);
@@ -93,7 +92,6 @@ ComparePage::ComparePage(const PageContext& context, QWidget* parent)
 ComparePage::~ComparePage()
 {
     m_task.cancel();
-    m_pool.waitForDone();
 }
 
 QString ComparePage::subtitle() const
@@ -195,7 +193,7 @@ QCoro::Task<> ComparePage::refreshEntries(KeyedTask::Ticket ticket)
             store.recordApps(apps, country);
             return apps;
         };
-        auto fetched = co_await attemptOnWorker(this, m_pool, lookUp);
+        auto fetched = co_await attemptOnWorker(this, m_context.pool, lookUp);
         if (!fetched.value) {
             continue;
         }
@@ -238,7 +236,7 @@ QCoro::Task<> ComparePage::loadPurchases(KeyedTask::Ticket ticket)
         const auto ask = [&catalog, id = entry.app.trackId, platform, country = entry.country, cancel = ticket.cancel] {
             return catalog.enrichment(id, platform, country, cancel);
         };
-        auto answer = co_await attemptOnWorker(this, m_pool, ask);
+        auto answer = co_await attemptOnWorker(this, m_context.pool, ask);
         // A request cut short by leaving the page is no answer: the key is asked again next time.
         if (answer.cancelled) {
             break;

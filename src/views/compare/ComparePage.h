@@ -7,7 +7,6 @@
 
 #include <QCoroTask>
 #include <QSizeF>
-#include <QThreadPool>
 #include <optional>
 
 class QFileDialog;
@@ -34,6 +33,8 @@ public:
     static constexpr double kShrinkFraction = 0.7;
 
     explicit ComparePage(const PageContext& context, QWidget* parent = nullptr);
+    /// Cancels the loading under way without waiting for it: a store write still waiting for the lock
+    /// ends on the pages' pool, and its result is dropped.
     ~ComparePage() override;
 
     QString title() const override { return tr("Compare"); }
@@ -92,7 +93,6 @@ private:
     void showExportError(const QString& path);
 
     PageContext m_context;
-    QThreadPool m_pool;
     KeyedTask m_task;
     ComparePurchases m_purchases;
     bool m_isLoadingPurchases = false;

@@ -54,7 +54,6 @@ DealsLoader::~DealsLoader()
 {
     m_task.cancel();
     m_cancel.cancel();
-    m_pool.waitForDone();
 }
 
 std::string DealsLoader::shownStorefront() const
@@ -268,7 +267,7 @@ QCoro::Task<> DealsLoader::completeThinRecords(const std::string& country, const
             }
             return fetched;
         };
-        auto fetched = co_await attemptOnWorker(this, m_pool, lookUp);
+        auto fetched = co_await attemptOnWorker(this, m_parts.pool, lookUp);
         // A failed chunk keeps its thin records; the next chunk is still asked for.
         if (!fetched.value || fetched.value->empty() || !relevant()) {
             continue;
@@ -284,7 +283,7 @@ QCoro::Task<> DealsLoader::findMacBuilds(const std::string& country, const Relev
     const auto ask = [&catalog, ids = trackIdsOf(m_deals), country, cancel] {
         return catalog.idsWithMacBuild(ids, country, cancel);
     };
-    auto found = co_await runOnWorker(this, m_pool, ask);
+    auto found = co_await runOnWorker(this, m_parts.pool, ask);
     if (!relevant()) {
         co_return;
     }
@@ -307,7 +306,7 @@ QCoro::Task<> DealsLoader::mergeRatings(const std::string& country, const Releva
         storedDealPlatform(stored) == DealPlatform::mac ? std::optional(Platform::mac) : std::nullopt;
     // Each batch is merged on the main thread as it arrives.
     RatingsRequest request{std::move(apps), country, platform, cancel, relevant};
-    auto streaming = streamRatings(this, m_pool, m_parts.ratings, std::move(request),
+    auto streaming = streamRatings(this, m_parts.pool, m_parts.ratings, std::move(request),
                                    [this](const RatingsService::Batch& batch) { mergeFlags(batch); });
     co_await std::move(streaming);
 }

@@ -51,10 +51,13 @@ public:
         DataStore& store;
         CatalogClient& catalog;
         const RatingsService& ratings;
+        /// The pages' pool, which the services wait for before the clients and the store go.
+        QThreadPool& pool;
     };
 
     explicit DealsLoader(Collaborators parts, QObject* parent = nullptr);
-    /// Cancels the work under way and waits for its blocking part.
+    /// Cancels the work under way without waiting for its blocking part: a store write still
+    /// waiting for the lock ends on the pool, and its result is dropped.
     ~DealsLoader() override;
 
     /// Loads the current storefront's deals unless that load already ran or runs; again whenever the
@@ -109,7 +112,6 @@ private:
     void endCheck();
 
     Collaborators m_parts;
-    QThreadPool m_pool;
     KeyedTask m_task;
     CancelToken m_cancel;
     std::vector<Deal> m_deals;

@@ -44,7 +44,7 @@ DealsLoader::Collaborators loaderParts(const PageContext& context)
 {
     SharedClients& clients = context.clients;
     return {context.appState,   context.deals,   context.priceSeed, clients.itunes,
-            *clients.dataStore, clients.catalog, clients.ratings};
+            *clients.dataStore, clients.catalog, clients.ratings,   context.pool};
 }
 
 } // namespace

@@ -9,17 +9,17 @@
 namespace korvane {
 
 DeveloperAppsLoader::DeveloperAppsLoader(ITunesClient& client, DataStore& store, RatingsService& ratings,
-                                         QObject* parent)
+                                         QThreadPool& pool, QObject* parent)
     : QObject(parent)
     , m_client(client)
     , m_store(store)
     , m_ratings(ratings)
+    , m_pool(pool)
 {}
 
 DeveloperAppsLoader::~DeveloperAppsLoader()
 {
     m_task.cancel();
-    m_pool.waitForDone();
 }
 
 QString DeveloperAppsLoader::key(std::int64_t artistId, const std::string& country)

@@ -32,9 +32,12 @@ public:
     /// The lookup entity the developer page asks for: every kind of app, whatever the platform.
     static constexpr const char* kEntity = "software";
 
-    /// Everything given must outlive the loader.
-    DeveloperAppsLoader(ITunesClient& client, DataStore& store, RatingsService& ratings, QObject* parent = nullptr);
-    /// Cancels the work under way and waits for it, so that none of it outlives the clients.
+    /// Everything given must outlive the loader. The blocking work runs on `pool`, the pages' pool that the
+    /// services wait for before the clients and the store go.
+    DeveloperAppsLoader(ITunesClient& client, DataStore& store, RatingsService& ratings, QThreadPool& pool,
+                        QObject* parent = nullptr);
+    /// Cancels the work under way without waiting for it: a store write still waiting for the lock
+    /// ends on the pool, and its result is dropped.
     ~DeveloperAppsLoader() override;
 
     /// "artist id-storefront": the load runs again exactly when it changes.
@@ -64,7 +67,7 @@ private:
     ITunesClient& m_client;
     DataStore& m_store;
     RatingsService& m_ratings;
-    QThreadPool m_pool;
+    QThreadPool& m_pool;
     KeyedTask m_task;
     std::vector<ITunesApp> m_apps;
     std::optional<QString> m_error;

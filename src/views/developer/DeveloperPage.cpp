@@ -37,7 +37,7 @@ DeveloperPage::DeveloperPage(DeveloperRef developer, const PageContext& context,
     : Page(parent)
     , m_developer(std::move(developer))
     , m_context(context)
-    , m_loader(context.clients.itunes, *context.clients.dataStore, context.clients.ratings)
+    , m_loader(context.clients.itunes, *context.clients.dataStore, context.clients.ratings, context.pool)
     , m_watched(new WatchedKeys(context.storeWorker, this))
     , m_stack(new QStackedWidget(this))
     , m_skeleton(new ResultsSkeleton(ResultsLayout::list, kPlaceholderCells, AppResultsView::gridColumns(), m_stack))
