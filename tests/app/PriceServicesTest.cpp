@@ -2,6 +2,7 @@
 #include "app/DealsService.h"
 #include "app/Notifier.h"
 #include "app/PriceSeedService.h"
+#include "app/StoreWorker.h"
 #include "app/WatchlistMonitor.h"
 #include "models/AlertRecord.h"
 #include "models/WatchedApp.h"
@@ -134,10 +135,11 @@ private slots:
         ITunesClient client(hosts, {&m_clock, &m_sleeper, true, std::chrono::seconds(5)});
         CatalogClient catalog({m_web->baseUrl(), &m_sleeper, nullptr});
         NoTimer timer;
-        WatchlistMonitor monitor(
-            {client, catalog, *m_database, notifier, *m_defaults, timer, *QThreadPool::globalInstance(), [this] {
-                 return m_now;
-             }});
+        StoreWorker worker(*m_store);
+        WatchlistMonitor monitor({client, catalog, *m_database, notifier, *m_defaults, timer,
+                                  *QThreadPool::globalInstance(), worker, [this] {
+                                      return m_now;
+                                  }});
         QSignalSpy refreshing(&monitor, &WatchlistMonitor::isRefreshingChanged);
 
         await(monitor.refresh());
@@ -180,8 +182,9 @@ private slots:
         ITunesClient client(hosts, {&m_clock, &m_sleeper, true, std::chrono::seconds(5)});
         CatalogClient catalog({m_web->baseUrl(), &m_sleeper, nullptr});
         NoTimer timer;
+        StoreWorker worker(*m_store);
         WatchlistMonitor monitor(
-            {client, catalog, *m_database, notifier, *m_defaults, timer, *QThreadPool::globalInstance()});
+            {client, catalog, *m_database, notifier, *m_defaults, timer, *QThreadPool::globalInstance(), worker});
         await(monitor.refresh());
         QVERIFY(monitor.lastError());
         QVERIFY(monitor.lastRefresh());
@@ -194,8 +197,9 @@ private slots:
         ITunesClient client(StoreHosts{}, {&m_clock, &m_sleeper, true, std::chrono::seconds(5)});
         CatalogClient catalog({m_web->baseUrl(), &m_sleeper, nullptr});
         NoTimer timer;
+        StoreWorker worker(*m_store);
         WatchlistMonitor monitor(
-            {client, catalog, *m_database, notifier, *m_defaults, timer, *QThreadPool::globalInstance()});
+            {client, catalog, *m_database, notifier, *m_defaults, timer, *QThreadPool::globalInstance(), worker});
         for (const auto& [stored, hours] : std::vector<std::pair<long long, long long>>{
                  {0, 4}, {-3, 4}, {1, 1}, {3, 3}, {168, 168}, {169, 168}, {9'000'000'000'000'000, 168}}) {
             m_defaults->set(SettingsKeys::priceCheckIntervalHours.key, stored);

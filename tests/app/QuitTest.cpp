@@ -281,7 +281,7 @@ private slots:
         QFileDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = window.findChild<QFileDialog*>(u"importDialog"_s)) != nullptr);
         dialog->selectFile(notLibrary);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
 
         const int code = exitCodeOfLoopAfter([&] {
             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);

@@ -1134,7 +1134,8 @@ private slots:
             chooserTookTheKeyboard = QTest::qWaitFor([&chooser] { return QApplication::activeWindow() == &chooser; });
             // The click lands on the wash over the window, and the window manager activates that window.
             m_window->activateWindow();
-            QTest::qWaitFor([this] { return QApplication::activeWindow() == m_window; }, 200);
+            // The window may or may not take the keyboard for a moment: what counts is who holds it after.
+            static_cast<void>(QTest::qWaitFor([this] { return QApplication::activeWindow() == m_window; }, 200));
             for (int turn = 0; turn < 10; ++turn) {
                 QCoreApplication::processEvents();
             }

@@ -48,7 +48,7 @@ private slots:
         std::promise<void> committed;
         std::set<std::int64_t> collections;
         std::vector<CollectionEntry> members;
-        reader.run([&, committedFuture = committed.get_future()](ModelContext& context) {
+        reader.run([&, committedFuture = committed.get_future().share()](ModelContext& context) {
             for (const AppCollection& collection : context.fetch<AppCollection>()) {
                 collections.insert(collection.id.value);
             }

@@ -1,3 +1,4 @@
+#include "app/SharedClients.h"
 #include "app/SidebarItem.h"
 #include "app/StoreWorker.h"
 #include "components/ContentUnavailableView.h"
