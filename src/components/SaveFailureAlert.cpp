@@ -2,7 +2,6 @@
 
 #include "app/StoreWorker.h"
 #include "app/WindowLocator.h"
-#include "components/AlertWidth.h"
 #include "components/SheetPresenter.h"
 #include "platform/StoreError.h"
 
@@ -77,7 +76,6 @@ void SaveFailureAlert::open()
     if (window != nullptr) {
         SheetPresenter::open(*alert);
     } else {
-        AlertWidth::fitTitle(*alert);
         alert->setWindowModality(Qt::ApplicationModal);
         alert->open();
     }

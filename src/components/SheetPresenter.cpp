@@ -1,11 +1,9 @@
 #include "components/SheetPresenter.h"
 
-#include "components/AlertWidth.h"
 #include "components/SheetScrim.h"
 
 #include <QDialog>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -14,9 +12,6 @@ namespace {
 
 void dimParentWindow(QDialog& sheet)
 {
-    if (auto* alert = qobject_cast<QMessageBox*>(&sheet)) {
-        AlertWidth::fitTitle(*alert);
-    }
     sheet.setWindowModality(Qt::WindowModal);
     if (sheet.parentWidget() != nullptr) {
         new SheetScrim(sheet);

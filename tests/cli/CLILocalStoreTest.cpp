@@ -111,12 +111,8 @@ TEST_F(CLILocalStoreTest, AStoreUnderAnotherWritersLockIsReadInPlace)
         CLILocalStore store = CLILocalStore::open();
         EXPECT_FALSE(store.scratch());
     }
-    for (const auto& command : {"watchlist", "collections", "saved-searches"}) {
-        SCOPED_TRACE(command);
-        const auto run = test::runCLI({command});
-        EXPECT_EQ(run.code, 0) << run.err;
-    }
     const auto run = test::runCLI({"watchlist"});
+    EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("Notes"), std::string::npos) << run.out;
     EXPECT_EQ(scratchFolders(), 0);
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);

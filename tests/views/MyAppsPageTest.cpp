@@ -221,36 +221,6 @@ private slots:
         QCOMPARE(page.filterBar().groupButton()->text(), QString("Developer"));
     }
 
-    // A scan with a short summary still opens an alert wide enough for its title bar: its title, the
-    // application's name after it, and the bar's icon and buttons beside them.
-    void aShortScanSummaryLeavesItsTitleWhole()
-    {
-        QTemporaryDir dir;
-        const std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "Applications";
-        test::makeBundle(folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}});
-        InstalledAppScanner::saveBookmark(m_harness->defaults->defaults(), folder);
-        m_web->answer("/lookup",
-                      FakeReply::json(R"({"resultCount":1,"results":[)" +
-                                      appJson(1, "Alpha", "com.a.alpha", "1", "mac-software", "", "") + "]}"));
-        const QString application = QGuiApplication::applicationDisplayName();
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Korvane"));
-        MyAppsPage page(*m_harness->context);
-        page.resize(900, 600);
-        page.show();
-        page.scanApplicationsFolder();
-        QTRY_VERIFY(page.alert() != nullptr && page.alert()->isVisible());
-        QCOMPARE(page.alert()->informativeText(), QString("Scanned 1 app · added 1"));
-        QFont titleFont = page.alert()->font();
-        titleFont.setBold(true);
-        const int title = QFontMetrics(titleFont).horizontalAdvance(QStringLiteral("Scan Complete \u2014 Korvane"));
-        // A title bar's icon and three buttons take about a hundred pixels more.
-        QTRY_VERIFY2(
-            page.alert()->width() >= title + 100,
-            qPrintable(QStringLiteral("%1 px wide for a title of %2 px").arg(page.alert()->width()).arg(title)));
-        page.alert()->close();
-        QGuiApplication::setApplicationDisplayName(application);
-    }
-
     void aFailedScanShowsTheServicesError()
     {
         QTemporaryDir dir;

@@ -205,7 +205,8 @@ private slots:
         // The price stands at the cell's trailing end, the name ("Japan") at its leading half.
         const QRect price(grid->x() + grid->width() / 2, grid->y(), grid->width() / 2, grid->height());
         const double ratio = test::strongestContrast(image, price, window.palette().color(QPalette::Window));
-        QVERIFY2(ratio >= Theme::kTextContrast, qPrintable(u"\"Not available\" reads %1:1"_s.arg(ratio, 0, 'f', 2)));
+        // The faintest text level sits at the threshold itself; 8-bit colour rounding may take a hair off.
+        QVERIFY2(ratio >= Theme::kTextContrast - 0.01, qPrintable(u"\"Not available\" reads %1:1"_s.arg(ratio, 0, 'f', 2)));
     }
 
     void cellsShowPricesAndThePagesStorefront()

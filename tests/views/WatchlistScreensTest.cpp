@@ -946,13 +946,22 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed: .*disk is full")));
         sheet->moveButton().click();
         sheet->hide();
-        QTRY_VERIFY(!sheet->isMoving());
+        QTRY_VERIFY(sheet.isNull() || !sheet->isMoving());
         QTRY_VERIFY(failures.alert() != nullptr);
         QCOMPARE(failures.alert()->text(),
                  QString::fromUtf8("This change could not be saved:\nMove \u201CNotes\u201D to the Germany store"));
         QVERIFY(failures.alert()->informativeText().startsWith(QStringLiteral("database or disk is full.\n")));
         delete failures.alert();
-        sheet->show();
+        if (sheet.isNull()) {
+            chooseFromFirstRowMenu(*page, "Move to Storefront…");
+            sheet = page->findChild<MoveStorefrontSheet*>();
+            QVERIFY(sheet != nullptr && QTest::qWaitForWindowExposed(sheet));
+            auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
+            picker->setCurrentIndex(picker->findData(QString("de")));
+        } else {
+            sheet->show();
+        }
+        QSignalSpy movedAtLast(sheet.data(), &MoveStorefrontSheet::moved);
 
         // Once the store takes the entry, Move moves it, keeping what was set meanwhile elsewhere.
         test::allowWrites(file, "ZWATCHEDAPP");
@@ -963,7 +972,7 @@ private slots:
         mainContext().save();
         sheet->moveButton().click();
         QTRY_VERIFY(sheet.isNull());
-        QCOMPARE(moved.count(), 1);
+        QCOMPARE(movedAtLast.count(), 1);
         const WatchedApp stored = mainContext().fetch<WatchedApp>().front();
         QCOMPARE(stored.country, std::string("de"));
         QCOMPARE(stored.targetPrice, std::optional<double>(1.49));

@@ -2,7 +2,6 @@
 
 #include "app/Handoff.h"
 #include "app/StoreWorker.h"
-#include "components/AlertWidth.h"
 #include "components/FileDialogFolder.h"
 #include "components/FileExporter.h"
 #include "components/SheetPresenter.h"
@@ -152,7 +151,6 @@ void LibraryCommands::showAlert(const QString& title, const QString& message, co
     if (m_window) {
         SheetPresenter::open(*alert);
     } else {
-        AlertWidth::fitTitle(*alert);
         alert->setWindowModality(Qt::ApplicationModal);
         alert->open();
     }

@@ -4,7 +4,6 @@
 #include "app/Handoff.h"
 #include "app/StoreWorker.h"
 #include "app/WindowLocator.h"
-#include "components/AlertWidth.h"
 #include "components/SheetPresenter.h"
 
 #include <QEvent>
@@ -142,7 +141,6 @@ void QuitCommand::openPrompt(const QString& title, const QString& text, const QS
     if (window != nullptr) {
         SheetPresenter::open(*prompt);
     } else {
-        AlertWidth::fitTitle(*prompt);
         prompt->setWindowModality(Qt::ApplicationModal);
         prompt->open();
     }

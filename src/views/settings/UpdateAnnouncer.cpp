@@ -2,7 +2,6 @@
 
 #include "app/UpdaterService.h"
 #include "app/WindowLocator.h"
-#include "components/AlertWidth.h"
 #include "components/SheetPresenter.h"
 
 #include <QApplication>
@@ -45,7 +44,6 @@ void UpdateAnnouncer::announce(bool userInitiated)
     if (window != nullptr) {
         SheetPresenter::open(*m_box);
     } else {
-        AlertWidth::fitTitle(*m_box);
         m_box->show();
     }
 }
