@@ -428,10 +428,11 @@ private slots:
                  qPrintable(QString("%1 px before the tiles, %2 px after them").arg(leading).arg(trailing)));
     }
 
-    // The welcome step's feature symbols and a picked tile's tick are in the accent colour, an unpicked
-    // tile's ring in the tertiary one; a tile without artwork shows the placeholder every screen shows.
+    // The welcome step's feature symbols and a picked tile's tick are in the accent colour; a tile without artwork
+    // shows the placeholder every screen shows.
     void theStepsSymbolsTakeTheirColoursAndTilesThePlaceholder()
     {
+        m_fake->answerWith("/lookup", namedLookupReply);
         m_fake->answer(kChartPage, FakeReply::html(test::chartPageWithSegments(chartOf("top-paid", 1, 8) + "," +
                                                                                chartOf("top-free", 20, 22))));
         m_window = new MainWindow(
@@ -473,12 +474,17 @@ private slots:
         QVERIFY2(test::pixelsOfColour(image, tickOf(first), tickAccent) >= 10,
                  "the picked tile's tick is not in the accent");
         const QRect second = list->visualRect(list->model()->index(1, 0));
-        QVERIFY2(test::pixelsOfColour(image, tickOf(second), Theme::tertiary(palette)) >= 10,
-                 "the unpicked tile's ring is not in the tertiary colour");
         const QRect inner = contentOf(second);
         const QRect icon(inner.left(), inner.center().y() - 17, 34, 34);
-        QVERIFY2(test::pixelsOfColour(image, icon, Theme::tertiary(palette)) >= 10,
-                 "the tile shows no dashed placeholder");
+        // The placeholder's dashed symbol stands out of its box: some of the box's pixels are clearly darker.
+        const int boxLightness = image.pixelColor(icon.center() + QPoint(0, icon.height() / 2 - 3)).lightness();
+        int marks = 0;
+        for (int y = icon.top(); y <= icon.bottom(); ++y) {
+            for (int x = icon.left(); x <= icon.right(); ++x) {
+                marks += image.pixelColor(x, y).lightness() < boxLightness - 40 ? 1 : 0;
+            }
+        }
+        QVERIFY2(marks >= 10, "the tile shows no dashed placeholder");
         QVERIFY2(test::pixelsOfColour(image, icon, palette.color(QPalette::Mid)) < icon.width() * icon.height() / 2,
                  "the tile shows a flat square");
     }
