@@ -247,6 +247,7 @@ private slots:
         KorvaneApp korvane;
         QPointer<MainWindow> window = &korvane.openMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
+        const std::int64_t watchedBefore = korvane.store().mainContext().fetchCount<WatchedApp>();
         test::HeldWriteLock lock(korvane.store());
         watchLater(korvane, 5);
 
@@ -262,7 +263,7 @@ private slots:
             lock.release();
         });
         QCOMPARE(code, stay ? kStayedCode : 0);
-        QTRY_COMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(), std::int64_t(1));
+        QTRY_COMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(), watchedBefore + 1);
     }
 
     // An import that fails while Quit waits is told in the window too, as any change that failed.
