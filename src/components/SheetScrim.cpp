@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -140,6 +141,13 @@ bool SheetScrim::eventFilter(QObject* watched, QEvent* event)
 // dialog opened over the sheet or its window (a file chooser, an alert) waits: that one keeps them.
 // Every scrim of the window hands them to the same dialog, so no two take turns.
 void SheetScrim::keepKeyboard()
+{
+    // Decided once the activation is over: a dialog closing right then is still the modal one until it
+    // has gone, and the keyboard must not be handed to it.
+    QTimer::singleShot(0, this, [this] { handKeyboardOver(); });
+}
+
+void SheetScrim::handKeyboardOver()
 {
     if (!m_sheet || m_sheet->isHidden()) {
         return;

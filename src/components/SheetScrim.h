@@ -37,6 +37,7 @@ protected:
 private:
     /// Makes the sheet, or the dialog that waits over it, the active window, which keeps the keyboard.
     void keepKeyboard();
+    void handKeyboardOver();
     /// The modal dialog on top when it belongs to this window or its sheet, else null.
     QWidget* dialogOnTop() const;
     void remove();

@@ -1153,6 +1153,9 @@ private slots:
         QCOMPARE(activeAfterClick == nullptr ? QString("nothing") : activeAfterClick->objectName(),
                  QString("folderDialog"));
         QCOMPARE(laterActivations, 0);
+        // Answered, the chooser leaves; the window manager activates the window, which hands the
+        // keyboard back to the sheet.
+        m_window->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), onboarding);
     }
 
