@@ -206,7 +206,8 @@ private slots:
         const QRect price(grid->x() + grid->width() / 2, grid->y(), grid->width() / 2, grid->height());
         const double ratio = test::strongestContrast(image, price, window.palette().color(QPalette::Window));
         // The faintest text level sits at the threshold itself; 8-bit colour rounding may take a hair off.
-        QVERIFY2(ratio >= Theme::kTextContrast - 0.01, qPrintable(u"\"Not available\" reads %1:1"_s.arg(ratio, 0, 'f', 2)));
+        QVERIFY2(ratio >= Theme::kTextContrast - 0.01,
+                 qPrintable(u"\"Not available\" reads %1:1"_s.arg(ratio, 0, 'f', 2)));
     }
 
     void cellsShowPricesAndThePagesStorefront()
