@@ -6,6 +6,7 @@
 #include "app/AppDefaults.h"
 #include "app/LoopTimer.h"
 #include "app/Notifier.h"
+#include "app/StoreWorker.h"
 #include "app/WatchlistMonitor.h"
 #include "models/AlertRecord.h"
 #include "models/Storefront.h"
@@ -145,7 +146,9 @@ int watchlistCheck(int argc, char** argv)
     Notifier notifier(QDBusConnection(QStringLiteral("korvane-bench-no-bus")));
     AppDefaults defaults;
     BootClockTimer timer;
-    WatchlistMonitor monitor({client, catalog, database, notifier, defaults, timer, *QThreadPool::globalInstance()});
+    StoreWorker worker(store);
+    WatchlistMonitor monitor(
+        {client, catalog, database, notifier, defaults, timer, *QThreadPool::globalInstance(), worker});
 
     const auto start = BenchClock::now();
     const double startProcessor = processorSeconds();
