@@ -3,6 +3,7 @@
 #include "components/ElidedLabel.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,13 @@
 namespace korvane::test {
 
 namespace {
+
+// A text that changed since the last pass (a status line, say) has asked for a new layout that
+// has not run yet; the sizes measured are the ones the user will see once it has.
+void settleLayouts()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
 
 QString describeCut(const QWidget& widget, const QString& kind, const QString& text, int needed, int room)
 {
@@ -91,6 +99,7 @@ int placeholderRoom(const QLineEdit& field)
 
 QStringList cutControlLabels(const QWidget& within)
 {
+    settleLayouts();
     QStringList cut;
     for (const QAbstractButton* button : within.findChildren<QAbstractButton*>()) {
         if (!showsWithin(*button, within) || button->text().isEmpty()) {
@@ -114,6 +123,7 @@ QStringList cutControlLabels(const QWidget& within)
 
 QStringList cutTitlesAndPlaceholders(const QWidget& within)
 {
+    settleLayouts();
     QStringList cut;
     for (const QLabel* label : within.findChildren<QLabel*>()) {
         if (!showsWithin(*label, within) || label->wordWrap() || label->text().isEmpty() ||
