@@ -402,7 +402,8 @@ TEST_F(ModelContextTest, AJoinedUnitCommitsOrFailsWithTheUnitItJoined)
 
 // A save that fails inside a unit fails the whole unit, for the reason SQLite gave: later saves of
 // the unit write nothing on their own, and its commit says why, whether the failure ended SQLite's
-// transaction (as a full disk does) or only its statement.
+// transaction (as a full disk does) or only its statement, and whether the caller kept the refused
+// change pending or dropped it and went on with others.
 TEST_F(ModelContextTest, AUnitFailsWholeAtItsFirstFailedSaveForItsReason)
 {
     const std::vector<std::pair<const char*, test::Refusal>> refusals = {
@@ -411,41 +412,46 @@ TEST_F(ModelContextTest, AUnitFailsWholeAtItsFirstFailedSaveForItsReason)
     };
     std::int64_t trackId = 200;
     for (const auto& [name, refusal] : refusals) {
-        SCOPED_TRACE(name);
-        test::refuseWrites(store.file(), "ZPRICEPOINT", refusal);
-        WatchedApp before(test::appRecord(++trackId, "Before"), Platform::mac, "us", kStart);
-        PricePoint refused(trackId, "us", 1.99, "USD", kStart, false);
-        WatchedApp after(test::appRecord(++trackId, "After"), Platform::mac, "us", kStart);
-        std::string saveTold;
-        std::string commitTold;
-        {
-            WriteUnit unit(context);
-            context.insert(before);
-            context.save();
-            context.insert(refused);
-            EXPECT_THROW(context.save(), StoreError);
-            context.insert(after);
-            try {
+        for (const bool dropsRefused : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (dropsRefused ? ", the refused change dropped" : ""));
+            test::refuseWrites(store.file(), "ZPRICEPOINT", refusal);
+            WatchedApp before(test::appRecord(++trackId, "Before"), Platform::mac, "us", kStart);
+            PricePoint refused(trackId, "us", 1.99, "USD", kStart, false);
+            WatchedApp after(test::appRecord(++trackId, "After"), Platform::mac, "us", kStart);
+            std::string saveTold;
+            std::string commitTold;
+            {
+                WriteUnit unit(context);
+                context.insert(before);
                 context.save();
-            } catch (const StoreError& failure) {
-                saveTold = failure.reason();
+                context.insert(refused);
+                EXPECT_THROW(context.save(), StoreError);
+                if (dropsRefused) {
+                    context.rollback();
+                }
+                context.insert(after);
+                try {
+                    context.save();
+                } catch (const StoreError& failure) {
+                    saveTold = failure.reason();
+                }
+                try {
+                    unit.commit();
+                } catch (const StoreError& failure) {
+                    commitTold = failure.what();
+                }
             }
-            try {
-                unit.commit();
-            } catch (const StoreError& failure) {
-                commitTold = failure.what();
-            }
-        }
-        EXPECT_EQ(saveTold, "database or disk is full") << "a save after the failed one was made";
-        EXPECT_EQ(commitTold, "Could not save the changes: database or disk is full");
-        EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), 0) << "a part of the failed unit was written";
+            EXPECT_EQ(saveTold, "database or disk is full") << "a save after the failed one was made";
+            EXPECT_EQ(commitTold, "Could not save the changes: database or disk is full");
+            EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), 0) << "a part of the failed unit was written";
 
-        test::allowWrites(store.file(), "ZPRICEPOINT");
-        WatchedApp next(test::appRecord(++trackId, "Next"), Platform::mac, "us", kStart);
-        EXPECT_NO_THROW(WriteUnit::apply(context, [&next](ModelContext& writer) { writer.insert(next); }));
-        EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), 1);
-        context.remove(next);
-        context.save();
+            test::allowWrites(store.file(), "ZPRICEPOINT");
+            WatchedApp next(test::appRecord(++trackId, "Next"), Platform::mac, "us", kStart);
+            EXPECT_NO_THROW(WriteUnit::apply(context, [&next](ModelContext& writer) { writer.insert(next); }));
+            EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), 1);
+            context.remove(next);
+            context.save();
+        }
     }
 }
 
