@@ -23,6 +23,7 @@
 #include "views/watchlist/WatchButton.h"
 
 #include <QListView>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <algorithm>
 #include <chrono>
@@ -174,6 +175,11 @@ private slots:
         test::HeldWriteLock lock(*m_harness->store);
         DataStore& data = *m_harness->context->clients.dataStore;
         std::thread waitingWrite([&data] { data.markViewed(1, "us"); });
+        // A failed check leaves here too: the write ends before its thread goes.
+        const auto endWrite = qScopeGuard([&] {
+            lock.release();
+            waitingWrite.join();
+        });
 
         std::unique_ptr<Page> page(Destinations::standard().row(destination).makePage(*m_harness->context));
         auto* loading = page->findChild<StoreLoadingView*>();
@@ -185,7 +191,6 @@ private slots:
         QVERIFY(loading->isVisible());
 
         lock.release();
-        waitingWrite.join();
         QTRY_VERIFY(content->currentWidget() != loading);
     }
 
