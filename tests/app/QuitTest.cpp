@@ -187,8 +187,9 @@ private slots:
 
         const int code = exitCodeOfLoopAfter([&] {
             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
-            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Changes Not Saved"_s);
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
             const QString told = quitPrompt()->text();
+            QVERIFY2(told.startsWith(u"This change could not be saved:"_s), qPrintable(told));
             QVERIFY2(told.contains(u"Watch \u201CHeld\u201D ("_s) && told.contains(u"database or disk is full"_s),
                      qPrintable(told));
             quitPrompt()->findChild<QPushButton*>(choice)->click();
@@ -220,6 +221,7 @@ private slots:
             lock.release();
             QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Changes Not Saved"_s);
             const QString told = quitPrompt()->text();
+            QVERIFY2(told.startsWith(u"These changes could not be saved:"_s), qPrintable(told));
             QVERIFY2(told.contains(u"Watch \u201CFive\u201D ("_s) && told.contains(u"Watch \u201CSix\u201D ("_s),
                      qPrintable(told));
             auto* alert = window.findChild<QMessageBox*>(u"changeNotSavedAlert"_s);
@@ -286,7 +288,7 @@ private slots:
 
         const int code = exitCodeOfLoopAfter([&] {
             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
-            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Changes Not Saved"_s);
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
             const QString told = quitPrompt()->text();
             QVERIFY2(told.contains(u"Import the library \u201Cother.json\u201D ("_s), qPrintable(told));
             quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();

@@ -105,6 +105,11 @@ void QuitCommand::showWaiting()
 
 void QuitCommand::showFailures()
 {
+    if (m_failures.size() == 1) {
+        openPrompt(tr("Change Not Saved"), tr("This change could not be saved:\n%1").arg(m_failures.constFirst()),
+                   tr("If you quit now, it is lost. Stay to make it again."), m_quit);
+        return;
+    }
     openPrompt(tr("Changes Not Saved"), tr("These changes could not be saved:\n%1").arg(m_failures.join(u'\n')),
                tr("If you quit now, they are lost. Stay to make them again."), m_quit);
 }
