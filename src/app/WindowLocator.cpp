@@ -51,12 +51,18 @@ QWidget* find()
 
 QWidget* alertHost()
 {
+    // No window is active while the focus moves between windows (a box just closed, the next not
+    // yet activated by the window manager): the main window then, as an alert on no window may
+    // open behind it.
     QWidget* window = QApplication::activeWindow();
+    if (window == nullptr) {
+        window = find();
+    }
     while (qobject_cast<QMessageBox*>(window) != nullptr) {
         QWidget* owner = window->parentWidget();
         window = owner != nullptr ? owner->window() : nullptr;
     }
-    return window;
+    return window != nullptr && window->isVisible() ? window : nullptr;
 }
 
 void rememberOpenWindow(std::function<void()> openWindow)

@@ -16,8 +16,9 @@ bool isOwnWindow(const QWidget& widget);
 /// else the first one. Main thread.
 QWidget* find();
 
-/// The window an alert or a prompt hangs on: the active window, or, when that is a message box,
-/// the window the box belongs to, as a box closes itself and takes the windows on it along.
+/// The window an alert or a prompt hangs on: the active window (the main window while none is),
+/// or, when that is a message box, the window the box belongs to, as a box closes itself and
+/// takes the windows on it along; nothing when that window is not shown.
 QWidget* alertHost();
 
 /// Keeps the action that opens the window "main", replacing the one kept before.

@@ -201,9 +201,18 @@ private slots:
 
     // Changes that fail one after another while the wait is shown: the alert of the first and the
     // prompt that follows the wait hang on the window, not on the wait that closes, and the prompt
-    // lists them all.
+    // lists them all. So they do when no window is active right then, as while a window manager
+    // has yet to activate the next one: a prompt on no window may end up behind the main window.
+    void changesThatFailWhileTheWaitIsShownAreAllListed_data()
+    {
+        QTest::addColumn<bool>("noWindowActive");
+        QTest::newRow("the window active") << false;
+        QTest::newRow("no window active") << true;
+    }
+
     void changesThatFailWhileTheWaitIsShownAreAllListed()
     {
+        QFETCH(bool, noWindowActive);
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
@@ -218,12 +227,17 @@ private slots:
         const int code = exitCodeOfLoopAfter([&] {
             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
             QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s);
+            if (noWindowActive) {
+                QApplication::setActiveWindow(nullptr);
+            }
             lock.release();
             QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Changes Not Saved"_s);
             const QString told = quitPrompt()->text();
             QVERIFY2(told.startsWith(u"These changes could not be saved:"_s), qPrintable(told));
             QVERIFY2(told.contains(u"Watch \u201CFive\u201D ("_s) && told.contains(u"Watch \u201CSix\u201D ("_s),
                      qPrintable(told));
+            QVERIFY2(quitPrompt()->parentWidget() != nullptr && quitPrompt()->parentWidget()->window() == &window,
+                     "the prompt hangs on no window");
             auto* alert = window.findChild<QMessageBox*>(u"changeNotSavedAlert"_s);
             QVERIFY2(alert != nullptr && alert->isVisible(), "the alert went with the wait");
             quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
