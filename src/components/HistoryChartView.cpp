@@ -4,6 +4,7 @@
 #include "components/HistorySeries.h"
 
 #include <QCategoryAxis>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -25,6 +26,8 @@ constexpr int kCardRadius = 7;
 constexpr double kPointSize = 9;
 /// Marks of the date axis, the first and last dates of the series included.
 constexpr int kDateMarkCount = 4;
+/// Between the plot and the view's right edge when no date needs more.
+constexpr int kRightMargin = 4;
 
 /// The read-out card: a rounded translucent panel that lets the pointer through.
 class ReadoutCard : public QWidget
@@ -83,7 +86,7 @@ HistoryChartView::HistoryChartView(ViewTints::Tint lineTint, QWidget* parent)
     auto* chart = new QChart();
     chart->legend()->hide();
     chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 4, 4, 0));
+    chart->setMargins(QMargins(0, 4, kRightMargin, 0));
     chart->setBackgroundRoundness(0);
     // The view releases the chart it started with without deleting it.
     std::unique_ptr<QChart> initialChart(QChartView::chart());
@@ -220,6 +223,17 @@ void HistoryChartView::markDates(Date first, Date last)
         // The axis keeps one mark per label: a date that reads as the one before it is left out.
         m_dates->append(label, at);
     }
+    keepRoomForTheLastDate();
+}
+
+// The last date is written centred on the plot's right end: the chart's margin holds its right half.
+void HistoryChartView::keepRoomForTheLastDate()
+{
+    const QStringList labels = m_dates->categoriesLabels();
+    const int half = labels.isEmpty() ? 0 : QFontMetrics(m_dates->labelsFont()).horizontalAdvance(labels.last()) / 2;
+    QMargins margins = chart()->margins();
+    margins.setRight(std::max(kRightMargin, half + 2));
+    chart()->setMargins(margins);
 }
 
 QList<QPointF> HistoryChartView::stepLine() const

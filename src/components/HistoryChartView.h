@@ -106,6 +106,7 @@ private:
     void applyPalette();
     void updateHoverMarks();
     void markDates(Date first, Date last);
+    void keepRoomForTheLastDate();
     std::optional<Date> dateAt(QPointF position) const;
 
     std::function<Date()> m_now;

@@ -5,8 +5,10 @@
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 
+#include <QAbstractAxis>
 #include <QApplication>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 
 using namespace korvane;
@@ -86,6 +88,7 @@ private slots:
     void priceTexts();
     void dateAxisIsWrittenAsTheRegionWritesDates_data();
     void dateAxisIsWrittenAsTheRegionWritesDates();
+    void theFirstAndLastDatesShowWhole();
     void priceLineStepsAndAxisIncludesZero();
     void priceReadoutFollowsThePointer();
     void rankAxisIsReversedWithHashLabels();
@@ -234,6 +237,33 @@ void HistoryChartsTest::dateAxisIsWrittenAsTheRegionWritesDates()
     RankHistoryChart chart({rank(spanDays, 3), rank(0, 5)});
     chart.setClock([] { return kNow; });
     QCOMPARE(chart.dateLabels(), expected);
+}
+
+// The first and the last date are written centred on the plot's ends: the chart leaves them the
+// room, in both charts and in a region whose dates run longer.
+void HistoryChartsTest::theFirstAndLastDatesShowWhole()
+{
+    test::LocaleGuard guard("en_GB.UTF-8");
+    PriceHistoryChart prices({price(200, 9.99), price(7, 4.99)}, std::string("USD"));
+    RankHistoryChart ranks({rank(6, 12), rank(0, 4)});
+    for (HistoryChartView* chart : {static_cast<HistoryChartView*>(&prices), static_cast<HistoryChartView*>(&ranks)}) {
+        chart->setClock([] { return kNow; });
+        chart->resize(480, chart->height());
+        chart->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chart));
+        const QRectF plot = chart->chart()->plotArea();
+        const QFontMetricsF metrics(chart->chart()->axes(Qt::Horizontal).constFirst()->labelsFont());
+        const QStringList dates = chart->dateLabels();
+        QVERIFY(dates.size() >= 2);
+        const double firstLeft =
+            chart->chart()->mapToScene(plot.topLeft()).x() - metrics.horizontalAdvance(dates.first()) / 2;
+        const double lastRight =
+            chart->chart()->mapToScene(plot.topRight()).x() + metrics.horizontalAdvance(dates.last()) / 2;
+        QVERIFY2(firstLeft >= 0, qPrintable(dates.first() + QString(u" starts at %1"_s).arg(firstLeft)));
+        QVERIFY2(
+            lastRight <= chart->viewport()->width(),
+            qPrintable(dates.last() + QString(u" ends at %1 of %2"_s).arg(lastRight).arg(chart->viewport()->width())));
+    }
 }
 
 void HistoryChartsTest::priceLineStepsAndAxisIncludesZero()
