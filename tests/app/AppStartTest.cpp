@@ -747,6 +747,22 @@ private slots:
             QCOMPARE(area->verticalScrollBar()->maximum(), 0);
         }
         settings->close();
+        QTRY_VERIFY(settings.isNull());
+
+        // Opened again on the tab it was left at, it takes that tab's height from the start.
+        for (const char* tag : {"alerts", "commandLine"}) {
+            korvane.defaults().set(SettingsKeys::settingsTab.key, tag);
+            korvane.showSettings();
+            QPointer<QWidget> reopened = korvane.settingsWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(reopened));
+            auto* area = reopened->findChild<QScrollArea*>(QLatin1String(tag));
+            QVERIFY(area != nullptr && area->isVisible());
+            const int emptyBelow = area->viewport()->height() - (area->widget()->childrenRect().bottom() + 1);
+            QVERIFY2(emptyBelow >= 0 && emptyBelow < 32,
+                     qPrintable(QStringLiteral("%1 opens with %2 px below its form").arg(tag).arg(emptyBelow)));
+            reopened->close();
+            QTRY_VERIFY(reopened.isNull());
+        }
     }
 
     void escapeAndCtrlWCloseTheSettingsWindow_data()

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -127,6 +128,15 @@ QSize SettingsView::preferredSize()
     const QWidget* page = m_tabs->currentWidget();
     const int around = height() - page->height();
     return {width(), around + std::max(page->sizeHint().height(), page->minimumHeight())};
+}
+
+// Before the window was first laid out its tab's height is not known yet: it follows it once shown.
+void SettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        followTabHeight();
+    }
 }
 
 // The tab pages that are not shown ask for no height, so that the window takes the shown one's.

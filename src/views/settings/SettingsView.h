@@ -55,6 +55,9 @@ public:
     /// Shows or hides the taskbar entry (the tray-only mode); the one routine that changes it.
     static void applyDockIconPolicy(bool hidden);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void followTabHeight();
 
