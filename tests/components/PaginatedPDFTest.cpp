@@ -16,6 +16,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::vector<double>)
 Q_DECLARE_METATYPE(std::vector<korvane::PaginatedPDF::Placement>)
+Q_DECLARE_METATYPE(std::vector<korvane::PaginatedPDF::Span>)
 
 namespace {
 
@@ -50,6 +51,8 @@ private slots:
     void scaledPlan_data();
     void scaledPlan();
     void scaledPagesAreWritten();
+    void pageTopsEndPagesBetweenPieces_data();
+    void pageTopsEndPagesBetweenPieces();
     void viewsAreDrawnLight();
 };
 
@@ -164,6 +167,36 @@ void PaginatedPDFTest::scaledPagesAreWritten()
     QVERIFY(!PaginatedPDF::writeScaledPages(draw, QSizeF(100, 100), {72, 72, 36}, 0.7, false));
     QVERIFY(!PaginatedPDF::writeScaledPages(draw, QSizeF(100, std::numeric_limits<double>::infinity()), kLetter, 0.7,
                                             false));
+}
+
+void PaginatedPDFTest::pageTopsEndPagesBetweenPieces_data()
+{
+    using S = PaginatedPDF::Span;
+    QTest::addColumn<double>("height");
+    QTest::addColumn<std::vector<S>>("pieces");
+    QTest::addColumn<std::vector<double>>("tops");
+    QTest::newRow("one page holds it all") << 720.0 << std::vector<S>{{0, 300}, {300, 720}} << std::vector{0.0};
+    QTest::newRow("a page ends at the lowest edge it holds")
+        << 1500.0 << std::vector<S>{{0, 300}, {300, 700}, {700, 730}, {730, 1300}, {1300, 1500}}
+        << std::vector{0.0, 700.0, 1300.0};
+    QTest::newRow("an edge inside another piece is no end")
+        << 1000.0 << std::vector<S>{{0, 250}, {250, 700}, {600, 900}, {900, 1000}} << std::vector{0.0, 250.0, 900.0};
+    QTest::newRow("with no edge to end at, the room ends it")
+        << 1000.0 << std::vector<S>{{0, 400}, {350, 800}, {800, 1000}} << std::vector{0.0, 720.0};
+    QTest::newRow("no pieces: pages of the whole room")
+        << 1500.0 << std::vector<S>{} << std::vector{0.0, 720.0, 1440.0};
+}
+
+void PaginatedPDFTest::pageTopsEndPagesBetweenPieces()
+{
+    QFETCH(double, height);
+    QFETCH(std::vector<PaginatedPDF::Span>, pieces);
+    QFETCH(std::vector<double>, tops);
+    const auto planned = PaginatedPDF::pageTops(height, kPrintable, pieces);
+    QVERIFY(planned);
+    QCOMPARE(*planned, tops);
+    QVERIFY(!PaginatedPDF::pageTops(height, 0, pieces));
+    QVERIFY(!PaginatedPDF::pageTops(std::numeric_limits<double>::infinity(), kPrintable, pieces));
 }
 
 void PaginatedPDFTest::viewsAreDrawnLight()
