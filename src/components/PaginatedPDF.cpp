@@ -110,10 +110,17 @@ struct PrintedWidget
     bool innermost = true;
 };
 
-/// Lays out every widget of the view at the view's present size, parents first: a view that was never
-/// shown got no resize events, so the layouts of its inner widgets may not have run at their sizes.
+/// Gives the view the height its content needs at its width, and lays out every widget in it, parents
+/// first: a view that was never shown got no resize events, so the layouts of its inner widgets may not
+/// have run at their sizes. (A window's `adjustSize` is no help: it keeps within part of the screen.)
 void layOutPrintedView(QWidget& view)
 {
+    view.ensurePolished();
+    if (QLayout* layout = view.layout()) {
+        layout->activate();
+    }
+    const int height = view.hasHeightForWidth() ? view.heightForWidth(view.width()) : view.sizeHint().height();
+    view.resize(view.width(), std::max({height, view.minimumHeight(), 0}));
     std::vector<QWidget*> widgets{&view};
     for (QWidget* child : view.findChildren<QWidget*>()) {
         widgets.push_back(child);
@@ -359,8 +366,8 @@ std::optional<QByteArray> PaginatedPDF::writeViewPages(QWidget& view, const Geom
         painter.translate(geometry.margin, geometry.margin);
         painter.scale(plan->scale, plan->scale);
         painter.translate(0, -top);
-        // Each widget is drawn by itself, without its children and under no clip of ours: drawing a
-        // widget's children moves the painter's clip off their place on the page.
+        // Each widget is drawn by itself, without its children and under no clip: a widget of another
+        // page is not drawn at all, since a clip hides text from the eye but not from the page's text.
         for (const PrintedWidget& printed : widgets) {
             if (printed.span.top >= top && printed.span.top < bottom) {
                 printed.widget->render(&painter, printed.offset, QRegion(), QWidget::RenderFlags());

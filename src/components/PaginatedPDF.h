@@ -100,7 +100,8 @@ public:
     /// room ends when there is none. Nothing when the room or height is not positive and finite.
     static std::optional<std::vector<double>> pageTops(double height, double room, const std::vector<Span>& pieces);
 
-    /// The laid-out view written widget by widget, narrowed and shrunk as `scaledPlan` says: a page
+    /// The view laid out at its width and the height its content needs there, written widget by widget,
+    /// narrowed and shrunk as `scaledPlan` says: a page
     /// ends between widgets and draws only the widgets that start on it, each on its own, so that no
     /// text is cut by a page's edge or written into two pages. The view keeps its palette.
     static std::optional<QByteArray> writeViewPages(QWidget& view, const Geometry& geometry, double shrinkFraction);

@@ -572,11 +572,12 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(int, purchases);
         QFETCH(int, minPages);
-        // The refreshed records keep the names, priced as staged.
+        // The refreshed records keep the names, priced as staged; the developers' names take two lines
+        // in their row.
         m_fake->answerWith("/lookup", lookupAnswer([names](std::int64_t id) {
                                return R"({"trackId":)" + std::to_string(id) + R"(,"trackName":")" +
                                       names.value(id - 1).toStdString() + R"(","sellerName":"Maker )" +
-                                      std::to_string(id) +
+                                      std::to_string(id) + " Software Studio Limited" +
                                       R"(","kind":"software","price":0.99,"formattedPrice":"$0.99","currency":"USD"})";
                            }));
         std::vector<CompareEntry> entries;
@@ -584,7 +585,7 @@ private slots:
             const std::int64_t id = index + 1;
             answerCatalog(id, purchases);
             CompareEntry staged = entry(id, names[index].toStdString());
-            staged.app.sellerName = "Maker " + std::to_string(id);
+            staged.app.sellerName = "Maker " + std::to_string(id) + " Software Studio Limited";
             entries.push_back(staged);
         }
         m_state->setCompareSelection(entries);
@@ -615,13 +616,17 @@ private slots:
         QCOMPARE(footer.size(), std::size_t{1});
         QCOMPARE(footer.front().page, pages->size() - 1);
         const double labelColumn = ComparePage::kMargin + 24;
+        // The "In-App Purchases" heading below the rows may wrap, its second line reading "Purchases".
+        const auto heading = readingsOf(*pages, u"In-App Purchases"_s);
+        const auto wrappedHeadings = std::count_if(heading.begin(), heading.end(), [labelColumn](const auto& words) {
+            return words.words.back().box.left() < labelColumn;
+        });
         for (const auto& row : CompareExporter::rows(m_state->compareSelection(), page->purchases(), u"—"_s)) {
             const auto labels = readingsOf(*pages, row.label);
             const auto inLabelColumn = std::count_if(labels.begin(), labels.end(), [labelColumn](const auto& label) {
                 return label.words.front().box.left() < labelColumn;
             });
-            // The "In-App Purchases" heading below the rows wraps, its second line reading "Purchases" too.
-            const auto expected = row.label == u"Purchases"_s ? 2 : 1;
+            const auto expected = row.label == u"Purchases"_s ? 1 + wrappedHeadings : 1;
             QVERIFY2(inLabelColumn == expected, qPrintable(row.label + u" is not once in the label column"_s));
         }
         // The names head their columns, left to right, on the first page.

@@ -336,8 +336,6 @@ std::optional<QByteArray> ComparePage::pdfDocument(const std::vector<CompareEntr
                                                    ImageLoader& images)
 {
     ComparePrintView page({entries, purchases, false}, exportedAt, images);
-    page.ensurePolished();
-    page.adjustSize();
     const QSizeF pageSize = ComparePage::pageSize(entries.size(), paper);
     const PaginatedPDF::Geometry geometry{pageSize.width(), pageSize.height(), kMargin};
     return PaginatedPDF::writeViewPages(page, geometry, kShrinkFraction);
