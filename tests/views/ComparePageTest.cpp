@@ -102,8 +102,8 @@ PdfFacts readPdf(const QString& path)
     return facts;
 }
 
-/// The words of the pages that the exported comparison shows, each page checked as a reader sees it:
-/// every word inside the printable area, drawn where its text says it is, and over no other word.
+/// What is wrong with the pages as a reader sees them: a word outside the printable area, a word of the
+/// text with no ink where it lies, a word drawn over another.
 QStringList misdrawnWords(const std::vector<PdfPage>& pages, double margin)
 {
     QStringList faults;
@@ -618,8 +618,8 @@ private slots:
         const double labelColumn = ComparePage::kMargin + 24;
         // The "In-App Purchases" heading below the rows may wrap, its second line reading "Purchases".
         const auto heading = readingsOf(*pages, u"In-App Purchases"_s);
-        const auto wrappedHeadings = std::count_if(heading.begin(), heading.end(), [labelColumn](const auto& words) {
-            return words.words.back().box.left() < labelColumn;
+        const auto wrappedHeadings = std::count_if(heading.begin(), heading.end(), [labelColumn](const auto& reading) {
+            return reading.words.back().box.left() < labelColumn;
         });
         for (const auto& row : CompareExporter::rows(m_state->compareSelection(), page->purchases(), u"—"_s)) {
             const auto labels = readingsOf(*pages, row.label);
