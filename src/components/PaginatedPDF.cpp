@@ -152,6 +152,23 @@ std::vector<PrintedWidget> printedWidgets(QWidget& view)
     return widgets;
 }
 
+/// Adds the stretches of the view that the layouts nested in `layout` (of `owner`) hold, such as the
+/// lines of one entry of a list, so that a page does not end between them.
+void addNestedLayoutSpans(const QLayout& layout, const QWidget& owner, const QWidget& view,
+                          std::vector<PaginatedPDF::Span>& spans)
+{
+    for (int index = 0; index < layout.count(); ++index) {
+        const QLayout* nested = layout.itemAt(index)->layout();
+        if (nested == nullptr) {
+            continue;
+        }
+        const QRect area = nested->geometry();
+        const int top = owner.mapTo(&view, area.topLeft()).y();
+        spans.push_back({double(top), double(top + area.height())});
+        addNestedLayoutSpans(*nested, owner, view, spans);
+    }
+}
+
 /// The edges of the pieces that no piece crosses, ascending.
 std::vector<double> uncrossedEdges(const std::vector<PaginatedPDF::Span>& pieces)
 {
@@ -342,9 +359,15 @@ std::optional<QByteArray> PaginatedPDF::writeViewPages(QWidget& view, const Geom
     }
     const std::vector<PrintedWidget> widgets = printedWidgets(view);
     std::vector<Span> pieces;
+    if (const QLayout* layout = view.layout()) {
+        addNestedLayoutSpans(*layout, view, view, pieces);
+    }
     for (const PrintedWidget& printed : widgets) {
         if (printed.innermost) {
             pieces.push_back(printed.span);
+        }
+        if (const QLayout* layout = printed.widget->layout()) {
+            addNestedLayoutSpans(*layout, *printed.widget, view, pieces);
         }
     }
     const auto tops = pageTops(view.height(), geometry.printableHeight() / plan->scale, pieces);

@@ -101,9 +101,10 @@ public:
     static std::optional<std::vector<double>> pageTops(double height, double room, const std::vector<Span>& pieces);
 
     /// The view laid out at its width and the height its content needs there, written widget by widget,
-    /// narrowed and shrunk as `scaledPlan` says: a page
-    /// ends between widgets and draws only the widgets that start on it, each on its own, so that no
-    /// text is cut by a page's edge or written into two pages. The view keeps its palette.
+    /// narrowed and shrunk as `scaledPlan` says: a page ends between widgets, outside the nested layouts
+    /// of a widget (whose lines belong together), and draws only the widgets that start on it, each on
+    /// its own, so that no text is cut by a page's edge or written into two pages. The view keeps its
+    /// palette.
     static std::optional<QByteArray> writeViewPages(QWidget& view, const Geometry& geometry, double shrinkFraction);
 
     /// Lays the view out at the width in the light palette and draws it from there.
