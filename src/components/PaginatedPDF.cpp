@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -97,6 +98,96 @@ void drawPlan(const PaginatedPDF::FlowPlan& plan, const std::vector<PaginatedPDF
         newPage();
         ++page;
     }
+}
+
+/// One widget of a view to print: where it sits in the view and the stretch of the view it covers.
+struct PrintedWidget
+{
+    QWidget* widget = nullptr;
+    QPoint offset;
+    PaginatedPDF::Span span;
+    /// Holds no visible widget: its edges are where a page may end.
+    bool innermost = true;
+};
+
+/// Gives the view the height its content needs at its width, and lays out every widget in it, parents
+/// first: a view that was never shown got no resize events, so the layouts of its inner widgets may not
+/// have run at their sizes. (A window's `adjustSize` is no help: it keeps within part of the screen.)
+void layOutPrintedView(QWidget& view)
+{
+    view.ensurePolished();
+    if (QLayout* layout = view.layout()) {
+        layout->activate();
+    }
+    const int height = view.hasHeightForWidth() ? view.heightForWidth(view.width()) : view.sizeHint().height();
+    view.resize(view.width(), std::max({height, view.minimumHeight(), 0}));
+    std::vector<QWidget*> widgets{&view};
+    for (QWidget* child : view.findChildren<QWidget*>()) {
+        widgets.push_back(child);
+    }
+    for (QWidget* widget : widgets) {
+        if (QLayout* layout = widget->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+}
+
+/// The visible widgets inside the view in the order they paint in: each parent before its children,
+/// siblings from the bottom of the stack up.
+std::vector<PrintedWidget> printedWidgets(QWidget& view)
+{
+    std::vector<PrintedWidget> widgets;
+    for (QWidget* widget : view.findChildren<QWidget*>()) {
+        if (widget->isWindow() || !widget->isVisibleTo(&view)) {
+            continue;
+        }
+        const QPoint offset = widget->mapTo(&view, QPoint(0, 0));
+        const auto children = widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        const bool innermost = std::none_of(children.begin(), children.end(), [widget](const QWidget* child) {
+            return !child->isWindow() && child->isVisibleTo(widget);
+        });
+        widgets.push_back({widget, offset, {double(offset.y()), double(offset.y() + widget->height())}, innermost});
+    }
+    return widgets;
+}
+
+/// Adds the stretches of the view that the layouts nested in `layout` (of `owner`) hold, such as the
+/// lines of one entry of a list, so that a page does not end between them.
+void addNestedLayoutSpans(const QLayout& layout, const QWidget& owner, const QWidget& view,
+                          std::vector<PaginatedPDF::Span>& spans)
+{
+    for (int index = 0; index < layout.count(); ++index) {
+        const QLayout* nested = layout.itemAt(index)->layout();
+        if (nested == nullptr) {
+            continue;
+        }
+        const QRect area = nested->geometry();
+        const int top = owner.mapTo(&view, area.topLeft()).y();
+        spans.push_back({double(top), double(top + area.height())});
+        addNestedLayoutSpans(*nested, owner, view, spans);
+    }
+}
+
+/// The edges of the pieces that no piece crosses, ascending.
+std::vector<double> uncrossedEdges(const std::vector<PaginatedPDF::Span>& pieces)
+{
+    std::vector<double> edges;
+    for (const auto& piece : pieces) {
+        for (const double edge : {piece.top, piece.bottom}) {
+            if (std::isfinite(edge)) {
+                edges.push_back(edge);
+            }
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    const auto crossed = [&pieces](double edge) {
+        return std::any_of(pieces.begin(), pieces.end(),
+                           [edge](const auto& piece) { return piece.top < edge && edge < piece.bottom; });
+    };
+    edges.erase(std::remove_if(edges.begin(), edges.end(), crossed), edges.end());
+    return edges;
 }
 
 } // namespace
@@ -234,6 +325,77 @@ std::optional<QByteArray> PaginatedPDF::writeScaledPages(const std::function<voi
         painter.translate(geometry.margin, geometry.margin - page * printable);
         painter.scale(plan->scale, plan->scale);
         draw(painter);
+        painter.restore();
+    }
+    return document.finish();
+}
+
+std::optional<std::vector<double>> PaginatedPDF::pageTops(double height, double room, const std::vector<Span>& pieces)
+{
+    if (!std::isfinite(height) || !std::isfinite(room) || height <= 0 || room <= 0) {
+        return std::nullopt;
+    }
+    const std::vector<double> edges = uncrossedEdges(pieces);
+    std::vector<double> tops{0};
+    while ((height - tops.back()) / room > 1 + kPageTolerance) {
+        const double top = tops.back();
+        const double limit = top + room;
+        const auto beyond = std::upper_bound(edges.begin(), edges.end(), limit);
+        const bool holdsAnEdge = beyond != edges.begin() && *std::prev(beyond) > top;
+        tops.push_back(holdsAnEdge ? *std::prev(beyond) : limit);
+        if (static_cast<double>(tops.size()) > kMaximumPages) {
+            return std::nullopt;
+        }
+    }
+    return tops;
+}
+
+std::optional<QByteArray> PaginatedPDF::writeViewPages(QWidget& view, const Geometry& geometry, double shrinkFraction)
+{
+    layOutPrintedView(view);
+    const auto plan = scaledPlan(QSizeF(view.size()), geometry, shrinkFraction, false);
+    if (!plan) {
+        return std::nullopt;
+    }
+    const std::vector<PrintedWidget> widgets = printedWidgets(view);
+    std::vector<Span> pieces;
+    if (const QLayout* layout = view.layout()) {
+        addNestedLayoutSpans(*layout, view, view, pieces);
+    }
+    for (const PrintedWidget& printed : widgets) {
+        if (printed.innermost) {
+            pieces.push_back(printed.span);
+        }
+        if (const QLayout* layout = printed.widget->layout()) {
+            addNestedLayoutSpans(*layout, *printed.widget, view, pieces);
+        }
+    }
+    const auto tops = pageTops(view.height(), geometry.printableHeight() / plan->scale, pieces);
+    if (!tops) {
+        return std::nullopt;
+    }
+    PdfDocument document(geometry);
+    if (!document.begin()) {
+        return std::nullopt;
+    }
+    QPainter& painter = document.painter();
+    for (std::size_t page = 0; page < tops->size(); ++page) {
+        if (page > 0) {
+            document.newPage();
+        }
+        const double top = (*tops)[page];
+        const double bottom = page + 1 < tops->size() ? (*tops)[page + 1] : std::numeric_limits<double>::infinity();
+        painter.save();
+        painter.translate(geometry.margin, geometry.margin);
+        painter.scale(plan->scale, plan->scale);
+        painter.translate(0, -top);
+        // Each widget is drawn by itself, without its children and under no clip: a widget of another
+        // page is not drawn at all, since a clip hides text from the eye but not from the page's text.
+        for (const PrintedWidget& printed : widgets) {
+            if (printed.span.top >= top && printed.span.top < bottom) {
+                printed.widget->render(&painter, printed.offset, QRegion(), QWidget::RenderFlags());
+            }
+        }
         painter.restore();
     }
     return document.finish();

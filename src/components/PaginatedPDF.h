@@ -88,6 +88,25 @@ public:
                                                       const Geometry& geometry, double shrinkFraction,
                                                       bool neverShrink);
 
+    /// A vertical stretch of content, from its top edge to its bottom edge.
+    struct Span
+    {
+        double top = 0;
+        double bottom = 0;
+    };
+
+    /// Where each page's part of content `height` tall starts when a page holds `room` of it: the first
+    /// at 0, each ending at the lowest edge of the `pieces` it holds that no piece crosses, or where its
+    /// room ends when there is none. Nothing when the room or height is not positive and finite.
+    static std::optional<std::vector<double>> pageTops(double height, double room, const std::vector<Span>& pieces);
+
+    /// The view laid out at its width and the height its content needs there, written widget by widget,
+    /// narrowed and shrunk as `scaledPlan` says: a page ends between widgets, outside the nested layouts
+    /// of a widget (whose lines belong together), and draws only the widgets that start on it, each on
+    /// its own, so that no text is cut by a page's edge or written into two pages. The view keeps its
+    /// palette.
+    static std::optional<QByteArray> writeViewPages(QWidget& view, const Geometry& geometry, double shrinkFraction);
+
     /// Lays the view out at the width in the light palette and draws it from there.
     static Block blockFromView(QWidget& view, double width);
 

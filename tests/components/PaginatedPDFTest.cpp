@@ -1,21 +1,26 @@
 #include "components/PaginatedPDF.h"
 
 #include "components/PriceHistoryChart.h"
+#include "support/PdfPages.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
+#include <map>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::vector<double>)
 Q_DECLARE_METATYPE(std::vector<korvane::PaginatedPDF::Placement>)
+Q_DECLARE_METATYPE(std::vector<korvane::PaginatedPDF::Span>)
 
 namespace {
 
@@ -50,6 +55,9 @@ private slots:
     void scaledPlan_data();
     void scaledPlan();
     void scaledPagesAreWritten();
+    void pageTopsEndPagesBetweenPieces_data();
+    void pageTopsEndPagesBetweenPieces();
+    void viewPagesKeepEachEntryWholeOnOnePage();
     void viewsAreDrawnLight();
 };
 
@@ -164,6 +172,82 @@ void PaginatedPDFTest::scaledPagesAreWritten()
     QVERIFY(!PaginatedPDF::writeScaledPages(draw, QSizeF(100, 100), {72, 72, 36}, 0.7, false));
     QVERIFY(!PaginatedPDF::writeScaledPages(draw, QSizeF(100, std::numeric_limits<double>::infinity()), kLetter, 0.7,
                                             false));
+}
+
+void PaginatedPDFTest::pageTopsEndPagesBetweenPieces_data()
+{
+    using S = PaginatedPDF::Span;
+    QTest::addColumn<double>("height");
+    QTest::addColumn<std::vector<S>>("pieces");
+    QTest::addColumn<std::vector<double>>("tops");
+    QTest::newRow("one page holds it all") << 720.0 << std::vector<S>{{0, 300}, {300, 720}} << std::vector{0.0};
+    QTest::newRow("a page ends at the lowest edge it holds")
+        << 1500.0 << std::vector<S>{{0, 300}, {300, 700}, {700, 730}, {730, 1300}, {1300, 1500}}
+        << std::vector{0.0, 700.0, 1300.0};
+    QTest::newRow("an edge inside another piece is no end")
+        << 1000.0 << std::vector<S>{{0, 250}, {250, 700}, {600, 900}, {900, 1000}} << std::vector{0.0, 250.0, 900.0};
+    QTest::newRow("with no edge to end at, the room ends it")
+        << 1000.0 << std::vector<S>{{0, 400}, {350, 800}, {800, 1000}} << std::vector{0.0, 720.0};
+    QTest::newRow("no pieces: pages of the whole room")
+        << 1500.0 << std::vector<S>{} << std::vector{0.0, 720.0, 1440.0};
+}
+
+void PaginatedPDFTest::pageTopsEndPagesBetweenPieces()
+{
+    QFETCH(double, height);
+    QFETCH(std::vector<PaginatedPDF::Span>, pieces);
+    QFETCH(std::vector<double>, tops);
+    const auto planned = PaginatedPDF::pageTops(height, kPrintable, pieces);
+    QVERIFY(planned);
+    QCOMPARE(*planned, tops);
+    QVERIFY(!PaginatedPDF::pageTops(height, 0, pieces));
+    QVERIFY(!PaginatedPDF::pageTops(std::numeric_limits<double>::infinity(), kPrintable, pieces));
+}
+
+// A view of entries of two lines each, over several pages, read back as a reader sees it: each word
+// once, inside the printable area and drawn, and each entry's lines on one page.
+void PaginatedPDFTest::viewPagesKeepEachEntryWholeOnOnePage()
+{
+    constexpr int entryCount = 70;
+    QWidget view;
+    view.setFixedWidth(400);
+    auto* column = new QVBoxLayout(&view);
+    column->setSpacing(9);
+    for (int entry = 0; entry < entryCount; ++entry) {
+        auto* lines = new QVBoxLayout;
+        lines->setSpacing(1);
+        lines->addWidget(new QLabel(u"Entry %1"_s.arg(entry), &view));
+        lines->addWidget(new QLabel(u"Detail %1"_s.arg(entry), &view));
+        column->addLayout(lines);
+    }
+    const auto pdf = PaginatedPDF::writeViewPages(view, kLetter, 0.7);
+    QVERIFY(pdf);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"entries.pdf"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*pdf) == pdf->size());
+    file.close();
+    const auto pages = test::readPdfPages(path);
+    QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
+    QVERIFY(pages->size() >= 2);
+    std::map<QString, std::vector<std::size_t>> pagesOf;
+    for (std::size_t number = 0; number < pages->size(); ++number) {
+        const test::PdfPage& page = (*pages)[number];
+        const QRectF printable(kLetter.margin - 1, kLetter.margin - 1, kLetter.printableWidth() + 2,
+                               kLetter.printableHeight() + 2);
+        for (std::size_t index = 0; index + 1 < page.words.size(); index += 2) {
+            const QRectF box = page.words[index].box.united(page.words[index + 1].box);
+            QVERIFY2(printable.contains(box) && page.inked(box), qPrintable(page.words[index].text));
+            pagesOf[page.words[index].text + u' ' + page.words[index + 1].text].push_back(number);
+        }
+    }
+    for (int entry = 0; entry < entryCount; ++entry) {
+        const auto name = pagesOf[u"Entry %1"_s.arg(entry)];
+        const auto detail = pagesOf[u"Detail %1"_s.arg(entry)];
+        QCOMPARE(name.size(), std::size_t{1});
+        QCOMPARE(detail.size(), std::size_t{1});
+        QCOMPARE(detail.front(), name.front());
+    }
 }
 
 void PaginatedPDFTest::viewsAreDrawnLight()

@@ -4,6 +4,7 @@
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
 #include "support/LocaleGuard.h"
+#include "support/PdfPages.h"
 #include "support/QtTestMain.h"
 #include "support/ReportFixtures.h"
 #include "support/Screenshots.h"
@@ -30,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <map>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -532,6 +534,64 @@ private slots:
         QVERIFY(readAll(dir.filePath(u"report.html"_s)).startsWith("<!DOCTYPE html>\n"));
         QVERIFY(readAll(dir.filePath(u"report.json"_s)).contains("\"name\": \"Foo/Bar\""));
         QVERIFY(readAll(dir.filePath(u"report.pdf"_s)).startsWith("%PDF"));
+    }
+
+    // Lines of a paragraph that crosses a page break are in the text of the page that shows them and
+    // of no other: every word lies in its page's printable area, drawn, and is read once over all pages.
+    void theSharedPdfHoldsEachLineOnOnePage()
+    {
+        ITunesApp app = test::appRecord(9, "Things", 9.99);
+        std::string description;
+        for (int paragraph = 0; paragraph < 40; ++paragraph) {
+            const std::string number = std::to_string(paragraph);
+            description += "Opening " + number +
+                           " of a paragraph that wraps over a few lines of the page, so that one of them crosses "
+                           "from one page onto the next and is cut by the break, closing " +
+                           number + "\n\n";
+        }
+        app.description = description;
+        AppDetailState state(app, std::string("us"), Platform::mac, *m_app.state);
+        QWidget page;
+        DetailReportActions report(page, state, m_images);
+        QMenu menu;
+        report.addMenuItems(menu);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Things.pdf"_s);
+        report.setSaveDialog([&path](QWidget*, const QString&, Format) { return path; });
+        menu.findChild<QAction*>(u"export-pdf"_s)->trigger();
+        test::keepDocument(readAll(path), u"report-across-pages.pdf"_s);
+
+        const auto pages = test::readPdfPages(path);
+        QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
+        QVERIFY(pages->size() >= 2);
+        std::map<QString, int> marks;
+        std::map<QString, int> readWords;
+        for (std::size_t number = 0; number < pages->size(); ++number) {
+            const test::PdfPage& each = (*pages)[number];
+            const double margin = AppReportExporter::kFileMargin;
+            const QRectF printable(margin - 1, margin - 1, each.size.width() - 2 * margin + 2,
+                                   each.size.height() - 2 * margin + 2);
+            for (std::size_t index = 0; index < each.words.size(); ++index) {
+                const test::PdfWord& word = each.words[index];
+                QVERIFY2(printable.contains(word.box) && each.inked(word.box),
+                         qPrintable(u"page %1: %2 at %3,%4"_s.arg(number + 1)
+                                        .arg(word.text)
+                                        .arg(word.box.left())
+                                        .arg(word.box.top())));
+                ++readWords[word.text];
+                if ((word.text == u"Opening"_s || word.text == u"closing"_s) && index + 1 < each.words.size()) {
+                    ++marks[word.text + u' ' + each.words[index + 1].text];
+                }
+            }
+        }
+        for (int paragraph = 0; paragraph < 40; ++paragraph) {
+            for (const QString& mark : {u"Opening %1"_s, u"closing %1"_s}) {
+                QCOMPARE(marks[mark.arg(paragraph)], 1);
+            }
+        }
+        for (const QString& word : {u"Opening"_s, u"wraps"_s, u"crosses"_s, u"break,"_s, u"closing"_s}) {
+            QCOMPARE(readWords[word], 40);
+        }
     }
 
     void platformAndLinksBlocksShowWhatTheRecordHolds()

@@ -14,12 +14,16 @@
 #include "support/InkedColumns.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
+#include "support/PdfPages.h"
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
 #include "views/compare/CompareExporter.h"
 #include "views/compare/CompareTable.h"
 #include "views/shell/Destinations.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
@@ -96,6 +100,52 @@ PdfFacts readPdf(const QString& path)
         facts.mediaBox = QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble());
     }
     return facts;
+}
+
+/// What is wrong with the pages as a reader sees them: a word outside the printable area, a word of the
+/// text with no ink where it lies, a word drawn over another.
+QStringList misdrawnWords(const std::vector<PdfPage>& pages, double margin)
+{
+    QStringList faults;
+    for (std::size_t number = 0; number < pages.size(); ++number) {
+        const PdfPage& page = pages[number];
+        const QRectF printable(margin - 1, margin - 1, page.size.width() - 2 * margin + 2,
+                               page.size.height() - 2 * margin + 2);
+        const QString where = u"page %1: "_s.arg(number + 1);
+        for (std::size_t index = 0; index < page.words.size(); ++index) {
+            const PdfWord& word = page.words[index];
+            if (!printable.contains(word.box)) {
+                faults << where + word.text + u" lies outside the printable area"_s;
+            } else if (!page.inked(word.box)) {
+                faults << where + word.text + u" is in the text but not drawn"_s;
+            }
+            for (std::size_t other = index + 1; other < page.words.size(); ++other) {
+                if (word.box.adjusted(1, 1, -1, -1).intersects(page.words[other].box.adjusted(1, 1, -1, -1))) {
+                    faults << where + word.text + u" is drawn over "_s + page.words[other].text;
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+/// Where a text is read in the PDF: the page's index and the words that read it.
+struct PdfReading
+{
+    std::size_t page = 0;
+    std::vector<PdfWord> words;
+};
+
+/// Every place on any page where the words read `text`, page by page.
+std::vector<PdfReading> readingsOf(const std::vector<PdfPage>& pages, const QString& text)
+{
+    std::vector<PdfReading> found;
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        for (auto& words : pages[index].readings(text)) {
+            found.push_back({index, std::move(words)});
+        }
+    }
+    return found;
 }
 
 /// Where what a widget draws starts, across, in its own coordinates.
@@ -497,6 +547,113 @@ private slots:
         QCOMPARE(pdf.mediaBox, landscape ? QSizeF(792, 612) : QSizeF(612, 792));
         if (purchases == 0) {
             QCOMPARE(pdf.pages, 1);
+        }
+    }
+
+    void theExportedPdfShowsTheWholeTable_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("purchases");
+        QTest::addColumn<int>("minPages");
+        QTest::newRow("two apps") << QStringList{u"Alpha"_s, u"Bravo"_s} << 2 << 1;
+        QTest::newRow("three apps, landscape") << QStringList{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s} << 2 << 1;
+        QTest::newRow("four apps, landscape")
+            << QStringList{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s} << 2 << 1;
+        QTest::newRow("a name of three lines")
+            << QStringList{u"Alpha"_s, u"Clear – Tasks, Reminders & To-Do Lists"_s, u"Charlie"_s} << 2 << 1;
+        QTest::newRow("more rows than a page holds") << QStringList{u"Alpha"_s, u"Bravo"_s} << 40 << 2;
+    }
+
+    // Compare › Export PDF, read back as a reader sees it: every word is drawn inside the printable area
+    // where the text says it is and over no other word; the title, each row label, each app's column and
+    // the footer are there once, and the header ends above the first row.
+    void theExportedPdfShowsTheWholeTable()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, purchases);
+        QFETCH(int, minPages);
+        // The refreshed records keep the names, priced as staged; the developers' names take two lines
+        // in their row.
+        m_fake->answerWith("/lookup", lookupAnswer([names](std::int64_t id) {
+                               return R"({"trackId":)" + std::to_string(id) + R"(,"trackName":")" +
+                                      names.value(id - 1).toStdString() + R"(","sellerName":"Maker )" +
+                                      std::to_string(id) + " Software Studio Limited" +
+                                      R"(","kind":"software","price":0.99,"formattedPrice":"$0.99","currency":"USD"})";
+                           }));
+        std::vector<CompareEntry> entries;
+        for (qsizetype index = 0; index < names.size(); ++index) {
+            const std::int64_t id = index + 1;
+            answerCatalog(id, purchases);
+            CompareEntry staged = entry(id, names[index].toStdString());
+            staged.app.sellerName = "Maker " + std::to_string(id) + " Software Studio Limited";
+            entries.push_back(staged);
+        }
+        m_state->setCompareSelection(entries);
+        auto page = openDestination(QSize(1100, 800));
+        QVERIFY(page);
+        QTRY_COMPARE(QString::fromStdString(m_state->compareSelection().front().app.trackName), names.front());
+        QTRY_VERIFY(page->purchases().size() == entries.size() && !page->isLoadingPurchases());
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"Comparison.pdf"_s);
+        page->exportButton().click();
+        auto* dialog = page->findChild<QFileDialog*>(u"exportPdfDialog"_s);
+        QVERIFY(dialog != nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+        QTRY_VERIFY(QFileInfo::exists(path));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        keepDocument(written.readAll(), u"comparison-%1.pdf"_s.arg(QString::fromLatin1(QTest::currentDataTag())));
+
+        const auto pages = readPdfPages(path);
+        QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
+        QVERIFY(static_cast<int>(pages->size()) >= minPages);
+        const QStringList faults = misdrawnWords(*pages, ComparePage::kMargin);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u"; "_s)));
+
+        QCOMPARE(readingsOf(*pages, u"App Comparison"_s).size(), std::size_t{1});
+        const auto footer = readingsOf(*pages, u"Exported from Korvane on"_s);
+        QCOMPARE(footer.size(), std::size_t{1});
+        QCOMPARE(footer.front().page, pages->size() - 1);
+        const double labelColumn = ComparePage::kMargin + 24;
+        // The "In-App Purchases" heading below the rows may wrap, its second line reading "Purchases".
+        const auto heading = readingsOf(*pages, u"In-App Purchases"_s);
+        const auto wrappedHeadings = std::count_if(heading.begin(), heading.end(), [labelColumn](const auto& reading) {
+            return reading.words.back().box.left() < labelColumn;
+        });
+        for (const auto& row : CompareExporter::rows(m_state->compareSelection(), page->purchases(), u"—"_s)) {
+            const auto labels = readingsOf(*pages, row.label);
+            const auto inLabelColumn = std::count_if(labels.begin(), labels.end(), [labelColumn](const auto& label) {
+                return label.words.front().box.left() < labelColumn;
+            });
+            const auto expected = row.label == u"Purchases"_s ? 1 + wrappedHeadings : 1;
+            QVERIFY2(inLabelColumn == expected, qPrintable(row.label + u" is not once in the label column"_s));
+        }
+        // The names head their columns, left to right, on the first page.
+        double previous = labelColumn;
+        for (const QString& name : names) {
+            const auto headers = readingsOf(*pages, name.section(u' ', 0, 0));
+            QVERIFY2(headers.size() == 1 && headers.front().page == 0, qPrintable(name));
+            QVERIFY2(headers.front().words.front().box.left() > previous, qPrintable(name + u" is out of place"_s));
+            previous = headers.front().words.front().box.right();
+        }
+        // Each column's price once in its header, above the first row, and once on the Price row.
+        const auto priceLabel = readingsOf(*pages, u"Price"_s);
+        QCOMPARE(priceLabel.size(), std::size_t{1});
+        const QRectF priceRow = priceLabel.front().words.front().box;
+        int inHeader = 0;
+        int onRow = 0;
+        for (const PdfWord& word : (*pages)[priceLabel.front().page].words) {
+            if (word.text == u"$0.99"_s) {
+                inHeader += word.box.bottom() <= priceRow.top();
+                onRow += word.box.top() < priceRow.bottom() && word.box.bottom() > priceRow.top();
+            }
+        }
+        QCOMPARE(inHeader, static_cast<int>(names.size()));
+        QCOMPARE(onRow, static_cast<int>(names.size()));
+        // Each purchase once in each column, over all pages.
+        for (int purchase = 0; purchase < purchases; ++purchase) {
+            QCOMPARE(readingsOf(*pages, u"Purchase %1"_s.arg(purchase)).size(), static_cast<std::size_t>(names.size()));
         }
     }
 

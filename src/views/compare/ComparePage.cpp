@@ -336,17 +336,9 @@ std::optional<QByteArray> ComparePage::pdfDocument(const std::vector<CompareEntr
                                                    ImageLoader& images)
 {
     ComparePrintView page({entries, purchases, false}, exportedAt, images);
-    page.ensurePolished();
-    page.adjustSize();
-    const QSizeF size = page.size();
     const QSizeF pageSize = ComparePage::pageSize(entries.size(), paper);
     const PaginatedPDF::Geometry geometry{pageSize.width(), pageSize.height(), kMargin};
-    QWidget* target = &page;
-    const auto draw = [target](QPainter& painter) {
-        target->render(&painter, QPoint(), QRegion(),
-                       QWidget::RenderFlags(QWidget::DrawChildren | QWidget::DrawWindowBackground));
-    };
-    return PaginatedPDF::writeScaledPages(draw, size, geometry, kShrinkFraction, false);
+    return PaginatedPDF::writeViewPages(page, geometry, kShrinkFraction);
 }
 
 } // namespace korvane

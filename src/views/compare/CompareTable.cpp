@@ -142,7 +142,6 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
         QLabel* developer =
             textLabel(QString::fromStdString(app.sellerName.value_or(app.artistName.value_or(std::string()))), cell,
                       Qt::AlignHCenter | Qt::AlignTop);
-        developer->setWordWrap(false);
         developer->setFont(sized(9));
         tint(*developer, Theme::secondary(palette()));
         stack->addWidget(developer);

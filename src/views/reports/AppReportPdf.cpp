@@ -7,11 +7,75 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 
 namespace korvane::AppReportExporter {
+
+namespace {
+
+/// The page of the paginated document a height lies on.
+int reportPageAt(double y, double pageHeight)
+{
+    // Lines moved onto a page start on its top edge, up to rounding.
+    return static_cast<int>(std::floor(y / pageHeight + 1e-6));
+}
+
+/// Where the first line of the paragraph that lies on a later page than its first line starts in the
+/// document; nothing when the whole paragraph is on one page.
+std::optional<int> reportPageBreakIn(const QTextBlock& block, const QTextDocument& document)
+{
+    // Asking for the block's place lays the document out up to it.
+    const QRectF box = document.documentLayout()->blockBoundingRect(block);
+    const QTextLayout* lines = block.layout();
+    if (lines == nullptr || lines->lineCount() < 2) {
+        return std::nullopt;
+    }
+    const double pageHeight = document.pageSize().height();
+    const double top = box.top() - lines->boundingRect().top();
+    const int firstPage = reportPageAt(top + lines->lineAt(0).y(), pageHeight);
+    for (int index = 1; index < lines->lineCount(); ++index) {
+        const QTextLine line = lines->lineAt(index);
+        if (reportPageAt(top + line.y(), pageHeight) != firstPage) {
+            return block.position() + line.textStart();
+        }
+    }
+    return std::nullopt;
+}
+
+/// Ends each paragraph that runs over a page break at the break and goes on in a new paragraph on the
+/// next page. A page then draws only the paragraphs that lie on it: drawn from above a page's top, a
+/// paragraph also writes the line before the page's first one into the page's text, unseen but found
+/// by a search.
+void splitReportParagraphsAtPageBreaks(QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const auto split = reportPageBreakIn(block, document);
+        if (!split) {
+            continue;
+        }
+        const int start = block.position();
+        QTextCursor cursor(&document);
+        cursor.setPosition(*split);
+        // A forced line break before the cut would leave an empty line at the end of the first part.
+        if (document.characterAt(*split - 1) == QChar::LineSeparator) {
+            cursor.deletePreviousChar();
+        }
+        QTextBlockFormat rest = cursor.blockFormat();
+        rest.setTopMargin(0);
+        rest.setTextIndent(0);
+        cursor.insertBlock(rest);
+        block = document.findBlock(start);
+    }
+}
+
+} // namespace
 
 QPageSize defaultPaperSize()
 {
@@ -47,9 +111,14 @@ bool writePDF(const Input& input, const QString& path, const QPageSize& paper, D
     document.setHtml(QString::fromStdString(html(input, now)));
     // A page-high document keeps every line whole on one page; the pages are then cut at those heights.
     document.setPageSize(QSizeF(geometry.printableWidth(), geometry.printableHeight()));
+    splitReportParagraphsAtPageBreaks(document);
     const auto draw = [&document](QPainter& painter) {
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = PaginatedPDF::lightPalette();
+        // Only the paragraphs of this page are drawn: text outside the page's clip would still be in its
+        // text. A paragraph lies whole on one page, so a point in from the edges leaves out those ending
+        // or starting on them.
+        context.clip = painter.clipBoundingRect().adjusted(0, 1, 0, -1);
         document.documentLayout()->draw(&painter, context);
     };
     const QSizeF content(geometry.printableWidth(), document.size().height());

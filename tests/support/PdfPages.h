@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace korvane::test {
+
+/// One word of a page's text as a PDF reader extracts it, with its box in points from the page's
+/// top-left corner.
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+};
+
+/// One page of a written PDF as a reader sees it: its size in points, the words of its text and its
+/// picture in grey at 72 dots per inch, one pixel a point.
+struct PdfPage
+{
+    QSizeF size;
+    std::vector<PdfWord> words;
+    QImage picture;
+
+    /// Whether something dark is drawn inside the box (not the white paper nor a faint band).
+    bool inked(const QRectF& box) const;
+    /// Each run of consecutive words of the text that reads `text`, in reading order.
+    std::vector<std::vector<PdfWord>> readings(const QString& text) const;
+};
+
+/// The pages of the PDF file, their text read by pdftotext and their pictures drawn by pdftoppm
+/// (poppler-utils); nothing when a tool is missing or fails.
+std::optional<std::vector<PdfPage>> readPdfPages(const QString& path);
+
+} // namespace korvane::test
