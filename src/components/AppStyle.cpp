@@ -1,11 +1,13 @@
 #include "components/AppStyle.h"
 
+#include "components/AlertTitleRoom.h"
 #include "components/Contrast.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -145,6 +147,20 @@ void paintTabClose(const QStyleOption& option, QPainter& painter)
     painter.restore();
 }
 
+// The line under a row of tabs is drawn in the palette's light shade. A dark palette that a desktop
+// hands over with only its main roles keeps Qt's light default shades, a white line there: the line
+// takes the shade a palette made from its button colour has. Other controls keep the desktop's shades.
+QStyleOptionTabBarBase shadedTabBarBase(const QStyleOptionTabBarBase& option)
+{
+    QStyleOptionTabBarBase shaded = option;
+    QPalette& palette = shaded.palette;
+    if (Theme::isDark(palette) &&
+        palette.color(QPalette::Light).lightnessF() > palette.color(QPalette::WindowText).lightnessF()) {
+        palette.setColor(QPalette::Light, palette.color(QPalette::Button).lighter(150));
+    }
+    return shaded;
+}
+
 } // namespace
 
 AppStyle::AppStyle(QStyle* desktop)
@@ -178,6 +194,14 @@ void AppStyle::polish(QPalette& palette)
 {
     QProxyStyle::polish(palette);
     palette = Theme::completedPalette(palette);
+}
+
+void AppStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (auto* alert = qobject_cast<QMessageBox*>(widget)) {
+        AlertTitleRoom::keep(*alert);
+    }
 }
 
 int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -229,6 +253,13 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     case PE_IndicatorTabClose:
         paintTabClose(*option, *painter);
         return;
+    case PE_FrameTabBarBase:
+        if (const auto* base = qstyleoption_cast<const QStyleOptionTabBarBase*>(option)) {
+            const QStyleOptionTabBarBase shaded = shadedTabBarBase(*base);
+            QProxyStyle::drawPrimitive(element, &shaded, painter, widget);
+            return;
+        }
+        break;
     case PE_Frame:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         // A text box (a note being typed) shows its edge as a field does.

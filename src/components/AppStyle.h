@@ -10,8 +10,10 @@ namespace korvane {
 /// The desktop's style with what the views need of it: the palette made whole (Theme::completedPalette),
 /// control edges that stand 3:1 out of the window, a chosen segment in the selection colour, and disabled
 /// text drawn once, in its dimmed colour, dialog buttons without icons, and tabs' close buttons drawn
-/// with the app's xmark symbol, and a scroll bar's handle in the edge colour. Push and tool buttons share one face,
-/// edge and height, so that a bar that mixes them looks of a piece; a prominent button is filled with the accent.
+/// with the app's xmark symbol, a scroll bar's handle in the edge colour, the line under a row of tabs
+/// in a dark shade on a dark palette, and alerts as wide as their title bars. Push and tool buttons share
+/// one face, edge and height, so that a bar that mixes them looks of a piece; a prominent button is
+/// filled with the accent.
 class AppStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
 
     using QProxyStyle::polish;
     void polish(QPalette& palette) override;
+    /// An alert is made wide enough for its title bar, every one the application shows.
+    void polish(QWidget* widget) override;
 
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;

@@ -3,6 +3,7 @@
 #include "components/DateTimeText.h"
 #include "components/ViewTints.h"
 
+#include <QFont>
 #include <QGuiApplication>
 
 namespace korvane {
@@ -43,6 +44,13 @@ QVariant HistoryRowsModel::data(const QModelIndex& index, int role) const
     if (role == Qt::ForegroundRole && isChange) {
         const QPalette palette = QGuiApplication::palette();
         return row.change ? ViewTints::secondaryText(palette) : ViewTints::tertiaryText(palette);
+    }
+    // The dash's stroke is thinner than a pixel at the regular weight, so its faint colour comes out
+    // fainter still: drawn heavier, it keeps the colour it is given.
+    if (role == Qt::FontRole && isChange && !row.change) {
+        QFont heavier = QGuiApplication::font();
+        heavier.setWeight(QFont::DemiBold);
+        return heavier;
     }
     return {};
 }

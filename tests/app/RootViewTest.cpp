@@ -45,10 +45,13 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStyleFactory>
 #include <QToolButton>
 #include <QWindow>
 #include <filesystem>
@@ -123,6 +126,23 @@ protected:
 
 /// The size the screenshot tour gives the main window.
 const QSize kTourWindowSize(1100, 720);
+
+// A style whose scroll bars take more room than the extent it reports for them, as some desktop
+// styles draw theirs.
+class WiderScrollBarStyle : public QProxyStyle
+{
+public:
+    WiderScrollBarStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {}
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        const QSize found = QProxyStyle::sizeFromContents(type, option, size, widget);
+        return type == CT_ScrollBar ? found + QSize(8, 8) : found;
+    }
+};
 
 /// How a page shows its title and the line beneath it, in the page's coordinates.
 struct PageTitleLook
@@ -752,6 +772,47 @@ private slots:
         QTRY_COMPARE(rowsOutside(), QString());
         QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
         QVERIFY(!list->horizontalScrollBar()->isVisible());
+    }
+
+    // A desktop style may draw a scroll bar wider than the extent it reports: a list that scrolls still
+    // keeps its rows beside its scroll bar, and does not scroll sideways.
+    void aLongRecordListKeepsItsRowsBesideAWiderScrollBar_data()
+    {
+        QTest::addColumn<SidebarItem>("destination");
+        QTest::addColumn<QString>("listName");
+        QTest::newRow("watchlist") << SidebarItem::watchlist << QStringLiteral("watchlistList");
+        QTest::newRow("my apps") << SidebarItem::myApps << QStringLiteral("myAppsList");
+        QTest::newRow("alerts") << SidebarItem::alerts << QStringLiteral("alertsList");
+        QTest::newRow("history") << SidebarItem::history << QStringLiteral("historyList");
+    }
+
+    void aLongRecordListKeepsItsRowsBesideAWiderScrollBar()
+    {
+        QFETCH(SidebarItem, destination);
+        QFETCH(QString, listName);
+        storeRecordsOfEachList(30);
+        m_window->resize(kTourWindowSize);
+        clickRow(destination);
+        auto* list = root().stack().root()->findChild<QListView*>(listName);
+        QVERIFY(list != nullptr);
+        WiderScrollBarStyle wider;
+        list->verticalScrollBar()->setStyle(&wider);
+        const auto usual = qScopeGuard([list] { list->verticalScrollBar()->setStyle(nullptr); });
+        QTRY_VERIFY(list->model()->rowCount() >= 30);
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        list->doItemsLayout();
+        const auto widestRow = [list] {
+            int widest = 0;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                widest = std::max(widest, list->visualRect(list->model()->index(row, 0)).right() + 1);
+            }
+            return widest;
+        };
+        QTRY_VERIFY2(widestRow() <= list->viewport()->width(),
+                     qPrintable(QStringLiteral("a row ends at %1 in a list %2 px wide")
+                                    .arg(widestRow())
+                                    .arg(list->viewport()->width())));
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     }
 
     // Each list of records answers the keyboard as it answers the pointer: Return opens the current

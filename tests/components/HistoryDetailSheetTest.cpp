@@ -1,6 +1,9 @@
 #include "components/HistoryDetailSheet.h"
 
+#include "components/Contrast.h"
 #include "components/HistoryRowsModel.h"
+#include "support/DesktopPalettes.h"
+#include "support/DrawnContrast.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 
@@ -35,6 +38,8 @@ private slots:
     void copiedTextIsTabSeparated();
     void tableShowsTheRows();
     void returnClosesTheSheet();
+    void theOldestRowsDashReads_data();
+    void theOldestRowsDashReads();
 };
 
 void HistoryDetailSheetTest::rowsAreNewestFirstAndStable()
@@ -99,6 +104,32 @@ void HistoryDetailSheetTest::returnClosesTheSheet()
     QTest::keyClick(&sheet, Qt::Key_Return);
     QTRY_VERIFY(!sheet.isVisible());
     QCOMPARE(sheet.result(), int(QDialog::Accepted));
+}
+
+void HistoryDetailSheetTest::theOldestRowsDashReads_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The "—" of the oldest row, which has no change, reads 4.5:1 on the table as drawn.
+void HistoryDetailSheetTest::theOldestRowsDashReads()
+{
+    QFETCH(bool, dark);
+    test::useDesktopStyle(dark);
+    HistoryDetailSheet sheet(u"Price History"_s, std::nullopt,
+                             {{kMarch1, "$4.99", std::nullopt}, {kMarch1.addingSeconds(kDay), "$2.99", "−$2.00"}},
+                             u"Price"_s);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    auto* table = sheet.table();
+    const QModelIndex dash = table->model()->index(1, 2);
+    QCOMPARE(dash.data().toString(), u"—"_s);
+    const QImage image = table->viewport()->grab().toImage();
+    const QRect area = table->visualRect(dash);
+    const double ratio = test::strongestContrast(image, area, image.pixelColor(area.topLeft() + QPoint(1, 1)));
+    QVERIFY2(ratio >= Theme::kTextContrast, qPrintable(u"the dash reads %1:1"_s.arg(ratio, 0, 'f', 2)));
 }
 
 KORVANE_QTEST_MAIN(HistoryDetailSheetTest)

@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/CollectionsLibrary.h"
+#include "components/Contrast.h"
 #include "components/HorizontalStrip.h"
 #include "models/BundlePricing.h"
 #include "models/DetailLayout.h"
@@ -262,6 +263,44 @@ private slots:
         card.activate(2);
         QCOMPARE(stack.stack.path().size(), std::size_t(2));
         QCOMPARE(std::get<AppRef>(stack.stack.path().back()), (AppRef{3, "de", Platform::mac, "Member 3"}));
+    }
+
+    // A member the user has carries the My Apps mark before its name; the names of all the members
+    // start in one column all the same, the mark's room kept where there is none.
+    void theMembersNamesLineUpWhetherOrNotTheyAreMarked()
+    {
+        auto* section = new BundleSection(*m_app->state, {}, m_app->services->images());
+        Stack stack(section);
+        section->setBundles({bundleOf({1, 2}, 9.99)}, recordsPriced({{1, 0.99}}), {1}, kShown, "us");
+        stack.stack.resize(600, 400);
+        stack.stack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stack.stack));
+        BundleCard& card = *section->cards().front();
+        QListView* list = card.memberList();
+        QVERIFY(card.members().record(0).isOwned && !card.members().record(1).isOwned);
+        const QImage image = card.grab().toImage();
+        // The first pixel of a row's name: grey text, clear of the icon and of the green mark.
+        const auto nameStart = [&](int row) {
+            const QRect area(list->viewport()->mapTo(&card, list->visualRect(card.members().index(row)).topLeft()),
+                             list->visualRect(card.members().index(row)).size());
+            const QColor ground = image.pixelColor(area.left() + 2, area.center().y());
+            const int afterIcon =
+                area.left() + static_cast<int>(BundleMemberDelegate::kInsetX + BundleMemberModel::kIconSize) + 2;
+            for (int x = afterIcon; x < area.right(); ++x) {
+                for (int y = area.top(); y <= area.bottom(); ++y) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    if (pixel.hsvSaturationF() < 0.2 && Theme::contrast(pixel, ground) >= 3) {
+                        return x;
+                    }
+                }
+            }
+            return -1;
+        };
+        const int marked = nameStart(0);
+        const int unmarked = nameStart(1);
+        QVERIFY(marked > 0 && unmarked > 0);
+        QVERIFY2(std::abs(marked - unmarked) <= 1,
+                 qPrintable(QString("the marked name starts at %1, the other at %2").arg(marked).arg(unmarked)));
     }
 
     void aBundleThatStaysKeepsItsCardAndWhetherItsMembersShow()

@@ -4,6 +4,7 @@
 #include "app/AppDefaults.h"
 #include "app/MyAppsService.h"
 #include "app/StoreWorker.h"
+#include "components/AppStyle.h"
 #include "components/ContentUnavailableView.h"
 #include "components/SheetPresenter.h"
 #include "platform/AppPaths.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -219,6 +221,46 @@ private slots:
         QCOMPARE(page.filterBar().groupButton()->text(), QString("Group"));
         setGrouping("developer");
         QCOMPARE(page.filterBar().groupButton()->text(), QString("Developer"));
+    }
+
+    // A scan with a short summary still opens an alert wide enough for its title bar (its title, the
+    // application's name after it, and the bar's icon and buttons beside them), centred over its
+    // window at that width and inside the screen.
+    void aShortScanSummaryLeavesItsTitleWholeOverItsWindow()
+    {
+        AppStyle::install();
+        QTemporaryDir dir;
+        const std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "Applications";
+        test::makeBundle(folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}});
+        InstalledAppScanner::saveBookmark(m_harness->defaults->defaults(), folder);
+        m_web->answer("/lookup",
+                      FakeReply::json(R"({"resultCount":1,"results":[)" +
+                                      appJson(1, "Alpha", "com.a.alpha", "1", "mac-software", "", "") + "]}"));
+        const QString application = QGuiApplication::applicationDisplayName();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Korvane"));
+        MyAppsPage page(*m_harness->context);
+        page.setGeometry(40, 40, 640, 480);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.scanApplicationsFolder();
+        QTRY_VERIFY(page.alert() != nullptr && page.alert()->isVisible());
+        QMessageBox* alert = page.alert();
+        QCOMPARE(alert->informativeText(), QString("Scanned 1 app · added 1"));
+        QFont titleFont = alert->font();
+        titleFont.setBold(true);
+        const int title = QFontMetrics(titleFont).horizontalAdvance(QStringLiteral("Scan Complete \u2014 Korvane"));
+        // A title bar's icon and three buttons take about a hundred pixels more.
+        QVERIFY2(alert->width() >= title + 100,
+                 qPrintable(QStringLiteral("%1 px wide for a title of %2 px").arg(alert->width()).arg(title)));
+        QVERIFY2(std::abs(alert->geometry().center().x() - page.geometry().center().x()) <= 2,
+                 qPrintable(QStringLiteral("the alert spans %1 to %2 over a window from %3 to %4")
+                                .arg(alert->geometry().left())
+                                .arg(alert->geometry().right())
+                                .arg(page.geometry().left())
+                                .arg(page.geometry().right())));
+        QVERIFY(alert->screen()->availableGeometry().contains(alert->frameGeometry()));
+        alert->close();
+        QGuiApplication::setApplicationDisplayName(application);
     }
 
     void aFailedScanShowsTheServicesError()

@@ -17,6 +17,8 @@
 #include "views/deals/DealRowDelegate.h"
 #include "views/deals/DealsModel.h"
 #include "views/detail/sections/PlatformInfoBlock.h"
+#include "views/detail/windows/AppDetailWindow.h"
+#include "views/detail/windows/DetailWindows.h"
 #include "views/myapps/MyAppsModel.h"
 #include "views/myapps/MyAppsRowDelegate.h"
 #include "views/onboarding/WhatsNewView.h"
@@ -38,6 +40,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <cmath>
 #include <functional>
@@ -527,6 +531,34 @@ private slots:
                      Theme::contrast(middle, window) >= Theme::kControlContrast,
                  qPrintable(u"the handle %1 on the groove %2 in the window %3"_s.arg(middle.name(), groove.name(),
                                                                                      window.name())));
+    }
+
+    // A detail window with two tabs: nothing under its tabs is drawn lighter than the text, as the
+    // default light shades of a dark palette that sets only the main roles would draw it.
+    void theTabsOfADetailWindowDrawNoWhiteLineInDark()
+    {
+        test::useDesktopStyle(true);
+        DetailWindows windows(*m_harness->context);
+        windows.open(AppRef{77, "us", Platform::iphone, "Weather"}, AppWindows::Placement::newWindow);
+        windows.open(AppRef{88, "us", Platform::iphone, "Maps"}, AppWindows::Placement::newTab);
+        QCOMPARE(windows.windows().size(), 1u);
+        AppDetailWindow* window = windows.windows().front();
+        window->resize(800, 600);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTabBar* bar = window->tabs().tabBar();
+        QVERIFY(bar->isVisible());
+        const QImage image = window->grab().toImage();
+        const QColor text = QApplication::palette().color(QPalette::WindowText);
+        // From the tabs' lower edge down a few pixels, across the whole window.
+        const int below = bar->mapTo(window, QPoint(0, bar->height())).y();
+        for (int y = below - 2; y <= below + 2; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                QVERIFY2(pixel.lightnessF() <= text.lightnessF(),
+                         qPrintable(u"%1 at %2,%3 under the tabs"_s.arg(pixel.name()).arg(x).arg(y)));
+            }
+        }
     }
 
     // A menu's section title (the tray's "Price Drops") stands in line with the items' texts, clear of

@@ -352,6 +352,47 @@ private slots:
                                 .arg(strongest, 0, 'f', 2)
                                 .arg(secondary, 0, 'f', 2)));
     }
+
+    void aFreeAppsPriceReadsOnThePalette_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // "Free" in green, on a row that is not the chosen one, reads 4.5:1 on the palette as drawn.
+    void aFreeAppsPriceReadsOnThePalette()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        QuickSearchPalette shown(
+            rig->appState, rig->dependencies(), images, [] {}, [](const ITunesApp&) {}, 8);
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        shown.field()->setText(u"maps"_s);
+        rig->pause.advance(QuickSearchPalette::kPause);
+        QTRY_COMPARE(shown.results().size(), 8u);
+        QCOMPARE(QString::fromStdString(shown.results()[2].priceText()), u"Free"_s);
+        const QImage drawn = shown.grab().toImage();
+        const QColor window = shown.palette().color(QPalette::Window);
+        const QColor green = Theme::green(shown.palette());
+        QListView* list = shown.list();
+        const QRect row = list->visualRect(list->model()->index(2, 0));
+        // The row's trailing part, where the price is drawn after the genre.
+        const QRect price(list->viewport()->mapTo(&shown, QPoint(row.right() - 60, row.top())),
+                          QSize(60, row.height()));
+        double strongest = 1;
+        for (int y = price.top(); y <= price.bottom(); ++y) {
+            for (int x = price.left(); x <= price.right(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                const double apart = std::abs(pixel.hsvHueF() - green.hsvHueF());
+                if (pixel.hsvSaturationF() >= 0.3 && std::min(apart, 1 - apart) <= 0.07) {
+                    strongest = std::max(strongest, Theme::contrast(pixel, window));
+                }
+            }
+        }
+        QVERIFY2(strongest >= Theme::kTextContrast, qPrintable(u"\"Free\" reads %1:1"_s.arg(strongest, 0, 'f', 2)));
+    }
 };
 
 KORVANE_QTEST_MAIN(QuickSearchPaletteTest)

@@ -36,10 +36,12 @@ QString AlertRowDelegate::dateText(const AlertRecord& record) const
     return Formatters::namedRelativeTime(record.date, m_now());
 }
 
-QSize AlertRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize AlertRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const bool header = index.data(AlertListModel::IsHeaderRole).toBool();
-    return {option.rect.width(), (header ? kHeaderHeight : kRowHeight) + kSpacing};
+    // The list stretches each row to its viewport; a row as wide as the list itself, scroll bar
+    // included, would run under the scroll bar and make the list scroll sideways.
+    return {0, (header ? kHeaderHeight : kRowHeight) + kSpacing};
 }
 
 void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

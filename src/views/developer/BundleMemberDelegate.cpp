@@ -105,8 +105,9 @@ void BundleMemberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (row->isOwned) {
         Symbols::paint(*painter, QStringLiteral("checkmark.circle.fill"), ownedMarkRect(rect, *row),
                        Theme::green(palette));
-        x += kMark + kSpacing;
     }
+    // Every row keeps the mark's room, so that the names of a bundle's apps line up.
+    x += kMark + kSpacing;
 
     // The trailing part first, so that the name takes what is left.
     double right = content.right();

@@ -6,9 +6,9 @@ namespace korvane {
 
 struct BundleMemberRow;
 
-/// Draws one app of a bundle as a compact row: its icon, the My Apps check, its name as the bundle
-/// names it ("this app" beside the page's own app), its price, and a chevron while a row that opens
-/// its app is under the pointer, over a faint highlight.
+/// Draws one app of a bundle as a compact row: its icon, the My Apps check (its room kept in every
+/// row), its name as the bundle names it ("this app" beside the page's own app), its price, and a
+/// chevron while a row that opens its app is under the pointer, over a faint highlight.
 class BundleMemberDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -14,10 +14,12 @@
 
 namespace korvane {
 
-QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const bool header = index.data(HistoryModel::IsHeaderRole).toBool();
-    return {option.rect.width(), (header ? kHeaderHeight : kRowHeight) + kSpacing};
+    // The list stretches each row to its viewport; a row as wide as the list itself, scroll bar
+    // included, would run under the scroll bar and make the list scroll sideways.
+    return {0, (header ? kHeaderHeight : kRowHeight) + kSpacing};
 }
 
 void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -70,17 +70,19 @@ double paintUpdateBadge(QPainter& painter, QPointF leftCenter, const QPalette& p
 
 } // namespace
 
-QSize MyAppsRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize MyAppsRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
+    // The list stretches each row to its viewport; a row as wide as the list itself, scroll bar
+    // included, would run under the scroll bar and make the list scroll sideways.
     switch (kindOf(index)) {
     case MyAppsRow::Kind::banner:
-        return {option.rect.width(), kBannerHeight + kSpacing};
+        return {0, kBannerHeight + kSpacing};
     case MyAppsRow::Kind::header:
-        return {option.rect.width(), kHeaderHeight + kSpacing};
+        return {0, kHeaderHeight + kSpacing};
     case MyAppsRow::Kind::app:
         break;
     }
-    return {option.rect.width(), kCardHeight + kSpacing};
+    return {0, kCardHeight + kSpacing};
 }
 
 QRect MyAppsRowDelegate::menuButtonRect(const QRect& rowRect)

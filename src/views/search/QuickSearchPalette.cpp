@@ -139,8 +139,10 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows lie on the palette's face: the list fills nothing, yet keeps the window's colours, from
+    // which the rows work out the shades of their texts (a style sheet's transparent background would
+    // hand them a palette without a ground).
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     // The rows' inset belongs to a box that hides with them: an empty palette is the field row alone.
     auto* listBox = new QVBoxLayout(m_resultsBox);
     listBox->setContentsMargins(8, 8, 8, 8);
