@@ -1187,7 +1187,8 @@ private slots:
         QCOMPARE(view->step(), OnboardingView::Step::library);
 
         WindowActivationCount activations;
-        QWidget* activeAfterClick = nullptr;
+        // Named while it is there: the chooser is gone by the time the name is compared.
+        QString activeAfterClick = QStringLiteral("nothing");
         int laterActivations = -1;
         bool chooserTookTheKeyboard = false;
         const auto watch = test::whenAModalDialogShows<FolderDialog>([&](FolderDialog& chooser) {
@@ -1200,7 +1201,9 @@ private slots:
             for (int turn = 0; turn < 10; ++turn) {
                 QCoreApplication::processEvents();
             }
-            activeAfterClick = QApplication::activeWindow();
+            if (QWidget* active = QApplication::activeWindow()) {
+                activeAfterClick = active->objectName();
+            }
             activations.restart();
             for (int turn = 0; turn < 10; ++turn) {
                 QCoreApplication::processEvents();
@@ -1211,8 +1214,7 @@ private slots:
         QTest::mouseClick(view->stepView()->findChild<QPushButton*>("scanButton"), Qt::LeftButton);
         QVERIFY(watch->sawDialog());
         QVERIFY(chooserTookTheKeyboard);
-        QCOMPARE(activeAfterClick == nullptr ? QString("nothing") : activeAfterClick->objectName(),
-                 QString("folderDialog"));
+        QCOMPARE(activeAfterClick, QString("folderDialog"));
         QCOMPARE(laterActivations, 0);
         // Answered, the chooser leaves; the window manager activates the window, which hands the
         // keyboard back to the sheet.
