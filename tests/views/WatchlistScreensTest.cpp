@@ -773,6 +773,12 @@ private slots:
         std::vector<std::pair<AppRef, AppWindows::Placement>> opened;
         AppWindows::setOpener(
             [&opened](const AppRef& ref, AppWindows::Placement placement) { opened.emplace_back(ref, placement); });
+        // My Apps is read in the background, and the menu offers its entry once it has been.
+        const auto offersMyApps = [&page, &entry] {
+            const std::unique_ptr<QMenu> probe(page.makeRowMenu(entry, nullptr));
+            return test::actionNamed(*probe, "Add to My Apps")->isEnabled();
+        };
+        QTRY_VERIFY(offersMyApps());
         std::unique_ptr<QMenu> menu(page.makeRowMenu(entry, nullptr));
         test::actionNamed(*menu, "Open in New Window")->trigger();
         test::actionNamed(*menu, "Open in New Tab")->trigger();
