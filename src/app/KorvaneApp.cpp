@@ -179,6 +179,12 @@ void KorvaneApp::launchTask()
 
 void KorvaneApp::showSettings()
 {
+    // A closed window is on its way out (it deletes itself on close) and would go while shown
+    // again: a new one takes its place.
+    if (m_settings != nullptr && !m_settings->isVisible()) {
+        m_settings->deleteLater();
+        m_settings = nullptr;
+    }
     if (m_settings == nullptr) {
         auto* settings = new SettingsView(*m_pageContext);
         settings->setAttribute(Qt::WA_DeleteOnClose);

@@ -765,6 +765,60 @@ private slots:
         }
     }
 
+    // The App Details list is a page of its own, not a scrolled form: picked after a short tab, or
+    // opened on it after Settings was closed on one, it keeps the height it needs to show its rows.
+    // Opened again before the closed window is gone, Settings is a new window that stays open.
+    void theAppDetailsTabKeepsItsHeightAfterAShortTab()
+    {
+        skipFirstRunSheets();
+        KorvaneApp korvane;
+        korvane.openMainWindow();
+        const auto checkAppDetails = [](QWidget& settings, const char* how) {
+            auto* page = settings.findChild<QWidget*>(QStringLiteral("appDetails"));
+            QVERIFY(page != nullptr);
+            QTRY_VERIFY(page->isVisible());
+            QTRY_VERIFY2(page->height() >= page->minimumHeight(),
+                         qPrintable(QStringLiteral("%1: App Details is %2 px high, it needs %3 px")
+                                        .arg(QLatin1String(how))
+                                        .arg(page->height())
+                                        .arg(page->minimumHeight())));
+        };
+
+        korvane.defaults().set(SettingsKeys::settingsTab.key, "alerts");
+        korvane.showSettings();
+        QPointer<QWidget> settings = korvane.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        auto* tabs = settings->findChild<QTabWidget*>();
+        QVERIFY(tabs != nullptr);
+        QWidget* appDetails = settings->findChild<QWidget*>(QStringLiteral("appDetails"));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                          tabs->tabBar()->tabRect(tabs->indexOf(appDetails)).center());
+        checkAppDetails(*settings, "picked");
+
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        settings->close();
+        QTRY_VERIFY(settings.isNull());
+        korvane.defaults().set(SettingsKeys::settingsTab.key, "appDetails");
+        korvane.showSettings();
+        QPointer<QWidget> reopened = korvane.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(reopened));
+        checkAppDetails(*reopened, "reopened");
+
+        // Closed on a short tab and opened again on App Details before the closed window is gone.
+        tabs = reopened->findChild<QTabWidget*>();
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        QTRY_VERIFY(reopened->height() < 400);
+        reopened->close();
+        korvane.defaults().set(SettingsKeys::settingsTab.key, "appDetails");
+        korvane.showSettings();
+        QPointer<QWidget> again = korvane.settingsWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(again));
+        QVERIFY2(!again.isNull() && again->isVisible(), "the window shown again stays open");
+        checkAppDetails(*again, "shown again");
+        again->close();
+        QTRY_VERIFY(again.isNull());
+    }
+
     void escapeAndCtrlWCloseTheSettingsWindow_data()
     {
         QTest::addColumn<int>("key");
