@@ -107,7 +107,10 @@ void RatingStars::paint(QPainter& painter, QPointF origin, double height, std::o
     const double starTop = origin.y() + (height - kStarSide) / 2;
     const QColor orange = Theme::starOrange(palette);
     for (Star star : stars(*rating)) {
-        Symbols::paint(painter, symbolName(star), QRectF(x, starTop, kStarSide, kStarSide), orange);
+        // Bold: at this size a regular outline covers each pixel only in part and fades to a pale
+        // orange, so an empty star would look like a filled one.
+        Symbols::paint(painter, symbolName(star), QRectF(x, starTop, kStarSide, kStarSide), orange,
+                       Symbols::Weight::bold);
         x += kStarSide + kStarGap;
     }
     x += kPartGap - kStarGap;
