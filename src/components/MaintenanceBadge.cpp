@@ -9,7 +9,6 @@
 #include "platform/MaintenanceSettings.h"
 
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -25,7 +24,6 @@ using HealthKind = MaintenanceHealth::Kind;
 namespace {
 
 constexpr int kPopoverWidth = 330;
-constexpr double kDimmed = 0.55;
 constexpr std::array kLegendTints = {BadgeTint::green, BadgeTint::yellow, BadgeTint::orange, BadgeTint::red};
 
 /// The small filled circle before a legend row.
@@ -105,16 +103,6 @@ int legendPosition(HealthKind kind)
         break;
     }
     return -1;
-}
-
-QWidget* faded(QWidget* widget, bool dimmed)
-{
-    if (dimmed) {
-        auto* effect = new QGraphicsOpacityEffect(widget);
-        effect->setOpacity(kDimmed);
-        widget->setGraphicsEffect(effect);
-    }
-    return widget;
 }
 
 } // namespace
@@ -318,9 +306,10 @@ QWidget* MaintenanceBadge::makeDetails() const
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
-        // The other verdicts step back by their dot, weight and tone; their text still reads 4.5:1.
+        // The other verdicts step back by their weight and tone; their text still reads 4.5:1, and
+        // every dot keeps its full colour to stand 3:1 out of the popover.
         const bool other = i != current;
-        line->addWidget(faded(new LegendDot(kLegendTints[static_cast<std::size_t>(i)], row), other));
+        line->addWidget(new LegendDot(kLegendTints[static_cast<std::size_t>(i)], row));
         auto* name =
             textLabel(QString::fromStdString(legend[static_cast<std::size_t>(i)].first), Theme::TextStyle::caption2,
                       other ? BadgeTone::secondary : BadgeTone::primary, row, other ? QFont::Normal : QFont::Bold);

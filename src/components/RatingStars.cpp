@@ -107,7 +107,11 @@ void RatingStars::paint(QPainter& painter, QPointF origin, double height, std::o
     const double starTop = origin.y() + (height - kStarSide) / 2;
     const QColor orange = Theme::starOrange(palette);
     for (Star star : stars(*rating)) {
-        Symbols::paint(painter, symbolName(star), QRectF(x, starTop, kStarSide, kStarSide), orange);
+        // An empty star is drawn bold: at this size a regular outline covers each pixel only in part
+        // and fades to a pale orange that reads like a filled star. A half star keeps the regular
+        // outline, so that its hollow half still shows.
+        Symbols::paint(painter, symbolName(star), QRectF(x, starTop, kStarSide, kStarSide), orange,
+                       star == Star::empty ? Symbols::Weight::bold : Symbols::Weight::regular);
         x += kStarSide + kStarGap;
     }
     x += kPartGap - kStarGap;

@@ -30,9 +30,12 @@ QPixmap render(const QString& name, const QSize& pixels, const QColor& color, We
         return {};
     }
     QByteArray source = file.readAll();
+    // The symbols are drawn with lines of two units in 24; a light one takes a little over one, a bold
+    // one three.
     if (weight == Weight::light) {
-        // The symbols are drawn with lines of two units in 24; a light one takes a little over one.
         source.replace("stroke-width=\"2\"", "stroke-width=\"1.25\"");
+    } else if (weight == Weight::bold) {
+        source.replace("stroke-width=\"2\"", "stroke-width=\"3\"");
     }
     QByteArray shape = source;
     shape.replace("currentColor", "#000000").replace("#fff", "#000000");
@@ -65,7 +68,9 @@ void paint(QPainter& painter, const QString& name, const QRectF& rect, const QCo
     const QString key = QStringLiteral("korvane-symbol:") % name % QLatin1Char(':') % QString::number(pixels.width()) %
                         QLatin1Char('x') % QString::number(pixels.height()) % QLatin1Char(':') %
                         QString::number(color.rgba(), 16) %
-                        (weight == Weight::light ? QStringLiteral(":light") : QString());
+                        (weight == Weight::light  ? QStringLiteral(":light")
+                         : weight == Weight::bold ? QStringLiteral(":bold")
+                                                  : QString());
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         picture = render(name, pixels, color, weight);

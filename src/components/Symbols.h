@@ -8,11 +8,13 @@ class QPainter;
 
 namespace korvane::Symbols {
 
-/// How heavy a symbol's lines are drawn: light for a large symbol that stands for a page's emptiness.
+/// How heavy a symbol's lines are drawn: light for a large symbol that stands for a page's emptiness,
+/// bold for a small mark whose lines would otherwise cover too little of each pixel to keep their colour.
 enum class Weight
 {
     regular,
     light,
+    bold,
 };
 
 /// Draws a symbol of the icon table into the rectangle in one colour, as text-like symbols are drawn

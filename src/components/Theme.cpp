@@ -17,6 +17,9 @@ QColor textWithAlpha(const QPalette& palette, double alpha)
 
 const QColor kOrangeLight(0xf0, 0x8a, 0x00);
 const QColor kOrangeDark(0xff, 0xa5, 0x2e);
+// Stars are marks, drawn small: on a light palette the orange itself stands only 2.5:1 out of a
+// card, so they take a deeper orange that stands 3:1 out of the window and a card alike.
+const QColor kStarOrangeLight(0xc8, 0x64, 0x00);
 const QColor kYellowLight(0xc9, 0x9a, 0x00);
 const QColor kYellowDark(0xff, 0xd6, 0x0a);
 
@@ -111,7 +114,7 @@ QColor orange(const QPalette& palette)
 
 QColor starOrange(const QPalette& palette)
 {
-    return namedHue(palette, kOrangeLight, kOrangeDark);
+    return namedHue(palette, kStarOrangeLight, kOrangeDark);
 }
 
 QColor yellow(const QPalette& palette)

@@ -35,8 +35,9 @@ QColor blue(const QPalette& palette);
 QColor teal(const QPalette& palette);
 QColor purple(const QPalette& palette);
 QColor indigo(const QPalette& palette);
-/// Orange and yellow as rating stars and their bars are drawn: marks keep the hue itself, where text
-/// in it takes a deeper shade to read.
+/// Orange and yellow as rating stars and their bars are drawn: marks keep the hue, where text in it
+/// takes a deeper shade to read; the stars' orange is as deep as a mark needs to stand 3:1 out of
+/// the window and a card.
 QColor starOrange(const QPalette& palette);
 QColor starYellow(const QPalette& palette);
 

@@ -632,6 +632,34 @@ private slots:
         }
     }
 
+    // Off the selection, the drag handle (thin lines drawn small) stands 3:1 out of its row.
+    void theDragHandleStandsOutOfItsRow_data() { theSelectedRowReadsOnTheSelection_data(); }
+
+    void theDragHandleStandsOutOfItsRow()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        SettingsView view(*m_harness->context);
+        view.resize(560, 640);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.tabWidget().setCurrentIndex(2);
+        auto* list = view.findChild<QListView*>(QStringLiteral("sectionList"));
+        QVERIFY(list != nullptr);
+        list->clearSelection();
+        list->setCurrentIndex({});
+
+        const QImage drawn = list->viewport()->grab().toImage();
+        for (const int row : {0, 1}) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            const QColor ground = drawn.pixelColor(rect.center().x(), rect.bottom() - 1);
+            // The handle: 8 px in, 8 px down, 14 px square.
+            const double ratio = test::strongestContrast(drawn, QRect(rect.left() + 8, rect.top() + 8, 14, 14), ground);
+            QVERIFY2(ratio >= Theme::kControlContrast,
+                     qPrintable(QStringLiteral("row %1's handle reads %2:1").arg(row).arg(ratio, 0, 'f', 2)));
+        }
+    }
+
     void checkBoxesAreOneSizeOnEveryTab()
     {
         SettingsView view(*m_harness->context);

@@ -16,6 +16,7 @@
 #include "components/Theme.h"
 #include "models/ITunesApp.h"
 #include "services/ArtworkFetcher.h"
+#include "support/DesktopPalettes.h"
 #include "support/ManualDelay.h"
 #include "support/QtTestMain.h"
 
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QToolTip>
 #include <cmath>
 
@@ -132,6 +134,52 @@ private slots:
         RatingStars rated(3.5, 10);
         QVERIFY(rated.toolTip().isEmpty());
         QVERIFY(rated.sizeHint().width() > widget.sizeHint().width());
+    }
+
+    // Full, half and empty stars, fill and outline, stand 3:1 out of the window and of a card, light
+    // or dark: a third of each star's drawn pixels at least (its fill, its outline's core), not one
+    // lucky pixel.
+    void theStarsStandOutOfTheirGround_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("onCard");
+        QTest::newRow("light window") << false << false;
+        QTest::newRow("light card") << false << true;
+        QTest::newRow("dark window") << true << false;
+        QTest::newRow("dark card") << true << true;
+    }
+
+    void theStarsStandOutOfTheirGround()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, onCard);
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QPalette palette = dark ? test::darkDesktopPalette() : fusion->standardPalette();
+        const QColor ground = onCard ? Theme::secondaryBackground(palette) : Theme::windowBackground(palette);
+        QImage image(80, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(ground);
+        {
+            QPainter painter(&image);
+            RatingStars::paint(painter, QPointF(2, 2), 11, 2.5, 10, palette);
+        }
+        // 2.5: two full stars, a half and two empty ones, 11 px each, 1 px apart.
+        for (int star = 0; star < 5; ++star) {
+            const QRect slot(2 + star * 12, 2, 11, 11);
+            int marked = 0;
+            int strong = 0;
+            for (int y = slot.top(); y <= slot.bottom(); ++y) {
+                for (int x = slot.left(); x <= slot.right(); ++x) {
+                    const double ratio = Theme::contrast(image.pixelColor(x, y), ground);
+                    marked += ratio > 1.1 ? 1 : 0;
+                    strong += ratio >= Theme::kControlContrast ? 1 : 0;
+                }
+            }
+            QVERIFY2(marked > 0, "no star was drawn");
+            QVERIFY2(strong * 3 >= marked, qPrintable(QStringLiteral("star %1: %2 of its %3 pixels stand 3:1 out")
+                                                          .arg(star + 1)
+                                                          .arg(strong)
+                                                          .arg(marked)));
+        }
     }
 
     void artworkAsksForTheDisplaysPixels_data()

@@ -5,6 +5,7 @@
 #include "components/Theme.h"
 #include "support/AppStateRig.h"
 #include "support/DesktopPalettes.h"
+#include "support/DrawnContrast.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "support/SymbolMarks.h"
@@ -339,6 +340,38 @@ private slots:
             const double ratio = Theme::contrast(seenColour(label, popover), ground);
             QVERIFY2(ratio >= Theme::kTextContrast,
                      qPrintable(u"\"%1\" reads %2:1"_s.arg(label->text()).arg(ratio, 0, 'f', 2)));
+        }
+        popover->close();
+        QApplication::setPalette(fusion->standardPalette());
+    }
+
+    // Every legend dot, the current verdict's and the others', stands 3:1 out of the popover as drawn.
+    void theLegendDotsStandOut_data() { thePopoverReadsInLightAndDark_data(); }
+
+    void theLegendDotsStandOut()
+    {
+        QFETCH(bool, dark);
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+        QApplication::setPalette(dark ? test::darkDesktopPalette() : fusion->standardPalette());
+        MaintenanceBadge badge(MaintenanceHealth::active(2, false), releasedDaysAgo({10, 40}), std::nullopt,
+                               *m_app.defaults);
+        Popover* popover = open(badge);
+        QVERIFY(popover && popover->isVisible());
+        const QImage drawn = popover->grab().toImage();
+        const QColor ground = popover->palette().color(QPalette::Window);
+        for (int row = 0; row < 4; ++row) {
+            // The dot: the row's one part that is not a text.
+            const QWidget* dot = nullptr;
+            for (const QWidget* part :
+                 popover->findChild<QWidget*>(u"legendRow%1"_s.arg(row))->findChildren<QWidget*>()) {
+                dot = qobject_cast<const QLabel*>(part) == nullptr ? part : dot;
+            }
+            QVERIFY(dot != nullptr);
+            const QRect area(dot->mapTo(popover, QPoint(0, 0)) * drawn.devicePixelRatio(),
+                             dot->size() * drawn.devicePixelRatio());
+            const double ratio = test::strongestContrast(drawn, area, ground);
+            QVERIFY2(ratio >= Theme::kControlContrast,
+                     qPrintable(u"row %1's dot reads %2:1"_s.arg(row).arg(ratio, 0, 'f', 2)));
         }
         popover->close();
         QApplication::setPalette(fusion->standardPalette());

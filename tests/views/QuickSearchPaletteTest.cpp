@@ -10,6 +10,7 @@
 #include "platform/SettingsKeys.h"
 #include "services/ArtworkFetcher.h"
 #include "support/DesktopPalettes.h"
+#include "support/DrawnContrast.h"
 #include "support/Gate.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -351,6 +352,31 @@ private slots:
                  qPrintable(u"the magnifier stands %1:1 out of the palette, the secondary level %2:1"_s
                                 .arg(strongest, 0, 'f', 2)
                                 .arg(secondary, 0, 'f', 2)));
+    }
+
+    // The panel's edge stands 3:1 out of its own fill, which the dimmed page behind it may match.
+    void thePanelShowsItsEdge_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void thePanelShowsItsEdge()
+    {
+        QFETCH(bool, dark);
+        const test::ApplicationPaletteScope desktop(dark ? test::darkDesktopPalette() : QApplication::palette());
+        QuickSearchPalette shown(
+            rig->appState, rig->dependencies(), images, [] {}, [](const ITunesApp&) {}, 8);
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        const QImage drawn = shown.grab().toImage();
+        const QColor fill = shown.palette().color(QPalette::Window);
+        const int middle = drawn.height() / 2;
+        for (const QRect& side : {QRect(0, middle - 2, 2, 4), QRect(drawn.width() - 2, middle - 2, 2, 4)}) {
+            const double ratio = test::strongestContrast(drawn, side, fill);
+            QVERIFY2(ratio >= Theme::kControlContrast, qPrintable(u"the edge reads %1:1"_s.arg(ratio, 0, 'f', 2)));
+        }
     }
 
     void aFreeAppsPriceReadsOnThePalette_data()

@@ -12,6 +12,7 @@
 #include "platform/SettingsKeys.h"
 #include "support/AppRecord.h"
 #include "support/DesktopPalettes.h"
+#include "support/DrawnContrast.h"
 #include "support/QtTestMain.h"
 #include "support/SearchRig.h"
 #include "views/collections/CollectionNameDialog.h"
@@ -414,6 +415,30 @@ private slots:
         QVERIFY2(ratio >= Theme::kTextContrast, qPrintable(QStringLiteral("the glass reads %1:1 on %2")
                                                                .arg(ratio, 0, 'f', 2)
                                                                .arg(QColor::fromRgb(fill->first).name())));
+    }
+
+    // A suggestion's chevron, a thin stroke drawn small, stands 3:1 out of its card, light or dark.
+    void aSuggestionsChevronStandsOutOfItsCard_data() { aSavedSearchsGlassStandsOutOfItsCircle_data(); }
+
+    void aSuggestionsChevronStandsOutOfItsCard()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        auto saved = destinationPage<SavedSearchesPage>(SidebarItem::savedSearches);
+        QVERIFY(saved != nullptr);
+        QTRY_VERIFY(saved->isLoaded());
+        QCOMPARE(saved->model().kind(1), SavedSearchesModel::Kind::preset);
+        const QModelIndex index = saved->model().index(1);
+        saved->list()->scrollTo(index);
+        const QImage picture = saved->list()->viewport()->grab().toImage();
+        // The chevron sits in the card's last 12 px before its 12 px padding; the card's own face
+        // shows in that padding.
+        const QRect card = saved->list()->visualRect(index);
+        const QColor face = picture.pixelColor(card.right() - 4, card.center().y());
+        const double ratio =
+            test::strongestContrast(picture, QRect(card.right() - 28, card.center().y() - 8, 20, 16), face);
+        QVERIFY2(ratio >= Theme::kControlContrast,
+                 qPrintable(QStringLiteral("the chevron reads %1:1 on %2").arg(ratio, 0, 'f', 2).arg(face.name())));
     }
 };
 

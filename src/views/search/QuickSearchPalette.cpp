@@ -4,6 +4,7 @@
 #include "app/Handoff.h"
 #include "components/AppArtwork.h"
 #include "components/AppListModel.h"
+#include "components/Contrast.h"
 #include "components/Divider.h"
 #include "components/PlatformPicker.h"
 #include "components/Theme.h"
@@ -350,9 +351,11 @@ void QuickSearchPalette::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 14, 14);
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     painter.fillPath(shape, palette().color(QPalette::Window));
-    painter.setPen(QPen(Theme::separator(palette()), 0.5));
+    // The dimmed page behind can come out in the panel's own colour (cards on a dark window): the
+    // edge alone sets the panel apart, as strong as a control's.
+    painter.setPen(QPen(Theme::controlEdge(palette()), 1));
     painter.drawPath(shape);
 }
 

@@ -130,8 +130,9 @@ void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         // The trailing element: a chevron for presets, the last use for saved searches.
         int trailing = 0;
         if (isPreset) {
-            // The secondary level: a stroke this thin loses the tertiary one's contrast to its edges.
-            const QPixmap chevron = tintedSymbol(QStringLiteral("chevron.right"), Theme::secondary(palette), 12,
+            // The full text colour: a stroke this thin covers each pixel only in part, so it is seen
+            // as a grey about half as strong; a fainter level would fade into the card.
+            const QPixmap chevron = tintedSymbol(QStringLiteral("chevron.right"), Theme::primary(palette), 12,
                                                  painter->device()->devicePixelRatioF());
             painter->drawPixmap(content.right() - 12, content.center().y() - 6, chevron);
             trailing = 12 + 12;

@@ -54,8 +54,10 @@ public:
         const QColor onSelection = palette.color(QPalette::HighlightedText);
         const Rects r = rects(option, index);
         painter->save();
+        // The handle's lines are thinner than a pixel at this size and come out about half as
+        // strong as their colour: they take the full text colour to stand out from the row.
         Symbols::paint(*painter, QStringLiteral("line.3.horizontal"), r.handle,
-                       selected ? onSelection : Theme::tertiary(palette));
+                       selected ? onSelection : Theme::primary(palette));
         const QColor symbolColour = selected ? onSelection : shown ? Theme::blue(palette) : Theme::secondary(palette);
         Symbols::paint(*painter, index.data(DetailSectionListModel::symbolRole).toString(), r.symbol, symbolColour);
 
