@@ -67,6 +67,19 @@ using namespace korvane;
 
 namespace {
 
+// The view shown at its size on the App Details tab, and that tab's list of sections; null when the
+// view did not show.
+QListView* shownSectionList(SettingsView& view)
+{
+    view.resize(560, 640);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) {
+        return nullptr;
+    }
+    view.tabWidget().setCurrentIndex(2);
+    return view.findChild<QListView*>(QStringLiteral("sectionList"));
+}
+
 std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -540,11 +553,7 @@ private slots:
         QFETCH(bool, dark);
         const test::ApplicationPaletteScope palette(dark ? test::darkDesktopPalette() : QApplication::palette());
         SettingsView view(*m_harness->context);
-        view.resize(560, 640);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.tabWidget().setCurrentIndex(2);
-        auto* list = view.findChild<QListView*>(QStringLiteral("sectionList"));
+        auto* list = shownSectionList(view);
         QVERIFY(list != nullptr);
         // Price History hidden through its row's menu; nothing is selected.
         auto* pane = view.findChild<DetailLayoutSettingsView*>();
@@ -586,11 +595,7 @@ private slots:
         QFETCH(bool, dark);
         test::useDesktopStyle(dark);
         SettingsView view(*m_harness->context);
-        view.resize(560, 640);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.tabWidget().setCurrentIndex(2);
-        auto* list = view.findChild<QListView*>(QStringLiteral("sectionList"));
+        auto* list = shownSectionList(view);
         QVERIFY(list != nullptr);
         const QModelIndex row = list->model()->index(1, 0);
         QVERIFY(list->model()->setData(row, Qt::Unchecked, Qt::CheckStateRole));
@@ -640,11 +645,7 @@ private slots:
         QFETCH(bool, dark);
         test::useDesktopStyle(dark);
         SettingsView view(*m_harness->context);
-        view.resize(560, 640);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.tabWidget().setCurrentIndex(2);
-        auto* list = view.findChild<QListView*>(QStringLiteral("sectionList"));
+        auto* list = shownSectionList(view);
         QVERIFY(list != nullptr);
         list->clearSelection();
         list->setCurrentIndex({});
@@ -663,11 +664,7 @@ private slots:
     void checkBoxesAreOneSizeOnEveryTab()
     {
         SettingsView view(*m_harness->context);
-        view.resize(560, 640);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.tabWidget().setCurrentIndex(2);
-        auto* list = view.findChild<QListView*>(QStringLiteral("sectionList"));
+        auto* list = shownSectionList(view);
         QVERIFY(list != nullptr);
         list->clearSelection();
         list->setCurrentIndex({});

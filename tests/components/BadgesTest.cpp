@@ -339,8 +339,7 @@ void BadgesTest::theCornerRosetteStandsOutOfItsDisc_data()
 void BadgesTest::theCornerRosetteStandsOutOfItsDisc()
 {
     QFETCH(bool, dark);
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
-    const QPalette palette = dark ? test::darkDesktopPalette() : fusion->standardPalette();
+    const QPalette palette = test::desktopPalette(dark);
     QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
     image.fill(palette.color(QPalette::Window));
     QPainter painter(&image);

@@ -153,8 +153,7 @@ private slots:
     {
         QFETCH(bool, dark);
         QFETCH(bool, onCard);
-        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-        const QPalette palette = dark ? test::darkDesktopPalette() : fusion->standardPalette();
+        const QPalette palette = test::desktopPalette(dark);
         const QColor ground = onCard ? Theme::secondaryBackground(palette) : Theme::windowBackground(palette);
         QImage image(80, 16, QImage::Format_ARGB32_Premultiplied);
         image.fill(ground);

@@ -293,8 +293,7 @@ private slots:
     {
         QFETCH(bool, dark);
         QFETCH(bool, abandoned);
-        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
-        QApplication::setPalette(dark ? test::darkDesktopPalette() : fusion->standardPalette());
+        const test::ApplicationPaletteScope desktop(test::desktopPalette(dark));
         const MaintenanceHealth health =
             abandoned ? MaintenanceHealth::abandoned(40) : MaintenanceHealth::active(2, false);
         MaintenanceBadge badge(health, releasedDaysAgo({10, 40}), std::nullopt, *m_app.defaults);
@@ -309,7 +308,6 @@ private slots:
         const QRect square(0, (image.height() - side) / 2, side, side);
         QVERIFY2(test::markPixels(image, square, tint) >= 3, "the seal is filled over its mark");
         popover->close();
-        QApplication::setPalette(fusion->standardPalette());
     }
 
     // The legend, the current verdict's line and the others', and the note under it read 4.5:1 on the
@@ -324,8 +322,7 @@ private slots:
     void thePopoverReadsInLightAndDark()
     {
         QFETCH(bool, dark);
-        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
-        QApplication::setPalette(dark ? test::darkDesktopPalette() : fusion->standardPalette());
+        const test::ApplicationPaletteScope desktop(test::desktopPalette(dark));
         MaintenanceBadge badge(MaintenanceHealth::active(2, false), releasedDaysAgo({10, 40}), std::nullopt,
                                *m_app.defaults);
         Popover* popover = open(badge);
@@ -342,7 +339,6 @@ private slots:
                      qPrintable(u"\"%1\" reads %2:1"_s.arg(label->text()).arg(ratio, 0, 'f', 2)));
         }
         popover->close();
-        QApplication::setPalette(fusion->standardPalette());
     }
 
     // Every legend dot, the current verdict's and the others', stands 3:1 out of the popover as drawn.
@@ -351,8 +347,7 @@ private slots:
     void theLegendDotsStandOut()
     {
         QFETCH(bool, dark);
-        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
-        QApplication::setPalette(dark ? test::darkDesktopPalette() : fusion->standardPalette());
+        const test::ApplicationPaletteScope desktop(test::desktopPalette(dark));
         MaintenanceBadge badge(MaintenanceHealth::active(2, false), releasedDaysAgo({10, 40}), std::nullopt,
                                *m_app.defaults);
         Popover* popover = open(badge);
@@ -374,7 +369,6 @@ private slots:
                      qPrintable(u"row %1's dot reads %2:1"_s.arg(row).arg(ratio, 0, 'f', 2)));
         }
         popover->close();
-        QApplication::setPalette(fusion->standardPalette());
     }
 };
 

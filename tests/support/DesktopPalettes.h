@@ -34,6 +34,16 @@ inline QPalette darkDesktopPalette()
     return palette;
 }
 
+/// A desktop's palette on its own: Fusion's light one, or the dark desktop's.
+inline QPalette desktopPalette(bool dark)
+{
+    if (dark) {
+        return darkDesktopPalette();
+    }
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion->standardPalette();
+}
+
 /// The application's style over Fusion, with a desktop's palette as the application gets it: Fusion's
 /// own light one, or the dark desktop's over it.
 inline void useDesktopStyle(bool dark)
