@@ -5,6 +5,7 @@
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/Services.h"
+#include "app/StoreWorker.h"
 #include "app/SingleInstance.h"
 #include "app/SystemTray.h"
 #include "app/TrayOnlyMode.h"
