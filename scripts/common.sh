@@ -46,17 +46,18 @@ korvane_install_dependencies() {
 }
 
 korvane_build() {
+    # CI builds exactly what a user's run.sh and test.sh build, each source compiled on its own, so a
+    # file that does not compile by itself fails CI as it would fail a fresh clone. Only -Werror is
+    # CI's: it is stricter, never more lenient. Nobody debugs this build: without debug information it
+    # builds about a quarter faster.
     local werror=OFF
-    local ci_flags=()
     if [ "${CI:-}" = "true" ]; then
         werror=ON
-        # Nobody debugs the CI build: without debug information it builds about a quarter faster, and
-        # compiling each library's sources in batches saves more than half of the libraries' work.
-        ci_flags=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DKORVANE_UNITY_BUILD=ON)
     fi
     cmake -S "$KORVANE_ROOT" -B "$KORVANE_BUILD_DIR" -G Ninja \
         -DCMAKE_BUILD_TYPE="${KORVANE_BUILD_TYPE:-RelWithDebInfo}" \
-        -DKORVANE_WERROR="$werror" "${ci_flags[@]}" "$@" >/dev/null
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DKORVANE_UNITY_BUILD=OFF \
+        -DKORVANE_WERROR="$werror" "$@" >/dev/null
     cmake --build "$KORVANE_BUILD_DIR" --parallel "$(nproc)"
 }
 
