@@ -71,6 +71,9 @@ void splitReportParagraphsAtPageBreaks(QTextDocument& document)
         rest.setTopMargin(0);
         rest.setTextIndent(0);
         cursor.insertBlock(rest);
+        // The edit lays out again only the paragraphs near it: the later ones keep stale places, the
+        // document comes out short and its end is never drawn. Everything from the cut is laid out anew.
+        document.markContentsDirty(start, document.characterCount() - start);
         block = document.findBlock(start);
     }
 }
