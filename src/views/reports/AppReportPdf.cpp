@@ -67,7 +67,11 @@ void splitReportParagraphsAtPageBreaks(QTextDocument& document)
         if (document.characterAt(*split - 1) == QChar::LineSeparator) {
             cursor.deletePreviousChar();
         }
+        // The two parts read as one paragraph: no space between them, the paragraph's space after the rest.
         QTextBlockFormat rest = cursor.blockFormat();
+        QTextBlockFormat first = rest;
+        first.setBottomMargin(0);
+        cursor.setBlockFormat(first);
         rest.setTopMargin(0);
         rest.setTextIndent(0);
         cursor.insertBlock(rest);
