@@ -16,8 +16,7 @@ namespace {
 /// Pixels of the picture per point of the page: sharp on paper without a large file.
 constexpr double kColourGlyphScale = 4;
 
-/// The tables a colour glyph is kept in: bitmaps (CBLC, sbix) or coloured layers (COLR); small
-/// tables, read at once.
+/// A colour font keeps its glyphs as bitmaps (indexed by CBLC, or in sbix) or as coloured layers (COLR).
 bool isColourFont(const QRawFont& font)
 {
     for (const char* table : {"CBLC", "COLR", "sbix"}) {
@@ -45,8 +44,7 @@ QImage colourGlyphsOf(QLabel& label)
     return picture;
 }
 
-} // namespace
-
+/// Whether some of the text, set in the font, is drawn from a colour font.
 bool drawsColourGlyphs(const QString& text, const QFont& font)
 {
     if (text.isEmpty()) {
@@ -63,6 +61,8 @@ bool drawsColourGlyphs(const QString& text, const QFont& font)
     const auto runs = layout.glyphRuns();
     return std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) { return isColourFont(run.rawFont()); });
 }
+
+} // namespace
 
 void drawColourGlyphsOver(QWidget& widget, QPainter& painter, QPoint offset)
 {

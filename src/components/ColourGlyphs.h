@@ -1,16 +1,11 @@
 #pragma once
 
-#include <QFont>
 #include <QPoint>
-#include <QString>
 
 class QPainter;
 class QWidget;
 
 namespace korvane {
-
-/// Whether some of the text, set in the font, is drawn from a colour font (an emoji font).
-bool drawsColourGlyphs(const QString& text, const QFont& font);
 
 /// Draws the colour glyphs of a label, such as an emoji in an app's name, over the label as `widget`
 /// was just drawn at `offset`: the PDF writer embeds a colour font as outlines it does not have, so
