@@ -1,5 +1,7 @@
 #include "components/PaginatedPDF.h"
 
+#include "components/ColourGlyphs.h"
+
 #include <QBuffer>
 #include <QLayout>
 #include <QPageLayout>
@@ -394,6 +396,7 @@ std::optional<QByteArray> PaginatedPDF::writeViewPages(QWidget& view, const Geom
         for (const PrintedWidget& printed : widgets) {
             if (printed.span.top >= top && printed.span.top < bottom) {
                 printed.widget->render(&painter, printed.offset, QRegion(), QWidget::RenderFlags());
+                drawColourGlyphsOver(*printed.widget, painter, printed.offset);
             }
         }
         painter.restore();

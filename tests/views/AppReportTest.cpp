@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 using namespace korvane;
@@ -129,6 +130,106 @@ AppReportExporter::Input longReportInput()
     return input;
 }
 
+/// The words a browser shows of a web page report: the text of its body, tags and line breaks read
+/// as spaces.
+QStringList webPageWords(const QByteArray& page)
+{
+    QString text = QString::fromUtf8(page);
+    text.remove(QRegularExpression(u"^.*<body>"_s, QRegularExpression::DotMatchesEverythingOption));
+    text.replace(QRegularExpression(u"<[^>]*>"_s), u" "_s);
+    text.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&amp;"_s, u"&"_s);
+    // The narrow space of a time ("3:26 AM") is a space to a reader.
+    return text.normalized(QString::NormalizationForm_KC).split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+}
+
+/// The words of a report cut where its headings begin, each looked for after the one before: first
+/// the words before the first heading, then each heading's part. A heading not found has no part.
+std::vector<QStringList> reportParts(const QStringList& words, const QStringList& headings)
+{
+    std::vector<qsizetype> starts;
+    qsizetype from = 0;
+    for (const QString& heading : headings) {
+        const QStringList wanted = heading.split(u' ');
+        qsizetype found = -1;
+        for (qsizetype at = from; found < 0 && at + wanted.size() <= words.size(); ++at) {
+            found = words.mid(at, wanted.size()) == wanted ? at : -1;
+        }
+        starts.push_back(found);
+        from = found < 0 ? from : found + wanted.size();
+    }
+    const auto endOf = [&](std::size_t part) {
+        for (std::size_t next = part + 1; next < starts.size(); ++next) {
+            if (starts[next] >= 0) {
+                return starts[next];
+            }
+        }
+        return words.size();
+    };
+    const auto first = std::find_if(starts.begin(), starts.end(), [](qsizetype start) { return start >= 0; });
+    std::vector<QStringList> parts{words.mid(0, first == starts.end() ? words.size() : *first)};
+    for (std::size_t part = 0; part < starts.size(); ++part) {
+        parts.push_back(starts[part] < 0 ? QStringList() : words.mid(starts[part], endOf(part) - starts[part]));
+    }
+    return parts;
+}
+
+/// The words of `words` not matched by one of `others`, each as often as it is left over.
+QStringList leftOver(QStringList words, const QStringList& others)
+{
+    for (const QString& word : others) {
+        words.removeOne(word);
+    }
+    return words;
+}
+
+/// An app as a busy store page shows it: a description of long paragraphs, and a list of each kind.
+AppEnrichment busyEnrichment(int purchases, int versions, int reviews)
+{
+    AppEnrichment enrichment;
+    for (int index = 1; index <= purchases; ++index) {
+        InAppPurchase purchase;
+        purchase.name = "Sticker Pack " + std::to_string(index);
+        purchase.priceFormatted = "$" + std::to_string(index) + ".99";
+        purchase.price = index + 0.99;
+        purchase.currencyCode = "USD";
+        purchase.isSubscription = index % 3 == 0;
+        if (purchase.isSubscription) {
+            purchase.recurringPeriod = "P1M";
+        }
+        enrichment.inAppPurchases.push_back(purchase);
+    }
+    for (int index = versions; index >= 1; --index) {
+        enrichment.versions.push_back({"2." + std::to_string(index), Date::fromUnixTime(1700000000 + index * 864000.0),
+                                       "Release " + std::to_string(index) + " fixes the sync.\nFaster start."});
+    }
+    for (int index = 1; index <= reviews; ++index) {
+        const std::string number = std::to_string(index);
+        AppReview review = test::review("Verdict " + number,
+                                        "Review " + number +
+                                            " says the app keeps every note in order and syncs them fast, "
+                                            "though the widget could show more.",
+                                        1 + index % 5, "writer" + number);
+        if (index % 2 == 0) {
+            review.developerResponse = "Thanks, writer" + number + ".";
+        }
+        enrichment.reviews.push_back(review);
+    }
+    return enrichment;
+}
+
+std::string longParagraphs(int count)
+{
+    std::string description;
+    for (int paragraph = 1; paragraph <= count; ++paragraph) {
+        const std::string number = std::to_string(paragraph);
+        description += "Start" + number + " ";
+        for (int sentence = 0; sentence < 9; ++sentence) {
+            description += "Each sentence of this paragraph runs long enough to wrap over the width of the page. ";
+        }
+        description += "End" + number + "\n\n";
+    }
+    return description;
+}
 } // namespace
 
 class AppReportTest : public QObject
@@ -591,6 +692,86 @@ private slots:
         }
         for (const QString& word : {u"Opening"_s, u"wraps"_s, u"crosses"_s, u"break,"_s, u"closing"_s}) {
             QCOMPARE(readWords[word], 40);
+        }
+    }
+
+    void theSharedPdfHoldsWhatTheWebPageHolds_data()
+    {
+        QTest::addColumn<int>("paragraphs");
+        QTest::addColumn<int>("purchases");
+        QTest::addColumn<int>("versions");
+        QTest::addColumn<int>("reviews");
+        QTest::newRow("long paragraphs and many rows") << 6 << 45 << 14 << 8;
+        QTest::newRow("long paragraphs, a few rows") << 6 << 0 << 8 << 8;
+        QTest::newRow("a short app") << 2 << 3 << 3 << 8;
+    }
+
+    // Share › PDF against Share › Web Page: each part of the report, from its heading to the next,
+    // reads the same words on the PDF's pages as in the browser, each drawn inside its page.
+    void theSharedPdfHoldsWhatTheWebPageHolds()
+    {
+        QFETCH(int, paragraphs);
+        QFETCH(int, purchases);
+        QFETCH(int, versions);
+        QFETCH(int, reviews);
+        ITunesApp app = test::appRecord(9, "Notes Plus", 2.99);
+        app.description = longParagraphs(paragraphs);
+        AppDetailState state(app, std::string("us"), Platform::mac, *m_app.state);
+        state.setEnrichment(busyEnrichment(purchases, versions, reviews));
+        QWidget page;
+        DetailReportActions report(page, state, m_images);
+        QMenu menu;
+        report.addMenuItems(menu);
+        QTemporaryDir dir;
+        report.setSaveDialog([&dir](QWidget*, const QString&, Format format) {
+            return dir.filePath(format == Format::pdf ? u"Notes.pdf"_s : u"Notes.html"_s);
+        });
+        // Both exports are of the same minute, which the footers show.
+        QByteArray webPage;
+        do {
+            menu.findChild<QAction*>(u"export-html"_s)->trigger();
+            webPage = readAll(dir.filePath(u"Notes.html"_s));
+            menu.findChild<QAction*>(u"export-pdf"_s)->trigger();
+            menu.findChild<QAction*>(u"export-html"_s)->trigger();
+        } while (webPage != readAll(dir.filePath(u"Notes.html"_s)));
+        test::keepDocument(readAll(dir.filePath(u"Notes.pdf"_s)), u"report %1.pdf"_s.arg(QTest::currentDataTag()));
+
+        const auto pages = test::readPdfPages(dir.filePath(u"Notes.pdf"_s));
+        QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
+        QStringList pdfWords;
+        for (std::size_t number = 0; number < pages->size(); ++number) {
+            const test::PdfPage& each = (*pages)[number];
+            const double margin = AppReportExporter::kFileMargin;
+            const QRectF printable(margin - 1, margin - 1, each.size.width() - 2 * margin + 2,
+                                   each.size.height() - 2 * margin + 2);
+            for (const test::PdfWord& word : each.words) {
+                QVERIFY2(printable.contains(word.box) && each.inked(word.box),
+                         qPrintable(u"page %1: %2 at %3,%4"_s.arg(number + 1)
+                                        .arg(word.text)
+                                        .arg(word.box.left())
+                                        .arg(word.box.top())));
+                // A reader copies a ligature ("fi") as its letters.
+                pdfWords << word.text.normalized(QString::NormalizationForm_KC);
+            }
+        }
+        QStringList headings{u"Overview"_s, u"Description"_s};
+        if (purchases > 0) {
+            headings << u"In-App Purchases"_s;
+        }
+        headings << u"Version History"_s << u"Reviews"_s << u"Exported from Korvane on"_s;
+        const auto pdfParts = reportParts(pdfWords, headings);
+        const auto webParts = reportParts(webPageWords(webPage), headings);
+        for (std::size_t part = 0; part < webParts.size(); ++part) {
+            const QString name = part == 0 ? u"the title"_s : headings[qsizetype(part - 1)];
+            QVERIFY2(!webParts[part].isEmpty(), qPrintable(name));
+            const QStringList missing = leftOver(webParts[part], pdfParts[part]);
+            const QStringList extra = leftOver(pdfParts[part], webParts[part]);
+            QVERIFY2(missing.isEmpty() && extra.isEmpty(),
+                     qPrintable(u"%1: %2 words not in the PDF (%3), %4 more than on the web page (%5)"_s.arg(name)
+                                    .arg(missing.size())
+                                    .arg(missing.mid(0, 12).join(u' '))
+                                    .arg(extra.size())
+                                    .arg(extra.mid(0, 12).join(u' '))));
         }
     }
 

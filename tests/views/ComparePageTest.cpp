@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -36,7 +37,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest/qtestspontaneevent.h>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -146,6 +149,31 @@ std::vector<PdfReading> readingsOf(const std::vector<PdfPage>& pages, const QStr
         }
     }
     return found;
+}
+
+/// How many pixels inside the box (in points) of the PDF's first page, drawn in colour at 72 dots per
+/// inch, are of a clear hue rather than a grey; nothing when pdftoppm (poppler-utils) cannot draw it.
+std::optional<int> huedPixels(const QString& path, const QRectF& box)
+{
+    QTemporaryDir folder;
+    QProcess pdftoppm;
+    pdftoppm.start(u"pdftoppm"_s, {u"-r"_s, u"72"_s, u"-png"_s, u"-singlefile"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s,
+                                   path, folder.filePath(u"page"_s)});
+    QImage page;
+    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0 || !page.load(folder.filePath(u"page.png"_s))) {
+        return std::nullopt;
+    }
+    const QRect pixels = box.toAlignedRect() & page.rect();
+    int hued = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor colour = page.pixelColor(x, y);
+            hued += std::max({colour.red(), colour.green(), colour.blue()}) -
+                        std::min({colour.red(), colour.green(), colour.blue()}) >
+                    80;
+        }
+    }
+    return hued;
 }
 
 /// Where what a widget draws starts, across, in its own coordinates.
@@ -655,6 +683,43 @@ private slots:
         for (int purchase = 0; purchase < purchases; ++purchase) {
             QCOMPARE(readingsOf(*pages, u"Purchase %1"_s.arg(purchase)).size(), static_cast<std::size_t>(names.size()));
         }
+    }
+
+    // An emoji in an app's name is drawn on the exported page in its own colours, as the window draws
+    // it, right of the words before it.
+    void theExportedPdfDrawsAnEmojiOfANameInColour()
+    {
+        static const std::string kEmojiName = "Launch \u2713 \U0001F389";
+        m_fake->answerWith("/lookup", lookupAnswer([](std::int64_t id) {
+                               return R"({"trackId":)" + std::to_string(id) + R"(,"trackName":")" + kEmojiName +
+                                      R"(","kind":"software","price":0})";
+                           }));
+        answerCatalog(1, 1);
+        m_state->setCompareSelection({entry(1, kEmojiName)});
+        auto page = openDestination(QSize(1100, 800));
+        QVERIFY(page);
+        QTRY_VERIFY(page->purchases().size() == 1 && !page->isLoadingPurchases());
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"Comparison.pdf"_s);
+        page->exportButton().click();
+        auto* dialog = page->findChild<QFileDialog*>(u"exportPdfDialog"_s);
+        QVERIFY(dialog != nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+        QTRY_VERIFY(QFileInfo::exists(path));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        keepDocument(written.readAll(), u"comparison-emoji.pdf"_s);
+
+        const auto pages = readPdfPages(path);
+        QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
+        const auto name = readingsOf(*pages, u"Launch \u2713"_s);
+        QCOMPARE(name.size(), std::size_t{1});
+        const QRectF tick = name.front().words.back().box;
+        const QRectF afterTick(tick.right(), tick.top() - tick.height() / 2, 3 * tick.height(), 2 * tick.height());
+        const auto hued = huedPixels(path, afterTick);
+        QVERIFY2(hued, "pdftoppm (poppler-utils) draws the page");
+        QVERIFY2(*hued >= 10, qPrintable(QString::number(*hued)));
     }
 
     void anExportThatCannotBeWrittenNamesTheFile()

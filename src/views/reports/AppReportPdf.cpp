@@ -67,10 +67,17 @@ void splitReportParagraphsAtPageBreaks(QTextDocument& document)
         if (document.characterAt(*split - 1) == QChar::LineSeparator) {
             cursor.deletePreviousChar();
         }
+        // The two parts read as one paragraph: no space between them, the paragraph's space after the rest.
         QTextBlockFormat rest = cursor.blockFormat();
+        QTextBlockFormat first = rest;
+        first.setBottomMargin(0);
+        cursor.setBlockFormat(first);
         rest.setTopMargin(0);
         rest.setTextIndent(0);
         cursor.insertBlock(rest);
+        // The edit lays out again only the paragraphs near it: the later ones keep stale places, the
+        // document comes out short and its end is never drawn. Everything from the cut is laid out anew.
+        document.markContentsDirty(start, document.characterCount() - start);
         block = document.findBlock(start);
     }
 }
