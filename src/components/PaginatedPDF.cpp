@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -261,12 +262,29 @@ bool PaginatedPDF::paint(const std::vector<Block>& blocks, const Geometry& geome
     if (!plan) {
         return false;
     }
+    // A widget drawn straight onto a printer reaches it as one picture at the printer's resolution; its
+    // recorded drawing replays there as text and shapes.
+    std::vector<QPicture> recordings(blocks.size());
+    std::vector<Block> replayed;
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        QPainter recorder(&recordings[index]);
+        blocks[index].draw(recorder);
+        recorder.end();
+        const QPicture& recording = recordings[index];
+        replayed.push_back({blocks[index].size, [&recording, &device](QPainter& painter) {
+                                // A recording enlarges itself from its resolution to the device's, and
+                                // the painter draws in points already.
+                                painter.scale(double(recording.logicalDpiX()) / device.logicalDpiX(),
+                                              double(recording.logicalDpiY()) / device.logicalDpiY());
+                                painter.drawPicture(QPointF(0, 0), recording);
+                            }});
+    }
     QPainter painter;
     if (!painter.begin(&device)) {
         return false;
     }
     painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
-    drawPlan(*plan, blocks, geometry, painter, [&device] { device.newPage(); });
+    drawPlan(*plan, replayed, geometry, painter, [&device] { device.newPage(); });
     return painter.end();
 }
 

@@ -16,23 +16,31 @@
 #include "support/FakeStore.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
+#include "support/PdfPages.h"
 #include "support/QtTestMain.h"
+#include "support/ReportFixtures.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/DetailReportActions.h"
+#include "views/detail/DetailToolbar.h"
 #include "views/detail/loaders/AppDetailLoader.h"
 #include "views/detail/loaders/DetailTaskRunner.h"
 #include "views/detail/sections/DetailSections.h"
 #include "views/menus/PrintReportCommand.h"
+#include "views/reports/AppReportPage.h"
+#include "views/reports/AppReportPdf.h"
 #include "views/reports/PrintReportAction.h"
 #include "views/shell/Page.h"
 #include "views/shell/PushedPages.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QToolButton>
 #include <cstdlib>
@@ -306,6 +314,70 @@ private slots:
         compareButton()->click();
         QTRY_VERIFY(requestsTo(m_fake, "/lookup") > asked);
         QVERIFY(!page->findChild<QLabel*>(u"comparisonFailure"_s));
+    }
+
+    // Print to File writes the report as text and shapes: a reader finds the app's name and every section
+    // heading inside the printed area, and the file is about as small as the shared PDF of the report.
+    void printingToAFileWritesTheReportAsText()
+    {
+        m_fake.answer("/lookup", test::FakeReply::json(kNothing));
+        const AppReportExporter::Input input = test::fullReportInput();
+        AppDetailPage page(input.app, input.country, Platform::mac, *m_harness->context);
+        page.state().setEnrichment(input.enrichment);
+        page.state().setPriceHistory(input.priceHistory, {});
+        QTemporaryDir dir;
+        const QString printed = dir.filePath(u"printed.pdf"_s);
+        const QString shared = dir.filePath(u"shared.pdf"_s);
+        page.reportActions().setPrintDialog([&printed](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return true;
+        });
+        page.reportActions().setSaveDialog(
+            [&shared](QWidget*, const QString&, AppReportExporter::Format) { return shared; });
+        QMenu& share = page.toolbar().shareMenu();
+        test::actionNamed(share, u"PDF (.pdf)"_s)->trigger();
+        test::actionNamed(share, u"Print\u2026"_s)->trigger();
+
+        const auto pages = test::readPdfPages(printed);
+        QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the printed file");
+        const double margin = AppReportExporter::kPrintMargin;
+        QStringList missing{u"R&D <Pro>"_s,     u"Overview"_s,        u"Description"_s, u"In-App Purchases"_s,
+                            u"Price History"_s, u"Version History"_s, u"Reviews"_s};
+        for (const test::PdfPage& each : *pages) {
+            const QRectF printable(QPointF(margin - 1, margin - 1), each.size - QSizeF(2 * margin - 2, 2 * margin - 2));
+            for (const test::PdfWord& word : each.words) {
+                QVERIFY2(printable.contains(word.box) && each.inked(word.box), qPrintable(word.text));
+            }
+            missing.removeIf([&each](const QString& text) { return !each.readings(text).empty(); });
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", "_s)));
+        // The first page reads as the report's page drawn as a document, word for word and place for place.
+        const QSizeF paper = AppReportExporter::defaultPaperSize().size(QPageSize::Point);
+        const auto drawn =
+            AppReportExporter::renderPage(AppReportExporter::pdfPage(DetailReportActions::reportInput(page.state())),
+                                          AppReportExporter::printGeometry(paper), m_harness->context->images);
+        QFile drawnFile(dir.filePath(u"drawn.pdf"_s));
+        QVERIFY(drawn && drawnFile.open(QIODevice::WriteOnly) && drawnFile.write(*drawn) == drawn->size());
+        drawnFile.close();
+        const auto drawnPages = test::readPdfPages(drawnFile.fileName());
+        QVERIFY(drawnPages && !drawnPages->empty());
+        const auto& expected = drawnPages->front().words;
+        const auto& words = pages->front().words;
+        QCOMPARE(words.size(), expected.size());
+        for (std::size_t index = 0; index < words.size(); ++index) {
+            const QRectF offset(words[index].box.topLeft() - expected[index].box.topLeft(),
+                                words[index].box.size() - expected[index].box.size());
+            QVERIFY2(
+                words[index].text == expected[index].text && offset.topLeft().manhattanLength() < 0.5 &&
+                    qAbs(offset.width()) + qAbs(offset.height()) < 0.5,
+                qPrintable(
+                    u"%1 at %2,%3"_s.arg(words[index].text).arg(words[index].box.left()).arg(words[index].box.top())));
+        }
+        const qint64 size = QFileInfo(printed).size();
+        const qint64 sharedSize = QFileInfo(shared).size();
+        QVERIFY2(sharedSize > 0 && size < 3 * sharedSize,
+                 qPrintable(u"%1 bytes printed, %2 shared"_s.arg(size).arg(sharedSize)));
     }
 
     void ctrlPPrintsTheReportOfThePageInTheActiveWindow()
