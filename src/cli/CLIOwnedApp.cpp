@@ -70,6 +70,21 @@ void applyFilters(std::vector<CLIOwnedApp>& entries, const CLICommands::Options&
     entries.erase(std::remove_if(entries.begin(), entries.end(), dropped), entries.end());
 }
 
+// The count of a list the options narrowed is told against all of My Apps, which it would
+// otherwise seem to be.
+std::string myAppsHeader(std::int64_t listed, std::int64_t matched, std::int64_t stored)
+{
+    if (matched == stored) {
+        return CLICommands::listHeader("in My Apps", listed, matched);
+    }
+    std::string header = std::to_string(matched) + " of the " + std::to_string(stored) + " apps in My Apps " +
+                         (matched == 1 ? "matches" : "match") + " these options";
+    if (listed < matched) {
+        header += ", " + std::to_string(listed) + " listed";
+    }
+    return header;
+}
+
 } // namespace
 
 std::optional<bool> CLIOwnedApp::updateAvailable() const
@@ -123,7 +138,7 @@ std::string myAppsText(const std::vector<CLIOwnedApp>& entries, std::int64_t tot
     if (entries.empty()) {
         return "My Apps is empty. Scan your Applications folder in the app.";
     }
-    std::vector<std::string> lines = {listHeader("in My Apps", static_cast<std::int64_t>(entries.size()), total), ""};
+    std::vector<std::string> lines = {myAppsHeader(static_cast<std::int64_t>(entries.size()), total, stored), ""};
     for (const auto& entry : entries) {
         lines.push_back(entry.textLine());
     }

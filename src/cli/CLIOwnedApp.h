@@ -41,8 +41,8 @@ namespace CLICommands {
 /// `korvane my-apps`: My Apps by name, optionally one platform's or only the outdated ones.
 CLIResult myApps(CLIContext& context, const std::vector<std::string>& arguments);
 
-/// The listing; without entries, that My Apps is empty or, when it holds `stored` apps, that none of
-/// them match the options.
+/// The listing of the entries, `total` of them matching the options out of the `stored` apps in My
+/// Apps; without entries, that My Apps is empty or that none of its apps match the options.
 std::string myAppsText(const std::vector<CLIOwnedApp>& entries, std::int64_t total, std::int64_t stored);
 
 } // namespace CLICommands

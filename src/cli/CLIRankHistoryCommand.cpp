@@ -100,6 +100,7 @@ void fillDaily(CLIRankHistoryPayload& payload, const std::vector<SnapshotRow>& r
         payload.platform = std::string(rawValue(*platform));
     }
     std::set<std::string> unranked;
+    std::optional<Date> unrankedFrom;
     for (const auto& [key, group] : groups) {
         if (platform && group.front()->platform != rawValue(*platform)) {
             continue;
@@ -108,7 +109,14 @@ void fillDaily(CLIRankHistoryPayload& payload, const std::vector<SnapshotRow>& r
             payload.daily.push_back(std::move(*entry));
         } else {
             unranked.insert(group.front()->platform + " " + mappedChartName(group.front()->chart));
+            // Rows come oldest first, so a group's first row is its first recorded day.
+            if (!unrankedFrom || group.front()->day < *unrankedFrom) {
+                unrankedFrom = group.front()->day;
+            }
         }
+    }
+    if (unrankedFrom) {
+        payload.chartsWithoutRankFrom = CLICommands::dayText(*unrankedFrom);
     }
     payload.chartsWithoutRank.assign(unranked.begin(), unranked.end());
 }

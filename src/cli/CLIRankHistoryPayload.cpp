@@ -96,9 +96,9 @@ std::string CLIRankHistoryPayload::text() const
     }
     if (daily.empty() && observed.empty()) {
         if (!chartsWithoutRank.empty()) {
-            lines.push_back(CLICommands::terminalSafe("Never in the top " + std::to_string(depth) + " of " +
-                                                      CLICommands::joined(chartsWithoutRank, ", ") + " (" + country +
-                                                      ") since " + recordedFrom.value_or("recording began") + "."));
+            lines.push_back(CLICommands::terminalSafe(
+                "Never in the top " + std::to_string(depth) + " of " + CLICommands::joined(chartsWithoutRank, ", ") +
+                " (" + country + ") since " + chartsWithoutRankFrom.value_or("recording began") + "."));
         } else if (!recordedCharts.empty() && platform) {
             lines.push_back(CLICommands::terminalSafe("Korvane has not recorded any " + *platform + " charts for the " +
                                                       country + " storefront yet."));

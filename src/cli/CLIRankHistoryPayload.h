@@ -56,6 +56,8 @@ struct CLIRankHistoryPayload
     /// The recorded charts of the asked platform (all when none is asked) that never held the app, as
     /// recordedCharts names them; the text names them, the JSON does not.
     std::vector<std::string> chartsWithoutRank;
+    /// The first recorded day of the charts in chartsWithoutRank; the text only.
+    std::optional<std::string> chartsWithoutRankFrom;
     /// The platform asked for, when one is.
     std::optional<std::string> platform;
     std::optional<std::string> recordedFrom;

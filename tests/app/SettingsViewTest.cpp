@@ -34,6 +34,7 @@
 #include "support/SaveThreads.h"
 #include "support/SheetLook.h"
 #include "support/SymbolMarks.h"
+#include "support/UnhurriedTyping.h"
 #include "views/onboarding/WhatsNewView.h"
 #include "views/settings/AboutView.h"
 #include "views/settings/CommandLineSettingsView.h"
@@ -784,6 +785,27 @@ private slots:
         QVERIFY(tab.findChild<QLabel*>("sampleCaption")->text().contains("France"));
         tab.findChild<QPushButton*>("welcomeAgainButton")->click();
         QCOMPARE(stored().boolean(SettingsKeys::hasOnboarded.key), std::optional<bool>(false));
+    }
+
+    void theStorefrontIsChosenByTypingItsName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("a whole name") << "Germany"
+                                      << "de";
+        QTest::newRow("the start, in lower case") << "fra"
+                                                  << "fr";
+    }
+
+    void theStorefrontIsChosenByTypingItsName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        const test::UnhurriedTyping typing;
+        GeneralSettingsTab tab(*m_harness->context, [] {});
+        auto* storefront = tab.findChild<QComboBox*>("storefrontPicker");
+        QTest::keyClicks(storefront, typed);
+        QCOMPARE(QString::fromStdString(m_harness->state->country()), chosen);
     }
 
     void theSkillFolderIsAskedForInASheetOfTheSettingsWindow()

@@ -112,9 +112,11 @@ TEST_F(CLIRankHistoryTest, NeverPlacedNamesOnlyTheChartsWithoutARank)
         }
         snapshot(context, Platform::iphone, ChartType::topPaid, 2, {8});
         snapshot(context, Platform::mac, ChartType::topPaid, 3, {8});
+        snapshot(context, Platform::iphone, ChartType::topGrossing, 5, {8});
     });
+    // The day is the first recorded day of the charts named, not of the storefront's whole record.
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"-p", "iphone"}, "Never in the top 50 of iphone top-paid (us) since 2024-01-05."},
+        {{"-p", "iphone"}, "Never in the top 50 of iphone top-grossing, iphone top-paid (us) since 2024-01-07."},
         {{"-p", "ipad"}, "Korvane has not recorded any ipad charts for the us storefront yet."},
     };
     for (const auto& [options, line] : cases) {
@@ -126,7 +128,7 @@ TEST_F(CLIRankHistoryTest, NeverPlacedNamesOnlyTheChartsWithoutARank)
         EXPECT_EQ(run.out, "1111\n" + line + "\n");
         words.push_back("--json");
         EXPECT_EQ(nlohmann::json::parse(runCLI(words).out)["recordedCharts"],
-                  nlohmann::json({"iphone top-paid", "mac top-free", "mac top-paid"}));
+                  nlohmann::json({"iphone top-grossing", "iphone top-paid", "mac top-free", "mac top-paid"}));
     }
     const auto placed = runCLI({"rank-history", "1111", "-p", "mac"});
     EXPECT_EQ(placed.code, 0);

@@ -253,18 +253,24 @@ TEST_F(CLIMyAppsTest, PlatformAndOutdatedFiltersCountOnlyWhatStays)
         std::vector<std::string> words;
         std::vector<std::string> names;
         std::int64_t total;
+        // The text's first line: a narrowed list is counted against all of My Apps.
+        std::string header;
     };
 
     const std::vector<Case> cases = {
-        {{"-p", "iphone"}, {"Gamma"}, 1},
-        {{"--outdated"}, {"Alpha", "Epsilon"}, 2},
-        {{"--outdated", "-p", "mac"}, {"Alpha"}, 1},
-        {{"--outdated", "-n", "1"}, {"Alpha"}, 2},
+        {{"-p", "iphone"}, {"Gamma"}, 1, "1 of the 5 apps in My Apps matches these options"},
+        {{"--outdated"}, {"Alpha", "Epsilon"}, 2, "2 of the 5 apps in My Apps match these options"},
+        {{"--outdated", "-p", "mac"}, {"Alpha"}, 1, "1 of the 5 apps in My Apps matches these options"},
+        {{"--outdated", "-n", "1"}, {"Alpha"}, 2, "2 of the 5 apps in My Apps match these options, 1 listed"},
+        {{"-n", "2"}, {"Alpha", "beta"}, 5, "2 of 5 in My Apps"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.front() + " " + c.words.back());
         auto words = c.words;
         words.insert(words.begin(), "my-apps");
+        const auto text = test::runCLI(words);
+        EXPECT_EQ(text.code, 0);
+        EXPECT_EQ(text.out.substr(0, text.out.find('\n')), c.header);
         words.push_back("--json");
         const auto run = test::runCLI(words);
         EXPECT_EQ(run.code, 0);

@@ -30,6 +30,7 @@
 #include "support/Screenshots.h"
 #include "support/SheetLook.h"
 #include "support/TempXdg.h"
+#include "support/UnhurriedTyping.h"
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertsPage.h"
 #include "views/collections/AddAppsSheet.h"
@@ -43,6 +44,7 @@
 #include "views/watchlist/WatchlistPage.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -1082,6 +1084,45 @@ private slots:
         QVERIFY(sheet->isVisible());
 
         picker->setCurrentIndex(picker->findData(QString("ar")));
+        QVERIFY(sheet->moveButton().isEnabled());
+        sheet->reject();
+    }
+
+    void aStorefrontIsChosenByTypingItsName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("inOpenList");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("a whole name") << "Germany" << false << "de";
+        QTest::newRow("in lower case") << "japan" << false << "jp";
+        QTest::newRow("past a name of the same start") << "Swi" << false << "ch";
+        QTest::newRow("with a space, in the open list") << "united kingdom" << true << "gb";
+    }
+
+    void aStorefrontIsChosenByTypingItsName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, inOpenList);
+        QFETCH(QString, chosen);
+        const test::UnhurriedTyping typing;
+        watch(storeApp(7, "Notes", 4.99));
+        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        chooseFromFirstRowMenu(*page, "Move to Storefront…");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QPointer<MoveStorefrontSheet> sheet = page->findChild<MoveStorefrontSheet*>();
+        QVERIFY(sheet != nullptr && QTest::qWaitForWindowExposed(sheet.data()));
+        auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
+        picker->setFocus();
+        if (inOpenList) {
+            picker->showPopup();
+            QTest::keyClicks(picker->view(), typed);
+            QTest::keyClick(picker->view(), Qt::Key_Return);
+        } else {
+            QTest::keyClicks(picker, typed);
+        }
+        QCOMPARE(picker->currentData().toString(), chosen);
         QVERIFY(sheet->moveButton().isEnabled());
         sheet->reject();
     }

@@ -1,8 +1,8 @@
 #include "views/settings/StorePickers.h"
 
 #include "app/AppState.h"
+#include "components/StorefrontListModel.h"
 #include "models/Platform.h"
-#include "models/Storefront.h"
 
 #include <QComboBox>
 
@@ -26,10 +26,7 @@ void showPlatform(QComboBox& picker, Platform platform)
 
 void fillStorefronts(QComboBox& picker, const QString& gap)
 {
-    for (const Storefront& storefront : Storefront::all()) {
-        picker.addItem(QString::fromStdString(storefront.flag) + gap + QString::fromStdString(storefront.name),
-                       QString::fromStdString(storefront.code));
-    }
+    picker.setModel(new StorefrontListModel(gap, &picker));
 }
 
 QString platformTitle(int index)

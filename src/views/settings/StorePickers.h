@@ -13,8 +13,9 @@ class AppState;
 /// elsewhere moves the picker.
 namespace StorePickers {
 
-/// One row per storefront in table order: the flag, `gap` and the name, tagged with the code. The
-/// settings window's gap is one space, the onboarding's two.
+/// Fills the empty picker with one row per storefront in table order: the flag, `gap` and the name,
+/// tagged with the code; typing a name chooses its row. The settings window's gap is one space, the
+/// onboarding's two.
 void fillStorefronts(QComboBox& picker, const QString& gap);
 
 /// Rows "Mac", "iPhone", "iPad", tagged with the platform's raw value.
