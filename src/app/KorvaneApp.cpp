@@ -78,7 +78,8 @@ KorvaneApp::KorvaneApp(QObject* parent)
     m_updateAnnouncer = std::make_unique<UpdateAnnouncer>(m_services->updater());
     m_saveFailures = std::make_unique<SaveFailureAlert>(m_services->storeWorker());
     m_quitCommand = std::make_unique<QuitCommand>(
-        m_services->storeWorker(), *m_signals, [] { QApplication::quit(); }, [this] { quitWithChangesLeft(); });
+        m_services->storeWorker(), *m_signals, *m_saveFailures, [] { QApplication::quit(); },
+        [this] { quitWithChangesLeft(); });
     connect(m_quitCommand.get(), &QuitCommand::stayed, this, &KorvaneApp::keepAWindowOpen);
     connect(m_defaults.get(), &AppDefaults::changed, this, &KorvaneApp::followSettings);
     connect(m_signals.get(), &AppSignals::openSettings, this, &KorvaneApp::showSettings);
@@ -127,7 +128,7 @@ int KorvaneApp::run(int argc, char** argv)
         return 1;
     }
     KorvaneApp& app = *opened;
-    QObject::connect(&instance, &SingleInstance::showRequested, &app, [&app] { app.openMainWindow(); });
+    app.answerLaunches(instance);
     app.openMainWindow();
     instance.listen();
     return QApplication::exec();
@@ -165,6 +166,16 @@ MainWindow& KorvaneApp::openMainWindow()
     window->raise();
     window->activateWindow();
     return *window;
+}
+
+void KorvaneApp::answerLaunches(SingleInstance& instance)
+{
+    connect(&instance, &SingleInstance::showRequested, this, [this] {
+        // A start while Quit waits wants the application: it stays rather than end with the start's
+        // window unopened. The window first, so that what Quit held back is told over it.
+        openMainWindow();
+        m_quitCommand->callOff();
+    });
 }
 
 void KorvaneApp::bringWindowForward()

@@ -19,6 +19,7 @@ class MainWindow;
 class QuitCommand;
 class SaveFailureAlert;
 class Services;
+class SingleInstance;
 class Store;
 class TrayIcon;
 class UpdateAnnouncer;
@@ -47,6 +48,10 @@ public:
 
     /// Shows the main window, opening one when none is open.
     MainWindow& openMainWindow();
+
+    /// A later start of the windowed application shows the main window, and calls off a quit that
+    /// still waits for the changes.
+    void answerLaunches(SingleInstance& instance);
     void showSettings();
 
     Store& store() { return *m_store; }

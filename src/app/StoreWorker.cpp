@@ -64,10 +64,14 @@ bool StoreWorker::commitLoggingFailure(ModelContext& context, const std::functio
     return !saveFailure(context, change);
 }
 
-std::optional<std::string> StoreWorker::commitTellingWhy(ModelContext& context,
+std::optional<std::string> StoreWorker::commitTellingWhy(ModelContext& context, const QString& description,
                                                          const std::function<void(ModelContext&)>& change)
 {
-    return saveFailure(context, change);
+    std::optional<std::string> failure = saveFailure(context, change);
+    if (failure) {
+        reportToldFailure(description, *failure);
+    }
+    return failure;
 }
 
 bool StoreWorker::commit(ModelContext& context, const QString& description,
@@ -93,6 +97,11 @@ void StoreWorker::reportToldFailure(const QString& description, const std::strin
     postToMain(m_self, [self = m_self, description, reason = QString::fromStdString(reason)] {
         emit self->changeNotSaved(description, reason);
     });
+}
+
+void StoreWorker::tellInWindow(const QString& description, const QString& reason)
+{
+    emit writeFailed(description, reason);
 }
 
 void StoreWorker::abandon()

@@ -59,9 +59,10 @@ public:
     static bool commitLoggingFailure(ModelContext& context, const std::function<void(ModelContext&)>& change);
 
     /// commit() for a change whose failure its caller tells in place, as a sheet that stays open
-    /// does: why it was not saved (logged), nothing when it was.
-    static std::optional<std::string> commitTellingWhy(ModelContext& context,
-                                                       const std::function<void(ModelContext&)>& change);
+    /// does: why it was not saved (logged, and reported as reportToldFailure() reports it, so that
+    /// Quit counts it), nothing when it was. On the worker.
+    std::optional<std::string> commitTellingWhy(ModelContext& context, const QString& description,
+                                                const std::function<void(ModelContext&)>& change);
 
     /// Tells the main thread that the user's change `description` was not saved, and why. From a
     /// job on the worker that saves on its own.
@@ -70,6 +71,10 @@ public:
     /// Like reportFailure(), for a change whose own screen tells the user (an import's alert, the
     /// scan's status line): only changeNotSaved() follows. From any thread.
     void reportToldFailure(const QString& description, const std::string& reason);
+
+    /// For a failure reported as told whose screen went before it could tell it: the window tells
+    /// it, as it tells a failure of write(); changeNotSaved() does not follow again. Main thread.
+    void tellInWindow(const QString& description, const QString& reason);
 
     /// Drops the jobs not yet begun, and the job that waits for another program's write lock gives
     /// up at once: for the application that ends although changes still wait.

@@ -7,6 +7,7 @@
 
 #include <QMessageBox>
 #include <QStringList>
+#include <utility>
 
 namespace korvane {
 
@@ -21,8 +22,29 @@ SaveFailureAlert::~SaveFailureAlert()
     delete m_alert;
 }
 
+void SaveFailureAlert::hold()
+{
+    m_holding = true;
+}
+
+void SaveFailureAlert::release(bool showHeld)
+{
+    m_holding = false;
+    const QList<UnsavedChange> held = std::exchange(m_held, {});
+    if (!showHeld) {
+        return;
+    }
+    for (const UnsavedChange& change : held) {
+        report(change.description, change.reason);
+    }
+}
+
 void SaveFailureAlert::report(const QString& description, const QString& reason)
 {
+    if (m_holding) {
+        m_held.append({description, reason});
+        return;
+    }
     if (!m_alert) {
         // The changes of an alert that went, closed or with its window (which emits no `finished`).
         m_changes.clear();

@@ -29,6 +29,13 @@ public:
     /// The alert while it is open, else null.
     QMessageBox* alert() const { return m_alert; }
 
+    /// From now on failures wait rather than open the alert: Quit lists them in its own prompt, so
+    /// that each is told in one box and no OK of another box answers Quit.
+    void hold();
+
+    /// Ends hold(): the failures that waited are shown, or dropped when Quit's prompt listed them.
+    void release(bool showHeld);
+
 private:
     struct UnsavedChange
     {
@@ -43,6 +50,8 @@ private:
 
     QPointer<QMessageBox> m_alert;
     QList<UnsavedChange> m_changes;
+    bool m_holding = false;
+    QList<UnsavedChange> m_held;
 };
 
 } // namespace korvane

@@ -14,8 +14,8 @@
 #include "services/DataStore.h"
 #include "support/FakeClock.h"
 #include "support/FakeStore.h"
+#include "support/FullDisk.h"
 #include "support/QtTestMain.h"
-#include "support/RefusedWrites.h"
 #include "support/SaveThreads.h"
 
 #include <QCoroSignal>
@@ -219,7 +219,7 @@ private slots:
                           R"({"adamId":"3"},{"adamId":"4"},{"adamId":"5"},{"adamId":"6"}]}]},)"
                           R"({"chart":"top-free","shelves":[{"items":[{"adamId":"7"},{"adamId":"8"}]}]})")));
         f.fake.answerWith("/lookup", lookupReply);
-        test::refuseWrites(f.store.file(), "ZIMPORTRECORD");
+        std::optional<test::FullDisk> full(std::in_place, f.store.file());
         QSignalSpy told(&f.worker, &StoreWorker::writeFailed);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
 
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(f.context.fetch<WatchedApp>().size(), std::size_t(0));
         QVERIFY(f.service.comparePicks().empty());
 
-        test::allowWrites(f.store.file(), "ZIMPORTRECORD");
+        full.reset();
         QVERIFY(await(f.service.loadSampleData("us", Platform::mac)));
         QCOMPARE(f.service.lastResult(), std::optional<QString>(QStringLiteral(
                                              "Added 8 watched, 2 collections, 3 saved searches, 8 in My Apps, "

@@ -18,10 +18,10 @@
 #include "support/AppStateRig.h"
 #include "support/FakeNotificationServer.h"
 #include "support/FakeStore.h"
+#include "support/FullDisk.h"
 #include "support/HeldWriteLock.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
-#include "support/RefusedWrites.h"
 #include "support/Screenshots.h"
 #include "support/SheetLook.h"
 #include "support/SymbolMarks.h"
@@ -354,8 +354,9 @@ private slots:
         QCOMPARE(test::shownText(view.primaryButton().text()), QString("Watch 3 & Finish"));
 
         std::optional<test::HeldWriteLock> lock;
+        std::optional<test::FullDisk> full;
         if (diskFull) {
-            test::refuseWrites(m_store->file(), "ZWATCHEDAPP");
+            full.emplace(m_store->file());
         } else {
             lock.emplace(*m_store);
         }
@@ -368,6 +369,7 @@ private slots:
         QVERIFY2(failures.alert()->informativeText().startsWith(reason + ".\n"),
                  qPrintable(failures.alert()->informativeText()));
         lock.reset();
+        full.reset();
         QVERIFY(watched().empty());
     }
 

@@ -4,6 +4,7 @@
 #include "app/Services.h"
 #include "app/SharedClients.h"
 #include "app/SidebarItem.h"
+#include "app/SingleInstance.h"
 #include "app/StoreWorker.h"
 #include "app/SystemTray.h"
 #include "app/WindowLocator.h"
@@ -15,6 +16,8 @@
 #include "platform/UserDefaults.h"
 #include "services/DataStore.h"
 #include "support/AppRecord.h"
+#include "support/FullDisk.h"
+#include "support/Gate.h"
 #include "support/HeldWriteLock.h"
 #include "support/QtTestMain.h"
 #include "support/RefusedWrites.h"
@@ -24,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -60,14 +64,20 @@ void storeFirstRunSheetsSeen(bool onboarded, bool whatsNewSeen)
     defaults.set(SettingsKeys::lastSeenWhatsNewVersion.key, whatsNewSeen ? std::string(WhatsNew::kVersion) : "");
 }
 
-QMessageBox* quitPrompt()
+// The box of that name on screen, whether it hangs on a window or on none; else null.
+QMessageBox* shownBox(const QString& name)
 {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == u"quitPrompt"_s && window->isVisible()) {
-            return qobject_cast<QMessageBox*>(window);
+    for (QWidget* box : QApplication::allWidgets()) {
+        if (box->objectName() == name && box->isVisible()) {
+            return qobject_cast<QMessageBox*>(box);
         }
     }
     return nullptr;
+}
+
+QMessageBox* quitPrompt()
+{
+    return shownBox(u"quitPrompt"_s);
 }
 
 /// A change of the window's, as a page hands it to the store's worker.
@@ -181,7 +191,7 @@ private slots:
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
+        test::FullDisk full(korvane.store().file());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
         watchLater(korvane, 5);
 
@@ -196,13 +206,12 @@ private slots:
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(kStayedCode); });
         });
         QCOMPARE(code, exitCode);
-        test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
     }
 
-    // Changes that fail one after another while the wait is shown: the alert of the first and the
-    // prompt that follows the wait hang on the window, not on the wait that closes, and the prompt
-    // lists them all. So they do when no window is active right then, as while a window manager
-    // has yet to activate the next one: a prompt on no window may end up behind the main window.
+    // Changes that fail one after another while the wait is shown: the prompt that follows the wait
+    // hangs on the window, not on the wait that closes, and lists them all, the one box that tells
+    // them. So it does when no window is active right then, as while a window manager has yet to
+    // activate the next one: a prompt on no window may end up behind the main window.
     void changesThatFailWhileTheWaitIsShownAreAllListed_data()
     {
         QTest::addColumn<bool>("noWindowActive");
@@ -238,11 +247,115 @@ private slots:
                      qPrintable(told));
             QVERIFY2(quitPrompt()->parentWidget() != nullptr && quitPrompt()->parentWidget()->window() == &window,
                      "the prompt hangs on no window");
-            auto* alert = window.findChild<QMessageBox*>(u"changeNotSavedAlert"_s);
-            QVERIFY2(alert != nullptr && alert->isVisible(), "the alert went with the wait");
+            QVERIFY2(shownBox(u"changeNotSavedAlert"_s) == nullptr, "the failures opened a second box");
             quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
         });
         QCOMPARE(code, 0);
+        test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+    }
+
+    // Without a tray, a change that fails while Quit waits is told in Quit's prompt alone: no other
+    // box whose OK, closing the last window, would answer Quit. A quit Qt posts meanwhile shows
+    // the prompt again; only its answer decides.
+    void aFailureWhileQuitWaitsWithoutATrayIsToldInOneBox_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("Stay") << u"stay"_s << kStayedCode;
+        QTest::newRow("Quit Anyway") << u"quitAnyway"_s << 0;
+    }
+
+    void aFailureWhileQuitWaitsWithoutATrayIsToldInOneBox()
+    {
+        QFETCH(QString, choice);
+        QFETCH(int, exitCode);
+        SystemTray::setProbe([] { return false; });
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        QPointer<MainWindow> window = &korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
+        test::HeldWriteLock lock(korvane.store());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
+        watchLater(korvane, 5);
+
+        const int code = exitCodeOfLoopAfter([&] {
+            window->close();
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s);
+            lock.release();
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
+            QVERIFY2(shownBox(u"changeNotSavedAlert"_s) == nullptr, "the failure opened a second box");
+            QApplication::quit();
+            QVERIFY2(quitPrompt() != nullptr, "a quit from Qt closed the prompt unanswered");
+            quitPrompt()->findChild<QPushButton*>(choice)->click();
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(kStayedCode); });
+        });
+        QCOMPARE(code, exitCode);
+        if (code == kStayedCode) {
+            QVERIFY2(WindowLocator::find() != nullptr && WindowLocator::find()->isVisible(), "no window came back");
+        }
+        test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+    }
+
+    // Korvane started again while Quit waits: the start is answered by this application, which
+    // stays with its window shown; the changes go on to the store, and one that failed during the
+    // wait is told by the window as any other.
+    void aStartWhileQuitWaitsCallsOffTheQuit_data()
+    {
+        QTest::addColumn<bool>("closeLastWindow");
+        QTest::newRow("Ctrl+Q") << false;
+        QTest::newRow("the last window closed, no tray") << true;
+    }
+
+    void aStartWhileQuitWaitsCallsOffTheQuit()
+    {
+        QFETCH(bool, closeLastWindow);
+        if (closeLastWindow) {
+            SystemTray::setProbe([] { return false; });
+        }
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        QPointer<MainWindow> window = &korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        SingleInstance instance;
+        QVERIFY(instance.claim());
+        korvane.answerLaunches(instance);
+        instance.listen();
+        test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
+        StoreWorker& worker = korvane.pageContext().storeWorker;
+        test::Gate busy;
+        QProcess start;
+
+        const int code = exitCodeOfLoopAfter([&] {
+            // The change fails at once; the job after it keeps Quit waiting.
+            watchLater(korvane, 5);
+            worker.run([&busy](ModelContext&) { busy.wait(); });
+            if (closeLastWindow) {
+                window->close();
+            } else {
+                QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+            }
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s);
+            auto environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+            start.setProcessEnvironment(environment);
+            start.start(QStringLiteral(KORVANE_EXECUTABLE), {});
+            QTRY_VERIFY_WITH_TIMEOUT(start.state() == QProcess::NotRunning, kQuitTimeoutMs);
+            QCOMPARE(start.exitCode(), 0);
+            QVERIFY2(quitPrompt() == nullptr, "the wait is still shown");
+            QVERIFY(WindowLocator::find() != nullptr && WindowLocator::find()->isVisible());
+            QTRY_VERIFY(shownBox(u"changeNotSavedAlert"_s) != nullptr);
+            QCOMPARE(shownBox(u"changeNotSavedAlert"_s)->text(),
+                     u"This change could not be saved:\nWatch \u201CHeld\u201D"_s);
+            busy.open();
+            // After the job Quit gave the worker: a quit it would still make comes first.
+            const QPointer<QObject> application(qApp);
+            worker.run(
+                [application](ModelContext&) { postToMain(application, [] { QCoreApplication::exit(kStayedCode); }); });
+        });
+        busy.open();
+        QCOMPARE(code, kStayedCode);
         test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
     }
 

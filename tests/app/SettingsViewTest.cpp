@@ -26,11 +26,11 @@
 #include "platform/Store.h"
 #include "support/DesktopPalettes.h"
 #include "support/DrawnContrast.h"
+#include "support/FullDisk.h"
 #include "support/HeldWriteLock.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
-#include "support/RefusedWrites.h"
 #include "support/SaveThreads.h"
 #include "support/SheetLook.h"
 #include "support/SymbolMarks.h"
@@ -280,8 +280,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&view));
 
         std::optional<test::HeldWriteLock> lock;
+        std::optional<test::FullDisk> full;
         if (diskFull) {
-            test::refuseWrites(m_harness->store->file(), "ZOWNEDAPP");
+            full.emplace(m_harness->store->file());
         } else {
             lock.emplace(*m_harness->store);
         }
@@ -297,6 +298,7 @@ private slots:
                  QString("Nothing was removed from the library."));
         QCOMPARE(m_harness->state->compareSelection().size(), std::size_t(1));
         lock.reset();
+        full.reset();
         QCOMPARE(context->fetchCount<WatchedApp>(), std::int64_t(2));
         QCOMPARE(context->fetchCount<OwnedApp>(), std::int64_t(1));
     }

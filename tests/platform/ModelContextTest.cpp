@@ -8,6 +8,7 @@
 #include "platform/Store.h"
 #include "platform/WriteUnit.h"
 #include "support/AppRecord.h"
+#include "support/FullDisk.h"
 #include "support/HeldWriteLock.h"
 #include "support/RefusedWrites.h"
 #include "support/TempXdg.h"
@@ -441,8 +442,8 @@ TEST_F(ModelContextTest, AUnitFailsWholeAtItsFirstFailedSaveForItsReason)
                     commitTold = failure.what();
                 }
             }
-            EXPECT_EQ(saveTold, "database or disk is full") << "a save after the failed one was made";
-            EXPECT_EQ(commitTold, "Could not save the changes: database or disk is full");
+            EXPECT_EQ(saveTold, test::kRefusedWriteReason) << "a save after the failed one was made";
+            EXPECT_EQ(commitTold, std::string("Could not save the changes: ") + test::kRefusedWriteReason);
             EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), 0) << "a part of the failed unit was written";
 
             test::allowWrites(store.file(), "ZPRICEPOINT");
@@ -451,6 +452,40 @@ TEST_F(ModelContextTest, AUnitFailsWholeAtItsFirstFailedSaveForItsReason)
             EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), 1);
             context.remove(next);
             context.save();
+        }
+    }
+}
+
+// A full disk is named as such: met by a change, and met by the store's opening, where SQLite
+// grows the shared memory and calls its failure an I/O error.
+TEST_F(ModelContextTest, AFullDiskIsNamedAsSuch)
+{
+    WatchedApp kept(test::appRecord(400, "Kept"), Platform::mac, "us", kStart);
+    context.insert(kept);
+    context.save();
+    {
+        SCOPED_TRACE("a change");
+        test::FullDisk full(store.file());
+        WatchedApp refused(test::appRecord(401, "Refused"), Platform::mac, "us", kStart);
+        try {
+            WriteUnit::apply(context, [&](ModelContext& writer) { writer.insert(refused); });
+            ADD_FAILURE() << "saved on a full disk";
+        } catch (const StoreError& failure) {
+            EXPECT_EQ(failure.reason(), "database or disk is full");
+        }
+        EXPECT_EQ(store.newContext()->fetchCount<WatchedApp>(), 1);
+    }
+    {
+        SCOPED_TRACE("the store's opening");
+        const auto file = AppPaths::dataDir() / "closed.store";
+        Store::open(file);
+        test::FullDisk full(file);
+        try {
+            Store::open(file);
+            ADD_FAILURE() << "opened on a full disk";
+        } catch (const StoreError& failure) {
+            const std::string told = failure.what();
+            EXPECT_TRUE(told.ends_with(": database or disk is full")) << told;
         }
     }
 }
@@ -466,8 +501,8 @@ TEST_F(ModelContextTest, AJoinedUnitThatFailsTellsItsReasonThroughTheUnitItJoine
         });
         ADD_FAILURE() << "the unit committed";
     } catch (const StoreError& failure) {
-        EXPECT_EQ(failure.reason(), "database or disk is full");
-        EXPECT_STREQ(failure.what(), "Could not save the changes: database or disk is full");
+        EXPECT_EQ(failure.reason(), test::kRefusedWriteReason);
+        EXPECT_EQ(failure.what(), std::string("Could not save the changes: ") + test::kRefusedWriteReason);
     }
     test::allowWrites(store.file(), "ZWATCHEDAPP");
 }

@@ -23,7 +23,7 @@ void refuseWrites(const std::filesystem::path& storeFile, const std::string& tab
     const std::string raise = refusal == Refusal::statement ? "ABORT" : "ROLLBACK";
     for (const char* event : kRefusedWriteEvents) {
         connection.execute("CREATE TRIGGER " + refusalTrigger(event, table) + " BEFORE " + event + " ON " + table +
-                           " BEGIN SELECT RAISE(" + raise + ", 'database or disk is full'); END");
+                           " BEGIN SELECT RAISE(" + raise + ", '" + kRefusedWriteReason + "'); END");
     }
 }
 

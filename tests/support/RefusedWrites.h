@@ -14,8 +14,12 @@ enum class Refusal
     transaction,
 };
 
-/// Makes every later write of the table in the store file fail with "database or disk is full", as
-/// a full disk would, for every connection to the file.
+/// Why a refused write failed, as the store tells it. Not a full disk's reason: a full disk is
+/// test::FullDisk.
+inline constexpr const char* kRefusedWriteReason = "refused by the test";
+
+/// Makes every later write of the table in the store file fail with kRefusedWriteReason, for every
+/// connection to the file.
 void refuseWrites(const std::filesystem::path& storeFile, const std::string& table,
                   Refusal refusal = Refusal::statement);
 

@@ -22,12 +22,12 @@
 #include "support/FakeClock.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
 #include "support/HeldWriteLock.h"
 #include "support/ManualDelay.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
-#include "support/RefusedWrites.h"
 #include "support/SearchRig.h"
 #include "support/SheetLook.h"
 #include "support/TempXdg.h"
@@ -369,8 +369,9 @@ private slots:
         const QModelIndex row = collections->detail().model().index(0);
 
         std::optional<test::HeldWriteLock> lock;
+        std::optional<test::FullDisk> full;
         if (diskFull) {
-            test::refuseWrites(m_harness->store->file(), "ZCOLLECTIONENTRY");
+            full.emplace(m_harness->store->file());
         } else {
             lock.emplace(*m_harness->store);
         }
@@ -397,7 +398,7 @@ private slots:
         QTRY_COMPARE(row.data(CollectionEntriesModel::NoteRole).toString(), QString());
         QVERIFY(!m_harness->context->collections.contains(tools.id, 1, "us"));
         lock.reset();
-        test::allowWrites(m_harness->store->file(), "ZCOLLECTIONENTRY");
+        full.reset();
 
         // The next save on the worker's context carries nothing of the forgotten change.
         m_harness->context->storeWorker.write(QStringLiteral("nothing"), [](ModelContext&) {});

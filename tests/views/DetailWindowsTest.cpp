@@ -11,12 +11,12 @@
 #include "platform/ModelContext.h"
 #include "support/ContextMenus.h"
 #include "support/FakeStore.h"
+#include "support/FullDisk.h"
 #include "support/Gate.h"
 #include "support/HeldWriteLock.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
-#include "support/RefusedWrites.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/DetailReportActions.h"
@@ -392,8 +392,9 @@ private slots:
         QTRY_COMPARE(watch.text(), shown);
 
         std::optional<test::HeldWriteLock> lock;
+        std::optional<test::FullDisk> full;
         if (diskFull) {
-            test::refuseWrites(m_harness->store->file(), "ZWATCHEDAPP");
+            full.emplace(m_harness->store->file());
         } else {
             lock.emplace(*m_harness->store);
         }
@@ -405,6 +406,7 @@ private slots:
                  qPrintable(failures.alert()->informativeText()));
         QCOMPARE(watch.text(), shown);
         lock.reset();
+        full.reset();
         QCOMPARE(m_harness->store->newContext()->fetchCount<WatchedApp>(), std::int64_t(watchedBeforehand ? 1 : 0));
         QCOMPARE(watch.text(), shown);
     }

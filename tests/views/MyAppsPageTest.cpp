@@ -14,11 +14,11 @@
 #include "services/MyAppsActions.h"
 #include "support/BundleFixtures.h"
 #include "support/FakeStore.h"
+#include "support/FullDisk.h"
 #include "support/HeldWriteLock.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
-#include "support/RefusedWrites.h"
 #include "support/TempXdg.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/myapps/MyAppsFilterBar.h"
@@ -439,8 +439,9 @@ private slots:
         MyAppsPage page(*m_harness->context);
         QTRY_COMPARE(page.shownContent(), QString("empty"));
         std::optional<test::HeldWriteLock> lock;
+        std::optional<test::FullDisk> full;
         if (diskFull) {
-            test::refuseWrites(m_harness->store->file(), "ZOWNEDAPP");
+            full.emplace(m_harness->store->file());
         } else {
             lock.emplace(*m_harness->store);
         }
@@ -457,6 +458,7 @@ private slots:
                                                       .arg(reason));
         QVERIFY(!m_harness->context->myApps.lastSummary());
         lock.reset();
+        full.reset();
         QCOMPARE(stored().size(), std::size_t(0));
         QCOMPARE(page.shownContent(), QString("empty"));
     }

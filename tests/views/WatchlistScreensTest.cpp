@@ -21,6 +21,8 @@
 #include "platform/Store.h"
 #include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
+#include "support/FullDisk.h"
+#include "support/Gate.h"
 #include "support/HeldWriteLock.h"
 #include "support/LocaleGuard.h"
 #include "support/MenuActions.h"
@@ -34,6 +36,7 @@
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertsPage.h"
 #include "views/collections/AddAppsSheet.h"
+#include "views/menus/QuitCommand.h"
 #include "views/menus/TrayMenu.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/Page.h"
@@ -488,24 +491,23 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("told");
-        QTest::addColumn<QString>("fullTable");
+        QTest::addColumn<bool>("diskFull");
         QTest::addColumn<QString>("reason");
         const QString remove = QStringLiteral("Remove \u201CNotes\u201D from the watchlist");
         const QString alerts = QStringLiteral("Change the alerts of \u201CNotes\u201D");
         const QString owned = QStringLiteral("Add \u201CNotes\u201D to My Apps");
         const QString locked = QStringLiteral("database is locked");
         const QString full = QStringLiteral("database or disk is full");
-        // A table named is refused as on a full disk; without one, the lock is held.
         QTest::newRow("the row menu's remove, the lock held")
-            << QStringLiteral("Remove from Watchlist") << remove << QString() << locked;
+            << QStringLiteral("Remove from Watchlist") << remove << false << locked;
         QTest::newRow("the row menu's remove, the disk full")
-            << QStringLiteral("Remove from Watchlist") << remove << QStringLiteral("ZWATCHEDAPP") << full;
+            << QStringLiteral("Remove from Watchlist") << remove << true << full;
         QTest::newRow("an alert switch, the lock held")
-            << QStringLiteral("Configure Alerts…") << alerts << QString() << locked;
+            << QStringLiteral("Configure Alerts…") << alerts << false << locked;
         QTest::newRow("an alert switch, the disk full")
-            << QStringLiteral("Configure Alerts…") << alerts << QStringLiteral("ZWATCHEDAPP") << full;
+            << QStringLiteral("Configure Alerts…") << alerts << true << full;
         QTest::newRow("the row menu's My Apps, the disk full")
-            << QStringLiteral("Add to My Apps") << owned << QStringLiteral("ZOWNEDAPP") << full;
+            << QStringLiteral("Add to My Apps") << owned << true << full;
     }
 
     // Another process holds the store's write lock past the busy time-out: the window says which
@@ -515,7 +517,7 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(QString, told);
-        QFETCH(QString, fullTable);
+        QFETCH(bool, diskFull);
         QFETCH(QString, reason);
         m_harness = test::PageHarness::fresh("unsaved", std::chrono::milliseconds(20));
         watch(storeApp(7, "Notes", 4.99));
@@ -528,8 +530,9 @@ private slots:
         m_harness->context->storeWorker.waitForDone();
         QCoreApplication::processEvents();
         std::optional<test::HeldWriteLock> lock;
-        if (!fullTable.isEmpty()) {
-            test::refuseWrites(m_harness->store->file(), fullTable.toStdString());
+        std::optional<test::FullDisk> full;
+        if (diskFull) {
+            full.emplace(m_harness->store->file());
         } else {
             lock.emplace(*m_harness->store);
         }
@@ -553,9 +556,7 @@ private slots:
             QTRY_VERIFY(anyDrop->isChecked());
         }
         lock.reset();
-        if (!fullTable.isEmpty()) {
-            test::allowWrites(m_harness->store->file(), fullTable.toStdString());
-        }
+        full.reset();
 
         // The next save on the worker's context carries nothing of the forgotten change.
         m_harness->context->storeWorker.write(QStringLiteral("nothing"), [](ModelContext&) {});
@@ -571,17 +572,17 @@ private slots:
 
     void aPriceCheckThatCannotBeSavedIsToldAndIsNotTheLastCheck_data()
     {
-        QTest::addColumn<QString>("fullTable");
+        QTest::addColumn<bool>("diskFull");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("the lock held") << QString() << QStringLiteral("database is locked");
-        QTest::newRow("the disk full") << QStringLiteral("ZWATCHEDAPP") << QStringLiteral("database or disk is full");
+        QTest::newRow("the lock held") << false << QStringLiteral("database is locked");
+        QTest::newRow("the disk full") << true << QStringLiteral("database or disk is full");
     }
 
     // Check Prices Now while the store cannot take the results: the header and the tray do not read
     // "checked", the window tells why, the stored price stays; the next check records the drop.
     void aPriceCheckThatCannotBeSavedIsToldAndIsNotTheLastCheck()
     {
-        QFETCH(QString, fullTable);
+        QFETCH(bool, diskFull);
         QFETCH(QString, reason);
         m_harness = test::PageHarness::fresh("unchecked", std::chrono::milliseconds(20));
         watch(storeApp(7, "Things 3", 59.99));
@@ -604,8 +605,9 @@ private slots:
         QVERIFY(check != nullptr);
 
         std::optional<test::HeldWriteLock> lock;
-        if (!fullTable.isEmpty()) {
-            test::refuseWrites(m_harness->store->file(), fullTable.toStdString());
+        std::optional<test::FullDisk> full;
+        if (diskFull) {
+            full.emplace(m_harness->store->file());
         } else {
             lock.emplace(*m_harness->store);
         }
@@ -631,9 +633,7 @@ private slots:
         failures.alert()->accept();
 
         lock.reset();
-        if (!fullTable.isEmpty()) {
-            test::allowWrites(m_harness->store->file(), fullTable.toStdString());
-        }
+        full.reset();
         check->click();
         QTRY_VERIFY(monitor.lastRefresh().has_value());
         QTRY_VERIFY(watchlist->subtitle().startsWith(QStringLiteral("1 app · 1 dropped · checked ")));
@@ -935,8 +935,7 @@ private slots:
         QVERIFY(sheet != nullptr);
         QSignalSpy moved(sheet.data(), &MoveStorefrontSheet::moved);
 
-        const std::filesystem::path& file = m_harness->store->file();
-        test::refuseWrites(file, "ZWATCHEDAPP");
+        std::optional<test::FullDisk> full(std::in_place, m_harness->store->file());
         // Logged, and said in the sheet with SQLite's reason.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed: .*disk is full")));
         sheet->moveButton().click();
@@ -972,7 +971,7 @@ private slots:
         QSignalSpy movedAtLast(sheet.data(), &MoveStorefrontSheet::moved);
 
         // Once the store takes the entry, Move moves it, keeping what was set meanwhile elsewhere.
-        test::allowWrites(file, "ZWATCHEDAPP");
+        full.reset();
         WatchedApp elsewhere = mainContext().fetch<WatchedApp>().front();
         elsewhere.targetPrice = 1.49;
         elsewhere.alertOnFree = false;
@@ -986,6 +985,46 @@ private slots:
         QCOMPARE(stored.targetPrice, std::optional<double>(1.49));
         QVERIFY(!stored.alertOnFree);
         QVERIFY(m_harness->context->clients.dataStore->cachedApp(7, "de"));
+    }
+
+    // A move that fails while Quit waits for it is said in the sheet and named by Quit, which asks
+    // rather than quit.
+    void aStorefrontMoveThatFailsWhileQuitWaitsIsNamedByQuit()
+    {
+        std::unique_ptr<Page> page;
+        QPointer<MoveStorefrontSheet> sheet = moveSheetOfNotesToGermany(page);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY(sheet != nullptr);
+        StoreWorker& worker = m_harness->context->storeWorker;
+        SaveFailureAlert failures(worker);
+        bool quitRan = false;
+        QuitCommand quit(
+            worker, *m_harness->signals_, failures, [&quitRan] { quitRan = true; }, [&quitRan] { quitRan = true; });
+        test::FullDisk full(m_harness->store->file());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed: .*disk is full")));
+        // The worker busy: the move's write waits behind that job, and Quit behind the move.
+        test::Gate busy;
+        worker.run([&busy](ModelContext&) { busy.wait(); });
+        sheet->moveButton().click();
+        QTRY_COMPARE(m_web->requestsFor("/lookup").size(), std::size_t(1));
+        m_harness->context->pool.waitForDone();
+        // The looked-up price reaches the sheet, which hands its write to the worker.
+        QCoreApplication::sendPostedEvents();
+        quit.request();
+        busy.open();
+
+        QTRY_VERIFY(quitRan || (quit.prompt() != nullptr && quit.prompt()->windowTitle() == "Change Not Saved"));
+        QVERIFY2(!quitRan, "Quit went ahead without naming the move");
+        QCOMPARE(quit.prompt()->text(),
+                 QString::fromUtf8("This change could not be saved:\nMove \u201CNotes\u201D to the "
+                                   "Germany store (database or disk is full)"));
+        QVERIFY2(failures.alert() == nullptr, "the failure opened a second box");
+        QCOMPARE(sheet->errorMessage(),
+                 QString("Notes couldn't be moved to the Germany store: database or disk is full."));
+        quit.prompt()->findChild<QPushButton*>("stay")->click();
+        QVERIFY(!quitRan);
     }
 
     // The buttons stand apart in the desktop's order, and an error line takes its room below the

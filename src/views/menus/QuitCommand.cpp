@@ -4,6 +4,7 @@
 #include "app/Handoff.h"
 #include "app/StoreWorker.h"
 #include "app/WindowLocator.h"
+#include "components/SaveFailureAlert.h"
 #include "components/SheetPresenter.h"
 
 #include <QEvent>
@@ -15,11 +16,12 @@
 
 namespace korvane {
 
-QuitCommand::QuitCommand(StoreWorker& worker, AppSignals& appSignals, std::function<void()> quit,
-                         std::function<void()> quitWithChangesLeft, QObject* parent)
+QuitCommand::QuitCommand(StoreWorker& worker, AppSignals& appSignals, SaveFailureAlert& saveFailures,
+                         std::function<void()> quit, std::function<void()> quitWithChangesLeft, QObject* parent)
     : QObject(parent)
     , m_worker(worker)
     , m_signals(appSignals)
+    , m_saveFailures(saveFailures)
     , m_quit(std::move(quit))
     , m_quitWithChangesLeft(std::move(quitWithChangesLeft))
     , m_showWait(new QTimer(this))
@@ -31,6 +33,10 @@ QuitCommand::QuitCommand(StoreWorker& worker, AppSignals& appSignals, std::funct
     connect(&m_worker, &StoreWorker::changeNotSaved, this, [this](const QString& description, const QString& reason) {
         if (m_waiting) {
             m_failures.append(tr("%1 (%2)").arg(description, reason));
+        } else if (m_listing) {
+            // A change made while the list is shown joins it: the same choice decides for it.
+            m_failures.append(tr("%1 (%2)").arg(description, reason));
+            showFailures();
         }
     });
     QCoreApplication::instance()->installEventFilter(this);
@@ -60,9 +66,16 @@ void QuitCommand::request()
         showWaiting();
         return;
     }
+    // Only an answer to the list ends the application now; a quit Qt posts, as when the last
+    // window closes, shows it again.
+    if (m_listing) {
+        raisePrompt();
+        return;
+    }
     closePrompt();
     m_waiting = true;
     m_failures.clear();
+    m_saveFailures.hold();
     const int request = ++m_request;
     emit m_signals.quitRequested();
     // The worker runs its jobs in order: this one answers once every change given before it ran.
@@ -87,14 +100,33 @@ void QuitCommand::changesSettled(int request)
     }
 }
 
+void QuitCommand::callOff()
+{
+    if (!m_waiting) {
+        return;
+    }
+    m_waiting = false;
+    ++m_request;
+    m_showWait->stop();
+    closePrompt();
+    m_saveFailures.release(true);
+}
+
+void QuitCommand::raisePrompt()
+{
+    if (m_prompt) {
+        m_prompt->raise();
+        m_prompt->activateWindow();
+    }
+}
+
 void QuitCommand::showWaiting()
 {
     if (!m_waiting) {
         return;
     }
     if (m_prompt) {
-        m_prompt->raise();
-        m_prompt->activateWindow();
+        raisePrompt();
         return;
     }
     openPrompt(tr("Saving Changes"), tr("Korvane quits as soon as your changes are saved."),
@@ -105,13 +137,20 @@ void QuitCommand::showWaiting()
 
 void QuitCommand::showFailures()
 {
-    if (m_failures.size() == 1) {
-        openPrompt(tr("Change Not Saved"), tr("This change could not be saved:\n%1").arg(m_failures.constFirst()),
-                   tr("If you quit now, it is lost. Stay to make it again."), m_quit);
+    const bool one = m_failures.size() == 1;
+    const QString title = one ? tr("Change Not Saved") : tr("Changes Not Saved");
+    const QString text = one ? tr("This change could not be saved:\n%1").arg(m_failures.constFirst())
+                             : tr("These changes could not be saved:\n%1").arg(m_failures.join(u'\n'));
+    const QString detail = one ? tr("If you quit now, it is lost. Stay to make it again.")
+                               : tr("If you quit now, they are lost. Stay to make them again.");
+    if (m_listing && m_prompt) {
+        m_prompt->setWindowTitle(title);
+        m_prompt->setText(text);
+        m_prompt->setInformativeText(detail);
         return;
     }
-    openPrompt(tr("Changes Not Saved"), tr("These changes could not be saved:\n%1").arg(m_failures.join(u'\n')),
-               tr("If you quit now, they are lost. Stay to make them again."), m_quit);
+    openPrompt(title, text, detail, m_quit);
+    m_listing = true;
 }
 
 void QuitCommand::openPrompt(const QString& title, const QString& text, const QString& detail,
@@ -133,12 +172,17 @@ void QuitCommand::openPrompt(const QString& title, const QString& text, const QS
     // Closed in any other way than by Quit Anyway, the prompt keeps the application open.
     connect(prompt, &QDialog::finished, this, [this, prompt, quitAnyway, quit] {
         const bool quits = prompt->clickedButton() == quitAnyway;
+        // The failures the list named were told; those of a wait the user left are not yet.
+        const bool listed = m_listing;
         m_waiting = false;
+        m_listing = false;
+        m_prompt = nullptr;
         ++m_request;
         m_showWait->stop();
         if (quits) {
             end(quit);
         } else {
+            m_saveFailures.release(!listed);
             emit stayed();
         }
     });
@@ -164,7 +208,9 @@ void QuitCommand::closePrompt()
         // Closed by the command itself: no choice was made.
         m_prompt->disconnect(this);
         m_prompt->close();
+        m_prompt = nullptr;
     }
+    m_listing = false;
 }
 
 } // namespace korvane

@@ -11,13 +11,15 @@ class QTimer;
 namespace korvane {
 
 class AppSignals;
+class SaveFailureAlert;
 class StoreWorker;
 
 /// What Quit does: open editors hand over what was typed, and the application ends once every
 /// change handed to the store's worker got its chance to be saved. The windows stay responsive
 /// meanwhile. A wait that lasts is shown, with the choice to quit at once or to stay; a change
-/// that could not be saved is told, with the same choice, rather than lost without a word. Every
-/// other way out (closing the last window, the session's end) comes here too.
+/// that could not be saved is told, with the same choice, rather than lost without a word: in that
+/// prompt alone, as `saveFailures` holds its alert meanwhile, and only Quit Anyway ends the
+/// application then. Every other way out (closing the last window, the session's end) comes here too.
 class QuitCommand : public QObject
 {
     Q_OBJECT
@@ -28,11 +30,17 @@ public:
 
     /// `quit` ends the application; `quitWithChangesLeft` ends it while a change still waits, so
     /// that no window stays on screen for the wait that follows.
-    QuitCommand(StoreWorker& worker, AppSignals& appSignals, std::function<void()> quit,
+    QuitCommand(StoreWorker& worker, AppSignals& appSignals, SaveFailureAlert& saveFailures, std::function<void()> quit,
                 std::function<void()> quitWithChangesLeft, QObject* parent = nullptr);
 
-    /// Quits once the changes given so far are saved; a second request while one waits shows it.
+    /// Quits once the changes given so far are saved; a second request while one waits, or while the
+    /// failures are listed, shows that prompt.
     void request();
+
+    /// The application is wanted again (another start) while Quit waits: it stays, the changes go on
+    /// to the store, and those that fail are told by the window as always. A list of failures
+    /// already shown stays for its answer.
+    void callOff();
 
     /// The session ends: what is typed goes to the store, and this returns once every change given
     /// so far was saved or failed (a failure is told as always), before the session's end quits.
@@ -53,7 +61,9 @@ protected:
 private:
     void changesSettled(int request);
     void showWaiting();
+    /// Lists the failures in the prompt, the one already listing them or a new one.
     void showFailures();
+    void raisePrompt();
     /// Asks to quit anyway (`quit`) or to stay.
     void openPrompt(const QString& title, const QString& text, const QString& detail,
                     const std::function<void()>& quit);
@@ -63,6 +73,7 @@ private:
 
     StoreWorker& m_worker;
     AppSignals& m_signals;
+    SaveFailureAlert& m_saveFailures;
     std::function<void()> m_quit;
     std::function<void()> m_quitWithChangesLeft;
     QTimer* m_showWait;
@@ -70,6 +81,8 @@ private:
     /// The request the worker's answer belongs to; an answer to one the user stayed after is dropped.
     int m_request = 0;
     bool m_waiting = false;
+    /// The prompt lists the failures: the wait is over and its answer decides.
+    bool m_listing = false;
     bool m_ending = false;
     /// The changes that failed since the request, with their reasons.
     QStringList m_failures;

@@ -221,6 +221,11 @@ void MoveStorefrontSheet::setError(const QString& message)
     resize(width(), hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height());
 }
 
+QString MoveStorefrontSheet::moveDescription(const std::string& target) const
+{
+    return tr("Move \u201C%1\u201D to the %2 store").arg(QString::fromStdString(m_app.name), nameOf(target));
+}
+
 void MoveStorefrontSheet::tellUnsaved(const QString& reason, const std::string& target)
 {
     const QString appName = QString::fromStdString(m_app.name);
@@ -229,8 +234,7 @@ void MoveStorefrontSheet::tellUnsaved(const QString& reason, const std::string& 
         return;
     }
     // Closed while the move ran: the window tells it, as it tells any change not saved.
-    m_context.storeWorker.reportFailure(tr("Move \u201C%1\u201D to the %2 store").arg(appName, nameOf(target)),
-                                        reason.toStdString());
+    m_context.storeWorker.tellInWindow(moveDescription(target), reason);
 }
 
 QCoro::Task<> MoveStorefrontSheet::move()
@@ -275,10 +279,13 @@ QCoro::Task<> MoveStorefrontSheet::move()
     moved.moveTo(app, target);
     // Checked again where it is written: an entry added there meanwhile must not be doubled, and
     // what others changed in the entry while the sheet was open stays.
-    auto write = [id = m_app.id, app, target](ModelContext& store) {
+    auto write = [worker = &m_context.storeWorker, description = moveDescription(target), id = m_app.id, app,
+                  target](ModelContext& store) {
         MoveWrite result;
-        const std::optional<std::string> failure = StoreWorker::commitTellingWhy(
-            store, [&](ModelContext& writer) { result.outcome = WatchlistMove::move(writer, id, app, target); });
+        const std::optional<std::string> failure =
+            worker->commitTellingWhy(store, description, [&](ModelContext& writer) {
+                result.outcome = WatchlistMove::move(writer, id, app, target);
+            });
         if (failure) {
             result.outcome = WatchlistMove::Outcome::failed;
             result.failure = QString::fromStdString(*failure);

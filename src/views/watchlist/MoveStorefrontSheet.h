@@ -66,6 +66,8 @@ private:
         QString failure;
     };
 
+    /// The move to `target` as the user would name it among changes not saved.
+    QString moveDescription(const std::string& target) const;
     /// The move could not be saved: said in the sheet, or by the window once the sheet is closed.
     void tellUnsaved(const QString& reason, const std::string& target);
     void setMoving(bool moving);
