@@ -293,6 +293,9 @@ private slots:
                               << "{";
         QTest::newRow("typed with quotes, no extension") << quoted << "Markdown (.md)" << QStringLiteral("Ideas \"v2\"")
                                                          << QStringLiteral("Ideas \u201Cv2\u201D.md") << "# :Work";
+        QTest::newRow("direction and line controls")
+            << QStringLiteral("Tools\u202E\u2028 2") << "CSV (.csv)" << QString() << "Tools 2.csv"
+            << "Name,Developer,";
         // 255 bytes at most: the name is cut before its extension, between characters.
         QTest::newRow("longer than a file name")
             << QString(130, QChar(0xE9)) + " list"
