@@ -15,7 +15,7 @@ namespace {
 /// The longest file name of the usual file systems, in UTF-8 bytes.
 constexpr qsizetype kLongestFileName = 255;
 /// A longer text after the last dot is part of the name, not its extension.
-constexpr qsizetype kLongestExtension = 16;
+constexpr qsizetype kLongestNameExtension = 16;
 
 QString dialogText(const char* source)
 {
@@ -29,7 +29,7 @@ bool isBidiControl(char16_t unit)
 }
 
 // Characters that would end the name, break it over lines or show it in another order than stored.
-bool isDropped(QChar c)
+bool isDroppedFromName(QChar c)
 {
     const QChar::Category category = c.category();
     return c == u'/' || category == QChar::Other_Control || category == QChar::Separator_Line ||
@@ -62,13 +62,13 @@ qsizetype utf8Size(QStringView text)
 }
 
 // Cut between characters as the user sees them, so that no accent or emoji is left in part.
-QString fitted(const QString& name)
+QString fittedToFileName(const QString& name)
 {
     if (utf8Size(name) <= kLongestFileName) {
         return name;
     }
     const qsizetype dot = name.lastIndexOf(u'.');
-    const QString extension = dot > 0 && name.size() - dot <= kLongestExtension ? name.mid(dot) : QString();
+    const QString extension = dot > 0 && name.size() - dot <= kLongestNameExtension ? name.mid(dot) : QString();
     const QString stem = name.left(name.size() - extension.size());
     const QString ellipsis = QStringLiteral("\u2026");
     const qsizetype room = kLongestFileName - utf8Size(extension) - utf8Size(ellipsis);
@@ -127,12 +127,12 @@ QString proposable(const QString& name)
     QString kept;
     kept.reserve(name.size());
     for (const QChar c : name) {
-        if (!isDropped(c) && !(c == u':' && kept.isEmpty())) {
+        if (!isDroppedFromName(c) && !(c == u':' && kept.isEmpty())) {
             kept += c;
         }
     }
     const bool onlyDots = std::all_of(kept.cbegin(), kept.cend(), [](QChar c) { return c == u'.'; });
-    return onlyDots ? QString() : fitted(withTypographicQuotes(kept));
+    return onlyDots ? QString() : fittedToFileName(withTypographicQuotes(kept));
 }
 
 void propose(QFileDialog& dialog, const QString& name)
