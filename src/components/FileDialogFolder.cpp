@@ -34,12 +34,9 @@ void remember(const QString& chosenFile)
     }
 }
 
-void prepare(QFileDialog& dialog, const QString& proposedName)
+void prepare(QFileDialog& dialog)
 {
     dialog.setDirectory(start());
-    if (!proposedName.isEmpty()) {
-        dialog.selectFile(proposedName);
-    }
     QObject::connect(&dialog, &QFileDialog::fileSelected, &dialog, [](const QString& path) { remember(path); });
 }
 

@@ -16,9 +16,8 @@ QString start();
 /// Remembers the folder of a file the user chose, for the next dialog.
 void remember(const QString& chosenFile);
 
-/// Opens `dialog` in start(), with `proposedName` (a bare file name) in its name field when one is
-/// given, and remembers the folder of the file chosen in it.
-void prepare(QFileDialog& dialog, const QString& proposedName = {});
+/// Opens `dialog` in start() and remembers the folder of the file chosen in it.
+void prepare(QFileDialog& dialog);
 
 } // namespace FileDialogFolder
 

@@ -1,6 +1,6 @@
 #include "components/FileExporter.h"
 
-#include "components/FileDialogFolder.h"
+#include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
 
 #include <QCoreApplication>
@@ -32,21 +32,6 @@ void reportFailure(QWidget& parent, const QString& path, const QString& error)
 
 } // namespace
 
-QString nameFilter(ContentType type)
-{
-    switch (type) {
-    case ContentType::plainText:
-        return exporterText("Plain Text (*.txt *.md)");
-    case ContentType::json:
-        return exporterText("JSON (*.json)");
-    case ContentType::commaSeparatedText:
-        return exporterText("CSV (*.csv)");
-    case ContentType::html:
-        break;
-    }
-    return exporterText("HTML (*.html)");
-}
-
 QString write(const QString& path, const std::string& bytes)
 {
     QSaveFile file(path);
@@ -67,16 +52,9 @@ QString write(const QString& path, const std::string& bytes)
 QFileDialog* save(QWidget& parent, std::string bytes, ContentType type, const QString& proposedName,
                   std::function<void(const QString& path)> saved)
 {
-    auto* dialog = new QFileDialog(&parent, exporterText("Export"));
+    QFileDialog* dialog = SaveFileDialog::make(&parent, exporterText("Export"), type, proposedName);
     dialog->setObjectName(QStringLiteral("exportDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(nameFilter(type));
-    const QString extension =
-        QString::fromLatin1(fileExtension(type).data(), static_cast<int>(fileExtension(type).size()));
-    dialog->setDefaultSuffix(extension);
-    FileDialogFolder::prepare(*dialog, proposedName);
     QWidget* owner = &parent;
     QObject::connect(dialog, &QFileDialog::fileSelected, owner,
                      [owner, bytes = std::move(bytes), saved = std::move(saved)](const QString& path) {

@@ -17,17 +17,14 @@ namespace korvane {
 /// write leaves the old file as it was). A write that fails is reported in an alert. Main thread.
 namespace FileExporter {
 
-/// Opens the dialog, window-modal over `parent`, and returns at once. `proposedName` is a bare
-/// file name (see FileNames::safe); the type's extension is added when it has none. `saved` is
-/// called with the path once the file is written.
+/// Opens the dialog (SaveFileDialog::make), window-modal over `parent`, and returns at once.
+/// `proposedName` is a bare file name with the type's extension. `saved` is called with the path
+/// once the file is written.
 QFileDialog* save(QWidget& parent, std::string bytes, ContentType type, const QString& proposedName,
                   std::function<void(const QString& path)> saved = {});
 
 /// Writes the bytes into the file; the error's text when that fails, else an empty text.
 QString write(const QString& path, const std::string& bytes);
-
-/// The dialog's filter for the type, such as "CSV (*.csv)".
-QString nameFilter(ContentType type);
 
 } // namespace FileExporter
 

@@ -14,14 +14,18 @@ std::string_view fileExtension(ContentType type)
     switch (type) {
     case ContentType::plainText:
         return "txt";
+    case ContentType::markdown:
+        return "md";
     case ContentType::json:
         return "json";
     case ContentType::commaSeparatedText:
         return "csv";
     case ContentType::html:
+        return "html";
+    case ContentType::pdf:
         break;
     }
-    return "html";
+    return "pdf";
 }
 
 } // namespace korvane

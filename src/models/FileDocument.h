@@ -10,9 +10,11 @@ namespace korvane {
 enum class ContentType
 {
     plainText,
+    markdown,
     json,
     commaSeparatedText,
     html,
+    pdf,
 };
 
 /// Text handed to the save dialog (collection and review exports, app reports). Whatever type the
@@ -54,7 +56,7 @@ struct CSVDocument
     const std::string& bytes() const { return data; }
 };
 
-/// "txt", "json", "csv" or "html".
+/// "txt", "md", "json", "csv", "html" or "pdf".
 std::string_view fileExtension(ContentType type);
 
 } // namespace korvane

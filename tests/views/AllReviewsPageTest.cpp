@@ -8,8 +8,10 @@
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
 #include "support/LocaleGuard.h"
+#include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/SaveDialogs.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/sections/ReviewsSection.h"
@@ -164,6 +166,45 @@ private slots:
         QVERIFY(!page->loadMoreButton().isVisible());
         QVERIFY(page->endLabel().isVisible());
         QCOMPARE(page->subtitleLabel().text(), QStringLiteral("Foo/Bar · 40 loaded · all"));
+    }
+
+    void anExportIsWrittenUnderTheNameItsDialogShows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("opening");
+        const QString shown = QStringLiteral("\u201CBest\u201D NotesPro: 2 Reviews");
+        QTest::newRow("markdown") << "Markdown\u2026" << QString() << shown + ".md"
+                                  << "# \"Best\" Notes/Pro: 2";
+        QTest::newRow("csv") << "CSV\u2026" << QString() << shown + ".csv"
+                             << "rating,title,";
+        QTest::newRow("json") << "JSON\u2026" << QString() << shown + ".json"
+                              << "[";
+        QTest::newRow("markdown typed without extension") << "Markdown\u2026"
+                                                          << "notes"
+                                                          << "notes.md"
+                                                          << "# ";
+    }
+
+    // Export › a format, saved with the name its dialog proposes or one typed over it: the file on
+    // disk has the name the field showed and the format's extension.
+    void anExportIsWrittenUnderTheNameItsDialogShows()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, opening);
+        m_fake->answer(kReviewsPath, FakeReply::json(reviewsPage(0, 3, false)));
+        auto page = openPage("\"Best\" Notes/Pro: 2");
+        QTRY_VERIFY(page->exportButton().isEnabled());
+        QTemporaryDir folder;
+        const auto save = saveInNextDialog(folder.path(), typed);
+        actionNamed(*page->exportButton().menu(), item)->trigger();
+        QTRY_COMPARE(fileNamesIn(folder.path()), QStringList{written});
+        QFile file(folder.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith(opening.toUtf8()));
     }
 
     void aShortLastPageEndsTheList()

@@ -28,6 +28,7 @@
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/SaveDialogs.h"
 #include "support/SearchRig.h"
 #include "support/SheetLook.h"
 #include "support/TempXdg.h"
@@ -123,9 +124,11 @@ class CollectionsScreensTest : public QObject
     }
 
     /// "Seven" filed in a collection "Tools" and saved, added `secondsAgo` before now: the collection.
-    AppCollection fileSevenInTools(double secondsAgo = 0)
+    AppCollection fileSevenInTools(double secondsAgo = 0) { return fileSevenIn("Tools", secondsAgo); }
+
+    AppCollection fileSevenIn(const std::string& name, double secondsAgo = 0)
     {
-        const AppCollection tools = makeCollection("Tools");
+        const AppCollection tools = makeCollection(name);
         CollectionEntry entry(app(7, "Seven"), Platform::mac, "us", "");
         entry.collection = tools.id;
         if (secondsAgo > 0) {
@@ -269,6 +272,58 @@ private slots:
         static_cast<QDialog*>(dialog)->accept();
         QTRY_VERIFY(QFileInfo::exists(path));
         QCOMPARE(test::readFile(path.toStdString()), test::readOwnFixture("collections/to-try.csv"));
+    }
+
+    void anExportIsWrittenUnderTheNameItsDialogShows_data()
+    {
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("opening");
+        const QString quoted = QStringLiteral(":Work, \"Best\" / Tools: Q1");
+        const QString shown = QStringLiteral("Work, \u201CBest\u201D  Tools: Q1");
+        QTest::newRow("markdown") << quoted << "Markdown (.md)" << QString() << shown + ".md"
+                                  << "# :Work, \"Best\"";
+        QTest::newRow("csv") << quoted << "CSV (.csv)" << QString() << shown + ".csv"
+                             << "Name,Developer,";
+        QTest::newRow("plain text") << quoted << "Plain Text (.txt)" << QString() << shown + ".txt"
+                                    << "Seven";
+        QTest::newRow("json") << quoted << "JSON (.json)" << QString() << shown + ".json"
+                              << "{";
+        QTest::newRow("typed with quotes, no extension") << quoted << "Markdown (.md)" << QStringLiteral("Ideas \"v2\"")
+                                                         << QStringLiteral("Ideas \u201Cv2\u201D.md") << "# :Work";
+        QTest::newRow("direction and line controls")
+            << QStringLiteral("Tools\u202E\u2028 2") << "CSV (.csv)" << QString() << "Tools 2.csv"
+            << "Name,Developer,";
+        // 255 bytes at most: the name is cut before its extension, between characters.
+        QTest::newRow("longer than a file name")
+            << QString(130, QChar(0xE9)) + " list"
+            << "CSV (.csv)" << QString() << QString(124, QChar(0xE9)) + "\u2026.csv"
+            << "Name,Developer,";
+    }
+
+    // Export List › a format, saved with the name the dialog proposes or one typed over it: the file
+    // on disk has the name the field showed and the format's extension, in the folder chosen.
+    void anExportIsWrittenUnderTheNameItsDialogShows()
+    {
+        QFETCH(QString, collection);
+        QFETCH(QString, item);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, opening);
+        fileSevenIn(collection.toStdString());
+        std::unique_ptr<Page> made = shownCollectionsPage();
+        auto* page = qobject_cast<CollectionsPage*>(made.get());
+        QVERIFY(page != nullptr);
+        QTRY_COMPARE(page->detail().model().rowCount(), 1);
+
+        QTemporaryDir folder;
+        const auto save = test::saveInNextDialog(folder.path(), typed);
+        test::actionNamed(page->detail().exportMenu(), item)->trigger();
+        QTRY_COMPARE(test::fileNamesIn(folder.path()), QStringList{written});
+        const std::string bytes = test::readFile(folder.filePath(written).toStdString());
+        QVERIFY2(bytes.starts_with(opening.toStdString()), bytes.c_str());
     }
 
     void notesAreSavedAfterAPauseInTypingAndWhenThePageGoes()

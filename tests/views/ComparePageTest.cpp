@@ -16,6 +16,7 @@
 #include "support/PageHarness.h"
 #include "support/PdfPages.h"
 #include "support/QtTestMain.h"
+#include "support/SaveDialogs.h"
 #include "support/Screenshots.h"
 #include "views/compare/CompareExporter.h"
 #include "views/compare/CompareTable.h"
@@ -39,6 +40,7 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 using namespace korvane;
@@ -576,6 +578,42 @@ private slots:
         if (purchases == 0) {
             QCOMPARE(pdf.pages, 1);
         }
+    }
+
+    void theExportIsWrittenUnderTheNameItsDialogShows_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("proposed") << QString() << u"Quote \u201CSmart\u201D vs a-b: c \u2014 Korvane Comparison.pdf"_s;
+        QTest::newRow("typed without extension") << u"mine"_s << u"mine.pdf"_s;
+    }
+
+    // Export PDF, saved with the name its dialog proposes or one typed over it: the PDF on disk has
+    // the name the field showed.
+    void theExportIsWrittenUnderTheNameItsDialogShows()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const std::vector<std::string> names = {R"(Quote "Smart")", "a/b: c"};
+        m_fake->answerWith("/lookup", lookupAnswer([names](std::int64_t id) {
+                               return nlohmann::json{{"trackId", id},
+                                                     {"trackName", names.at(static_cast<std::size_t>(id - 1))},
+                                                     {"kind", "software"},
+                                                     {"price", 0}}
+                                   .dump();
+                           }));
+        answerCatalog(1, 0);
+        answerCatalog(2, 0);
+        m_state->setCompareSelection({entry(1, names[0]), entry(2, names[1])});
+        auto page = openPage();
+        QTRY_VERIFY(page->purchases().size() == 2 && !page->isLoadingPurchases());
+        QTemporaryDir folder;
+        const auto save = saveInNextDialog(folder.path(), typed);
+        page->exportButton().click();
+        QTRY_COMPARE(fileNamesIn(folder.path()), QStringList{written});
+        QFile file(folder.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("%PDF"));
     }
 
     void theExportedPdfShowsTheWholeTable_data()

@@ -17,6 +17,7 @@
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/SaveDialogs.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/DetailReportActions.h"
@@ -34,6 +35,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QListView>
 #include <QMenu>
@@ -44,6 +46,7 @@
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -193,6 +196,44 @@ private slots:
         });
         actionNamed(page.toolbar().shareMenu(), u"Markdown (.md)"_s)->trigger();
         QCOMPARE(proposed, u"Foo — Korvane Report.md"_s);
+    }
+
+    void theShareMenuWritesEachReportUnderTheNameItsDialogShows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("opening");
+        const QString shown = u"Quote \u201CSmart\u201D Notes-Pro: Deluxe \u2014 Korvane Report"_s;
+        QTest::newRow("markdown") << u"Markdown (.md)"_s << QString() << shown + u".md"_s
+                                  << QByteArray("# Quote \"Smart\"");
+        QTest::newRow("html") << u"Web Page (.html)"_s << QString() << shown + u".html"_s
+                              << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("json") << u"JSON (.json)"_s << QString() << shown + u".json"_s << QByteArray("{");
+        QTest::newRow("pdf") << u"PDF (.pdf)"_s << QString() << shown + u".pdf"_s << QByteArray("%PDF");
+        QTest::newRow("typed with quotes")
+            << u"PDF (.pdf)"_s << u"Smart \"copy\""_s << u"Smart \u201Ccopy\u201D.pdf"_s << QByteArray("%PDF");
+    }
+
+    // Share › a format, saved with the name its dialog proposes or one typed over it: the report on
+    // disk has the name the field showed and the format's extension.
+    void theShareMenuWritesEachReportUnderTheNameItsDialogShows()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, opening);
+        ITunesApp app = describedApp();
+        app.trackName = "Quote \"Smart\" Notes/Pro: Deluxe";
+        AppDetailPage page(app, "us", Platform::mac, *m_harness->context);
+        page.show();
+        QTemporaryDir folder;
+        const auto save = test::saveInNextDialog(folder.path(), typed);
+        actionNamed(page.toolbar().shareMenu(), item)->trigger();
+        QTRY_COMPARE(test::fileNamesIn(folder.path()), QStringList{written});
+        QFile file(folder.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith(opening));
     }
 
     // Ctrl+D adds the app, then takes it off; the label and help follow what each press stored.

@@ -126,6 +126,22 @@ private slots:
         QCOMPARE(canonical(QFileInfo(proposed).absolutePath()), canonical(chosen.path()));
         QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Two.pdf"));
     }
+
+    // The print dialog's browse button opens a save dialog with the file proposed: a name it keeps whole.
+    void printingToAFileProposesANameASaveDialogKeeps()
+    {
+        AppDetailPage page(test::appRecord(2, R"(:Two "Pro": x/y)", 1.99), std::string("us"), Platform::iphone,
+                           *m_harness->context);
+        QString proposed;
+        page.reportActions().setPrintDialog([&proposed](QPrinter& printer, QWidget*) {
+            proposed = printer.outputFileName();
+            return false;
+        });
+        QMenu share;
+        page.reportActions().addMenuItems(share);
+        share.findChild<QAction*>(QStringLiteral("printReport"))->trigger();
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Two \u201CPro\u201D: xy.pdf"));
+    }
 };
 
 KORVANE_QTEST_MAIN(FileDialogsTest)

@@ -5,6 +5,7 @@
 #include "services/ArtworkFetcher.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
+#include "support/SaveDialogs.h"
 #include "support/SheetLook.h"
 #include "views/screenshots/OverlayButton.h"
 #include "views/screenshots/ScreenshotCanvas.h"
@@ -574,6 +575,23 @@ private slots:
         QCOMPARE(shownTitle, title);
         QCOMPARE(sheet, QString());
         QVERIFY(!test::hasShownScrim(*shown));
+        shown->close();
+    }
+
+    // Save Screenshot, saved with the name its dialog proposes: the file on disk has the name the
+    // field showed.
+    void aScreenshotIsWrittenUnderTheNameItsDialogShows()
+    {
+        m_store->answer("/shots/1/1352x2400bb.png", image("first screenshot"));
+        ScreenshotViewer* shown = ScreenshotWindows::open({0, shots(2), R"(Quote "Smart": Notes/Pro)"}, *m_loader);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QTemporaryDir folder;
+        const auto save = test::saveInNextDialog(folder.path());
+        QTest::mouseClick(child(*shown, "saveScreenshot"), Qt::LeftButton);
+        const QString written = u"Quote \u201CSmart\u201D- Notes-Pro \u2014 Screenshot 1.png"_s;
+        QTRY_COMPARE(filesIn(folder.path()), QStringList{written});
+        QCOMPARE(contents(QDir(folder.path()).filePath(written)), QByteArray("first screenshot"));
+        QTRY_VERIFY(!shown->isSaving());
         shown->close();
     }
 

@@ -40,6 +40,7 @@ ContentType contentType(CollectionExporter::Format format)
     case CollectionExporter::Format::json:
         return ContentType::json;
     case CollectionExporter::Format::markdown:
+        return ContentType::markdown;
     case CollectionExporter::Format::plainText:
         break;
     }

@@ -4,11 +4,11 @@
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
 #include "components/ContentUnavailableView.h"
-#include "components/FileDialogFolder.h"
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
 #include "components/PaginatedPDF.h"
 #include "components/RecordListLayout.h"
+#include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
 #include "models/UserLocale.h"
 #include "views/compare/ComparePrintView.h"
@@ -266,12 +266,10 @@ QCoro::Task<> ComparePage::loadPurchases(KeyedTask::Ticket ticket)
 
 QFileDialog* ComparePage::exportPDF()
 {
-    auto* dialog = new QFileDialog(this, tr("Export PDF"));
+    QFileDialog* dialog = SaveFileDialog::make(this, tr("Export PDF"), ContentType::pdf,
+                                               CompareExporter::pdfFileName(m_context.appState.compareSelection()));
     dialog->setObjectName(QStringLiteral("exportPdfDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    FileDialogFolder::prepare(*dialog, CompareExporter::pdfFileName(m_context.appState.compareSelection()));
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { writePDF(path); });
     SheetPresenter::open(*dialog);
     return dialog;

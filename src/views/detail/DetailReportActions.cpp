@@ -1,6 +1,6 @@
 #include "views/detail/DetailReportActions.h"
 
-#include "components/FileDialogFolder.h"
+#include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
 #include "views/detail/AppDetailState.h"
 #include "views/reports/AppReportPdf.h"
@@ -18,19 +18,19 @@ namespace {
 
 using AppReportExporter::Format;
 
-QString nameFilter(Format format)
+ContentType contentType(Format format)
 {
     switch (format) {
     case Format::markdown:
-        return DetailReportActions::tr("Plain text (*.md)");
+        return ContentType::markdown;
     case Format::html:
-        return DetailReportActions::tr("Web page (*.html)");
+        return ContentType::html;
     case Format::json:
-        return DetailReportActions::tr("JSON (*.json)");
+        return ContentType::json;
     case Format::pdf:
         break;
     }
-    return DetailReportActions::tr("PDF document (*.pdf)");
+    return ContentType::pdf;
 }
 
 std::string reportText(Format format, const AppReportExporter::Input& input)
@@ -125,7 +125,8 @@ void DetailReportActions::addMenuItems(QMenu& menu)
 
 void DetailReportActions::exportReport(Format format)
 {
-    m_reportFilename = QString::fromStdString(AppReportExporter::fileName(m_state.app().trackName, format));
+    m_reportFilename = SaveFileDialog::proposable(
+        QString::fromStdString(AppReportExporter::fileName(m_state.app().trackName, format)));
     const QString path = m_saveDialog(m_page.window(), m_reportFilename, format);
     if (path.isEmpty()) {
         return;
@@ -145,14 +146,7 @@ void DetailReportActions::printReport()
 
 QFileDialog* DetailReportActions::makeSaveDialog(QWidget* parent, const QString& proposedName, Format format)
 {
-    auto* dialog = new QFileDialog(parent, tr("Export Report"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(nameFilter(format));
-    // A name typed without an extension still gets the format's.
-    dialog->setDefaultSuffix(QString::fromStdString(AppReportExporter::fileExtension(format)));
-    FileDialogFolder::prepare(*dialog, proposedName);
-    return dialog;
+    return SaveFileDialog::make(parent, tr("Export Report"), contentType(format), proposedName);
 }
 
 QString DetailReportActions::runSaveDialog(QWidget* parent, const QString& proposedName, Format format)

@@ -4,6 +4,7 @@
 #include "app/StoreWorker.h"
 #include "components/FileDialogFolder.h"
 #include "components/FileExporter.h"
+#include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
 #include "services/LibraryTransfer.h"
 
@@ -111,7 +112,7 @@ void LibraryCommands::chooseImport()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(FileExporter::nameFilter(ContentType::json));
+    dialog->setNameFilter(SaveFileDialog::nameFilter(ContentType::json));
     FileDialogFolder::prepare(*dialog);
     connect(dialog, &QFileDialog::fileSelected, this, &LibraryCommands::importFile);
     m_fileDialog = dialog;

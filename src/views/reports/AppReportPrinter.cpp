@@ -1,6 +1,7 @@
 #include "views/reports/AppReportPrinter.h"
 
 #include "components/FileDialogFolder.h"
+#include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
 #include "models/FileNames.h"
 
@@ -20,7 +21,9 @@ void proposeOutputFile(QPrinter& printer, const std::string& trackName)
 {
     const bool onPrinter = printer.outputFormat() == QPrinter::NativeFormat;
     const auto name = FileNames::safe(trackName, "Korvane Report") + ".pdf";
-    printer.setOutputFileName(QDir(FileDialogFolder::start()).filePath(QString::fromStdString(name)));
+    // The print dialog's browse button proposes it in a save dialog.
+    printer.setOutputFileName(
+        QDir(FileDialogFolder::start()).filePath(SaveFileDialog::proposable(QString::fromStdString(name))));
     if (onPrinter) {
         printer.setOutputFormat(QPrinter::NativeFormat);
     }

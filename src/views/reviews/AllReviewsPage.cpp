@@ -309,7 +309,7 @@ QFileDialog* AllReviewsPage::exportReviews(ExportFormat format)
     if (m_reviews.empty()) {
         return nullptr;
     }
-    const ContentType type = format == ExportFormat::markdown ? ContentType::plainText
+    const ContentType type = format == ExportFormat::markdown ? ContentType::markdown
                              : format == ExportFormat::csv    ? ContentType::commaSeparatedText
                                                               : ContentType::json;
     return FileExporter::save(*this, exportText(format), type, exportFileName(format));

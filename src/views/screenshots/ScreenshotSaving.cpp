@@ -2,6 +2,7 @@
 
 #include "app/ImageLoader.h"
 #include "components/FolderDialog.h"
+#include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
 #include "views/screenshots/ScreenshotFiles.h"
 
@@ -38,7 +39,7 @@ ScreenshotPanels ScreenshotPanels::dialogs(QWidget* parent)
         dialog->setObjectName(QStringLiteral("saveScreenshotDialog"));
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->selectFile(suggestedName);
+        SaveFileDialog::propose(*dialog, suggestedName);
         return SheetPresenter::chooseIn(dialog);
     };
     panels.chooseFolder = [owner](int count) -> std::optional<QString> {
