@@ -236,6 +236,20 @@ class ComparePageTest : public QObject
         return page;
     }
 
+    /// Export PDF saved as `path` through the page's dialog; the written file is kept as `keptName`.
+    static void exportThroughTheDialog(ComparePage& page, const QString& path, const QString& keptName)
+    {
+        page.exportButton().click();
+        auto* dialog = page.findChild<QFileDialog*>(u"exportPdfDialog"_s);
+        QVERIFY(dialog != nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+        QTRY_VERIFY(QFileInfo::exists(path));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        keepDocument(written.readAll(), keptName);
+    }
+
 private slots:
 
     void init()
@@ -661,15 +675,10 @@ private slots:
         QTRY_VERIFY(page->purchases().size() == entries.size() && !page->isLoadingPurchases());
         QTemporaryDir folder;
         const QString path = folder.filePath(u"Comparison.pdf"_s);
-        page->exportButton().click();
-        auto* dialog = page->findChild<QFileDialog*>(u"exportPdfDialog"_s);
-        QVERIFY(dialog != nullptr);
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
-        QTRY_VERIFY(QFileInfo::exists(path));
-        QFile written(path);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        keepDocument(written.readAll(), u"comparison-%1.pdf"_s.arg(QString::fromLatin1(QTest::currentDataTag())));
+        exportThroughTheDialog(*page, path, u"comparison-%1.pdf"_s.arg(QString::fromLatin1(QTest::currentDataTag())));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         const auto pages = readPdfPages(path);
         QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
@@ -739,15 +748,10 @@ private slots:
         QTRY_VERIFY(page->purchases().size() == 1 && !page->isLoadingPurchases());
         QTemporaryDir folder;
         const QString path = folder.filePath(u"Comparison.pdf"_s);
-        page->exportButton().click();
-        auto* dialog = page->findChild<QFileDialog*>(u"exportPdfDialog"_s);
-        QVERIFY(dialog != nullptr);
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
-        QTRY_VERIFY(QFileInfo::exists(path));
-        QFile written(path);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        keepDocument(written.readAll(), u"comparison-emoji.pdf"_s);
+        exportThroughTheDialog(*page, path, u"comparison-emoji.pdf"_s);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         const auto pages = readPdfPages(path);
         QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
