@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace korvane {
 
@@ -21,6 +23,10 @@ constexpr int kDateColumn = 3;
 void FileListProxy::attachTo(QFileDialog& dialog)
 {
     dialog.setProxyModel(new FileListProxy(&dialog));
+    // Qt's column is as wide as its own short dates, narrower than ours.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->header()->setSectionResizeMode(kDateColumn, QHeaderView::ResizeToContents);
+    }
 }
 
 QVariant FileListProxy::data(const QModelIndex& index, int role) const

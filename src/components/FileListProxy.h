@@ -17,7 +17,7 @@ class FileListProxy : public QIdentityProxyModel
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
-    /// Shows the dialog's files through a proxy the dialog owns.
+    /// Shows the dialog's files through a proxy the dialog owns, the dates' column as wide as they are.
     static void attachTo(QFileDialog& dialog);
 
     QVariant data(const QModelIndex& index, int role) const override;

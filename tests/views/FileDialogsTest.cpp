@@ -201,6 +201,7 @@ private slots:
         };
         QTRY_COMPARE(cell(1), size);
         QCOMPARE(cell(3), date);
+        QVERIFY(list->columnWidth(3) > list->fontMetrics().horizontalAdvance(date));
         commands.fileDialog()->reject();
     }
 };
