@@ -158,7 +158,7 @@ std::optional<QChar> groupingIn(const QString& whole, std::optional<QChar> decim
 
 // How the text is to be read: the currency's fraction digits, and the separators of the region that
 // wrote it.
-struct Reading
+struct PriceReading
 {
     int currencyFractionDigits = 2;
     UserLocale::Separators separators;
@@ -166,7 +166,7 @@ struct Reading
 
 // Whether a lone separator before three digits groups them: as the region writes numbers when it uses
 // the separator at all, else when the currency has fewer fraction digits ("1,299" yen).
-bool groupsThreeDigits(QChar separator, const Reading& reading)
+bool groupsThreeDigits(QChar separator, const PriceReading& reading)
 {
     const QString asSeparator(separator);
     if (QString::fromStdString(reading.separators.decimal) == asSeparator) {
@@ -179,7 +179,7 @@ bool groupsThreeDigits(QChar separator, const Reading& reading)
 }
 
 // Which of "." and "," separates the fraction, if one does.
-std::optional<QChar> decimalSeparator(const QString& text, const Reading& reading)
+std::optional<QChar> decimalSeparator(const QString& text, const PriceReading& reading)
 {
     const qsizetype point = text.lastIndexOf(u'.');
     const qsizetype comma = text.lastIndexOf(u',');
@@ -197,7 +197,7 @@ std::optional<QChar> decimalSeparator(const QString& text, const Reading& readin
 }
 
 // "1.299,50" -> "1299.50"; nothing when the text is no plain amount.
-std::optional<std::string> plainDecimal(const QString& text, const Reading& reading)
+std::optional<std::string> plainDecimal(const QString& text, const PriceReading& reading)
 {
     const std::optional<QChar> decimal = decimalSeparator(text, reading);
     const qsizetype cut = decimal ? text.lastIndexOf(*decimal) : text.size();
@@ -224,8 +224,8 @@ std::optional<double> read(const QString& text, const std::string& currency, con
     const QString amount = withoutCurrency(text, currencySigns(code, {user, storefront}));
     // A price with its sign was written as the region writes prices; a bare number as it writes numbers.
     const bool priced = amount != text.trimmed();
-    const Reading reading{fractionDigits(code), UserLocale::separators(priced ? UserLocale::Category::monetary
-                                                                              : UserLocale::Category::numeric)};
+    const PriceReading reading{fractionDigits(code), UserLocale::separators(priced ? UserLocale::Category::monetary
+                                                                                   : UserLocale::Category::numeric)};
     const std::optional<std::string> plain = plainDecimal(amount, reading);
     if (!plain) {
         return std::nullopt;
