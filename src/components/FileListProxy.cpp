@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -18,14 +19,24 @@ namespace {
 constexpr int kSizeColumn = 1;
 constexpr int kDateColumn = 3;
 
+QString fileDateText(const QDateTime& moment)
+{
+    const Date date = Date::fromUnixTime(static_cast<double>(moment.toMSecsSinceEpoch()) / 1000.0);
+    return QString::fromStdString(UserLocale::abbreviatedDateTime(date));
+}
+
 } // namespace
 
 void FileListProxy::attachTo(QFileDialog& dialog)
 {
     dialog.setProxyModel(new FileListProxy(&dialog));
-    // Qt's column is as wide as its own short dates, narrower than ours.
+    // Qt's column is as wide as its own short dates, narrower than ours. Sized from a long date rather
+    // than from the rows, which would make the view read every file's details as it loads.
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        details->header()->setSectionResizeMode(kDateColumn, QHeaderView::ResizeToContents);
+        const QString longDate = fileDateText(QDateTime(QDate(2026, 12, 28), QTime(22, 59)));
+        const QFontMetrics metrics = details->fontMetrics();
+        details->header()->resizeSection(kDateColumn,
+                                         metrics.horizontalAdvance(longDate) + 2 * metrics.horizontalAdvance(u'M'));
     }
 }
 
@@ -51,8 +62,7 @@ std::optional<QString> FileListProxy::detailText(const QModelIndex& sourceIndex)
     if (sourceIndex.column() == kDateColumn) {
         const QDateTime modified = files->lastModified(sourceIndex);
         if (modified.isValid()) {
-            const Date date = Date::fromUnixTime(static_cast<double>(modified.toMSecsSinceEpoch()) / 1000.0);
-            return QString::fromStdString(UserLocale::abbreviatedDateTime(date));
+            return fileDateText(modified);
         }
     }
     return std::nullopt;
