@@ -1,5 +1,7 @@
 #include "components/FileDialogFolder.h"
 
+#include "components/FileListProxy.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,6 +38,7 @@ void remember(const QString& chosenFile)
 
 void prepare(QFileDialog& dialog)
 {
+    FileListProxy::attachTo(dialog);
     dialog.setDirectory(start());
     QObject::connect(&dialog, &QFileDialog::fileSelected, &dialog, [](const QString& path) { remember(path); });
 }

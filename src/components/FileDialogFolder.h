@@ -16,7 +16,8 @@ QString start();
 /// Remembers the folder of a file the user chose, for the next dialog.
 void remember(const QString& chosenFile);
 
-/// Opens `dialog` in start() and remembers the folder of the file chosen in it.
+/// Opens `dialog` in start(), lists its files' sizes and dates as Korvane writes them
+/// (`FileListProxy`), and remembers the folder of the file chosen in it.
 void prepare(QFileDialog& dialog);
 
 } // namespace FileDialogFolder

@@ -1,5 +1,6 @@
 #include "components/FolderDialog.h"
 
+#include "components/FileListProxy.h"
 #include "components/SheetPresenter.h"
 
 #include <QGridLayout>
@@ -45,6 +46,7 @@ FolderDialog::FolderDialog(QWidget* parent, const Texts& texts, const QString& s
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::Directory);
     setOption(QFileDialog::ShowDirsOnly);
+    FileListProxy::attachTo(*this);
     setLabelText(QFileDialog::Accept, texts.acceptLabel);
     m_message->setObjectName(QStringLiteral("folderDialogMessage"));
     m_message->setTextFormat(Qt::PlainText);

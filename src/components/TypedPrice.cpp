@@ -36,7 +36,8 @@ QString currencyOf(const std::string& currency, const icu::Locale& storefront)
     return U_SUCCESS(status) ? QString::fromUtf16(code, 3) : QString();
 }
 
-// The code and the currency's symbols in each locale, longest first, so that "US$" goes before "$".
+// The code, the symbols Korvane writes for the currency and its symbols in each locale, longest first,
+// so that "US$" goes before "$".
 QStringList currencySigns(const QString& code, const std::vector<icu::Locale>& locales)
 {
     QStringList signs;
@@ -44,6 +45,9 @@ QStringList currencySigns(const QString& code, const std::vector<icu::Locale>& l
         return signs;
     }
     signs << code;
+    for (const std::string& written : UserLocale::currencySymbols(code.toStdString())) {
+        signs << QString::fromStdString(written);
+    }
     const std::u16string isoCode = code.toStdU16String();
     for (const icu::Locale& locale : locales) {
         for (const UCurrNameStyle style : {UCURR_SYMBOL_NAME, UCURR_NARROW_SYMBOL_NAME}) {
@@ -70,28 +74,43 @@ int fractionDigits(const QString& code)
     return U_SUCCESS(status) ? digits : 2;
 }
 
-// Takes the currency's signs, and any currency symbol, off both ends.
+// Takes one of the signs off either end of the text.
+bool tookSign(QString& text, const QStringList& signs)
+{
+    for (const QString& sign : signs) {
+        if (text.startsWith(sign, Qt::CaseInsensitive)) {
+            text.remove(0, sign.size());
+            return true;
+        }
+        if (text.endsWith(sign, Qt::CaseInsensitive)) {
+            text.chop(sign.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes a currency symbol of one character off either end of the text.
+bool tookCurrencySymbol(QString& text)
+{
+    if (!text.isEmpty() && text.front().category() == QChar::Symbol_Currency) {
+        text.remove(0, 1);
+        return true;
+    }
+    if (!text.isEmpty() && text.back().category() == QChar::Symbol_Currency) {
+        text.chop(1);
+        return true;
+    }
+    return false;
+}
+
+// Takes the currency's signs, and any currency symbol, off both ends (the text is trimmed). The signs
+// go first, so that "JP¥" is taken whole rather than its "¥" alone.
 QString withoutCurrency(QString text, const QStringList& signs)
 {
     for (bool changed = true; changed;) {
-        changed = false;
         text = text.trimmed();
-        if (!text.isEmpty() && text.front().category() == QChar::Symbol_Currency) {
-            text.remove(0, 1);
-            changed = true;
-        } else if (!text.isEmpty() && text.back().category() == QChar::Symbol_Currency) {
-            text.chop(1);
-            changed = true;
-        }
-        for (const QString& sign : signs) {
-            if (text.startsWith(sign, Qt::CaseInsensitive)) {
-                text.remove(0, sign.size());
-                changed = true;
-            } else if (text.endsWith(sign, Qt::CaseInsensitive)) {
-                text.chop(sign.size());
-                changed = true;
-            }
-        }
+        changed = tookSign(text, signs) || tookCurrencySymbol(text);
     }
     return text;
 }
@@ -137,23 +156,30 @@ std::optional<QChar> groupingIn(const QString& whole, std::optional<QChar> decim
     return std::nullopt;
 }
 
-// Whether a lone separator before three digits groups them: as the user's region writes numbers
-// when it uses the separator at all, else when the currency has fewer fraction digits ("1,299" yen).
-bool groupsThreeDigits(QChar separator, int currencyFractionDigits)
+// How the text is to be read: the currency's fraction digits, and the separators of the region that
+// wrote it.
+struct PriceReading
 {
-    // The region's separators, as it writes a number that has both: "1,234,567.5" in en_US.
-    const QString sample = QString::fromStdString(UserLocale::numberText(1234567.5, 1));
-    if (sample.size() > 2 && sample.at(sample.size() - 2) == separator) {
+    int currencyFractionDigits = 2;
+    UserLocale::Separators separators;
+};
+
+// Whether a lone separator before three digits groups them: as the region writes numbers when it uses
+// the separator at all, else when the currency has fewer fraction digits ("1,299" yen).
+bool groupsThreeDigits(QChar separator, const PriceReading& reading)
+{
+    const QString asSeparator(separator);
+    if (QString::fromStdString(reading.separators.decimal) == asSeparator) {
         return false;
     }
-    if (sample.size() > 1 && sample.at(1) == separator) {
+    if (QString::fromStdString(reading.separators.grouping) == asSeparator) {
         return true;
     }
-    return currencyFractionDigits < kGroupDigits;
+    return reading.currencyFractionDigits < kGroupDigits;
 }
 
 // Which of "." and "," separates the fraction, if one does.
-std::optional<QChar> decimalSeparator(const QString& text, int currencyFractionDigits)
+std::optional<QChar> decimalSeparator(const QString& text, const PriceReading& reading)
 {
     const qsizetype point = text.lastIndexOf(u'.');
     const qsizetype comma = text.lastIndexOf(u',');
@@ -166,15 +192,14 @@ std::optional<QChar> decimalSeparator(const QString& text, int currencyFractionD
     }
     const QChar separator = text.at(last);
     const bool once = text.count(separator) == 1;
-    const bool groupsThree =
-        text.size() - last - 1 == kGroupDigits && groupsThreeDigits(separator, currencyFractionDigits);
+    const bool groupsThree = text.size() - last - 1 == kGroupDigits && groupsThreeDigits(separator, reading);
     return once && !groupsThree ? std::optional<QChar>(separator) : std::nullopt;
 }
 
 // "1.299,50" -> "1299.50"; nothing when the text is no plain amount.
-std::optional<std::string> plainDecimal(const QString& text, int currencyFractionDigits)
+std::optional<std::string> plainDecimal(const QString& text, const PriceReading& reading)
 {
-    const std::optional<QChar> decimal = decimalSeparator(text, currencyFractionDigits);
+    const std::optional<QChar> decimal = decimalSeparator(text, reading);
     const qsizetype cut = decimal ? text.lastIndexOf(*decimal) : text.size();
     const QString whole = text.left(cut);
     const QString fraction = decimal ? text.mid(cut + 1) : QString();
@@ -197,7 +222,11 @@ std::optional<double> read(const QString& text, const std::string& currency, con
     const QString code = currencyOf(currency, storefront);
     const icu::Locale user = icu::Locale::createFromName(UserLocale::identifier().c_str());
     const QString amount = withoutCurrency(text, currencySigns(code, {user, storefront}));
-    const std::optional<std::string> plain = plainDecimal(amount, fractionDigits(code));
+    // A price with its sign was written as the region writes prices; a bare number as it writes numbers.
+    const bool priced = amount != text.trimmed();
+    const PriceReading reading{fractionDigits(code), UserLocale::separators(priced ? UserLocale::Category::monetary
+                                                                                   : UserLocale::Category::numeric)};
+    const std::optional<std::string> plain = plainDecimal(amount, reading);
     if (!plain) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "models/UnicodeText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -159,6 +160,35 @@ const icu::number::LocalizedNumberFormatter& numberFormatter(const std::string& 
     });
 }
 
+// The symbol English uses for the currency in the locale's region ("US$" for USD in en_DE).
+std::optional<icu::UnicodeString> englishSymbol(const char16_t* isoCode, const icu::Locale& english)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UBool isChoiceFormat = false;
+    int32_t length = 0;
+    const UChar* name = ucurr_getName(isoCode, english.getName(), UCURR_SYMBOL_NAME, &isChoiceFormat, &length, &status);
+    if (U_FAILURE(status) || name == nullptr || length == 0) {
+        return std::nullopt;
+    }
+    return icu::UnicodeString(name, length);
+}
+
+// The locales `formattingLocale` can give: English without a region, and in each region ICU has
+// English for.
+std::vector<icu::Locale> englishFormattingLocales()
+{
+    std::vector<icu::Locale> locales{icu::Locale("en")};
+    int32_t count = 0;
+    const icu::Locale* available = icu::Locale::getAvailableLocales(count);
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string region = available[i].getCountry();
+        if (std::string_view(available[i].getLanguage()) == "en" && region.size() == 2) {
+            locales.emplace_back("en", region.c_str());
+        }
+    }
+    return locales;
+}
+
 // A currency amount is placed and separated as the user's region writes it, with the symbol English
 // uses for the currency in that region ("4,99 €" and "2,99 US$" under de_DE, "¥500" under ja_JP).
 // Whole amounts are rounded to the unit, as an axis of prices marks them.
@@ -170,12 +200,8 @@ const icu::number::LocalizedNumberFormatter& currencyFormatter(const icu::Curren
         const icu::Locale regional = regionalLocale(Category::monetary);
         UErrorCode status = U_ZERO_ERROR;
         icu::DecimalFormatSymbols symbols(regional, status);
-        UBool isChoiceFormat = false;
-        int32_t length = 0;
-        const UChar* english = ucurr_getName(unit.getISOCurrency(), formattingLocale(Category::monetary).getName(),
-                                             UCURR_SYMBOL_NAME, &isChoiceFormat, &length, &status);
-        if (U_SUCCESS(status) && english != nullptr) {
-            symbols.setSymbol(icu::DecimalFormatSymbols::kCurrencySymbol, icu::UnicodeString(english, length));
+        if (const auto english = englishSymbol(unit.getISOCurrency(), formattingLocale(Category::monetary))) {
+            symbols.setSymbol(icu::DecimalFormatSymbols::kCurrencySymbol, *english);
         }
         const auto formatter = icu::number::NumberFormatter::withLocale(regional).unit(unit).symbols(symbols);
         return whole ? formatter.precision(icu::number::Precision::integer()) : formatter;
@@ -292,6 +318,45 @@ std::string localizedAmountText(double amount, std::string_view currencyCode, bo
 }
 
 } // namespace
+
+std::vector<std::string> currencySymbols(std::string_view currencyCode)
+{
+    if (!isCurrencyCode(currencyCode)) {
+        return {};
+    }
+    std::string code(currencyCode);
+    for (char& c : code) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    thread_local std::map<std::string, std::vector<std::string>> cache;
+    auto found = cache.find(code);
+    if (found == cache.end()) {
+        icu::UnicodeString isoCode = icu::UnicodeString::fromUTF8(code);
+        std::vector<std::string> symbols;
+        for (const icu::Locale& english : englishFormattingLocales()) {
+            const auto symbol = englishSymbol(isoCode.getTerminatedBuffer(), english);
+            if (symbol && std::find(symbols.begin(), symbols.end(), toUtf8(*symbol)) == symbols.end()) {
+                symbols.push_back(toUtf8(*symbol));
+            }
+        }
+        found = cache.emplace(code, std::move(symbols)).first;
+    }
+    return found->second;
+}
+
+Separators separators(Category category)
+{
+    using Symbols = icu::DecimalFormatSymbols;
+    const bool monetary = category == Category::monetary;
+    UErrorCode status = U_ZERO_ERROR;
+    const Symbols regional(regionalLocale(monetary ? Category::monetary : Category::numeric), status);
+    if (U_FAILURE(status)) {
+        return {".", ","};
+    }
+    return {toUtf8(regional.getSymbol(monetary ? Symbols::kMonetarySeparatorSymbol : Symbols::kDecimalSeparatorSymbol)),
+            toUtf8(regional.getSymbol(monetary ? Symbols::kMonetaryGroupingSeparatorSymbol
+                                               : Symbols::kGroupingSeparatorSymbol))};
+}
 
 std::string currencyText(double amount, std::string_view currencyCode)
 {

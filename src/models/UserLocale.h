@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unicode/numberformatter.h>
+#include <vector>
 
 namespace korvane {
 
@@ -46,6 +47,21 @@ bool usesLetterPaper();
 
 /// The ISO 4217 code of the currency of the user's region ("EUR" under de_DE); empty without a region.
 std::string currencyCode();
+
+/// Every symbol `currencyText` writes for the currency in some region: the English symbols of the
+/// currency in every region ICU has English for ("$" and "US$" for USD), without duplicates; empty for
+/// a code that is not three ASCII letters. Any thread.
+std::vector<std::string> currencySymbols(std::string_view currencyCode);
+
+/// The separators of the category's texts ("," and "." for numbers under de_DE); prices take the
+/// region's monetary ones.
+struct Separators
+{
+    std::string decimal;
+    std::string grouping;
+};
+
+Separators separators(Category category);
 
 /// An amount of the given ISO 4217 currency in the user's locale ("$2.99" for 2.99 USD in en_US).
 /// A code that is not three ASCII letters gives the two-digit decimal followed by the code.

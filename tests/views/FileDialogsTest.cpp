@@ -1,6 +1,8 @@
 #include "app/AppState.h"
 #include "app/Services.h"
+#include "components/FileDialogFolder.h"
 #include "support/AppRecord.h"
+#include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/compare/CompareExporter.h"
@@ -11,7 +13,9 @@
 #include "views/shell/Destinations.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <memory>
 
 using namespace korvane;
@@ -141,6 +146,63 @@ private slots:
         page.reportActions().addMenuItems(share);
         share.findChild<QAction*>(QStringLiteral("printReport"))->trigger();
         QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Two \u201CPro\u201D: xy.pdf"));
+    }
+
+    // Qt writes a file list's sizes and dates in the system's language and digits ("٢٠٢٦/٣/٥ ٢:٠٧ م"
+    // under ar_EG); Korvane's dialogs write them in English with the user's formats.
+    void theImportDialogListsSizesAndDatesAsKorvaneWritesThem_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("formats");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("ar_EG") << "ar_EG.UTF-8" << QString() << "1.5 MB" << QStringLiteral("Mar 5, 2026, 2:07\u202FPM");
+        QTest::newRow("de_DE") << "de_DE.UTF-8" << QString() << "1,5 MB"
+                               << "5 Mar 2026, 14:07";
+        QTest::newRow("English with German formats") << "en_US.UTF-8"
+                                                     << "de_DE.UTF-8"
+                                                     << "1,5 MB"
+                                                     << "5 Mar 2026, 14:07";
+    }
+
+    void theImportDialogListsSizesAndDatesAsKorvaneWritesThem()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, formats);
+        QFETCH(QString, size);
+        QFETCH(QString, date);
+        const test::LocaleGuard region(test::RegionSettings{lang.toStdString(), formats.toStdString()});
+        QTemporaryDir folder;
+        QFile library(QDir(folder.path()).filePath(QStringLiteral("library.json")));
+        QVERIFY(library.open(QIODevice::WriteOnly));
+        QVERIFY(library.resize(1'500'000));
+        QVERIFY(library.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(14, 7), Qt::UTC),
+                                    QFileDevice::FileModificationTime));
+        library.close();
+        FileDialogFolder::remember(library.fileName());
+
+        QWidget window;
+        window.show();
+        LibraryCommands commands(m_harness->services->storeWorker(), window);
+        QMenu file;
+        commands.addItems(file);
+        menuItem(file, QStringLiteral("Import Library…"))->trigger();
+        QTRY_VERIFY(commands.fileDialog() != nullptr);
+        auto* list = commands.fileDialog()->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(list != nullptr);
+        const auto cell = [list](int column) {
+            const QAbstractItemModel& files = *list->model();
+            for (int row = 0; row < files.rowCount(list->rootIndex()); ++row) {
+                if (files.index(row, 0, list->rootIndex()).data().toString() == QStringLiteral("library.json")) {
+                    return files.index(row, column, list->rootIndex()).data().toString();
+                }
+            }
+            return QString();
+        };
+        QTRY_COMPARE(cell(1), size);
+        QCOMPARE(cell(3), date);
+        QVERIFY(list->columnWidth(3) > list->fontMetrics().horizontalAdvance(date));
+        commands.fileDialog()->reject();
     }
 };
 

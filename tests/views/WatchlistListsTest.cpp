@@ -237,6 +237,11 @@ private slots:
         row("a lone point before three digits is the decimal point of en_US", "4.990", "USD", 4.99);
         row("a lone point before three digits groups them under de_DE", "4.990", "USD", 4990.0, "de_DE.UTF-8");
         row("a lone comma before three digits is the decimal comma of de_DE", "1,299", "USD", 1.299, "de_DE.UTF-8");
+        row("the symbol of another English region", "US$5", "USD", 5.0);
+        row("dollars as written under de_DE", QString::fromUtf8("4,99\u00A0US$"), "USD", 4.99, "de_DE.UTF-8");
+        row("grouped dollars as written under de_DE", QString::fromUtf8("1.234,50\u00A0US$"), "USD", 1234.5,
+            "de_DE.UTF-8");
+        row("yen as written under de_DE", QString::fromUtf8("500\u00A0JP\u00A5"), "JPY", 500.0, "de_DE.UTF-8");
     }
 
     void aTypedPriceIsReadWithItsSignsAndSeparators()
@@ -251,7 +256,7 @@ private slots:
         if (parsed) {
             QCOMPARE(*parsed, target);
         }
-        QCOMPARE(AlertSettingsSheet::targetText(4.5), QString("4.50"));
+        QCOMPARE(AlertSettingsSheet::targetText(4.5), QString(locale.startsWith("de") ? "4,50" : "4.50"));
         QCOMPARE(AlertSettingsSheet::targetText(std::nullopt), QString());
     }
 };

@@ -13,9 +13,12 @@
 #include "app/WatchlistMonitor.h"
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
+#include "components/FilterBar.h"
+#include "components/FilterForm.h"
 #include "components/SaveFailureAlert.h"
 #include "components/SheetPresenter.h"
 #include "models/OwnedApp.h"
+#include "models/UserLocale.h"
 #include "platform/AppPaths.h"
 #include "platform/Predicate.h"
 #include "platform/Store.h"
@@ -485,6 +488,135 @@ private slots:
         }
         QTRY_VERIFY(sheet.isNull() || !sheet->isVisible());
         QTRY_COMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>(stored));
+    }
+
+    // Each price as Korvane writes it, with its sign and as an axis rounds it, under a region, English
+    // with German prices and French numbers, and English with German prices and US numbers.
+    void aPriceKorvaneWritesReadsBackInTheTargetAndFilterFields_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("monetary");
+        QTest::addColumn<QString>("numeric");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("whole");
+
+        struct Region
+        {
+            const char* name;
+            const char* lang;
+            const char* monetary;
+            const char* numeric;
+        };
+
+        struct Amount
+        {
+            const char* currency;
+            double amount;
+            bool whole;
+        };
+
+        const Region regions[] = {{"de_DE", "de_DE.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8"},
+                                  {"en_US", "en_US.UTF-8", "en_US.UTF-8", "en_US.UTF-8"},
+                                  {"de prices, fr numbers", "en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"},
+                                  {"de prices, us numbers", "en_US.UTF-8", "de_DE.UTF-8", "en_US.UTF-8"}};
+        const Amount amounts[] = {
+            {"USD", 4.79, false}, {"USD", 1234.5, false}, {"USD", 1500, true},
+            {"JPY", 500, false},  {"EUR", 4.99, false},
+        };
+        for (const Region& region : regions) {
+            for (const Amount& amount : amounts) {
+                QTest::addRow("%s: %g %s%s", region.name, amount.amount, amount.currency, amount.whole ? " whole" : "")
+                    << QString::fromLatin1(region.lang) << QString::fromLatin1(region.monetary)
+                    << QString::fromLatin1(region.numeric) << QString::fromLatin1(amount.currency) << amount.amount
+                    << amount.whole;
+            }
+        }
+    }
+
+    // The target field reads the price in the app's currency, the filter's field in the region's.
+    void aPriceKorvaneWritesReadsBackInTheTargetAndFilterFields()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, monetary);
+        QFETCH(QString, numeric);
+        QFETCH(QString, currency);
+        QFETCH(double, amount);
+        QFETCH(bool, whole);
+        const test::LocaleGuard region(test::RegionSettings{lang.toStdString(), monetary.toStdString()});
+        const test::ScopedEnv numbers("LC_NUMERIC", numeric.toStdString());
+        const auto written = [whole, amount](const std::string& code) {
+            return QString::fromStdString(whole ? UserLocale::wholeCurrencyText(amount, code)
+                                                : UserLocale::currencyText(amount, code));
+        };
+
+        ITunesApp app = storeApp(7, "Notes", 9.99);
+        app.currency = currency.toStdString();
+        WatchedApp entry(app, Platform::iphone, currency == "JPY" ? "jp" : (currency == "EUR" ? "de" : "us"));
+        mainContext().insert(entry);
+        mainContext().save();
+        std::unique_ptr<Page> watchlist = shownWatchlistOfOne();
+        chooseFromFirstRowMenu(*watchlist, "Configure Alerts…");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QPointer<AlertSettingsSheet> sheet = watchlist->findChild<AlertSettingsSheet*>();
+        QVERIFY(sheet != nullptr);
+        sheet->findChild<QCheckBox*>("useTarget")->setChecked(true);
+        auto* target = sheet->findChild<QLineEdit*>("targetPrice");
+        const QString targetText = written(currency.toStdString());
+        target->insert(targetText); // as typed: key clicks carry Latin-1 only
+        QTest::keyClick(target, Qt::Key_Return);
+        QVERIFY2(sheet.isNull() || !sheet->findChild<QLabel*>("targetPriceError")->isVisible(), qPrintable(targetText));
+        QTRY_COMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>(amount));
+
+        std::unique_ptr<Page> search(Destinations::standard().row(SidebarItem::search).makePage(*m_harness->context));
+        auto* bar = search->findChild<FilterBar*>();
+        QVERIFY(bar != nullptr);
+        bar->toggleFilterPopover();
+        QVERIFY(bar->filterForm() != nullptr);
+        auto* maxPrice = bar->filterForm()->findChild<QComboBox*>("maxPrice");
+        const int custom = maxPrice->findText("Custom…");
+        maxPrice->setCurrentIndex(custom);
+        emit maxPrice->activated(custom);
+        auto* filterPrice = bar->filterForm()->findChild<QLineEdit*>("customPrice");
+        const QString filterText = written(UserLocale::currencyCode());
+        filterPrice->insert(filterText);
+        QTest::keyClick(filterPrice, Qt::Key_Return);
+        QVERIFY2(bar->filters().maxPrice == std::optional<double>(amount), qPrintable(filterText));
+    }
+
+    // Done on a sheet left as it opened keeps a target the field shows rounded.
+    void doneLeavesTheStoredTargetAsItWas_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("de_DE") << "de_DE.UTF-8" << 4.789 << "4,789";
+        QTest::newRow("en_US, more digits than shown") << "en_US.UTF-8" << 4.7891234567 << "4.789123";
+    }
+
+    void doneLeavesTheStoredTargetAsItWas()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        const test::LocaleGuard region(locale.toStdString());
+        WatchedApp entry(storeApp(7, "Notes", 9.99), Platform::iphone, "us");
+        entry.targetPrice = stored;
+        mainContext().insert(entry);
+        mainContext().save();
+        std::unique_ptr<Page> page = shownWatchlistOfOne();
+        chooseFromFirstRowMenu(*page, "Configure Alerts…");
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QPointer<AlertSettingsSheet> sheet = page->findChild<AlertSettingsSheet*>();
+        QVERIFY(sheet != nullptr);
+        QCOMPARE(sheet->findChild<QLineEdit*>("targetPrice")->text(), shown);
+        QTest::keyClick(sheet->findChild<QLineEdit*>("targetPrice"), Qt::Key_Return);
+        QTRY_VERIFY(sheet.isNull() || !sheet->isVisible());
+        QCOMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>(stored));
     }
 
     void aChangeThatCannotBeSavedIsToldAndTheStoredEntryShown_data()

@@ -3,6 +3,7 @@
 #include "components/Divider.h"
 #include "components/Theme.h"
 #include "components/TypedPrice.h"
+#include "models/UserLocale.h"
 #include "views/watchlist/WatchedAppHeader.h"
 
 #include <QCheckBox>
@@ -46,9 +47,10 @@ AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, ImageLoader&
     m_useTarget->setObjectName(QStringLiteral("useTarget"));
     m_useTarget->setChecked(m_app.targetPrice.has_value());
     form->addWidget(m_useTarget);
-    m_target = new QLineEdit(targetText(m_app.targetPrice));
+    m_shownTarget = targetText(m_app.targetPrice);
+    m_target = new QLineEdit(m_shownTarget);
     m_target->setObjectName(QStringLiteral("targetPrice"));
-    m_target->setPlaceholderText(QStringLiteral("9.99"));
+    m_target->setPlaceholderText(targetText(9.99));
     m_target->setAccessibleName(tr("Target price"));
     m_target->setFont(Theme::fixedFont(m_target->font().pointSizeF()));
     auto* targetRow = new QFormLayout;
@@ -92,7 +94,13 @@ AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, ImageLoader&
 
 QString AlertSettingsSheet::targetText(std::optional<double> target)
 {
-    return target ? QString::number(*target, 'f', 2) : QString();
+    using namespace icu::number;
+    if (!target) {
+        return QString();
+    }
+    return QString::fromStdString(UserLocale::formattedNumber(
+        "fraction2to6-ungrouped",
+        NumberFormatter::with().precision(Precision::minMaxFraction(2, 6)).grouping(UNUM_GROUPING_OFF), *target));
 }
 
 void AlertSettingsSheet::setRule(bool WatchedApp::*rule, bool on)
@@ -113,11 +121,11 @@ void AlertSettingsSheet::showStored(const WatchedApp& stored)
 void AlertSettingsSheet::done(int result)
 {
     // Closing by Escape or the window's button leaves the target as it was; the switches are saved.
-    if (result == QDialog::Accepted) {
+    if (result == QDialog::Accepted && !targetLeftAsShown()) {
         const std::optional<std::optional<double>> target = typedTarget();
         if (!target) {
-            m_targetError->setText(
-                tr("\u201C%1\u201D is not a price. Type a number, such as 4.99.").arg(m_target->text().trimmed()));
+            m_targetError->setText(tr("\u201C%1\u201D is not a price. Type a number, such as %2.")
+                                       .arg(m_target->text().trimmed(), targetText(4.99)));
             m_targetError->show();
             m_target->setFocus(Qt::OtherFocusReason);
             m_target->selectAll();
@@ -127,6 +135,13 @@ void AlertSettingsSheet::done(int result)
         m_write([target = *target](WatchedApp& stored) { stored.targetPrice = target; });
     }
     QDialog::done(result);
+}
+
+bool AlertSettingsSheet::targetLeftAsShown() const
+{
+    // The field shows the stored target rounded, so reading it back could change the target.
+    return m_useTarget->isChecked() == m_app.targetPrice.has_value() &&
+           (!m_useTarget->isChecked() || m_target->text() == m_shownTarget);
 }
 
 std::optional<std::optional<double>> AlertSettingsSheet::typedTarget() const

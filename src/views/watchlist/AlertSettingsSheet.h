@@ -31,7 +31,8 @@ public:
     /// The app's icon loads through `images`.
     AlertSettingsSheet(WatchedApp app, Write write, ImageLoader& images, QWidget* parent = nullptr);
 
-    /// The target as the field first shows it: two fraction digits with a point.
+    /// The target as the field first shows it: as the user's region writes numbers, with two to six
+    /// fraction digits and no grouping ("4,79" under de_DE).
     static QString targetText(std::optional<double> target);
 
     const WatchedApp& app() const { return m_app; }
@@ -40,20 +41,23 @@ public:
     /// change could not be saved. The target price as typed stays until Done.
     void showStored(const WatchedApp& stored);
 
-    /// Done writes the target typed (none for an empty field); a text that is no price is said in the
-    /// sheet, which stays open and writes nothing.
+    /// Done writes the target typed (none for an empty field) unless the target is left as the sheet
+    /// showed it; a text that is no price is said in the sheet, which stays open and writes nothing.
     void done(int result) override;
 
 private:
     void setRule(bool WatchedApp::*rule, bool on);
     /// The target Done writes, or nothing while the field holds no price.
     std::optional<std::optional<double>> typedTarget() const;
+    /// Whether the switch and the field are as the sheet opened with them.
+    bool targetLeftAsShown() const;
 
     WatchedApp m_app;
     std::vector<std::pair<QCheckBox*, bool WatchedApp::*>> m_rules;
     Write m_write;
     QCheckBox* m_useTarget;
     QLineEdit* m_target;
+    QString m_shownTarget;
     QLabel* m_targetError;
 };
 
