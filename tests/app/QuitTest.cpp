@@ -410,16 +410,22 @@ private slots:
         import->trigger();
         QFileDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = window.findChild<QFileDialog*>(u"importDialog"_s)) != nullptr);
+        // The job before the import keeps it waiting until Quit waits for it.
+        test::Gate busy;
+        korvane.pageContext().storeWorker.run([&busy](ModelContext&) { busy.wait(); });
         dialog->selectFile(notLibrary);
         static_cast<QDialog*>(dialog)->accept();
 
         const int code = exitCodeOfLoopAfter([&] {
             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s);
+            busy.open();
             QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
             const QString told = quitPrompt()->text();
             QVERIFY2(told.contains(u"Import the library \u201Cother.json\u201D ("_s), qPrintable(told));
             quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
         });
+        busy.open();
         QCOMPARE(code, 0);
     }
 
