@@ -5,8 +5,8 @@
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/Services.h"
-#include "app/StoreWorker.h"
 #include "app/SingleInstance.h"
+#include "app/StoreWorker.h"
 #include "app/SystemTray.h"
 #include "app/TrayOnlyMode.h"
 #include "app/WidgetLocale.h"
@@ -156,7 +156,7 @@ MainWindow& KorvaneApp::openMainWindow()
         window = new MainWindow(
             *m_pageContext, *m_commands, [this] { launchTask(); }, [this] { openMainWindow(); },
             Destinations::standard());
-        window->resize(1100, 720);
+        WindowPlacement::openInside(*window, QSize(1100, 720), nullptr);
     }
     if (window->isMinimized()) {
         window->showNormal();
