@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -126,7 +127,9 @@ QSize SettingsView::preferredSize()
     // tab bar, frame and margins around it take the rest.
     layout()->activate();
     const QWidget* page = m_tabs->currentWidget();
-    const int around = height() - page->height();
+    // Measured on the room the tab widget gives its pages: a page may be held higher than that room
+    // by its least height.
+    const int around = height() - page->parentWidget()->height();
     return {width(), around + std::max(page->sizeHint().height(), page->minimumHeight())};
 }
 
@@ -136,6 +139,9 @@ void SettingsView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
         followTabHeight();
+        // The tab widget places its page only once it is shown itself, after this: until then the
+        // room around the page is not known.
+        QTimer::singleShot(0, this, [this] { followTabHeight(); });
     }
 }
 
