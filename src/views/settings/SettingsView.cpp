@@ -19,7 +19,6 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -139,9 +138,6 @@ void SettingsView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
         followTabHeight();
-        // The tab widget places its page only once it is shown itself, after this: until then the
-        // room around the page is not known.
-        QTimer::singleShot(0, this, [this] { followTabHeight(); });
     }
 }
 
