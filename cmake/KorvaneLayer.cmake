@@ -133,3 +133,36 @@ function(korvane_qt_test_at_scale folder class function scale)
         TIMEOUT 120
         ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${scale}")
 endfunction()
+
+# korvane_qt_test_with_window_manager(<folder> <class> <function> [SCREEN <width>x<height>] [SCALE <factor>])
+# Runs one test function (or the whole class, for an empty function) again on a display of its own
+# with a window manager (tests/support/with-window-manager.sh: Xvfb and openbox, on the xcb platform),
+# where frames, placement, stacking and activation are real, as <folder>.<class>.<function>@wm-<screen>
+# (and -<factor>x when scaled), labelled "window-manager". Each run has its own display, so that they
+# run in parallel; without Xvfb or openbox the test is reported as skipped.
+function(korvane_qt_test_with_window_manager folder class function)
+    cmake_parse_arguments(RUN "" "SCREEN;SCALE" "" ${ARGN})
+    if(NOT RUN_SCREEN)
+        set(RUN_SCREEN 1440x900)
+    endif()
+    korvane_qt_test_program(${folder} program)
+    set(name ${folder}.${class})
+    if(function)
+        string(APPEND name .${function})
+    endif()
+    string(APPEND name @wm-${RUN_SCREEN})
+    set(environment ${KORVANE_TEST_ENVIRONMENT})
+    list(TRANSFORM environment REPLACE "^QT_QPA_PLATFORM=.*" "QT_QPA_PLATFORM=xcb")
+    if(RUN_SCALE)
+        string(APPEND name -${RUN_SCALE}x)
+        list(APPEND environment QT_SCALE_FACTOR=${RUN_SCALE})
+    endif()
+    add_test(NAME ${name}
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-window-manager.sh --screen ${RUN_SCREEN}
+            ${program} ${class} ${function})
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT 120
+        ENVIRONMENT "${environment}"
+        LABELS window-manager
+        SKIP_RETURN_CODE 77)
+endfunction()

@@ -11,4 +11,8 @@ namespace korvane {
 /// edge, inside it, which is all that is repainted when the focus moves on.
 void paintFocusRing(QPainter& painter, const QRectF& frame, double radius, const QPalette& palette);
 
+/// The same ring in `colour`, for a frame filled with the selection colour, where the ring takes a
+/// colour that reads on it.
+void paintFocusRing(QPainter& painter, const QRectF& frame, double radius, const QColor& colour);
+
 } // namespace korvane

@@ -5,6 +5,7 @@
 #include "app/PageContext.h"
 #include "app/Services.h"
 #include "app/WindowLocator.h"
+#include "components/Contrast.h"
 #include "components/FolderDialog.h"
 #include "components/IconTable.h"
 #include "components/PlatformPicker.h"
@@ -1299,6 +1300,59 @@ private slots:
         }
         QTRY_COMPARE(dotColour(QIcon::Normal), before);
         root().setUnreadAlertCount(0);
+    }
+
+    void theSidebarShowsWhereTheKeyboardIs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // Tab from the Watchlist's list reaches the sidebar, whose selected row must then look other
+    // than while the keyboard is elsewhere, by a mark that stands 3:1 from what it covers.
+    void theSidebarShowsWhereTheKeyboardIs()
+    {
+        QFETCH(bool, dark);
+        const test::ApplicationPaletteScope palette(test::desktopPalette(dark));
+        storeOneRecordOfEachList();
+        clickRow(SidebarItem::watchlist);
+        auto* list = root().stack().currentPage()->findChild<QListView*>("watchlistList");
+        QVERIFY(list != nullptr);
+        QTRY_VERIFY(list->model()->rowCount() > 0);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        list->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        auto& sidebar = root().sidebar();
+        for (int presses = 0; presses < 30 && !sidebar.hasFocus(); ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY2(sidebar.hasFocus(), "Tab does not reach the sidebar");
+        QCOMPARE(sidebar.shownSelection(), SidebarItem::watchlist);
+
+        const QRect row(0, sidebar.visualItemRect(sidebar.row(SidebarItem::watchlist)).top(),
+                        sidebar.viewport()->width(),
+                        sidebar.visualItemRect(sidebar.row(SidebarItem::watchlist)).height());
+        const QImage focused = sidebar.viewport()->grab(row).toImage();
+        list->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(!sidebar.hasFocus());
+        const QImage elsewhere = sidebar.viewport()->grab(row).toImage();
+        QCOMPARE(focused.size(), elsewhere.size());
+        int marked = 0;
+        double strongest = 1;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x) {
+                const double contrast = Theme::contrast(focused.pixelColor(x, y), elsewhere.pixelColor(x, y));
+                strongest = std::max(strongest, contrast);
+                marked += contrast >= 3 ? 1 : 0;
+            }
+        }
+        // A ring along the row's length, not a speck.
+        QVERIFY2(marked >= focused.width(),
+                 qPrintable(QString("%1 px of the row change by 3:1 with the keyboard (the most %2:1)")
+                                .arg(marked)
+                                .arg(strongest, 0, 'f', 2)));
     }
 
     void aSheetDimsTheWindowAndStandsOutFromIt_data()

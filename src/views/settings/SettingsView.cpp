@@ -126,7 +126,9 @@ QSize SettingsView::preferredSize()
     // tab bar, frame and margins around it take the rest.
     layout()->activate();
     const QWidget* page = m_tabs->currentWidget();
-    const int around = height() - page->height();
+    // Measured on the room the tab widget gives its pages: a page may be held higher than that room
+    // by its least height.
+    const int around = height() - page->parentWidget()->height();
     return {width(), around + std::max(page->sizeHint().height(), page->minimumHeight())};
 }
 

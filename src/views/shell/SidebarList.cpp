@@ -1,5 +1,6 @@
 #include "views/shell/SidebarList.h"
 
+#include "components/FocusRing.h"
 #include "components/IconTable.h"
 
 #include <QEvent>
@@ -210,6 +211,35 @@ QModelIndex SidebarList::moveCursor(CursorAction action, Qt::KeyboardModifiers m
         next = upwards ? indexAbove(next) : indexBelow(next);
     }
     return next.isValid() ? next : currentIndex();
+}
+
+// The selected row is filled with the selection colour whether the list has the keyboard or not: a
+// ring in the colour of its text tells that it has.
+void SidebarList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QTreeWidget::drawRow(painter, option, index);
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || index.row() != current.row() || index.parent() != current.parent()) {
+        return;
+    }
+    const QRectF row(0, option.rect.top(), viewport()->width(), option.rect.height());
+    const bool selected = selectionModel()->isSelected(current);
+    const QPalette& palette = option.palette;
+    paintFocusRing(*painter, row, 4, palette.color(selected ? QPalette::HighlightedText : QPalette::Highlight));
+}
+
+// The ring comes and goes with the keyboard, across the whole row, of which the base class redraws
+// only the first column.
+void SidebarList::focusInEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void SidebarList::focusOutEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusOutEvent(event);
+    viewport()->update();
 }
 
 QSize SidebarList::sizeHint() const

@@ -11,7 +11,8 @@ namespace korvane {
 
 /// The sidebar of the main window: the rows of the destination table in their sections ("Discover",
 /// "Library", and Alerts alone), with their icons, the Library badges and the unread-alerts dot.
-/// Selection is always one item.
+/// Selection is always one item; while the list has the keyboard, a ring in the selection's text
+/// colour marks it.
 class SidebarList : public QTreeWidget
 {
     Q_OBJECT
@@ -50,6 +51,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 signals:
     /// The user selected a row (by mouse or keyboard).

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs a command on a display of its own with a window manager, where window frames, placement,
+# stacking and activation behave as on a desktop: a virtual X server (Xvfb) on the first free display
+# number, openbox on it, then the command with DISPLAY and QT_QPA_PLATFORM=xcb. Both are ended when
+# the command ends, whose exit code is passed on; 77 (skipped) when Xvfb, openbox or xprop is missing.
+#
+#   tests/support/with-window-manager.sh [--screen WIDTHxHEIGHT] COMMAND [ARGUMENTS...]
+set -euo pipefail
+
+screen=1440x900
+if [ "${1:-}" = "--screen" ]; then
+    screen="$2"
+    shift 2
+fi
+readonly kStartSeconds=20
+
+for tool in Xvfb openbox xprop; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool is not installed (Debian packages xvfb, openbox, x11-utils): skipped" >&2
+        exit 77
+    fi
+done
+
+scratch="$(mktemp -d)"
+server=""
+manager=""
+finish() {
+    for process in $manager $server; do
+        kill "$process" 2>/dev/null || true
+        wait "$process" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+trap finish EXIT
+trap 'exit 143' TERM INT HUP
+
+# Xvfb picks a free display number itself and writes it once it takes connections.
+mkfifo "$scratch/display"
+exec 4<>"$scratch/display"
+Xvfb -displayfd 4 -screen 0 "${screen}x24" -nolisten tcp 2>"$scratch/server.log" &
+server=$!
+display=""
+if ! read -r -t "$kStartSeconds" -u 4 display || [ -z "$display" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$scratch/server.log" >&2
+    exit 1
+fi
+exec 4<&-
+export DISPLAY=":$display"
+
+# Its own empty configuration folder: openbox takes the system's defaults, not the user's.
+XDG_CONFIG_HOME="$scratch" openbox --sm-disable >"$scratch/manager.log" 2>&1 &
+manager=$!
+deadline=$((SECONDS + kStartSeconds))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    if ! kill -0 "$manager" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+        echo "openbox did not start on $DISPLAY:" >&2
+        cat "$scratch/manager.log" >&2
+        exit 1
+    fi
+    sleep 0.05
+done
+
+export QT_QPA_PLATFORM=xcb
+status=0
+"$@" || status=$?
+exit "$status"
