@@ -89,8 +89,8 @@ protected:
         const QRectF label = area.adjusted(7, 0, -(7 + 9 + 3), 0);
         painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, text());
         const QRectF cross(label.right() + 3, area.center().y() - 4.5, 9, 9);
-        painter.drawPixmap(cross.toRect(), circledSymbol(QStringLiteral("xmark"), Theme::secondary(palette()),
-                                                         palette().color(QPalette::Window), 9, devicePixelRatioF()));
+        painter.drawPixmap(cross.toRect(), tintedSymbol(QStringLiteral("xmark.circle.fill"),
+                                                        Theme::secondary(palette()), 9, devicePixelRatioF()));
     }
 };
 
