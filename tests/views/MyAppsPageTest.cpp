@@ -382,7 +382,6 @@ private slots:
         const QRectF disc(banner.left() + 10, banner.top() + (MyAppsRowDelegate::kBannerHeight - side) / 2, side, side);
         const double arrow =
             test::strongestContrast(list, test::symbolPart(disc, QRectF(11, 8, 2, 8)), Theme::orange(palette));
-        QVERIFY2(arrow >= Theme::kControlContrast, qPrintable(QString("the arrow reads %1:1").arg(arrow, 0, 'f', 2)));
 
         // A chip's cross: 9 px square at its trailing end, 7 px in.
         page.filterBar().statusPicker()->setCurrentIndex(1);
@@ -394,7 +393,9 @@ private slots:
         const QRectF cross(chip->width() - 7 - 9, chip->height() / 2.0 - 4.5, 9, 9);
         const double mark = test::strongestContrast(chipImage, test::symbolPart(cross, QRectF(10, 10, 4, 4)),
                                                     Theme::secondary(chip->palette()));
-        QVERIFY2(mark >= Theme::kControlContrast, qPrintable(QString("the cross reads %1:1").arg(mark, 0, 'f', 2)));
+        QVERIFY2(
+            arrow >= Theme::kControlContrast && mark >= Theme::kControlContrast,
+            qPrintable(QString("the arrow reads %1:1, the cross %2:1").arg(arrow, 0, 'f', 2).arg(mark, 0, 'f', 2)));
     }
 
     void showingThePageChecksForUpdates()
