@@ -383,14 +383,14 @@ private slots:
         const double arrow =
             test::strongestContrast(list, test::symbolPart(disc, QRectF(11, 8, 2, 8)), Theme::orange(palette));
 
-        // A chip's cross: 9 px square at its trailing end, 7 px in.
+        // A chip's cross: 13 px square at its trailing end, 7 px in.
         page.filterBar().statusPicker()->setCurrentIndex(1);
         emit page.filterBar().statusPicker()->activated(1);
         QTRY_COMPARE(page.filterBar().chips().size(), 1);
         QToolButton* chip = page.filterBar().chips().front();
         QTRY_VERIFY(chip->isVisible());
         const QImage chipImage = chip->grab().toImage();
-        const QRectF cross(chip->width() - 7 - 9, chip->height() / 2.0 - 4.5, 9, 9);
+        const QRectF cross(chip->width() - 7 - 13, chip->height() / 2.0 - 6.5, 13, 13);
         const double mark = test::strongestContrast(chipImage, test::symbolPart(cross, QRectF(10, 10, 4, 4)),
                                                     Theme::secondary(chip->palette()));
         QVERIFY2(
