@@ -26,9 +26,10 @@ void renderInto(QPixmap& pixmap, const QByteArray& svg)
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
 }
 
-// The thinnest a mark's lines are drawn, in device pixels: a thinner line covers no pixel whole, and a
-// mark drawn only in partly covered pixels takes the colour of the fill around it.
-constexpr double kThinnestMarkLine = 1.5;
+// The thinnest a mark's lines are drawn, in device pixels: a thinner line covers no pixel nearly whole,
+// and a mark drawn only in partly covered pixels takes the colour of the fill around it. Much thicker,
+// a small cross or tick fills up into a blob.
+constexpr double kThinnestMarkLine = 1.25;
 
 // The document with every line at least `least` units wide.
 QByteArray withLinesAtLeast(const QByteArray& source, double least)
