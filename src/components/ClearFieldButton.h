@@ -6,8 +6,8 @@
 namespace korvane {
 
 /// The borderless button that clears a field or removes an item from a row of items: a filled circle
-/// in the tertiary level with its cross cut out, so that whatever lies beneath shows through the cross.
-/// It is drawn again when the palette changes (light and dark).
+/// in the tertiary level with a cross that reads on it. It is drawn again when the palette changes
+/// (light and dark).
 class ClearFieldButton : public QToolButton
 {
     Q_OBJECT

@@ -45,12 +45,6 @@ QColor firstToward(const QColor& from, const QColor& to, const std::function<boo
     return to;
 }
 
-// Black or white, whichever stands out more from `ground`.
-QColor extremeAgainst(const QColor& ground)
-{
-    return contrast(Qt::white, ground) >= contrast(Qt::black, ground) ? QColor(Qt::white) : QColor(Qt::black);
-}
-
 double leastContrast(const QColor& color, std::initializer_list<QColor> grounds)
 {
     double least = 21;
@@ -102,6 +96,17 @@ QColor readable(const QColor& color, const QColor& ground, double minimum)
     }
     return firstToward(composed(color, ground), extremeAgainst(ground),
                        [&](const QColor& candidate) { return contrast(candidate, ground) >= minimum; });
+}
+
+QColor extremeAgainst(const QColor& ground)
+{
+    return contrast(Qt::white, ground) >= contrast(Qt::black, ground) ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor apartFrom(const QColor& color, const QColor& other, const QColor& ground, double minimum)
+{
+    return firstToward(composed(color, ground), extremeAgainst(ground),
+                       [&](const QColor& candidate) { return contrast(candidate, other) >= minimum; });
 }
 
 QColor readableTint(const QColor& shade, const QPalette& palette)

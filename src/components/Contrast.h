@@ -20,6 +20,15 @@ double contrast(const QColor& color, const QColor& ground);
 /// reach `minimum` against it; unchanged when it already does.
 QColor readable(const QColor& color, const QColor& ground, double minimum = kTextContrast);
 
+/// Black or white, whichever stands out more from `ground`: the mark drawn on a filled symbol, as the
+/// text on the selection.
+QColor extremeAgainst(const QColor& ground);
+
+/// `color`, moved further from `ground` (toward black or white, whichever stands out more from it)
+/// just far enough to stand `minimum` apart from `other` too: one mark among its siblings, told from
+/// them by its lightness as well as its hue.
+QColor apartFrom(const QColor& color, const QColor& other, const QColor& ground, double minimum = kControlContrast);
+
 /// The strongest wash of a tint that tinted text is laid on (badges, banners): the tint at this opacity.
 constexpr double kStrongestTextWash = 0.2;
 

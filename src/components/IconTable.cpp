@@ -95,6 +95,7 @@ constexpr std::array kSymbols = {
     SymbolRow{"arrow.down.app.fill", ""},
     SymbolRow{"internaldrive.fill", ""},
     // My Apps.
+    SymbolRow{"arrow.up.circle.fill", ""},
     SymbolRow{"internaldrive", "drive-harddisk"},
     SymbolRow{"icloud.and.arrow.down", ""},
     SymbolRow{"rectangle.3.group", ""},

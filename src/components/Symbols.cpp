@@ -1,16 +1,22 @@
 #include "components/Symbols.h"
 
+#include "components/Contrast.h"
 #include "components/IconTable.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QRegularExpression>
 #include <QStringBuilder>
 #include <QSvgRenderer>
+#include <algorithm>
 
 namespace korvane::Symbols {
 
 namespace {
+
+// The symbols are drawn on a square of 24 units.
+constexpr double kSymbolUnits = 24;
 
 void renderInto(QPixmap& pixmap, const QByteArray& svg)
 {
@@ -20,9 +26,31 @@ void renderInto(QPixmap& pixmap, const QByteArray& svg)
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
 }
 
-// The symbol as one colour: its shape, minus the white cut-outs, filled with the colour. The cut-outs
-// are drawn in white in the SVG; here they are taken out of the shape so that what lies under the
-// symbol shows through them.
+// The thinnest a mark's lines are drawn, in device pixels: a thinner line covers no pixel nearly whole,
+// and a mark drawn only in partly covered pixels takes the colour of the fill around it. Much thicker,
+// a small cross or tick fills up into a blob.
+constexpr double kThinnestMarkLine = 1.25;
+
+// The document with every line at least `least` units wide.
+QByteArray withLinesAtLeast(const QByteArray& source, double least)
+{
+    static const QRegularExpression width(QStringLiteral("stroke-width=\"([0-9.]+)\""));
+    QString text = QString::fromUtf8(source);
+    QString widened;
+    qsizetype copied = 0;
+    for (auto it = width.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        widened += QStringView(text).mid(copied, match.capturedStart() - copied);
+        widened += QStringLiteral("stroke-width=\"%1\"").arg(std::max(match.captured(1).toDouble(), least));
+        copied = match.capturedEnd();
+    }
+    widened += QStringView(text).mid(copied);
+    return widened.toUtf8();
+}
+
+// The symbol as one colour, its inner mark in another: the shape filled with `color`, and the parts the
+// SVG draws in white (a tick, an arrow, a "!") drawn over it in black or white, whichever stands out
+// more from the colour, so that the mark reads on its fill whatever lies beneath the symbol.
 QPixmap render(const QString& name, const QSize& pixels, const QColor& color, Weight weight)
 {
     QFile file(IconTable::resourcePath(name.toStdString()));
@@ -39,20 +67,24 @@ QPixmap render(const QString& name, const QSize& pixels, const QColor& color, We
     }
     QByteArray shape = source;
     shape.replace("currentColor", "#000000").replace("#fff", "#000000");
-    QByteArray cutouts = source;
-    cutouts.replace("currentColor", "none").replace("#fff", "#000000");
+    QByteArray mark = withLinesAtLeast(source, kThinnestMarkLine * kSymbolUnits / pixels.width());
+    mark.replace("currentColor", "none").replace("#fff", "#000000");
 
     QPixmap pixmap(pixels);
     pixmap.fill(Qt::transparent);
     renderInto(pixmap, shape);
-    QPixmap holes(pixels);
-    holes.fill(Qt::transparent);
-    renderInto(holes, cutouts);
+    QPixmap inner(pixels);
+    inner.fill(Qt::transparent);
+    renderInto(inner, mark);
     QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    painter.drawPixmap(0, 0, holes);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(pixmap.rect(), color);
+    QPainter markPainter(&inner);
+    markPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    markPainter.fillRect(inner.rect(), Theme::extremeAgainst(color));
+    markPainter.end();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawPixmap(0, 0, inner);
     return pixmap;
 }
 

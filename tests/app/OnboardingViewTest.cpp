@@ -4,6 +4,7 @@
 #include "app/Notifier.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "components/AppStyle.h"
 #include "components/Contrast.h"
 #include "components/SaveFailureAlert.h"
 #include "components/SheetPresenter.h"
@@ -16,6 +17,7 @@
 #include "platform/Store.h"
 #include "services/ChartPages.h"
 #include "support/AppStateRig.h"
+#include "support/DesktopPalettes.h"
 #include "support/FakeNotificationServer.h"
 #include "support/FakeStore.h"
 #include "support/FullDisk.h"
@@ -489,6 +491,52 @@ private slots:
         QVERIFY2(marks >= 10, "the tile shows no dashed placeholder");
         QVERIFY2(test::pixelsOfColour(image, icon, palette.color(QPalette::Mid)) < icon.width() * icon.height() / 2,
                  "the tile shows a flat square");
+    }
+
+    // The current step's dot stands 3:1 apart from the other steps' dots, by its lightness and not by
+    // its hue alone, in light and dark.
+    void theCurrentStepsDotStandsApartFromTheOthers_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void theCurrentStepsDotStandsApartFromTheOthers()
+    {
+        QFETCH(bool, dark);
+        AppStyle::install();
+        const test::ApplicationPaletteScope desktop(test::desktopPalette(dark));
+        m_window = new MainWindow(
+            *m_context, *m_commands, [] {}, [] {}, Destinations::standard());
+        m_window->show();
+        QTRY_VERIFY(onboardingSheet().isPresented());
+        OnboardingView* view = onboarding();
+        QVERIFY(view != nullptr);
+        QWidget* dots = nullptr;
+        for (QWidget* child : view->findChildren<QWidget*>()) {
+            dots = child->accessibleName() == QStringLiteral("Step") ? child : dots;
+        }
+        QVERIFY(dots != nullptr);
+        view->advance();
+        QTRY_COMPARE(dots->accessibleDescription(), QStringLiteral("Step 2 of %1").arg(OnboardingView::kStepCount));
+        // Each dot is 6 px wide, 11 px after the one before it.
+        const QImage image = dots->grab().toImage();
+        const auto dotColour = [&image](int step) {
+            return image.pixelColor(step * 11 + 3, 6);
+        };
+        const QColor sheet = view->palette().color(QPalette::Window);
+        for (const int other : {0, 2}) {
+            const double apart = Theme::contrast(dotColour(1), dotColour(other));
+            QVERIFY2(apart >= Theme::kControlContrast,
+                     qPrintable(QStringLiteral("the current dot %1 stands %2:1 from %3")
+                                    .arg(dotColour(1).name())
+                                    .arg(apart, 0, 'f', 2)
+                                    .arg(dotColour(other).name())));
+            QVERIFY2(Theme::contrast(dotColour(other), sheet) >= Theme::kControlContrast, "a dot fades into the sheet");
+        }
+        QVERIFY2(Theme::contrast(dotColour(1), sheet) >= Theme::kControlContrast,
+                 "the current dot fades into the sheet");
     }
 
     void thePermissionLineShowsItsSymbolBesideItsText_data()

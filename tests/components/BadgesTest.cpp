@@ -318,8 +318,10 @@ void BadgesTest::symbolsAreDrawnInTheirTint()
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 const QColor pixel = image.pixelColor(x, y);
+                // The tint, or the white that a filled symbol's mark takes on it.
                 if (pixel.alpha() > 0) {
-                    QCOMPARE(pixel.red(), 0);
+                    QVERIFY2(pixel.blue() >= 250 && std::abs(pixel.red() - pixel.green()) <= 2,
+                             qPrintable(symbol + u" draws "_s + pixel.name()));
                     ++inked;
                 }
             }

@@ -407,16 +407,19 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
-    void symbolsAreDrawnInTheirColourWithTheirCutOutsClear()
+    void symbolsAreDrawnInTheirColourWithTheirMarksReadingOnIt()
     {
         QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         Symbols::paint(painter, QStringLiteral("checkmark.circle.fill"), QRectF(0, 0, 48, 48), Qt::red);
+        Symbols::paint(painter, QStringLiteral("checkmark.circle.fill"), QRectF(0, 0, 24, 24), Qt::blue);
         painter.end();
-        // The disc is red; the check mark through it is clear.
+        // The disc is red; the check mark on it is black, which stands out more from red than white.
         QCOMPARE(image.pixelColor(10, 24), QColor(Qt::red));
-        QCOMPARE(image.pixelColor(23, 29).alpha(), 0);
+        QCOMPARE(image.pixelColor(23, 29), QColor(Qt::black));
+        // On blue the mark is white.
+        QCOMPARE(image.pixelColor(10, 15), QColor(Qt::white));
         // Every symbol the lists use is in the table and draws something.
         for (const char* name : {"star.fill",
                                  "star.leadinghalf.filled",

@@ -310,6 +310,59 @@ private slots:
         popover->close();
     }
 
+    // On the badge the verdict's seal or triangle is drawn in the badge's ink; its cross, tick or "!"
+    // stands 3:1 out of that ink in light and dark.
+    void theBadgesSymbolMarkReadsOnItsFill_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QRectF>("mark");
+
+        const struct
+        {
+            const char* name;
+            MaintenanceHealth::Kind kind;
+            QRectF mark;
+        } verdicts[] = {
+            {"abandoned", MaintenanceHealth::Kind::abandoned, QRectF(10, 10, 4, 4)},
+            {"active", MaintenanceHealth::Kind::active, QRectF(9, 10, 6, 4)},
+            {"stale", MaintenanceHealth::Kind::stale, QRectF(10.5, 8, 3, 6)},
+        };
+
+        for (const bool dark : {false, true}) {
+            for (const auto& verdict : verdicts) {
+                QTest::addRow("%s, %s", dark ? "dark" : "light", verdict.name)
+                    << dark << static_cast<int>(verdict.kind) << verdict.mark;
+            }
+        }
+    }
+
+    void theBadgesSymbolMarkReadsOnItsFill()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, kind);
+        QFETCH(QRectF, mark);
+        const test::ApplicationPaletteScope desktop(test::desktopPalette(dark));
+        const auto verdict = static_cast<MaintenanceHealth::Kind>(kind);
+        const MaintenanceHealth health =
+            verdict == MaintenanceHealth::Kind::abandoned ? MaintenanceHealth::abandoned(40)
+            : verdict == MaintenanceHealth::Kind::stale   ? MaintenanceHealth::stale(20)
+                                                          : MaintenanceHealth::active(2, false);
+        QCOMPARE(health.kind(), verdict);
+        MaintenanceBadge badge(health, releasedDaysAgo({10, 40}), std::nullopt, *m_app.defaults);
+        badge.resize(badge.sizeHint());
+        const QImage image = badge.grab().toImage();
+        // The symbol leads the badge inside its padding, as tall as a line of its text.
+        const int side = image.height() - 8;
+        const QRectF square(8, 4, side, side);
+        CapsuleBadge::Look look;
+        look.tint = MaintenanceBadge::presentation(verdict).tint;
+        const QColor fill = CapsuleBadge::inkColor(look, badge.palette());
+        const double ratio = test::strongestContrast(image, test::symbolPart(square, mark), fill);
+        QVERIFY2(ratio >= Theme::kControlContrast,
+                 qPrintable(u"the mark stands %1:1 out of %2"_s.arg(ratio, 0, 'f', 2).arg(fill.name())));
+    }
+
     // The legend, the current verdict's line and the others', and the note under it read 4.5:1 on the
     // popover in the desktop's light and dark palettes.
     void thePopoverReadsInLightAndDark_data()

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <algorithm>
 #include <cstdlib>
 
@@ -25,6 +26,16 @@ inline int markPixels(const QImage& image, const QRect& area, const QColor& tint
         }
     }
     return marks;
+}
+
+/// The part of a symbol's square `area` that `units` names on the grid of 24 units the symbols are drawn
+/// on: where a filled symbol's inner mark lies, clear of its fill's edge.
+inline QRect symbolPart(const QRectF& area, const QRectF& units)
+{
+    const double unit = area.width() / 24;
+    return QRectF(area.left() + units.left() * unit, area.top() + units.top() * unit, units.width() * unit,
+                  units.height() * unit)
+        .toAlignedRect();
 }
 
 /// The pixels of `area` drawn in (about) `colour`: how much of a symbol is in the colour it should have.

@@ -450,9 +450,10 @@ private slots:
         QVERIFY2(apart(farthest, tertiary) <= 24,
                  qPrintable(QStringLiteral("the circle draws %1 on %2, tertiary is %3")
                                 .arg(farthest.name(), ground.name(), tertiary.name())));
-        // The cross is cut out: the ground shows at the middle.
+        // The cross at the middle stands 3:1 out of the circle.
         const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
-        QVERIFY2(apart(middle, ground) <= 24, qPrintable("the cross draws " + middle.name()));
+        QVERIFY2(Theme::contrast(middle, tertiary) >= Theme::kControlContrast,
+                 qPrintable("the cross draws " + middle.name() + " on " + tertiary.name()));
 
         QTest::mouseClick(remove, Qt::LeftButton);
         QVERIFY(m_state->compareSelection().empty());

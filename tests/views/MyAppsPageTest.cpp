@@ -6,29 +6,36 @@
 #include "app/StoreWorker.h"
 #include "components/AppStyle.h"
 #include "components/ContentUnavailableView.h"
+#include "components/Contrast.h"
 #include "components/SheetPresenter.h"
+#include "components/Theme.h"
 #include "platform/AppPaths.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "services/InstalledAppScanner.h"
 #include "services/MyAppsActions.h"
 #include "support/BundleFixtures.h"
+#include "support/DesktopPalettes.h"
+#include "support/DrawnContrast.h"
 #include "support/FakeStore.h"
 #include "support/FullDisk.h"
 #include "support/HeldWriteLock.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/SymbolMarks.h"
 #include "support/TempXdg.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/myapps/MyAppsFilterBar.h"
 #include "views/myapps/MyAppsListing.h"
 #include "views/myapps/MyAppsModel.h"
+#include "views/myapps/MyAppsRowDelegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -346,6 +353,49 @@ private slots:
         page.filterBar().chips().front()->click();
         QCOMPARE(shown(page.model()).size(), 4);
         QCOMPARE(page.filterBar().statusPicker()->currentText(), QString("Any status"));
+    }
+
+    // The update banner's arrow stands 3:1 out of its orange disc, and a filter chip's cross out of its
+    // grey disc, in light and dark.
+    void theBannersArrowAndAChipsCrossReadOnTheirDiscs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void theBannersArrowAndAChipsCrossReadOnTheirDiscs()
+    {
+        QFETCH(bool, dark);
+        const test::ApplicationPaletteScope desktop(test::desktopPalette(dark));
+        MyAppsPage page(*m_harness->context);
+        page.resize(900, 600);
+        page.show();
+        insert({owned(1, "Alpha", "1.0", "1.1")});
+        QTRY_COMPARE(shown(page.model()), (QStringList{"! 1 app can be updated", "Alpha"}));
+        const QPalette& palette = page.list().palette();
+
+        // The banner's symbol leads its text, 10 px in, as tall as a line of the banner's text.
+        const QImage list = page.list().viewport()->grab().toImage();
+        const QRect banner = page.list().visualRect(page.model().index(0));
+        const double side = QFontMetricsF(Theme::font(Theme::TextStyle::callout, QFont::Medium)).height();
+        const QRectF disc(banner.left() + 10, banner.top() + (MyAppsRowDelegate::kBannerHeight - side) / 2, side, side);
+        const double arrow =
+            test::strongestContrast(list, test::symbolPart(disc, QRectF(11, 8, 2, 8)), Theme::orange(palette));
+
+        // A chip's cross: 13 px square at its trailing end, 7 px in.
+        page.filterBar().statusPicker()->setCurrentIndex(1);
+        emit page.filterBar().statusPicker()->activated(1);
+        QTRY_COMPARE(page.filterBar().chips().size(), 1);
+        QToolButton* chip = page.filterBar().chips().front();
+        QTRY_VERIFY(chip->isVisible());
+        const QImage chipImage = chip->grab().toImage();
+        const QRectF cross(chip->width() - 7 - 13, chip->height() / 2.0 - 6.5, 13, 13);
+        const double mark = test::strongestContrast(chipImage, test::symbolPart(cross, QRectF(10, 10, 4, 4)),
+                                                    Theme::secondary(chip->palette()));
+        QVERIFY2(
+            arrow >= Theme::kControlContrast && mark >= Theme::kControlContrast,
+            qPrintable(QString("the arrow reads %1:1, the cross %2:1").arg(arrow, 0, 'f', 2).arg(mark, 0, 'f', 2)));
     }
 
     void showingThePageChecksForUpdates()

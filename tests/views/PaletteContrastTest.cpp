@@ -12,6 +12,7 @@
 #include "support/DrawnContrast.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/SymbolMarks.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/deals/BorrowedBanner.h"
 #include "views/deals/DealRowDelegate.h"
@@ -683,9 +684,33 @@ private slots:
         QVERIFY2(name >= Theme::kTextContrast, qPrintable(u"its name reads %1:1"_s.arg(name, 0, 'f', 2)));
     }
 
+    // The warning triangle before the move sheet's refusal: its "!", stem and dot, stands 3:1 out of
+    // the orange triangle.
+    void theMoveRefusalsWarningMarkReadsOnItsTriangle_data() { addModes(); }
+
+    void theMoveRefusalsWarningMarkReadsOnItsTriangle()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        const std::unique_ptr<MoveStorefrontSheet> sheet = refusedMove();
+        QVERIFY2(sheet, "no error was shown");
+        auto* symbol = sheet->findChild<QLabel*>(u"moveErrorSymbol"_s);
+        QVERIFY(symbol);
+        const QImage image = symbol->grab().toImage();
+        const QRectF square(0, (image.height() - 12) / 2.0, 12, 12);
+        const QColor orange = Theme::orange(symbol->palette());
+        const std::pair<const char*, QRectF> marks[] = {{"stem", QRectF(10.5, 9, 3, 4)},
+                                                        {"dot", QRectF(10.5, 16, 3, 2)}};
+        for (const auto& [part, units] : marks) {
+            const double ratio = test::strongestContrast(image, test::symbolPart(square, units), orange);
+            QVERIFY2(ratio >= Theme::kControlContrast,
+                     qPrintable(u"the \"!\"'s %1 reads %2:1"_s.arg(QLatin1String(part)).arg(ratio, 0, 'f', 2)));
+        }
+    }
+
 private:
-    // The move sheet refusing a storefront the app is watched in already.
-    TintedTextReading moveSheetError()
+    // The move sheet refusing a storefront the app is watched in already, once it says so.
+    std::unique_ptr<MoveStorefrontSheet> refusedMove()
     {
         ModelContext& store = m_harness->store->mainContext();
         for (const WatchedApp& old : store.fetch<WatchedApp>()) {
@@ -696,16 +721,25 @@ private:
         WatchedApp there(test::appRecord(7, "Notes", 3.99), Platform::iphone, "gb");
         store.insert(there);
         store.save();
-        MoveStorefrontSheet sheet(entry, *m_harness->context);
-        sheet.show();
-        sheet.setTarget("gb");
-        sheet.move();
-        if (!QTest::qWaitFor([&sheet] { return !sheet.isMoving() && !sheet.errorMessage().isEmpty(); })) {
+        auto sheet = std::make_unique<MoveStorefrontSheet>(entry, *m_harness->context);
+        sheet->show();
+        sheet->setTarget("gb");
+        sheet->move();
+        if (!QTest::qWaitFor([&sheet] { return !sheet->isMoving() && !sheet->errorMessage().isEmpty(); })) {
+            return nullptr;
+        }
+        return sheet;
+    }
+
+    TintedTextReading moveSheetError()
+    {
+        const std::unique_ptr<MoveStorefrontSheet> sheet = refusedMove();
+        if (!sheet) {
             return {1, u"no error was shown"_s};
         }
-        auto* error = sheet.findChild<QLabel*>(u"moveError"_s);
-        const QImage image = sheet.grab().toImage();
-        const QRect area(error->mapTo(&sheet, QPoint(0, 0)), error->size());
+        auto* error = sheet->findChild<QLabel*>(u"moveError"_s);
+        const QImage image = sheet->grab().toImage();
+        const QRect area(error->mapTo(sheet.get(), QPoint(0, 0)), error->size());
         const QColor ground = image.pixelColor(area.bottomRight());
         return {test::strongestContrast(image, area, ground), u"the error \"%1\""_s.arg(error->text())};
     }

@@ -379,6 +379,25 @@ private slots:
         }
     }
 
+    // The empty field's placeholder reads 4.5:1 on the panel's fill, which the field shows through.
+    void thePlaceholderReadsOnThePanel_data() { thePanelShowsItsEdge_data(); }
+
+    void thePlaceholderReadsOnThePanel()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        QuickSearchPalette shown(
+            rig->appState, rig->dependencies(), images, [] {}, [](const ITunesApp&) {}, 8);
+        shown.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        QVERIFY(shown.field()->text().isEmpty());
+        const QImage drawn = shown.grab().toImage();
+        // Clear of the text cursor at the field's leading edge.
+        const QRect field(shown.field()->mapTo(&shown, QPoint(4, 0)), shown.field()->size() - QSize(4, 0));
+        const double ratio = test::strongestContrast(drawn, field, shown.palette().color(QPalette::Window));
+        QVERIFY2(ratio >= Theme::kTextContrast, qPrintable(u"the placeholder reads %1:1"_s.arg(ratio, 0, 'f', 2)));
+    }
+
     void aFreeAppsPriceReadsOnThePalette_data()
     {
         QTest::addColumn<bool>("dark");

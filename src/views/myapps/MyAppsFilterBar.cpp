@@ -26,6 +26,9 @@ namespace {
 
 using F = OwnedFilters;
 
+// The side of a chip's clear mark: room enough for its cross to read as one.
+constexpr int kChipCrossSide = 13;
+
 constexpr std::array kStatuses = {F::StatusFilter::all, F::StatusFilter::updates, F::StatusFilter::installed,
                                   F::StatusFilter::notInstalled};
 constexpr std::array kSources = {F::SourceFilter::any, F::SourceFilter::scanned, F::SourceFilter::manual};
@@ -72,7 +75,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(font());
-        return QSizeF(7 + metrics.horizontalAdvance(text()) + 3 + 9 + 7, metrics.height() + 6).toSize();
+        return QSizeF(7 + metrics.horizontalAdvance(text()) + 3 + kChipCrossSide + 7, metrics.height() + 6).toSize();
     }
 
 protected:
@@ -86,11 +89,11 @@ protected:
         painter.drawRoundedRect(area.adjusted(0.75, 0.75, -0.75, -0.75), area.height() / 2, area.height() / 2);
         painter.setPen(Theme::primary(palette()));
         painter.setFont(font());
-        const QRectF label = area.adjusted(7, 0, -(7 + 9 + 3), 0);
+        const QRectF label = area.adjusted(7, 0, -(7 + kChipCrossSide + 3), 0);
         painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, text());
-        const QRectF cross(label.right() + 3, area.center().y() - 4.5, 9, 9);
-        painter.drawPixmap(cross.toRect(), circledSymbol(QStringLiteral("xmark"), Theme::secondary(palette()),
-                                                         palette().color(QPalette::Window), 9, devicePixelRatioF()));
+        const QRectF cross(label.right() + 3, area.center().y() - kChipCrossSide / 2.0, kChipCrossSide, kChipCrossSide);
+        painter.drawPixmap(cross.toRect(), tintedSymbol(QStringLiteral("xmark.circle.fill"),
+                                                        Theme::secondary(palette()), 9, devicePixelRatioF()));
     }
 };
 

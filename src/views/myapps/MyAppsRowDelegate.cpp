@@ -125,9 +125,7 @@ void MyAppsRowDelegate::paintBanner(QPainter& painter, const QRectF& rect, const
     const QFont font = Theme::font(Theme::TextStyle::callout, QFont::Medium);
     const double side = QFontMetricsF(font).height();
     const QRectF icon(inner.left(), inner.center().y() - side / 2, side, side);
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    painter.drawPixmap(icon.toRect(),
-                       circledSymbol(QStringLiteral("arrow.up"), orange, Qt::white, qRound(side), ratio));
+    paintSymbol(painter, icon, "arrow.up.circle.fill", orange);
     painter.setFont(font);
     painter.setPen(orange);
     painter.drawText(inner.adjusted(side + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, myAppsRowOf(index).title);

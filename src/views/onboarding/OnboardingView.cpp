@@ -30,7 +30,7 @@ namespace korvane {
 
 namespace {
 
-/// The step indicator: one dot per step, the current one in the accent colour.
+/// The step indicator: one dot per step, the current one in a shade of the accent colour.
 class StepDots : public QWidget
 {
 public:
@@ -48,10 +48,13 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        // The other steps' dots stand out of the sheet as a control's edge does.
+        // The other steps' dots stand out of the sheet as a control's edge does; the current one stands
+        // apart from them by its lightness too, not by its hue alone.
         const QColor idle = Theme::controlEdge(palette());
+        const QColor current =
+            Theme::apartFrom(palette().color(QPalette::Highlight), idle, palette().color(QPalette::Window));
         for (int i = 0; i < OnboardingView::kStepCount; ++i) {
-            painter.setBrush(i == static_cast<int>(m_view.step()) ? palette().color(QPalette::Highlight) : idle);
+            painter.setBrush(i == static_cast<int>(m_view.step()) ? current : idle);
             painter.drawEllipse(QRectF(i * 11, 3, 6, 6));
         }
     }

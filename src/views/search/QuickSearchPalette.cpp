@@ -216,6 +216,14 @@ void QuickSearchPalette::showPaletteLevels()
     m_escape->setStyleSheet(
         QStringLiteral("QLabel { border-radius: 4px; background: %1; color: %2; }")
             .arg(Theme::quaternary(palette()).name(QColor::HexArgb), secondary.name(QColor::HexArgb)));
+    // The field is clear, on the panel's fill rather than a field's base.
+    QPalette field = m_field->palette();
+    const QColor placeholder =
+        Theme::readable(palette().color(QPalette::PlaceholderText), palette().color(QPalette::Window));
+    if (field.color(QPalette::PlaceholderText) != placeholder) {
+        field.setColor(QPalette::PlaceholderText, placeholder);
+        m_field->setPalette(field);
+    }
 }
 
 void QuickSearchPalette::restart()

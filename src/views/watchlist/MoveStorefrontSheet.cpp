@@ -84,6 +84,7 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
 
     m_error = new QWidget;
     auto* symbol = new QLabel;
+    symbol->setObjectName(QStringLiteral("moveErrorSymbol"));
     symbol->setPixmap(tintedSymbol(QStringLiteral("exclamationmark.triangle.fill"), Theme::orange(palette()), 12,
                                    devicePixelRatioF()));
     m_errorText = sheetCaption(QString());
