@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
@@ -324,11 +325,16 @@ private slots:
         test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
         StoreWorker& worker = korvane.pageContext().storeWorker;
+        QSignalSpy failed(&worker, &StoreWorker::changeNotSaved);
+        test::Gate held;
         test::Gate busy;
         QProcess start;
 
         const int code = exitCodeOfLoopAfter([&] {
-            // The change fails at once; the job after it keeps Quit waiting.
+            // The change fails once Quit waits for it; the job after it keeps Quit waiting. Were it
+            // to fail before the window closed, its alert would be a window left open, and Qt would
+            // not take the close for the last window's.
+            worker.run([&held](ModelContext&) { held.wait(); });
             watchLater(korvane, 5);
             worker.run([&busy](ModelContext&) { busy.wait(); });
             if (closeLastWindow) {
@@ -337,6 +343,8 @@ private slots:
                 QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
             }
             QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s);
+            held.open();
+            QTRY_COMPARE(failed.count(), 1);
             auto environment = QProcessEnvironment::systemEnvironment();
             environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
             start.setProcessEnvironment(environment);
@@ -354,6 +362,7 @@ private slots:
             worker.run(
                 [application](ModelContext&) { postToMain(application, [] { QCoreApplication::exit(kStayedCode); }); });
         });
+        held.open();
         busy.open();
         QCOMPARE(code, kStayedCode);
         test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
