@@ -21,6 +21,8 @@ namespace korvane {
 
 namespace {
 
+constexpr QPalette::ColorGroup kColorGroups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+
 bool isChosenSegment(const QStyleOption& option)
 {
     return option.state.testFlag(QStyle::State_On);
@@ -161,6 +163,28 @@ QStyleOptionTabBarBase shadedTabBarBase(const QStyleOptionTabBarBase& option)
     return shaded;
 }
 
+bool isOverSelection(const QStyleOptionFocusRect& focus)
+{
+    const QPalette& palette = focus.palette;
+    return std::any_of(std::begin(kColorGroups), std::end(kColorGroups), [&](QPalette::ColorGroup group) {
+        return focus.backgroundColor == palette.color(group, QPalette::Highlight);
+    });
+}
+
+// The base style shades a focused item with a lighter wash that the text chosen for the selection
+// no longer reads on: over a selection the keyboard's place is an unfilled edge in that text's colour.
+void paintFocusOnSelection(const QStyleOptionFocusRect& focus, QPainter& painter)
+{
+    if (!focus.state.testFlag(QStyle::State_KeyboardFocusChange)) {
+        return;
+    }
+    painter.save();
+    painter.setPen(QPen(focus.palette.color(QPalette::HighlightedText), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(focus.rect.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
 } // namespace
 
 AppStyle::AppStyle(QStyle* desktop)
@@ -268,6 +292,13 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
             paintEdge(*option, *painter, false);
         }
         return;
+    case PE_FrameFocusRect:
+        if (const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
+            focus != nullptr && isOverSelection(*focus)) {
+            paintFocusOnSelection(*focus, *painter);
+            return;
+        }
+        break;
     case PE_FrameLineEdit:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         // A focused field keeps the style's focus ring.

@@ -634,7 +634,13 @@ private slots:
         };
 
         for (const auto& part : parts) {
-            const double ratio = test::strongestContrast(drawn, part.area, ground);
+            // A focused row is not one colour from top to bottom: each part is measured against the
+            // selection beside it (between the handle and the symbol), level with its top and its bottom.
+            const auto groundAt = [&](int y) {
+                return drawn.pixelColor(rect.left() + 27, y);
+            };
+            const double ratio = std::min(test::strongestContrast(drawn, part.area, groundAt(part.area.top())),
+                                          test::strongestContrast(drawn, part.area, groundAt(part.area.bottom())));
             QVERIFY2(ratio >= part.minimum,
                      qPrintable(QStringLiteral("%1 reads %2:1").arg(QLatin1String(part.what)).arg(ratio, 0, 'f', 2)));
         }
