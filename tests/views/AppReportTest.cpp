@@ -182,13 +182,20 @@ QStringList leftOver(QStringList words, const QStringList& others)
     return words;
 }
 
+/// The name of the purchase numbered `index`: `pattern` with its '#' replaced by the number.
+std::string purchaseName(std::string pattern, int index)
+{
+    return pattern.replace(pattern.find('#'), 1, std::to_string(index));
+}
+
 /// An app as a busy store page shows it: a description of long paragraphs, and a list of each kind.
-AppEnrichment busyEnrichment(int purchases, int versions, int reviews)
+AppEnrichment busyEnrichment(int purchases, int versions, int reviews,
+                             const std::string& purchaseNames = "Sticker Pack #")
 {
     AppEnrichment enrichment;
     for (int index = 1; index <= purchases; ++index) {
         InAppPurchase purchase;
-        purchase.name = "Sticker Pack " + std::to_string(index);
+        purchase.name = purchaseName(purchaseNames, index);
         purchase.priceFormatted = "$" + std::to_string(index) + ".99";
         purchase.price = index + 0.99;
         purchase.currencyCode = "USD";
@@ -701,9 +708,11 @@ private slots:
         QTest::addColumn<int>("purchases");
         QTest::addColumn<int>("versions");
         QTest::addColumn<int>("reviews");
-        QTest::newRow("long paragraphs and many rows") << 6 << 45 << 14 << 8;
-        QTest::newRow("long paragraphs, a few rows") << 6 << 0 << 8 << 8;
-        QTest::newRow("a short app") << 2 << 3 << 3 << 8;
+        QTest::addColumn<QString>("purchaseNames");
+        QTest::newRow("long paragraphs and many rows") << 6 << 45 << 14 << 8 << u"Sticker Pack #"_s;
+        QTest::newRow("long paragraphs, a few rows") << 6 << 0 << 8 << 8 << u"Sticker Pack #"_s;
+        QTest::newRow("a short app") << 2 << 3 << 3 << 8 << u"Sticker Pack #"_s;
+        QTest::newRow("rows of two lines") << 6 << 45 << 14 << 8 << u"Purchase number # with a fairly long name"_s;
     }
 
     // Share › PDF against Share › Web Page: each part of the report, from its heading to the next,
@@ -714,10 +723,12 @@ private slots:
         QFETCH(int, purchases);
         QFETCH(int, versions);
         QFETCH(int, reviews);
+        QFETCH(QString, purchaseNames);
         ITunesApp app = test::appRecord(9, "Notes Plus", 2.99);
         app.description = longParagraphs(paragraphs);
         AppDetailState state(app, std::string("us"), Platform::mac, *m_app.state);
-        state.setEnrichment(busyEnrichment(purchases, versions, reviews));
+        const AppEnrichment enrichment = busyEnrichment(purchases, versions, reviews, purchaseNames.toStdString());
+        state.setEnrichment(enrichment);
         QWidget page;
         DetailReportActions report(page, state, m_images);
         QMenu menu;
@@ -772,6 +783,22 @@ private slots:
                                     .arg(missing.mid(0, 12).join(u' '))
                                     .arg(extra.size())
                                     .arg(extra.mid(0, 12).join(u' '))));
+        }
+        // A table's row lies whole on one page: a purchase's name starts on the page of its price, and a
+        // page holds as many ends of long names as starts.
+        for (const InAppPurchase& purchase : enrichment.inAppPurchases) {
+            const QString start = QString::fromStdString(purchase.name).section(u' ', 0, 2);
+            const auto named = std::find_if(pages->begin(), pages->end(), [&start](const test::PdfPage& each) {
+                return !each.readings(start).empty();
+            });
+            QVERIFY2(named != pages->end(), qPrintable(start));
+            QVERIFY2(!named->readings(QString::fromStdString(*purchase.priceFormatted)).empty(),
+                     qPrintable(start + u" is on a page without its price"_s));
+        }
+        for (std::size_t number = 0; number < pages->size(); ++number) {
+            const test::PdfPage& each = (*pages)[number];
+            QVERIFY2(each.readings(u"Purchase number"_s).size() == each.readings(u"long name"_s).size(),
+                     qPrintable(u"page %1 holds a part of a row"_s.arg(number + 1)));
         }
     }
 

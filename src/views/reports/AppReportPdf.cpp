@@ -11,10 +11,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace korvane::AppReportExporter {
 
@@ -27,40 +29,96 @@ int reportPageAt(double y, double pageHeight)
     return static_cast<int>(std::floor(y / pageHeight + 1e-6));
 }
 
-/// Where the first line of the paragraph that lies on a later page than its first line starts in the
-/// document; nothing when the whole paragraph is on one page.
-std::optional<int> reportPageBreakIn(const QTextBlock& block, const QTextDocument& document)
+/// The tops of the paragraph's lines in the document.
+std::vector<double> reportLineTops(const QTextBlock& block, const QTextDocument& document)
 {
     // Asking for the block's place lays the document out up to it.
     const QRectF box = document.documentLayout()->blockBoundingRect(block);
     const QTextLayout* lines = block.layout();
-    if (lines == nullptr || lines->lineCount() < 2) {
-        return std::nullopt;
+    std::vector<double> tops;
+    if (lines == nullptr) {
+        return tops;
     }
-    const double pageHeight = document.pageSize().height();
     const double top = box.top() - lines->boundingRect().top();
-    const int firstPage = reportPageAt(top + lines->lineAt(0).y(), pageHeight);
-    for (int index = 1; index < lines->lineCount(); ++index) {
-        const QTextLine line = lines->lineAt(index);
-        if (reportPageAt(top + line.y(), pageHeight) != firstPage) {
-            return block.position() + line.textStart();
+    for (int index = 0; index < lines->lineCount(); ++index) {
+        tops.push_back(top + lines->lineAt(index).y());
+    }
+    return tops;
+}
+
+/// Where the first line of the paragraph that lies on a later page than its first line starts in the
+/// document; nothing when the whole paragraph is on one page.
+std::optional<int> reportPageBreakIn(const QTextBlock& block, const QTextDocument& document)
+{
+    const std::vector<double> tops = reportLineTops(block, document);
+    const double pageHeight = document.pageSize().height();
+    for (std::size_t index = 1; index < tops.size(); ++index) {
+        if (reportPageAt(tops[index], pageHeight) != reportPageAt(tops.front(), pageHeight)) {
+            return block.position() + block.layout()->lineAt(static_cast<int>(index)).textStart();
         }
     }
     return std::nullopt;
 }
 
-/// Ends each paragraph that runs over a page break at the break and goes on in a new paragraph on the
-/// next page. A page then draws only the paragraphs that lie on it: drawn from above a page's top, a
-/// paragraph also writes the line before the page's first one into the page's text, unseen but found
-/// by a search.
+/// The padding above a cell's text, its own or the table's.
+double reportCellTopPadding(const QTextTableCell& cell, const QTextTable& table)
+{
+    const QTextTableCellFormat format = cell.format().toTableCellFormat();
+    return format.hasProperty(QTextFormat::TableCellTopPadding) ? format.topPadding() : table.format().cellPadding();
+}
+
+/// Moves the table row the paragraph is in down to the top of the next page when the paragraph ends on
+/// a later page than the row starts: a row is read across, so it is never cut. Where the moved row starts;
+/// nothing when the paragraph is not in a table, lies on the row's page or the row starts at a page's top.
+std::optional<int> moveReportRowToNextPage(const QTextBlock& block, QTextDocument& document)
+{
+    QTextTable* table = QTextCursor(block).currentTable();
+    const std::vector<double> tops = reportLineTops(block, document);
+    if (table == nullptr || tops.empty()) {
+        return std::nullopt;
+    }
+    const int row = table->cellAt(block.position()).row();
+    const QTextTableCell first = table->cellAt(row, 0);
+    const std::vector<double> rowTops = reportLineTops(first.firstCursorPosition().block(), document);
+    const double pageHeight = document.pageSize().height();
+    const double padding = reportCellTopPadding(first, *table);
+    const int page = rowTops.empty() ? 0 : reportPageAt(rowTops.front(), pageHeight);
+    // A row higher than a page goes on over the break like a paragraph.
+    if (rowTops.empty() || reportPageAt(tops.back(), pageHeight) == page ||
+        rowTops.front() - page * pageHeight <= padding + 1) {
+        return std::nullopt;
+    }
+    // Whole points keep the moved lines clear of the break after rounding.
+    const double drop = std::ceil((page + 1) * pageHeight - rowTops.front() + padding);
+    for (int column = 0; column < table->columns(); ++column) {
+        QTextTableCell cell = table->cellAt(row, column);
+        if (cell.row() != row || cell.column() != column) {
+            continue;
+        }
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.setTopPadding(reportCellTopPadding(cell, *table) + drop);
+        cell.setFormat(format);
+    }
+    return first.firstPosition();
+}
+
+/// Ends a paragraph that runs over a page break at the break and goes on in a new paragraph on the next
+/// page; a table row that runs over one moves whole to the next page instead. A page then draws only the
+/// paragraphs that lie on it: drawn from above a page's top, a paragraph also writes the line before the
+/// page's first one into the page's text, unseen but found by a search.
 void splitReportParagraphsAtPageBreaks(QTextDocument& document)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int start = block.position();
+        if (const auto row = moveReportRowToNextPage(block, document)) {
+            // As after a cut below, everything from the moved row is laid out anew.
+            document.markContentsDirty(*row, document.characterCount() - *row);
+            block = document.findBlock(start);
+        }
         const auto split = reportPageBreakIn(block, document);
         if (!split) {
             continue;
         }
-        const int start = block.position();
         QTextCursor cursor(&document);
         cursor.setPosition(*split);
         // A forced line break before the cut would leave an empty line at the end of the first part.
