@@ -29,6 +29,10 @@ int reportPageAt(double y, double pageHeight)
     return static_cast<int>(std::floor(y / pageHeight + 1e-6));
 }
 
+/// How far above a page's end a table row that would cross it is set: in the table's margin at the page's
+/// foot, from where the layout starts the row on the next page.
+constexpr double kRowAbovePageEnd = 2;
+
 /// The tops of the paragraph's lines in the document.
 std::vector<double> reportLineTops(const QTextBlock& block, const QTextDocument& document)
 {
@@ -60,16 +64,17 @@ std::optional<int> reportPageBreakIn(const QTextBlock& block, const QTextDocumen
     return std::nullopt;
 }
 
-/// The padding above a cell's text, its own or the table's.
-double reportCellTopPadding(const QTextTableCell& cell, const QTextTable& table)
+/// A cell's padding on one side, its own or the table's.
+double reportCellPadding(const QTextTableCell& cell, const QTextTable& table, QTextFormat::Property side)
 {
-    const QTextTableCellFormat format = cell.format().toTableCellFormat();
-    return format.hasProperty(QTextFormat::TableCellTopPadding) ? format.topPadding() : table.format().cellPadding();
+    const QTextFormat format = cell.format();
+    return format.hasProperty(side) ? format.doubleProperty(side) : table.format().cellPadding();
 }
 
 /// Moves the table row the paragraph is in down to the top of the next page when the paragraph ends on
-/// a later page than the row starts: a row is read across, so it is never cut. Where the moved row starts;
-/// nothing when the paragraph is not in a table, lies on the row's page or the row starts at a page's top.
+/// a later page than the row starts: a row is read across, so it is never cut. Where the document
+/// changed; nothing when the paragraph is not in a table, lies on the row's page or the row starts at a
+/// page's top.
 std::optional<int> moveReportRowToNextPage(const QTextBlock& block, QTextDocument& document)
 {
     QTextTable* table = QTextCursor(block).currentTable();
@@ -81,25 +86,28 @@ std::optional<int> moveReportRowToNextPage(const QTextBlock& block, QTextDocumen
     const QTextTableCell first = table->cellAt(row, 0);
     const std::vector<double> rowTops = reportLineTops(first.firstCursorPosition().block(), document);
     const double pageHeight = document.pageSize().height();
-    const double padding = reportCellTopPadding(first, *table);
-    const int page = rowTops.empty() ? 0 : reportPageAt(rowTops.front(), pageHeight);
-    // A row higher than a page goes on over the break like a paragraph.
-    if (rowTops.empty() || reportPageAt(tops.back(), pageHeight) == page ||
-        rowTops.front() - page * pageHeight <= padding + 1) {
+    const double rowTop =
+        rowTops.empty() ? 0 : rowTops.front() - reportCellPadding(first, *table, QTextFormat::TableCellTopPadding);
+    const int page = reportPageAt(rowTop, pageHeight);
+    // A row higher than a page goes on over the break like a paragraph. The report's tables open with a
+    // heading row or at a part's start, so a first row is never cut.
+    if (row == 0 || rowTops.empty() || reportPageAt(tops.back(), pageHeight) == page ||
+        rowTop - page * pageHeight < kRowAbovePageEnd) {
         return std::nullopt;
     }
-    // Whole points keep the moved lines clear of the break after rounding.
-    const double drop = std::ceil((page + 1) * pageHeight - rowTops.front() + padding);
+    // The layout starts a row that begins in the page's bottom margin on the next page; the row above
+    // grows down to there, its cells padded below.
+    const double grow = (page + 1) * pageHeight - kRowAbovePageEnd - rowTop;
     for (int column = 0; column < table->columns(); ++column) {
-        QTextTableCell cell = table->cellAt(row, column);
-        if (cell.row() != row || cell.column() != column) {
+        QTextTableCell cell = table->cellAt(row - 1, column);
+        if (cell.row() + cell.rowSpan() != row || cell.column() != column) {
             continue;
         }
         QTextTableCellFormat format = cell.format().toTableCellFormat();
-        format.setTopPadding(reportCellTopPadding(cell, *table) + drop);
+        format.setBottomPadding(reportCellPadding(cell, *table, QTextFormat::TableCellBottomPadding) + grow);
         cell.setFormat(format);
     }
-    return first.firstPosition();
+    return table->cellAt(row - 1, 0).firstPosition();
 }
 
 /// Ends a paragraph that runs over a page break at the break and goes on in a new paragraph on the next
@@ -110,9 +118,9 @@ void splitReportParagraphsAtPageBreaks(QTextDocument& document)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const int start = block.position();
-        if (const auto row = moveReportRowToNextPage(block, document)) {
-            // As after a cut below, everything from the moved row is laid out anew.
-            document.markContentsDirty(*row, document.characterCount() - *row);
+        if (const auto changed = moveReportRowToNextPage(block, document)) {
+            // As after a cut below, everything from the change is laid out anew.
+            document.markContentsDirty(*changed, document.characterCount() - *changed);
             block = document.findBlock(start);
         }
         const auto split = reportPageBreakIn(block, document);
