@@ -2,6 +2,7 @@
 
 #include "components/AlertTitleRoom.h"
 #include "components/Contrast.h"
+#include "components/FocusRing.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 
@@ -35,8 +36,16 @@ bool hasKeyboardFocus(const QStyleOption& option)
     return option.state.testFlag(QStyle::State_HasFocus);
 }
 
+// Where the keyboard is, on any control: a ring inside `frame` in the selection colour, moved if need
+// be until it stands 3:1 from the `ground` it is drawn over.
+void paintKeyboardRing(QPainter& painter, const QRectF& frame, const QPalette& palette, const QColor& ground)
+{
+    const QColor ring = Theme::readable(palette.color(QPalette::Highlight), ground, Theme::kControlContrast);
+    paintFocusRing(painter, frame, 3, ring);
+}
+
 // A button's face, push or tool button alike: the button colour with a visible edge, the selection
-// colour when chosen or prominent; a push button with the keyboard focus has its edge in that colour.
+// colour when chosen or prominent; a push button with the keyboard focus has a ring inside its edge.
 void paintToolPanel(const QStyleOption& option, QPainter& painter, bool prominent = false)
 {
     const QPalette& palette = option.palette;
@@ -49,21 +58,24 @@ void paintToolPanel(const QStyleOption& option, QPainter& painter, bool prominen
     } else if (hovered) {
         face = Theme::isDark(palette) ? face.lighter(108) : face.darker(104);
     }
-    const bool focused = hasKeyboardFocus(option) && qstyleoption_cast<const QStyleOptionButton*>(&option) != nullptr;
-    const QColor edge = chosen || focused ? palette.color(QPalette::Highlight) : Theme::controlEdge(palette);
+    const QColor edge = chosen ? palette.color(QPalette::Highlight) : Theme::controlEdge(palette);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(face);
     const QRectF outline = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.drawRoundedRect(outline, 3, 3);
-    // The focus on a filled button: a ring inside it in the colour of its text.
-    if (prominent && hasKeyboardFocus(option)) {
-        painter.setPen(QPen(palette.color(QPalette::HighlightedText), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(outline.adjusted(2, 2, -2, -2), 2, 2);
-    }
     painter.restore();
+    // A push button's focus: a ring inside its edge, over the face (a tool button's is drawn where the
+    // style asks for its focus frame).
+    if (hasKeyboardFocus(option) && qstyleoption_cast<const QStyleOptionButton*>(&option) != nullptr) {
+        const QRectF inside = QRectF(option.rect).adjusted(1, 1, -1, -1);
+        if (chosen) {
+            paintFocusRing(painter, inside, 3, palette.color(QPalette::HighlightedText));
+        } else {
+            paintKeyboardRing(painter, inside, palette, face);
+        }
+    }
 }
 
 // A push button that is drawn with a face: Qt leaves a flat one bare until it is pressed or on. Other
@@ -258,7 +270,13 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
             paintToolPanel(*option, *painter, drawsProminent(*option, widget));
             return;
         }
-        break;
+        // A control that borrows the panel (a combo box) shows the keyboard as a button does.
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (hasKeyboardFocus(*option)) {
+            paintKeyboardRing(*painter, QRectF(option->rect).adjusted(1, 1, -1, -1), option->palette,
+                              option->palette.color(QPalette::Button));
+        }
+        return;
     case PE_PanelMenu:
     case PE_FrameMenu:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -292,18 +310,29 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
             paintEdge(*option, *painter, false);
         }
         return;
+    case PE_FrameLineEdit:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        paintEdge(*option, *painter, false);
+        if (hasKeyboardFocus(*option)) {
+            paintKeyboardRing(*painter, QRectF(option->rect).adjusted(1, 1, -1, -1), option->palette,
+                              option->palette.color(QPalette::Base));
+        }
+        return;
     case PE_FrameFocusRect:
         if (const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
             focus != nullptr && isOverSelection(*focus)) {
             paintFocusOnSelection(*focus, *painter);
             return;
         }
-        break;
-    case PE_FrameLineEdit:
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-        // A focused field keeps the style's focus ring.
-        if (!hasKeyboardFocus(*option)) {
-            paintEdge(*option, *painter, false);
+        // The desktop style's focus frame is a faint tint of the selection colour: a ring instead (a
+        // push button draws its own with its face). On a chosen segment, filled with that colour, the
+        // ring takes the colour of its text.
+        if (qobject_cast<const QPushButton*>(widget) == nullptr) {
+            if (isChosenSegment(*option)) {
+                paintFocusRing(*painter, option->rect, 3, option->palette.color(QPalette::HighlightedText));
+            } else {
+                paintKeyboardRing(*painter, option->rect, option->palette, option->palette.color(QPalette::Button));
+            }
         }
         return;
     default:
@@ -329,6 +358,25 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
             QProxyStyle::drawControl(element, &inked, painter, widget);
             return;
         }
+    }
+    // A check box's or radio button's focus: a ring around its label (the style's own marks only
+    // its small box, faintly).
+    if ((element == CE_CheckBox || element == CE_RadioButton) && hasKeyboardFocus(*option)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        const SubElement label = element == CE_CheckBox ? SE_CheckBoxFocusRect : SE_RadioButtonFocusRect;
+        const QRect ring = subElementRect(label, option, widget).adjusted(-3, -2, 3, 2) & option->rect;
+        paintKeyboardRing(*painter, ring, option->palette, option->palette.color(QPalette::Window));
+        return;
+    }
+    // The current tab's focus: a ring inside it, apart from its face, which the desktop style draws
+    // lighter than the button colour on a dark palette.
+    if (element == CE_TabBarTabShape && hasKeyboardFocus(*option)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        const QPalette& palette = option->palette;
+        const QColor face =
+            Theme::isDark(palette) ? palette.color(QPalette::Button).lighter(130) : palette.color(QPalette::Window);
+        paintKeyboardRing(*painter, QRectF(option->rect).adjusted(2, 2, -2, -1), palette, face);
+        return;
     }
     if (element == CE_MenuItem) {
         if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
@@ -377,6 +425,13 @@ void AppStyle::drawMenuDivider(const QStyleOptionMenuItem& item, QPainter& paint
 void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                   const QWidget* widget) const
 {
+    // A spin box's focus: a ring inside its edge, as a field's.
+    if (control == CC_SpinBox && hasKeyboardFocus(*option)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        paintKeyboardRing(*painter, QRectF(option->rect).adjusted(1, 1, -1, -1), option->palette,
+                          option->palette.color(QPalette::Base));
+        return;
+    }
     const auto* bar = control == CC_ScrollBar ? qstyleoption_cast<const QStyleOptionSlider*>(option) : nullptr;
     if (bar == nullptr || !bar->subControls.testFlag(SC_ScrollBarSlider)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);

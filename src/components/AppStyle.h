@@ -13,7 +13,8 @@ namespace korvane {
 /// with the app's xmark symbol, a scroll bar's handle in the edge colour, the line under a row of tabs
 /// in a dark shade on a dark palette, and alerts as wide as their title bars. Push and tool buttons share
 /// one face, edge and height, so that a bar that mixes them looks of a piece; a prominent button is
-/// filled with the accent.
+/// filled with the accent. Every control with the keyboard focus shows it by a ring that stands 3:1
+/// from what it covers (the selection colour, or on a chosen face the colour of its text).
 class AppStyle : public QProxyStyle
 {
     Q_OBJECT

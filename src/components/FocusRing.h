@@ -7,8 +7,8 @@ class QPainter;
 
 namespace korvane {
 
-/// The keyboard's place on a card or showcase row: a ring in the selection colour over the frame's
-/// edge, inside it, which is all that is repainted when the focus moves on.
+/// The keyboard's place on a card, a showcase row or a control: a ring in the selection colour over
+/// the frame's edge, inside it, which is all that is repainted when the focus moves on.
 void paintFocusRing(QPainter& painter, const QRectF& frame, double radius, const QPalette& palette);
 
 /// The same ring in `colour`, for a frame filled with the selection colour, where the ring takes a

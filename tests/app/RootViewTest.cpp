@@ -5,6 +5,7 @@
 #include "app/PageContext.h"
 #include "app/Services.h"
 #include "app/WindowLocator.h"
+#include "components/AppStyle.h"
 #include "components/Contrast.h"
 #include "components/FolderDialog.h"
 #include "components/IconTable.h"
@@ -27,6 +28,7 @@
 #include "support/SheetLook.h"
 #include "views/menus/AppCommands.h"
 #include "views/onboarding/OnboardingView.h"
+#include "views/settings/SettingsView.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
@@ -38,6 +40,7 @@
 #include "views/myapps/ApplicationsFolderDialog.h"
 #endif
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QDialog>
 #include <QGuiApplication>
@@ -46,6 +49,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -53,6 +57,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QToolButton>
 #include <QWindow>
 #include <filesystem>
@@ -103,6 +108,74 @@ QString sheetTitle(const SheetPresenter& sheet)
 {
     auto* title = sheet.dialog() != nullptr ? sheet.dialog()->findChild<QLabel*>("sheetTitle") : nullptr;
     return title != nullptr ? title->text() : QString();
+}
+
+// A control's name in a failure: its object name, or its class and the text it shows.
+QString controlName(const QWidget& control)
+{
+    if (!control.objectName().isEmpty()) {
+        return control.objectName();
+    }
+    QString text;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) {
+        text = button->text().isEmpty() ? button->toolTip() : button->text();
+    } else if (const auto* field = qobject_cast<const QLineEdit*>(&control)) {
+        text = field->placeholderText();
+    }
+    return QStringLiteral("%1 \"%2\"").arg(control.metaObject()->className(), text);
+}
+
+// What a control shows of the keyboard: the current item of a list or tab, or the control with the frame
+// around it that hands it the keyboard (a search field's box).
+QImage focusArea(QWidget& control)
+{
+    if (auto* view = qobject_cast<QAbstractItemView*>(&control); view != nullptr && view->currentIndex().isValid()) {
+        return view->viewport()->grab(view->visualRect(view->currentIndex())).toImage();
+    }
+    if (auto* tabs = qobject_cast<QTabBar*>(&control); tabs != nullptr && tabs->currentIndex() >= 0) {
+        return tabs->grab(tabs->tabRect(tabs->currentIndex())).toImage();
+    }
+    QWidget* shown = &control;
+    while (shown->parentWidget() != nullptr && shown->parentWidget()->focusProxy() == shown) {
+        shown = shown->parentWidget();
+    }
+    return shown->grab().toImage();
+}
+
+// Empty when the control, given the keyboard, looks other than while the keyboard is in `elsewhere`
+// by a mark that stands 3:1 from what it covers, along at least its width; else what it shows.
+QString focusMarkShortfall(QWidget& control, QWidget& elsewhere)
+{
+    control.setFocus(Qt::TabFocusReason);
+    if (!QTest::qWaitFor([&] { return control.hasFocus(); })) {
+        return QStringLiteral("%1 does not keep the keyboard").arg(controlName(control));
+    }
+    const QImage focused = focusArea(control);
+    elsewhere.setFocus(Qt::OtherFocusReason);
+    if (!QTest::qWaitFor([&] { return !control.hasFocus(); })) {
+        return QStringLiteral("%1 keeps the keyboard").arg(controlName(control));
+    }
+    const QImage unfocused = focusArea(control);
+    if (focused.size() != unfocused.size() || focused.isNull()) {
+        return QString();
+    }
+    int marked = 0;
+    double strongest = 1;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            const double contrast = Theme::contrast(focused.pixelColor(x, y), unfocused.pixelColor(x, y));
+            strongest = std::max(strongest, contrast);
+            marked += contrast >= 3 ? 1 : 0;
+        }
+    }
+    if (marked >= focused.width()) {
+        return QString();
+    }
+    return QStringLiteral("%1: %2 of %3 px at 3:1 (the most %4:1)")
+        .arg(controlName(control))
+        .arg(marked)
+        .arg(focused.width())
+        .arg(strongest, 0, 'f', 2);
 }
 
 /// Records, for each dialog shown over a window, whether that window was on screen already.
@@ -1353,6 +1426,100 @@ private slots:
                  qPrintable(QString("%1 px of the row change by 3:1 with the keyboard (the most %2:1)")
                                 .arg(marked)
                                 .arg(strongest, 0, 'f', 2)));
+    }
+
+    void everyControlOfAPageShowsWhereTheKeyboardIs_data()
+    {
+        QTest::addColumn<SidebarItem>("item");
+        QTest::addColumn<QString>("settingsTab");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : {false, true}) {
+            const std::string look = dark ? ", dark" : ", light";
+            for (SidebarItem item :
+                 {SidebarItem::search, SidebarItem::watchlist, SidebarItem::collections, SidebarItem::deals,
+                  SidebarItem::charts, SidebarItem::myApps, SidebarItem::history, SidebarItem::alerts}) {
+                QTest::newRow((std::string(rawValue(item)) + look).c_str()) << item << QString() << dark;
+            }
+            for (const SettingsView::Tab& tab : SettingsView::tabs()) {
+                QTest::newRow(("settings " + std::string(tab.tag) + look).c_str())
+                    << SidebarItem::search << QString::fromLatin1(tab.tag) << dark;
+            }
+        }
+    }
+
+    // Tab from the first control of a page, or of a Settings tab, through its chain: each control that
+    // takes the keyboard must look other with it than without it, by a mark that stands 3:1 from what
+    // it covers.
+    void everyControlOfAPageShowsWhereTheKeyboardIs()
+    {
+        QFETCH(SidebarItem, item);
+        QFETCH(QString, settingsTab);
+        QFETCH(bool, dark);
+        // The controls as the application draws them: in its style, over the desktop's.
+        const QString found = QApplication::style()->name();
+        const auto restoreStyle = qScopeGuard([&found] { QApplication::setStyle(found); });
+        AppStyle::install();
+        const test::ApplicationPaletteScope palette(test::desktopPalette(dark));
+        storeOneRecordOfEachList();
+        std::unique_ptr<SettingsView> settings;
+        QWidget* area = nullptr;
+        if (settingsTab.isEmpty()) {
+            m_window->resize(kTourWindowSize);
+            clickRow(item);
+            area = root().stack().currentPage();
+        } else {
+            settings = std::make_unique<SettingsView>(*m_context);
+            settings->setWindowFlag(Qt::Window);
+            QWidget* tab = settings->tabWidget().findChild<QWidget*>(settingsTab);
+            QVERIFY(tab != nullptr);
+            settings->tabWidget().setCurrentWidget(tab);
+            settings->resize(settings->preferredSize());
+            settings->show();
+            area = settings.get();
+        }
+        QVERIFY(area != nullptr);
+        // The lists hold the stored rows before the keyboard comes to them.
+        for (QAbstractItemView* view : area->findChildren<QAbstractItemView*>()) {
+            if (view->isVisible() && view->model() != nullptr) {
+                QTRY_VERIFY2(view->model()->rowCount() > 0, qPrintable(controlName(*view)));
+            }
+        }
+        area->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(area->window()));
+        QWidget* first = area->nextInFocusChain();
+        while (first != area && !(area->isAncestorOf(first) && first->isVisible() && first->isEnabled() &&
+                                  first->focusPolicy() & Qt::TabFocus)) {
+            first = first->nextInFocusChain();
+        }
+        QVERIFY2(first != area, "no control takes the keyboard");
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(first->hasFocus());
+
+        // Round the window's chain once; the controls met inside the area are checked.
+        std::vector<QPointer<QWidget>> chain;
+        for (int presses = 0; presses < 80; ++presses) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == nullptr || (presses > 0 && focus == first)) {
+                break;
+            }
+            if (area->isAncestorOf(focus) && std::find(chain.begin(), chain.end(), focus) == chain.end()) {
+                chain.emplace_back(focus);
+            }
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QVERIFY(!chain.empty());
+        QStringList faint;
+        for (std::size_t at = 0; at < chain.size(); ++at) {
+            QWidget* control = chain[at];
+            QWidget* next = chain.size() > 1 ? chain[(at + 1) % chain.size()].data() : &root().sidebar();
+            if (control != nullptr && next != nullptr && control->isVisible()) {
+                const QString shortfall = focusMarkShortfall(*control, *next);
+                if (!shortfall.isEmpty()) {
+                    faint << shortfall;
+                }
+            }
+        }
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
     }
 
     void aSheetDimsTheWindowAndStandsOutFromIt_data()

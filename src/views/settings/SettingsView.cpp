@@ -36,6 +36,8 @@ public:
         setWidget(content);
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
+        // The form's own controls take the keyboard, and the area scrolls to each.
+        setFocusPolicy(Qt::NoFocus);
     }
 
     QSize sizeHint() const override
