@@ -51,6 +51,20 @@ QString canonical(const QString& folder)
     return QFileInfo(folder).canonicalFilePath();
 }
 
+// The file Share › Print… proposes to print to, read from the print dialog it would open.
+QString printFileProposedBy(AppDetailPage& page)
+{
+    QString proposed;
+    page.reportActions().setPrintDialog([&proposed](QPrinter& printer, QWidget*) {
+        proposed = printer.outputFileName();
+        return false;
+    });
+    QMenu share;
+    page.reportActions().addMenuItems(share);
+    share.findChild<QAction*>(QStringLiteral("printReport"))->trigger();
+    return proposed;
+}
+
 } // namespace
 
 /// Where the dialogs of exports, imports and printing to a file start.
@@ -118,16 +132,8 @@ private slots:
         pdf->reject();
 
         // Printing to a file proposes the report in that folder.
-        ITunesApp app = test::appRecord(2, "Two", 1.99);
-        AppDetailPage page(app, std::string("us"), Platform::iphone, *m_harness->context);
-        QString proposed;
-        page.reportActions().setPrintDialog([&proposed](QPrinter& printer, QWidget*) {
-            proposed = printer.outputFileName();
-            return false;
-        });
-        QMenu share;
-        page.reportActions().addMenuItems(share);
-        share.findChild<QAction*>(QStringLiteral("printReport"))->trigger();
+        AppDetailPage page(test::appRecord(2, "Two", 1.99), std::string("us"), Platform::iphone, *m_harness->context);
+        const QString proposed = printFileProposedBy(page);
         QCOMPARE(canonical(QFileInfo(proposed).absolutePath()), canonical(chosen.path()));
         QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Two.pdf"));
     }
@@ -137,14 +143,7 @@ private slots:
     {
         AppDetailPage page(test::appRecord(2, R"(:Two "Pro": x/y)", 1.99), std::string("us"), Platform::iphone,
                            *m_harness->context);
-        QString proposed;
-        page.reportActions().setPrintDialog([&proposed](QPrinter& printer, QWidget*) {
-            proposed = printer.outputFileName();
-            return false;
-        });
-        QMenu share;
-        page.reportActions().addMenuItems(share);
-        share.findChild<QAction*>(QStringLiteral("printReport"))->trigger();
+        const QString proposed = printFileProposedBy(page);
         QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("Two \u201CPro\u201D: xy.pdf"));
     }
 
