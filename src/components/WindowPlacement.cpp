@@ -139,7 +139,11 @@ void resizeInside(QWidget& window, QSize preferred)
         return;
     }
     const QRect available = screen->availableGeometry();
-    const QMargins frame = frameOf(&window);
+    // A window can be exposed before the window manager has told its frame: none yet may mean one to
+    // come (the manager then shrinks the window to fit and leaves its title bar above the screen), so
+    // room is left for the fallback's.
+    const QMargins measured = frameOf(&window);
+    const QMargins frame = measured.isNull() ? frameOf(nullptr) : measured;
     const QSize size = preferred.boundedTo(available.size().shrunkBy(frame)).expandedTo(window.minimumSize());
     window.resize(size);
     const QSize framed = size.grownBy(frame);
