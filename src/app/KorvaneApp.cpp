@@ -12,6 +12,7 @@
 #include "app/WidgetLocale.h"
 #include "app/WindowLocator.h"
 #include "components/AppStyle.h"
+#include "components/KeyboardPlace.h"
 #include "components/SaveFailureAlert.h"
 #include "components/WindowPlacement.h"
 #include "platform/HttpCache.h"
@@ -66,6 +67,7 @@ KorvaneApp::KorvaneApp(QObject* parent)
     // Before the first window: a widget takes Qt's default locale when it is made.
     WidgetLocale::install();
     AppStyle::install();
+    KeyboardPlace::install();
     m_detailWindows = std::make_unique<DetailWindows>(*m_pageContext);
     m_detailWindows->install();
     // An app's window answers the application's commands too, as the main window does.

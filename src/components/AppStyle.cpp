@@ -3,6 +3,7 @@
 #include "components/AlertTitleRoom.h"
 #include "components/Contrast.h"
 #include "components/FocusRing.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 
@@ -31,17 +32,16 @@ bool isChosenSegment(const QStyleOption& option)
 
 const char* const kProminentProperty = "korvaneProminent";
 
+// A button, check box, tab, segment, link or picker shows the focus only when the keyboard moved it
+// there (KeyboardFocusMark), as the desktop's style does; a text field shows it whenever it has it.
 bool hasKeyboardFocus(const QStyleOption& option)
 {
-    return option.state.testFlag(QStyle::State_HasFocus);
+    return option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_KeyboardFocusChange);
 }
 
-// Where the keyboard is, on any control: a ring inside `frame` in the selection colour, moved if need
-// be until it stands 3:1 from the `ground` it is drawn over.
-void paintKeyboardRing(QPainter& painter, const QRectF& frame, const QPalette& palette, const QColor& ground)
+bool isTypingInto(const QStyleOption& option)
 {
-    const QColor ring = Theme::readable(palette.color(QPalette::Highlight), ground, Theme::kControlContrast);
-    paintFocusRing(painter, frame, 3, ring);
+    return option.state.testFlag(QStyle::State_HasFocus);
 }
 
 // A button's face, push or tool button alike: the button colour with a visible edge, the selection
@@ -187,9 +187,6 @@ bool isOverSelection(const QStyleOptionFocusRect& focus)
 // no longer reads on: over a selection the keyboard's place is an unfilled edge in that text's colour.
 void paintFocusOnSelection(const QStyleOptionFocusRect& focus, QPainter& painter)
 {
-    if (!focus.state.testFlag(QStyle::State_KeyboardFocusChange)) {
-        return;
-    }
     painter.save();
     painter.setPen(QPen(focus.palette.color(QPalette::HighlightedText), 1));
     painter.setBrush(Qt::NoBrush);
@@ -218,6 +215,7 @@ bool AppStyle::isProminent(const QWidget* widget)
 
 void AppStyle::install()
 {
+    KeyboardFocusMark::install();
     if (qobject_cast<AppStyle*>(QApplication::style()) == nullptr) {
         QApplication::setStyle(new AppStyle(QStyleFactory::create(QApplication::style()->name())));
     }
@@ -313,12 +311,16 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     case PE_FrameLineEdit:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         paintEdge(*option, *painter, false);
-        if (hasKeyboardFocus(*option)) {
+        if (isTypingInto(*option)) {
             paintKeyboardRing(*painter, QRectF(option->rect).adjusted(1, 1, -1, -1), option->palette,
                               option->palette.color(QPalette::Base));
         }
         return;
     case PE_FrameFocusRect:
+        // Whoever asks for the frame has the focus; it shows only where the keyboard put it.
+        if (!option->state.testFlag(State_KeyboardFocusChange)) {
+            return;
+        }
         if (const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
             focus != nullptr && isOverSelection(*focus)) {
             paintFocusOnSelection(*focus, *painter);
@@ -426,7 +428,7 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
                                   const QWidget* widget) const
 {
     // A spin box's focus: a ring inside its edge, as a field's.
-    if (control == CC_SpinBox && hasKeyboardFocus(*option)) {
+    if (control == CC_SpinBox && isTypingInto(*option)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         paintKeyboardRing(*painter, QRectF(option->rect).adjusted(1, 1, -1, -1), option->palette,
                           option->palette.color(QPalette::Base));

@@ -1,6 +1,7 @@
 #include "components/CapsuleBadge.h"
 
 #include "components/Contrast.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 
@@ -159,7 +160,7 @@ void CapsuleBadge::paintEvent(QPaintEvent*)
         const double inset = 0.75;
         painter.drawEllipse(shape.adjusted(inset, inset, -inset, -inset));
     }
-    if (hasFocus()) {
+    if (KeyboardFocusMark::isShownOn(*this)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(colors.color(QPalette::Highlight), 1.5));
         painter.drawPath(outline);

@@ -5,6 +5,7 @@
 #include "components/Formatters.h"
 #include "components/IconTable.h"
 #include "components/Popover.h"
+#include "components/TabOrder.h"
 #include "components/Theme.h"
 
 #include <QActionGroup>
@@ -476,6 +477,7 @@ void FilterBar::showFilters()
     }
     m_chipLayout->insertWidget(position, m_clearAll, 0, Qt::AlignVCenter);
     m_clearAll->setVisible(active >= 2);
+    followLayoutOrder(*this);
 }
 
 void FilterBar::showCount()

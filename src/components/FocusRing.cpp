@@ -1,5 +1,7 @@
 #include "components/FocusRing.h"
 
+#include "components/Contrast.h"
+
 #include <QPainter>
 
 namespace korvane {
@@ -17,6 +19,12 @@ void paintFocusRing(QPainter& painter, const QRectF& frame, double radius, const
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     painter.restore();
+}
+
+void paintKeyboardRing(QPainter& painter, const QRectF& frame, const QPalette& palette, const QColor& ground)
+{
+    const QColor ring = Theme::readable(palette.color(QPalette::Highlight), ground, Theme::kControlContrast);
+    paintFocusRing(painter, frame, 3, ring);
 }
 
 } // namespace korvane

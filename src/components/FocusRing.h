@@ -15,4 +15,8 @@ void paintFocusRing(QPainter& painter, const QRectF& frame, double radius, const
 /// colour that reads on it.
 void paintFocusRing(QPainter& painter, const QRectF& frame, double radius, const QColor& colour);
 
+/// Where the keyboard is, on any control: a ring inside `frame` in the selection colour, moved if need
+/// be until it stands 3:1 from the `ground` it is drawn over.
+void paintKeyboardRing(QPainter& painter, const QRectF& frame, const QPalette& palette, const QColor& ground);
+
 } // namespace korvane

@@ -1,6 +1,7 @@
 #include "components/HistoryDetailSheet.h"
 
 #include "components/DateTimeText.h"
+#include "components/DefaultButton.h"
 #include "components/Divider.h"
 #include "components/HistoryRowsModel.h"
 #include "components/ViewTints.h"
@@ -61,10 +62,9 @@ HistoryDetailSheet::HistoryDetailSheet(QString title, std::optional<QString> sub
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* copy = buttons->addButton(tr("Copy"), QDialogButtonBox::ActionRole);
     copy->setToolTip(tr("Copy these rows as tab-separated text"));
-    copy->setAutoDefault(false);
     connect(copy, &QPushButton::clicked, this, &HistoryDetailSheet::copyRows);
     QPushButton* done = buttons->addButton(tr("Done"), QDialogButtonBox::AcceptRole);
-    done->setDefault(true);
+    makeDefaultButton(*done);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     header->addWidget(buttons, 0, Qt::AlignTop);
     column->addLayout(header);

@@ -1,9 +1,10 @@
 #include "components/LinkButton.h"
 
+#include "components/FocusRing.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
 
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace korvane {
@@ -69,10 +70,9 @@ void LinkButton::paintEvent(QPaintEvent*)
     painter.setPen(colour);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shownText());
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    // The style leaves push buttons to draw their own ring.
+    if (KeyboardFocusMark::isShownOn(*this)) {
+        paintKeyboardRing(painter, QRectF(rect()), colours, colours.color(QPalette::Window));
     }
 }
 

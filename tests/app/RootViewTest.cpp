@@ -26,6 +26,7 @@
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "support/SheetLook.h"
+#include "support/TabWalk.h"
 #include "views/menus/AppCommands.h"
 #include "views/onboarding/OnboardingView.h"
 #include "views/settings/SettingsView.h"
@@ -108,74 +109,6 @@ QString sheetTitle(const SheetPresenter& sheet)
 {
     auto* title = sheet.dialog() != nullptr ? sheet.dialog()->findChild<QLabel*>("sheetTitle") : nullptr;
     return title != nullptr ? title->text() : QString();
-}
-
-// A control's name in a failure: its object name, or its class and the text it shows.
-QString controlName(const QWidget& control)
-{
-    if (!control.objectName().isEmpty()) {
-        return control.objectName();
-    }
-    QString text;
-    if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) {
-        text = button->text().isEmpty() ? button->toolTip() : button->text();
-    } else if (const auto* field = qobject_cast<const QLineEdit*>(&control)) {
-        text = field->placeholderText();
-    }
-    return QStringLiteral("%1 \"%2\"").arg(control.metaObject()->className(), text);
-}
-
-// What a control shows of the keyboard: the current item of a list or tab, or the control with the frame
-// around it that hands it the keyboard (a search field's box).
-QImage focusArea(QWidget& control)
-{
-    if (auto* view = qobject_cast<QAbstractItemView*>(&control); view != nullptr && view->currentIndex().isValid()) {
-        return view->viewport()->grab(view->visualRect(view->currentIndex())).toImage();
-    }
-    if (auto* tabs = qobject_cast<QTabBar*>(&control); tabs != nullptr && tabs->currentIndex() >= 0) {
-        return tabs->grab(tabs->tabRect(tabs->currentIndex())).toImage();
-    }
-    QWidget* shown = &control;
-    while (shown->parentWidget() != nullptr && shown->parentWidget()->focusProxy() == shown) {
-        shown = shown->parentWidget();
-    }
-    return shown->grab().toImage();
-}
-
-// Empty when the control, given the keyboard, looks other than while the keyboard is in `elsewhere`
-// by a mark that stands 3:1 from what it covers, along at least its width; else what it shows.
-QString focusMarkShortfall(QWidget& control, QWidget& elsewhere)
-{
-    control.setFocus(Qt::TabFocusReason);
-    if (!QTest::qWaitFor([&] { return control.hasFocus(); })) {
-        return QStringLiteral("%1 does not keep the keyboard").arg(controlName(control));
-    }
-    const QImage focused = focusArea(control);
-    elsewhere.setFocus(Qt::OtherFocusReason);
-    if (!QTest::qWaitFor([&] { return !control.hasFocus(); })) {
-        return QStringLiteral("%1 keeps the keyboard").arg(controlName(control));
-    }
-    const QImage unfocused = focusArea(control);
-    if (focused.size() != unfocused.size() || focused.isNull()) {
-        return QString();
-    }
-    int marked = 0;
-    double strongest = 1;
-    for (int y = 0; y < focused.height(); ++y) {
-        for (int x = 0; x < focused.width(); ++x) {
-            const double contrast = Theme::contrast(focused.pixelColor(x, y), unfocused.pixelColor(x, y));
-            strongest = std::max(strongest, contrast);
-            marked += contrast >= 3 ? 1 : 0;
-        }
-    }
-    if (marked >= focused.width()) {
-        return QString();
-    }
-    return QStringLiteral("%1: %2 of %3 px at 3:1 (the most %4:1)")
-        .arg(controlName(control))
-        .arg(marked)
-        .arg(focused.width())
-        .arg(strongest, 0, 'f', 2);
 }
 
 /// Records, for each dialog shown over a window, whether that window was on screen already.
@@ -1247,6 +1180,69 @@ private slots:
         }
     }
 
+    void returnInAStartSheetPressesTheFocusedButtonOrElseTheDefault_data()
+    {
+        QTest::addColumn<SheetKind>("kind");
+        QTest::newRow("onboarding, storefront step") << SheetKind::onboarding;
+        QTest::newRow("what's new") << SheetKind::whatsNew;
+    }
+
+    // The sheet opens afresh for each number of Tabs, from none to once round and one more.
+    void returnInAStartSheetPressesTheFocusedButtonOrElseTheDefault()
+    {
+        QFETCH(SheetKind, kind);
+        int chainLength = -1;
+        for (int tabs = 0; chainLength < 0 || tabs <= chainLength + 1; ++tabs) {
+            if (kind == SheetKind::onboarding) {
+                m_app.defaults->setBoolean(SettingsKeys::hasOnboarded.key, false);
+            } else {
+                test::actionNamed(*menuTitled(m_window->menuBar(), "Help"), "What's New in Korvane")->trigger();
+            }
+            QTRY_VERIFY(sheet(kind).isPresented());
+            QPointer<QDialog> dialog = sheet(kind).dialog();
+            QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
+            auto* preferred =
+                dialog->findChild<QPushButton*>(kind == SheetKind::onboarding ? "primaryButton" : "dismissButton");
+            if (kind == SheetKind::onboarding) {
+                // On to the step with a picker and Back beside Continue.
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QCOMPARE(dialog->findChild<OnboardingView*>()->step(), OnboardingView::Step::store);
+            }
+            QWidget* start = QApplication::focusWidget();
+            for (int pressed = 0; pressed < tabs; ++pressed) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (chainLength < 0 && QApplication::focusWidget() == start) {
+                    chainLength = pressed + 1;
+                }
+            }
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus != nullptr && dialog->isAncestorOf(focus));
+            auto* focusedButton = qobject_cast<QPushButton*>(focus);
+            QPushButton* expected = focusedButton != nullptr ? focusedButton : preferred;
+            std::vector<std::pair<QPushButton*, std::unique_ptr<QSignalSpy>>> clicks;
+            for (QPushButton* each : dialog->findChildren<QPushButton*>()) {
+                clicks.emplace_back(each, std::make_unique<QSignalSpy>(each, &QAbstractButton::clicked));
+            }
+            QTest::keyClick(focus, Qt::Key_Return);
+            QStringList clicked;
+            for (const auto& [button, spy] : clicks) {
+                if (!spy->isEmpty()) {
+                    clicked << button->text();
+                }
+            }
+            QVERIFY2(clicked == QStringList{expected->text()},
+                     qPrintable(QStringLiteral("after %1 Tabs, on %2: Return pressed %3, not \u201C%4\u201D")
+                                    .arg(tabs)
+                                    .arg(QString::fromLatin1(focus->metaObject()->className()),
+                                         clicked.isEmpty() ? QStringLiteral("nothing") : clicked.join(u", "),
+                                         expected->text())));
+            if (dialog != nullptr) {
+                dialog->reject();
+            }
+            QTRY_VERIFY(!sheet(kind).isPresented());
+        }
+    }
+
     // Onboarding's scan asks for the Applications folder; a click on the window beneath hands the
     // keyboard to the chooser, and nothing takes it back afterwards.
     void aDialogOpenedFromASheetKeepsTheKeyboard()
@@ -1435,9 +1431,7 @@ private slots:
         QTest::addColumn<bool>("dark");
         for (const bool dark : {false, true}) {
             const std::string look = dark ? ", dark" : ", light";
-            for (SidebarItem item :
-                 {SidebarItem::search, SidebarItem::watchlist, SidebarItem::collections, SidebarItem::deals,
-                  SidebarItem::charts, SidebarItem::myApps, SidebarItem::history, SidebarItem::alerts}) {
+            for (SidebarItem item : SidebarItems::allCases) {
                 QTest::newRow((std::string(rawValue(item)) + look).c_str()) << item << QString() << dark;
             }
             for (const SettingsView::Tab& tab : SettingsView::tabs()) {
@@ -1447,9 +1441,9 @@ private slots:
         }
     }
 
-    // Tab from the first control of a page, or of a Settings tab, through its chain: each control that
-    // takes the keyboard must look other with it than without it, by a mark that stands 3:1 from what
-    // it covers.
+    // Tab, as a user presses it, from the first control of a page, or of a Settings tab, round its
+    // chain: each stop must look other with the keyboard than without it, by a mark that stands 3:1
+    // from what it covers, and the stops must follow the order they are drawn in.
     void everyControlOfAPageShowsWhereTheKeyboardIs()
     {
         QFETCH(SidebarItem, item);
@@ -1461,6 +1455,11 @@ private slots:
         AppStyle::install();
         const test::ApplicationPaletteScope palette(test::desktopPalette(dark));
         storeOneRecordOfEachList();
+        // Two apps to compare, as their menus add them.
+        for (std::int64_t trackId : {7, 8}) {
+            m_app.state->toggleCompare(test::appRecord(trackId, "App " + std::to_string(trackId), 2.99),
+                                       Platform::iphone, "us");
+        }
         std::unique_ptr<SettingsView> settings;
         QWidget* area = nullptr;
         if (settingsTab.isEmpty()) {
@@ -1481,45 +1480,19 @@ private slots:
         // The lists hold the stored rows before the keyboard comes to them.
         for (QAbstractItemView* view : area->findChildren<QAbstractItemView*>()) {
             if (view->isVisible() && view->model() != nullptr) {
-                QTRY_VERIFY2(view->model()->rowCount() > 0, qPrintable(controlName(*view)));
+                QTRY_VERIFY2(view->model()->rowCount() > 0, qPrintable(test::controlName(*view)));
             }
         }
         area->window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(area->window()));
-        QWidget* first = area->nextInFocusChain();
-        while (first != area && !(area->isAncestorOf(first) && first->isVisible() && first->isEnabled() &&
-                                  first->focusPolicy() & Qt::TabFocus)) {
-            first = first->nextInFocusChain();
-        }
-        QVERIFY2(first != area, "no control takes the keyboard");
-        first->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(first->hasFocus());
 
-        // Round the window's chain once; the controls met inside the area are checked.
-        std::vector<QPointer<QWidget>> chain;
-        for (int presses = 0; presses < 80; ++presses) {
-            QWidget* focus = QApplication::focusWidget();
-            if (focus == nullptr || (presses > 0 && focus == first)) {
-                break;
-            }
-            if (area->isAncestorOf(focus) && std::find(chain.begin(), chain.end(), focus) == chain.end()) {
-                chain.emplace_back(focus);
-            }
-            QTest::keyClick(focus, Qt::Key_Tab);
-        }
-        QVERIFY(!chain.empty());
-        QStringList faint;
-        for (std::size_t at = 0; at < chain.size(); ++at) {
-            QWidget* control = chain[at];
-            QWidget* next = chain.size() > 1 ? chain[(at + 1) % chain.size()].data() : &root().sidebar();
-            if (control != nullptr && next != nullptr && control->isVisible()) {
-                const QString shortfall = focusMarkShortfall(*control, *next);
-                if (!shortfall.isEmpty()) {
-                    faint << shortfall;
-                }
-            }
-        }
+        const std::vector<test::TabStop> stops = test::walkTabChain(*area);
+        QVERIFY2(!stops.empty(), "no control takes the keyboard");
+        const QStringList faint = test::faintStops(stops);
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
+        const QStringList back = test::stepsAgainstDrawnOrder(stops);
+        QVERIFY2(back.isEmpty(),
+                 qPrintable("Tab goes back against the drawn order: " + back.join(QStringLiteral("; "))));
     }
 
     void aSheetDimsTheWindowAndStandsOutFromIt_data()

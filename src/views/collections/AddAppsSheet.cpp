@@ -9,6 +9,7 @@
 #include "app/WatchlistActions.h"
 #include "components/ContentUnavailableView.h"
 #include "components/CountryPicker.h"
+#include "components/DefaultButton.h"
 #include "components/Divider.h"
 #include "components/PlatformPicker.h"
 #include "components/ReviewsSkeleton.h"
@@ -192,6 +193,8 @@ void AddAppsSheet::buildResults(QBoxLayout& layout)
     auto* skeleton = new QScrollArea;
     skeleton->setFrameShape(QFrame::NoFrame);
     skeleton->setWidgetResizable(true);
+    // Placeholders while the search runs: nothing there for the keyboard.
+    skeleton->setFocusPolicy(Qt::NoFocus);
     auto* cards = new QWidget;
     auto* cardsLayout = new QVBoxLayout(cards);
     cardsLayout->setContentsMargins(16, 16, 16, 16);
@@ -236,8 +239,7 @@ void AddAppsSheet::buildFooter(QBoxLayout& layout)
     m_footer->setFont(Theme::font(Theme::TextStyle::caption));
     SecondaryTextLevel::apply(*m_footer);
     m_done = new QPushButton(tr("Done"));
-    m_done->setDefault(true);
-    m_done->setAutoDefault(true);
+    makeDefaultButton(*m_done);
     connect(m_done, &QPushButton::clicked, this, [this] {
         if (m_dismiss) {
             m_dismiss();

@@ -1,5 +1,6 @@
 #include "views/collections/CollectionNameDialog.h"
 
+#include "components/DefaultButton.h"
 #include "components/PromptFrame.h"
 
 #include <QDialogButtonBox>
@@ -28,7 +29,7 @@ CollectionNameDialog::CollectionNameDialog(QWidget* parent)
     auto* buttons = new QDialogButtonBox;
     m_create = buttons->addButton(tr("Create"), QDialogButtonBox::AcceptRole);
     m_cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
-    m_create->setDefault(true);
+    makeDefaultButton(*m_create);
     connect(m_create, &QPushButton::clicked, this, [this] {
         emit createRequested(m_name->text());
         accept();

@@ -75,6 +75,8 @@ ComparePage::ComparePage(const PageContext& context, QWidget* parent)
     m_scroll->setObjectName(QStringLiteral("compareGrid"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
+    // The columns' own controls take the keyboard, and the area scrolls to each.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     // The bands lie on the window's background, as the rest of the page.
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content->addWidget(m_scroll);

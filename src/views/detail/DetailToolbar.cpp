@@ -86,6 +86,9 @@ void DetailToolbar::setCollectionControl(QWidget* control)
     if (control) {
         control->setParent(this);
         m_row->insertWidget(m_row->indexOf(m_share), control);
+        // The keyboard takes the buttons in the order they stand.
+        QWidget::setTabOrder(m_watch, control);
+        QWidget::setTabOrder(control, m_share);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "app/DesktopTexts.h"
 #include "components/IconTable.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/MenuItemText.h"
+#include "components/TabOrder.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "views/myapps/MyAppsListing.h"
@@ -84,7 +86,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF area(rect());
-        painter.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight), 1.5) : Qt::NoPen);
+        painter.setPen(KeyboardFocusMark::isShownOn(*this) ? QPen(palette().color(QPalette::Highlight), 1.5)
+                                                           : Qt::NoPen);
         painter.setBrush(Theme::quaternary(palette()));
         painter.drawRoundedRect(area.adjusted(0.75, 0.75, -0.75, -0.75), area.height() / 2, area.height() / 2);
         painter.setPen(Theme::primary(palette()));
@@ -350,6 +353,7 @@ void MyAppsFilterBar::showChips()
         addChip(QString::fromStdString(*f.developer), [](OwnedFilters& x) { x.developer.reset(); });
     }
     m_chipRow->setVisible(f.activeCount() > 0);
+    followLayoutOrder(*this);
 }
 
 } // namespace korvane

@@ -8,6 +8,7 @@
 #include "app/WatchlistActions.h"
 #include "components/AppStyle.h"
 #include "components/Contrast.h"
+#include "components/DefaultButton.h"
 #include "components/Divider.h"
 #include "components/MenuItemText.h"
 #include "components/Theme.h"
@@ -18,7 +19,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
@@ -90,8 +90,7 @@ OnboardingView::OnboardingView(const PageContext& context, std::function<void()>
     setFixedSize(560, 520);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_primary->setObjectName(QStringLiteral("primaryButton"));
-    m_back->setAutoDefault(false);
-    m_primary->setDefault(true);
+    makeDefaultButton(*m_primary);
     AppStyle::makeProminent(*m_primary);
 
     QFrame* divider = makeDivider(this);
@@ -132,18 +131,7 @@ OnboardingView::~OnboardingView()
 void OnboardingView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Return continues: the sheet's dialog takes the default button once the view is inside it.
-    m_primary->setDefault(true);
     m_primary->setFocus();
-}
-
-void OnboardingView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        m_primary->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void OnboardingView::setStep(Step step)

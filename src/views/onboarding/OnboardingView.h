@@ -83,8 +83,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    /// Return and Enter press the primary button wherever the focus is in the sheet.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setStep(Step step);

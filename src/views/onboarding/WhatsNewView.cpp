@@ -5,6 +5,7 @@
 #include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "components/AppStyle.h"
+#include "components/DefaultButton.h"
 #include "components/Divider.h"
 #include "components/TintedSymbol.h"
 #include "models/WhatsNew.h"
@@ -13,7 +14,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -103,10 +103,9 @@ WhatsNewView::WhatsNewView(const PageContext& context, std::function<void()> dis
     buttons->setContentsMargins(16, 16, 16, 16);
     auto* commandLine = new QPushButton(tr("Set Up Command Line…"), this);
     commandLine->setObjectName(QStringLiteral("commandLineButton"));
-    commandLine->setAutoDefault(false);
     auto* done = new QPushButton(tr("Continue"), this);
     done->setObjectName(QStringLiteral("dismissButton"));
-    done->setDefault(true);
+    makeDefaultButton(*done);
     AppStyle::makeProminent(*done);
     buttons->addWidget(commandLine);
     buttons->addStretch();
@@ -125,20 +124,9 @@ WhatsNewView::WhatsNewView(const PageContext& context, std::function<void()> dis
 void WhatsNewView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Return continues: the sheet's dialog takes the default button once the view is inside it.
     if (auto* done = findChild<QPushButton*>(QStringLiteral("dismissButton"))) {
-        done->setDefault(true);
         done->setFocus();
     }
-}
-
-void WhatsNewView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        m_dismiss();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void WhatsNewView::openCommandLineSettings()

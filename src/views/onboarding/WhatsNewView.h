@@ -33,8 +33,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    /// Return and Enter continue, wherever the focus is in the sheet.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     PageContext m_context;

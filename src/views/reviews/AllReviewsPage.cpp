@@ -5,6 +5,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
+#include "components/KeyboardScrollArea.h"
 #include "components/RecordListLayout.h"
 #include "components/ReviewCard.h"
 #include "components/ReviewsSkeleton.h"
@@ -70,6 +71,7 @@ AllReviewsPage::AllReviewsPage(ReviewsRef ref, const PageContext& context, QWidg
     auto* skeletonScroll = new QScrollArea(m_content);
     skeletonScroll->setFrameShape(QFrame::NoFrame);
     skeletonScroll->setWidgetResizable(true);
+    skeletonScroll->setFocusPolicy(Qt::NoFocus);
     auto* skeletonHolder = new QWidget;
     auto* skeletonColumn = new QVBoxLayout(skeletonHolder);
     skeletonColumn->setContentsMargins(16, 16, 16, 16);
@@ -89,7 +91,8 @@ AllReviewsPage::AllReviewsPage(ReviewsRef ref, const PageContext& context, QWidg
     auto* column = new QVBoxLayout(m_listArea);
     column->setContentsMargins(16, 16, 16, 0);
     column->setSpacing(0);
-    m_scroll = new QScrollArea(m_listArea);
+    // The cards have no control to take the keyboard: the list takes it, to scroll them.
+    m_scroll = new KeyboardScrollArea(m_listArea);
     m_scroll->setObjectName(QStringLiteral("allReviewsList"));
     m_scroll->setAccessibleName(tr("Reviews"));
     m_scroll->setFrameShape(QFrame::NoFrame);

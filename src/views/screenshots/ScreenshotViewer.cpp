@@ -82,8 +82,9 @@ ScreenshotViewer::ScreenshotViewer(ScreenshotSelection selection, Dependencies d
     , m_next(new OverlayButton(QStringLiteral("chevron.right"), OverlayButton::Shape::circle, this))
 {
     setObjectName(QStringLiteral("screenshotViewer"));
-    // The window itself takes the keyboard first, so no control starts out focused.
-    setFocusPolicy(Qt::StrongFocus);
+    // The window itself holds the keyboard at first, so no control starts out focused; Tab passes it
+    // by, as it shows no mark.
+    setFocusPolicy(Qt::NoFocus);
     setMinimumSize(kMinimumSize);
     setPalette(viewerPalette(palette()));
     setAutoFillBackground(false);

@@ -1,6 +1,7 @@
 #include "views/search/SaveSearchPrompt.h"
 
 #include "app/StoreWorker.h"
+#include "components/DefaultButton.h"
 #include "components/PromptFrame.h"
 #include "models/SavedSearch.h"
 #include "platform/ModelContext.h"
@@ -27,7 +28,7 @@ SaveSearchPrompt::SaveSearchPrompt(const QString& proposedName, QWidget* parent)
     auto* buttons = new QDialogButtonBox(this);
     auto* save = buttons->addButton(tr("Save"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("saveButton"));
-    save->setDefault(true);
+    makeDefaultButton(*save);
     buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -42,6 +42,15 @@ int SavedSearchesModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
+Qt::ItemFlags SavedSearchesModel::flags(const QModelIndex& index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return Qt::NoItemFlags;
+    }
+    const Kind shown = m_rows[static_cast<std::size_t>(index.row())].kind;
+    return shown == Kind::header || shown == Kind::note ? Qt::NoItemFlags : QAbstractListModel::flags(index);
+}
+
 QVariant SavedSearchesModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {

@@ -49,6 +49,8 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    /// A header or the note is no item: the keyboard passes it by.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     Kind kind(int row) const;
     const SearchPreset* preset(int row) const;

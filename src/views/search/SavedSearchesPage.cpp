@@ -66,7 +66,10 @@ QSize SavedSearchCardDelegate::sizeHint(const QStyleOptionViewItem& option, cons
 void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const
 {
-    const QPalette& palette = option.palette;
+    // The view dims the rows that are no items (the headers, the note); they read as the page's text.
+    const QPalette& palette = option.state.testFlag(QStyle::State_Enabled) || option.widget == nullptr
+                                  ? option.palette
+                                  : option.widget->palette();
     const QRect rect = option.rect;
     const QString title = index.data(Qt::DisplayRole).toString();
     painter->save();

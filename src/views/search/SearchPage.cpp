@@ -98,14 +98,16 @@ SearchPage::SearchPage(PageContext context, std::optional<SearchPipeline::Depend
 {
     setObjectName(QStringLiteral("searchPage"));
     setWindowTitle(tr("Search"));
-    m_filterBar = new FilterBar(m_context.appState, this);
-    m_filterBar->setSort(m_pipeline->sort());
-    m_filterBar->setResultsLayout(m_context.appState.resultsLayout());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    // Made in the order they stand, which is the order the keyboard takes them in: the toolbar's
+    // pickers before the filter bar beneath them.
     column->addWidget(makeToolbar());
+    m_filterBar = new FilterBar(m_context.appState, this);
+    m_filterBar->setSort(m_pipeline->sort());
+    m_filterBar->setResultsLayout(m_context.appState.resultsLayout());
     column->addWidget(m_filterBar);
     column->addWidget(RecordListLayout::divider(this));
     m_areaLayout = new QVBoxLayout;

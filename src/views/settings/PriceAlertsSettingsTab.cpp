@@ -116,6 +116,9 @@ PriceAlertsSettingsTab::PriceAlertsSettingsTab(const PageContext& context, QWidg
     notifications->addWidget(FormText::label(DesktopTexts::text(DesktopTexts::kLoginItemCaption),
                                              FormText::Role::caption, FormText::Tone::secondary, notificationsBox));
     notifications->addWidget(m_loginError);
+    // The keyboard takes the controls in the order they stand: Enable… is made after the switch below it.
+    QWidget::setTabOrder(m_checkNow, enable);
+    QWidget::setTabOrder(enable, m_launchAtLogin);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(12);

@@ -1,5 +1,6 @@
 #include "views/watchlist/AlertSettingsSheet.h"
 
+#include "components/DefaultButton.h"
 #include "components/Divider.h"
 #include "components/Theme.h"
 #include "components/TypedPrice.h"
@@ -78,7 +79,7 @@ AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, ImageLoader&
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("Done"));
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    makeDefaultButton(*buttons->button(QDialogButtonBox::Ok));
     buttons->setContentsMargins(16, 16, 16, 16);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 

@@ -6,6 +6,7 @@
 #include "app/WatchlistActions.h"
 #include "components/AppStyle.h"
 #include "components/CountryPicker.h"
+#include "components/DefaultButton.h"
 #include "components/RecordListLayout.h"
 #include "components/SecondaryTextLevel.h"
 #include "components/SheetPresenter.h"
@@ -116,11 +117,10 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
     auto* buttons = new QDialogButtonBox;
     m_move = buttons->addButton(tr("Move"), QDialogButtonBox::AcceptRole);
     m_move->setObjectName(QStringLiteral("moveButton"));
-    m_move->setDefault(true);
+    makeDefaultButton(*m_move);
     AppStyle::makeProminent(*m_move);
     connect(m_move, &QPushButton::clicked, this, [this] { move(); });
     QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);

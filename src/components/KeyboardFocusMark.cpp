@@ -1,0 +1,68 @@
+#include "components/KeyboardFocusMark.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QWidget>
+
+namespace korvane {
+
+void KeyboardFocusMark::install()
+{
+    static KeyboardFocusMark* installed = nullptr;
+    if (installed == nullptr) {
+        installed = new KeyboardFocusMark(qApp);
+        qApp->installEventFilter(installed);
+    }
+}
+
+bool KeyboardFocusMark::isShownOn(const QWidget& widget)
+{
+    return widget.hasFocus() && widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+bool KeyboardFocusMark::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched->isWidgetType()) {
+        return false;
+    }
+    auto& widget = static_cast<QWidget&>(*watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+            takeBack(*widget.window());
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        takeBack(*widget.window());
+        break;
+    case QEvent::Show:
+        // A window the application opens starts without the mark; one the window manager maps again
+        // keeps it.
+        if (widget.isWindow() && !event->spontaneous()) {
+            takeBack(widget);
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void KeyboardFocusMark::takeBack(QWidget& window)
+{
+    if (!window.testAttribute(Qt::WA_KeyboardFocusChange)) {
+        return;
+    }
+    window.setAttribute(Qt::WA_KeyboardFocusChange, false);
+    // The control that has the focus drops its ring now, not at its next repaint: the widget that
+    // draws it may be the one it stands in for.
+    for (QWidget* shown = window.focusWidget(); shown != nullptr && shown != &window; shown = shown->parentWidget()) {
+        shown->update();
+        if (shown->parentWidget() == nullptr || shown->parentWidget()->focusProxy() != shown) {
+            break;
+        }
+    }
+}
+
+} // namespace korvane

@@ -1,0 +1,183 @@
+#include "support/TabWalk.h"
+
+#include "components/Contrast.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+#include <algorithm>
+
+namespace korvane::test {
+
+namespace {
+
+QWidget* firstStopOf(QWidget& area)
+{
+    for (QWidget* next = area.nextInFocusChain(); next != &area; next = next->nextInFocusChain()) {
+        if (area.isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            return next;
+        }
+    }
+    return nullptr;
+}
+
+// Where the control stands in its window as laid out, before any scrolling: the keyboard scrolls
+// an area to each control it reaches.
+QRect placeInLayout(const QWidget& control)
+{
+    QPoint at = control.mapTo(control.window(), QPoint(0, 0));
+    for (const QWidget* above = control.parentWidget(); above != nullptr; above = above->parentWidget()) {
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(above)) {
+            at += QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        }
+    }
+    return {at, control.size()};
+}
+
+// Tab moves on from a text box that takes tabs as text only with Ctrl held.
+void pressTab(QWidget& focus, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const auto* plain = qobject_cast<const QPlainTextEdit*>(&focus);
+    const auto* rich = qobject_cast<const QTextEdit*>(&focus);
+    const bool takesTabs =
+        (plain != nullptr && !plain->tabChangesFocus()) || (rich != nullptr && !rich->tabChangesFocus());
+    QTest::keyClick(&focus, Qt::Key_Tab, modifiers | (takesTabs ? Qt::ControlModifier : Qt::NoModifier));
+}
+
+} // namespace
+
+QString controlName(const QWidget& control)
+{
+    if (!control.objectName().isEmpty()) {
+        return control.objectName();
+    }
+    QString text;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) {
+        text = button->text().isEmpty() ? button->toolTip() : button->text();
+    } else if (const auto* field = qobject_cast<const QLineEdit*>(&control)) {
+        text = field->placeholderText();
+    }
+    if (text.isEmpty()) {
+        text = control.accessibleName();
+    }
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(control.metaObject()->className()), text);
+}
+
+QImage focusArea(QWidget& control)
+{
+    if (auto* view = qobject_cast<QAbstractItemView*>(&control); view != nullptr && view->currentIndex().isValid()) {
+        return view->viewport()->grab(view->visualRect(view->currentIndex())).toImage();
+    }
+    if (auto* tabs = qobject_cast<QTabBar*>(&control); tabs != nullptr && tabs->currentIndex() >= 0) {
+        return tabs->grab(tabs->tabRect(tabs->currentIndex())).toImage();
+    }
+    QWidget* shown = &control;
+    while (shown->parentWidget() != nullptr && shown->parentWidget()->focusProxy() == shown) {
+        shown = shown->parentWidget();
+    }
+    return shown->grab().toImage();
+}
+
+std::vector<TabStop> walkTabChain(QWidget& area, int presses)
+{
+    std::vector<TabStop> stops;
+    // A page that is still reading what it shows has no control yet.
+    QWidget* first = nullptr;
+    if (!QTest::qWaitFor([&] { return (first = firstStopOf(area)) != nullptr; })) {
+        return stops;
+    }
+    // Onto the first stop with the keyboard: from it and back.
+    first->setFocus(Qt::OtherFocusReason);
+    if (!QTest::qWaitFor([first] { return first->hasFocus(); })) {
+        return stops;
+    }
+    pressTab(*first);
+    if (QWidget* after = QApplication::focusWidget()) {
+        pressTab(*after, Qt::ShiftModifier);
+    }
+    QWidget* start = QApplication::focusWidget();
+    for (int pressed = 0; pressed < presses; ++pressed) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || (pressed > 0 && focus == start)) {
+            break;
+        }
+        const bool inside =
+            area.isAncestorOf(focus) &&
+            std::none_of(stops.begin(), stops.end(), [focus](const TabStop& stop) { return stop.control == focus; });
+        if (inside) {
+            stops.push_back({focus, placeInLayout(*focus), focusArea(*focus), {}});
+        }
+        pressTab(*focus);
+        if (inside && stops.back().control != nullptr && stops.back().control->isVisible()) {
+            stops.back().afterwards = focusArea(*stops.back().control);
+        }
+    }
+    return stops;
+}
+
+MarkMeasure markBetween(const QImage& one, const QImage& other)
+{
+    MarkMeasure measure;
+    if (one.size() != other.size()) {
+        return measure;
+    }
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const double contrast = Theme::contrast(one.pixelColor(x, y), other.pixelColor(x, y));
+            measure.strongest = std::max(measure.strongest, contrast);
+            measure.marked += contrast >= Theme::kControlContrast ? 1 : 0;
+        }
+    }
+    return measure;
+}
+
+QStringList faintStops(const std::vector<TabStop>& stops)
+{
+    QStringList faint;
+    for (const TabStop& stop : stops) {
+        // A stop rebuilt or hidden by the keyboard's leaving has no picture to compare with.
+        if (stop.control == nullptr || stop.afterwards.isNull() || stop.afterwards.size() != stop.withKeyboard.size()) {
+            continue;
+        }
+        const MarkMeasure measure = markBetween(stop.withKeyboard, stop.afterwards);
+        if (measure.marked < stop.withKeyboard.width()) {
+            faint << QStringLiteral("%1: %2 of %3 px at 3:1 (the most %4:1)")
+                         .arg(controlName(*stop.control))
+                         .arg(measure.marked)
+                         .arg(stop.withKeyboard.width())
+                         .arg(measure.strongest, 0, 'f', 2);
+        }
+    }
+    return faint;
+}
+
+QStringList stepsAgainstDrawnOrder(const std::vector<TabStop>& stops)
+{
+    QStringList back;
+    for (std::size_t at = 1; at < stops.size(); ++at) {
+        const TabStop& from = stops[at - 1];
+        const TabStop& to = stops[at];
+        if (from.control == nullptr || to.control == nullptr) {
+            continue;
+        }
+        const QRect a = from.place;
+        const QRect b = to.place;
+        // One line: they share at least half the height of the lower one.
+        const int shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+        const bool oneLine = shared * 2 >= std::min(a.height(), b.height());
+        const bool backwards = oneLine ? b.center().x() < a.center().x() : b.center().y() < a.center().y();
+        if (backwards) {
+            back << QStringLiteral("%1 → %2").arg(controlName(*from.control), controlName(*to.control));
+        }
+    }
+    return back;
+}
+
+} // namespace korvane::test

@@ -1,0 +1,406 @@
+// Return in a sheet or prompt, opened as the pages open them: after any number of Tabs, Return on a
+// focused push button presses that button and anywhere else presses the sheet's default button.
+#include "app/CollectionsLibrary.h"
+#include "components/HistoryDetailSheet.h"
+#include "components/LinkButton.h"
+#include "components/SheetPresenter.h"
+#include "models/AppCollection.h"
+#include "models/PricePoint.h"
+#include "models/SavedSearch.h"
+#include "models/WatchedApp.h"
+#include "platform/ModelContext.h"
+#include "support/AppRecord.h"
+#include "support/FakeStore.h"
+#include "support/MenuActions.h"
+#include "support/PageHarness.h"
+#include "support/QtTestMain.h"
+#include "views/collections/AddAppsSheet.h"
+#include "views/collections/CollectionNameDialog.h"
+#include "views/collections/CollectionsPage.h"
+#include "views/detail/AppDetailState.h"
+#include "views/detail/sections/PriceHistorySection.h"
+#include "views/search/SearchField.h"
+#include "views/search/SearchPage.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/Page.h"
+#include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/MoveStorefrontSheet.h"
+#include "views/watchlist/WatchCardDelegate.h"
+#include "views/watchlist/WatchlistModel.h"
+#include "views/watchlist/WatchlistPage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <memory>
+
+using namespace korvane;
+
+namespace {
+
+// What a case left behind: the push button that was pressed (its text), and what the field held
+// when Return was pressed.
+struct Pressed
+{
+    QString button;
+    QString field;
+};
+
+// The sheet given the keyboard, as the window manager gives it to a window that opens.
+bool isActive(QWidget* sheet)
+{
+    if (!QTest::qWaitFor([sheet] { return sheet->isVisible(); })) {
+        return false;
+    }
+    sheet->activateWindow();
+    const bool active = QTest::qWaitFor([sheet] { return QApplication::activeWindow() == sheet; });
+    return active;
+}
+
+QString focusName(const QWidget* focus)
+{
+    if (focus == nullptr) {
+        return QStringLiteral("nothing");
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(focus);
+        button != nullptr && !button->text().isEmpty()) {
+        return QStringLiteral("%1 \u201C%2\u201D")
+            .arg(QString::fromLatin1(focus->metaObject()->className()), button->text());
+    }
+    return QString::fromLatin1(focus->metaObject()->className());
+}
+
+} // namespace
+
+class SheetReturnKeyTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::FakeStore> m_web;
+    std::unique_ptr<test::PageHarness> m_harness;
+    std::unique_ptr<QWidget> m_page;
+    // Where the open move sheet was told to move the entry.
+    std::string m_moveTarget;
+
+    ModelContext& mainContext() { return m_harness->store->mainContext(); }
+
+    QWidget& showPage(SidebarItem item)
+    {
+        m_page.reset(Destinations::standard().row(item).makePage(*m_harness->context));
+        m_page->resize(1000, 700);
+        m_page->show();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(m_page.get());
+        return *m_page;
+    }
+
+    void watchNotes(std::optional<double> target)
+    {
+        WatchedApp row(test::appRecord(7, "Notes", 4.99), Platform::iphone, "us");
+        row.targetPrice = target;
+        mainContext().insert(row);
+        mainContext().save();
+    }
+
+    // The watchlist row's menu, as its button opens it, then the named item.
+    QDialog* fromRowMenu(const QString& item)
+    {
+        auto& page = static_cast<WatchlistPage&>(*m_page);
+        if (!QTest::qWaitFor([&page] { return page.model().rowCount() == 1; })) {
+            return nullptr;
+        }
+        const QRect row = page.list().visualRect(page.model().index(0));
+        QTest::mouseClick(page.list().viewport(), Qt::LeftButton, {}, WatchCardDelegate::menuButtonRect(row).center());
+        QMenu* menu = nullptr;
+        if (!QTest::qWaitFor([&] { return (menu = page.findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly)); })) {
+            return nullptr;
+        }
+        test::actionNamed(*menu, item)->trigger();
+        menu->close();
+        return page.findChild<QDialog*>();
+    }
+
+    /// The sheet a case opens, as its page opens it, with the keyboard where a user has it before the
+    /// Tabs: in the field after typing `typed`, or on the control chosen.
+    QDialog* openSheet(const QString& sheet, int round)
+    {
+        const QString typed = QStringLiteral("Mine %1").arg(round);
+        if (sheet == QLatin1String("New Collection")) {
+            auto& page = static_cast<CollectionsPage&>(*m_page);
+            page.newCollectionButton().click();
+            CollectionNameDialog* prompt = page.namePrompt();
+            if (prompt != nullptr && isActive(prompt)) {
+                QTest::keyClicks(&prompt->nameField(), typed);
+            }
+            return prompt;
+        }
+        if (sheet == QLatin1String("Save Search")) {
+            auto& page = static_cast<SearchPage&>(*m_page);
+            QSignalSpy shown(&page, &SearchPage::savePromptShown);
+            page.saveButton()->click();
+            auto* prompt = shown.isEmpty() ? nullptr : shown.first().first().value<QDialog*>();
+            if (prompt != nullptr && isActive(prompt)) {
+                auto* field = prompt->findChild<QLineEdit*>();
+                field->selectAll();
+                QTest::keyClicks(field, typed);
+            }
+            return prompt;
+        }
+        if (sheet == QLatin1String("Configure Alerts")) {
+            QDialog* alerts = fromRowMenu(QStringLiteral("Configure Alerts…"));
+            if (alerts != nullptr && isActive(alerts)) {
+                auto* target = alerts->findChild<QLineEdit*>(QStringLiteral("targetPrice"));
+                target->setFocus(Qt::OtherFocusReason);
+                target->selectAll();
+                QTest::keyClicks(target, QStringLiteral("2.%1").arg(10 + round));
+            }
+            return alerts;
+        }
+        if (sheet == QLatin1String("Move to Storefront")) {
+            QDialog* move = fromRowMenu(QStringLiteral("Move to Storefront…"));
+            if (move != nullptr && isActive(move)) {
+                auto* picker = move->findChild<QComboBox*>(QStringLiteral("storefrontPicker"));
+                m_moveTarget = mainContext().fetch<WatchedApp>().front().country == "de" ? "us" : "de";
+                picker->setFocus(Qt::OtherFocusReason);
+                picker->setCurrentIndex(picker->findData(QString::fromStdString(m_moveTarget)));
+            }
+            return move;
+        }
+        if (sheet == QLatin1String("Add Apps")) {
+            auto& page = static_cast<CollectionsPage&>(*m_page);
+            page.addAppButton().click();
+            QDialog* shown = page.addAppsSheet().dialog();
+            if (shown != nullptr && isActive(shown)) {
+                QTest::keyClicks(shown->findChild<AddAppsSheet*>()->searchField().lineEdit(), QStringLiteral("sk"));
+            }
+            return shown;
+        }
+        if (sheet == QLatin1String("Price History")) {
+            m_page->findChild<LinkButton*>(QStringLiteral("viewPriceDetails"))->click();
+            auto* history = m_page->findChild<HistoryDetailSheet*>();
+            return history != nullptr && isActive(history) ? history : nullptr;
+        }
+        return nullptr;
+    }
+
+    /// The sheet's own page, with what its sheet works on.
+    void showPageOf(const QString& sheet)
+    {
+        if (sheet == QLatin1String("New Collection")) {
+            showPage(SidebarItem::collections);
+            QTRY_VERIFY(m_harness->context->collections.isLoaded());
+        } else if (sheet == QLatin1String("Add Apps")) {
+            m_harness->context->collections.create("Tools", std::nullopt, [](const AppCollection&) {});
+            showPage(SidebarItem::collections);
+            auto& page = static_cast<CollectionsPage&>(*m_page);
+            QTRY_VERIFY(page.shownCollection() != nullptr);
+        } else if (sheet == QLatin1String("Save Search")) {
+            auto& page = static_cast<SearchPage&>(showPage(SidebarItem::search));
+            QTest::keyClicks(page.searchField().lineEdit(), QStringLiteral("notes"));
+            QTRY_VERIFY(page.saveButton()->isEnabled());
+        } else if (sheet == QLatin1String("Configure Alerts") || sheet == QLatin1String("Move to Storefront")) {
+            watchNotes(3.0);
+            showPage(SidebarItem::watchlist);
+        } else if (sheet == QLatin1String("Price History")) {
+            // The section as an app's page holds it, with two prices recorded.
+            auto* state = new AppDetailState(test::appRecord(5, "Weather", 2.99), "us", Platform::iphone,
+                                             m_harness->context->appState, this);
+            auto* page = new QWidget;
+            auto* section = new PriceHistorySection(*state, page);
+            page->resize(700, 500);
+            section->resize(700, 500);
+            state->setPriceHistory({PricePointData{parseIso8601("2026-01-01T12:00:00Z").value(), 4.99},
+                                    PricePointData{parseIso8601("2026-02-01T12:00:00Z").value(), 2.99}},
+                                   {});
+            m_page.reset(page);
+            m_page->show();
+            QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+            QTRY_VERIFY(m_page->findChild<LinkButton*>(QStringLiteral("viewPriceDetails")) != nullptr);
+        }
+    }
+
+    /// Empty when what the case pressed did what that button says; else what went wrong.
+    QString outcomeFault(const QString& sheet, const Pressed& pressed, QDialog* dialog)
+    {
+        const bool closed = dialog == nullptr || !dialog->isVisible();
+        if (sheet == QLatin1String("New Collection") || sheet == QLatin1String("Save Search")) {
+            if (!closed) {
+                return QStringLiteral("the prompt stays open");
+            }
+            const std::string name = pressed.field.trimmed().toStdString();
+            const auto stored = [&] {
+                if (sheet == QLatin1String("Save Search")) {
+                    const auto searches = mainContext().fetch<SavedSearch>();
+                    return std::any_of(searches.begin(), searches.end(),
+                                       [&](const SavedSearch& search) { return search.name == name; });
+                }
+                const auto collections = mainContext().fetch<AppCollection>();
+                return std::any_of(collections.begin(), collections.end(),
+                                   [&](const AppCollection& collection) { return collection.name == name; });
+            };
+            if (pressed.button == QLatin1String("Cancel")) {
+                return QString();
+            }
+            if (!QTest::qWaitFor(stored)) {
+                return QStringLiteral("nothing named \u201C%1\u201D was stored").arg(pressed.field);
+            }
+            return QString();
+        }
+        if (sheet == QLatin1String("Configure Alerts")) {
+            if (!closed) {
+                return QStringLiteral("the sheet stays open");
+            }
+            const double typed = pressed.field.toDouble();
+            if (!QTest::qWaitFor([&] { return mainContext().fetch<WatchedApp>().front().targetPrice == typed; })) {
+                return QStringLiteral("the target %1 was not saved").arg(pressed.field);
+            }
+            return QString();
+        }
+        if (sheet == QLatin1String("Move to Storefront")) {
+            if (pressed.button == QLatin1String("Cancel")) {
+                return closed ? QString() : QStringLiteral("the sheet stays open");
+            }
+            const std::string target = m_moveTarget;
+            if (!QTest::qWaitFor([&] { return mainContext().fetch<WatchedApp>().front().country == target; })) {
+                return QStringLiteral("the entry was not moved to %1").arg(QString::fromStdString(target));
+            }
+            return QTest::qWaitFor([&] { return dialog == nullptr || !dialog->isVisible(); })
+                       ? QString()
+                       : QStringLiteral("the sheet stays open after the move");
+        }
+        if (sheet == QLatin1String("Price History") && pressed.button == QLatin1String("Copy")) {
+            if (closed) {
+                return QStringLiteral("Copy closed the sheet");
+            }
+            if (!QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Date\t"))) {
+                return QStringLiteral("Copy put no rows on the clipboard");
+            }
+            dialog->reject();
+            return QString();
+        }
+        return closed ? QString() : QStringLiteral("the sheet stays open");
+    }
+
+private slots:
+
+    void init()
+    {
+        m_web = std::make_unique<test::FakeStore>();
+        m_web->answer("/search", test::FakeReply::json(R"({"resultCount":1,"results":[{"trackId":101,"trackName":)"
+                                                       R"("Sketch","kind":"software","price":0,"currency":"USD"}]})"));
+        m_web->answer("/lookup", test::FakeReply::json(R"({"resultCount":1,"results":[{"trackId":7,"trackName":)"
+                                                       R"("Notes","price":2.99,"currency":"EUR"}]})"));
+        test::PageHarness::useStoreAt(m_web->baseUrl());
+        m_harness = test::PageHarness::fresh("sheet-keys");
+        m_harness->state->setCountry("us");
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_harness.reset();
+        m_web.reset();
+    }
+
+    void returnPressesTheFocusedButtonOrElseTheDefault_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("defaultButton");
+        QTest::newRow("new collection") << "New Collection"
+                                        << "Create";
+        QTest::newRow("save search") << "Save Search"
+                                     << "Save";
+        QTest::newRow("configure alerts") << "Configure Alerts"
+                                          << "Done";
+        QTest::newRow("move to storefront") << "Move to Storefront"
+                                            << "Move";
+        QTest::newRow("add apps") << "Add Apps"
+                                  << "Done";
+        QTest::newRow("price history") << "Price History"
+                                       << "Done";
+    }
+
+    // The sheet opens afresh for each number of Tabs, from none to once round its chain and one
+    // more; where the Tabs end in a field, the user types again before Return.
+    void returnPressesTheFocusedButtonOrElseTheDefault()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, defaultButton);
+        showPageOf(sheet);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        int chainLength = -1;
+        for (int tabs = 0; chainLength < 0 || tabs <= chainLength + 1; ++tabs) {
+            QPointer<QDialog> dialog = openSheet(sheet, tabs);
+            QVERIFY2(dialog != nullptr, qPrintable(QStringLiteral("%1 did not open").arg(sheet)));
+            QWidget* start = QApplication::focusWidget();
+            QVERIFY2(
+                start != nullptr && dialog->isAncestorOf(start),
+                qPrintable(QStringLiteral("%1, round %2: the keyboard is on %3 in %4, not in the sheet")
+                               .arg(sheet)
+                               .arg(tabs)
+                               .arg(focusName(start), start != nullptr ? start->window()->objectName() : QString())));
+            for (int pressed = 0; pressed < tabs; ++pressed) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (chainLength < 0 && QApplication::focusWidget() == start) {
+                    chainLength = pressed + 1;
+                }
+            }
+            QWidget* focus = QApplication::focusWidget();
+            const QString where = QStringLiteral("%1 after %2 Tabs, on %3").arg(sheet).arg(tabs).arg(focusName(focus));
+            QVERIFY2(focus != nullptr && dialog->isAncestorOf(focus),
+                     qPrintable(where + ": the keyboard left the sheet"));
+            auto* field = qobject_cast<QLineEdit*>(focus);
+            if (field != nullptr && tabs > 0) {
+                QTest::keyClicks(field, sheet == QLatin1String("Configure Alerts")
+                                            ? QStringLiteral("1.%1").arg(10 + tabs)
+                                            : QStringLiteral("AfterTab %1").arg(tabs));
+            }
+            if (field == nullptr) {
+                field = dialog->findChild<QLineEdit*>(
+                    sheet == QLatin1String("Configure Alerts") ? QStringLiteral("targetPrice") : QString());
+            }
+            auto* button = qobject_cast<QPushButton*>(focus);
+            const Pressed expected{button != nullptr ? button->text() : defaultButton,
+                                   field != nullptr ? field->text() : QString()};
+            std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> clicks;
+            for (QPushButton* each : dialog->findChildren<QPushButton*>()) {
+                clicks.emplace_back(each->text(), std::make_unique<QSignalSpy>(each, &QAbstractButton::clicked));
+            }
+
+            QTest::keyClick(focus, Qt::Key_Return);
+
+            QStringList clicked;
+            for (const auto& [text, spy] : clicks) {
+                if (!spy->isEmpty()) {
+                    clicked << text;
+                }
+            }
+            QVERIFY2(clicked == QStringList{expected.button},
+                     qPrintable(QStringLiteral("%1: Return pressed %2, not \u201C%3\u201D")
+                                    .arg(where, clicked.isEmpty() ? QStringLiteral("nothing") : clicked.join(u", "),
+                                         expected.button)));
+            const QString fault = outcomeFault(sheet, expected, dialog);
+            QVERIFY2(fault.isEmpty(), qPrintable(where + ": " + fault));
+            if (dialog != nullptr && dialog->isVisible()) {
+                dialog->reject();
+            }
+            QTRY_VERIFY(dialog == nullptr || !dialog->isVisible());
+            // A sheet that closed goes once the event loop runs on; its page opens the next one.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY2(chainLength > 0, "Tab never came back to where it started");
+    }
+};
+
+KORVANE_QTEST_MAIN(SheetReturnKeyTest)
+#include "SheetReturnKeyTest.moc"
