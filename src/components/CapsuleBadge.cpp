@@ -161,9 +161,22 @@ void CapsuleBadge::paintEvent(QPaintEvent*)
         painter.drawEllipse(shape.adjusted(inset, inset, -inset, -inset));
     }
     if (KeyboardFocusMark::isShownOn(*this)) {
+        // Inside the edge, in the selection colour moved until it stands 3:1 from the badge's face.
+        const QColor face = filled ? ViewTints::color(m_look.tint, colors)
+                                   : Theme::composed(ViewTints::wash(m_look.tint, colors, m_look.washOpacity),
+                                                     colors.color(QPalette::Window));
+        const double inset = 1;
+        const QRectF inside = shape.adjusted(inset, inset, -inset, -inset);
+        QPainterPath ring;
+        if (m_look.circle) {
+            ring.addEllipse(inside);
+        } else {
+            ring.addRoundedRect(inside, radius - inset, radius - inset);
+        }
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colors.color(QPalette::Highlight), 1.5));
-        painter.drawPath(outline);
+        painter.setPen(
+            QPen(Theme::readable(colors.color(QPalette::Highlight), face, Theme::kControlContrast), 2 * inset));
+        painter.drawPath(ring);
     }
 
     const QColor ink = inkColor(m_look, colors);

@@ -27,4 +27,13 @@ void paintKeyboardRing(QPainter& painter, const QRectF& frame, const QPalette& p
     paintFocusRing(painter, frame, 3, ring);
 }
 
+void paintKeyboardRingOverPicture(QPainter& painter, const QRectF& frame, double radius, const QPalette& palette)
+{
+    // White stands 3:1 from every colour up to a luminance of 0.3, a shade 9:1 from white from every
+    // colour above it.
+    constexpr double kDeepShade = 9.0;
+    paintFocusRing(painter, frame, radius, Theme::readable(palette.color(QPalette::Highlight), Qt::white, kDeepShade));
+    paintFocusRing(painter, frame.adjusted(2, 2, -2, -2), radius - 2, QColor(Qt::white));
+}
+
 } // namespace korvane

@@ -19,4 +19,8 @@ void paintFocusRing(QPainter& painter, const QRectF& frame, double radius, const
 /// be until it stands 3:1 from the `ground` it is drawn over.
 void paintKeyboardRing(QPainter& painter, const QRectF& frame, const QPalette& palette, const QColor& ground);
 
+/// Where the keyboard is, over a picture of any colours: a ring in a deep shade of the selection
+/// colour with a white one inside it, one of which stands 3:1 from whatever lies beneath.
+void paintKeyboardRingOverPicture(QPainter& painter, const QRectF& frame, double radius, const QPalette& palette);
+
 } // namespace korvane

@@ -1,5 +1,7 @@
 #include "components/TabOrder.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QScrollArea>
 #include <QWidget>
@@ -8,6 +10,8 @@
 namespace korvane {
 
 namespace {
+
+const char* const kKeepsLayoutOrder = "korvaneKeepsLayoutOrder";
 
 void collectInLayoutOrder(const QLayout& layout, std::vector<QWidget*>& controls)
 {
@@ -27,6 +31,45 @@ void collectInLayoutOrder(const QLayout& layout, std::vector<QWidget*>& controls
     }
 }
 
+bool movesTheKeyboard(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Sets the order of every container that keeps it, from `widget` up to its window.
+void followKeptOrders(QWidget& widget)
+{
+    for (QWidget* above = &widget; above != nullptr; above = above->isWindow() ? nullptr : above->parentWidget()) {
+        if (above->property(kKeepsLayoutOrder).toBool()) {
+            followLayoutOrder(*above);
+        }
+    }
+}
+
+class LayoutOrderKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType()) {
+            return false;
+        }
+        auto& widget = static_cast<QWidget&>(*watched);
+        // A key press reaches the focused control first, then each widget above it.
+        if (event->type() == QEvent::KeyPress && &widget == QApplication::focusWidget() &&
+            movesTheKeyboard(static_cast<const QKeyEvent&>(*event))) {
+            followKeptOrders(widget);
+        } else if (event->type() == QEvent::Show && widget.property(kKeepsLayoutOrder).toBool()) {
+            followLayoutOrder(widget);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void followLayoutOrder(QWidget& container)
@@ -39,6 +82,17 @@ void followLayoutOrder(QWidget& container)
     for (std::size_t at = 1; at < controls.size(); ++at) {
         QWidget::setTabOrder(controls[at - 1], controls[at]);
     }
+}
+
+void keepLayoutOrder(QWidget& container)
+{
+    static LayoutOrderKeeper* keeper = nullptr;
+    if (keeper == nullptr) {
+        keeper = new LayoutOrderKeeper(qApp);
+        qApp->installEventFilter(keeper);
+    }
+    container.setProperty(kKeepsLayoutOrder, true);
+    followLayoutOrder(container);
 }
 
 } // namespace korvane

@@ -7,12 +7,26 @@
 #include "app/KorvaneApp.h"
 #include "app/Services.h"
 #include "app/WatchlistMonitor.h"
+#include "models/DeveloperRef.h"
+#include "models/ReviewsRef.h"
 #include "models/WhatsNew.h"
 #include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/DesktopPalettes.h"
+#include "support/FakeStore.h"
+#include "support/Fixtures.h"
+#include "support/ImageReplies.h"
+#include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/TabWalk.h"
+#include "views/detail/AppDetailPage.h"
+#include "views/screenshots/ScreenshotViewer.h"
+#include "views/screenshots/ScreenshotWindows.h"
 #include "views/settings/SettingsView.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/NavigationStack.h"
+#include "views/shell/Page.h"
+#include "views/shell/RootView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +40,31 @@
 using namespace korvane;
 
 namespace {
+
+constexpr std::int64_t kAppId = 1900000001;
+constexpr std::int64_t kDeveloperId = 1900;
+
+// The app of the pushed pages, as the store answers for it: its developer named by id, a description
+// longer than the page shows at first, and screenshots on the fake store.
+std::string appReply(const std::string& base)
+{
+    std::string description;
+    for (int paragraph = 0; paragraph < 8; ++paragraph) {
+        description += "Inkwell Notes keeps your day in order, with notes, lists and reminders that follow you "
+                       "from the desk to the road.\\n";
+    }
+    std::string shots;
+    for (int shot = 1; shot <= 3; ++shot) {
+        shots += (shot > 1 ? "," : "") + ("\"" + base + "/shots/" + std::to_string(shot) + ".png\"");
+    }
+    return R"({"resultCount":1,"results":[{"trackId":)" + std::to_string(kAppId) +
+           R"(,"trackName":"Inkwell Notes","kind":"software","artistId":)" + std::to_string(kDeveloperId) +
+           R"(,"artistName":"Quiet Harbor Software","sellerName":"Quiet Harbor Software","price":4.99,)"
+           R"("formattedPrice":"$4.99","currency":"USD","version":"2.0","averageUserRating":4.6,)"
+           R"("userRatingCount":2310,"trackViewUrl":"https://apps.apple.com/us/app/id1900000001",)"
+           R"("description":")" +
+           description + R"(","screenshotUrls":[)" + shots + "]}]}";
+}
 
 // Neither the onboarding nor What's New comes between the user and the windows.
 void skipStartSheets()
@@ -79,6 +118,7 @@ class KeyboardFocusTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<test::FakeStore> m_web;
     std::unique_ptr<KorvaneApp> m_korvane;
 
     SettingsView& openSettings()
@@ -93,12 +133,24 @@ private slots:
 
     void init()
     {
+        m_web = std::make_unique<test::FakeStore>();
+        m_web->answer("/lookup", test::FakeReply::json(appReply(m_web->baseUrl())));
+        m_web->answer("/api/apps/v1/catalog/us/apps/" + std::to_string(kAppId) + "/reviews",
+                      test::FakeReply::json(test::readOwnFixture("tour/reviews.json")));
+        QImage shot(196, 348, QImage::Format_RGB32);
+        shot.fill(QColor(0x4a, 0x7d, 0xc0));
+        m_web->answerPrefix("/shots/", test::pngReply(shot));
+        test::PageHarness::useStoreAt(m_web->baseUrl());
         skipStartSheets();
         m_korvane = std::make_unique<KorvaneApp>();
         m_korvane->openMainWindow();
     }
 
-    void cleanup() { m_korvane.reset(); }
+    void cleanup()
+    {
+        m_korvane.reset();
+        m_web.reset();
+    }
 
     void aClickLeavesNoRing_data()
     {
@@ -148,6 +200,91 @@ private slots:
             QTest::keyClick(focus, Qt::Key_Tab);
             settings.close();
         }
+    }
+
+    void everyStopOfAPushedPageShowsWhereTheKeyboardIs_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : {false, true}) {
+            const char* look = dark ? "dark" : "light";
+            QTest::addRow("app page, %s", look)
+                << "app" << QStringList{"developerLink", "compareStorefronts", "Show More"} << dark;
+            QTest::addRow("developer page, %s", look) << "developer" << QStringList() << dark;
+            QTest::addRow("all reviews, %s", look) << "reviews" << QStringList{"allReviewsList"} << dark;
+            QTest::addRow("screenshot viewer, %s", look) << "screenshots" << QStringList{"nextScreenshot"} << dark;
+        }
+    }
+
+    // Tab round the chain of a page pushed over a destination, or of the screenshot window: each stop
+    // shows a mark of 3:1, the stops follow the order they are drawn in, and the controls named are
+    // among them.
+    void everyStopOfAPushedPageShowsWhereTheKeyboardIs()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, controls);
+        QFETCH(bool, dark);
+        const test::ApplicationPaletteScope palette(test::desktopPalette(dark));
+        MainWindow& window = m_korvane->openMainWindow();
+        window.resize(1100, 720);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        NavigationStack& stack = window.rootView().stack();
+        QWidget* area = nullptr;
+        if (page == QLatin1String("app")) {
+            ITunesApp app;
+            app.trackId = kAppId;
+            app.trackName = "Inkwell Notes";
+            m_korvane->appState().setPendingApp(app);
+            QTRY_VERIFY((area = qobject_cast<AppDetailPage*>(stack.currentPage())) != nullptr);
+        } else if (page == QLatin1String("developer")) {
+            stack.push(DeveloperRef{kDeveloperId, "Quiet Harbor Software"});
+            area = stack.currentPage();
+        } else if (page == QLatin1String("reviews")) {
+            stack.push(ReviewsRef{kAppId, "Inkwell Notes", "us", Platform::iphone});
+            area = stack.currentPage();
+        } else {
+            std::vector<std::string> shots;
+            for (int shot = 1; shot <= 3; ++shot) {
+                shots.push_back(m_web->baseUrl() + "/shots/" + std::to_string(shot) + ".png");
+            }
+            ScreenshotViewer* viewer =
+                ScreenshotWindows::open({1, shots, "Inkwell Notes"}, m_korvane->services().images());
+            QVERIFY(viewer != nullptr);
+            QVERIFY(QTest::qWaitForWindowExposed(viewer));
+            viewer->activateWindow();
+            area = viewer;
+        }
+        QVERIFY(area != nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(area->window()));
+        const auto shows = [area](const QString& name) {
+            const QList<QWidget*> widgets = area->findChildren<QWidget*>();
+            return std::any_of(widgets.cbegin(), widgets.cend(), [&name](const QWidget* widget) {
+                const auto* button = qobject_cast<const QAbstractButton*>(widget);
+                return widget->isVisible() && (widget->objectName() == name || (button && button->text() == name));
+            });
+        };
+        for (const QString& name : controls) {
+            QTRY_VERIFY2(shows(name), qPrintable(name + " does not show"));
+        }
+
+        const std::vector<test::TabStop> stops = test::walkTabChain(*area);
+        QVERIFY2(!stops.empty(), "no control takes the keyboard");
+        QStringList reached;
+        for (const test::TabStop& stop : stops) {
+            if (stop.control != nullptr) {
+                const auto* button = qobject_cast<const QAbstractButton*>(stop.control.data());
+                reached << stop.control->objectName() << (button != nullptr ? button->text() : QString());
+            }
+        }
+        for (const QString& name : controls) {
+            QVERIFY2(reached.contains(name), qPrintable(name + " is no stop of the Tab chain"));
+        }
+        const QStringList faint = test::faintStops(stops);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
+        const QStringList back = test::stepsAgainstDrawnOrder(stops);
+        QVERIFY2(back.isEmpty(),
+                 qPrintable("Tab goes back against the drawn order: " + back.join(QStringLiteral("; "))));
     }
 
     void spaceLeavesTheKeyboardOnTheButtonItPressed_data()

@@ -1,6 +1,7 @@
 // Return in a sheet or prompt, opened as the pages open them: after any number of Tabs, Return on a
 // focused push button presses that button and anywhere else presses the sheet's default button.
 #include "app/CollectionsLibrary.h"
+#include "components/AppStyle.h"
 #include "components/HistoryDetailSheet.h"
 #include "components/LinkButton.h"
 #include "components/SheetPresenter.h"
@@ -10,10 +11,12 @@
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "support/AppRecord.h"
+#include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/TabWalk.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/collections/CollectionNameDialog.h"
 #include "views/collections/CollectionsPage.h"
@@ -38,6 +41,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <memory>
@@ -63,6 +67,25 @@ bool isActive(QWidget* sheet)
     sheet->activateWindow();
     const bool active = QTest::qWaitFor([sheet] { return QApplication::activeWindow() == sheet; });
     return active;
+}
+
+// The sheets and prompts with a default button, as their pages open them.
+void addSheetRows()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::newRow("new collection") << "New Collection"
+                                    << "Create";
+    QTest::newRow("save search") << "Save Search"
+                                 << "Save";
+    QTest::newRow("configure alerts") << "Configure Alerts"
+                                      << "Done";
+    QTest::newRow("move to storefront") << "Move to Storefront"
+                                        << "Move";
+    QTest::newRow("add apps") << "Add Apps"
+                              << "Done";
+    QTest::newRow("price history") << "Price History"
+                                   << "Done";
 }
 
 QString focusName(const QWidget* focus)
@@ -310,23 +333,37 @@ private slots:
         m_web.reset();
     }
 
-    void returnPressesTheFocusedButtonOrElseTheDefault_data()
+    void everyStopOfASheetShowsWhereTheKeyboardIs_data() { addSheetRows(); }
+
+    // Tab round the sheet as it opens, in the application's style over the desktop's, light and dark:
+    // each stop shows a mark of 3:1 and the stops follow the order they are drawn in.
+    void everyStopOfASheetShowsWhereTheKeyboardIs()
     {
-        QTest::addColumn<QString>("sheet");
-        QTest::addColumn<QString>("defaultButton");
-        QTest::newRow("new collection") << "New Collection"
-                                        << "Create";
-        QTest::newRow("save search") << "Save Search"
-                                     << "Save";
-        QTest::newRow("configure alerts") << "Configure Alerts"
-                                          << "Done";
-        QTest::newRow("move to storefront") << "Move to Storefront"
-                                            << "Move";
-        QTest::newRow("add apps") << "Add Apps"
-                                  << "Done";
-        QTest::newRow("price history") << "Price History"
-                                       << "Done";
+        QFETCH(QString, sheet);
+        const QString found = QApplication::style()->name();
+        const auto restoreStyle = qScopeGuard([&found] { QApplication::setStyle(found); });
+        AppStyle::install();
+        for (const bool dark : {false, true}) {
+            const test::ApplicationPaletteScope palette(test::desktopPalette(dark));
+            showPageOf(sheet);
+            QPointer<QDialog> dialog = openSheet(sheet, 0);
+            QVERIFY2(dialog != nullptr, qPrintable(sheet + " did not open"));
+            const std::vector<test::TabStop> stops = test::walkTabChain(*dialog);
+            const QString look = dark ? QStringLiteral("dark: ") : QStringLiteral("light: ");
+            QVERIFY2(stops.size() >= 2, qPrintable(look + "the sheet has fewer than two stops"));
+            const QStringList faint = test::faintStops(stops);
+            QVERIFY2(faint.isEmpty(), qPrintable(look + faint.join(QStringLiteral("; "))));
+            const QStringList back = test::stepsAgainstDrawnOrder(stops);
+            QVERIFY2(back.isEmpty(),
+                     qPrintable(look + "Tab goes back against the drawn order: " + back.join(QStringLiteral("; "))));
+            dialog->reject();
+            QTRY_VERIFY(dialog == nullptr || !dialog->isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            m_page.reset();
+        }
     }
+
+    void returnPressesTheFocusedButtonOrElseTheDefault_data() { addSheetRows(); }
 
     // The sheet opens afresh for each number of Tabs, from none to once round its chain and one
     // more; where the Tabs end in a field, the user types again before Return.

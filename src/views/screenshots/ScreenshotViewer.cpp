@@ -78,8 +78,6 @@ ScreenshotViewer::ScreenshotViewer(ScreenshotSelection selection, Dependencies d
     , m_index(m_selection.index)
     , m_canvas(new ScreenshotCanvas(m_loader, this))
     , m_zoomAnimation(new QVariantAnimation(this))
-    , m_previous(new OverlayButton(QStringLiteral("chevron.left"), OverlayButton::Shape::circle, this))
-    , m_next(new OverlayButton(QStringLiteral("chevron.right"), OverlayButton::Shape::circle, this))
 {
     setObjectName(QStringLiteral("screenshotViewer"));
     // The window itself holds the keyboard at first, so no control starts out focused; Tab passes it
@@ -95,15 +93,6 @@ ScreenshotViewer::ScreenshotViewer(ScreenshotSelection selection, Dependencies d
         };
     }
 
-    const OverlayButton::Look arrowLook{0.45, 0.2, 0.9, 0.25};
-    for (auto [button, name, label] : {std::tuple{m_previous, "previousScreenshot", tr("Previous Screenshot")},
-                                       std::tuple{m_next, "nextScreenshot", tr("Next Screenshot")}}) {
-        button->setObjectName(QLatin1String(name));
-        button->setAccessibleName(label);
-        button->setInsets({14, 14, 14, 14});
-        button->setContentSize({22, 22});
-        button->setLook(arrowLook);
-    }
     m_zoomAnimation->setStartValue(0.0);
     m_zoomAnimation->setEndValue(1.0);
     m_zoomAnimation->setEasingCurve(QEasingCurve::OutCubic);
@@ -113,9 +102,21 @@ ScreenshotViewer::ScreenshotViewer(ScreenshotSelection selection, Dependencies d
                                    m_animatedFrom.offset + (m_zoom.offset - m_animatedFrom.offset) * t};
         m_canvas->setZoom(drawn, m_zoom.isZoomed());
     });
+    m_toolbar = makeToolbar();
+    // Made after the toolbar, which stands above them: the keyboard takes them in that order.
+    m_previous = new OverlayButton(QStringLiteral("chevron.left"), OverlayButton::Shape::circle, this);
+    m_next = new OverlayButton(QStringLiteral("chevron.right"), OverlayButton::Shape::circle, this);
+    const OverlayButton::Look arrowLook{0.45, 0.2, 0.9, 0.25};
+    for (auto [button, name, label] : {std::tuple{m_previous, "previousScreenshot", tr("Previous Screenshot")},
+                                       std::tuple{m_next, "nextScreenshot", tr("Next Screenshot")}}) {
+        button->setObjectName(QLatin1String(name));
+        button->setAccessibleName(label);
+        button->setInsets({14, 14, 14, 14});
+        button->setContentSize({22, 22});
+        button->setLook(arrowLook);
+    }
     connect(m_previous, &QAbstractButton::clicked, this, [this] { step(-1); });
     connect(m_next, &QAbstractButton::clicked, this, [this] { step(1); });
-    m_toolbar = makeToolbar();
     addShortcuts();
     connectGestures();
     refresh();

@@ -123,8 +123,8 @@ private:
     QVariantAnimation* m_zoomAnimation;
     /// Where the running zoom animation started.
     ScreenshotZoom m_animatedFrom;
-    OverlayButton* m_previous;
-    OverlayButton* m_next;
+    OverlayButton* m_previous = nullptr;
+    OverlayButton* m_next = nullptr;
     QWidget* m_toolbar;
     QLabel* m_counter = nullptr;
     OverlayButton* m_zoomOut = nullptr;

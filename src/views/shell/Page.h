@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/TabOrder.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -12,9 +14,12 @@ class Page : public QWidget
     Q_OBJECT
 
 public:
+    /// Its parts fill in as what they show arrives: the keyboard takes them in the order they stand.
     explicit Page(QWidget* parent = nullptr)
         : QWidget(parent)
-    {}
+    {
+        keepLayoutOrder(*this);
+    }
 
     /// The title of the window and of the back navigation while the page is shown.
     virtual QString title() const { return windowTitle(); }

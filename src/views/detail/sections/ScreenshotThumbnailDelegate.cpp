@@ -1,5 +1,6 @@
 #include "views/detail/sections/ScreenshotThumbnailDelegate.h"
 
+#include "components/FocusRing.h"
 #include "components/Theme.h"
 
 #include <QImage>
@@ -56,9 +57,7 @@ void ScreenshotThumbnailDelegate::paint(QPainter* painter, const QStyleOptionVie
         painter->drawPath(shape);
     }
     if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(frame.adjusted(1, 1, -1, -1), kRadius, kRadius);
+        paintKeyboardRingOverPicture(*painter, frame, kRadius, option.palette);
     }
     painter->restore();
 }
