@@ -35,4 +35,19 @@ struct PdfPage
 /// (poppler-utils); nothing when a tool is missing or fails.
 std::optional<std::vector<PdfPage>> readPdfPages(const QString& path);
 
+/// Where a text is read in a PDF: the page's index and the words that read it.
+struct PdfReading
+{
+    std::size_t page = 0;
+    std::vector<PdfWord> words;
+};
+
+/// Every place on any page where the words read `text`, page by page.
+std::vector<PdfReading> readingsOf(const std::vector<PdfPage>& pages, const QString& text);
+
+/// How many pixels inside the box (in points) of the PDF's page numbered `page` from 0, drawn in colour,
+/// are of a clear hue rather than a grey, as an emoji's are; nothing when pdftoppm (poppler-utils)
+/// cannot draw it.
+std::optional<int> huedPixels(const QString& path, std::size_t page, const QRectF& box);
+
 } // namespace korvane::test
