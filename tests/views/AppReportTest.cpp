@@ -318,6 +318,18 @@ class AppReportTest : public QObject
     /// Holds no picture: the reports draw the placeholder icon.
     ImageLoader m_images{std::make_shared<ArtworkFetcher>()};
 
+    /// The pages of the report of a US page of the app, written at `path` through the share menu's entry.
+    std::optional<std::vector<test::PdfPage>> sharedReportPages(const ITunesApp& app, const AppEnrichment& enrichment,
+                                                                const QString& entry, const QString& path)
+    {
+        AppDetailState state(app, std::string("us"), Platform::mac, *m_app.state);
+        state.setEnrichment(enrichment);
+        shareReport(state, m_images, entry, path);
+        test::keepDocument(readAll(path), u"%1 %2.pdf"_s.arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                                             QString::fromUtf8(QTest::currentDataTag())));
+        return test::readPdfPages(path);
+    }
+
 private slots:
 
     void init()
@@ -903,14 +915,9 @@ private slots:
         enrichment.versions = {{"2.0", Date::fromUnixTime(1700000000), "Fixed the sync" + mark}};
         AppReview review = test::review("Loved it" + mark, "Works every day" + mark, 5, "pat" + mark);
         enrichment.reviews = {review};
-        AppDetailState state(app, std::string("us"), Platform::mac, *m_app.state);
-        state.setEnrichment(enrichment);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"Party.pdf"_s);
-        shareReport(state, m_images, entry, path);
-        test::keepDocument(readAll(path), u"report emoji %1.pdf"_s.arg(QTest::currentDataTag()));
-
-        const auto pages = test::readPdfPages(path);
+        const auto pages = sharedReportPages(app, enrichment, entry, path);
         QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
         for (const QString& text : {u"\u00DCn\u00EFc\u00F6d\u00E9 \u2713"_s, u"F\u00EAte Studio \u2713"_s,
                                     u"Plan the party \u2713"_s, u"Confetti Pack \u2713"_s, u"Fixed the sync \u2713"_s,
@@ -961,15 +968,9 @@ private slots:
         QFETCH(int, page);
         ITunesApp app = test::fullReportInput().app;
         app.description = descriptionLines(lines);
-        AppDetailState state(app, std::string("us"), Platform::mac, *m_app.state);
         const AppEnrichment enrichment = busyEnrichment(6, 6, 5);
-        state.setEnrichment(enrichment);
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"Notes.pdf"_s);
-        shareReport(state, m_images, entry, path);
-        test::keepDocument(readAll(path), u"report headings %1.pdf"_s.arg(QTest::currentDataTag()));
-
-        const auto pages = test::readPdfPages(path);
+        const auto pages = sharedReportPages(app, enrichment, entry, dir.filePath(u"Notes.pdf"_s));
         QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
         const QStringList headings = headingLines(enrichment);
         for (std::size_t number = 0; number + 1 < pages->size(); ++number) {

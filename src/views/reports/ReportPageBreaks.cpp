@@ -121,7 +121,9 @@ bool opensAReview(const QTextBlock& block)
     return false;
 }
 
-/// Whether the paragraph is a heading: a title, a review's title line or a cell of a table's header row.
+/// Whether the paragraph is a heading: a title, a review's title line, or a cell of the first row of a table
+/// of several rows, which is the header row of the report's tables (the overview's first row keeps with
+/// its second alike).
 bool isReportHeading(const QTextBlock& block)
 {
     if (block.blockFormat().headingLevel() > 0 || opensAReview(block)) {
