@@ -126,7 +126,7 @@ std::vector<PdfReading> readingsOf(const std::vector<PdfPage>& pages, const QStr
     return found;
 }
 
-std::optional<int> huedPixels(const QString& path, std::size_t page, const QRectF& box)
+std::optional<QImage> colourPicture(const QString& path, std::size_t page)
 {
     QTemporaryDir folder;
     const QString number = QString::number(page + 1);
@@ -139,6 +139,11 @@ std::optional<int> huedPixels(const QString& path, std::size_t page, const QRect
         !picture.load(folder.filePath(QStringLiteral("page.png")))) {
         return std::nullopt;
     }
+    return picture;
+}
+
+int huedPixels(const QImage& picture, const QRectF& box)
+{
     const QRect pixels = box.toAlignedRect() & picture.rect();
     int hued = 0;
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {

@@ -45,9 +45,12 @@ struct PdfReading
 /// Every place on any page where the words read `text`, page by page.
 std::vector<PdfReading> readingsOf(const std::vector<PdfPage>& pages, const QString& text);
 
-/// How many pixels inside the box (in points) of the PDF's page numbered `page` from 0, drawn in colour,
-/// are of a clear hue rather than a grey, as an emoji's are; nothing when pdftoppm (poppler-utils)
-/// cannot draw it.
-std::optional<int> huedPixels(const QString& path, std::size_t page, const QRectF& box);
+/// The PDF's page numbered `page` from 0 drawn in colour at 72 dots per inch, one pixel a point; nothing
+/// when pdftoppm (poppler-utils) cannot draw it.
+std::optional<QImage> colourPicture(const QString& path, std::size_t page);
+
+/// How many pixels of the picture inside the box (in points) are of a clear hue rather than a grey, as
+/// an emoji's are.
+int huedPixels(const QImage& picture, const QRectF& box);
 
 } // namespace korvane::test

@@ -919,6 +919,7 @@ private slots:
         const QString path = dir.filePath(u"Party.pdf"_s);
         const auto pages = sharedReportPages(app, enrichment, entry, path);
         QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
+        std::map<std::size_t, QImage> pictures;
         for (const QString& text : {u"\u00DCn\u00EFc\u00F6d\u00E9 \u2713"_s, u"F\u00EAte Studio \u2713"_s,
                                     u"Plan the party \u2713"_s, u"Confetti Pack \u2713"_s, u"Fixed the sync \u2713"_s,
                                     u"Loved it \u2713"_s, u"Works every day \u2713"_s, u"pat \u2713"_s}) {
@@ -926,12 +927,16 @@ private slots:
             const auto readings = test::readingsOf(*pages, text);
             QVERIFY2(!readings.empty(), qPrintable(text));
             for (const test::PdfReading& reading : readings) {
+                if (!pictures.count(reading.page)) {
+                    const auto picture = test::colourPicture(path, reading.page);
+                    QVERIFY2(picture, "pdftoppm (poppler-utils) draws the page");
+                    pictures[reading.page] = *picture;
+                }
                 const QRectF tick = reading.words.back().box;
                 const QRectF afterTick(tick.right(), tick.top() - tick.height() / 2, 3 * tick.height(),
                                        2 * tick.height());
-                const auto hued = test::huedPixels(path, reading.page, afterTick);
-                QVERIFY2(hued, "pdftoppm (poppler-utils) draws the page");
-                QVERIFY2(*hued >= 10, qPrintable(u"%1: %2 coloured pixels after the tick"_s.arg(text).arg(*hued)));
+                const int hued = test::huedPixels(pictures[reading.page], afterTick);
+                QVERIFY2(hued >= 10, qPrintable(u"%1: %2 coloured pixels after the tick"_s.arg(text).arg(hued)));
             }
         }
     }

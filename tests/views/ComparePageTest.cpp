@@ -715,9 +715,10 @@ private slots:
         QCOMPARE(name.size(), std::size_t{1});
         const QRectF tick = name.front().words.back().box;
         const QRectF afterTick(tick.right(), tick.top() - tick.height() / 2, 3 * tick.height(), 2 * tick.height());
-        const auto hued = huedPixels(path, 0, afterTick);
-        QVERIFY2(hued, "pdftoppm (poppler-utils) draws the page");
-        QVERIFY2(*hued >= 10, qPrintable(QString::number(*hued)));
+        const auto picture = colourPicture(path, 0);
+        QVERIFY2(picture, "pdftoppm (poppler-utils) draws the page");
+        const int hued = huedPixels(*picture, afterTick);
+        QVERIFY2(hued >= 10, qPrintable(QString::number(hued)));
     }
 
     void anExportThatCannotBeWrittenNamesTheFile()
