@@ -445,7 +445,9 @@ private slots:
         row("letters", "abc", "USD", "us", -1.0);
         row("a number and words", "5 apples", "USD", "us", -1.0);
         row("negative", "-1", "USD", "us", -1.0);
-        row("groups of two", "1,29,900", "USD", "us", -1.0);
+        row("grouped as India groups", "1,29,900", "USD", "us", 129900.0);
+        row("yen with a fraction", "\u00A512.50", "JPY", "jp", -1.0);
+        row("a sign of another currency", "\u20AC5", "USD", "us", -1.0);
     }
 
     // The entry has a target of 4.99; Done reads the price as typed, and keeps the stored target and
