@@ -10,15 +10,14 @@
 #include "models/UserLocale.h"
 #include "platform/ModelContext.h"
 #include "support/LocaleGuard.h"
-#include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "support/SearchRig.h"
 #include "support/TempXdg.h"
+#include "support/WatchlistRowMenu.h"
 #include "views/search/SearchField.h"
 #include "views/search/SearchPage.h"
 #include "views/shell/Destinations.h"
 #include "views/watchlist/AlertSettingsSheet.h"
-#include "views/watchlist/WatchCardDelegate.h"
 #include "views/watchlist/WatchlistModel.h"
 #include "views/watchlist/WatchlistPage.h"
 
@@ -26,8 +25,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QMenu>
 #include <QPointer>
 #include <QToolButton>
 #include <cmath>
@@ -112,27 +109,12 @@ class TypedPriceFieldsTest : public QObject
         return FilterBar::countText(shown, total);
     }
 
-    // The watchlist row menu's Configure Alerts of the entry, as a click on its card's menu button.
+    // The entry's Configure Alerts, chosen from its card's menu.
     static QPointer<AlertSettingsSheet> openAlertSheet(WatchlistPage& page, RecordId id)
     {
-        const auto& rows = page.model().records();
-        const auto row = std::find_if(rows.begin(), rows.end(), [id](const WatchRow& shown) {
-            return shown.kind != WatchRow::Kind::header && shown.app.id == id;
-        });
-        if (row == rows.end()) {
+        if (!test::chooseFromWatchlistRowMenu(page, id, QStringLiteral("Configure Alerts…"))) {
             return nullptr;
         }
-        QListView& list = page.list();
-        const QModelIndex index = page.model().index(static_cast<int>(row - rows.begin()));
-        list.scrollTo(index);
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                          WatchCardDelegate::menuButtonRect(list.visualRect(index)).center());
-        QMenu* menu = page.findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
-        if (menu == nullptr) {
-            return nullptr;
-        }
-        test::actionNamed(*menu, QStringLiteral("Configure Alerts…"))->trigger();
-        delete menu;
         return page.findChild<AlertSettingsSheet*>();
     }
 
