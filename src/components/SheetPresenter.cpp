@@ -1,5 +1,6 @@
 #include "components/SheetPresenter.h"
 
+#include "components/SheetFit.h"
 #include "components/SheetScrim.h"
 
 #include <QDialog>
@@ -61,6 +62,7 @@ void SheetPresenter::present()
 void SheetPresenter::open(QDialog& sheet)
 {
     dimParentWindow(sheet);
+    SheetFit::follow(sheet);
     sheet.open();
 }
 

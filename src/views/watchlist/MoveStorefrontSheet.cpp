@@ -217,9 +217,6 @@ void MoveStorefrontSheet::setError(const QString& message)
 {
     m_errorText->setText(message);
     m_error->setVisible(!message.isEmpty());
-    // The height its lines need at the sheet's own width: the width of its size hint is narrower,
-    // where the wrapped lines would ask for more height than they take.
-    resize(width(), hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height());
 }
 
 QString MoveStorefrontSheet::moveDescription(const std::string& target) const
