@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <unicode/locid.h>
 #include <unicode/ucurr.h>
@@ -209,10 +210,12 @@ std::optional<QString> wholeDigits(const QString& whole)
     return groups.join(QString());
 }
 
+// No limit on the fraction: a bare number has no currency to take its digits from.
+constexpr int anyFraction = std::numeric_limits<int>::max();
+
 // "1.299,50" read with "," separating the fraction -> "1299.50"; nothing when the text does not read
 // so, or has more fraction digits than `maxFraction`.
-std::optional<std::string> plainAmount(const QString& text, std::optional<QChar> decimal,
-                                       std::optional<int> maxFraction)
+std::optional<std::string> plainAmount(const QString& text, std::optional<QChar> decimal, int maxFraction)
 {
     if (decimal && text.count(*decimal) != 1) {
         return std::nullopt;
@@ -220,8 +223,7 @@ std::optional<std::string> plainAmount(const QString& text, std::optional<QChar>
     const qsizetype cut = decimal ? text.indexOf(*decimal) : text.size();
     const QString whole = text.left(cut);
     const QString fraction = decimal ? text.mid(cut + 1) : QString();
-    if (!isDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()) ||
-        (maxFraction && fraction.size() > *maxFraction)) {
+    if (!isDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()) || fraction.size() > maxFraction) {
         return std::nullopt;
     }
     const std::optional<QString> digits = whole.isEmpty() ? QString() : wholeDigits(whole);
@@ -233,8 +235,10 @@ std::optional<std::string> plainAmount(const QString& text, std::optional<QChar>
 }
 
 // The amount the text names: its last "." or "," separates the fraction, or groups digits like the
-// others; when both read, the region decides as it writes the character.
-std::optional<std::string> amountNamed(const QString& text, std::optional<int> maxFraction, bool priced)
+// others; when both read, the region decides as it writes the character. For a currency without
+// minor units the fraction reading names no price of it, so such a text reads only where the region
+// groups digits with the character.
+std::optional<std::string> amountNamed(const QString& text, int maxFraction, bool priced, bool wholeUnitsOnly)
 {
     const qsizetype last = std::max(text.lastIndexOf(u'.'), text.lastIndexOf(u','));
     if (last < 0) {
@@ -248,11 +252,11 @@ std::optional<std::string> amountNamed(const QString& text, std::optional<int> m
     }
     const UserLocale::Separators region =
         UserLocale::separators(priced ? UserLocale::Category::monetary : UserLocale::Category::numeric);
-    if (QString::fromStdString(region.decimal) == separator) {
-        return separated;
-    }
     if (QString::fromStdString(region.grouping) == separator) {
         return grouped;
+    }
+    if (QString::fromStdString(region.decimal) == separator && !wholeUnitsOnly) {
+        return separated;
     }
     return std::nullopt;
 }
@@ -264,8 +268,9 @@ std::optional<double> read(const QString& text, const std::string& currency, con
 {
     const icu::Locale storefront = storefrontLocale(country);
     const icu::Locale user = icu::Locale::createFromName(UserLocale::identifier().c_str());
+    const QString ownCurrency = currencyOf(currency, storefront);
     CurrencySigns own;
-    addSigns(own, currencyOf(currency, storefront), {user, storefront});
+    addSigns(own, ownCurrency, {user, storefront});
     const Unsigned amount = withoutSigns(text, longestFirst(std::move(own)),
                                          others == OtherCurrencies::read ? &everyCurrencysSigns(user) : nullptr);
     if (amount.currencies && amount.currencies->isEmpty()) {
@@ -273,9 +278,10 @@ std::optional<double> read(const QString& text, const std::string& currency, con
     }
     // A price with its sign has its currency's fraction digits and was written as the region writes
     // prices; a bare number as it writes numbers.
-    const std::optional<int> maxFraction =
-        amount.currencies ? std::optional<int>(fractionDigits(*amount.currencies)) : std::nullopt;
-    const std::optional<std::string> plain = amountNamed(amount.amount, maxFraction, amount.currencies.has_value());
+    const int maxFraction = amount.currencies ? fractionDigits(*amount.currencies) : anyFraction;
+    const std::optional<std::string> plain =
+        amountNamed(amount.amount, maxFraction, amount.currencies.has_value(),
+                    fractionDigits(amount.currencies ? *amount.currencies : QStringList{ownCurrency}) == 0);
     if (!plain) {
         return std::nullopt;
     }

@@ -48,6 +48,7 @@ constexpr PricedEntry kPricedEntries[] = {
     {"INR", "in", 149999}, {"EUR", "de", 4.99}, {"CHF", "ch", 12},
 };
 
+constexpr std::size_t kYenEntry = 2;
 constexpr double kFormerTarget = 0.5;
 
 double smallestUnit(const char* currency)
@@ -292,6 +293,16 @@ private slots:
         }
         for (const auto& [entry, typed] : cases) {
             typeTarget(*watchlist, ids[entry], kPricedEntries[entry].currency, typed);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        // Yen have no fraction: a bare "1,200" or "1.200" in a yen target is twelve hundred where the
+        // region groups digits with its separator, and could name 1.2 or 1,200 anywhere else.
+        const std::string grouping = UserLocale::separators(UserLocale::Category::numeric).grouping;
+        for (const QString& bare : {QStringLiteral("1,200"), QStringLiteral("1.200")}) {
+            const bool grouped = bare.mid(1, 1).toStdString() == grouping;
+            typeTarget(*watchlist, ids[kYenEntry], "JPY", {bare, grouped ? std::optional(1200.0) : std::nullopt});
             if (QTest::currentTestFailed()) {
                 return;
             }
