@@ -15,6 +15,7 @@
 #include "models/WatchedApp.h"
 #include "platform/Store.h"
 #include "services/ChartPages.h"
+#include "support/AppRecord.h"
 #include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
@@ -182,12 +183,9 @@ void seedLibrary(const std::vector<ITunesApp>& apps)
     }
     // A professional app known only from the published price history, which gives a price but no
     // store text: the deals list writes its four-digit price in the user's region.
-    ITunesApp professional;
-    professional.trackId = 1900000090;
-    professional.trackName = "Vantage Studio Pro";
+    ITunesApp professional = test::appRecord(1900000090, "Vantage Studio Pro", 1299);
     professional.kind = "software";
     professional.currency = "USD";
-    professional.price = 1299;
     CachedApp professionalRecord(professional, "us", now.addingSeconds(-12 * 86400.0));
     PricePoint professionalBefore(professional.trackId, "us", 1499, "USD", now.addingSeconds(-12 * 86400.0), false);
     PricePoint professionalAfter(professional.trackId, "us", 1299, "USD", now.addingSeconds(-2 * 86400.0), false);
