@@ -1,4 +1,5 @@
 #include "app/ImageLoader.h"
+#include "components/FileExporter.h"
 #include "models/AppReview.h"
 #include "models/UserLocale.h"
 #include "platform/SettingsKeys.h"
@@ -557,7 +558,9 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(u"Report.pdf"_s);
-        QVERIFY(AppReportExporter::writePDF(longReportInput(), path, paper, test::kReportExportedAt));
+        const auto written = AppReportExporter::pdf(longReportInput(), paper, test::kReportExportedAt);
+        QVERIFY(written);
+        QCOMPARE(FileExporter::write(path, *written), QString());
         const QByteArray bytes = readAll(path);
         test::keepDocument(bytes, QString(QTest::currentDataTag()) + u" report file.pdf"_s);
         const auto sizes = pageSizes(bytes);
@@ -576,9 +579,7 @@ private slots:
         // The page's style sheet sets the body 32 points in from the margin.
         QVERIFY2(ink->box.left() <= 40 + 32 + 8, qPrintable(QString::number(ink->box.left())));
 
-        QVERIFY(!AppReportExporter::writePDF(test::bareReportInput(), dir.filePath(u"none/x.pdf"_s), paper));
-        QVERIFY(
-            !AppReportExporter::writePDF(test::bareReportInput(), path, QPageSize(QSizeF(60, 60), QPageSize::Point)));
+        QVERIFY(!AppReportExporter::pdf(test::bareReportInput(), QPageSize(QSizeF(60, 60), QPageSize::Point)));
     }
 
     void printingDrawsTheReportPageForTheChosenPrinter()

@@ -8,7 +8,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
@@ -40,11 +39,11 @@ PaginatedPDF::Geometry printGeometry(QSizeF paperPoints)
     return {shorter, longer, kPrintMargin};
 }
 
-bool writePDF(const Input& input, const QString& path, const QPageSize& paper, Date now)
+std::optional<QByteArray> pdf(const Input& input, const QPageSize& paper, Date now)
 {
     const PaginatedPDF::Geometry geometry = fileGeometry(paper);
     if (geometry.printableWidth() <= 0 || geometry.printableHeight() <= 0) {
-        return false;
+        return std::nullopt;
     }
     QTextDocument document;
     document.setDocumentMargin(0);
@@ -64,12 +63,7 @@ bool writePDF(const Input& input, const QString& path, const QPageSize& paper, D
         drawColourGlyphsOver(document, painter, context.clip);
     };
     const QSizeF content(geometry.printableWidth(), document.size().height());
-    const auto bytes = PaginatedPDF::writeScaledPages(draw, content, geometry, 1, true);
-    if (!bytes) {
-        return false;
-    }
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit();
+    return PaginatedPDF::writeScaledPages(draw, content, geometry, 1, true);
 }
 
 LaidOutReportPage::LaidOutReportPage(const std::vector<ReportPageBlock>& blocks, double width, ImageLoader& images)
