@@ -1,6 +1,7 @@
 #include "components/SheetPresenter.h"
 
 #include "components/SheetScrim.h"
+#include "components/WindowPlacement.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -12,6 +13,7 @@ namespace {
 
 void dimParentWindow(QDialog& sheet)
 {
+    WindowPlacement::stepFromLeastSize(sheet);
     sheet.setWindowModality(Qt::WindowModal);
     if (sheet.parentWidget() != nullptr) {
         new SheetScrim(sheet);
