@@ -134,6 +134,18 @@ function(korvane_qt_test_at_scale folder class function scale)
         ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${scale}")
 endfunction()
 
+# korvane_window_manager_environment(<result>)
+# The test environment of a run on the xcb platform under a window manager: the offscreen runs' own,
+# with the platform and, in the sanitizer build, the options that suppress what the xcb libraries raise.
+function(korvane_window_manager_environment result)
+    set(environment ${KORVANE_TEST_ENVIRONMENT})
+    list(TRANSFORM environment REPLACE "^QT_QPA_PLATFORM=.*" "QT_QPA_PLATFORM=xcb")
+    if(KORVANE_XCB_ASAN_OPTIONS)
+        list(TRANSFORM environment REPLACE "^ASAN_OPTIONS=.*" "ASAN_OPTIONS=${KORVANE_XCB_ASAN_OPTIONS}")
+    endif()
+    set(${result} ${environment} PARENT_SCOPE)
+endfunction()
+
 # korvane_qt_test_with_window_manager(<folder> <class> <function> [SCREEN <width>x<height>] [SCALE <factor>]
 #                                     [FRAMES none|tall] [MANAGER_LATER])
 # Runs one test function (or the whole class, for an empty function) again on a display of its own
@@ -156,8 +168,7 @@ function(korvane_qt_test_with_window_manager folder class function)
         string(APPEND name .${function})
     endif()
     string(APPEND name @wm-${RUN_SCREEN})
-    set(environment ${KORVANE_TEST_ENVIRONMENT})
-    list(TRANSFORM environment REPLACE "^QT_QPA_PLATFORM=.*" "QT_QPA_PLATFORM=xcb")
+    korvane_window_manager_environment(environment)
     if(RUN_SCALE)
         string(APPEND name -${RUN_SCALE}x)
         list(APPEND environment QT_SCALE_FACTOR=${RUN_SCALE})

@@ -162,10 +162,9 @@ private:
         if (window.windowHandle() != nullptr) {
             window.windowHandle()->installEventFilter(this);
         }
+        // Removed by the filter's own destructor.
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
-
-    ~FrameWatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
 
     // Once the event is handled: the window's geometry is not changed while Qt handles it.
     void checkSoon()
