@@ -157,7 +157,7 @@ MainWindow& KorvaneApp::openMainWindow()
         window = new MainWindow(
             *m_pageContext, *m_commands, [this] { launchTask(); }, [this] { openMainWindow(); },
             Destinations::standard());
-        WindowPlacement::openInside(*window, QSize(1100, 720), nullptr);
+        WindowPlacement::openInside(*window, QSize(MainWindow::kPreferredWidth, MainWindow::kPreferredHeight), nullptr);
     }
     if (window->isMinimized()) {
         window->showNormal();

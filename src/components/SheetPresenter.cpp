@@ -2,6 +2,7 @@
 
 #include "components/SheetFit.h"
 #include "components/SheetScrim.h"
+#include "components/WindowPlacement.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -13,6 +14,7 @@ namespace {
 
 void dimParentWindow(QDialog& sheet)
 {
+    WindowPlacement::stepFromLeastSize(sheet);
     sheet.setWindowModality(Qt::WindowModal);
     if (sheet.parentWidget() != nullptr) {
         new SheetScrim(sheet);
