@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 #include "app/Services.h"
 #include "components/FileDialogFolder.h"
+#include "components/SaveFailureAlert.h"
 #include "support/AppRecord.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
@@ -91,7 +92,8 @@ private slots:
 
         QWidget window;
         window.show();
-        LibraryCommands commands(m_harness->services->storeWorker(), window);
+        SaveFailureAlert failures(m_harness->services->storeWorker());
+        LibraryCommands commands(m_harness->services->storeWorker(), failures, window);
         QMenu file;
         commands.addItems(file);
         menuItem(file, QStringLiteral("Export as CSV…"))->trigger();
@@ -182,7 +184,8 @@ private slots:
 
         QWidget window;
         window.show();
-        LibraryCommands commands(m_harness->services->storeWorker(), window);
+        SaveFailureAlert failures(m_harness->services->storeWorker());
+        LibraryCommands commands(m_harness->services->storeWorker(), failures, window);
         QMenu file;
         commands.addItems(file);
         menuItem(file, QStringLiteral("Import Library…"))->trigger();
