@@ -248,6 +248,19 @@ void startMove(KorvaneApp& korvane, MainWindow& window, QPointer<QWidget>& from)
     from = sheet;
 }
 
+/// Notes watched, then its move started as startMove() does, until its lookup reached the fake store.
+void startMoveOnItsWay(KorvaneApp& korvane, MainWindow& window, test::FakeStore& web, QPointer<QWidget>& sheet)
+{
+    watchNotes(korvane);
+    startMove(korvane, window, sheet);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QTRY_VERIFY(std::ranges::any_of(web.requestsFor("/lookup"), [](const test::RecordedRequest& request) {
+        return isTheChangesRequest(ChangeOnItsWay::move, request);
+    }));
+}
+
 /// The change started through the control a user presses; `from` is the window the user is in then.
 void startChange(ChangeOnItsWay change, KorvaneApp& korvane, MainWindow& window, const QString& folder,
                  QPointer<QWidget>& from)
@@ -853,16 +866,12 @@ private slots:
         KorvaneApp korvane;
         QPointer<MainWindow> window = &korvane.openMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        watchNotes(korvane);
         QPointer<QWidget> sheet;
-        startMove(korvane, *window, sheet);
+        startMoveOnItsWay(korvane, *window, web, sheet);
         if (QTest::currentTestFailed()) {
             answer.open();
             return;
         }
-        QTRY_VERIFY(std::ranges::any_of(web.requestsFor("/lookup"), [](const test::RecordedRequest& request) {
-            return isTheChangesRequest(ChangeOnItsWay::move, request);
-        }));
 
         QObject polls;
         bool waitShown = false;
@@ -908,16 +917,12 @@ private slots:
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        watchNotes(korvane);
         QPointer<QWidget> sheet;
-        startMove(korvane, window, sheet);
+        startMoveOnItsWay(korvane, window, web, sheet);
         if (QTest::currentTestFailed()) {
             answer.open();
             return;
         }
-        QTRY_VERIFY(std::ranges::any_of(web.requestsFor("/lookup"), [](const test::RecordedRequest& request) {
-            return isTheChangesRequest(ChangeOnItsWay::move, request);
-        }));
 
         QObject polls;
         bool waitShown = false;
