@@ -2,6 +2,7 @@
 #include "app/ImageLoader.h"
 #include "app/Services.h"
 #include "components/FileDialogFolder.h"
+#include "components/SaveFailureAlert.h"
 #include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
@@ -109,7 +110,8 @@ private slots:
 
         QWidget window;
         window.show();
-        LibraryCommands commands(m_harness->services->storeWorker(), window);
+        SaveFailureAlert failures(m_harness->services->storeWorker());
+        LibraryCommands commands(m_harness->services->storeWorker(), failures, window);
         QMenu file;
         commands.addItems(file);
         menuItem(file, QStringLiteral("Export as CSV…"))->trigger();
@@ -216,7 +218,8 @@ private slots:
         if (dialog == QStringLiteral("Import Library")) {
             QWidget window;
             window.show();
-            LibraryCommands commands(m_harness->services->storeWorker(), window);
+            SaveFailureAlert failures(m_harness->services->storeWorker());
+            LibraryCommands commands(m_harness->services->storeWorker(), failures, window);
             QMenu file;
             commands.addItems(file);
             menuItem(file, QStringLiteral("Import Library…"))->trigger();

@@ -643,8 +643,8 @@ private slots:
         const QString remove = QStringLiteral("Remove \u201CNotes\u201D from the watchlist");
         const QString alerts = QStringLiteral("Change the alerts of \u201CNotes\u201D");
         const QString owned = QStringLiteral("Add \u201CNotes\u201D to My Apps");
-        const QString locked = QStringLiteral("database is locked");
-        const QString full = QStringLiteral("database or disk is full");
+        const QString locked = QStringLiteral("Another program is using the library");
+        const QString full = QStringLiteral("The disk is full");
         QTest::newRow("the row menu's remove, the lock held")
             << QStringLiteral("Remove from Watchlist") << remove << false << locked;
         QTest::newRow("the row menu's remove, the disk full")
@@ -721,8 +721,8 @@ private slots:
     {
         QTest::addColumn<bool>("diskFull");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("the lock held") << false << QStringLiteral("database is locked");
-        QTest::newRow("the disk full") << true << QStringLiteral("database or disk is full");
+        QTest::newRow("the lock held") << false << QStringLiteral("Another program is using the library");
+        QTest::newRow("the disk full") << true << QStringLiteral("The disk is full");
     }
 
     // Check Prices Now while the store cannot take the results: the header and the tray do not read
@@ -1088,8 +1088,7 @@ private slots:
         sheet->moveButton().click();
         QTRY_VERIFY(sheet.isNull() || !sheet->isMoving());
         QVERIFY2(!sheet.isNull() && sheet->isVisible(), "the sheet closed");
-        QCOMPARE(sheet->errorMessage(),
-                 QString("Notes couldn't be moved to the Germany store: database or disk is full."));
+        QCOMPARE(sheet->errorMessage(), QString("Notes couldn't be moved to the Germany store: The disk is full."));
         QCOMPARE(moved.count(), 0);
         QCOMPARE(sheet->app().country, std::string("us"));
         QCOMPARE(mainContext().fetch<WatchedApp>().front().country, std::string("us"));
@@ -1104,7 +1103,7 @@ private slots:
         QTRY_VERIFY(failures.alert() != nullptr);
         QCOMPARE(failures.alert()->text(),
                  QString::fromUtf8("This change could not be saved:\nMove \u201CNotes\u201D to the Germany store"));
-        QVERIFY(failures.alert()->informativeText().startsWith(QStringLiteral("database or disk is full.\n")));
+        QVERIFY(failures.alert()->informativeText().startsWith(QStringLiteral("The disk is full.\n")));
         delete failures.alert();
         if (sheet.isNull()) {
             chooseFromFirstRowMenu(*page, "Move to Storefront…");
@@ -1166,10 +1165,9 @@ private slots:
         QVERIFY2(!quitRan, "Quit went ahead without naming the move");
         QCOMPARE(quit.prompt()->text(),
                  QString::fromUtf8("This change could not be saved:\nMove \u201CNotes\u201D to the "
-                                   "Germany store (database or disk is full)"));
+                                   "Germany store (The disk is full)"));
         QVERIFY2(failures.alert() == nullptr, "the failure opened a second box");
-        QCOMPARE(sheet->errorMessage(),
-                 QString("Notes couldn't be moved to the Germany store: database or disk is full."));
+        QCOMPARE(sheet->errorMessage(), QString("Notes couldn't be moved to the Germany store: The disk is full."));
         quit.prompt()->findChild<QPushButton*>("stay")->click();
         QVERIFY(!quitRan);
     }
