@@ -1,4 +1,5 @@
 #include "app/ImageLoader.h"
+#include "components/SaveFailureAlert.h"
 #include "platform/AppPaths.h"
 #include "services/ArtworkFetcher.h"
 #include "services/CollectionActions.h"
@@ -192,7 +193,8 @@ class FileExportsTest : public QObject
     {
         QWidget window;
         window.show();
-        LibraryCommands commands(m_harness->services->storeWorker(), window);
+        SaveFailureAlert failures(m_harness->services->storeWorker());
+        LibraryCommands commands(m_harness->services->storeWorker(), failures, window);
         QMenu file;
         commands.addItems(file);
         const auto save = replaceInNextDialog(target);
