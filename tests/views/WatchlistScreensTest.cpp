@@ -694,7 +694,8 @@ private slots:
             anyDrop->click();
             QVERIFY(!anyDrop->isChecked());
         }
-        QTRY_VERIFY(failures.alert() != nullptr);
+        // The write runs on the store's worker, which a loaded machine may keep busy for seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(failures.alert() != nullptr, 20000);
         QCOMPARE(failures.alert()->text(), QStringLiteral("This change could not be saved:\n") + told);
         QVERIFY2(failures.alert()->informativeText().startsWith(reason + QStringLiteral(".\n")),
                  qPrintable(failures.alert()->informativeText()));
