@@ -5,6 +5,7 @@
 #include "components/FocusRing.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/OwnedBadge.h"
 #include "components/PriceTagWithPurchases.h"
 #include "components/RankChangeBadge.h"
@@ -222,7 +223,7 @@ void AppCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QRectF card = cardRect(QRectF(option.rect));
     painter->setTransform(hoverGrowth(card, item.hover), true);
     ItemPainting::paintCardFrame(*painter, card, 14, 0.4 + 0.5 * item.hover, 0.12 * item.hover, palette);
-    if (option.state.testFlag(QStyle::State_HasFocus)) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         paintFocusRing(*painter, card, 14, palette);
     }
 

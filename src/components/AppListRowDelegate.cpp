@@ -4,6 +4,7 @@
 #include "components/AppListModel.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/OwnedBadge.h"
 #include "components/PriceTagWithPurchases.h"
 #include "components/RankChangeBadge.h"
@@ -230,7 +231,7 @@ void AppListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->setBrush(Theme::withOpacity(Theme::quaternary(palette), 0.6));
         painter->drawRoundedRect(row, 8, 8);
     }
-    if (option.state.testFlag(QStyle::State_HasFocus)) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         painter->setPen(QPen(palette.color(QPalette::Highlight), 1));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(row.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);

@@ -6,6 +6,7 @@
 #include "components/FocusRing.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/OwnedBadge.h"
 #include "components/PriceTagWithPurchases.h"
 #include "components/RankChangeBadge.h"
@@ -162,7 +163,7 @@ void AppShowcaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->save();
     const QRectF frame = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     ItemPainting::paintCardFrame(*painter, frame, 16, 0.35 + 0.55 * item.hover, 0.10 * item.hover, palette);
-    if (option.state.testFlag(QStyle::State_HasFocus)) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         paintFocusRing(*painter, frame, 16, palette);
     }
     const QRectF content = frame.adjusted(kPadding, kPadding, -kPadding, -kPadding);

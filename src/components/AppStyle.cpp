@@ -36,7 +36,7 @@ const char* const kProminentProperty = "korvaneProminent";
 // there (KeyboardFocusMark), as the desktop's style does; a text field shows it whenever it has it.
 bool hasKeyboardFocus(const QStyleOption& option)
 {
-    return option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_KeyboardFocusChange);
+    return KeyboardFocusMark::isShownOn(option);
 }
 
 bool isTypingInto(const QStyleOption& option)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace korvane {
@@ -18,6 +19,11 @@ void KeyboardFocusMark::install()
 bool KeyboardFocusMark::isShownOn(const QWidget& widget)
 {
     return widget.hasFocus() && widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+bool KeyboardFocusMark::isShownOn(const QStyleOption& option)
+{
+    return option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_KeyboardFocusChange);
 }
 
 bool KeyboardFocusMark::eventFilter(QObject* watched, QEvent* event)

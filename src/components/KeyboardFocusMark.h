@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QStyleOption;
 class QWidget;
 
 namespace korvane {
@@ -23,6 +24,10 @@ public:
     /// Whether `widget` has the focus and the keyboard moved it there: where a control that paints
     /// itself draws its ring.
     static bool isShownOn(const QWidget& widget);
+
+    /// The same for a row, tile or control painted with `option`: it has the focus and the keyboard
+    /// moved it there (a row clicked with the mouse shows no ring).
+    static bool isShownOn(const QStyleOption& option);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

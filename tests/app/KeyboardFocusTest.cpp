@@ -6,6 +6,7 @@
 #include "app/DemoDataService.h"
 #include "app/KorvaneApp.h"
 #include "app/Services.h"
+#include "app/SidebarItem.h"
 #include "app/WatchlistMonitor.h"
 #include "models/DeveloperRef.h"
 #include "models/ReviewsRef.h"
@@ -27,6 +28,7 @@
 #include "views/shell/NavigationStack.h"
 #include "views/shell/Page.h"
 #include "views/shell/RootView.h"
+#include "views/shell/SidebarList.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -181,6 +183,42 @@ private slots:
             QVERIFY(settings.testAttribute(Qt::WA_KeyboardFocusChange));
         }
         QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(6, clicked->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), clicked);
+        const QString ring = ringShownOn(*clicked);
+        QVERIFY2(ring.isEmpty(), qPrintable(ring));
+    }
+
+    void aClickOnARowOrATabLeavesNoRing_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("sidebar row") << "sidebar";
+        QTest::newRow("Settings tab") << "settingsTab";
+    }
+
+    // The keyboard went round the window first; then one click on a row of the sidebar or on a tab:
+    // the clicked item has the focus and shows no ring.
+    void aClickOnARowOrATabLeavesNoRing()
+    {
+        QFETCH(QString, place);
+        QWidget* clicked = nullptr;
+        QPoint at;
+        if (place == QLatin1String("sidebar")) {
+            MainWindow& window = m_korvane->openMainWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            SidebarList& sidebar = window.rootView().sidebar();
+            clicked = &sidebar;
+            at = sidebar.visualItemRect(sidebar.row(SidebarItem::watchlist)).center();
+        } else {
+            SettingsView& settings = openSettings();
+            QTabBar* tabs = settings.tabWidget().tabBar();
+            clicked = tabs;
+            at = tabs->tabRect(tabs->count() - 1).center();
+        }
+        QWidget* window = clicked->window();
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window, Qt::Key_Tab);
+        QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
+        QWidget* target = place == QLatin1String("sidebar") ? static_cast<SidebarList*>(clicked)->viewport() : clicked;
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
         QTRY_COMPARE(QApplication::focusWidget(), clicked);
         const QString ring = ringShownOn(*clicked);
         QVERIFY2(ring.isEmpty(), qPrintable(ring));

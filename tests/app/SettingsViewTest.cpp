@@ -47,6 +47,7 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -60,6 +61,7 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QVBoxLayout>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -909,22 +911,27 @@ private slots:
     void whatsNewLeadsToTheCommandLineTab()
     {
         int dismissed = 0;
-        WhatsNewView view(*m_harness->context, [&] { ++dismissed; });
+        // In a sheet, as the window shows it: Return continues.
+        QDialog sheet;
+        auto* view = new WhatsNewView(*m_harness->context, [&] { ++dismissed; });
+        (new QVBoxLayout(&sheet))->addWidget(view);
         QSignalSpy opened(m_harness->signals_.get(), &AppSignals::openSettings);
         QCOMPARE(WhatsNewView::items().size(), std::size_t(3));
-        QCOMPARE(view.findChildren<QLabel*>("itemTitle").at(1)->text(), QString("See the old price"));
+        QCOMPARE(view->findChildren<QLabel*>("itemTitle").at(1)->text(), QString("See the old price"));
         // Each item's symbol is in the accent colour.
-        const QList<QLabel*> symbols = view.findChildren<QLabel*>("itemSymbol");
+        const QList<QLabel*> symbols = view->findChildren<QLabel*>("itemSymbol");
         QCOMPARE(symbols.size(), 3);
         for (QLabel* symbol : symbols) {
             const QImage image = symbol->grab().toImage();
-            QVERIFY2(test::pixelsOfColour(image, image.rect(), view.palette().color(QPalette::Highlight)) >= 10,
+            QVERIFY2(test::pixelsOfColour(image, image.rect(), view->palette().color(QPalette::Highlight)) >= 10,
                      "an item's symbol is not in the accent colour");
         }
-        QTest::keyClick(&view, Qt::Key_Return);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTest::keyClick(&sheet, Qt::Key_Return);
         QCOMPARE(dismissed, 1);
         dismissed = 0;
-        view.findChild<QPushButton*>("commandLineButton")->click();
+        view->findChild<QPushButton*>("commandLineButton")->click();
         QCOMPARE(stored().string(SettingsKeys::settingsTab.key).value_or(""), std::string("commandLine"));
         QCOMPARE(opened.count(), 1);
         QCOMPARE(dismissed, 1);

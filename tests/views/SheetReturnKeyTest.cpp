@@ -1,5 +1,6 @@
-// Return in a sheet or prompt, opened as the pages open them: after any number of Tabs, Return on a
-// focused push button presses that button and anywhere else presses the sheet's default button.
+// Return in a sheet or prompt, opened as the pages open them: after any number of Tabs, Return or Space
+// on a focused push button presses that button and Return anywhere else presses the sheet's default
+// button.
 #include "app/CollectionsLibrary.h"
 #include "components/AppStyle.h"
 #include "components/HistoryDetailSheet.h"
@@ -220,7 +221,9 @@ class SheetReturnKeyTest : public QObject
             showPage(SidebarItem::collections);
             QTRY_VERIFY(m_harness->context->collections.isLoaded());
         } else if (sheet == QLatin1String("Add Apps")) {
-            m_harness->context->collections.create("Tools", std::nullopt, [](const AppCollection&) {});
+            if (mainContext().fetch<AppCollection>().empty()) {
+                m_harness->context->collections.create("Tools", std::nullopt, [](const AppCollection&) {});
+            }
             showPage(SidebarItem::collections);
             auto& page = static_cast<CollectionsPage&>(*m_page);
             QTRY_VERIFY(page.shownCollection() != nullptr);
@@ -229,7 +232,10 @@ class SheetReturnKeyTest : public QObject
             QTest::keyClicks(page.searchField().lineEdit(), QStringLiteral("notes"));
             QTRY_VERIFY(page.saveButton()->isEnabled());
         } else if (sheet == QLatin1String("Configure Alerts") || sheet == QLatin1String("Move to Storefront")) {
-            watchNotes(3.0);
+            // One entry, the second time the page opens as the first.
+            if (mainContext().fetch<WatchedApp>().empty()) {
+                watchNotes(3.0);
+            }
             showPage(SidebarItem::watchlist);
         } else if (sheet == QLatin1String("Price History")) {
             // The section as an app's page holds it, with two prices recorded.
@@ -414,7 +420,9 @@ private slots:
                 clicks.emplace_back(each->text(), std::make_unique<QSignalSpy>(each, &QAbstractButton::clicked));
             }
 
-            QTest::keyClick(focus, Qt::Key_Return);
+            // On a focused button Space presses it as Return does: the two take turns.
+            const Qt::Key key = button != nullptr && tabs % 2 == 1 ? Qt::Key_Space : Qt::Key_Return;
+            QTest::keyClick(focus, key);
 
             QStringList clicked;
             for (const auto& [text, spy] : clicks) {
@@ -422,10 +430,12 @@ private slots:
                     clicked << text;
                 }
             }
-            QVERIFY2(clicked == QStringList{expected.button},
-                     qPrintable(QStringLiteral("%1: Return pressed %2, not \u201C%3\u201D")
-                                    .arg(where, clicked.isEmpty() ? QStringLiteral("nothing") : clicked.join(u", "),
-                                         expected.button)));
+            QVERIFY2(
+                clicked == QStringList{expected.button},
+                qPrintable(QStringLiteral("%1: %2 pressed %3, not \u201C%4\u201D")
+                               .arg(where, key == Qt::Key_Space ? QStringLiteral("Space") : QStringLiteral("Return"),
+                                    clicked.isEmpty() ? QStringLiteral("nothing") : clicked.join(u", "),
+                                    expected.button)));
             const QString fault = outcomeFault(sheet, expected, dialog);
             QVERIFY2(fault.isEmpty(), qPrintable(where + ": " + fault));
             if (dialog != nullptr && dialog->isVisible()) {

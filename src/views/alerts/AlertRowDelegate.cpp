@@ -3,6 +3,7 @@
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "components/WidestOfRows.h"
@@ -110,7 +111,7 @@ void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->setPen(QPen(Theme::withOpacity(colour, 0.3), 1));
         painter->drawPath(card);
     }
-    if (option.state & QStyle::State_HasFocus) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         painter->setPen(QPen(palette.color(QPalette::Highlight), 2));
         painter->drawPath(card);
     }

@@ -3,6 +3,7 @@
 #include "components/AppArtwork.h"
 #include "components/Contrast.h"
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "models/ITunesApp.h"
@@ -72,7 +73,7 @@ void AddAppsRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QPainterPath card;
     card.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     painter->fillPath(card, Theme::secondaryBackground(palette));
-    if (option.state & QStyle::State_HasFocus) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         painter->setPen(QPen(palette.color(QPalette::Highlight), 2));
         painter->drawPath(card);
     }

@@ -2,6 +2,7 @@
 
 #include "components/AppArtwork.h"
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/OwnedBadge.h"
 #include "components/PlatformPicker.h"
 #include "components/Symbols.h"
@@ -85,7 +86,7 @@ void EntryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QPainterPath card;
     card.addRoundedRect(parts.card.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     painter->fillPath(card, Theme::secondaryBackground(palette));
-    if (option.state & QStyle::State_HasFocus) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         painter->setPen(QPen(palette.color(QPalette::Highlight), 2));
         painter->drawPath(card);
     }

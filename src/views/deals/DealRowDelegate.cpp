@@ -3,6 +3,7 @@
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/RatingStars.h"
 #include "components/Theme.h"
 #include "components/WidestOfRows.h"
@@ -189,7 +190,7 @@ void DealRowDelegate::paintDeal(QPainter& painter, const QRectF& rect, const QMo
     if (option.state & QStyle::State_MouseOver) {
         painter.fillPath(shape, Theme::secondaryBackground(palette));
     }
-    if (option.state & QStyle::State_HasFocus) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         painter.setPen(QPen(palette.color(QPalette::Highlight), 2));
         painter.drawPath(shape);
     }

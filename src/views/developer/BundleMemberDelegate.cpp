@@ -1,6 +1,7 @@
 #include "views/developer/BundleMemberDelegate.h"
 
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
 #include "views/developer/BundleMemberModel.h"
@@ -92,7 +93,7 @@ void BundleMemberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (hovered) {
         ItemPainting::fillRounded(*painter, rect, 6, Theme::quaternary(palette));
     }
-    if (option.state.testFlag(QStyle::State_HasFocus) && row->isLink()) {
+    if (KeyboardFocusMark::isShownOn(option) && row->isLink()) {
         painter->setPen(QPen(palette.color(QPalette::Highlight), 1.5));
         painter->drawRoundedRect(rect.adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
     }

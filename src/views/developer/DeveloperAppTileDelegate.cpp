@@ -3,6 +3,7 @@
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
 
@@ -108,7 +109,7 @@ void DeveloperAppTileDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setPen(showsPriceInGreen(app) ? Theme::green(palette) : Theme::secondary(palette));
     painter->drawText(QRectF(content.left(), y, content.width() + kInset, QFontMetricsF(price).height()),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(app.priceText()));
-    if (option.state.testFlag(QStyle::State_HasFocus)) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         painter->setPen(QPen(palette.color(QPalette::Highlight), 1.5));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(tile.adjusted(1, 1, -1, -1), 11, 11);

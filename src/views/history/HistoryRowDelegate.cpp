@@ -3,6 +3,7 @@
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/PriceTagWithPurchases.h"
 #include "components/Theme.h"
 #include "components/WidestOfRows.h"
@@ -90,7 +91,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QPainterPath card;
     card.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     painter->fillPath(card, Theme::secondaryBackground(palette));
-    if (option.state & QStyle::State_HasFocus) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         painter->setPen(QPen(palette.color(QPalette::Highlight), 2));
         painter->drawPath(card);
     }

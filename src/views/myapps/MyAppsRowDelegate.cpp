@@ -4,6 +4,7 @@
 #include "components/Contrast.h"
 #include "components/IconTable.h"
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "views/myapps/MyAppsModel.h"
@@ -41,7 +42,7 @@ void paintSymbol(QPainter& painter, const QRectF& rect, const char* symbol, cons
 
 void paintFocus(QPainter& painter, const QPainterPath& shape, const QStyleOptionViewItem& option)
 {
-    if (option.state & QStyle::State_HasFocus) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         painter.setPen(QPen(option.palette.color(QPalette::Highlight), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(shape);

@@ -3,6 +3,7 @@
 #include "components/AppArtwork.h"
 #include "components/CheckToggle.h"
 #include "components/Contrast.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
 #include "views/onboarding/SuggestionListModel.h"
@@ -32,7 +33,7 @@ void SuggestionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     // dark desktop is often its window colour).
     painter->setBrush(picked ? fill : Theme::secondaryBackground(palette));
     painter->drawRoundedRect(tile, 8, 8);
-    if (option.state & QStyle::State_HasFocus) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         painter->setPen(QPen(palette.color(QPalette::Highlight), 1.5));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(tile.adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);

@@ -5,6 +5,7 @@
 #include "app/LiveQuery.h"
 #include "app/StoreWorker.h"
 #include "components/Contrast.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/RecordListLayout.h"
 #include "components/StoreLoadingView.h"
 #include "components/Theme.h"
@@ -84,7 +85,7 @@ void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->setFont(Theme::font(Theme::TextStyle::caption));
         painter->setPen(palette.color(QPalette::Link));
         painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, title);
-        if (option.state & QStyle::State_HasFocus) {
+        if (KeyboardFocusMark::isShownOn(option)) {
             painter->setPen(QPen(palette.color(QPalette::Highlight), 1));
             painter->drawRect(rect.adjusted(0, 0, -1, -1));
         }
@@ -104,7 +105,7 @@ void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
             face = face.darker(Theme::isDark(palette) ? 80 : 104);
         }
         painter->fillPath(card, face);
-        if (option.state & QStyle::State_HasFocus) {
+        if (KeyboardFocusMark::isShownOn(option)) {
             painter->setPen(QPen(palette.color(QPalette::Highlight), 2));
             painter->drawPath(card);
         }

@@ -2,6 +2,7 @@
 
 #include "components/FocusRing.h"
 #include "components/IconTable.h"
+#include "components/KeyboardFocusMark.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -214,12 +215,12 @@ QModelIndex SidebarList::moveCursor(CursorAction action, Qt::KeyboardModifiers m
 }
 
 // The selected row is filled with the selection colour whether the list has the keyboard or not: a
-// ring in the colour of its text tells that it has.
+// ring in the colour of its text tells that the keyboard is on it.
 void SidebarList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QTreeWidget::drawRow(painter, option, index);
     const QModelIndex current = currentIndex();
-    if (!hasFocus() || index.row() != current.row() || index.parent() != current.parent()) {
+    if (!KeyboardFocusMark::isShownOn(*this) || index.row() != current.row() || index.parent() != current.parent()) {
         return;
     }
     const QRectF row(0, option.rect.top(), viewport()->width(), option.rect.height());

@@ -3,6 +3,7 @@
 #include "components/AppArtwork.h"
 #include "components/IconTable.h"
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/OwnedBadge.h"
 #include "components/Theme.h"
 #include "components/WidestOfRows.h"
@@ -166,7 +167,7 @@ void WatchCardDelegate::paintCard(QPainter& painter, const QRectF& rect, const Q
         painter.setPen(QPen(Theme::withOpacity(Theme::green(palette), 0.35), 1));
         painter.drawPath(card);
     }
-    if (option.state & QStyle::State_HasFocus) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         painter.setPen(QPen(palette.color(QPalette::Highlight), 2));
         painter.drawPath(card);
     }

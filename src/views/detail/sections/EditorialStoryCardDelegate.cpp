@@ -1,6 +1,7 @@
 #include "views/detail/sections/EditorialStoryCardDelegate.h"
 
 #include "components/ItemPainting.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
 #include "views/detail/sections/FeaturedStoriesModel.h"
 
@@ -165,7 +166,7 @@ void EditorialStoryCardDelegate::paint(QPainter* painter, const QStyleOptionView
     painter->setPen(QPen(Theme::withOpacity(Theme::separator(palette), borderOpacity), 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
-    if (option.state & QStyle::State_HasFocus) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         painter->setPen(QPen(palette.color(QPalette::Highlight), 2));
         painter->drawRoundedRect(card.adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
     }

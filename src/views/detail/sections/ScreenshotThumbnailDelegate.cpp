@@ -1,6 +1,7 @@
 #include "views/detail/sections/ScreenshotThumbnailDelegate.h"
 
 #include "components/FocusRing.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
 
 #include <QImage>
@@ -56,7 +57,7 @@ void ScreenshotThumbnailDelegate::paint(QPainter* painter, const QStyleOptionVie
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(shape);
     }
-    if (option.state & QStyle::State_HasFocus) {
+    if (KeyboardFocusMark::isShownOn(option)) {
         paintKeyboardRingOverPicture(*painter, frame, kRadius, option.palette);
     }
     painter->restore();
