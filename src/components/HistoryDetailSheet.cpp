@@ -4,7 +4,6 @@
 #include "components/DefaultButton.h"
 #include "components/Divider.h"
 #include "components/HistoryRowsModel.h"
-#include "components/TabOrder.h"
 #include "components/ViewTints.h"
 
 #include <QClipboard>
@@ -67,8 +66,6 @@ HistoryDetailSheet::HistoryDetailSheet(QString title, std::optional<QString> sub
     QPushButton* done = buttons->addButton(tr("Done"), QDialogButtonBox::AcceptRole);
     makeDefaultButton(*done);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    // The desktop orders the box's buttons; Tab takes them as they stand.
-    followLayoutOrder(*buttons);
     header->addWidget(buttons, 0, Qt::AlignTop);
     column->addLayout(header);
 

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -51,6 +52,24 @@ void pressTab(QWidget& focus, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(&focus, Qt::Key_Tab, modifiers | (takesTabs ? Qt::ControlModifier : Qt::NoModifier));
 }
 
+// Whether a step from a control placed at `a` to one at `b` goes back: up a line, or left along one.
+bool goesBack(const QRect& a, const QRect& b)
+{
+    // One line: they share at least half the height of the lower one.
+    const int shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+    const bool oneLine = shared * 2 >= std::min(a.height(), b.height());
+    return oneLine ? b.center().x() < a.center().x() : b.center().y() < a.center().y();
+}
+
+std::size_t backSteps(const std::vector<TabStop>& stops)
+{
+    std::size_t back = 0;
+    for (std::size_t at = 1; at < stops.size(); ++at) {
+        back += goesBack(stops[at - 1].place, stops[at].place) ? 1 : 0;
+    }
+    return back;
+}
+
 } // namespace
 
 QString controlName(const QWidget& control)
@@ -78,8 +97,10 @@ QImage focusArea(QWidget& control)
     if (auto* tabs = qobject_cast<QTabBar*>(&control); tabs != nullptr && tabs->currentIndex() >= 0) {
         return tabs->grab(tabs->tabRect(tabs->currentIndex())).toImage();
     }
+    // A button box hands the keyboard to its default button but draws nothing round it.
     QWidget* shown = &control;
-    while (shown->parentWidget() != nullptr && shown->parentWidget()->focusProxy() == shown) {
+    while (shown->parentWidget() != nullptr && shown->parentWidget()->focusProxy() == shown &&
+           qobject_cast<const QDialogButtonBox*>(shown->parentWidget()) == nullptr) {
         shown = shown->parentWidget();
     }
     return shown->grab().toImage();
@@ -103,11 +124,16 @@ std::vector<TabStop> walkTabChain(QWidget& area, int presses)
         pressTab(*after, Qt::ShiftModifier);
     }
     QWidget* start = QApplication::focusWidget();
+    // Whether Tab went only round the area: a window's own chain, a ring with no first stop.
+    bool onlyInside = true;
+    bool roundOnce = false;
     for (int pressed = 0; pressed < presses; ++pressed) {
         QWidget* focus = QApplication::focusWidget();
         if (focus == nullptr || (pressed > 0 && focus == start)) {
+            roundOnce = focus != nullptr;
             break;
         }
+        onlyInside = onlyInside && area.isAncestorOf(focus);
         const bool inside =
             area.isAncestorOf(focus) &&
             std::none_of(stops.begin(), stops.end(), [focus](const TabStop& stop) { return stop.control == focus; });
@@ -118,6 +144,21 @@ std::vector<TabStop> walkTabChain(QWidget& area, int presses)
         if (inside && stops.back().control != nullptr && stops.back().control->isVisible()) {
             stops.back().afterwards = focusArea(*stops.back().control);
         }
+    }
+    // Round a ring the walk began where the chain happened to start: it reads from the stop where the
+    // fewest steps go back, so the one step back from the last stop to the first is the ring closing.
+    if (onlyInside && roundOnce) {
+        std::size_t fewest = backSteps(stops);
+        std::size_t bestStart = 0;
+        for (std::size_t first = 1; first < stops.size(); ++first) {
+            std::vector<TabStop> turned = stops;
+            std::rotate(turned.begin(), turned.begin() + static_cast<std::ptrdiff_t>(first), turned.end());
+            if (const std::size_t back = backSteps(turned); back < fewest) {
+                fewest = back;
+                bestStart = first;
+            }
+        }
+        std::rotate(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(bestStart), stops.end());
     }
     return stops;
 }
@@ -164,16 +205,7 @@ QStringList stepsAgainstDrawnOrder(const std::vector<TabStop>& stops)
     for (std::size_t at = 1; at < stops.size(); ++at) {
         const TabStop& from = stops[at - 1];
         const TabStop& to = stops[at];
-        if (from.control == nullptr || to.control == nullptr) {
-            continue;
-        }
-        const QRect a = from.place;
-        const QRect b = to.place;
-        // One line: they share at least half the height of the lower one.
-        const int shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
-        const bool oneLine = shared * 2 >= std::min(a.height(), b.height());
-        const bool backwards = oneLine ? b.center().x() < a.center().x() : b.center().y() < a.center().y();
-        if (backwards) {
+        if (from.control != nullptr && to.control != nullptr && goesBack(from.place, to.place)) {
             back << QStringLiteral("%1 → %2").arg(controlName(*from.control), controlName(*to.control));
         }
     }

@@ -85,6 +85,8 @@ void addSheetRows()
                                         << "Move";
     QTest::newRow("add apps") << "Add Apps"
                               << "Done";
+    QTest::newRow("add apps with results") << "Add Apps with results"
+                                           << "Done";
     QTest::newRow("price history") << "Price History"
                                    << "Done";
 }
@@ -197,12 +199,18 @@ class SheetReturnKeyTest : public QObject
             }
             return move;
         }
-        if (sheet == QLatin1String("Add Apps")) {
+        if (sheet.startsWith(QLatin1String("Add Apps"))) {
             auto& page = static_cast<CollectionsPage&>(*m_page);
             page.addAppButton().click();
             QDialog* shown = page.addAppsSheet().dialog();
             if (shown != nullptr && isActive(shown)) {
                 QTest::keyClicks(shown->findChild<AddAppsSheet*>()->searchField().lineEdit(), QStringLiteral("sk"));
+                // Straight after the typing the search has not run; or once its results show.
+                if (sheet.endsWith(QLatin1String("with results"))) {
+                    auto* results = shown->findChild<QListView*>(QStringLiteral("addAppsResults"));
+                    [[maybe_unused]] const bool listed =
+                        QTest::qWaitFor([results] { return results->isVisible() && results->model()->rowCount() > 0; });
+                }
             }
             return shown;
         }
@@ -220,7 +228,7 @@ class SheetReturnKeyTest : public QObject
         if (sheet == QLatin1String("New Collection")) {
             showPage(SidebarItem::collections);
             QTRY_VERIFY(m_harness->context->collections.isLoaded());
-        } else if (sheet == QLatin1String("Add Apps")) {
+        } else if (sheet.startsWith(QLatin1String("Add Apps"))) {
             if (mainContext().fetch<AppCollection>().empty()) {
                 m_harness->context->collections.create("Tools", std::nullopt, [](const AppCollection&) {});
             }

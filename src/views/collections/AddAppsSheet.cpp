@@ -368,6 +368,8 @@ void AddAppsSheet::showSearch()
     m_progress->setVisible(search.isSearching());
     m_field->clearButton()->setVisible(!search.isSearching() && !search.query().empty());
     m_model->setRecords(search.results());
+    // An empty list, while a typed query waits for its search, shows nothing for the keyboard to stop on.
+    m_list->setFocusPolicy(search.results().empty() ? Qt::NoFocus : Qt::StrongFocus);
 
     m_state->clearActions();
     if (search.isShortQuery()) {

@@ -2,7 +2,6 @@
 
 #include "components/DefaultButton.h"
 #include "components/PromptFrame.h"
-#include "components/TabOrder.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -36,7 +35,6 @@ CollectionNameDialog::CollectionNameDialog(QWidget* parent)
         accept();
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    followLayoutOrder(*buttons);
 
     QVBoxLayout* layout = PromptFrame::column(*this);
     layout->addWidget(title);

@@ -3,7 +3,6 @@
 #include "app/StoreWorker.h"
 #include "components/DefaultButton.h"
 #include "components/PromptFrame.h"
-#include "components/TabOrder.h"
 #include "models/SavedSearch.h"
 #include "platform/ModelContext.h"
 #include "views/search/SearchDelay.h"
@@ -33,7 +32,6 @@ SaveSearchPrompt::SaveSearchPrompt(const QString& proposedName, QWidget* parent)
     buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    followLayoutOrder(*buttons);
     QVBoxLayout* layout = PromptFrame::column(*this);
     layout->addWidget(title);
     layout->addWidget(message);

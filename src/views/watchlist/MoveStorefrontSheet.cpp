@@ -12,7 +12,6 @@
 #include "components/RecordListLayout.h"
 #include "components/SecondaryTextLevel.h"
 #include "components/SheetPresenter.h"
-#include "components/TabOrder.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "platform/ModelContext.h"
@@ -125,9 +124,8 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
     makeDefaultButton(*m_move);
     AppStyle::makeProminent(*m_move);
     connect(m_move, &QPushButton::clicked, this, [this] { move(); });
-    QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    followLayoutOrder(*buttons);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);
     footer->addWidget(m_progress);
