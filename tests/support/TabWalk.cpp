@@ -150,12 +150,12 @@ std::vector<TabStop> walkTabChain(QWidget& area, int presses)
     if (onlyInside && roundOnce) {
         std::size_t fewest = backSteps(stops);
         std::size_t bestStart = 0;
-        for (std::size_t first = 1; first < stops.size(); ++first) {
+        for (std::size_t turn = 1; turn < stops.size(); ++turn) {
             std::vector<TabStop> turned = stops;
-            std::rotate(turned.begin(), turned.begin() + static_cast<std::ptrdiff_t>(first), turned.end());
+            std::rotate(turned.begin(), turned.begin() + static_cast<std::ptrdiff_t>(turn), turned.end());
             if (const std::size_t back = backSteps(turned); back < fewest) {
                 fewest = back;
-                bestStart = first;
+                bestStart = turn;
             }
         }
         std::rotate(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(bestStart), stops.end());
