@@ -39,6 +39,13 @@ bool hasKeyboardFocus(const QStyleOption& option)
     return KeyboardFocusMark::isShownOn(option);
 }
 
+bool keyboardPutFocus(const QStyleOption& option, const QWidget* widget)
+{
+    const auto* owner = widget != nullptr ? widget : qobject_cast<const QWidget*>(option.styleObject);
+    return owner != nullptr ? owner->window()->testAttribute(Qt::WA_KeyboardFocusChange)
+                            : option.state.testFlag(QStyle::State_KeyboardFocusChange);
+}
+
 bool isTypingInto(const QStyleOption& option)
 {
     return option.state.testFlag(QStyle::State_HasFocus);
@@ -317,8 +324,9 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
         }
         return;
     case PE_FrameFocusRect:
-        // Whoever asks for the frame has the focus; it shows only where the keyboard put it.
-        if (!option->state.testFlag(State_KeyboardFocusChange)) {
+        // Whoever asks for the frame has the focus; it shows only where the keyboard put it. Item
+        // views ask for it as if the keyboard always had (and some name no widget): their window tells.
+        if (!keyboardPutFocus(*option, widget)) {
             return;
         }
         if (const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);

@@ -1,5 +1,6 @@
 #include "components/KeyboardFocusMark.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QStyleOption>
@@ -65,6 +66,10 @@ void KeyboardFocusMark::takeBack(QWidget& window)
     // draws it may be the one it stands in for.
     for (QWidget* shown = window.focusWidget(); shown != nullptr && shown != &window; shown = shown->parentWidget()) {
         shown->update();
+        // A list draws its rows, and their ring, on its viewport.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(shown)) {
+            area->viewport()->update();
+        }
         if (shown->parentWidget() == nullptr || shown->parentWidget()->focusProxy() != shown) {
             break;
         }

@@ -195,8 +195,8 @@ private slots:
         QTest::newRow("Settings tab") << "settingsTab";
     }
 
-    // The keyboard went round the window first; then one click on a row of the sidebar or on a tab:
-    // the clicked item has the focus and shows no ring.
+    // The keyboard is on the sidebar or the tab bar; then one click on a row or a tab: it keeps the
+    // focus and shows no ring.
     void aClickOnARowOrATabLeavesNoRing()
     {
         QFETCH(QString, place);
@@ -215,7 +215,12 @@ private slots:
             at = tabs->tabRect(tabs->count() - 1).center();
         }
         QWidget* window = clicked->window();
+        // Tab, as a user does, until the keyboard is on what the mouse then clicks.
         QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window, Qt::Key_Tab);
+        for (int presses = 0; presses < 60 && QApplication::focusWidget() != clicked; ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), clicked);
         QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
         QWidget* target = place == QLatin1String("sidebar") ? static_cast<SidebarList*>(clicked)->viewport() : clicked;
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
