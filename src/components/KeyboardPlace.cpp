@@ -29,9 +29,10 @@ void KeyboardPlace::install()
 
 void KeyboardPlace::follow(QWidget* old, QWidget* now)
 {
-    // The user moved the keyboard on: it no longer waits. (It leaves for nowhere when the window
-    // loses the keyboard for a while, and comes back to the window.)
-    if (m_holder != nullptr && old == m_holder && now != nullptr && now != m_waiting) {
+    // The user moved the keyboard on in the window: it no longer waits. (When the window loses the
+    // keyboard for a while, to nowhere or to another window, it comes back to the window.)
+    if (m_holder != nullptr && old == m_holder && now != nullptr && now != m_waiting &&
+        now->window() == m_holder->window()) {
         stopWaiting();
         return;
     }
