@@ -8,8 +8,9 @@ class QWidget;
 namespace korvane {
 
 /// When a control shows that it has the keyboard, as the desktop's style decides it: from the moment
-/// the keyboard moves the focus into a window (Tab, Backtab, a shortcut) until the mouse is pressed in
-/// that window; never when a window opens. Qt sets the window's mark on the keyboard's moves and
+/// the keyboard moves the focus into a window (Tab, Backtab, a shortcut) or moves the place in a list
+/// (arrows, Home, End, Page Up and Down) until the mouse is pressed in that window; never when a
+/// window opens. Qt sets the window's mark on the keyboard's moves and
 /// never takes it back: this takes it back on a press of the mouse and when the window is shown.
 /// Text fields show their frame whenever they have the focus; buttons, check boxes, tabs, segments,
 /// links and pickers draw their ring only while the mark is on. Main thread.
@@ -35,7 +36,9 @@ protected:
 private:
     using QObject::QObject;
 
+    static void show(QWidget& window);
     static void takeBack(QWidget& window);
+    static void repaintFocused(QWidget& window);
 };
 
 } // namespace korvane

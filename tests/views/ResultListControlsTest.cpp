@@ -6,6 +6,7 @@
 #include "components/Contrast.h"
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/PurchaseDetailsPopover.h"
 #include "components/ViewTints.h"
 #include "models/ChartSnapshot.h"
@@ -581,6 +582,8 @@ private slots:
         QListView* grid = results.listView();
         m_page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        // The application watches where the keyboard goes from its start.
+        KeyboardFocusMark::install();
         grid->setFocus(Qt::TabFocusReason);
         grid->setCurrentIndex(results.model().index(0));
         QTest::keyClick(grid, Qt::Key_Right);
