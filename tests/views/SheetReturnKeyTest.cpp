@@ -139,7 +139,11 @@ class SheetReturnKeyTest : public QObject
     QDialog* fromRowMenu(const QString& item)
     {
         auto& page = static_cast<WatchlistPage&>(*m_page);
-        if (!QTest::qWaitFor([&page] { return page.model().rowCount() == 1; })) {
+        // The row as stored: a move of the round before has reached the list.
+        const std::string stored = mainContext().fetch<WatchedApp>().front().country;
+        if (!QTest::qWaitFor([&page, &stored] {
+                return page.model().rowCount() == 1 && page.model().watched().front().country == stored;
+            })) {
             return nullptr;
         }
         const QRect row = page.list().visualRect(page.model().index(0));
