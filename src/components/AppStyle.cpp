@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QTextEdit>
 #include <algorithm>
 
@@ -173,6 +174,40 @@ QStyleOptionTabBarBase shadedTabBarBase(const QStyleOptionTabBarBase& option)
         palette.setColor(QPalette::Light, palette.color(QPalette::Button).lighter(150));
     }
     return shaded;
+}
+
+// The chosen tab's mark: a bar in the selection colour along the tab's outer edge, away from the page
+// it joins. The selection colour stands 3:1 out of the window and the button face, so the chosen tab
+// stands that far apart from the others, whose faces the desktop style draws a shade off its own.
+void paintChosenTabBar(const QStyleOptionTab& tab, QPainter& painter)
+{
+    constexpr double kBar = 3;
+    constexpr double kInset = 2;
+    const QRectF r = QRectF(tab.rect).adjusted(kInset, kInset, -kInset, -kInset);
+    QRectF bar;
+    switch (tab.shape) {
+    case QTabBar::RoundedSouth:
+    case QTabBar::TriangularSouth:
+        bar = QRectF(r.left(), r.bottom() - kBar, r.width(), kBar);
+        break;
+    case QTabBar::RoundedWest:
+    case QTabBar::TriangularWest:
+        bar = QRectF(r.left(), r.top(), kBar, r.height());
+        break;
+    case QTabBar::RoundedEast:
+    case QTabBar::TriangularEast:
+        bar = QRectF(r.right() - kBar, r.top(), kBar, r.height());
+        break;
+    default:
+        bar = QRectF(r.left(), r.top(), r.width(), kBar);
+        break;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tab.palette.color(QPalette::Highlight));
+    painter.drawRoundedRect(bar, kBar / 2, kBar / 2);
+    painter.restore();
 }
 
 bool isOverSelection(const QStyleOptionFocusRect& focus)
@@ -344,6 +379,15 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
 void AppStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                            const QWidget* widget) const
 {
+    // The chosen tab carries its mark over its face, after the label the face is drawn under.
+    if (element == CE_TabBarTabLabel) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+            tab != nullptr && tab->state.testFlag(State_Selected)) {
+            paintChosenTabBar(*tab, *painter);
+        }
+        return;
+    }
     // A chosen segment's text and symbol in the colour that reads on the selection.
     if (element == CE_ToolButtonLabel && isChosenSegment(*option)) {
         if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {

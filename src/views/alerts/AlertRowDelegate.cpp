@@ -3,8 +3,8 @@
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
+#include "components/Symbols.h"
 #include "components/Theme.h"
-#include "components/TintedSymbol.h"
 #include "views/alerts/AlertListModel.h"
 
 #include <QFontMetricsF>
@@ -99,8 +99,7 @@ void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QFontMetricsF titleMetrics(titleFont);
     const QRectF titleLine(left, inner.center().y() - titleMetrics.height() - 1, width, titleMetrics.height());
     const QRectF symbol(left, titleLine.center().y() - 6, 12, 12);
-    painter->drawPixmap(symbol.toRect(), tintedSymbol(QString::fromLatin1(AlertList::symbol(kind)), colour, 12,
-                                                      painter->device()->devicePixelRatioF()));
+    Symbols::paint(*painter, QString::fromLatin1(AlertList::symbol(kind)), symbol, colour);
     const QRectF titleRect = titleLine.adjusted(18, 0, 0, 0);
     painter->setFont(titleFont);
     painter->setPen(Theme::primary(palette));

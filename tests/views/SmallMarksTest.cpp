@@ -1,0 +1,608 @@
+#include "components/AppResultsView.h"
+#include "components/AppStyle.h"
+#include "components/CapsuleBadge.h"
+#include "components/Contrast.h"
+#include "components/FilterBar.h"
+#include "components/FilterForm.h"
+#include "components/MaintenanceBadge.h"
+#include "components/Popover.h"
+#include "components/Theme.h"
+#include "models/AppEnrichment.h"
+#include "platform/ModelContext.h"
+#include "platform/Store.h"
+#include "support/AppRecord.h"
+#include "support/DesktopPalettes.h"
+#include "support/PageHarness.h"
+#include "support/QtTestMain.h"
+#include "views/compare/ComparePage.h"
+#include "views/compare/CompareTable.h"
+#include "views/deals/DealsPage.h"
+#include "views/detail/AppDetailState.h"
+#include "views/detail/sections/DetailHeader.h"
+#include "views/detail/sections/InformationSection.h"
+#include "views/myapps/MyAppsFilterBar.h"
+#include "views/myapps/MyAppsPage.h"
+#include "views/search/QuickSearchPalette.h"
+#include "views/search/SearchDependencies.h"
+#include "views/search/SearchPage.h"
+#include "views/settings/SettingsView.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/Page.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the test reads off a drawn mark: how far its strongest pixel stands out of the ground it is drawn
+// on, and what is wrong with its shape (empty when nothing is).
+struct MarkReading
+{
+    double contrast = 1;
+    QString fault;
+};
+
+// At 1×, the least a cross spans, in pixels, to read as a cross rather than a speck or a dot.
+constexpr int kLegibleCross = 5;
+
+double contrastAt(const QImage& image, QPoint at, const QColor& ground)
+{
+    return image.rect().contains(at) ? Theme::contrast(image.pixelColor(at), ground) : 1;
+}
+
+// The commonest colour inside `area` that stands apart from `ground`: the face of a filled symbol.
+QColor commonestApartFrom(const QImage& image, const QRect& area, const QColor& ground)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (Theme::contrast(image.pixelColor(x, y), ground) >= 1.3) {
+                ++counts[image.pixel(x, y)];
+            }
+        }
+    }
+    if (counts.empty()) {
+        return {};
+    }
+    return QColor::fromRgb(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                               return a.second < b.second;
+                           })->first);
+}
+
+// A cross drawn on a filled disc (or seal) inside `area`, whose corner shows the ground: the disc is
+// the commonest colour apart from that ground, the cross the pixels inside the disc that stand 2:1 out
+// of it. A cross reads when it spans enough pixels, reaches out along both diagonals and leaves the
+// disc showing between its arms.
+MarkReading crossOnDisc(const QImage& image, const QRect& area)
+{
+    const QRect inside = area & image.rect();
+    const QColor disc = commonestApartFrom(image, inside, image.pixelColor(inside.topLeft()));
+    if (!disc.isValid()) {
+        return {1, u"no disc is drawn"_s};
+    }
+    QRect discBox;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            discBox |= Theme::contrast(image.pixelColor(x, y), disc) < 1.15 ? QRect(x, y, 1, 1) : QRect();
+        }
+    }
+    const QPointF centre(discBox.left() + discBox.width() / 2.0, discBox.top() + discBox.height() / 2.0);
+    const double reach = 0.8 * std::min(discBox.width(), discBox.height()) / 2.0;
+    MarkReading reading;
+    QRect cross;
+    for (int y = discBox.top(); y <= discBox.bottom(); ++y) {
+        for (int x = discBox.left(); x <= discBox.right(); ++x) {
+            if (QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() > reach) {
+                continue;
+            }
+            const double apart = Theme::contrast(image.pixelColor(x, y), disc);
+            reading.contrast = std::max(reading.contrast, apart);
+            cross |= apart >= 2 ? QRect(x, y, 1, 1) : QRect();
+        }
+    }
+    if (cross.width() < kLegibleCross || cross.height() < kLegibleCross) {
+        reading.fault = u"the cross is a %1×%2 px speck"_s.arg(cross.width()).arg(cross.height());
+        return reading;
+    }
+    const QPointF middle(cross.left() + cross.width() / 2.0, cross.top() + cross.height() / 2.0);
+    const double out = (std::min(cross.width(), cross.height()) - 1) / 2.0;
+    const auto pixel = [&](double dx, double dy) {
+        return QPoint(static_cast<int>(std::floor(middle.x() + dx)), static_cast<int>(std::floor(middle.y() + dy)));
+    };
+    for (const auto& [dx, dy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
+        const QPoint end = pixel(dx * out, dy * out);
+        bool arm = false;
+        for (int y = end.y() - 1; y <= end.y() + 1; ++y) {
+            for (int x = end.x() - 1; x <= end.x() + 1; ++x) {
+                arm = arm || contrastAt(image, QPoint(x, y), disc) >= 2;
+            }
+        }
+        if (!arm) {
+            reading.fault = u"no arm reaches toward %1,%2"_s.arg(dx).arg(dy);
+            return reading;
+        }
+    }
+    for (const auto& [dx, dy] : {std::pair{0, -1}, {0, 1}, {-1, 0}, {1, 0}}) {
+        if (contrastAt(image, pixel(dx * out, dy * out), disc) >= 2) {
+            reading.fault =
+                u"the cross is filled in between its arms: a %1×%2 px blot"_s.arg(cross.width()).arg(cross.height());
+            return reading;
+        }
+    }
+    return reading;
+}
+
+// A white symbol on a tinted dot inside `area`: how far it stands out of the dot, and whether enough of
+// it does to be made out.
+MarkReading symbolOnDot(const QImage& image, const QRect& area)
+{
+    const QRect inside = area & image.rect();
+    const QColor dot = commonestApartFrom(image, inside, image.pixelColor(inside.topLeft()));
+    if (!dot.isValid()) {
+        return {1, u"no dot is drawn"_s};
+    }
+    // Clear of the ring round the dot's edge.
+    const QPointF centre = QRectF(inside).center();
+    const double reach = 0.7 * std::min(inside.width(), inside.height()) / 2.0;
+    MarkReading reading;
+    int strong = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() <= reach) {
+                const double apart = Theme::contrast(image.pixelColor(x, y), dot);
+                reading.contrast = std::max(reading.contrast, apart);
+                strong += apart >= Theme::kControlContrast ? 1 : 0;
+            }
+        }
+    }
+    constexpr int kLegibleSymbol = 8;
+    if (strong < kLegibleSymbol) {
+        reading.fault = u"only %1 of its pixels stand 3:1 out of the dot"_s.arg(strong);
+    }
+    return reading;
+}
+
+// Text or a line symbol inside `area` on the face at `face`: its strongest pixel against that face.
+MarkReading onFace(const QImage& image, const QRect& area, QPoint face)
+{
+    const QColor ground = image.pixelColor(face);
+    double strongest = 1;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            strongest = std::max(strongest, Theme::contrast(image.pixelColor(x, y), ground));
+        }
+    }
+    return {strongest, {}};
+}
+
+QRect inWidget(const QWidget& part, const QWidget& whole)
+{
+    return {part.mapTo(&whole, QPoint(0, 0)), part.size()};
+}
+
+ITunesApp resultApp(std::int64_t id, const std::string& name, bool purchases, std::optional<bool> subscription,
+                    std::optional<bool> unlock)
+{
+    ITunesApp app = test::appRecord(id, name, 2.99);
+    app.formattedPrice = "$2.99";
+    app.hasInAppPurchases = purchases;
+    app.hasSubscription = subscription;
+    app.hasUnlockPurchase = unlock;
+    return app;
+}
+
+QString modeName(bool dark)
+{
+    return dark ? u"dark"_s : u"light"_s;
+}
+
+} // namespace
+
+/// Every small mark, measured through the page that draws it, in the desktop's light and dark palettes
+/// at 1×: the symbols drawn from the icon table at badge and chip sizes, the small texts on their pills
+/// and the chosen state of a tab.
+class SmallMarksTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::PageHarness> m_harness;
+
+    static void addModes(const QStringList& marks)
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("mark");
+        for (const bool dark : {false, true}) {
+            for (const QString& mark : marks) {
+                QTest::addRow("%s, %s", qPrintable(modeName(dark)), qPrintable(mark)) << dark << mark;
+            }
+        }
+    }
+
+private slots:
+
+    void initTestCase()
+    {
+        QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+        m_harness = test::PageHarness::fresh("marks");
+    }
+
+    void cleanupTestCase() { m_harness.reset(); }
+
+    // The one way to clear a single criterion: its cross stands 3:1 out of its disc and keeps its shape.
+    void theRemoveCrossesReadAsCrosses_data()
+    {
+        addModes({u"search chip"_s, u"deals chip"_s, u"my apps chip"_s, u"compare remove"_s, u"abandoned seal"_s});
+    }
+
+    void theRemoveCrossesReadAsCrosses()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, mark);
+        test::useDesktopStyle(dark);
+        const MarkReading reading = mark.endsWith(u"chip"_s)      ? filterChipCross(mark)
+                                    : mark == u"compare remove"_s ? compareRemoveCross()
+                                                                  : abandonedSealCross();
+        QVERIFY2(reading.fault.isEmpty(), qPrintable(mark + u": "_s + reading.fault));
+        QVERIFY2(reading.contrast >= Theme::kControlContrast,
+                 qPrintable(u"%1: the cross stands %2:1 out of its disc"_s.arg(mark).arg(reading.contrast, 0, 'f', 2)));
+    }
+
+    // The symbols inside the purchase dots of a list row stand 3:1 out of their dots, with enough of them
+    // doing so to be made out.
+    void thePurchaseDotsSymbolsRead_data() { addModes({u"unlock"_s, u"extras"_s, u"subscription"_s}); }
+
+    void thePurchaseDotsSymbolsRead()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, mark);
+        test::useDesktopStyle(dark);
+        AppResultsView results(m_harness->context->appState, AppResultsView::dependencies(*m_harness->context));
+        results.setResultsLayout(ResultsLayout::list);
+        const int row = mark == u"unlock"_s ? 0 : mark == u"extras"_s ? 1 : 2;
+        results.setApps({resultApp(1, "Unlock", true, false, true), resultApp(2, "Extras", true, false, false),
+                         resultApp(3, "Subscription", true, true, std::nullopt)});
+        results.resize(900, 400);
+        results.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&results));
+        const QImage drawn = results.listView()->viewport()->grab().toImage();
+        std::optional<QRect> dot;
+        for (const ItemMarkArea& area : results.markAreas(row)) {
+            dot = area.mark == ItemMarkArea::Mark::purchaseDot ? std::optional(area.rect.toAlignedRect()) : dot;
+        }
+        QVERIFY2(dot, "no purchase dot");
+        const MarkReading reading = symbolOnDot(drawn, *dot);
+        QVERIFY2(reading.fault.isEmpty(), qPrintable(mark + u": "_s + reading.fault));
+        QVERIFY2(reading.contrast >= Theme::kControlContrast,
+                 qPrintable(u"%1: the symbol stands %2:1 out of its dot"_s.arg(mark).arg(reading.contrast, 0, 'f', 2)));
+    }
+
+    // A chart's movement, an arrow before the places: the arrow reads as the number beside it does, in
+    // a card's rank pill and in a list row.
+    void theRankArrowsReadAsTheirNumbers_data() { addModes({u"pill up"_s, u"pill down"_s, u"row up"_s}); }
+
+    void theRankArrowsReadAsTheirNumbers()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, mark);
+        test::useDesktopStyle(dark);
+        AppResultsView results(m_harness->context->appState, AppResultsView::dependencies(*m_harness->context));
+        results.setResultsLayout(mark.startsWith(u"pill"_s) ? ResultsLayout::grid : ResultsLayout::list);
+        results.setShowsRank(true);
+        results.setApps({resultApp(1, "Riser", false, false, false), resultApp(2, "Faller", false, false, false)});
+        results.setMovement({{1, RankChange::up(3)}, {2, RankChange::down(12)}});
+        results.resize(900, 500);
+        results.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&results));
+        const QImage drawn = results.listView()->viewport()->grab().toImage();
+        const int row = mark.endsWith(u"down"_s) ? 1 : 0;
+        std::optional<QRectF> change;
+        for (const ItemMarkArea& area : results.markAreas(row)) {
+            change = area.mark == ItemMarkArea::Mark::rankChange ? std::optional(area.rect) : change;
+        }
+        QVERIFY2(change, "no movement is shown");
+        // The arrow: a square as tall as the number's font leads the mark; its corner shows the ground.
+        constexpr double kArrowSide = 9;
+        const QRect arrow =
+            QRectF(change->left(), change->center().y() - kArrowSide / 2, kArrowSide, kArrowSide).toAlignedRect();
+        const MarkReading reading = onFace(drawn, arrow, arrow.topLeft());
+        QVERIFY2(reading.contrast >= Theme::kTextContrast,
+                 qPrintable(u"%1: the arrow reads %2:1"_s.arg(mark).arg(reading.contrast, 0, 'f', 2)));
+    }
+
+    // Small texts on their pills and caps read 4.5:1 on the pill as drawn.
+    void smallTextsRead_data() { addModes({u"esc key cap"_s, u"device pill"_s, u"feature pill"_s, u"showcase NEW"_s}); }
+
+    void smallTextsRead()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, mark);
+        test::useDesktopStyle(dark);
+        std::vector<std::pair<QString, MarkReading>> readings = mark == u"esc key cap"_s    ? escapeKeyCap()
+                                                                : mark == u"showcase NEW"_s ? showcaseNewBadge()
+                                                                                            : platformPills(mark);
+        QVERIFY2(!readings.empty(), qPrintable(mark + u": nothing to read"_s));
+        for (const auto& [text, reading] : readings) {
+            QVERIFY2(reading.contrast >= Theme::kTextContrast,
+                     qPrintable(u"\"%1\" reads %2:1"_s.arg(text).arg(reading.contrast, 0, 'f', 2)));
+        }
+    }
+
+    // The chosen Settings tab stands 3:1 apart from the others, not by the keyboard's ring alone.
+    void theChosenSettingsTabStandsApart_data() { addModes({u"settings tabs"_s}); }
+
+    void theChosenSettingsTabStandsApart()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        SettingsView view(*m_harness->context);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto* tabs = view.findChild<QTabWidget*>();
+        QVERIFY(tabs != nullptr);
+        tabs->setCurrentIndex(1);
+        tabs->setFocus();
+        tabs->clearFocus();
+        QTabBar* bar = tabs->tabBar();
+        const QImage drawn = bar->grab().toImage();
+        const QRect chosen = bar->tabRect(1);
+        const QRect other = bar->tabRect(2);
+        // Pixel by pixel across the upper and lower quarters of the two tabs, clear of their labels.
+        double apart = 1;
+        const int half = std::min(chosen.width(), other.width()) / 2 - 4;
+        const int band = chosen.height() / 4;
+        for (int dy = 0; dy < chosen.height(); ++dy) {
+            if (dy >= band && dy < chosen.height() - band) {
+                continue;
+            }
+            for (int dx = -half; dx <= half; ++dx) {
+                const QPoint mine(chosen.center().x() + dx, chosen.top() + dy);
+                const QPoint theirs(other.center().x() + dx, chosen.top() + dy);
+                apart = std::max(apart, contrastAt(drawn, mine, drawn.pixelColor(theirs)));
+            }
+        }
+        QVERIFY2(apart >= Theme::kControlContrast,
+                 qPrintable(u"the chosen tab stands %1:1 apart from the others"_s.arg(apart, 0, 'f', 2)));
+    }
+
+    // The maintenance legend's four dots: the popover shows the colours the settings show, four hues
+    // told apart at a glance.
+    void theLegendDotsAreTheSettingsColours_data() { addModes({u"legend"_s}); }
+
+    void theLegendDotsAreTheSettingsColours()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        const std::vector<QColor> popover = popoverLegendColours();
+        SettingsView view(*m_harness->context);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.findChild<QTabWidget*>()->setCurrentIndex(0);
+        const std::vector<QColor> settings = legendColoursIn(*view.findChild<QWidget*>(u"updateActivitySettings"_s));
+        QCOMPARE(popover.size(), std::size_t(4));
+        QCOMPARE(settings.size(), std::size_t(4));
+        const auto apart = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        for (std::size_t i = 0; i < 4; ++i) {
+            QVERIFY2(apart(popover[i], settings[i]) <= 12,
+                     qPrintable(u"dot %1 is %2 in the popover, %3 in the settings"_s.arg(i).arg(popover[i].name(),
+                                                                                                settings[i].name())));
+            if (i > 0) {
+                QVERIFY2(apart(popover[i - 1], popover[i]) >= 48,
+                         qPrintable(u"dots %1 and %2 are near alike: %3 and %4"_s.arg(i - 1).arg(i).arg(
+                             popover[i - 1].name(), popover[i].name())));
+            }
+        }
+    }
+
+private:
+    // A filter chip's remove mark, as the results pages and My Apps show it.
+    MarkReading filterChipCross(const QString& mark)
+    {
+        if (mark == u"my apps chip"_s) {
+            MyAppsPage page(*m_harness->context);
+            page.resize(900, 600);
+            page.show();
+            page.filterBar().statusPicker()->setCurrentIndex(1);
+            emit page.filterBar().statusPicker()->activated(1);
+            if (!QTest::qWaitFor([&page] { return page.filterBar().chips().size() == 1; })) {
+                return {1, u"no chip"_s};
+            }
+            QToolButton* chip = page.filterBar().chips().front();
+            const QImage drawn = chip->grab().toImage();
+            // The cross takes the trailing end of the chip, as tall as the chip is less its padding.
+            const int side = chip->height() - 4;
+            return crossOnDisc(drawn, QRect(chip->width() - 7 - side, 2, side, side));
+        }
+        const std::unique_ptr<Page> page(Destinations::standard()
+                                             .row(mark == u"search chip"_s ? SidebarItem::search : SidebarItem::deals)
+                                             .makePage(*m_harness->context));
+        page->resize(1000, 600);
+        page->show();
+        // Paid apps only, chosen in the filter form as a user does.
+        FilterBar* bar = page->findChild<FilterBar*>();
+        bar->filtersButton()->click();
+        if (bar->filterForm() == nullptr) {
+            return {1, u"no filter form"_s};
+        }
+        bar->filterForm()->findChild<QWidget*>(u"price"_s)->findChildren<QToolButton*>().at(2)->click();
+        bar->toggleFilterPopover();
+        if (!QTest::qWaitFor(
+                [bar] { return bar->chipWidgets().size() == 1 && bar->chipWidgets().front()->isVisible(); })) {
+            return {1, u"no chip"_s};
+        }
+        auto* remove = bar->chipWidgets().front()->findChild<QToolButton*>();
+        return crossOnDisc(remove->grab().toImage(), remove->rect());
+    }
+
+    MarkReading compareRemoveCross()
+    {
+        ITunesApp app = test::appRecord(1, "One", 0.99);
+        app.formattedPrice = "$0.99";
+        m_harness->context->appState.setCompareSelection({{app, Platform::iphone, "us"}});
+        const std::unique_ptr<Page> page(
+            Destinations::standard().row(SidebarItem::compare).makePage(*m_harness->context));
+        page->resize(900, 600);
+        page->show();
+        auto* compare = qobject_cast<ComparePage*>(page.get());
+        QToolButton* remove = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            remove = compare->table() ? compare->table()->findChild<QToolButton*>(u"removeCompareEntry"_s) : nullptr;
+            return remove != nullptr && remove->isVisible();
+        });
+        const MarkReading reading = shown ? crossOnDisc(page->grab().toImage(), inWidget(*remove, *page))
+                                          : MarkReading{1, u"no remove button"_s};
+        m_harness->context->appState.setCompareSelection({});
+        return reading;
+    }
+
+    // The detail page's header for an app last updated four years ago: a "Likely abandoned" badge.
+    std::unique_ptr<DetailHeader> abandonedHeader(AppDetailState*& state)
+    {
+        ITunesApp app = test::appRecord(5, "Dusty");
+        state = new AppDetailState(app, std::string("us"), Platform::iphone, *m_harness->state, this);
+        AppEnrichment enrichment;
+        enrichment.versions = {VersionEntry{"1.0", Date::now().addingSeconds(-4 * 365 * 86400.0), std::nullopt}};
+        state->setEnrichment(enrichment);
+        auto header = std::make_unique<DetailHeader>(*state, *m_harness->context);
+        header->resize(800, header->sizeHint().height());
+        header->show();
+        return header;
+    }
+
+    MarkReading abandonedSealCross()
+    {
+        AppDetailState* state = nullptr;
+        const auto header = abandonedHeader(state);
+        MaintenanceBadge* badge = header->maintenanceBadge();
+        if (badge == nullptr || badge->text() != u"Likely abandoned"_s) {
+            return {1, u"no \"Likely abandoned\" badge"_s};
+        }
+        const QImage drawn = badge->grab().toImage();
+        // The seal leads the badge inside its padding, as tall as a line of its text.
+        const int side = QFontMetrics(badge->font()).height();
+        return crossOnDisc(drawn, QRect(8 - 1, (drawn.height() - side) / 2 - 1, side + 2, side + 2));
+    }
+
+    std::vector<QColor> popoverLegendColours()
+    {
+        AppDetailState* state = nullptr;
+        const auto header = abandonedHeader(state);
+        MaintenanceBadge* badge = header->maintenanceBadge();
+        if (badge == nullptr) {
+            return {};
+        }
+        badge->click();
+        auto* popover = badge->findChild<Popover*>(u"maintenancePopover"_s);
+        if (popover == nullptr || !QTest::qWaitForWindowExposed(popover)) {
+            return {};
+        }
+        std::vector<QColor> colours = legendColoursIn(*popover);
+        popover->close();
+        return colours;
+    }
+
+    // The legend's dots inside `whole`, top to bottom: the 6-pixel circles, read at their middle.
+    static std::vector<QColor> legendColoursIn(QWidget& whole)
+    {
+        const QImage drawn = whole.grab().toImage();
+        std::vector<std::pair<int, QColor>> dots;
+        for (QWidget* part : whole.findChildren<QWidget*>()) {
+            if (part->isVisible() && part->size() == QSize(6, 6)) {
+                const QRect at = inWidget(*part, whole);
+                dots.emplace_back(at.top(), drawn.pixelColor(at.center()));
+            }
+        }
+        std::sort(dots.begin(), dots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<QColor> colours;
+        for (const auto& dot : dots) {
+            colours.push_back(dot.second);
+        }
+        return colours;
+    }
+
+    std::vector<std::pair<QString, MarkReading>> escapeKeyCap()
+    {
+        QuickSearchPalette palette(
+            m_harness->context->appState, searchDependencies(*m_harness->context), m_harness->context->images, [] {},
+            [](const ITunesApp&) {}, 8);
+        palette.show();
+        if (!QTest::qWaitForWindowExposed(&palette)) {
+            return {};
+        }
+        auto* cap = palette.findChild<QLabel*>(u"escapeKeyCap"_s);
+        const QImage drawn = palette.grab().toImage();
+        const QRect area = inWidget(*cap, palette);
+        return {{cap->text(), onFace(drawn, area, QPoint(area.left() + 2, area.center().y()))}};
+    }
+
+    // The device and feature pills of the detail page's information card.
+    std::vector<std::pair<QString, MarkReading>> platformPills(const QString& mark)
+    {
+        ITunesApp app = test::appRecord(6, "Weather");
+        AppDetailState state(app, std::string("us"), Platform::iphone, *m_harness->state);
+        InformationSection section(state);
+        AppEnrichment enrichment;
+        enrichment.platform.deviceFamilies = {"iphone", "watch"};
+        enrichment.platform.isGameCenterEnabled = true;
+        enrichment.platform.isSiriSupported = true;
+        enrichment.platform.isAppleWatchSupported = true;
+        state.setEnrichment(enrichment);
+        section.resize(800, section.sizeHint().height());
+        section.show();
+        if (!QTest::qWaitForWindowExposed(&section) || section.platformPart() == nullptr) {
+            return {};
+        }
+        const QImage drawn = section.grab().toImage();
+        std::vector<std::pair<QString, MarkReading>> readings;
+        for (const CapsuleBadge* pill : section.platformPart()->findChildren<CapsuleBadge*>()) {
+            const bool feature = pill->look().tint == ViewTints::Tint::blue;
+            if (feature == (mark == u"feature pill"_s)) {
+                const QRect area = inWidget(*pill, section);
+                readings.push_back({pill->text(), onFace(drawn, area, QPoint(area.left() + 3, area.center().y()))});
+            }
+        }
+        return readings;
+    }
+
+    // "NEW" on an app new to the chart, in the showcase's header line.
+    std::vector<std::pair<QString, MarkReading>> showcaseNewBadge()
+    {
+        AppResultsView results(m_harness->context->appState, AppResultsView::dependencies(*m_harness->context));
+        results.setResultsLayout(ResultsLayout::showcase);
+        results.setShowsRank(true);
+        results.setApps({resultApp(1, "Newcomer", false, false, false)});
+        results.setMovement({{1, RankChange::newEntry()}});
+        results.resize(900, 500);
+        results.show();
+        if (!QTest::qWaitForWindowExposed(&results)) {
+            return {};
+        }
+        const QImage drawn = results.listView()->viewport()->grab().toImage();
+        for (const ItemMarkArea& area : results.markAreas(0)) {
+            if (area.mark == ItemMarkArea::Mark::rankChange) {
+                const QRect badge = area.rect.toAlignedRect();
+                return {{u"NEW"_s, onFace(drawn, badge, QPoint(badge.left() + 2, badge.center().y()))}};
+            }
+        }
+        return {};
+    }
+};
+
+KORVANE_QTEST_MAIN(SmallMarksTest)
+#include "SmallMarksTest.moc"
