@@ -134,16 +134,33 @@ function(korvane_qt_test_at_scale folder class function scale)
         ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${scale}")
 endfunction()
 
-# korvane_qt_test_with_window_manager(<folder> <class> <function> [SCREEN <width>x<height>] [SCALE <factor>])
+# korvane_window_manager_environment(<result>)
+# The test environment of a run on the xcb platform under a window manager: the offscreen runs' own,
+# with the platform and, in the sanitizer build, the options that suppress what the xcb libraries raise.
+function(korvane_window_manager_environment result)
+    set(environment ${KORVANE_TEST_ENVIRONMENT})
+    list(TRANSFORM environment REPLACE "^QT_QPA_PLATFORM=.*" "QT_QPA_PLATFORM=xcb")
+    if(KORVANE_XCB_ASAN_OPTIONS)
+        list(TRANSFORM environment REPLACE "^ASAN_OPTIONS=.*" "ASAN_OPTIONS=${KORVANE_XCB_ASAN_OPTIONS}")
+    endif()
+    set(${result} ${environment} PARENT_SCOPE)
+endfunction()
+
+# korvane_qt_test_with_window_manager(<folder> <class> <function> [SCREEN <width>x<height>] [SCALE <factor>]
+#                                     [FRAMES none|tall] [MANAGER_LATER])
 # Runs one test function (or the whole class, for an empty function) again on a display of its own
 # with a window manager (tests/support/with-window-manager.sh: Xvfb and openbox, on the xcb platform),
 # where frames, placement, stacking and activation are real, as <folder>.<class>.<function>@wm-<screen>
-# (and -<factor>x when scaled), labelled "window-manager". Each run has its own display, so that they
-# run in parallel; without Xvfb or openbox the test is reported as skipped.
+# (then -<factor>x when scaled, -frames-<kind> with other frames than openbox's own, -manager-later
+# when openbox starts only once the test asks for it), labelled "window-manager". Each run has its own
+# display, so that they run in parallel; without Xvfb or openbox the test is reported as skipped.
 function(korvane_qt_test_with_window_manager folder class function)
-    cmake_parse_arguments(RUN "" "SCREEN;SCALE" "" ${ARGN})
+    cmake_parse_arguments(RUN "MANAGER_LATER" "SCREEN;SCALE;FRAMES" "" ${ARGN})
     if(NOT RUN_SCREEN)
         set(RUN_SCREEN 1440x900)
+    endif()
+    if(NOT RUN_FRAMES)
+        set(RUN_FRAMES standard)
     endif()
     korvane_qt_test_program(${folder} program)
     set(name ${folder}.${class})
@@ -151,15 +168,21 @@ function(korvane_qt_test_with_window_manager folder class function)
         string(APPEND name .${function})
     endif()
     string(APPEND name @wm-${RUN_SCREEN})
-    set(environment ${KORVANE_TEST_ENVIRONMENT})
-    list(TRANSFORM environment REPLACE "^QT_QPA_PLATFORM=.*" "QT_QPA_PLATFORM=xcb")
+    korvane_window_manager_environment(environment)
     if(RUN_SCALE)
         string(APPEND name -${RUN_SCALE}x)
         list(APPEND environment QT_SCALE_FACTOR=${RUN_SCALE})
     endif()
+    set(options --screen ${RUN_SCREEN} --frames ${RUN_FRAMES})
+    if(NOT RUN_FRAMES STREQUAL "standard")
+        string(APPEND name -frames-${RUN_FRAMES})
+    endif()
+    if(RUN_MANAGER_LATER)
+        string(APPEND name -manager-later)
+        list(APPEND options --manager-later)
+    endif()
     add_test(NAME ${name}
-        COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-window-manager.sh --screen ${RUN_SCREEN}
-            ${program} ${class} ${function})
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-window-manager.sh ${options} ${program} ${class} ${function})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 120
         ENVIRONMENT "${environment}"

@@ -20,8 +20,14 @@ endif()
 
 # Leaks inside third-party libraries that we cannot free are named, one by one, in the suppression file.
 if(KORVANE_SANITIZE OR KORVANE_FUZZ)
+    set(KORVANE_ASAN_OPTIONS "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1")
     list(APPEND KORVANE_TEST_ENVIRONMENT
-        "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+        "ASAN_OPTIONS=${KORVANE_ASAN_OPTIONS}"
         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    # The runs under a window manager (the xcb platform) load system libraries that the offscreen runs
+    # never do: reports raised inside one of them are suppressed by the library's name, one by one
+    # (tests/sanitizers/asan-xcb.supp); the sanitizers.OwnOverflowProbe test shows ours still stop.
+    set(KORVANE_XCB_ASAN_OPTIONS
+        "${KORVANE_ASAN_OPTIONS}:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/asan-xcb.supp:print_suppressions=0")
 endif()

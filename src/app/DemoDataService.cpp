@@ -1,6 +1,7 @@
 #include "app/DemoDataService.h"
 
 #include "app/Handoff.h"
+#include "app/PendingChange.h"
 #include "app/SampleLibrary.h"
 #include "app/StoreWorker.h"
 #include "models/AlertRecord.h"
@@ -34,6 +35,12 @@ std::string upper(std::string text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return text;
+}
+
+// The load's change as the user would name it among changes not saved.
+QString loadDescription()
+{
+    return DemoDataService::tr("Load the sample library");
 }
 
 } // namespace
@@ -128,6 +135,8 @@ QCoro::Task<bool> DemoDataService::loadSampleData(std::string country, Platform 
     }
     const QPointer self(this);
     setWorking(true);
+    // From here until its last write is on the worker's queue, Quit waits for the load too.
+    const PendingChange pending(m_library, loadDescription());
     setProgress(tr("Fetching published price data…"));
     if (m_priceSeed.importBundledIfNeeded) {
         co_await m_priceSeed.importBundledIfNeeded();
@@ -140,7 +149,9 @@ QCoro::Task<bool> DemoDataService::loadSampleData(std::string country, Platform 
     }
     const bool loaded = co_await hasSampleData();
     if (loaded) {
-        finish(tr("Sample data is already loaded. Remove it first to load a fresh set."));
+        const QString loadedAlready = tr("Sample data is already loaded. Remove it first to load a fresh set.");
+        finish(loadedAlready);
+        pending.notDone(loadedAlready);
         co_return false;
     }
     setProgress(tr("Fetching the charts…"));
@@ -164,7 +175,9 @@ QCoro::Task<bool> DemoDataService::loadSampleData(std::string country, Platform 
         }
     }
     if (sample.empty()) {
-        finish(tr("Couldn't reach the App Store. Sample data needs the network to fetch real apps."));
+        const QString unreached = tr("Couldn't reach the App Store. Sample data needs the network to fetch real apps.");
+        finish(unreached);
+        pending.notDone(unreached);
         co_return false;
     }
     co_await finishLoad(std::move(country), platform, std::move(sample), !pull.unanswered.empty());
@@ -188,7 +201,7 @@ QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform
     // The mark goes with the library it marks: a library saved without it would be loaded again
     // over itself, and a mark without the library would refuse a load.
     auto build = [&, worker = &m_library, stamp = Date::now()](ModelContext& context) {
-        return worker->commit(context, tr("Load the sample library"), [&](ModelContext& library) {
+        return worker->commit(context, loadDescription(), [&](ModelContext& library) {
             SampleLibrary::addWatchlist(paid, free, library, country, platform, tally);
             SampleLibrary::addCollections(sample, library, country, platform, tally);
             SampleLibrary::addSavedSearches(library, country, platform, tally);

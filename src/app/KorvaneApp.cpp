@@ -58,10 +58,11 @@ KorvaneApp::KorvaneApp(QObject* parent)
                                             std::make_unique<BootClockTimer>(), ApplicationsFolderDialog::choose))
     , m_signals(std::make_unique<AppSignals>())
     , m_pageContext(PageContext::make(*m_appState, *m_services, *m_signals))
-    , m_commands(
-          std::make_unique<AppCommands>(*m_appState, *m_signals,
-                                        AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); },
-                                                             &m_services->updater(), &m_services->storeWorker()}))
+    , m_saveFailures(std::make_unique<SaveFailureAlert>(m_services->storeWorker()))
+    , m_commands(std::make_unique<AppCommands>(*m_appState, *m_signals,
+                                               AppCommands::Actions{[this] { showSettings(); }, [this] { quit(); },
+                                                                    &m_services->updater(), &m_services->storeWorker(),
+                                                                    m_saveFailures.get()}))
 {
     // Before the first window: a widget takes Qt's default locale when it is made.
     WidgetLocale::install();
@@ -76,7 +77,6 @@ KorvaneApp::KorvaneApp(QObject* parent)
     WindowLocator::rememberOpenWindow([this] { openMainWindow(); });
     // Made before the updater's first check can end: the automatic check at launch is announced too.
     m_updateAnnouncer = std::make_unique<UpdateAnnouncer>(m_services->updater());
-    m_saveFailures = std::make_unique<SaveFailureAlert>(m_services->storeWorker());
     m_quitCommand = std::make_unique<QuitCommand>(
         m_services->storeWorker(), *m_signals, *m_saveFailures, [] { QApplication::quit(); },
         [this] { quitWithChangesLeft(); });
@@ -157,7 +157,7 @@ MainWindow& KorvaneApp::openMainWindow()
         window = new MainWindow(
             *m_pageContext, *m_commands, [this] { launchTask(); }, [this] { openMainWindow(); },
             Destinations::standard());
-        WindowPlacement::openInside(*window, QSize(1100, 720), nullptr);
+        WindowPlacement::openInside(*window, QSize(MainWindow::kPreferredWidth, MainWindow::kPreferredHeight), nullptr);
     }
     if (window->isMinimized()) {
         window->showNormal();

@@ -94,11 +94,11 @@ private:
     std::unique_ptr<Services> m_services;
     std::unique_ptr<AppSignals> m_signals;
     std::optional<PageContext> m_pageContext;
+    std::unique_ptr<SaveFailureAlert> m_saveFailures;
     std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<DetailWindows> m_detailWindows;
     std::unique_ptr<UpdateAnnouncer> m_updateAnnouncer;
-    std::unique_ptr<SaveFailureAlert> m_saveFailures;
     std::unique_ptr<QuitCommand> m_quitCommand;
     QPointer<QWidget> m_settings;
 };

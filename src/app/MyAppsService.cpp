@@ -2,7 +2,9 @@
 
 #include "app/DesktopTexts.h"
 #include "app/Handoff.h"
+#include "app/PendingChange.h"
 #include "app/StoreWorker.h"
+#include "app/UnsavedReason.h"
 #include "models/OwnedApp.h"
 #include "models/UserLocale.h"
 #include "platform/ModelContext.h"
@@ -80,8 +82,14 @@ struct SavedScan
 std::string unsavedScanText(const std::string& reason)
 {
     return MyAppsService::tr("The apps found could not be saved to My Apps: %1. My Apps shows what your library holds.")
-        .arg(QString::fromStdString(reason))
+        .arg(UnsavedReason::text(reason))
         .toStdString();
+}
+
+// The scan's change as the user would name it among changes not saved.
+QString scanDescription()
+{
+    return MyAppsService::tr("Save the apps of the Applications folder to My Apps");
 }
 
 // The failure of a scan that could not reach the store, with the reason for %1.
@@ -331,6 +339,8 @@ QCoro::Task<> MyAppsService::scan(std::string country)
         co_return;
     }
     setIsScanning(true);
+    // From here until its save is on the worker's queue, Quit waits for the scan too.
+    const PendingChange pending(m_storeWorker, scanDescription());
     const auto access = folderAccess(true);
     if (!access) {
         endScan();
@@ -368,7 +378,9 @@ QCoro::Task<> MyAppsService::scan(std::string country)
     if (replies.error) {
         setProgress(std::nullopt);
         setLastSummary(std::nullopt);
-        setLastError(failureText(replies.error, input.scanned));
+        const std::string unreached = failureText(replies.error, input.scanned);
+        setLastError(unreached);
+        pending.notDone(QString::fromStdString(unreached));
         endScan();
         co_return;
     }
@@ -386,7 +398,7 @@ QCoro::Task<> MyAppsService::scan(std::string country)
         }
         if (saved.failure) {
             // My Apps tells it; Quit, which waits for this job, counts it too.
-            worker.reportToldFailure(tr("Save the apps of the Applications folder to My Apps"), *saved.failure);
+            worker.reportToldFailure(scanDescription(), *saved.failure);
         }
         return saved;
     };

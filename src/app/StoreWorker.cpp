@@ -115,4 +115,16 @@ void StoreWorker::waitForDone()
     m_pool.waitForDone();
 }
 
+void StoreWorker::changeSetOut()
+{
+    ++m_changesOnTheirWay;
+}
+
+void StoreWorker::changeArrived()
+{
+    if (--m_changesOnTheirWay == 0) {
+        emit changesArrived();
+    }
+}
+
 } // namespace korvane

@@ -84,6 +84,9 @@ public:
     /// application ends.
     void waitForDone();
 
+    /// How many changes the user asked for are still on their way to the queue (PendingChange).
+    int changesOnTheirWay() const { return m_changesOnTheirWay; }
+
     /// `co_await worker.handOff(owner, job)`: queues the job after those already given and resumes
     /// the awaiting coroutine on the main thread with its value (see runOnWorker). The job is named
     /// by the caller and lives in its frame until then.
@@ -101,14 +104,23 @@ signals:
     /// Any change the user made could not be saved, whoever tells the user: those of writeFailed()
     /// and those of reportToldFailure(). Main thread.
     void changeNotSaved(const QString& description, const QString& reason);
+    /// The last change on its way to the queue reached it or ended: a job queued now runs after
+    /// every change the user asked for so far. Main thread.
+    void changesArrived();
 
 private:
+    friend class PendingChange;
+
+    void changeSetOut();
+    void changeArrived();
+
     const Store& m_store;
     StoreReader m_reader;
     /// Taken on the main thread, for the worker's reports.
     QPointer<StoreWorker> m_self;
     std::unique_ptr<ModelContext> m_context;
     QThreadPool m_pool;
+    int m_changesOnTheirWay = 0;
 };
 
 } // namespace korvane

@@ -6,9 +6,8 @@
 #include "cli/CLIListPayload.h"
 #include "cli/CLILocalStore.h"
 #include "cli/CLIOptions.h"
+#include "models/UnicodeText.h"
 #include "models/UserLocale.h"
-
-#include <array>
 
 namespace korvane {
 
@@ -101,46 +100,12 @@ std::vector<CLICollection> listed(std::vector<CollectionRow> rows, const std::ve
     return collections;
 }
 
-constexpr std::array<std::string_view, 7> kLineBreaks = {"\n",       "\r",           "\v",          "\f",
-                                                         "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
-
-// The byte length of the line break the text starts (or ends) with, 0 when there is none.
-std::size_t lineBreakLength(std::string_view text, bool atEnd)
-{
-    for (const auto lineBreak : kLineBreaks) {
-        if (atEnd ? text.ends_with(lineBreak) : text.starts_with(lineBreak)) {
-            return lineBreak.size();
-        }
-    }
-    return 0;
-}
-
-// A note may hold several lines; the member line shows them joined, so that each member keeps one line.
-std::string noteOnOneLine(std::string_view note)
-{
-    std::string line;
-    bool apart = false;
-    while (!note.empty()) {
-        if (const std::size_t length = lineBreakLength(note, false)) {
-            apart = !line.empty();
-            note.remove_prefix(length);
-            continue;
-        }
-        if (apart) {
-            line += ' ';
-            apart = false;
-        }
-        line += note.front();
-        note.remove_prefix(1);
-    }
-    return line;
-}
-
 std::string memberLine(const CLICollectionEntry& entry)
 {
     using namespace CLICommands;
     std::string line = "  " + padCell(std::to_string(entry.trackId), 12) + truncated(terminalSafe(entry.name), 34, 33);
-    const std::string note = entry.note ? terminalSafe(noteOnOneLine(*entry.note)) : std::string();
+    // A note may hold several lines; each member keeps one.
+    const std::string note = entry.note ? terminalSafe(UnicodeText::onOneLine(*entry.note)) : std::string();
     if (!note.empty()) {
         line += "  \xE2\x80\x94 " + note;
     }
@@ -176,10 +141,10 @@ namespace CLICommands {
 
 std::string trimmedLineBreaks(std::string_view text)
 {
-    while (const std::size_t length = lineBreakLength(text, false)) {
+    while (const std::size_t length = UnicodeText::lineBreakLength(text, false)) {
         text.remove_prefix(length);
     }
-    while (const std::size_t length = lineBreakLength(text, true)) {
+    while (const std::size_t length = UnicodeText::lineBreakLength(text, true)) {
         text.remove_suffix(length);
     }
     return std::string(text);

@@ -179,7 +179,8 @@ void AppCardDelegate::paintRankPill(QPainter& painter, QPointF topLeft, int rank
     painter.restore();
 }
 
-std::vector<ItemMarkArea> AppCardDelegate::layoutMarks(const QRectF& rect, const AppItem& item) const
+std::vector<ItemMarkArea> AppCardDelegate::layoutMarks(const QRectF& rect, const QModelIndex&,
+                                                       const AppItem& item) const
 {
     using Mark = ItemMarkArea::Mark;
     const QRectF card = cardRect(rect);

@@ -29,7 +29,8 @@ public:
                               const QPalette& palette);
 
 protected:
-    std::vector<ItemMarkArea> layoutMarks(const QRectF& rect, const AppItem& item) const override;
+    std::vector<ItemMarkArea> layoutMarks(const QRectF& rect, const QModelIndex& index,
+                                          const AppItem& item) const override;
 };
 
 } // namespace korvane

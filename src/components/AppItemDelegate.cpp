@@ -57,7 +57,7 @@ std::vector<ItemMarkArea> AppItemDelegate::markAreas(const QStyleOptionViewItem&
     if (!item.app) {
         return {};
     }
-    return layoutMarks(QRectF(option.rect), item);
+    return layoutMarks(QRectF(option.rect), index, item);
 }
 
 std::optional<ItemMarkArea> AppItemDelegate::markAt(const QStyleOptionViewItem& option, const QModelIndex& index,

@@ -77,8 +77,9 @@ protected:
     /// The item of a row, with its hover progress.
     AppItem item(const QModelIndex& index, const QStyleOptionViewItem& option) const;
 
-    /// Where the item paints its marks inside `rect`, in painting order.
-    virtual std::vector<ItemMarkArea> layoutMarks(const QRectF& rect, const AppItem& item) const = 0;
+    /// Where the item of the row `index` paints its marks inside `rect`, in painting order.
+    virtual std::vector<ItemMarkArea> layoutMarks(const QRectF& rect, const QModelIndex& index,
+                                                  const AppItem& item) const = 0;
 
 private:
     NewAppBadge::Settings m_newBadge;

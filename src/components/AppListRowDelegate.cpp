@@ -1,6 +1,7 @@
 #include "components/AppListRowDelegate.h"
 
 #include "components/AppArtwork.h"
+#include "components/AppListModel.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
 #include "components/OwnedBadge.h"
@@ -8,6 +9,7 @@
 #include "components/RankChangeBadge.h"
 #include "components/RatingStars.h"
 #include "components/Theme.h"
+#include "components/WidestOfRows.h"
 
 #include <QPainter>
 #include <QStringBuilder>
@@ -75,7 +77,27 @@ struct ListRowLayout
     QRectF subtitle;
 };
 
-ListRowLayout listRowLayout(const QRectF& row, const AppItem& item, bool showsNew)
+// The marks after the name, each 6 points from what it follows.
+double titleMarksWidth(const AppItem& item, bool showsNew)
+{
+    double marks = 0;
+    marks += ItemPainting::hasEditorsChoice(*item.app) ? 6 + ItemPainting::editorsChoiceSide() : 0;
+    marks += showsNew ? 6 + NewAppBadge::size().width() : 0;
+    marks += item.isOwned ? 6 + OwnedBadge::kSide : 0;
+    return marks;
+}
+
+// The rank column, the icon, a few letters of the name with its marks, the stars and the tags' column.
+double listRowLeastWidth(const AppItem& item, bool showsNew, double tagColumn)
+{
+    using Row = AppListRowDelegate;
+    const double rank = item.rank ? Row::kRankWidth + Row::kSpacing : 0;
+    const double stars = RatingStars::size(item.app->averageUserRating, item.app->userRatingCount).width();
+    return 2 * kPadX + rank + Row::kArtworkSize + Row::kSpacing + ItemPainting::kLeastNameRoom +
+           titleMarksWidth(item, showsNew) + Row::kSpacing + stars + Row::kSpacing + tagColumn;
+}
+
+ListRowLayout listRowLayout(const QRectF& row, const AppItem& item, bool showsNew, double tagColumn)
 {
     using Row = AppListRowDelegate;
     const ITunesApp& app = *item.app;
@@ -106,7 +128,7 @@ ListRowLayout listRowLayout(const QRectF& row, const AppItem& item, bool showsNe
     layout.tag = QPointF(content.right() - tag.width(), content.center().y() - tag.height() / 2);
     layout.dot = PriceTagWithPurchases::dotRect(layout.tag, app, kListPriceBadge);
     const QSizeF stars = RatingStars::size(app.averageUserRating, app.userRatingCount);
-    const double starsLeft = content.right() - Row::kPriceWidth - Row::kSpacing - stars.width();
+    const double starsLeft = content.right() - tagColumn - Row::kSpacing - stars.width();
     layout.starsBand = QRectF(starsLeft, content.top(), stars.width(), content.height());
     layout.stars = QRectF(QPointF(starsLeft, content.center().y() - stars.height() / 2), stars);
 
@@ -116,10 +138,7 @@ ListRowLayout listRowLayout(const QRectF& row, const AppItem& item, bool showsNe
     const double blockHeight = nameMetrics.height() + 2 + captionMetrics.height();
     const double top = content.center().y() - blockHeight / 2;
     const bool editors = ItemPainting::hasEditorsChoice(app);
-    double marks = 0;
-    marks += editors ? 6 + ItemPainting::editorsChoiceSide() : 0;
-    marks += showsNew ? 6 + NewAppBadge::size().width() : 0;
-    marks += item.isOwned ? 6 + OwnedBadge::kSide : 0;
+    const double marks = titleMarksWidth(item, showsNew);
     layout.titleText = nameMetrics.elidedText(QString::fromStdString(app.trackName), Qt::ElideRight,
                                               std::max(0.0, textRight - x - marks));
     const double titleWidth = nameMetrics.horizontalAdvance(layout.titleText);
@@ -145,10 +164,35 @@ ListRowLayout listRowLayout(const QRectF& row, const AppItem& item, bool showsNe
 
 } // namespace
 
-std::vector<ItemMarkArea> AppListRowDelegate::layoutMarks(const QRectF& rect, const AppItem& item) const
+AppListRowDelegate::AppListRowDelegate(QObject* parent)
+    : AppItemDelegate(parent)
+    , m_tags(new WidestOfRows(
+          kPriceWidth,
+          [](const QModelIndex& index) {
+              const auto* app = index.data(AppListModel::AppRole).value<const ITunesApp*>();
+              return app ? PriceTagWithPurchases::size(*app, kListPriceBadge).width() : 0.0;
+          },
+          this))
+    , m_leastRows(new WidestOfRows(
+          0,
+          [this](const QModelIndex& index) {
+              const AppItem item = AppItem::from(index, QStyleOptionViewItem());
+              return item.app ? listRowLeastWidth(item, newBadge().shows(*item.app), m_tags->width(index.model()))
+                              : 0.0;
+          },
+          this))
+{}
+
+int AppListRowDelegate::leastRowWidth(const QAbstractItemModel* model) const
+{
+    return static_cast<int>(m_leastRows->width(model));
+}
+
+std::vector<ItemMarkArea> AppListRowDelegate::layoutMarks(const QRectF& rect, const QModelIndex& index,
+                                                          const AppItem& item) const
 {
     using Mark = ItemMarkArea::Mark;
-    const ListRowLayout layout = listRowLayout(rect, item, newBadge().shows(*item.app));
+    const ListRowLayout layout = listRowLayout(rect, item, newBadge().shows(*item.app), m_tags->width(index.model()));
     std::vector<ItemMarkArea> areas;
     if (layout.change) {
         areas.push_back({Mark::rankChange, *layout.change});
@@ -191,7 +235,7 @@ void AppListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(row.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
-    const ListRowLayout layout = listRowLayout(row, item, newBadge().shows(app));
+    const ListRowLayout layout = listRowLayout(row, item, newBadge().shows(app), m_tags->width(index.model()));
     if (layout.rank) {
         painter->setFont(listRankFont());
         painter->setPen(Theme::secondary(palette));

@@ -12,6 +12,7 @@
 #include "components/AppListRowDelegate.h"
 #include "components/AppShowcaseDelegate.h"
 #include "components/PurchaseDetailsPopover.h"
+#include "components/RowChanges.h"
 #include "models/MonetizationModel.h"
 #include "models/OwnedApp.h"
 #include "platform/SettingsKeys.h"
@@ -62,6 +63,7 @@ public:
     using QListView::initViewItemOption;
     using QListView::QListView;
     using QListView::setViewportMargins;
+    using QListView::viewportMargins;
 };
 
 struct LayoutMetrics
@@ -181,6 +183,9 @@ AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QW
             }
         });
     }
+    // Queued: the rows' widths are measured again once every part has heard of the change.
+    onRowChanges(
+        m_model, this, [this] { updateGeometry(); }, Qt::QueuedConnection);
     applyLayout();
 }
 
@@ -325,6 +330,23 @@ void AppResultsView::applyLayout()
     static_cast<PaddedListView*>(m_list)->setViewportMargins(marginX, marginY, marginX, marginY);
     m_model.setArtworkSize(delegate->artworkSize(), devicePixelRatioF());
     updateItemGeometry();
+    updateGeometry();
+}
+
+// The width that lays one item out at its least width inside the list's margins, beside the room of a
+// vertical scroll bar (see layoutWidth).
+int AppResultsView::leastWidth() const
+{
+    const LayoutMetrics layout = metrics(m_layout);
+    const int item = m_layout == ResultsLayout::list ? m_rowDelegate->leastRowWidth(&m_model) : layout.minColumn;
+    const QMargins margins = static_cast<const PaddedListView*>(m_list)->viewportMargins();
+    const int bar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list->verticalScrollBar());
+    return item + layout.gap + 1 + bar + margins.left() + margins.right();
+}
+
+QSize AppResultsView::minimumSizeHint() const
+{
+    return QWidget::minimumSizeHint().expandedTo(QSize(leastWidth(), 0));
 }
 
 // A wrapping list lays its items out in its viewport's largest width less the room of a vertical

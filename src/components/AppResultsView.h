@@ -121,6 +121,10 @@ public:
     /// The purchase details popover a purchase dot opened, while it is open.
     PurchaseDetailsPopover* purchasePopover() const;
 
+    /// Never narrower than one item at its least width: a card of the grid or the showcase, or a row
+    /// of the list with its rating and price tag whole.
+    QSize minimumSizeHint() const override;
+
 signals:
     void appActivated(const korvane::ITunesApp& app);
 
@@ -130,6 +134,7 @@ protected:
 private:
     void applyLayout();
     int layoutWidth() const;
+    int leastWidth() const;
     void updateItemGeometry();
     void restartPrefetch();
     void showContextMenu(const QPoint& position);

@@ -174,7 +174,8 @@ void AppShowcaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     emit itemPainted(index.row());
 }
 
-std::vector<ItemMarkArea> AppShowcaseDelegate::layoutMarks(const QRectF& rect, const AppItem& item) const
+std::vector<ItemMarkArea> AppShowcaseDelegate::layoutMarks(const QRectF& rect, const QModelIndex&,
+                                                           const AppItem& item) const
 {
     using Mark = ItemMarkArea::Mark;
     const ShowcaseHeaderLayout layout =

@@ -32,7 +32,8 @@ public:
     static std::optional<QString> secondLine(const ITunesApp& app);
 
 protected:
-    std::vector<ItemMarkArea> layoutMarks(const QRectF& rect, const AppItem& item) const override;
+    std::vector<ItemMarkArea> layoutMarks(const QRectF& rect, const QModelIndex& index,
+                                          const AppItem& item) const override;
 
 private:
     void paintHeader(QPainter& painter, const QRectF& rect, const AppItem& item, const QPalette& palette) const;

@@ -2,12 +2,13 @@
 
 #include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 
 namespace korvane::FileExporter {
 
@@ -18,35 +19,38 @@ QString exporterText(const char* source)
     return QCoreApplication::translate("FileExporter", source);
 }
 
-void reportFailure(QWidget& parent, const QString& path, const QString& error)
+} // namespace
+
+void reportFailure(QWidget* parent, const QString& path, const QString& reason)
 {
     auto* alert = new QMessageBox(QMessageBox::Warning, exporterText("Export Failed"),
                                   exporterText("\u201C%1\u201D could not be saved.").arg(QFileInfo(path).fileName()),
-                                  QMessageBox::Ok, &parent);
+                                  QMessageBox::Ok, parent);
     alert->setObjectName(QStringLiteral("exportFailedAlert"));
-    alert->setInformativeText(error);
+    alert->setInformativeText(reason);
     alert->setTextFormat(Qt::PlainText);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     SheetPresenter::open(*alert);
 }
 
-} // namespace
-
-QString write(const QString& path, const std::string& bytes)
+QString write(const QString& path, QByteArrayView bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit()) {
-        return file.errorString();
+    try {
+        WholeFile::write(QFile::encodeName(path).toStdString(),
+                         std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+    } catch (const FileWriteError& error) {
+        return QString::fromLocal8Bit(error.what());
     }
     return {};
+}
+
+bool writeOrReport(QWidget* parent, const QString& path, QByteArrayView bytes)
+{
+    const QString error = write(path, bytes);
+    if (!error.isEmpty()) {
+        reportFailure(parent, path, error);
+    }
+    return error.isEmpty();
 }
 
 QFileDialog* save(QWidget& parent, std::string bytes, ContentType type, const QString& proposedName,
@@ -58,10 +62,7 @@ QFileDialog* save(QWidget& parent, std::string bytes, ContentType type, const QS
     QWidget* owner = &parent;
     QObject::connect(dialog, &QFileDialog::fileSelected, owner,
                      [owner, bytes = std::move(bytes), saved = std::move(saved)](const QString& path) {
-                         const QString error = write(path, bytes);
-                         if (!error.isEmpty()) {
-                             reportFailure(*owner, path, error);
-                         } else if (saved) {
+                         if (writeOrReport(owner, path, bytes) && saved) {
                              saved(path);
                          }
                      });

@@ -2,6 +2,7 @@
 
 #include "models/FileDocument.h"
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -13,8 +14,9 @@ class QWidget;
 namespace korvane {
 
 /// The save dialog that every export goes through: it proposes a file name and the content type,
-/// and writes the document's bytes, unchanged, into the file chosen, replacing it whole (a failed
-/// write leaves the old file as it was). A write that fails is reported in an alert. Main thread.
+/// and writes the document's bytes, unchanged, into the file chosen through `WholeFile`, so that the
+/// file is replaced only by a whole one and a failed write leaves the old file as it was. A write
+/// that fails is told in one alert with the system's reason. Main thread.
 namespace FileExporter {
 
 /// Opens the dialog (SaveFileDialog::make), window-modal over `parent`, and returns at once.
@@ -23,8 +25,15 @@ namespace FileExporter {
 QFileDialog* save(QWidget& parent, std::string bytes, ContentType type, const QString& proposedName,
                   std::function<void(const QString& path)> saved = {});
 
-/// Writes the bytes into the file; the error's text when that fails, else an empty text.
-QString write(const QString& path, const std::string& bytes);
+/// Writes the bytes into the file; the system's reason when that fails, else an empty text.
+QString write(const QString& path, QByteArrayView bytes);
+
+/// Writes the bytes into the file, or tells the user why it failed (reportFailure). True when written.
+bool writeOrReport(QWidget* parent, const QString& path, QByteArrayView bytes);
+
+/// The alert "Export Failed" over `parent`'s window: the file's name and the reason, as the system
+/// or the export put it.
+void reportFailure(QWidget* parent, const QString& path, const QString& reason);
 
 } // namespace FileExporter
 

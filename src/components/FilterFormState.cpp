@@ -298,8 +298,10 @@ std::optional<std::int64_t> FilterFormState::parseNumber(const QString& input)
 
 std::optional<double> FilterFormState::parsePrice(const QString& input)
 {
+    // The lists the filters narrow may be of any storefront, so a price of any currency reads.
     const auto value =
-        TypedPrice::read(input, UserLocale::currencyCode(), UserLocale::regionCode().value_or(std::string()));
+        TypedPrice::read(input, UserLocale::currencyCode(), UserLocale::regionCode().value_or(std::string()),
+                         TypedPrice::OtherCurrencies::read);
     if (!value || *value <= 0) {
         return std::nullopt;
     }

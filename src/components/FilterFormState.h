@@ -68,9 +68,8 @@ public:
     /// that does not fit a 64-bit count.
     static std::optional<std::int64_t> parseNumber(const QString& text);
 
-    /// A typed price, read as the watchlist's target price is (`TypedPrice`): with or without the
-    /// currency's sign, separators as the user's region writes numbers; nothing for text that is no
-    /// price above 0.
+    /// A typed price, read by the reader of the watchlist's target price (`TypedPrice`), with the sign
+    /// of any currency or none; nothing for text that is no price above 0 or could name two amounts.
     static std::optional<double> parsePrice(const QString& text);
 
     /// The text the typed price row starts from: the price with 0 to 2 fraction digits in the user's

@@ -1,5 +1,7 @@
 #include "components/FittedListView.h"
 
+#include "components/RowChanges.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -49,11 +51,7 @@ void FittedListView::setModel(QAbstractItemModel* model)
 {
     QListView::setModel(model);
     if (model) {
-        connect(model, &QAbstractItemModel::modelReset, this, &FittedListView::refit);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &FittedListView::refit);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &FittedListView::refit);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &FittedListView::refit);
-        connect(model, &QAbstractItemModel::dataChanged, this, &FittedListView::refit);
+        onRowChanges(*model, this, [this] { refit(); });
     }
     refit();
 }

@@ -33,6 +33,10 @@ void paintCardFrame(QPainter& painter, const QRectF& rect, double radius, double
 /// Fills a rounded rectangle in one colour, antialiased: panels, placeholders and highlights.
 void fillRounded(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
 
+/// The least room a row leaves an app's name beside the parts that always show whole (prices, badges,
+/// ratings): a few letters and the ellipsis.
+inline constexpr double kLeastNameRoom = 48;
+
 /// Text elided to the width, as one line.
 QString elided(const QString& text, const QFont& font, double width);
 

@@ -77,6 +77,15 @@ std::vector<double> blockHeights(const std::vector<PaginatedPDF::Block>& blocks)
     return heights;
 }
 
+std::vector<bool> blockKeeps(const std::vector<PaginatedPDF::Block>& blocks)
+{
+    std::vector<bool> keeps;
+    for (const auto& block : blocks) {
+        keeps.push_back(block.keepWithNext);
+    }
+    return keeps;
+}
+
 /// Draws the planned blocks page by page; `newPage` starts the next page.
 void drawPlan(const PaginatedPDF::FlowPlan& plan, const std::vector<PaginatedPDF::Block>& blocks,
               const PaginatedPDF::Geometry& geometry, QPainter& painter, const std::function<void()>& newPage)
@@ -193,11 +202,37 @@ std::vector<double> uncrossedEdges(const std::vector<PaginatedPDF::Span>& pieces
     return edges;
 }
 
+bool keepsWith(const std::vector<bool>& keepsWithNext, std::size_t index)
+{
+    return index < keepsWithNext.size() && keepsWithNext[index];
+}
+
+/// The height of the block at `index` with the blocks it keeps with on one page: those after it up to
+/// the first that keeps with none, that one included.
+double heightKeptTogether(const std::vector<double>& heights, const std::vector<bool>& keepsWithNext, std::size_t index)
+{
+    double together = 0;
+    for (std::size_t next = index; next < heights.size(); ++next) {
+        if (heights[next] <= 0) {
+            continue;
+        }
+        together += heights[next];
+        if (!keepsWith(keepsWithNext, next)) {
+            break;
+        }
+    }
+    return together;
+}
+
 } // namespace
 
-std::optional<PaginatedPDF::FlowPlan> PaginatedPDF::flow(const std::vector<double>& heights, const Geometry& geometry)
+std::optional<PaginatedPDF::FlowPlan> PaginatedPDF::flow(const std::vector<double>& heights, const Geometry& geometry,
+                                                         const std::vector<bool>& keepsWithNext)
 {
-    if (!hasPrintableArea(geometry) || heights.empty()) {
+    const auto finite = [](double height) {
+        return std::isfinite(height);
+    };
+    if (!hasPrintableArea(geometry) || heights.empty() || !std::all_of(heights.begin(), heights.end(), finite)) {
         return std::nullopt;
     }
     const double printable = geometry.printableHeight();
@@ -208,27 +243,30 @@ std::optional<PaginatedPDF::FlowPlan> PaginatedPDF::flow(const std::vector<doubl
         ++plan.pageCount;
         cursor = 0;
     };
+    // Whether the block placed last keeps with the one being placed.
+    bool keptWithAbove = false;
     for (std::size_t index = 0; index < heights.size(); ++index) {
         const double height = heights[index];
-        if (!std::isfinite(height)) {
-            return std::nullopt;
-        }
         if (height <= 0) {
             continue;
         }
+        if (!keptWithAbove && cursor > 0 && cursor + heightKeptTogether(heights, keepsWithNext, index) > printable) {
+            newPage();
+        }
+        keptWithAbove = keepsWith(keepsWithNext, index);
         if (height > printable) {
-            const double slices = std::ceil(height / printable);
+            // Under the blocks that keep with it, a tall block starts where they end.
+            const double start = cursor;
+            const double slices = std::ceil((start + height) / printable);
             if (slices > kMaximumPages) {
                 return std::nullopt;
-            }
-            if (cursor > 0) {
-                newPage();
             }
             for (int slice = 0; slice < static_cast<int>(slices); ++slice) {
                 if (slice > 0) {
                     newPage();
                 }
-                plan.placements.push_back({index, plan.pageCount - 1, geometry.margin - slice * printable, true});
+                plan.placements.push_back(
+                    {index, plan.pageCount - 1, geometry.margin + start - slice * printable, true});
             }
             cursor = printable;
             continue;
@@ -244,7 +282,7 @@ std::optional<PaginatedPDF::FlowPlan> PaginatedPDF::flow(const std::vector<doubl
 
 std::optional<QByteArray> PaginatedPDF::render(const std::vector<Block>& blocks, const Geometry& geometry)
 {
-    const auto plan = flow(blockHeights(blocks), geometry);
+    const auto plan = flow(blockHeights(blocks), geometry, blockKeeps(blocks));
     if (!plan) {
         return std::nullopt;
     }
@@ -258,7 +296,7 @@ std::optional<QByteArray> PaginatedPDF::render(const std::vector<Block>& blocks,
 
 bool PaginatedPDF::paint(const std::vector<Block>& blocks, const Geometry& geometry, QPagedPaintDevice& device)
 {
-    const auto plan = flow(blockHeights(blocks), geometry);
+    const auto plan = flow(blockHeights(blocks), geometry, blockKeeps(blocks));
     if (!plan) {
         return false;
     }
@@ -439,6 +477,7 @@ PaginatedPDF::Block PaginatedPDF::blockFromView(QWidget& view, double width)
     return {QSizeF(view.width(), view.height()), [target](QPainter& painter) {
                 target->render(&painter, QPoint(), QRegion(),
                                QWidget::RenderFlags(QWidget::DrawChildren | QWidget::DrawWindowBackground));
+                drawColourGlyphsOfLabelsOver(*target, painter, QPoint());
             }};
 }
 

@@ -36,6 +36,8 @@ public:
     {
         QSizeF size;
         std::function<void(QPainter&)> draw;
+        /// A heading: it stands on the page of the block after it.
+        bool keepWithNext = false;
     };
 
     /// Where one block, or one slice of a block taller than a page, lands.
@@ -67,9 +69,13 @@ public:
 
     /// Blocks flowed down the pages in order: a block that does not fit the rest of a page starts the
     /// next, a block taller than a page starts at the top of one and is sliced over as many as it needs
-    /// (the page after it starts fresh), a block of no height takes no space. Nothing when the printable
-    /// area is empty, there are no blocks, or a height is not finite.
-    static std::optional<FlowPlan> flow(const std::vector<double>& heights, const Geometry& geometry);
+    /// (the page after it starts fresh), a block of no height takes no space. A block that keeps with the
+    /// next (`keepsWithNext`, false where it has no entry) starts the next page with it when the two do
+    /// not fit the rest of the page, as do the blocks it follows that keep with it; a block taller than a
+    /// page goes on under them. Nothing when the printable area is empty, there are no blocks, or a height
+    /// is not finite.
+    static std::optional<FlowPlan> flow(const std::vector<double>& heights, const Geometry& geometry,
+                                        const std::vector<bool>& keepsWithNext = {});
 
     /// The flowed document of the views, each laid out at the printable width in the light palette.
     static std::optional<QByteArray> render(const std::vector<QWidget*>& views, const Geometry& geometry);

@@ -1,5 +1,7 @@
 #include "components/PinnedSectionHeader.h"
 
+#include "components/RowChanges.h"
+
 #include <QAbstractItemDelegate>
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -29,13 +31,7 @@ PinnedSectionHeader::PinnedSectionHeader(QListView& list, int headerRole)
     // Scrolling the viewport moves its children too: the heading goes back to its place after each step.
     connect(list.verticalScrollBar(), &QScrollBar::valueChanged, this, &PinnedSectionHeader::followList);
     connect(list.horizontalScrollBar(), &QScrollBar::valueChanged, this, &PinnedSectionHeader::followList);
-    QAbstractItemModel* model = list.model();
-    connect(model, &QAbstractItemModel::modelReset, this, &PinnedSectionHeader::followList);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &PinnedSectionHeader::followList);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &PinnedSectionHeader::followList);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &PinnedSectionHeader::followList);
-    connect(model, &QAbstractItemModel::rowsMoved, this, &PinnedSectionHeader::followList);
-    connect(model, &QAbstractItemModel::dataChanged, this, &PinnedSectionHeader::followList);
+    onRowChanges(*list.model(), this, [this] { followList(); });
     connect(list.selectionModel(), &QItemSelectionModel::currentChanged, this, &PinnedSectionHeader::keepInSight);
     followList();
 }

@@ -3,11 +3,14 @@
 #include "components/Divider.h"
 #include "components/ElidedLabel.h"
 #include "components/PageHeaderLayout.h"
+#include "components/RowChanges.h"
 #include "components/SecondaryTextLevel.h"
 #include "components/Theme.h"
 
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace korvane::RecordListLayout {
@@ -28,6 +31,18 @@ QWidget* insetList(QListView& list, const QString& accessibleName)
     layout->setContentsMargins(16, 0, 16, 8);
     layout->addWidget(&list);
     return inset;
+}
+
+void keepRowsWhole(QListView& list, std::function<int()> leastRowWidth)
+{
+    const auto refit = [&list, leastRowWidth = std::move(leastRowWidth)] {
+        const QScrollBar* bar = list.verticalScrollBar();
+        list.setMinimumWidth(leastRowWidth() + list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar) +
+                             2 * list.frameWidth());
+    };
+    refit();
+    // Queued: the rows' widths are measured again once every part has heard of the change.
+    onRowChanges(*list.model(), &list, refit, Qt::QueuedConnection);
 }
 
 QBoxLayout* titleBlock(const QString& title, QLabel*& subtitle)

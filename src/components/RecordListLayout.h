@@ -3,6 +3,7 @@
 #include "components/PageHeaderLayout.h"
 
 #include <QString>
+#include <functional>
 
 class QBoxLayout;
 class QFrame;
@@ -19,6 +20,10 @@ namespace RecordListLayout {
 /// A list of painted cards on the window's background, scrolled by pixels, without selection, with
 /// a context menu asked of the page; returned inset from the page's edges.
 QWidget* insetList(QListView& list, const QString& accessibleName);
+
+/// Keeps the list at least as wide as its rows need (`leastRowWidth`, asked again whenever the rows
+/// change) beside its scroll bar, so that the page never narrows it into what a row shows whole.
+void keepRowsWhole(QListView& list, std::function<int()> leastRowWidth);
 
 /// The page's title over its subtitle label, as a layout for its bar: every page's titles look
 /// alike and take the same height, a subtitle or not.

@@ -1,6 +1,7 @@
 #include "components/SaveFailureAlert.h"
 
 #include "app/StoreWorker.h"
+#include "app/UnsavedReason.h"
 #include "app/WindowLocator.h"
 #include "components/SheetPresenter.h"
 #include "platform/StoreError.h"
@@ -22,38 +23,81 @@ SaveFailureAlert::~SaveFailureAlert()
     delete m_alert;
 }
 
-void SaveFailureAlert::hold()
+QString SaveFailureAlert::listLine(const UnsavedChange& change)
+{
+    return tr("%1 (%2)").arg(change.description, UnsavedReason::text(change.reason));
+}
+
+void SaveFailureAlert::tellInOwnBox(const UnsavedChange& change, BoxOpener open)
+{
+    tell({change, std::move(open)});
+}
+
+QList<SaveFailureAlert::UnsavedChange> SaveFailureAlert::hold()
 {
     m_holding = true;
+    QList<UnsavedChange> shown;
+    if (m_alert) {
+        for (const UnsavedChange& change : std::as_const(m_changes)) {
+            shown.append(change);
+            m_held.append({change, {}});
+        }
+        std::exchange(m_alert, nullptr)->close();
+    }
+    for (const OpenBox& open : std::exchange(m_ownBoxes, {})) {
+        if (open.box) {
+            shown.append(open.failure.change);
+            m_held.append(open.failure);
+            open.box->close();
+        }
+    }
+    return shown;
 }
 
 void SaveFailureAlert::release(bool showHeld)
 {
     m_holding = false;
-    const QList<UnsavedChange> held = std::exchange(m_held, {});
+    const QList<Failure> held = std::exchange(m_held, {});
     if (!showHeld) {
         return;
     }
-    for (const UnsavedChange& change : held) {
-        report(change.description, change.reason);
+    for (const Failure& failure : held) {
+        tell(failure);
     }
 }
 
 void SaveFailureAlert::report(const QString& description, const QString& reason)
 {
+    tell({{description, reason}, {}});
+}
+
+void SaveFailureAlert::tell(const Failure& failure)
+{
     if (m_holding) {
-        m_held.append({description, reason});
+        m_held.append(failure);
+        return;
+    }
+    if (failure.ownBox) {
+        openOwnBox(failure);
         return;
     }
     if (!m_alert) {
         // The changes of an alert that went, closed or with its window (which emits no `finished`).
         m_changes.clear();
-        m_changes.append({description, reason});
+        m_changes.append(failure.change);
         open();
         return;
     }
-    m_changes.append({description, reason});
+    m_changes.append(failure.change);
     showChanges();
+}
+
+void SaveFailureAlert::openOwnBox(const Failure& failure)
+{
+    m_ownBoxes.removeIf([](const OpenBox& open) { return open.box.isNull(); });
+    if (QWidget* box = failure.ownBox()) {
+        m_ownBoxes.append({failure, box});
+    }
 }
 
 void SaveFailureAlert::showChanges()
@@ -67,7 +111,7 @@ void SaveFailureAlert::showChanges()
         anyLock = anyLock || lock;
         allLocks = allLocks && lock;
         // With several, each line names its own reason.
-        lines.append(several ? tr("%1 (%2)").arg(change.description, change.reason) : change.description);
+        lines.append(several ? listLine(change) : change.description);
     }
     m_alert->setWindowTitle(several ? tr("Changes Not Saved") : tr("Change Not Saved"));
     m_alert->setText(several ? tr("These changes could not be saved:\n%1").arg(lines.join(QLatin1Char('\n')))
@@ -81,7 +125,7 @@ void SaveFailureAlert::showChanges()
     }
     QString informative = advice.join(QLatin1Char(' '));
     if (!several) {
-        informative = tr("%1.\n%2").arg(m_changes.constFirst().reason, informative);
+        informative = tr("%1.\n%2").arg(UnsavedReason::text(m_changes.constFirst().reason), informative);
     }
     m_alert->setInformativeText(informative);
 }

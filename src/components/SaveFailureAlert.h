@@ -4,8 +4,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QMessageBox;
+class QWidget;
 
 namespace korvane {
 
@@ -13,12 +15,24 @@ class StoreWorker;
 
 /// Tells the user, over the window in use, which of their changes the store could not save and
 /// why, each change with its own reason. The application has one; failures that come while its
-/// alert is open join that alert rather than stacking another. Main thread.
+/// alert is open join that alert rather than stacking another. A screen that tells a failure in a
+/// box of its own (the import's alert) opens that box through here too, so that Quit holds it back
+/// and counts it as it does the alert's. Main thread.
 class SaveFailureAlert : public QObject
 {
     Q_OBJECT
 
 public:
+    /// A change that was not saved, and why: the store's words or the screen's.
+    struct UnsavedChange
+    {
+        QString description;
+        QString reason;
+    };
+
+    /// Opens a screen's own box for a failure; returns it, or null when the screen is gone.
+    using BoxOpener = std::function<QWidget*()>;
+
     explicit SaveFailureAlert(StoreWorker& worker, QObject* parent = nullptr);
     /// Closes an alert still open: one shown with no window to hang on has no other owner.
     ~SaveFailureAlert() override;
@@ -29,29 +43,48 @@ public:
     /// The alert while it is open, else null.
     QMessageBox* alert() const { return m_alert; }
 
-    /// From now on failures wait rather than open the alert: Quit lists them in its own prompt, so
-    /// that each is told in one box and no OK of another box answers Quit.
-    void hold();
+    /// A change and its reason as a line of a list of several ("Watch “Notes” (The disk is full)").
+    static QString listLine(const UnsavedChange& change);
+
+    /// Tells `change` in the box `open` opens: now, or once failures are no longer held.
+    void tellInOwnBox(const UnsavedChange& change, BoxOpener open);
+
+    /// From now on failures wait rather than open a box: Quit lists them in its own prompt, so that
+    /// each is told in one box and no OK of another box answers Quit. The failures whose boxes are
+    /// still open (not yet dismissed) wait too, their boxes closed: they are returned, for Quit to
+    /// list with those that follow.
+    QList<UnsavedChange> hold();
 
     /// Ends hold(): the failures that waited are shown, or dropped when Quit's prompt listed them.
     void release(bool showHeld);
 
 private:
-    struct UnsavedChange
+    /// A failure to tell: in the alert, or in a screen's own box when `ownBox` is set.
+    struct Failure
     {
-        QString description;
-        QString reason;
+        UnsavedChange change;
+        BoxOpener ownBox;
+    };
+
+    /// A screen's own box on screen, with the failure it tells.
+    struct OpenBox
+    {
+        Failure failure;
+        QPointer<QWidget> box;
     };
 
     void report(const QString& description, const QString& reason);
+    void tell(const Failure& failure);
+    void openOwnBox(const Failure& failure);
     void open();
     /// Title, list and advice for the changes gathered so far.
     void showChanges();
 
     QPointer<QMessageBox> m_alert;
     QList<UnsavedChange> m_changes;
+    QList<OpenBox> m_ownBoxes;
     bool m_holding = false;
-    QList<UnsavedChange> m_held;
+    QList<Failure> m_held;
 };
 
 } // namespace korvane

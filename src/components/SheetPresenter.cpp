@@ -1,6 +1,8 @@
 #include "components/SheetPresenter.h"
 
+#include "components/SheetFit.h"
 #include "components/SheetScrim.h"
+#include "components/WindowPlacement.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -12,6 +14,7 @@ namespace {
 
 void dimParentWindow(QDialog& sheet)
 {
+    WindowPlacement::stepFromLeastSize(sheet);
     sheet.setWindowModality(Qt::WindowModal);
     if (sheet.parentWidget() != nullptr) {
         new SheetScrim(sheet);
@@ -61,6 +64,7 @@ void SheetPresenter::present()
 void SheetPresenter::open(QDialog& sheet)
 {
     dimParentWindow(sheet);
+    SheetFit::follow(sheet);
     sheet.open();
 }
 

@@ -35,7 +35,8 @@ public:
     void dismiss();
 
     /// Opens a dialog as a sheet of its parent's window, as `present` opens its own: window-modal
-    /// without a nested event loop, edged, over a scrim that dims the window until the sheet closes.
+    /// without a nested event loop, edged, over a scrim that dims the window until the sheet closes,
+    /// and as tall as its wrapped texts need (SheetFit).
     static void open(QDialog& sheet);
     /// Runs a dialog as such a sheet and waits for it to close: for the print and file dialogs that
     /// their callers wait for. Returns the dialog's result.

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <unicode/locid.h>
 #include <unicode/ucurr.h>
+#include <unicode/uenum.h>
 #include <vector>
 
 namespace korvane::TypedPrice {
@@ -15,6 +18,16 @@ namespace korvane::TypedPrice {
 namespace {
 
 constexpr int kGroupDigits = 3;
+constexpr int kIndianGroupDigits = 2;
+
+/// One text that names a currency: its code or one of its symbols.
+struct CurrencySign
+{
+    QString text;
+    QString code;
+};
+
+using CurrencySigns = std::vector<CurrencySign>;
 
 icu::Locale storefrontLocale(const std::string& country)
 {
@@ -36,17 +49,15 @@ QString currencyOf(const std::string& currency, const icu::Locale& storefront)
     return U_SUCCESS(status) ? QString::fromUtf16(code, 3) : QString();
 }
 
-// The code, the symbols Korvane writes for the currency and its symbols in each locale, longest first,
-// so that "US$" goes before "$".
-QStringList currencySigns(const QString& code, const std::vector<icu::Locale>& locales)
+// The code, the symbols Korvane writes for the currency and its symbols in each locale.
+void addSigns(CurrencySigns& signs, const QString& code, const std::vector<icu::Locale>& locales)
 {
-    QStringList signs;
     if (code.size() != 3) {
-        return signs;
+        return;
     }
-    signs << code;
+    signs.push_back({code, code});
     for (const std::string& written : UserLocale::currencySymbols(code.toStdString())) {
-        signs << QString::fromStdString(written);
+        signs.push_back({QString::fromStdString(written), code});
     }
     const std::u16string isoCode = code.toStdU16String();
     for (const icu::Locale& locale : locales) {
@@ -57,62 +68,104 @@ QStringList currencySigns(const QString& code, const std::vector<icu::Locale>& l
             const UChar* name =
                 ucurr_getName(isoCode.c_str(), locale.getName(), style, &isChoiceFormat, &length, &status);
             if (U_SUCCESS(status) && name != nullptr && length > 0) {
-                signs << QString::fromUtf16(name, length);
+                signs.push_back({QString::fromUtf16(name, length), code});
             }
         }
     }
-    signs.removeDuplicates();
-    std::sort(signs.begin(), signs.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+}
+
+// Longest first, so that "US$" is taken whole rather than its "$" alone.
+CurrencySigns longestFirst(CurrencySigns signs)
+{
+    std::stable_sort(signs.begin(), signs.end(),
+                     [](const CurrencySign& a, const CurrencySign& b) { return a.text.size() > b.text.size(); });
     return signs;
 }
 
-int fractionDigits(const QString& code)
+// The signs of every currency in use, as Korvane and the user's locale write them; built once per locale.
+const CurrencySigns& everyCurrencysSigns(const icu::Locale& user)
 {
-    const std::u16string isoCode = code.toStdU16String();
+    thread_local std::map<std::string, CurrencySigns> cache;
+    auto found = cache.find(user.getName());
+    if (found != cache.end()) {
+        return found->second;
+    }
+    CurrencySigns signs;
     UErrorCode status = U_ZERO_ERROR;
-    const int digits = code.size() == 3 ? ucurr_getDefaultFractionDigits(isoCode.c_str(), &status) : 2;
-    return U_SUCCESS(status) ? digits : 2;
+    UEnumeration* codes = ucurr_openISOCurrencies(UCURR_COMMON | UCURR_NON_DEPRECATED, &status);
+    for (const char* code = nullptr; U_SUCCESS(status) && (code = uenum_next(codes, nullptr, &status)) != nullptr;) {
+        addSigns(signs, QString::fromLatin1(code), {user});
+    }
+    uenum_close(codes);
+    return cache.emplace(user.getName(), longestFirst(std::move(signs))).first->second;
 }
 
-// Takes one of the signs off either end of the text.
-bool tookSign(QString& text, const QStringList& signs)
+// The currencies a sign at one end of the text names, taking it off; nothing when no sign stands there.
+std::optional<QStringList> tookSign(QString& text, const CurrencySigns& signs)
 {
-    for (const QString& sign : signs) {
-        if (text.startsWith(sign, Qt::CaseInsensitive)) {
-            text.remove(0, sign.size());
-            return true;
+    for (const CurrencySign& sign : signs) {
+        const bool first = text.startsWith(sign.text, Qt::CaseInsensitive);
+        if (!first && !text.endsWith(sign.text, Qt::CaseInsensitive)) {
+            continue;
         }
-        if (text.endsWith(sign, Qt::CaseInsensitive)) {
-            text.chop(sign.size());
-            return true;
+        QStringList codes;
+        for (const CurrencySign& same : signs) {
+            if (same.text.compare(sign.text, Qt::CaseInsensitive) == 0 && !codes.contains(same.code)) {
+                codes << same.code;
+            }
         }
+        if (first) {
+            text.remove(0, sign.text.size());
+        } else {
+            text.chop(sign.text.size());
+        }
+        return codes;
     }
-    return false;
+    return std::nullopt;
 }
 
-// Takes a currency symbol of one character off either end of the text.
-bool tookCurrencySymbol(QString& text)
+/// The amount's text without its signs, and the currencies they name (none without a sign; empty when
+/// the signs name different currencies).
+struct Unsigned
 {
-    if (!text.isEmpty() && text.front().category() == QChar::Symbol_Currency) {
-        text.remove(0, 1);
-        return true;
-    }
-    if (!text.isEmpty() && text.back().category() == QChar::Symbol_Currency) {
-        text.chop(1);
-        return true;
-    }
-    return false;
-}
+    QString amount;
+    std::optional<QStringList> currencies;
+};
 
-// Takes the currency's signs, and any currency symbol, off both ends (the text is trimmed). The signs
-// go first, so that "JP¥" is taken whole rather than its "¥" alone.
-QString withoutCurrency(QString text, const QStringList& signs)
+// Takes signs off both ends (the text is trimmed): the field's own first, so that "$" in a Canadian
+// field is the Canadian dollar; then, when `others` is given, any currency's.
+Unsigned withoutSigns(QString text, const CurrencySigns& own, const CurrencySigns* others)
 {
-    for (bool changed = true; changed;) {
+    Unsigned result;
+    for (;;) {
         text = text.trimmed();
-        changed = tookSign(text, signs) || tookCurrencySymbol(text);
+        std::optional<QStringList> named = tookSign(text, own);
+        if (!named && others != nullptr) {
+            named = tookSign(text, *others);
+        }
+        if (!named) {
+            break;
+        }
+        if (result.currencies) {
+            named->removeIf([&](const QString& code) { return !result.currencies->contains(code); });
+        }
+        result.currencies = named;
     }
-    return text;
+    result.amount = text;
+    return result;
+}
+
+// The most fraction digits a price in one of the currencies has (none for yen).
+int fractionDigits(const QStringList& codes)
+{
+    int most = 0;
+    for (const QString& code : codes) {
+        const std::u16string isoCode = code.toStdU16String();
+        UErrorCode status = U_ZERO_ERROR;
+        const int digits = ucurr_getDefaultFractionDigits(isoCode.c_str(), &status);
+        most = std::max(most, U_SUCCESS(status) ? digits : 2);
+    }
+    return most;
 }
 
 bool isDigits(const QString& text)
@@ -120,93 +173,60 @@ bool isDigits(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-bool isGroupingSpace(QChar c)
+bool isGroupingCharacter(QChar c)
 {
-    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == u'\'' || c == QChar(0x2019);
+    return c == u'.' || c == u',' || c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F) || c == u'\'' ||
+           c == QChar(0x2019);
 }
 
-// Whole digits, grouped by threes with one separator or none: "1,299,000", "1 299", "12".
-std::optional<QString> wholeDigits(const QString& text, std::optional<QChar> grouping)
+// Groups of three after the first ("1,299,000"), or of two before the last three, as India groups
+// ("1,49,999"). There are two groups at least.
+bool groupsAreWritten(const QStringList& groups)
 {
-    if (!grouping) {
-        return isDigits(text) ? std::optional<QString>(text) : std::nullopt;
-    }
-    const QStringList groups = text.split(*grouping);
     const QString& first = groups.front();
-    if (first.isEmpty() || first.size() > kGroupDigits || first.front() == u'0' || !isDigits(first)) {
-        return std::nullopt;
+    if (first.isEmpty() || first.size() > kGroupDigits || first.front() == u'0' ||
+        groups.back().size() != kGroupDigits) {
+        return false;
     }
-    for (qsizetype i = 1; i < groups.size(); ++i) {
-        if (groups[i].size() != kGroupDigits || !isDigits(groups[i])) {
-            return std::nullopt;
-        }
+    const auto middleGroupsOf = [&groups](qsizetype size) {
+        return std::all_of(groups.begin() + 1, groups.end() - 1,
+                           [size](const QString& group) { return group.size() == size; });
+    };
+    return middleGroupsOf(kGroupDigits) || (first.size() <= kIndianGroupDigits && middleGroupsOf(kIndianGroupDigits));
+}
+
+// The whole part's digits without its grouping, which is one character used throughout, if any.
+std::optional<QString> wholeDigits(const QString& whole)
+{
+    const auto grouping = std::find_if(whole.begin(), whole.end(), [](QChar c) { return !c.isDigit(); });
+    if (grouping == whole.end()) {
+        return isDigits(whole) ? std::optional<QString>(whole) : std::nullopt;
+    }
+    const QStringList groups = whole.split(*grouping);
+    const bool digitsOnly = std::all_of(groups.begin(), groups.end(), isDigits);
+    if (!isGroupingCharacter(*grouping) || !digitsOnly || !groupsAreWritten(groups)) {
+        return std::nullopt;
     }
     return groups.join(QString());
 }
 
-// The grouping separator the text uses in its whole part, if any: a space-like one, or the
-// separator that is not the decimal one.
-std::optional<QChar> groupingIn(const QString& whole, std::optional<QChar> decimal)
-{
-    for (const QChar c : whole) {
-        if (isGroupingSpace(c) || ((c == u'.' || c == u',') && c != decimal)) {
-            return c;
-        }
-    }
-    return std::nullopt;
-}
+// No limit on the fraction: a bare number has no currency to take its digits from.
+constexpr int anyFraction = std::numeric_limits<int>::max();
 
-// How the text is to be read: the currency's fraction digits, and the separators of the region that
-// wrote it.
-struct PriceReading
+// "1.299,50" read with "," separating the fraction -> "1299.50"; nothing when the text does not read
+// so, or has more fraction digits than `maxFraction`.
+std::optional<std::string> plainAmount(const QString& text, std::optional<QChar> decimal, int maxFraction)
 {
-    int currencyFractionDigits = 2;
-    UserLocale::Separators separators;
-};
-
-// Whether a lone separator before three digits groups them: as the region writes numbers when it uses
-// the separator at all, else when the currency has fewer fraction digits ("1,299" yen).
-bool groupsThreeDigits(QChar separator, const PriceReading& reading)
-{
-    const QString asSeparator(separator);
-    if (QString::fromStdString(reading.separators.decimal) == asSeparator) {
-        return false;
-    }
-    if (QString::fromStdString(reading.separators.grouping) == asSeparator) {
-        return true;
-    }
-    return reading.currencyFractionDigits < kGroupDigits;
-}
-
-// Which of "." and "," separates the fraction, if one does.
-std::optional<QChar> decimalSeparator(const QString& text, const PriceReading& reading)
-{
-    const qsizetype point = text.lastIndexOf(u'.');
-    const qsizetype comma = text.lastIndexOf(u',');
-    if (point >= 0 && comma >= 0) {
-        return point > comma ? u'.' : u',';
-    }
-    const qsizetype last = std::max(point, comma);
-    if (last < 0) {
+    if (decimal && text.count(*decimal) != 1) {
         return std::nullopt;
     }
-    const QChar separator = text.at(last);
-    const bool once = text.count(separator) == 1;
-    const bool groupsThree = text.size() - last - 1 == kGroupDigits && groupsThreeDigits(separator, reading);
-    return once && !groupsThree ? std::optional<QChar>(separator) : std::nullopt;
-}
-
-// "1.299,50" -> "1299.50"; nothing when the text is no plain amount.
-std::optional<std::string> plainDecimal(const QString& text, const PriceReading& reading)
-{
-    const std::optional<QChar> decimal = decimalSeparator(text, reading);
-    const qsizetype cut = decimal ? text.lastIndexOf(*decimal) : text.size();
+    const qsizetype cut = decimal ? text.indexOf(*decimal) : text.size();
     const QString whole = text.left(cut);
     const QString fraction = decimal ? text.mid(cut + 1) : QString();
-    if (!isDigits(fraction) || (whole.isEmpty() && fraction.isEmpty())) {
+    if (!isDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()) || fraction.size() > maxFraction) {
         return std::nullopt;
     }
-    const std::optional<QString> digits = whole.isEmpty() ? QString() : wholeDigits(whole, groupingIn(whole, decimal));
+    const std::optional<QString> digits = whole.isEmpty() ? QString() : wholeDigits(whole);
     if (!digits) {
         return std::nullopt;
     }
@@ -214,19 +234,54 @@ std::optional<std::string> plainDecimal(const QString& text, const PriceReading&
            (fraction.isEmpty() ? QStringLiteral("0") : fraction).toStdString();
 }
 
+// The amount the text names: its last "." or "," separates the fraction, or groups digits like the
+// others; when both read, the region decides as it writes the character. For a currency without
+// minor units the fraction reading names no price of it, so such a text reads only where the region
+// groups digits with the character.
+std::optional<std::string> amountNamed(const QString& text, int maxFraction, bool priced, bool wholeUnitsOnly)
+{
+    const qsizetype last = std::max(text.lastIndexOf(u'.'), text.lastIndexOf(u','));
+    if (last < 0) {
+        return plainAmount(text, std::nullopt, maxFraction);
+    }
+    const QChar separator = text.at(last);
+    const std::optional<std::string> separated = plainAmount(text, separator, maxFraction);
+    const std::optional<std::string> grouped = plainAmount(text, std::nullopt, maxFraction);
+    if (!separated || !grouped) {
+        return separated ? separated : grouped;
+    }
+    const UserLocale::Separators region =
+        UserLocale::separators(priced ? UserLocale::Category::monetary : UserLocale::Category::numeric);
+    if (QString::fromStdString(region.grouping) == separator) {
+        return grouped;
+    }
+    if (QString::fromStdString(region.decimal) == separator && !wholeUnitsOnly) {
+        return separated;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-std::optional<double> read(const QString& text, const std::string& currency, const std::string& country)
+std::optional<double> read(const QString& text, const std::string& currency, const std::string& country,
+                           OtherCurrencies others)
 {
     const icu::Locale storefront = storefrontLocale(country);
-    const QString code = currencyOf(currency, storefront);
     const icu::Locale user = icu::Locale::createFromName(UserLocale::identifier().c_str());
-    const QString amount = withoutCurrency(text, currencySigns(code, {user, storefront}));
-    // A price with its sign was written as the region writes prices; a bare number as it writes numbers.
-    const bool priced = amount != text.trimmed();
-    const PriceReading reading{fractionDigits(code), UserLocale::separators(priced ? UserLocale::Category::monetary
-                                                                                   : UserLocale::Category::numeric)};
-    const std::optional<std::string> plain = plainDecimal(amount, reading);
+    const QString ownCurrency = currencyOf(currency, storefront);
+    CurrencySigns own;
+    addSigns(own, ownCurrency, {user, storefront});
+    const Unsigned amount = withoutSigns(text, longestFirst(std::move(own)),
+                                         others == OtherCurrencies::read ? &everyCurrencysSigns(user) : nullptr);
+    if (amount.currencies && amount.currencies->isEmpty()) {
+        return std::nullopt;
+    }
+    // A price with its sign has its currency's fraction digits and was written as the region writes
+    // prices; a bare number as it writes numbers.
+    const int maxFraction = amount.currencies ? fractionDigits(*amount.currencies) : anyFraction;
+    const std::optional<std::string> plain =
+        amountNamed(amount.amount, maxFraction, amount.currencies.has_value(),
+                    fractionDigits(amount.currencies ? *amount.currencies : QStringList{ownCurrency}) == 0);
     if (!plain) {
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "components/WindowPlacement.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -9,6 +11,10 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <xcb/xcb.h>
 
 namespace korvane::WindowPlacement {
 
@@ -19,20 +25,35 @@ bool isExposed(const QWidget& window)
     return window.isVisible() && window.windowHandle() != nullptr && window.windowHandle()->isExposed();
 }
 
-// A window the desktop has shown tells what its frame takes (nothing on a desktop without frames);
-// before that its frame is not known yet, and is taken to be as wide as the fallback or `known`'s,
-// whichever is wider.
-QMargins frameOf(const QWidget* window, QMargins known = {})
+// What the frame takes round a shown window, as the desktop tells it: nothing on a desktop without
+// frames, and nothing yet where the desktop frames the window later (the frame watch fits the
+// window again once it does). Read from the window itself: the widget's copy follows only its moves.
+QMargins shownFrame(const QWidget& window)
 {
-    if (window == nullptr || !isExposed(*window)) {
-        const QMargins fallback = fallbackFrame();
-        return {std::max(fallback.left(), known.left()), std::max(fallback.top(), known.top()),
-                std::max(fallback.right(), known.right()), std::max(fallback.bottom(), known.bottom())};
-    }
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
+    return window.windowHandle()->frameMargins();
+}
+
+// Before the desktop has shown a window its frame is not known: it is taken to be as wide as the
+// fallback's or `known`, whichever is wider.
+QMargins guessedFrame(QMargins known = {})
+{
+    const QMargins fallback = fallbackFrame();
+    return {std::max(fallback.left(), known.left()), std::max(fallback.top(), known.top()),
+            std::max(fallback.right(), known.right()), std::max(fallback.bottom(), known.bottom())};
+}
+
+QMargins frameOf(const QWidget& window)
+{
+    return isExposed(window) ? shownFrame(window) : guessedFrame();
+}
+
+// At a scale of a fraction, Qt rounds the frame the desktop tells in device pixels to the window's
+// own, down as well as up, and the window's place and size to device pixels: a pixel more on each
+// side keeps the window whole inside its room all the same.
+QMargins withRounding(QMargins frame, const QScreen& screen)
+{
+    const qreal ratio = screen.devicePixelRatio();
+    return ratio == std::floor(ratio) ? frame : frame + QMargins(1, 1, 1, 1);
 }
 
 // The window's own area, where its frame's corner at `corner` puts it: until the desktop has framed
@@ -47,39 +68,88 @@ int placedWithin(int wanted, int extent, int first, int room)
     return std::clamp(wanted, first, std::max(first, first + room - extent));
 }
 
-// Until the desktop has shown the window with its frame, its size and place rest on a guess of the
-// frame and may be overridden as the desktop maps it: once it is shown, the last size asked for is
-// asked again with the frame it has.
-class FrameWatch : public QObject
+// Sizes the window to `preferred`, less where the available area of its screen is smaller, and
+// moves it only as far as it must to stay inside that area, `frame` included.
+void fit(QWidget& window, QSize preferred, QMargins frame)
+{
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        window.resize(preferred);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QMargins room = withRounding(frame, *screen);
+    const QSize size = preferred.boundedTo(available.size().shrunkBy(room)).expandedTo(window.minimumSize());
+    window.resize(size);
+    const QSize framed = size.grownBy(room);
+    const QPoint at = window.geometry().topLeft() - QPoint(room.left(), room.top());
+    const QPoint inside(placedWithin(at.x(), framed.width(), available.left(), available.width()),
+                        placedWithin(at.y(), framed.height(), available.top(), available.height()));
+    if (inside != at) {
+        placeClient(window, inside, room);
+    }
+}
+
+// The desktop may frame a window only after it is shown, and frame it anew later: until the user
+// first moves or resizes the window, it is fitted again with its preferred size whenever the frame
+// it tells differs from the one the window was last fitted with. An X11 window manager tells a new
+// frame in a property of the window, which Qt reads without an event of its own.
+class FrameWatch : public QObject, public QAbstractNativeEventFilter
 {
 public:
+    /// Starts watching a window that is not shown yet, or tells a shown window's watch, if it still
+    /// has one, the size and place it has just been fitted to.
     static void keep(QWidget& window, QSize preferred)
     {
-
         // Without a meta-object of its own, it is found by its name.
         auto* watch = dynamic_cast<FrameWatch*>(window.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+        const bool exposed = isExposed(window);
+        if (watch == nullptr && exposed) {
+            return;
+        }
         if (watch == nullptr) {
             watch = new FrameWatch(window);
         }
         watch->m_preferred = preferred;
+        watch->m_placed = window.geometry();
+        watch->m_frame = exposed ? std::optional(shownFrame(window)) : std::nullopt;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle() != nullptr) {
-            m_window->windowHandle()->installEventFilter(this);
-        } else if (event->type() == QEvent::Expose && !m_fitting && m_window && isExposed(*m_window)) {
-            // Once the expose is handled: the window's geometry is not changed while it is.
-            m_fitting = true;
-            QTimer::singleShot(0, this, [this] {
-                if (m_window) {
-                    resizeInside(*m_window, m_preferred);
-                }
-                delete this;
-            });
+        switch (event->type()) {
+        case QEvent::Show:
+            // Its window exists once it is shown.
+            if (watched == m_window && m_window->windowHandle() != nullptr) {
+                m_window->windowHandle()->installEventFilter(this);
+            }
+            break;
+        case QEvent::Expose:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            // What the desktop did, not what the window was just asked to do.
+            if (event->spontaneous()) {
+                checkSoon();
+            }
+            break;
+        default:
+            break;
         }
         return QObject::eventFilter(watched, event);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType == "xcb_generic_event_t" && m_window && m_window->internalWinId() != 0) {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == m_window->internalWinId()) {
+                checkSoon();
+            }
+        }
+        return false;
     }
 
 private:
@@ -92,13 +162,106 @@ private:
         if (window.windowHandle() != nullptr) {
             window.windowHandle()->installEventFilter(this);
         }
+        // Removed by the filter's own destructor.
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    // Once the event is handled: the window's geometry is not changed while Qt handles it.
+    void checkSoon()
+    {
+        if (!m_checkPending) {
+            m_checkPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_checkPending = false;
+                check();
+            });
+        }
+    }
+
+    void check()
+    {
+        if (!m_window || !isExposed(*m_window)) {
+            return;
+        }
+        if ((m_window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) {
+            stop();
+            return;
+        }
+        const QMargins frame = shownFrame(*m_window);
+        if (m_frame == frame) {
+            if (movedOrResized()) {
+                stop();
+            }
+            return;
+        }
+        fit(*m_window, m_preferred, frame);
+        m_frame = frame;
+        m_placed = m_window->geometry();
+    }
+
+    // The window is the user's from now on.
+    void stop()
+    {
+        m_window = nullptr;
+        deleteLater();
+    }
+
+    // Elsewhere than it was put with an unchanged frame: the user's doing, or the desktop's (a step
+    // of its sizes aside).
+    bool movedOrResized() const
+    {
+        const QRect now = m_window->geometry();
+        return now.topLeft() != m_placed.topLeft() || std::abs(now.width() - m_placed.width()) > 1 ||
+               std::abs(now.height() - m_placed.height()) > 1;
     }
 
     static constexpr QLatin1StringView kName{"windowPlacementFrameWatch"};
 
     QPointer<QWidget> m_window;
     QSize m_preferred;
-    bool m_fitting = false;
+    QRect m_placed;
+    // The frame the window was last fitted with once shown; none before.
+    std::optional<QMargins> m_frame;
+    bool m_checkPending = false;
+};
+
+// Keeps a window's base size at its least size, which its layout may change whenever it is laid
+// out (the layout has handled the request before the window's filters see it).
+class LeastSizeSteps : public QObject
+{
+public:
+    static void keep(QWidget& window)
+    {
+        if (window.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly) == nullptr) {
+            window.installEventFilter(new LeastSizeSteps(window));
+        }
+        follow(window);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
+            follow(*static_cast<QWidget*>(watched));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit LeastSizeSteps(QWidget& window)
+        : QObject(&window)
+    {
+        setObjectName(kName);
+    }
+
+    static void follow(QWidget& window)
+    {
+        if (window.baseSize() != window.minimumSize()) {
+            window.setBaseSize(window.minimumSize());
+        }
+    }
+
+    static constexpr QLatin1StringView kName{"windowPlacementLeastSizeSteps"};
 };
 
 } // namespace
@@ -110,6 +273,7 @@ QMargins fallbackFrame()
 
 void openInside(QWidget& window, QSize preferred, const QWidget* anchor)
 {
+    LeastSizeSteps::keep(window);
     const QWidget* shownAnchor = anchor != nullptr && anchor->window()->isVisible() ? anchor->window() : nullptr;
     QScreen* screen = shownAnchor != nullptr ? shownAnchor->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
@@ -117,45 +281,32 @@ void openInside(QWidget& window, QSize preferred, const QWidget* anchor)
         return;
     }
     const QRect available = screen->availableGeometry();
-    const QMargins frame = frameOf(nullptr, shownAnchor != nullptr ? frameOf(shownAnchor) : QMargins());
-    const QSize room = available.size().shrunkBy(frame);
-    const QSize size = preferred.boundedTo(room).expandedTo(window.minimumSize());
+    const QMargins frame =
+        withRounding(guessedFrame(shownAnchor != nullptr ? frameOf(*shownAnchor) : QMargins()), *screen);
+    const QSize size = preferred.boundedTo(available.size().shrunkBy(frame)).expandedTo(window.minimumSize());
     window.resize(size);
-
-    const QSize framed = size.grownBy(frame);
-    const QRect around = shownAnchor != nullptr ? shownAnchor->frameGeometry() : available;
-    const QPoint centred = around.center() - QPoint(framed.width() / 2, framed.height() / 2);
-    const QPoint corner(placedWithin(centred.x(), framed.width(), available.left(), available.width()),
-                        placedWithin(centred.y(), framed.height(), available.top(), available.height()));
-    placeClient(window, corner, frame);
+    // Without a window to open over, the window manager places it where it places windows.
+    if (shownAnchor != nullptr) {
+        const QSize framed = size.grownBy(frame);
+        const QPoint centred = shownAnchor->geometry().marginsAdded(frameOf(*shownAnchor)).center() -
+                               QPoint(framed.width() / 2, framed.height() / 2);
+        const QPoint corner(placedWithin(centred.x(), framed.width(), available.left(), available.width()),
+                            placedWithin(centred.y(), framed.height(), available.top(), available.height()));
+        placeClient(window, corner, frame);
+    }
     FrameWatch::keep(window, preferred);
 }
 
 void resizeInside(QWidget& window, QSize preferred)
 {
-    const QScreen* screen = window.screen();
-    if (screen == nullptr) {
-        window.resize(preferred);
-        return;
-    }
-    const QRect available = screen->availableGeometry();
-    // A window can be exposed before the window manager has told its frame: none yet may mean one to
-    // come (the manager then shrinks the window to fit and leaves its title bar above the screen), so
-    // room is left for the fallback's.
-    const QMargins measured = frameOf(&window);
-    const QMargins frame = measured.isNull() ? frameOf(nullptr) : measured;
-    const QSize size = preferred.boundedTo(available.size().shrunkBy(frame)).expandedTo(window.minimumSize());
-    window.resize(size);
-    const QSize framed = size.grownBy(frame);
-    const QPoint at = window.geometry().topLeft() - QPoint(frame.left(), frame.top());
-    const QPoint inside(placedWithin(at.x(), framed.width(), available.left(), available.width()),
-                        placedWithin(at.y(), framed.height(), available.top(), available.height()));
-    if (inside != at) {
-        placeClient(window, inside, frame);
-    }
-    if (!isExposed(window)) {
-        FrameWatch::keep(window, preferred);
-    }
+    LeastSizeSteps::keep(window);
+    fit(window, preferred, frameOf(window));
+    FrameWatch::keep(window, preferred);
+}
+
+void stepFromLeastSize(QWidget& window)
+{
+    LeastSizeSteps::keep(window);
 }
 
 } // namespace korvane::WindowPlacement

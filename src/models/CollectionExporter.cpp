@@ -32,10 +32,12 @@ const FormatRow& row(Format format)
     return *std::find_if(kFormats.begin(), kFormats.end(), [format](const FormatRow& r) { return r.format == format; });
 }
 
-// The developer as the Markdown and plain-text lines show it: " — " and the seller, when there is one.
+// The developer as the Markdown and plain-text lines show it: " — " and the seller, when there is one, on
+// the line of the entry's name.
 std::string sellerSuffix(const CollectionEntry& entry)
 {
-    return entry.sellerName && !entry.sellerName->empty() ? " \u2014 " + *entry.sellerName : std::string();
+    return entry.sellerName && !entry.sellerName->empty() ? " \u2014 " + UnicodeText::onOneLine(*entry.sellerName)
+                                                          : std::string();
 }
 
 std::string csvPlatform(Platform platform)
@@ -101,10 +103,12 @@ std::string storePageAddress(const CollectionEntry& entry)
 
 std::string markdown(const AppCollection& collection, const std::vector<CollectionEntry>& entries)
 {
-    std::vector<std::string> lines = {"# " + collection.name, "",
+    // The heading and each entry's line are one line each, whatever the names hold.
+    std::vector<std::string> lines = {"# " + UnicodeText::onOneLine(collection.name), "",
                                       std::to_string(entries.size()) + (entries.size() == 1 ? " app" : " apps"), ""};
     for (const CollectionEntry& entry : entries) {
-        lines.push_back("- [" + entry.name + "](" + storePageAddress(entry) + ")" + sellerSuffix(entry));
+        lines.push_back("- [" + UnicodeText::onOneLine(entry.name) + "](" + storePageAddress(entry) + ")" +
+                        sellerSuffix(entry));
         const std::string_view note = UnicodeText::trimmed(entry.note);
         if (!note.empty()) {
             lines.push_back("  - " + std::string(note));
@@ -128,7 +132,7 @@ std::string plainText(const std::vector<CollectionEntry>& entries)
 {
     std::vector<std::string> blocks;
     for (const CollectionEntry& entry : entries) {
-        blocks.push_back(entry.name + sellerSuffix(entry) + "\n" + storePageAddress(entry));
+        blocks.push_back(UnicodeText::onOneLine(entry.name) + sellerSuffix(entry) + "\n" + storePageAddress(entry));
     }
     return joinedLines(blocks, "\n\n");
 }

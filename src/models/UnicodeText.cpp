@@ -1,6 +1,7 @@
 #include "models/UnicodeText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -8,6 +9,43 @@
 #include <unicode/utf8.h>
 
 namespace korvane::UnicodeText {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kLineBreaks = {"\n",       "\r",           "\v",          "\f",
+                                                         "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+
+} // namespace
+
+std::size_t lineBreakLength(std::string_view text, bool atEnd)
+{
+    for (const auto lineBreak : kLineBreaks) {
+        if (atEnd ? text.ends_with(lineBreak) : text.starts_with(lineBreak)) {
+            return lineBreak.size();
+        }
+    }
+    return 0;
+}
+
+std::string onOneLine(std::string_view text)
+{
+    std::string line;
+    bool apart = false;
+    while (!text.empty()) {
+        if (const std::size_t length = lineBreakLength(text)) {
+            apart = !line.empty();
+            text.remove_prefix(length);
+            continue;
+        }
+        if (apart) {
+            line += ' ';
+            apart = false;
+        }
+        line += text.front();
+        text.remove_prefix(1);
+    }
+    return line;
+}
 
 std::string lowercased(std::string_view text)
 {

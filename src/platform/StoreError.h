@@ -26,9 +26,26 @@ public:
     /// Why it failed, without what was being done: for a message that already says that.
     const std::string& reason() const { return m_reason; }
 
-    /// Whether `reason` is SQLite's word for another connection holding the store (SQLITE_BUSY,
-    /// SQLITE_LOCKED): a failure that trying again in a moment may get past, unlike a full disk.
-    static bool isLock(std::string_view reason);
+    /// What SQLite's words for a failure mean, for the texts that tell it to the user.
+    enum class Cause
+    {
+        /// Another connection holds the store (SQLITE_BUSY, SQLITE_LOCKED).
+        lock,
+        /// No room is left on the disk (SQLITE_FULL).
+        full,
+        /// The store's file may not be written (SQLITE_READONLY).
+        readOnly,
+        /// The system failed to read or write the file (SQLITE_IOERR).
+        diskError,
+        /// Any other reason, SQLite's or not.
+        other,
+    };
+
+    static Cause causeOf(std::string_view reason);
+
+    /// Whether `reason` is SQLite's word for another connection holding the store: a failure that
+    /// trying again in a moment may get past, unlike a full disk.
+    static bool isLock(std::string_view reason) { return causeOf(reason) == Cause::lock; }
 
 private:
     std::string m_reason;

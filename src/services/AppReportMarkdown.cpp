@@ -1,4 +1,5 @@
 #include "models/RecordRules.h"
+#include "models/UnicodeText.h"
 #include "models/UserLocale.h"
 #include "platform/AsciiText.h"
 #include "services/AppReportExporter.h"
@@ -7,6 +8,12 @@
 namespace korvane::AppReportExporter {
 
 namespace {
+
+/// A store text in a heading, a table cell or a field of one line: its line breaks would end it early.
+std::string lineOf(std::string_view text)
+{
+    return UnicodeText::onOneLine(text);
+}
 
 /// The review export's text without its own title, blank line, count line and blank line.
 std::string reviewsText(const Input& input)
@@ -26,8 +33,8 @@ void addPurchasesMarkdown(std::vector<std::string>& pieces, const std::vector<In
                   {"## In-App Purchases", "", "| Item | Price | Billing | Per year |", "| --- | --- | --- | --- |"});
     for (const InAppPurchase& purchase : purchases) {
         const PurchaseCells cells = purchaseCells(purchase);
-        pieces.push_back("| " + purchase.name + " | " + cells.price + " | " + cells.billing + " | " + cells.perYear +
-                         " |");
+        pieces.push_back("| " + lineOf(purchase.name) + " | " + lineOf(cells.price) + " | " + lineOf(cells.billing) +
+                         " | " + lineOf(cells.perYear) + " |");
     }
     pieces.emplace_back();
 }
@@ -36,7 +43,8 @@ void addVersionsMarkdown(std::vector<std::string>& pieces, const std::vector<Ver
 {
     pieces.insert(pieces.end(), {"## Version History", ""});
     for (const VersionEntry& version : versions) {
-        pieces.push_back("### " + version.version + " \u2014 " + UserLocale::abbreviatedDate(version.releaseDate));
+        pieces.push_back("### " + lineOf(version.version) + " \u2014 " +
+                         UserLocale::abbreviatedDate(version.releaseDate));
         if (version.releaseNotes) {
             pieces.push_back(*version.releaseNotes);
         }
@@ -59,16 +67,16 @@ void addPriceHistoryMarkdown(std::vector<std::string>& pieces, const std::vector
 std::string markdown(const Input& input, Date now)
 {
     const ITunesApp& app = input.app;
-    std::vector<std::string> pieces = {"# " + app.trackName};
+    std::vector<std::string> pieces = {"# " + lineOf(app.trackName)};
     if (const auto developer = RecordRules::sellerOf(app)) {
-        pieces.push_back("*by " + *developer + "*");
+        pieces.push_back("*by " + lineOf(*developer) + "*");
     }
     pieces.emplace_back();
-    pieces.push_back("**" + app.priceText() + "** \u00B7 " + platformLabel(input) + " \u00B7 " +
+    pieces.push_back("**" + lineOf(app.priceText()) + "** \u00B7 " + platformLabel(input) + " \u00B7 " +
                      AsciiText::uppered(input.country) + " storefront");
     pieces.insert(pieces.end(), {"", "## Overview", ""});
     for (const OverviewRow& row : overviewRows(input)) {
-        pieces.push_back("- **" + row.label + ":** " + row.value);
+        pieces.push_back("- **" + row.label + ":** " + lineOf(row.value));
     }
     pieces.emplace_back();
     if (app.description && !app.description->empty()) {

@@ -2,6 +2,7 @@
 
 #include "models/CsvText.h"
 #include "models/RecordRules.h"
+#include "models/UnicodeText.h"
 #include "models/UserLocale.h"
 
 #include <nlohmann/json.hpp>
@@ -13,7 +14,7 @@ namespace {
 
 std::string ratingLine(const AppReview& review)
 {
-    std::string line = AppReview::stars(review.rating) + " \u2014 " + review.userName;
+    std::string line = AppReview::stars(review.rating) + " \u2014 " + UnicodeText::onOneLine(review.userName);
     if (review.date) {
         line += " \u2014 " + UserLocale::abbreviatedDate(*review.date);
     }
@@ -24,14 +25,18 @@ std::string ratingLine(const AppReview& review)
 }
 
 /// Every line of the response quoted, the first after the bold label.
-std::string quotedResponse(const std::string& response)
+std::string quotedResponse(std::string_view response)
 {
     std::string text = "> **Developer response:** ";
-    for (const char c : response) {
-        text += c;
-        if (c == '\n') {
-            text += "> ";
+    while (!response.empty()) {
+        if (const std::size_t length = UnicodeText::lineBreakLength(response)) {
+            // A carriage return alone or a Unicode separator ends a line too; each line stays quoted.
+            text += "\n> ";
+            response.remove_prefix(response.starts_with("\r\n") ? 2 : length);
+            continue;
         }
+        text += response.front();
+        response.remove_prefix(1);
     }
     return text;
 }
@@ -73,11 +78,13 @@ std::vector<std::pair<std::string, std::string>> jsonMembers(const AppReview& re
 
 std::string markdown(const std::vector<AppReview>& reviews, const std::string& appName, int headingLevel)
 {
-    std::vector<std::string> lines = {"# " + appName + " \u2014 Reviews", "",
+    // A heading and the line under it are one line each, whatever the store's texts hold.
+    std::vector<std::string> lines = {"# " + UnicodeText::onOneLine(appName) + " \u2014 Reviews", "",
                                       std::to_string(reviews.size()) + " reviews exported.", ""};
     const std::string marks(headingLevel >= 3 ? static_cast<std::size_t>(headingLevel) : 2, '#');
     for (const AppReview& review : reviews) {
-        lines.push_back(marks + " " + (review.title.empty() ? "(no title)" : review.title));
+        const std::string title = UnicodeText::onOneLine(review.title);
+        lines.push_back(marks + " " + (title.empty() ? "(no title)" : title));
         lines.push_back(ratingLine(review));
         lines.emplace_back();
         lines.push_back(review.body);

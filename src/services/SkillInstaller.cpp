@@ -2,11 +2,9 @@
 
 #include "generated/SkillResources.h"
 #include "models/ShellText.h"
+#include "platform/WholeFile.h"
 
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace korvane::SkillInstaller {
@@ -38,22 +36,12 @@ void writeFile(const fs::path& destination, std::string_view text)
     if (error) {
         throw Failure::write(describe(error, destination.parent_path()));
     }
-    // A link or a read-only file at the destination is replaced, never written through.
-    if (fs::symlink_status(destination, error).type() != fs::file_type::not_found) {
-        fs::remove(destination, error);
-        if (error) {
-            throw Failure::write(describe(error, destination));
-        }
-    }
-    std::ofstream stream(destination, std::ios::binary | std::ios::trunc);
-    const int openError = errno;
-    if (!stream) {
-        throw Failure::write(describe(std::error_code(openError, std::generic_category()), destination));
-    }
-    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-    stream.close();
-    if (!stream) {
-        throw Failure::write(describe(std::make_error_code(std::errc::io_error), destination));
+    // The copy takes the name whatever holds it (a link, a read-only file), never writing through a link,
+    // and only once it is whole: a copy that fails leaves the one installed before.
+    try {
+        WholeFile::write(destination, text, WholeFile::Replacing::theName);
+    } catch (const FileWriteError& failure) {
+        throw Failure::write(std::string(failure.what()) + ": " + destination.string());
     }
 }
 

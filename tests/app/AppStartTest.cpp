@@ -7,17 +7,16 @@
 #include "app/TrayOnlyMode.h"
 #include "app/WatchlistMonitor.h"
 #include "app/WindowLocator.h"
-#include "components/WindowPlacement.h"
 #include "models/AlertRecord.h"
 #include "models/CachedApp.h"
 #include "models/Date.h"
 #include "models/WatchedApp.h"
-#include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
+#include "support/FirstRunSheets.h"
 #include "support/HeldWriteLock.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
@@ -65,13 +64,7 @@ QProcessEnvironment offscreen()
     return environment;
 }
 
-// Neither the onboarding nor What's New comes between the user and the main window.
-void skipFirstRunSheets()
-{
-    AppDefaults defaults(UserDefaults::standard().file());
-    defaults.setBoolean(SettingsKeys::hasOnboarded.key, true);
-    defaults.set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
-}
+using test::skipFirstRunSheets;
 
 // Counts the times a widget is hidden.
 class HideCounter : public QObject
@@ -684,116 +677,6 @@ private slots:
         delete shown;
         delete hidden;
         settings->close();
-    }
-
-    // Settings, on its tallest tab, and an app's window open whole inside the room the screen
-    // leaves them, frame included.
-    void settingsAndAppWindowsOpenInsideTheScreen()
-    {
-        skipFirstRunSheets();
-        KorvaneApp korvane;
-        MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        korvane.defaults().set(SettingsKeys::settingsTab.key, "general");
-        korvane.showSettings();
-        QPointer<QWidget> settings = korvane.settingsWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(settings));
-        QPointer<AppDetailWindow> detail = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
-                                                                        AppWindows::Placement::newWindow);
-        QVERIFY(QTest::qWaitForWindowExposed(detail));
-        for (QWidget* opened : {settings.data(), static_cast<QWidget*>(detail.data())}) {
-            const QRect available = opened->screen()->availableGeometry();
-            const QRect frame = opened->frameGeometry();
-            QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1 at %2,%3 %4×%5 on a screen of %6×%7")
-                                                               .arg(opened->objectName())
-                                                               .arg(frame.x())
-                                                               .arg(frame.y())
-                                                               .arg(frame.width())
-                                                               .arg(frame.height())
-                                                               .arg(available.width())
-                                                               .arg(available.height())));
-        }
-        delete detail;
-        settings->close();
-    }
-
-    void everyWindowOpensWholeInsideTheScreen_data()
-    {
-        QTest::addColumn<QString>("tab");
-        QTest::addColumn<bool>("reopened");
-        QTest::newRow("the main window") << QString() << false;
-        for (const auto& tab : SettingsView::tabs()) {
-            QTest::addRow("Settings on %s", tab.tag) << QString::fromLatin1(tab.tag) << false;
-            QTest::addRow("Settings reopened on %s", tab.tag) << QString::fromLatin1(tab.tag) << true;
-        }
-    }
-
-    // Frame included, as the desktop draws it, at any screen size and scale; Settings fits the tab
-    // it opens on from the first show, whether it was stored or picked before the window was closed.
-    void everyWindowOpensWholeInsideTheScreen()
-    {
-        QFETCH(QString, tab);
-        QFETCH(bool, reopened);
-        skipFirstRunSheets();
-        KorvaneApp korvane;
-        MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QRect available = window.screen()->availableGeometry();
-        const QSize least = window.minimumSize().grownBy(WindowPlacement::fallbackFrame());
-        if (tab.isEmpty() && (least.width() > available.width() || least.height() > available.height())) {
-            QSKIP("the screen is smaller than the main window's least size");
-        }
-        QPointer<QWidget> opened = &window;
-        if (!tab.isEmpty()) {
-            korvane.defaults().set(SettingsKeys::settingsTab.key, reopened ? "general" : tab.toStdString());
-            korvane.showSettings();
-            opened = korvane.settingsWindow();
-            QVERIFY(QTest::qWaitForWindowExposed(opened));
-            if (reopened) {
-                auto* tabs = opened->findChild<QTabWidget*>();
-                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
-                                  tabs->tabBar()->tabRect(tabs->indexOf(opened->findChild<QWidget*>(tab))).center());
-                QVERIFY(QTest::qWaitForWindowActive(opened));
-                QTest::keyClick(opened, Qt::Key_Escape);
-                QTRY_VERIFY(opened.isNull());
-                korvane.showSettings();
-                opened = korvane.settingsWindow();
-                QVERIFY(QTest::qWaitForWindowExposed(opened));
-            }
-            QCOMPARE(opened->findChild<QTabWidget*>()->currentWidget()->objectName(), tab);
-        }
-        const auto placement = [&opened, &available] {
-            const QRect frame = opened->frameGeometry();
-            return QStringLiteral("%1,%2 %3×%4 on %5×%6")
-                .arg(frame.x())
-                .arg(frame.y())
-                .arg(frame.width())
-                .arg(frame.height())
-                .arg(available.width())
-                .arg(available.height());
-        };
-        QTRY_VERIFY2(available.contains(opened->frameGeometry()), qPrintable(placement()));
-        // The App Details list does not scroll as the forms do: its footer must be within the window.
-        for (const char* control : {"showAllButton", "resetButton", "sectionCount"}) {
-            auto* shown = opened->findChild<QWidget*>(control);
-            if (tab != "appDetails" || shown == nullptr) {
-                continue;
-            }
-            const auto inWindow = [&opened, shown] {
-                return QRect(shown->mapTo(opened, QPoint()), shown->size());
-            };
-            QTRY_VERIFY2(shown->isVisible() && opened->rect().contains(inWindow()),
-                         qPrintable(QStringLiteral("%1 at %2,%3 in a window of %4×%5")
-                                        .arg(control)
-                                        .arg(inWindow().x())
-                                        .arg(inWindow().y())
-                                        .arg(opened->width())
-                                        .arg(opened->height())));
-        }
-        if (!tab.isEmpty()) {
-            opened->close();
-            QTRY_VERIFY(opened.isNull());
-        }
     }
 
     // Settings is as high as the tab it shows: a short tab's form ends at the window's foot, with

@@ -322,8 +322,8 @@ private slots:
     {
         QTest::addColumn<bool>("diskFull");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("the lock held") << false << QStringLiteral("database is locked");
-        QTest::newRow("the disk full") << true << QStringLiteral("database or disk is full");
+        QTest::newRow("the lock held") << false << QStringLiteral("Another program is using the library");
+        QTest::newRow("the disk full") << true << QStringLiteral("The disk is full");
     }
 
     // "Watch 3 & Finish" is one change: the window names the picks and why they were not stored,

@@ -8,35 +8,58 @@
 #include "app/StoreWorker.h"
 #include "app/SystemTray.h"
 #include "app/WindowLocator.h"
+#include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
 #include "models/WhatsNew.h"
+#include "platform/AppPaths.h"
 #include "platform/ModelContext.h"
+#include "platform/Predicate.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "platform/UserDefaults.h"
+#include "services/ChartPages.h"
 #include "services/DataStore.h"
+#include "services/InstalledAppScanner.h"
 #include "support/AppRecord.h"
+#include "support/BundleFixtures.h"
+#include "support/FakeStore.h"
+#include "support/Fixtures.h"
 #include "support/FullDisk.h"
 #include "support/Gate.h"
 #include "support/HeldWriteLock.h"
+#include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "support/RefusedWrites.h"
+#include "views/menus/TrayIcon.h"
 #include "views/shell/MainWindow.h"
+#include "views/watchlist/MoveStorefrontSheet.h"
+#include "views/watchlist/WatchlistModel.h"
+#include "views/watchlist/WatchlistPage.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSessionManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -47,10 +70,20 @@ namespace {
 constexpr int kQuitTimeoutMs = 20000;
 // What the event loop returns when the test ends it: the application did not quit.
 constexpr int kStayedCode = 3;
+// What the event loop returns when a check of `start` failed.
+constexpr int kCheckFailedCode = 4;
 
+/// Runs the application's event loop, `start` first, until the application quits. A check of
+/// `start` that fails ends `start` alone; the loop then ends at once rather than run into the
+/// time-out, and the test fails without the next tests meeting what it left.
 int exitCodeOfLoopAfter(const std::function<void()>& start)
 {
-    QTimer::singleShot(0, qApp, start);
+    QTimer::singleShot(0, qApp, [&start] {
+        start();
+        if (QTest::currentTestFailed()) {
+            QCoreApplication::exit(kCheckFailedCode);
+        }
+    });
     QTimer stuck;
     stuck.setSingleShot(true);
     QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
@@ -100,7 +133,187 @@ QAction* menuItem(QWidget& window, const QString& text)
     return nullptr;
 }
 
+/// An item of a menu of the window's menu bar.
+QAction* menuBarItem(QWidget& window, const QString& menu, const QString& item)
+{
+    for (QMenuBar* bar : window.findChildren<QMenuBar*>()) {
+        for (QAction* entry : bar->actions()) {
+            if (entry->menu() != nullptr && test::shownText(entry->text()) == menu) {
+                return test::actionNamed(*entry->menu(), item);
+            }
+        }
+    }
+    return nullptr;
+}
+
+/// Opens `answer` once Quit shows that it waits, from whichever event loop runs then (the session's
+/// end waits in one of its own), and notes that the wait was shown.
+void openOnceTheWaitShows(QObject& owner, test::Gate& answer, bool& shown)
+{
+    auto* poll = new QTimer(&owner);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &answer, &shown] {
+        if (quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s) {
+            shown = true;
+            answer.open();
+            poll->stop();
+        }
+    });
+    poll->start(20);
+}
+
+/// The changes whose writes reach the store's worker only once the App Store answered.
+enum class ChangeOnItsWay
+{
+    move,
+    scan,
+    sample,
+};
+
+/// An app as the fake store answers for it in any storefront; its bundle is named after its id.
+std::string storeRecord(std::int64_t id)
+{
+    const nlohmann::json app{{"trackId", id},          {"trackName", id == 7 ? "Notes" : "App " + std::to_string(id)},
+                             {"kind", "mac-software"}, {"bundleId", "com.example.app" + std::to_string(id)},
+                             {"currency", "USD"},      {"price", id <= 6 ? 4.99 : 0.0},
+                             {"version", "1.0"}};
+    return app.dump();
+}
+
+/// The lookups by id and by bundle (the scan's) of storeRecord().
+test::FakeReply lookupReply(const test::RecordedRequest& request)
+{
+    static const auto byId = test::lookupAnswer(storeRecord);
+    const std::string bundle = test::queryValue(request, "bundleId");
+    if (bundle.empty()) {
+        return byId(request);
+    }
+    const std::int64_t id = std::stoll(bundle.substr(bundle.find_first_of("0123456789")));
+    return test::FakeReply::json(R"({"resultCount":1,"results":[)" + storeRecord(id) + "]}");
+}
+
+/// Whether the request is the one the change waits for.
+bool isTheChangesRequest(ChangeOnItsWay change, const test::RecordedRequest& request)
+{
+    switch (change) {
+    case ChangeOnItsWay::move:
+        return request.path == "/lookup" && test::queryValue(request, "country") == "de";
+    case ChangeOnItsWay::scan:
+        return request.path == "/lookup" && !test::queryValue(request, "bundleId").empty();
+    case ChangeOnItsWay::sample:
+        return request.path.starts_with("/us/mac/charts/");
+    }
+    return false;
+}
+
+/// The fake store on which the application's lookups land, its answer to the change's own request
+/// held back by `answer`.
+void serveTheStore(test::FakeStore& web, test::Gate& answer, ChangeOnItsWay change)
+{
+    web.answerWith("/lookup", lookupReply);
+    web.answerPrefix("/us/mac/charts/", test::FakeReply::html(test::freeAndPaidChartPage({7, 8, 9}, {1, 2, 3, 4})));
+    web.setOnRequest([&answer, change](const test::RecordedRequest& request) {
+        if (isTheChangesRequest(change, request)) {
+            answer.wait();
+        }
+    });
+}
+
+/// Notes, watched in the United States.
+void watchNotes(KorvaneApp& korvane)
+{
+    WatchedApp notes(test::appRecord(7, "Notes", 4.99), Platform::mac, "us");
+    korvane.store().mainContext().insert(notes);
+    korvane.store().mainContext().save();
+}
+
+/// The watchlist's row menu, as the Menu key opens it, then Move to Storefront…, Germany and Move.
+void startMove(KorvaneApp& korvane, MainWindow& window, QPointer<QWidget>& from)
+{
+    korvane.appState().setSidebarSelection(SidebarItem::watchlist);
+    WatchlistPage* page = nullptr;
+    QTRY_VERIFY((page = window.findChild<WatchlistPage*>()) != nullptr && page->isVisible());
+    QTRY_COMPARE(page->model().rowCount(), 1);
+    page->list().setCurrentIndex(page->model().index(0));
+    QTest::keyClick(&page->list(), Qt::Key_Menu);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = page->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) != nullptr &&
+                menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(test::actionNamed(*menu, u"Move to Storefront…"_s)).center());
+    MoveStorefrontSheet* sheet = nullptr;
+    QTRY_VERIFY((sheet = page->findChild<MoveStorefrontSheet*>()) != nullptr && sheet->isVisible());
+    auto* picker = sheet->findChild<QComboBox*>(u"storefrontPicker"_s);
+    picker->setCurrentIndex(picker->findData(u"de"_s));
+    QTest::mouseClick(&sheet->moveButton(), Qt::LeftButton);
+    from = sheet;
+}
+
+/// Notes watched, then its move started as startMove() does, until its lookup reached the fake store.
+void startMoveOnItsWay(KorvaneApp& korvane, MainWindow& window, test::FakeStore& web, QPointer<QWidget>& sheet)
+{
+    watchNotes(korvane);
+    startMove(korvane, window, sheet);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QTRY_VERIFY(std::ranges::any_of(web.requestsFor("/lookup"), [](const test::RecordedRequest& request) {
+        return isTheChangesRequest(ChangeOnItsWay::move, request);
+    }));
+}
+
+/// The change started through the control a user presses; `from` is the window the user is in then.
+void startChange(ChangeOnItsWay change, KorvaneApp& korvane, MainWindow& window, const QString& folder,
+                 QPointer<QWidget>& from)
+{
+    switch (change) {
+    case ChangeOnItsWay::move: {
+        watchNotes(korvane);
+        startMove(korvane, window, from);
+        return;
+    }
+    case ChangeOnItsWay::scan: {
+        const std::filesystem::path applications = std::filesystem::path(folder.toStdString()) / "Applications";
+        std::filesystem::create_directories(applications);
+        test::makeBundle(applications, "App 1.app", {{"CFBundleIdentifier", "com.example.app1"}});
+        InstalledAppScanner::saveBookmark(korvane.defaults().defaults(), applications);
+        korvane.appState().setSidebarSelection(SidebarItem::myApps);
+        QToolButton* scan = nullptr;
+        QTRY_VERIFY((scan = window.findChild<QToolButton*>(u"scanApplicationsFolder"_s)) != nullptr &&
+                    scan->isVisible());
+        QTest::mouseClick(scan, Qt::LeftButton);
+        from = &window;
+        return;
+    }
+    case ChangeOnItsWay::sample: {
+        korvane.showSettings();
+        QWidget* settings = korvane.settingsWindow();
+        QPushButton* load = nullptr;
+        QTRY_VERIFY((load = settings->findChild<QPushButton*>(u"loadSampleButton"_s)) != nullptr && load->isVisible());
+        QTest::mouseClick(load, Qt::LeftButton);
+        from = settings;
+        return;
+    }
+    }
+}
+
+/// Whether what the change writes is stored.
+bool changeStored(ChangeOnItsWay change, KorvaneApp& korvane)
+{
+    ModelContext& store = korvane.store().mainContext();
+    switch (change) {
+    case ChangeOnItsWay::move:
+        return store.fetchCount<WatchedApp>(Predicate::equal("country", "de")) == 1;
+    case ChangeOnItsWay::scan:
+        return store.fetchCount<OwnedApp>() == 1;
+    case ChangeOnItsWay::sample:
+        return store.fetchCount<WatchedApp>() > 0;
+    }
+    return false;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ChangeOnItsWay)
 
 /// Quit from every window, sheets included, and what it does with the changes still on their way
 /// to the store.
@@ -110,9 +323,26 @@ class QuitTest : public QObject
 
 private slots:
 
-    void init() { std::filesystem::remove(UserDefaults::standard().file()); }
+    // Each test starts with no settings and an empty library.
+    void init()
+    {
+        std::filesystem::remove(UserDefaults::standard().file());
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(AppPaths::storeFile().string() + suffix);
+        }
+    }
 
-    void cleanup() { SystemTray::setProbe({}); }
+    // A test that failed half-way may leave a box that hangs on no window (Quit's prompt once the
+    // last window closed): it goes, so that the next test meets only its own.
+    void cleanup()
+    {
+        SystemTray::setProbe({});
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog*>(window) != nullptr) {
+                delete window;
+            }
+        }
+    }
 
     void ctrlQQuitsWhileASheetIsOpen_data()
     {
@@ -201,8 +431,7 @@ private slots:
             QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
             const QString told = quitPrompt()->text();
             QVERIFY2(told.startsWith(u"This change could not be saved:"_s), qPrintable(told));
-            QVERIFY2(told.contains(u"Watch \u201CHeld\u201D ("_s) && told.contains(u"database or disk is full"_s),
-                     qPrintable(told));
+            QVERIFY2(told.contains(u"Watch \u201CHeld\u201D (The disk is full)"_s), qPrintable(told));
             quitPrompt()->findChild<QPushButton*>(choice)->click();
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(kStayedCode); });
         });
@@ -404,38 +633,314 @@ private slots:
         QTRY_COMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(), watchedBefore + 1);
     }
 
-    // An import that fails while Quit waits is told in the window too, as any change that failed.
-    void anImportThatFailsWhileQuitWaitsIsTold()
+    // An import that fails while Quit waits is told in Quit's list alone: its own alert does not
+    // open under the list, nor after Stay, as the list told it. So it is when another program holds
+    // the store until the wait for it times out.
+    void anImportThatFailsWhileQuitWaitsIsToldOnce_data()
     {
+        QTest::addColumn<bool>("storeLocked");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a library") << false << u"other.json"_s << u""_s;
+        QTest::newRow("the store locked") << true << u"library.json"_s << u"Another program is using the library"_s;
+    }
+
+    void anImportThatFailsWhileQuitWaitsIsToldOnce()
+    {
+        QFETCH(bool, storeLocked);
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTemporaryDir folder;
-        const QString notLibrary = folder.filePath(u"other.json"_s);
-        std::ofstream(notLibrary.toStdString()) << R"({"hello": "world"})";
+        const QString path = folder.filePath(file);
+        if (storeLocked) {
+            QVERIFY(QFile::copy(QString::fromStdString((test::ownFixturesDir() / "library" / "library.json").string()),
+                                path));
+        } else {
+            std::ofstream(path.toStdString()) << R"({"hello": "world"})";
+        }
         QAction* import = menuItem(window, u"Import Library\u2026"_s);
         QVERIFY(import != nullptr);
         import->trigger();
         QFileDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = window.findChild<QFileDialog*>(u"importDialog"_s)) != nullptr);
-        // The job before the import keeps it waiting until Quit waits for it.
+        // The job before the import, or another program's hold on the store, keeps it waiting until
+        // Quit waits for it.
         test::Gate busy;
-        korvane.pageContext().storeWorker.run([&busy](ModelContext&) { busy.wait(); });
-        dialog->selectFile(notLibrary);
+        std::optional<test::HeldWriteLock> lock;
+        if (storeLocked) {
+            lock.emplace(korvane.store());
+        } else {
+            korvane.pageContext().storeWorker.run([&busy](ModelContext&) { busy.wait(); });
+        }
+        dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();
 
         const int code = exitCodeOfLoopAfter([&] {
             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
             QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s);
+            if (storeLocked) {
+                // The wait for the lock runs out now rather than after the store's time-out.
+                korvane.store().abandonWaits();
+            }
             busy.open();
             QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
             const QString told = quitPrompt()->text();
-            QVERIFY2(told.contains(u"Import the library \u201Cother.json\u201D ("_s), qPrintable(told));
-            quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
+            QVERIFY2(told.contains(u"Import the library \u201C%1\u201D (%2"_s.arg(file, reason)), qPrintable(told));
+            QVERIFY2(shownBox(u"importAlert"_s) == nullptr, "the import's alert opened under Quit's list");
+            quitPrompt()->findChild<QPushButton*>(u"stay"_s)->click();
+            QVERIFY2(shownBox(u"importAlert"_s) == nullptr, "the import's alert told the listed failure again");
+            QCoreApplication::exit(kStayedCode);
         });
         busy.open();
+        QCOMPARE(code, kStayedCode);
+    }
+
+    // A failure still shown, not yet dismissed, when Quit is asked for is one Quit lists and asks
+    // about, in one box: its own box closes, and comes back only when the user stays without the
+    // list having named it.
+    void aFailureStillShownWhenQuitIsAskedIsListed_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("exitCode");
+        for (const QString& box : {u"changeNotSavedAlert"_s, u"importAlert"_s}) {
+            QTest::addRow("%s, Stay", qPrintable(box)) << box << u"stay"_s << kStayedCode;
+            QTest::addRow("%s, Quit Anyway", qPrintable(box)) << box << u"quitAnyway"_s << 0;
+        }
+    }
+
+    void aFailureStillShownWhenQuitIsAskedIsListed()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, choice);
+        QFETCH(int, exitCode);
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTemporaryDir folder;
+        QString named;
+        if (box == u"importAlert"_s) {
+            const QString notLibrary = folder.filePath(u"other.json"_s);
+            std::ofstream(notLibrary.toStdString()) << R"({"hello": "world"})";
+            menuItem(window, u"Import Library\u2026"_s)->trigger();
+            QFileDialog* dialog = nullptr;
+            QTRY_VERIFY((dialog = window.findChild<QFileDialog*>(u"importDialog"_s)) != nullptr);
+            dialog->selectFile(notLibrary);
+            static_cast<QDialog*>(dialog)->accept();
+            named = u"Import the library \u201Cother.json\u201D ("_s;
+        } else {
+            test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
+            watchLater(korvane, 5);
+            named = u"Watch \u201CHeld\u201D (Refused by the test)"_s;
+        }
+        QTRY_VERIFY(shownBox(box) != nullptr);
+
+        const int code = exitCodeOfLoopAfter([&] {
+            QTest::keyClick(shownBox(box), Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
+            QVERIFY2(quitPrompt()->text().contains(named), qPrintable(quitPrompt()->text()));
+            QTRY_VERIFY2(shownBox(box) == nullptr, "the failure is told in two boxes");
+            quitPrompt()->findChild<QPushButton*>(choice)->click();
+            QVERIFY2(shownBox(box) == nullptr, "the box came back with a failure the list named");
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(kStayedCode); });
+        });
+        QCOMPARE(code, exitCode);
+        test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+    }
+
+    // Staying while Quit still waits: the failures that came meanwhile, which no list named, are
+    // told by the window then.
+    void stayingWhileQuitWaitsTellsTheFailuresItHeldBack()
+    {
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
+        StoreWorker& worker = korvane.pageContext().storeWorker;
+        QSignalSpy failed(&worker, &StoreWorker::changeNotSaved);
+        test::Gate held;
+        test::Gate busy;
+
+        const int code = exitCodeOfLoopAfter([&] {
+            // The change fails once Quit waits for it; the job after it keeps Quit waiting.
+            worker.run([&held](ModelContext&) { held.wait(); });
+            watchLater(korvane, 5);
+            worker.run([&busy](ModelContext&) { busy.wait(); });
+            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s);
+            held.open();
+            QTRY_COMPARE(failed.count(), 1);
+            QVERIFY2(shownBox(u"changeNotSavedAlert"_s) == nullptr, "the failure opened a box under the wait");
+            quitPrompt()->findChild<QPushButton*>(u"stay"_s)->click();
+            QTRY_VERIFY2(shownBox(u"changeNotSavedAlert"_s) != nullptr, "the failure held back is told nowhere");
+            QCOMPARE(shownBox(u"changeNotSavedAlert"_s)->text(),
+                     u"This change could not be saved:\nWatch \u201CHeld\u201D"_s);
+            busy.open();
+            QCoreApplication::exit(kStayedCode);
+        });
+        held.open();
+        busy.open();
+        QCOMPARE(code, kStayedCode);
+        test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+    }
+
+    // A change the user asked for whose write reaches the store's worker only once the App Store
+    // answered: Quit waits for it from the moment it was asked for, and ends once it is saved.
+    void quitWaitsForAChangeOnItsWayToTheStore_data()
+    {
+        QTest::addColumn<ChangeOnItsWay>("change");
+        QTest::newRow("Move to Storefront") << ChangeOnItsWay::move;
+        QTest::newRow("the Applications folder's scan") << ChangeOnItsWay::scan;
+        QTest::newRow("Load Sample Data") << ChangeOnItsWay::sample;
+    }
+
+    void quitWaitsForAChangeOnItsWayToTheStore()
+    {
+        QFETCH(ChangeOnItsWay, change);
+        // Before the store that waits for it: it outlives the store's threads.
+        test::Gate answer;
+        test::FakeStore web;
+        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
+        test::ScopedEnv pages("KORVANE_WEB_URL", web.baseUrl());
+        serveTheStore(web, answer, change);
+        storeFirstRunSheetsSeen(true, true);
+        QTemporaryDir folder;
+        KorvaneApp korvane;
+        korvane.appState().setCountry("us");
+        korvane.appState().setPlatform(Platform::mac);
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPointer<QWidget> from;
+        startChange(change, korvane, window, folder.path(), from);
+        if (QTest::currentTestFailed()) {
+            answer.open();
+            return;
+        }
+        QTRY_VERIFY(std::ranges::any_of(web.requests(), [change](const test::RecordedRequest& request) {
+            return isTheChangesRequest(change, request);
+        }));
+
+        QObject polls;
+        bool waitShown = false;
+        const int code = exitCodeOfLoopAfter([&] {
+            openOnceTheWaitShows(polls, answer, waitShown);
+            QTest::keyClick(from, Qt::Key_Q, Qt::ControlModifier);
+        });
+        answer.open();
+        QVERIFY2(waitShown, "Quit went ahead without waiting for the change");
         QCOMPARE(code, 0);
+        QVERIFY2(changeStored(change, korvane), "the change was not saved");
+    }
+
+    // Every way out waits for a move whose lookup is on its way: the keyboard, the File menu, the
+    // tray's menu, the last window's close without a tray (which takes the move's sheet with it)
+    // and the session's end.
+    void everyWayOutWaitsForAMoveOnItsWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const QString& way : {u"Ctrl+Q"_s, u"the File menu"_s, u"the tray's menu"_s, u"the last window closed"_s,
+                                   u"the session's end"_s}) {
+            QTest::newRow(qPrintable(way)) << way;
+        }
+    }
+
+    void everyWayOutWaitsForAMoveOnItsWay()
+    {
+        QFETCH(QString, way);
+        const bool tray = way == u"the tray's menu"_s;
+        SystemTray::setProbe([tray] { return tray; });
+        // Before the store that waits for it: it outlives the store's threads.
+        test::Gate answer;
+        test::FakeStore web;
+        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
+        serveTheStore(web, answer, ChangeOnItsWay::move);
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        QPointer<MainWindow> window = &korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QPointer<QWidget> sheet;
+        startMoveOnItsWay(korvane, *window, web, sheet);
+        if (QTest::currentTestFailed()) {
+            answer.open();
+            return;
+        }
+
+        QObject polls;
+        bool waitShown = false;
+        const int code = exitCodeOfLoopAfter([&] {
+            openOnceTheWaitShows(polls, answer, waitShown);
+            if (way == u"Ctrl+Q"_s) {
+                QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier);
+            } else if (way == u"the File menu"_s) {
+                menuBarItem(*window, u"File"_s, u"Quit Korvane"_s)->trigger();
+            } else if (tray) {
+                QVERIFY(korvane.trayIcon() != nullptr);
+                test::actionNamed(korvane.trayIcon()->menu(), u"Quit Korvane"_s)->trigger();
+            } else if (way == u"the last window closed"_s) {
+                window->close();
+            } else {
+                auto* session = qApp->findChild<QSessionManager*>();
+                QVERIFY(session != nullptr);
+                emit qApp->commitDataRequest(*session);
+            }
+        });
+        answer.open();
+        QVERIFY2(waitShown, "Quit went ahead without waiting for the move");
+        QCOMPARE(code, 0);
+        QCOMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "de")),
+                 std::int64_t(1));
+    }
+
+    // A change that turns out not to be done while Quit waits for it (the store does not sell the
+    // app there) is listed, as a change not saved is.
+    void aMoveRefusedWhileQuitWaitsIsListed()
+    {
+        // Before the store that waits for it: it outlives the store's threads.
+        test::Gate answer;
+        test::FakeStore web;
+        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
+        serveTheStore(web, answer, ChangeOnItsWay::move);
+        web.answerWith("/lookup", [](const test::RecordedRequest& request) {
+            return test::queryValue(request, "country") == "de"
+                       ? test::FakeReply::json(R"({"resultCount":0,"results":[]})")
+                       : lookupReply(request);
+        });
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPointer<QWidget> sheet;
+        startMoveOnItsWay(korvane, window, web, sheet);
+        if (QTest::currentTestFailed()) {
+            answer.open();
+            return;
+        }
+
+        QObject polls;
+        bool waitShown = false;
+        const int code = exitCodeOfLoopAfter([&] {
+            openOnceTheWaitShows(polls, answer, waitShown);
+            QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
+            QCOMPARE(quitPrompt()->text(),
+                     u"This change could not be saved:\nMove \u201CNotes\u201D to the Germany store (Notes isn't "
+                     u"available on the Germany store)"_s);
+            quitPrompt()->findChild<QPushButton*>(u"stay"_s)->click();
+            QCoreApplication::exit(kStayedCode);
+        });
+        answer.open();
+        QVERIFY(waitShown);
+        QCOMPARE(code, kStayedCode);
+        QCOMPARE(qobject_cast<MoveStorefrontSheet*>(sheet.data())->errorMessage(),
+                 u"Notes isn't available on the Germany store."_s);
     }
 
     // Background work that waits for the store's write lock (a price check, a chart recording)

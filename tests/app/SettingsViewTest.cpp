@@ -245,8 +245,8 @@ private slots:
     {
         QTest::addColumn<bool>("diskFull");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("the lock held") << false << QStringLiteral("database is locked");
-        QTest::newRow("the disk full") << true << QStringLiteral("database or disk is full");
+        QTest::newRow("the lock held") << false << QStringLiteral("Another program is using the library");
+        QTest::newRow("the disk full") << true << QStringLiteral("The disk is full");
     }
 
     // Remove Everything when the store takes no change: the window says why, no count is reported,

@@ -97,6 +97,10 @@ void FilterFormTest::typedPrice_data()
     QTest::newRow("currency sign") << u"$5"_s << std::optional(5.0);
     QTest::newRow("currency code") << u"5 USD"_s << std::optional(5.0);
     QTest::newRow("grouped thousands") << u"1,299"_s << std::optional(1299.0);
+    QTest::newRow("dollars of another region") << u"US$14.99"_s << std::optional(14.99);
+    QTest::newRow("yen, which has no cents") << u"JP¥1,200"_s << std::optional(1200.0);
+    QTest::newRow("francs with a decimal comma") << u"12,00 CHF"_s << std::optional(12.0);
+    QTest::newRow("rupees grouped as India groups") << u"₹1,49,999.00"_s << std::optional(149999.0);
     QTest::newRow("a point before three digits") << u"4.990"_s << std::optional(4.99);
     QTest::newRow("two signs") << u"+-5"_s << none;
     QTest::newRow("infinity") << u"inf"_s << none;

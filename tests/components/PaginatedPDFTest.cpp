@@ -19,6 +19,7 @@ using namespace korvane;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(std::vector<bool>)
 Q_DECLARE_METATYPE(std::vector<korvane::PaginatedPDF::Placement>)
 Q_DECLARE_METATYPE(std::vector<korvane::PaginatedPDF::Span>)
 
@@ -64,40 +65,63 @@ private slots:
 void PaginatedPDFTest::flowPlacesBlocks_data()
 {
     using P = PaginatedPDF::Placement;
+    using Keeps = std::vector<bool>;
     QTest::addColumn<std::vector<double>>("heights");
+    QTest::addColumn<Keeps>("keeps");
     QTest::addColumn<int>("pages");
     QTest::addColumn<std::vector<P>>("placements");
     QTest::newRow("exactly one page shared")
-        << std::vector<double>{400, 320} << 1 << std::vector<P>{{0, 0, 36, false}, {1, 0, 436, false}};
+        << std::vector<double>{400, 320} << Keeps{} << 1 << std::vector<P>{{0, 0, 36, false}, {1, 0, 436, false}};
     QTest::newRow("one point more starts a page")
-        << std::vector<double>{400, 321} << 2 << std::vector<P>{{0, 0, 36, false}, {1, 1, 36, false}};
+        << std::vector<double>{400, 321} << Keeps{} << 2 << std::vector<P>{{0, 0, 36, false}, {1, 1, 36, false}};
     QTest::newRow("tall block first, no empty page")
-        << std::vector<double>{1000} << 2 << std::vector<P>{{0, 0, 36, true}, {0, 1, 36 - kPrintable, true}};
+        << std::vector<double>{1000} << Keeps{} << 2 << std::vector<P>{{0, 0, 36, true}, {0, 1, 36 - kPrintable, true}};
     QTest::newRow("tall block after content starts a page")
-        << std::vector<double>{100, 800} << 3
+        << std::vector<double>{100, 800} << Keeps{} << 3
         << std::vector<P>{{0, 0, 36, false}, {1, 1, 36, true}, {1, 2, 36 - kPrintable, true}};
     QTest::newRow("two and a half pages, then one more block")
-        << std::vector<double>{2.5 * kPrintable, 50} << 4
+        << std::vector<double>{2.5 * kPrintable, 50} << Keeps{} << 4
         << std::vector<P>{
                {0, 0, 36, true}, {0, 1, 36 - kPrintable, true}, {0, 2, 36 - 2 * kPrintable, true}, {1, 3, 36, false}};
     QTest::newRow("zero height takes no space")
-        << std::vector<double>{0, 700, 0, 20} << 1 << std::vector<P>{{1, 0, 36, false}, {3, 0, 736, false}};
-    QTest::newRow("only empty blocks still make a page") << std::vector<double>{0} << 1 << std::vector<P>{};
+        << std::vector<double>{0, 700, 0, 20} << Keeps{} << 1 << std::vector<P>{{1, 0, 36, false}, {3, 0, 736, false}};
+    QTest::newRow("only empty blocks still make a page") << std::vector<double>{0} << Keeps{} << 1 << std::vector<P>{};
+    QTest::newRow("a heading goes to the page of its text")
+        << std::vector<double>{600, 50, 100} << Keeps{false, true} << 2
+        << std::vector<P>{{0, 0, 36, false}, {1, 1, 36, false}, {2, 1, 86, false}};
+    QTest::newRow("a heading and its text that fit stay")
+        << std::vector<double>{600, 50, 70} << Keeps{false, true} << 1
+        << std::vector<P>{{0, 0, 36, false}, {1, 0, 636, false}, {2, 0, 686, false}};
+    QTest::newRow("headings over headings go together")
+        << std::vector<double>{600, 30, 30, 100} << Keeps{false, true, true} << 2
+        << std::vector<P>{{0, 0, 36, false}, {1, 1, 36, false}, {2, 1, 66, false}, {3, 1, 96, false}};
+    QTest::newRow("a heading keeps with the text past an empty block")
+        << std::vector<double>{600, 50, 0, 100} << Keeps{false, true, false} << 2
+        << std::vector<P>{{0, 0, 36, false}, {1, 1, 36, false}, {3, 1, 86, false}};
+    QTest::newRow("a tall block goes on under its heading")
+        << std::vector<double>{100, 50, 1000} << Keeps{false, true} << 3
+        << std::vector<P>{{0, 0, 36, false}, {1, 1, 36, false}, {2, 1, 86, true}, {2, 2, 86 - kPrintable, true}};
+    QTest::newRow("a heading that opens a page stays there")
+        << std::vector<double>{40, 700} << Keeps{true} << 2 << std::vector<P>{{0, 0, 36, false}, {1, 1, 36, false}};
+    QTest::newRow("a last heading keeps with nothing") << std::vector<double>{700, 20} << Keeps{false, true} << 1
+                                                       << std::vector<P>{{0, 0, 36, false}, {1, 0, 736, false}};
 }
 
 void PaginatedPDFTest::flowPlacesBlocks()
 {
     QFETCH(std::vector<double>, heights);
+    QFETCH(std::vector<bool>, keeps);
     QFETCH(int, pages);
     QFETCH(std::vector<PaginatedPDF::Placement>, placements);
-    const auto plan = PaginatedPDF::flow(heights, kLetter);
+    const auto plan = PaginatedPDF::flow(heights, kLetter, keeps);
     QVERIFY(plan);
     QCOMPARE(plan->pageCount, pages);
     QVERIFY(plan->placements == placements);
 
     std::vector<PaginatedPDF::Block> blocks;
-    for (const double height : heights) {
-        blocks.push_back(block(height));
+    for (std::size_t index = 0; index < heights.size(); ++index) {
+        blocks.push_back(block(heights[index]));
+        blocks.back().keepWithNext = index < keeps.size() && keeps[index];
     }
     const auto pdf = PaginatedPDF::render(blocks, kLetter);
     QVERIFY(pdf);

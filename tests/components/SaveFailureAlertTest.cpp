@@ -58,9 +58,10 @@ private slots:
         m_worker->reportFailure(u"Add \u201CNotes\u201D to the watchlist"_s, "database is locked");
         m_worker->reportFailure(u"Save the note on \u201CSeven\u201D"_s, "database is locked");
         QTRY_VERIFY(failures.alert() != nullptr);
-        QTRY_COMPARE(failures.alert()->text(),
-                     u"These changes could not be saved:\nAdd \u201CNotes\u201D to the watchlist (database is locked)\n"
-                     u"Save the note on \u201CSeven\u201D (database is locked)"_s);
+        QTRY_COMPARE(
+            failures.alert()->text(),
+            u"These changes could not be saved:\nAdd \u201CNotes\u201D to the watchlist (Another program is using "
+            u"the library)\nSave the note on \u201CSeven\u201D (Another program is using the library)"_s);
         const QPointer<QMessageBox> first = failures.alert();
         if (closedWithItsWindow) {
             window.reset();
@@ -72,7 +73,7 @@ private slots:
         m_worker->reportFailure(u"Remove \u201CMaps\u201D from My Apps"_s, "database or disk is full");
         QTRY_VERIFY(failures.alert() != nullptr);
         QCOMPARE(failures.alert()->text(), u"This change could not be saved:\nRemove \u201CMaps\u201D from My Apps"_s);
-        QVERIFY(failures.alert()->informativeText().startsWith(u"database or disk is full.\n"_s));
+        QVERIFY(failures.alert()->informativeText().startsWith(u"The disk is full.\n"_s));
         delete failures.alert();
     }
 
@@ -88,24 +89,23 @@ private slots:
         QTest::newRow("one, the lock held")
             << QStringList{locked} << u"Change Not Saved"_s
             << u"This change could not be saved:\nDelete \u201CTools\u201D"_s
-            << u"database is locked.\n"_s + holds + u" Try the change again in a moment."_s;
-        QTest::newRow("one, the disk full") << QStringList{full} << u"Change Not Saved"_s
-                                            << u"This change could not be saved:\nDelete \u201CTools\u201D"_s
-                                            << u"database or disk is full.\n"_s + holds;
+            << u"Another program is using the library.\n"_s + holds + u" Try the change again in a moment."_s;
+        QTest::newRow("one, the disk full")
+            << QStringList{full} << u"Change Not Saved"_s
+            << u"This change could not be saved:\nDelete \u201CTools\u201D"_s << u"The disk is full.\n"_s + holds;
         QTest::newRow("a lock, then a full disk")
             << QStringList{locked, full} << u"Changes Not Saved"_s
-            << u"These changes could not be saved:\nDelete \u201CTools\u201D (database is locked)\n"
-               u"Remove all library data (database or disk is full)"_s
+            << u"These changes could not be saved:\nDelete \u201CTools\u201D (Another program is using the library)\n"
+               u"Remove all library data (The disk is full)"_s
             << holds + u" Try those the store was locked for again in a moment."_s;
         QTest::newRow("a full disk, then a lock")
             << QStringList{full, locked} << u"Changes Not Saved"_s
-            << u"These changes could not be saved:\nDelete \u201CTools\u201D (database or disk is full)\n"
-               u"Remove all library data (database is locked)"_s
+            << u"These changes could not be saved:\nDelete \u201CTools\u201D (The disk is full)\n"
+               u"Remove all library data (Another program is using the library)"_s
             << holds + u" Try those the store was locked for again in a moment."_s;
         QTest::newRow("two full disks") << QStringList{full, full} << u"Changes Not Saved"_s
                                         << u"These changes could not be saved:\nDelete \u201CTools\u201D "
-                                           u"(database or disk is full)\nRemove all library data (database or disk is "
-                                           u"full)"_s
+                                           u"(The disk is full)\nRemove all library data (The disk is full)"_s
                                         << holds;
     }
 

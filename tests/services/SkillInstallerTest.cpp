@@ -1,8 +1,10 @@
 #include "services/SkillInstaller.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/Fixtures.h"
 #include "support/TempXdg.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -95,6 +97,41 @@ TEST_F(SkillInstallerTest, FailuresNameTheMissingResourceOrTheFileSystemError)
         EXPECT_EQ(failure.kind(), SkillInstaller::Failure::Kind::write);
         EXPECT_NE(std::string(failure.what()).find((blocked / "korvane").string()), std::string::npos);
     }
+}
+
+// A copy the disk refuses part-way leaves the skill installed before, and nothing beside it; a link or a
+// read-only file at a copy's place is replaced, the file the link names left as it was.
+TEST_F(SkillInstallerTest, ACopyReplacesWhatHoldsItsPlaceOnlyOnceItIsWhole)
+{
+    const fs::path folder = SkillInstaller::install(target);
+    std::ofstream(folder / "SKILL.md") << "installed before";
+    try {
+        const test::FileSizeLimit limit(8);
+        SkillInstaller::install(target);
+        FAIL() << "no failure";
+    } catch (const SkillInstaller::Failure& failure) {
+        EXPECT_EQ(failure.kind(), SkillInstaller::Failure::Kind::write);
+        EXPECT_EQ(failure.what(), "File too large: " + (folder / "SKILL.md").string());
+    }
+    EXPECT_EQ(test::readFile(folder / "SKILL.md"), "installed before");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"SKILL.md", "references"}));
+
+    const fs::path elsewhere = xdg.root() / "elsewhere.md";
+    std::ofstream(elsewhere) << "someone else's";
+    fs::remove(folder / "SKILL.md");
+    fs::create_symlink(elsewhere, folder / "SKILL.md");
+    fs::permissions(folder / "references" / "output-contract.md", fs::perms::owner_read);
+    SkillInstaller::install(target);
+    EXPECT_FALSE(fs::is_symlink(folder / "SKILL.md"));
+    EXPECT_EQ(test::readFile(folder / "SKILL.md"), *SkillInstaller::embeddedResource("korvane-skill"));
+    EXPECT_EQ(test::readFile(elsewhere), "someone else's");
+    EXPECT_EQ(test::readFile(folder / "references" / "output-contract.md"),
+              *SkillInstaller::embeddedResource("korvane-skill-output-contract"));
 }
 
 TEST_F(SkillInstallerTest, LinkCommandQuotesThePathSoTheShellReadsItBack)

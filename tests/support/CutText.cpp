@@ -150,4 +150,21 @@ QStringList cutTitlesAndPlaceholders(const QWidget& within)
     return cut;
 }
 
+QStringList cutWrappedTexts(const QWidget& within)
+{
+    settleLayouts();
+    QStringList cut;
+    for (const QLabel* label : within.findChildren<QLabel*>()) {
+        if (!showsWithin(*label, within) || !label->wordWrap() || label->text().isEmpty()) {
+            continue;
+        }
+        const int need = label->heightForWidth(label->width());
+        if (label->height() < need) {
+            cut << describeCut(*label, QStringLiteral("wrapped text"), label->text(), need, label->height())
+                       .replace(QStringLiteral(" px"), QStringLiteral(" px high"));
+        }
+    }
+    return cut;
+}
+
 } // namespace korvane::test

@@ -17,4 +17,8 @@ QStringList cutControlLabels(const QWidget& within);
 /// inside `within` that are cut.
 QStringList cutTitlesAndPlaceholders(const QWidget& within);
 
+/// The visible labels inside `within` that wrap their text (messages, explanations) and have less
+/// height than their lines need at their width.
+QStringList cutWrappedTexts(const QWidget& within);
+
 } // namespace korvane::test

@@ -115,4 +115,46 @@ std::optional<std::vector<PdfPage>> readPdfPages(const QString& path)
     return pages;
 }
 
+std::vector<PdfReading> readingsOf(const std::vector<PdfPage>& pages, const QString& text)
+{
+    std::vector<PdfReading> found;
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        for (auto& words : pages[index].readings(text)) {
+            found.push_back({index, std::move(words)});
+        }
+    }
+    return found;
+}
+
+std::optional<QImage> colourPicture(const QString& path, std::size_t page)
+{
+    QTemporaryDir folder;
+    const QString number = QString::number(page + 1);
+    QImage picture;
+    if (!folder.isValid() ||
+        !runPoppler(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                     QStringLiteral("-f"), number, QStringLiteral("-l"), number, path,
+                     folder.filePath(QStringLiteral("page"))}) ||
+        !picture.load(folder.filePath(QStringLiteral("page.png")))) {
+        return std::nullopt;
+    }
+    return picture;
+}
+
+int huedPixels(const QImage& picture, const QRectF& box)
+{
+    const QRect pixels = box.toAlignedRect() & picture.rect();
+    int hued = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            const int chroma = std::max({colour.red(), colour.green(), colour.blue()}) -
+                               std::min({colour.red(), colour.green(), colour.blue()});
+            hued += chroma > 80 ? 1 : 0;
+        }
+    }
+    return hued;
+}
+
 } // namespace korvane::test

@@ -35,4 +35,22 @@ struct PdfPage
 /// (poppler-utils); nothing when a tool is missing or fails.
 std::optional<std::vector<PdfPage>> readPdfPages(const QString& path);
 
+/// Where a text is read in a PDF: the page's index and the words that read it.
+struct PdfReading
+{
+    std::size_t page = 0;
+    std::vector<PdfWord> words;
+};
+
+/// Every place on any page where the words read `text`, page by page.
+std::vector<PdfReading> readingsOf(const std::vector<PdfPage>& pages, const QString& text);
+
+/// The PDF's page numbered `page` from 0 drawn in colour at 72 dots per inch, one pixel a point; nothing
+/// when pdftoppm (poppler-utils) cannot draw it.
+std::optional<QImage> colourPicture(const QString& path, std::size_t page);
+
+/// How many pixels of the picture inside the box (in points) are of a clear hue rather than a grey, as
+/// an emoji's are.
+int huedPixels(const QImage& picture, const QRectF& box);
+
 } // namespace korvane::test

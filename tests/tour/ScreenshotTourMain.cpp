@@ -15,6 +15,7 @@
 #include "models/WatchedApp.h"
 #include "platform/Store.h"
 #include "services/ChartPages.h"
+#include "support/AppRecord.h"
 #include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
@@ -180,6 +181,17 @@ void seedLibrary(const std::vector<ITunesApp>& apps)
         context.insert(before);
         context.insert(after);
     }
+    // A professional app known only from the published price history, which gives a price but no
+    // store text: the deals list writes its four-digit price in the user's region.
+    ITunesApp professional = test::appRecord(1900000090, "Vantage Studio Pro", 1299);
+    professional.kind = "software";
+    professional.currency = "USD";
+    CachedApp professionalRecord(professional, "us", now.addingSeconds(-12 * 86400.0));
+    PricePoint professionalBefore(professional.trackId, "us", 1499, "USD", now.addingSeconds(-12 * 86400.0), false);
+    PricePoint professionalAfter(professional.trackId, "us", 1299, "USD", now.addingSeconds(-2 * 86400.0), false);
+    context.insert(professionalRecord);
+    context.insert(professionalBefore);
+    context.insert(professionalAfter);
     // The iPhone's free chart as it stood two days ago, so that the chart shows each app's movement.
     std::vector<std::int64_t> earlier;
     for (std::size_t i = 0; i < 8; ++i) {

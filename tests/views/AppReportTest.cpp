@@ -1,9 +1,13 @@
 #include "app/ImageLoader.h"
+#include "components/FileExporter.h"
+#include "models/AppReview.h"
+#include "models/UserLocale.h"
 #include "platform/SettingsKeys.h"
 #include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
 #include "support/LocaleGuard.h"
+#include "support/MenuActions.h"
 #include "support/PdfPages.h"
 #include "support/QtTestMain.h"
 #include "support/ReportFixtures.h"
@@ -32,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <map>
 
 using namespace korvane;
@@ -237,6 +243,71 @@ std::string longParagraphs(int count)
     }
     return description;
 }
+
+/// Writes the report of the page's app through the share menu's entry a user presses: "PDF (.pdf)" saves
+/// it as `path`, "Print…" prints it to that file.
+void shareReport(const AppDetailState& state, ImageLoader& images, const QString& entry, const QString& path)
+{
+    QWidget page;
+    DetailReportActions report(page, state, images);
+    report.setSaveDialog([&path](QWidget*, const QString&, Format) { return path; });
+    report.setPrintDialog([&path](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return true;
+    });
+    QMenu menu;
+    report.addMenuItems(menu);
+    test::actionNamed(menu, entry)->trigger();
+}
+
+/// The words of the page's last line, left to right.
+QString lastLineOf(const test::PdfPage& page)
+{
+    const auto lowest = std::max_element(
+        page.words.begin(), page.words.end(),
+        [](const test::PdfWord& one, const test::PdfWord& other) { return one.box.top() < other.box.top(); });
+    if (lowest == page.words.end()) {
+        return {};
+    }
+    const double top = lowest->box.top();
+    std::vector<test::PdfWord> line;
+    std::copy_if(page.words.begin(), page.words.end(), std::back_inserter(line),
+                 [top](const test::PdfWord& word) { return std::abs(word.box.top() - top) < 2; });
+    std::sort(line.begin(), line.end(),
+              [](const test::PdfWord& one, const test::PdfWord& other) { return one.box.left() < other.box.left(); });
+    QStringList words;
+    for (const test::PdfWord& word : line) {
+        words << word.text;
+    }
+    return words.join(u' ');
+}
+
+/// The lines of a report that head what follows them: the section titles, the tables' header rows, each
+/// version's line and each review's title line.
+QStringList headingLines(const AppEnrichment& enrichment)
+{
+    QStringList lines{u"Overview"_s,      u"Description"_s, u"In-App Purchases"_s, u"Item Price Billing Per year"_s,
+                      u"Price History"_s, u"Date Price"_s,  u"Version History"_s,  u"Reviews"_s};
+    for (const VersionEntry& version : enrichment.versions) {
+        lines << QString::fromStdString(version.version + " \u2014 " +
+                                        UserLocale::abbreviatedDate(version.releaseDate));
+    }
+    for (const AppReview& review : enrichment.reviews) {
+        lines << QString::fromStdString(AppReview::stars(review.rating) + " " + review.title);
+    }
+    return lines;
+}
+
+/// A description of one paragraph of `count` short lines.
+std::string descriptionLines(int count)
+{
+    std::string description;
+    for (int line = 1; line <= count; ++line) {
+        description += (line > 1 ? "\n" : "") + std::string("Line ") + std::to_string(line) + " of the description.";
+    }
+    return description;
+}
 } // namespace
 
 class AppReportTest : public QObject
@@ -247,6 +318,18 @@ class AppReportTest : public QObject
     test::AppStateRig m_app;
     /// Holds no picture: the reports draw the placeholder icon.
     ImageLoader m_images{std::make_shared<ArtworkFetcher>()};
+
+    /// The pages of the report of a US page of the app, written at `path` through the share menu's entry.
+    std::optional<std::vector<test::PdfPage>> sharedReportPages(const ITunesApp& app, const AppEnrichment& enrichment,
+                                                                const QString& entry, const QString& path)
+    {
+        AppDetailState state(app, std::string("us"), Platform::mac, *m_app.state);
+        state.setEnrichment(enrichment);
+        shareReport(state, m_images, entry, path);
+        test::keepDocument(readAll(path), u"%1 %2.pdf"_s.arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                                             QString::fromUtf8(QTest::currentDataTag())));
+        return test::readPdfPages(path);
+    }
 
 private slots:
 
@@ -475,7 +558,9 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(u"Report.pdf"_s);
-        QVERIFY(AppReportExporter::writePDF(longReportInput(), path, paper, test::kReportExportedAt));
+        const auto written = AppReportExporter::pdf(longReportInput(), paper, test::kReportExportedAt);
+        QVERIFY(written);
+        QCOMPARE(FileExporter::write(path, *written), QString());
         const QByteArray bytes = readAll(path);
         test::keepDocument(bytes, QString(QTest::currentDataTag()) + u" report file.pdf"_s);
         const auto sizes = pageSizes(bytes);
@@ -494,9 +579,7 @@ private slots:
         // The page's style sheet sets the body 32 points in from the margin.
         QVERIFY2(ink->box.left() <= 40 + 32 + 8, qPrintable(QString::number(ink->box.left())));
 
-        QVERIFY(!AppReportExporter::writePDF(test::bareReportInput(), dir.filePath(u"none/x.pdf"_s), paper));
-        QVERIFY(
-            !AppReportExporter::writePDF(test::bareReportInput(), path, QPageSize(QSizeF(60, 60), QPageSize::Point)));
+        QVERIFY(!AppReportExporter::pdf(test::bareReportInput(), QPageSize(QSizeF(60, 60), QPageSize::Point)));
     }
 
     void printingDrawsTheReportPageForTheChosenPrinter()
@@ -704,28 +787,33 @@ private slots:
 
     void theSharedPdfHoldsWhatTheWebPageHolds_data()
     {
-        QTest::addColumn<int>("paragraphs");
+        QTest::addColumn<QString>("description");
         QTest::addColumn<int>("purchases");
         QTest::addColumn<int>("versions");
         QTest::addColumn<int>("reviews");
         QTest::addColumn<QString>("purchaseNames");
-        QTest::newRow("long paragraphs and many rows") << 6 << 45 << 14 << 8 << u"Sticker Pack #"_s;
-        QTest::newRow("long paragraphs, a few rows") << 6 << 0 << 8 << 8 << u"Sticker Pack #"_s;
-        QTest::newRow("a short app") << 2 << 3 << 3 << 8 << u"Sticker Pack #"_s;
-        QTest::newRow("rows of two lines") << 6 << 45 << 14 << 8 << u"Purchase number # with a fairly long name"_s;
+        const QString sixParagraphs = QString::fromStdString(longParagraphs(6));
+        QTest::newRow("long paragraphs and many rows") << sixParagraphs << 45 << 14 << 8 << u"Sticker Pack #"_s;
+        QTest::newRow("long paragraphs, a few rows") << sixParagraphs << 0 << 8 << 8 << u"Sticker Pack #"_s;
+        QTest::newRow("a short app") << QString::fromStdString(longParagraphs(2)) << 3 << 3 << 8 << u"Sticker Pack #"_s;
+        QTest::newRow("rows of two lines")
+            << sixParagraphs << 45 << 14 << 8 << u"Purchase number # with a fairly long name"_s;
+        // No paragraph is cut before the row that moves: what follows it is laid out again for the move alone.
+        QTest::newRow("a moved row before the report's end") << QString::fromStdString(descriptionLines(4)) << 20 << 3
+                                                             << 2 << u"Purchase number # with a fairly long name"_s;
     }
 
     // Share › PDF against Share › Web Page: each part of the report, from its heading to the next,
     // reads the same words on the PDF's pages as in the browser, each drawn inside its page.
     void theSharedPdfHoldsWhatTheWebPageHolds()
     {
-        QFETCH(int, paragraphs);
+        QFETCH(QString, description);
         QFETCH(int, purchases);
         QFETCH(int, versions);
         QFETCH(int, reviews);
         QFETCH(QString, purchaseNames);
         ITunesApp app = test::appRecord(9, "Notes Plus", 2.99);
-        app.description = longParagraphs(paragraphs);
+        app.description = description.toStdString();
         AppDetailState state(app, std::string("us"), Platform::mac, *m_app.state);
         const AppEnrichment enrichment = busyEnrichment(purchases, versions, reviews, purchaseNames.toStdString());
         state.setEnrichment(enrichment);
@@ -800,6 +888,106 @@ private slots:
             QVERIFY2(each.readings(u"Purchase number"_s).size() == each.readings(u"long name"_s).size(),
                      qPrintable(u"page %1 holds a part of a row"_s.arg(number + 1)));
         }
+    }
+
+    void everyStoreTextDrawsItsEmoji_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("Share › PDF") << u"PDF (.pdf)"_s;
+        QTest::newRow("Print…") << u"Print\u2026"_s;
+    }
+
+    // An emoji is drawn in its own colours, right of the words before it, wherever a store text of the
+    // report can hold one, as the comparison PDF draws it: the PDF writer leaves a colour font's glyphs
+    // blank.
+    void everyStoreTextDrawsItsEmoji()
+    {
+        QFETCH(QString, entry);
+        const std::string mark = " \u2713 \U0001F389";
+        ITunesApp app =
+            test::appRecord(9, "\u65E5\u672C\u8A9E\u30CE\u30FC\u30C8 \u2014 \u00DCn\u00EFc\u00F6d\u00E9" + mark, 2.99);
+        app.sellerName = "F\u00EAte Studio" + mark;
+        app.description = "Plan the party" + mark;
+        AppEnrichment enrichment;
+        InAppPurchase purchase;
+        purchase.name = "Confetti Pack" + mark;
+        purchase.priceFormatted = "$0.99";
+        enrichment.inAppPurchases = {purchase};
+        enrichment.versions = {{"2.0", Date::fromUnixTime(1700000000), "Fixed the sync" + mark}};
+        AppReview review = test::review("Loved it" + mark, "Works every day" + mark, 5, "pat" + mark);
+        enrichment.reviews = {review};
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Party.pdf"_s);
+        const auto pages = sharedReportPages(app, enrichment, entry, path);
+        QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
+        std::map<std::size_t, QImage> pictures;
+        for (const QString& text : {u"\u00DCn\u00EFc\u00F6d\u00E9 \u2713"_s, u"F\u00EAte Studio \u2713"_s,
+                                    u"Plan the party \u2713"_s, u"Confetti Pack \u2713"_s, u"Fixed the sync \u2713"_s,
+                                    u"Loved it \u2713"_s, u"Works every day \u2713"_s, u"pat \u2713"_s}) {
+            // The developer is named in the header and in the overview.
+            const auto readings = test::readingsOf(*pages, text);
+            QVERIFY2(!readings.empty(), qPrintable(text));
+            for (const test::PdfReading& reading : readings) {
+                if (!pictures.count(reading.page)) {
+                    const auto picture = test::colourPicture(path, reading.page);
+                    QVERIFY2(picture, "pdftoppm (poppler-utils) draws the page");
+                    pictures[reading.page] = *picture;
+                }
+                const QRectF tick = reading.words.back().box;
+                const QRectF afterTick(tick.right(), tick.top() - tick.height() / 2, 3 * tick.height(),
+                                       2 * tick.height());
+                const int hued = test::huedPixels(pictures[reading.page], afterTick);
+                QVERIFY2(hued >= 10, qPrintable(u"%1: %2 coloured pixels after the tick"_s.arg(text).arg(hued)));
+            }
+        }
+    }
+
+    void noHeadingEndsAPage_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<int>("page");
+        // Each report is one paragraph of description lines long, then six purchases, six versions and
+        // five reviews: enough lines to bring a heading of each kind to the foot of the page before `page`.
+        const QString pdf = u"PDF (.pdf)"_s;
+        const QString print = u"Print\u2026"_s;
+        QTest::newRow("Share › PDF, a section's title") << pdf << 11 << u"Version History"_s << 3;
+        QTest::newRow("Share › PDF, a title over a table") << pdf << 24 << u"In-App Purchases"_s << 3;
+        QTest::newRow("Share › PDF, a table's header row") << pdf << 22 << u"Item Price Billing Per year"_s << 3;
+        QTest::newRow("Share › PDF, a version's line") << pdf << 9 << u"2.6 \u2014 Jan 13, 2024"_s << 3;
+        QTest::newRow("Share › PDF, a review's title")
+            << pdf << 6 << u"\u2605\u2605\u2605\u2606\u2606 Verdict 2"_s << 4;
+        QTest::newRow("Print, the description's title") << print << 30 << u"Description"_s << 2;
+        QTest::newRow("Print, a title over a table") << print << 20 << u"In-App Purchases"_s << 2;
+        QTest::newRow("Print, a table's header row") << print << 18 << u"Item Price Billing Per year"_s << 2;
+        QTest::newRow("Print, a section's title") << print << 4 << u"Version History"_s << 2;
+    }
+
+    // A heading stands on the page of the text under it: no page ends with a heading, and the heading
+    // that each report's shape brings to a page's foot stands on the next page instead.
+    void noHeadingEndsAPage()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, lines);
+        QFETCH(QString, heading);
+        QFETCH(int, page);
+        ITunesApp app = test::fullReportInput().app;
+        app.description = descriptionLines(lines);
+        const AppEnrichment enrichment = busyEnrichment(6, 6, 5);
+        QTemporaryDir dir;
+        const auto pages = sharedReportPages(app, enrichment, entry, dir.filePath(u"Notes.pdf"_s));
+        QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
+        const QStringList headings = headingLines(enrichment);
+        for (std::size_t number = 0; number + 1 < pages->size(); ++number) {
+            const QString last = lastLineOf((*pages)[number]);
+            QVERIFY2(!headings.contains(last),
+                     qPrintable(u"page %1 ends with the heading \u201C%2\u201D"_s.arg(number + 1).arg(last)));
+        }
+        const auto readings = test::readingsOf(*pages, heading);
+        QVERIFY2(!readings.empty(), qPrintable(heading));
+        QVERIFY2(readings.front().page + 1 == std::size_t(page),
+                 qPrintable(u"\u201C%1\u201D stands on page %2"_s.arg(heading).arg(readings.front().page + 1)));
     }
 
     void platformAndLinksBlocksShowWhatTheRecordHolds()

@@ -397,8 +397,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QString menu = QStringLiteral("Add \u201CAlpha\u201D to \u201CTools\u201D");
         const QString note = QStringLiteral("Save the note on \u201CSeven\u201D");
-        const QString locked = QStringLiteral("database is locked");
-        const QString full = QStringLiteral("database or disk is full");
+        const QString locked = QStringLiteral("Another program is using the library");
+        const QString full = QStringLiteral("The disk is full");
         QTest::newRow("the collection menu, the lock held") << QStringLiteral("menu") << menu << false << locked;
         QTest::newRow("the collection menu, the disk full") << QStringLiteral("menu") << menu << true << full;
         QTest::newRow("a note, the lock held") << QStringLiteral("note") << note << false << locked;
@@ -638,7 +638,8 @@ private slots:
     {
         QWidget window;
         window.show();
-        LibraryCommands commands(m_harness->services->storeWorker(), window);
+        SaveFailureAlert failures(m_harness->services->storeWorker());
+        LibraryCommands commands(m_harness->services->storeWorker(), failures, window);
         QTemporaryDir folder;
 
         const QString notLibrary = folder.filePath(QStringLiteral("other.json"));

@@ -29,7 +29,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -132,50 +131,6 @@ QStringList misdrawnWords(const std::vector<PdfPage>& pages, double margin)
         }
     }
     return faults;
-}
-
-/// Where a text is read in the PDF: the page's index and the words that read it.
-struct PdfReading
-{
-    std::size_t page = 0;
-    std::vector<PdfWord> words;
-};
-
-/// Every place on any page where the words read `text`, page by page.
-std::vector<PdfReading> readingsOf(const std::vector<PdfPage>& pages, const QString& text)
-{
-    std::vector<PdfReading> found;
-    for (std::size_t index = 0; index < pages.size(); ++index) {
-        for (auto& words : pages[index].readings(text)) {
-            found.push_back({index, std::move(words)});
-        }
-    }
-    return found;
-}
-
-/// How many pixels inside the box (in points) of the PDF's first page, drawn in colour at 72 dots per
-/// inch, are of a clear hue rather than a grey; nothing when pdftoppm (poppler-utils) cannot draw it.
-std::optional<int> huedPixels(const QString& path, const QRectF& box)
-{
-    QTemporaryDir folder;
-    QProcess pdftoppm;
-    pdftoppm.start(u"pdftoppm"_s, {u"-r"_s, u"72"_s, u"-png"_s, u"-singlefile"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s,
-                                   path, folder.filePath(u"page"_s)});
-    QImage page;
-    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0 || !page.load(folder.filePath(u"page.png"_s))) {
-        return std::nullopt;
-    }
-    const QRect pixels = box.toAlignedRect() & page.rect();
-    int hued = 0;
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-        for (int x = pixels.left(); x <= pixels.right(); ++x) {
-            const QColor colour = page.pixelColor(x, y);
-            hued += std::max({colour.red(), colour.green(), colour.blue()}) -
-                        std::min({colour.red(), colour.green(), colour.blue()}) >
-                    80;
-        }
-    }
-    return hued;
 }
 
 /// Where what a widget draws starts, across, in its own coordinates.
@@ -760,9 +715,10 @@ private slots:
         QCOMPARE(name.size(), std::size_t{1});
         const QRectF tick = name.front().words.back().box;
         const QRectF afterTick(tick.right(), tick.top() - tick.height() / 2, 3 * tick.height(), 2 * tick.height());
-        const auto hued = huedPixels(path, afterTick);
-        QVERIFY2(hued, "pdftoppm (poppler-utils) draws the page");
-        QVERIFY2(*hued >= 10, qPrintable(QString::number(*hued)));
+        const auto picture = colourPicture(path, 0);
+        QVERIFY2(picture, "pdftoppm (poppler-utils) draws the page");
+        const int hued = huedPixels(*picture, afterTick);
+        QVERIFY2(hued >= 10, qPrintable(QString::number(hued)));
     }
 
     void anExportThatCannotBeWrittenNamesTheFile()

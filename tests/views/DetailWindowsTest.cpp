@@ -399,10 +399,11 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QString add = u"Add \u201CFoo\u201D to the watchlist"_s;
         const QString remove = u"Remove \u201CFoo\u201D from the watchlist"_s;
-        QTest::newRow("Watch, the lock held") << false << false << add << u"database is locked"_s;
-        QTest::newRow("Watch, the disk full") << false << true << add << u"database or disk is full"_s;
-        QTest::newRow("Watching, the lock held") << true << false << remove << u"database is locked"_s;
-        QTest::newRow("Watching, the disk full") << true << true << remove << u"database or disk is full"_s;
+        QTest::newRow("Watch, the lock held") << false << false << add << u"Another program is using the library"_s;
+        QTest::newRow("Watch, the disk full") << false << true << add << u"The disk is full"_s;
+        QTest::newRow("Watching, the lock held")
+            << true << false << remove << u"Another program is using the library"_s;
+        QTest::newRow("Watching, the disk full") << true << true << remove << u"The disk is full"_s;
     }
 
     // The window says which change was not saved and why, in SQLite's words and once; the button

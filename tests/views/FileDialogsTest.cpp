@@ -1,15 +1,22 @@
 #include "app/AppState.h"
+#include "app/ImageLoader.h"
 #include "app/Services.h"
 #include "components/FileDialogFolder.h"
+#include "components/SaveFailureAlert.h"
+#include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
+#include "support/FakeStore.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/SheetLook.h"
 #include "views/compare/CompareExporter.h"
 #include "views/compare/ComparePage.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/DetailReportActions.h"
 #include "views/menus/LibraryCommands.h"
+#include "views/screenshots/ScreenshotViewer.h"
+#include "views/screenshots/ScreenshotWindows.h"
 #include "views/shell/Destinations.h"
 
 #include <QAction>
@@ -65,6 +72,18 @@ QString printFileProposedBy(AppDetailPage& page)
     return proposed;
 }
 
+// The text of a cell in the row of the file named `name` in a file dialog's list.
+QString listedCell(const QTreeView& list, const QString& name, int column)
+{
+    const QAbstractItemModel& files = *list.model();
+    for (int row = 0; row < files.rowCount(list.rootIndex()); ++row) {
+        if (files.index(row, 0, list.rootIndex()).data().toString() == name) {
+            return files.index(row, column, list.rootIndex()).data().toString();
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 /// Where the dialogs of exports, imports and printing to a file start.
@@ -91,7 +110,8 @@ private slots:
 
         QWidget window;
         window.show();
-        LibraryCommands commands(m_harness->services->storeWorker(), window);
+        SaveFailureAlert failures(m_harness->services->storeWorker());
+        LibraryCommands commands(m_harness->services->storeWorker(), failures, window);
         QMenu file;
         commands.addItems(file);
         menuItem(file, QStringLiteral("Export as CSV…"))->trigger();
@@ -149,23 +169,30 @@ private slots:
 
     // Qt writes a file list's sizes and dates in the system's language and digits ("٢٠٢٦/٣/٥ ٢:٠٧ م"
     // under ar_EG); Korvane's dialogs write them in English with the user's formats.
-    void theImportDialogListsSizesAndDatesAsKorvaneWritesThem_data()
+    void fileListsShowSizesAndDatesAsKorvaneWritesThem_data()
     {
+        QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("formats");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("date");
-        QTest::newRow("ar_EG") << "ar_EG.UTF-8" << QString() << "1.5 MB" << QStringLiteral("Mar 5, 2026, 2:07\u202FPM");
-        QTest::newRow("de_DE") << "de_DE.UTF-8" << QString() << "1,5 MB"
-                               << "5 Mar 2026, 14:07";
-        QTest::newRow("English with German formats") << "en_US.UTF-8"
-                                                     << "de_DE.UTF-8"
-                                                     << "1,5 MB"
-                                                     << "5 Mar 2026, 14:07";
+        const QString import = QStringLiteral("Import Library");
+        const QString screenshot = QStringLiteral("Save Screenshot");
+        QTest::newRow("Import Library, ar_EG")
+            << import << "ar_EG.UTF-8" << QString() << "1.5 MB" << QStringLiteral("Mar 5, 2026, 2:07\u202FPM");
+        QTest::newRow("Import Library, de_DE") << import << "de_DE.UTF-8" << QString() << "1,5 MB"
+                                               << "5 Mar 2026, 14:07";
+        QTest::newRow("Import Library, English with German formats") << import << "en_US.UTF-8"
+                                                                     << "de_DE.UTF-8"
+                                                                     << "1,5 MB"
+                                                                     << "5 Mar 2026, 14:07";
+        QTest::newRow("Save Screenshot, ar_EG")
+            << screenshot << "ar_EG.UTF-8" << QString() << "1.5 MB" << QStringLiteral("Mar 5, 2026, 2:07\u202FPM");
     }
 
-    void theImportDialogListsSizesAndDatesAsKorvaneWritesThem()
+    void fileListsShowSizesAndDatesAsKorvaneWritesThem()
     {
+        QFETCH(QString, dialog);
         QFETCH(QString, lang);
         QFETCH(QString, formats);
         QFETCH(QString, size);
@@ -180,28 +207,45 @@ private slots:
         library.close();
         FileDialogFolder::remember(library.fileName());
 
-        QWidget window;
-        window.show();
-        LibraryCommands commands(m_harness->services->storeWorker(), window);
-        QMenu file;
-        commands.addItems(file);
-        menuItem(file, QStringLiteral("Import Library…"))->trigger();
-        QTRY_VERIFY(commands.fileDialog() != nullptr);
-        auto* list = commands.fileDialog()->findChild<QTreeView*>(QStringLiteral("treeView"));
-        QVERIFY(list != nullptr);
-        const auto cell = [list](int column) {
-            const QAbstractItemModel& files = *list->model();
-            for (int row = 0; row < files.rowCount(list->rootIndex()); ++row) {
-                if (files.index(row, 0, list->rootIndex()).data().toString() == QStringLiteral("library.json")) {
-                    return files.index(row, column, list->rootIndex()).data().toString();
-                }
-            }
-            return QString();
+        const auto readList = [&](QFileDialog& shown) {
+            shown.setDirectory(folder.path());
+            auto* list = shown.findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(list != nullptr);
+            QTRY_COMPARE(listedCell(*list, QStringLiteral("library.json"), 1), size);
+            QCOMPARE(listedCell(*list, QStringLiteral("library.json"), 3), date);
+            QVERIFY(list->columnWidth(3) > list->fontMetrics().horizontalAdvance(date));
         };
-        QTRY_COMPARE(cell(1), size);
-        QCOMPARE(cell(3), date);
-        QVERIFY(list->columnWidth(3) > list->fontMetrics().horizontalAdvance(date));
-        commands.fileDialog()->reject();
+        if (dialog == QStringLiteral("Import Library")) {
+            QWidget window;
+            window.show();
+            SaveFailureAlert failures(m_harness->services->storeWorker());
+            LibraryCommands commands(m_harness->services->storeWorker(), failures, window);
+            QMenu file;
+            commands.addItems(file);
+            menuItem(file, QStringLiteral("Import Library…"))->trigger();
+            QTRY_VERIFY(commands.fileDialog() != nullptr);
+            readList(*commands.fileDialog());
+            commands.fileDialog()->reject();
+            return;
+        }
+        test::FakeStore images;
+        test::FakeReply image = test::FakeReply::withStatus(200, "a screenshot");
+        image.contentType = "image/png";
+        images.answer("/shots/1/1352x2400bb.png", image);
+        ArtworkFetcher::Options options;
+        options.allowLoopbackHttp = true;
+        ImageLoader loader(std::make_shared<ArtworkFetcher>(options));
+        ScreenshotViewer* viewer = ScreenshotWindows::open({0, {images.url("/shots/1/392x696bb.png")}, "Acme"}, loader);
+        bool asked = false;
+        const auto watch = test::whenAModalDialogShows<QFileDialog>([&](QFileDialog& shown) {
+            asked = true;
+            readList(shown);
+            shown.reject();
+        });
+        QTest::mouseClick(viewer->findChild<QWidget*>(QStringLiteral("saveScreenshot")), Qt::LeftButton);
+        QTRY_VERIFY(asked && !viewer->isSaving());
+        viewer->close();
+        QTRY_COMPARE(loader.inFlightCount(), std::size_t{0});
     }
 };
 

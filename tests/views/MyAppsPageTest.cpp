@@ -463,14 +463,18 @@ private slots:
     {
         QTest::addColumn<bool>("diskFull");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("the lock held") << false << QStringLiteral("database is locked");
-        QTest::newRow("the disk full") << true << QStringLiteral("database or disk is full");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the lock held") << false << QStringLiteral("database is locked")
+                                       << QStringLiteral("Another program is using the library");
+        QTest::newRow("the disk full") << true << QStringLiteral("database or disk is full")
+                                       << QStringLiteral("The disk is full");
     }
 
     void aScanThatCannotBeSavedSaysWhyAndCountsNothing()
     {
         QFETCH(bool, diskFull);
         QFETCH(QString, reason);
+        QFETCH(QString, told);
         m_harness.reset();
         static int opened = 0;
         m_harness = std::make_unique<test::PageHarness>(AppPaths::dataDir() /
@@ -505,7 +509,7 @@ private slots:
         QCOMPARE(page.alert()->text(), QString("Couldn't Complete the Scan"));
         QCOMPARE(page.alert()->informativeText(), QString("The apps found could not be saved to My Apps: %1. "
                                                           "My Apps shows what your library holds.")
-                                                      .arg(reason));
+                                                      .arg(told));
         QVERIFY(!m_harness->context->myApps.lastSummary());
         lock.reset();
         full.reset();

@@ -1,5 +1,6 @@
 // The computations behind the watchlist, alerts and tray lists: drops, sections, counts, days.
 #include "components/TypedPrice.h"
+#include "models/UserLocale.h"
 #include "models/WatchlistDrops.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
@@ -231,7 +232,18 @@ private slots:
         row("not a number", "nan", "USD", -1.0);
         row("exponent", "1e400", "USD", -1.0);
         row("two decimal points", "1.2.3", "USD", -1.0);
-        row("a group not of three", "1,23,456.00", "USD", -1.0);
+        row("grouped as India groups", "1,23,456.00", "USD", 123456.0);
+        row("rupees as written under en_IN", QString::fromUtf8("\u20B91,49,999.00"), "INR", 149999.0, "en_IN.UTF-8");
+        row("a group of two after one of three", "123,45,678", "USD", -1.0);
+        row("a group of two last", "1,234,56", "USD", -1.0);
+        row("yen with a comma under de_DE", QString::fromUtf8("\u00A51,200"), "JPY", 1200.0, "de_DE.UTF-8");
+        row("yen with a point under en_US", QString::fromUtf8("\u00A51.200"), "JPY", 1200.0);
+        row("yen with a fraction", QString::fromUtf8("\u00A512.50"), "JPY", -1.0);
+        row("dollars whose comma cannot separate cents under de_DE", "$1,299", "USD", 1299.0, "de_DE.UTF-8");
+        row("a point fr_FR writes neither way could name two amounts", "1.299", "USD", -1.0, "fr_FR.UTF-8");
+        row("a comma de_CH writes neither way could name two amounts", "1,299", "USD", -1.0, "de_CH.UTF-8");
+        row("a sign of another currency", QString::fromUtf8("\u20AC5"), "USD", -1.0);
+        row("signs of two currencies", "$5 EUR", "USD", -1.0);
         row("a group led by zero", "0,500.00", "USD", -1.0);
         row("grouped by two kinds", "1 234,567.00", "USD", -1.0);
         row("a lone point before three digits is the decimal point of en_US", "4.990", "USD", 4.99);
@@ -256,7 +268,8 @@ private slots:
         if (parsed) {
             QCOMPARE(*parsed, target);
         }
-        QCOMPARE(AlertSettingsSheet::targetText(4.5), QString(locale.startsWith("de") ? "4,50" : "4.50"));
+        const std::string decimal = UserLocale::separators(UserLocale::Category::numeric).decimal;
+        QCOMPARE(AlertSettingsSheet::targetText(4.5), QString::fromStdString("4" + decimal + "50"));
         QCOMPARE(AlertSettingsSheet::targetText(std::nullopt), QString());
     }
 };

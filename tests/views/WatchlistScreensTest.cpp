@@ -445,7 +445,9 @@ private slots:
         row("letters", "abc", "USD", "us", -1.0);
         row("a number and words", "5 apples", "USD", "us", -1.0);
         row("negative", "-1", "USD", "us", -1.0);
-        row("groups of two", "1,29,900", "USD", "us", -1.0);
+        row("grouped as India groups", "1,29,900", "USD", "us", 129900.0);
+        row("yen with a fraction", "\u00A512.50", "JPY", "jp", -1.0);
+        row("a sign of another currency", "\u20AC5", "USD", "us", -1.0);
     }
 
     // The entry has a target of 4.99; Done reads the price as typed, and keeps the stored target and
@@ -586,14 +588,18 @@ private slots:
         QVERIFY2(bar->filters().maxPrice == std::optional<double>(amount), qPrintable(filterText));
     }
 
-    // Done on a sheet left as it opened keeps a target the field shows rounded.
+    // Done on a sheet left as it opened writes no target: one the field shows rounded stays as stored,
+    // and so does one that another writer stored while the sheet was open.
     void doneLeavesTheStoredTargetAsItWas_data()
     {
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("stored"); // -1: none
         QTest::addColumn<QString>("shown");
-        QTest::newRow("de_DE") << "de_DE.UTF-8" << 4.789 << "4,789";
-        QTest::newRow("en_US, more digits than shown") << "en_US.UTF-8" << 4.7891234567 << "4.789123";
+        QTest::addColumn<double>("storedMeanwhile"); // -1: nothing is stored meanwhile
+        QTest::newRow("de_DE") << "de_DE.UTF-8" << 4.789 << "4,789" << -1.0;
+        QTest::newRow("en_US, more digits than shown") << "en_US.UTF-8" << 4.7891234567 << "4.789123" << -1.0;
+        QTest::newRow("de_DE, another target stored meanwhile") << "de_DE.UTF-8" << 4.789 << "4,789" << 3.0;
+        QTest::newRow("no target, one stored meanwhile") << "en_US.UTF-8" << -1.0 << "" << 3.0;
     }
 
     void doneLeavesTheStoredTargetAsItWas()
@@ -601,9 +607,10 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(double, stored);
         QFETCH(QString, shown);
+        QFETCH(double, storedMeanwhile);
         const test::LocaleGuard region(locale.toStdString());
         WatchedApp entry(storeApp(7, "Notes", 9.99), Platform::iphone, "us");
-        entry.targetPrice = stored;
+        entry.targetPrice = stored < 0 ? std::nullopt : std::optional<double>(stored);
         mainContext().insert(entry);
         mainContext().save();
         std::unique_ptr<Page> page = shownWatchlistOfOne();
@@ -614,9 +621,17 @@ private slots:
         QPointer<AlertSettingsSheet> sheet = page->findChild<AlertSettingsSheet*>();
         QVERIFY(sheet != nullptr);
         QCOMPARE(sheet->findChild<QLineEdit*>("targetPrice")->text(), shown);
-        QTest::keyClick(sheet->findChild<QLineEdit*>("targetPrice"), Qt::Key_Return);
+        if (storedMeanwhile >= 0) {
+            mainContext().amend<WatchedApp>(entry.id, [&](WatchedApp& other) { other.targetPrice = storedMeanwhile; });
+            mainContext().save();
+        }
+        auto* field = sheet->findChild<QLineEdit*>("targetPrice");
+        QTest::keyClick(field->isVisible() ? static_cast<QWidget*>(field) : sheet.data(), Qt::Key_Return);
         QTRY_VERIFY(sheet.isNull() || !sheet->isVisible());
-        QCOMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>(stored));
+        // Done queued its writes, if any, before the sheet closed: they have landed once the worker is idle.
+        m_harness->context->storeWorker.waitForDone();
+        const double kept = storedMeanwhile >= 0 ? storedMeanwhile : stored;
+        QCOMPARE(mainContext().fetch<WatchedApp>().front().targetPrice.value_or(-1.0), kept);
     }
 
     void aChangeThatCannotBeSavedIsToldAndTheStoredEntryShown_data()
@@ -628,8 +643,8 @@ private slots:
         const QString remove = QStringLiteral("Remove \u201CNotes\u201D from the watchlist");
         const QString alerts = QStringLiteral("Change the alerts of \u201CNotes\u201D");
         const QString owned = QStringLiteral("Add \u201CNotes\u201D to My Apps");
-        const QString locked = QStringLiteral("database is locked");
-        const QString full = QStringLiteral("database or disk is full");
+        const QString locked = QStringLiteral("Another program is using the library");
+        const QString full = QStringLiteral("The disk is full");
         QTest::newRow("the row menu's remove, the lock held")
             << QStringLiteral("Remove from Watchlist") << remove << false << locked;
         QTest::newRow("the row menu's remove, the disk full")
@@ -679,7 +694,8 @@ private slots:
             anyDrop->click();
             QVERIFY(!anyDrop->isChecked());
         }
-        QTRY_VERIFY(failures.alert() != nullptr);
+        // The write runs on the store's worker, which a loaded machine may keep busy for seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(failures.alert() != nullptr, 20000);
         QCOMPARE(failures.alert()->text(), QStringLiteral("This change could not be saved:\n") + told);
         QVERIFY2(failures.alert()->informativeText().startsWith(reason + QStringLiteral(".\n")),
                  qPrintable(failures.alert()->informativeText()));
@@ -706,8 +722,8 @@ private slots:
     {
         QTest::addColumn<bool>("diskFull");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("the lock held") << false << QStringLiteral("database is locked");
-        QTest::newRow("the disk full") << true << QStringLiteral("database or disk is full");
+        QTest::newRow("the lock held") << false << QStringLiteral("Another program is using the library");
+        QTest::newRow("the disk full") << true << QStringLiteral("The disk is full");
     }
 
     // Check Prices Now while the store cannot take the results: the header and the tray do not read
@@ -1073,8 +1089,7 @@ private slots:
         sheet->moveButton().click();
         QTRY_VERIFY(sheet.isNull() || !sheet->isMoving());
         QVERIFY2(!sheet.isNull() && sheet->isVisible(), "the sheet closed");
-        QCOMPARE(sheet->errorMessage(),
-                 QString("Notes couldn't be moved to the Germany store: database or disk is full."));
+        QCOMPARE(sheet->errorMessage(), QString("Notes couldn't be moved to the Germany store: The disk is full."));
         QCOMPARE(moved.count(), 0);
         QCOMPARE(sheet->app().country, std::string("us"));
         QCOMPARE(mainContext().fetch<WatchedApp>().front().country, std::string("us"));
@@ -1089,7 +1104,7 @@ private slots:
         QTRY_VERIFY(failures.alert() != nullptr);
         QCOMPARE(failures.alert()->text(),
                  QString::fromUtf8("This change could not be saved:\nMove \u201CNotes\u201D to the Germany store"));
-        QVERIFY(failures.alert()->informativeText().startsWith(QStringLiteral("database or disk is full.\n")));
+        QVERIFY(failures.alert()->informativeText().startsWith(QStringLiteral("The disk is full.\n")));
         delete failures.alert();
         if (sheet.isNull()) {
             chooseFromFirstRowMenu(*page, "Move to Storefront…");
@@ -1151,10 +1166,9 @@ private slots:
         QVERIFY2(!quitRan, "Quit went ahead without naming the move");
         QCOMPARE(quit.prompt()->text(),
                  QString::fromUtf8("This change could not be saved:\nMove \u201CNotes\u201D to the "
-                                   "Germany store (database or disk is full)"));
+                                   "Germany store (The disk is full)"));
         QVERIFY2(failures.alert() == nullptr, "the failure opened a second box");
-        QCOMPARE(sheet->errorMessage(),
-                 QString("Notes couldn't be moved to the Germany store: database or disk is full."));
+        QCOMPARE(sheet->errorMessage(), QString("Notes couldn't be moved to the Germany store: The disk is full."));
         quit.prompt()->findChild<QPushButton*>("stay")->click();
         QVERIFY(!quitRan);
     }

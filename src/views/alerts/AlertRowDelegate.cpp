@@ -5,6 +5,7 @@
 #include "components/ItemPainting.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
+#include "components/WidestOfRows.h"
 #include "views/alerts/AlertListModel.h"
 
 #include <QFontMetricsF>
@@ -12,6 +13,46 @@
 #include <QPainterPath>
 
 namespace korvane {
+
+namespace {
+
+QFont alertTimeFont()
+{
+    return Theme::font(Theme::TextStyle::caption2);
+}
+
+QFont alertDetailFont()
+{
+    return Theme::font(Theme::TextStyle::caption);
+}
+
+// The kind's symbol and its gap before the title.
+constexpr double kKindSymbolRoom = 18;
+
+} // namespace
+
+AlertRowDelegate::AlertRowDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_leastRows(new WidestOfRows(
+          0,
+          [this](const QModelIndex& index) {
+              const AlertRow& row = static_cast<const AlertListModel*>(index.model())->record(index.row());
+              if (row.isHeader) {
+                  return 0.0;
+              }
+              const double detail =
+                  QFontMetricsF(alertDetailFont()).horizontalAdvance(QString::fromStdString(row.record.detailText()));
+              const double time = QFontMetricsF(alertTimeFont()).horizontalAdvance(dateText(row.record));
+              // Inset, icon, the title over the detail, then the time.
+              return 10 + 40 + 12 + std::max(detail, kKindSymbolRoom + ItemPainting::kLeastNameRoom) + 12 + time + 10;
+          },
+          this))
+{}
+
+int AlertRowDelegate::leastRowWidth(const QAbstractItemModel* model) const
+{
+    return static_cast<int>(m_leastRows->width(model));
+}
 
 QColor AlertRowDelegate::kindColour(PriceAlertEvent::Kind kind, const QPalette& palette)
 {
@@ -80,7 +121,7 @@ void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     AppArtwork::paint(*painter, icon, image.isNull() ? nullptr : &image, palette);
 
     // The time and the unread dot on the trailing edge.
-    const QFont timeFont = Theme::font(Theme::TextStyle::caption2);
+    const QFont timeFont = alertTimeFont();
     const QString time = dateText(record);
     const double timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
     const QRectF timeRect(inner.right() - timeWidth, inner.top(), timeWidth, inner.height() / 2);
@@ -100,12 +141,12 @@ void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRectF titleLine(left, inner.center().y() - titleMetrics.height() - 1, width, titleMetrics.height());
     const QRectF symbol(left, titleLine.center().y() - 6, 12, 12);
     Symbols::paint(*painter, QString::fromLatin1(AlertList::symbol(kind)), symbol, colour);
-    const QRectF titleRect = titleLine.adjusted(18, 0, 0, 0);
+    const QRectF titleRect = titleLine.adjusted(kKindSymbolRoom, 0, 0, 0);
     painter->setFont(titleFont);
     painter->setPen(Theme::primary(palette));
     painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
                       ItemPainting::elided(QString::fromStdString(record.title()), titleFont, titleRect.width()));
-    const QFont detailFont = Theme::font(Theme::TextStyle::caption);
+    const QFont detailFont = alertDetailFont();
     const QRectF detailLine(left, inner.center().y() + 1, width, QFontMetricsF(detailFont).height());
     painter->setFont(detailFont);
     painter->setPen(Theme::secondary(palette));

@@ -9,14 +9,16 @@
 
 namespace korvane {
 
+class WidestOfRows;
+
 /// Paints the alerts page's rows: day headings, and an alert with its icon, kind symbol, title,
-/// detail, time and unread dot.
+/// detail (the prices it went from and to, always whole), time and unread dot.
 class AlertRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit AlertRowDelegate(QObject* parent = nullptr);
 
     static constexpr int kRowHeight = 60;
     static constexpr int kHeaderHeight = 24;
@@ -33,8 +35,12 @@ public:
 
     void setClock(std::function<Date()> now) { m_now = std::move(now); }
 
+    /// The least width that shows every alert's detail and time whole beside a few letters of its title.
+    int leastRowWidth(const QAbstractItemModel* model) const;
+
 private:
     std::function<Date()> m_now = Date::now;
+    WidestOfRows* m_leastRows;
 };
 
 } // namespace korvane

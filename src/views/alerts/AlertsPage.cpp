@@ -86,7 +86,8 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("alertsList"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new AlertRowDelegate(m_list));
+    auto* rows = new AlertRowDelegate(m_list);
+    m_list->setItemDelegate(rows);
     new PinnedSectionHeader(*m_list, AlertListModel::IsHeaderRole);
     connect(m_list, &QListView::clicked, this, &AlertsPage::openRow);
     new RowKeys(*m_list, [this](const QModelIndex& index) { openRow(index); });
@@ -106,6 +107,7 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     m_content->addWidget(m_noAlerts);
     m_content->addWidget(m_noMatches);
     QWidget* inset = RecordListLayout::insetList(*m_list, tr("Alerts"));
+    RecordListLayout::keepRowsWhole(*m_list, [this, rows] { return rows->leastRowWidth(m_model); });
     m_content->addWidget(inset);
 
     RecordListLayout::pageColumn(*this, bar, m_content);

@@ -279,19 +279,21 @@ bool ComparePage::writePDF(const QString& path)
 {
     const auto document = pdfDocument(m_context.appState.compareSelection(), m_purchases,
                                       m_paper.value_or(defaultPaperSize()), Date::now(), m_context.images);
-    if (!document || !FileExporter::write(path, document->toStdString()).isEmpty()) {
-        showExportError(path);
+    const QString error = document ? FileExporter::write(path, *document) : tr("Nothing could be drawn on the page.");
+    if (!error.isEmpty()) {
+        showExportError(path, error);
         return false;
     }
     return true;
 }
 
-void ComparePage::showExportError(const QString& path)
+void ComparePage::showExportError(const QString& path, const QString& reason)
 {
     auto* alert = new QMessageBox(
         QMessageBox::Warning, tr("Couldn't Export PDF"),
         tr("Korvane couldn't write the PDF to \u201C%1\u201D.").arg(QFileInfo(path).fileName()), QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("exportPdfAlert"));
+    alert->setInformativeText(reason);
     alert->setTextFormat(Qt::PlainText);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     SheetPresenter::open(*alert);

@@ -90,7 +90,7 @@ private:
     QCoro::Task<> load(KeyedTask::Ticket ticket);
     QCoro::Task<> refreshEntries(KeyedTask::Ticket ticket);
     QCoro::Task<> loadPurchases(KeyedTask::Ticket ticket);
-    void showExportError(const QString& path);
+    void showExportError(const QString& path, const QString& reason);
 
     PageContext m_context;
     KeyedTask m_task;

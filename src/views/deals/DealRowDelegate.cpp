@@ -5,6 +5,7 @@
 #include "components/ItemPainting.h"
 #include "components/RatingStars.h"
 #include "components/Theme.h"
+#include "components/WidestOfRows.h"
 #include "models/Deal.h"
 #include "views/deals/DealsModel.h"
 
@@ -18,44 +19,108 @@ namespace korvane {
 
 namespace {
 
+// The current prices' column is at least this wide.
 constexpr double kPriceWidth = 64;
 constexpr double kDealArtworkSide = DealsModel::kArtworkSide;
+constexpr double kDealInset = 10;
 
 const DealRow& dealRowOf(const QModelIndex& index)
 {
     return static_cast<const DealsModel*>(index.model())->record(index.row());
 }
 
-// Draws a capsule of text with its trailing edge at `trailing`; returns its leading edge.
-double paintBadge(QPainter& painter, const QString& text, double trailing, double centerY, const QPalette& palette)
+QFont dealPriceFont()
 {
-    const QFont font = Theme::font(Theme::TextStyle::caption2, QFont::Bold);
-    const QSizeF size = QFontMetricsF(font).size(Qt::TextSingleLine, text);
-    const QRectF capsule(trailing - size.width() - 12, centerY - size.height() / 2 - 3, size.width() + 12,
-                         size.height() + 6);
+    return Theme::font(Theme::TextStyle::callout, QFont::DemiBold);
+}
+
+QFont discountFont()
+{
+    return Theme::font(Theme::TextStyle::caption2, QFont::Bold);
+}
+
+QFont previousPriceFont()
+{
+    QFont font = Theme::font(Theme::TextStyle::caption);
+    font.setStrikeOut(true);
+    return font;
+}
+
+// The widths of a deal row's parts at its trailing edge, each 12 points from the next: the discount
+// badge, the current price's column, the previous price and the stars.
+struct DealTrailing
+{
+    double badge;
+    double current;
+    double previous;
+    double stars;
+
+    double total() const { return badge + current + previous + stars + 4 * 12; }
+};
+
+DealTrailing dealTrailing(const Deal& deal, double currentColumn)
+{
+    return {QFontMetricsF(discountFont()).horizontalAdvance(DealRowDelegate::discountText(deal)) + 12, currentColumn,
+            QFontMetricsF(previousPriceFont()).horizontalAdvance(QString::fromStdString(deal.previousPriceText())),
+            RatingStars::size(deal.app.averageUserRating, deal.app.userRatingCount).width()};
+}
+
+// Draws a capsule of text `width` wide with its trailing edge at `trailing`.
+void paintBadge(QPainter& painter, const QString& text, double width, double trailing, double centerY,
+                const QPalette& palette)
+{
+    const double height = QFontMetricsF(discountFont()).height();
+    const QRectF capsule(trailing - width, centerY - height / 2 - 3, width, height + 6);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::withOpacity(Theme::green(palette), 0.18));
     painter.drawRoundedRect(capsule, 6, 6);
-    painter.setFont(font);
+    painter.setFont(discountFont());
     painter.setPen(Theme::green(palette));
     painter.drawText(capsule, Qt::AlignCenter, text);
-    return capsule.left();
 }
 
-// Draws text right-aligned against `trailing`, centred on `centerY`; returns its leading edge.
-double paintTrailingText(QPainter& painter, const QString& text, const QFont& font, const QColor& color,
-                         double trailing, double centerY, double width = -1)
+// Draws text right-aligned in the `width` before `trailing`, centred on `centerY`.
+void paintTrailingText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, double trailing,
+                       double centerY, double width)
 {
     const QFontMetricsF metrics(font);
-    const double used = width >= 0 ? width : metrics.horizontalAdvance(text);
-    const QRectF box(trailing - used, centerY - metrics.height() / 2, used, metrics.height());
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
-    return box.left();
+    painter.drawText(QRectF(trailing - width, centerY - metrics.height() / 2, width, metrics.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, text);
 }
 
 } // namespace
+
+DealRowDelegate::DealRowDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_currentPrices(new WidestOfRows(
+          kPriceWidth,
+          [](const QModelIndex& index) {
+              const DealRow& row = dealRowOf(index);
+              return row.kind == DealRow::Kind::header
+                         ? 0.0
+                         : QFontMetricsF(dealPriceFont()).horizontalAdvance(currentPriceText(row.deal));
+          },
+          this))
+    , m_leastRows(new WidestOfRows(
+          0,
+          [this](const QModelIndex& index) {
+              const DealRow& row = dealRowOf(index);
+              if (row.kind == DealRow::Kind::header) {
+                  return 0.0;
+              }
+              const double parts = kDealArtworkSide + 12 + ItemPainting::kLeastNameRoom +
+                                   dealTrailing(row.deal, m_currentPrices->width(index.model())).total();
+              return 2 * kDealInset + parts;
+          },
+          this))
+{}
+
+int DealRowDelegate::leastRowWidth(const QAbstractItemModel* model) const
+{
+    return static_cast<int>(m_leastRows->width(model));
+}
 
 QString DealRowDelegate::currentPriceText(const Deal& deal)
 {
@@ -129,26 +194,25 @@ void DealRowDelegate::paintDeal(QPainter& painter, const QRectF& rect, const QMo
         painter.drawPath(shape);
     }
 
-    const QRectF inner = rect.adjusted(10, 10, -10, -10);
+    const QRectF inner = rect.adjusted(kDealInset, kDealInset, -kDealInset, -kDealInset);
     const double centerY = inner.center().y();
     const QImage image = index.data(DealsModel::ArtworkRole).value<QImage>();
     const QRectF icon(inner.left(), centerY - kDealArtworkSide / 2, kDealArtworkSide, kDealArtworkSide);
     AppArtwork::paint(painter, icon, image.isNull() ? nullptr : &image, palette);
 
     // From the trailing edge: badge, current price, previous price, rating, 12 points apart.
-    double trailing = paintBadge(painter, discountText(deal), inner.right(), centerY, palette) - 12;
-    trailing =
-        paintTrailingText(painter, currentPriceText(deal), Theme::font(Theme::TextStyle::callout, QFont::DemiBold),
-                          Theme::green(palette), trailing, centerY, kPriceWidth) -
-        12;
-    QFont previousFont = Theme::font(Theme::TextStyle::caption);
-    previousFont.setStrikeOut(true);
-    trailing = paintTrailingText(painter, QString::fromStdString(deal.previousPriceText()), previousFont,
-                                 Theme::tertiary(palette), trailing, centerY) -
-               12;
-    const QSizeF stars = RatingStars::size(app.averageUserRating, app.userRatingCount);
-    trailing -= stars.width();
-    RatingStars::paint(painter, QPointF(trailing, centerY - stars.height() / 2), stars.height(), app.averageUserRating,
+    const DealTrailing widths = dealTrailing(deal, m_currentPrices->width(index.model()));
+    double trailing = inner.right();
+    paintBadge(painter, discountText(deal), widths.badge, trailing, centerY, palette);
+    trailing -= widths.badge + 12;
+    paintTrailingText(painter, currentPriceText(deal), dealPriceFont(), Theme::green(palette), trailing, centerY,
+                      widths.current);
+    trailing -= widths.current + 12;
+    paintTrailingText(painter, QString::fromStdString(deal.previousPriceText()), previousPriceFont(),
+                      Theme::tertiary(palette), trailing, centerY, widths.previous);
+    trailing -= widths.previous + 12 + widths.stars;
+    const double starsHeight = RatingStars::size(app.averageUserRating, app.userRatingCount).height();
+    RatingStars::paint(painter, QPointF(trailing, centerY - starsHeight / 2), starsHeight, app.averageUserRating,
                        app.userRatingCount, palette);
     trailing -= 12;
 

@@ -4,6 +4,7 @@
 
 namespace korvane {
 
+class WidestOfRows;
 struct Deal;
 
 /// Paints the deals list's rows: a section header with its count, or one deal with its icon, name,
@@ -13,7 +14,7 @@ class DealRowDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit DealRowDelegate(QObject* parent = nullptr);
 
     static constexpr int kRowHeight = 64;
     static constexpr int kHeaderHeight = 26;
@@ -21,6 +22,9 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    /// The least width that shows every row's prices, badge and rating whole beside a few letters of its name.
+    int leastRowWidth(const QAbstractItemModel* model) const;
 
     /// "FREE" at a price of 0, else the app's own price text.
     static QString currentPriceText(const Deal& deal);
@@ -33,6 +37,10 @@ private:
     void paintHeader(QPainter& painter, const QRectF& rect, const QModelIndex& index, const QPalette& palette) const;
     void paintDeal(QPainter& painter, const QRectF& rect, const QModelIndex& index,
                    const QStyleOptionViewItem& option) const;
+
+    /// The current prices, right-aligned in one column as wide as the widest of them.
+    WidestOfRows* m_currentPrices;
+    WidestOfRows* m_leastRows;
 };
 
 } // namespace korvane

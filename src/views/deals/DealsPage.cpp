@@ -133,10 +133,12 @@ QWidget* DealsPage::makeListArea()
     m_list = new QListView(m_listArea);
     m_list->setObjectName(QStringLiteral("dealsList"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new DealRowDelegate(m_list));
+    auto* rows = new DealRowDelegate(m_list);
+    m_list->setItemDelegate(rows);
     m_list->setMouseTracking(true);
     m_list->setUniformItemSizes(false);
     QWidget* inset = RecordListLayout::insetList(*m_list, tr("Deals"));
+    RecordListLayout::keepRowsWhole(*m_list, [this, rows] { return rows->leastRowWidth(m_model); });
     inset->layout()->setContentsMargins(0, 0, 0, 0);
     connect(m_list, &QListView::clicked, this, &DealsPage::openRow);
     new RowKeys(*m_list, [this](const QModelIndex& index) { openRow(index); });

@@ -1,5 +1,6 @@
 #include "views/detail/DetailReportActions.h"
 
+#include "components/FileExporter.h"
 #include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
 #include "views/detail/AppDetailState.h"
@@ -9,7 +10,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QMenu>
-#include <QSaveFile>
 #include <memory>
 
 namespace korvane {
@@ -45,16 +45,6 @@ std::string reportText(Format format, const AppReportExporter::Input& input)
         break;
     }
     return AppReportExporter::json(input);
-}
-
-/// Writes the whole text or leaves the file as it was; the export reports no failure of its own.
-void writeText(const QString& path, const std::string& text)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(text.data(), static_cast<qint64>(text.size()));
-        file.commit();
-    }
 }
 
 } // namespace
@@ -132,10 +122,12 @@ void DetailReportActions::exportReport(Format format)
         return;
     }
     const auto input = reportInput(m_state);
-    if (format == Format::pdf) {
-        AppReportExporter::writePDF(input, path);
+    if (format != Format::pdf) {
+        FileExporter::writeOrReport(m_page.window(), path, reportText(format, input));
+    } else if (const auto pdf = AppReportExporter::pdf(input)) {
+        FileExporter::writeOrReport(m_page.window(), path, *pdf);
     } else {
-        writeText(path, reportText(format, input));
+        FileExporter::reportFailure(m_page.window(), path, tr("The report could not be laid out on the paper."));
     }
 }
 

@@ -42,7 +42,10 @@ public:
 
 protected:
     /// None: the tile's one help text is the app's full name.
-    std::vector<ItemMarkArea> layoutMarks(const QRectF&, const AppItem&) const override { return {}; }
+    std::vector<ItemMarkArea> layoutMarks(const QRectF&, const QModelIndex&, const AppItem&) const override
+    {
+        return {};
+    }
 };
 
 } // namespace korvane

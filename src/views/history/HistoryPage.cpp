@@ -65,7 +65,8 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("historyList"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new HistoryRowDelegate(m_list));
+    auto* rows = new HistoryRowDelegate(m_list);
+    m_list->setItemDelegate(rows);
     connect(m_list, &QListView::clicked, this, &HistoryPage::openRow);
     new RowKeys(*m_list, [this](const QModelIndex& index) { openRow(index); });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -78,6 +79,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
         menu->popup(m_list->viewport()->mapToGlobal(position));
     });
     QWidget* inset = RecordListLayout::insetList(*m_list, tr("Recently viewed apps"));
+    RecordListLayout::keepRowsWhole(*m_list, [this, rows] { return rows->leastRowWidth(m_model); });
 
     m_content = new QStackedWidget;
     m_loading = new StoreLoadingView;

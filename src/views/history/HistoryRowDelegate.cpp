@@ -5,6 +5,7 @@
 #include "components/ItemPainting.h"
 #include "components/PriceTagWithPurchases.h"
 #include "components/Theme.h"
+#include "components/WidestOfRows.h"
 #include "views/history/HistoryModel.h"
 
 #include <QFontMetricsF>
@@ -13,6 +14,55 @@
 #include <QStringList>
 
 namespace korvane {
+
+namespace {
+
+// The price tags' column is at least this wide; the tags carry a purchase dot of this size.
+constexpr double kViewedTagColumn = 84;
+constexpr double kViewedTagBadge = 13;
+
+const ViewedRow& viewedRowOf(const QModelIndex& index)
+{
+    return static_cast<const HistoryModel*>(index.model())->record(index.row());
+}
+
+QFont viewedTimeFont()
+{
+    return Theme::font(Theme::TextStyle::caption);
+}
+
+double viewedTimeWidth(const HistoryEntry& entry)
+{
+    return QFontMetricsF(viewedTimeFont()).horizontalAdvance(Formatters::shortTime(entry.viewedAt));
+}
+
+} // namespace
+
+HistoryRowDelegate::HistoryRowDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_tags(new WidestOfRows(
+          kViewedTagColumn,
+          [](const QModelIndex& index) {
+              const ViewedRow& row = viewedRowOf(index);
+              return row.isHeader ? 0.0 : PriceTagWithPurchases::size(row.entry.app, kViewedTagBadge).width();
+          },
+          this))
+    , m_leastRows(new WidestOfRows(
+          0,
+          [this](const QModelIndex& index) {
+              const ViewedRow& row = viewedRowOf(index);
+              // Inset, icon, name, the time and the tags' column.
+              return row.isHeader ? 0.0
+                                  : 10 + 40 + 12 + ItemPainting::kLeastNameRoom + 12 + viewedTimeWidth(row.entry) + 12 +
+                                        m_tags->width(index.model()) + 10;
+          },
+          this))
+{}
+
+int HistoryRowDelegate::leastRowWidth(const QAbstractItemModel* model) const
+{
+    return static_cast<int>(m_leastRows->width(model));
+}
 
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
@@ -24,7 +74,7 @@ QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
 
 void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const ViewedRow& row = static_cast<const HistoryModel*>(index.model())->record(index.row());
+    const ViewedRow& row = viewedRowOf(index);
     const QPalette& palette = option.palette;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -49,17 +99,16 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRectF icon(inner.left(), inner.center().y() - 20, 40, 40);
     AppArtwork::paint(*painter, icon, image.isNull() ? nullptr : &image, palette);
 
-    // The price tag in an 84-point column on the trailing edge, and the time before it.
-    const QSizeF tag = PriceTagWithPurchases::size(entry.app, 13);
+    // The price tag at the trailing edge of its column, and the time before the column.
+    const QSizeF tag = PriceTagWithPurchases::size(entry.app, kViewedTagBadge);
     PriceTagWithPurchases::paint(*painter, QPointF(inner.right() - tag.width(), inner.center().y() - tag.height() / 2),
-                                 entry.app, 13, palette);
-    const QFont timeFont = Theme::font(Theme::TextStyle::caption);
-    const QString time = Formatters::shortTime(entry.viewedAt);
-    const double timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
-    const QRectF timeRect(inner.right() - 84 - 12 - timeWidth, inner.top(), timeWidth, inner.height());
-    painter->setFont(timeFont);
+                                 entry.app, kViewedTagBadge, palette);
+    const double timeWidth = viewedTimeWidth(entry);
+    const QRectF timeRect(inner.right() - m_tags->width(index.model()) - 12 - timeWidth, inner.top(), timeWidth,
+                          inner.height());
+    painter->setFont(viewedTimeFont());
     painter->setPen(Theme::tertiary(palette));
-    painter->drawText(timeRect, Qt::AlignRight | Qt::AlignVCenter, time);
+    painter->drawText(timeRect, Qt::AlignRight | Qt::AlignVCenter, Formatters::shortTime(entry.viewedAt));
 
     const double left = icon.right() + 12;
     const double width = std::max(0.0, timeRect.left() - 12 - left);

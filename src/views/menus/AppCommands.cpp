@@ -66,8 +66,8 @@ void AppCommands::install(QMenuBar& menuBar, const Destinations& destinations)
     QMenu* file = menuBar.addMenu(tr("&File"));
     new OpenInWindowCommand(*file, m_appState);
     file->addSeparator();
-    if (m_actions.library) {
-        auto* library = new LibraryCommands(*m_actions.library, *menuBar.window(), file);
+    if (m_actions.library && m_actions.saveFailures) {
+        auto* library = new LibraryCommands(*m_actions.library, *m_actions.saveFailures, *menuBar.window(), file);
         library->addItems(*file);
         file->addSeparator();
     }

@@ -12,6 +12,7 @@ namespace korvane {
 class AppSignals;
 class AppState;
 class Destinations;
+class SaveFailureAlert;
 class StoreWorker;
 class UpdaterService;
 
@@ -32,8 +33,10 @@ public:
         std::function<void()> quit;
         /// Adds "Check for Updates…" to the Help menu when given.
         UpdaterService* updater = nullptr;
-        /// Adds the library's export and import commands to the File menu when given.
+        /// Adds the library's export and import commands to the File menu when given, with the
+        /// teller of the failures they cause.
         StoreWorker* library = nullptr;
+        SaveFailureAlert* saveFailures = nullptr;
     };
 
     AppCommands(AppState& appState, AppSignals& appSignals, Actions actions, QObject* parent = nullptr);

@@ -2,10 +2,13 @@
 
 #include "app/Handoff.h"
 #include "app/StoreWorker.h"
+#include "app/UnsavedReason.h"
 #include "components/FileDialogFolder.h"
 #include "components/FileExporter.h"
+#include "components/SaveFailureAlert.h"
 #include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
+#include "platform/StoreError.h"
 #include "services/LibraryTransfer.h"
 
 #include <QFileDialog>
@@ -45,9 +48,10 @@ std::string readWholeFile(const std::string& path)
 
 } // namespace
 
-LibraryCommands::LibraryCommands(StoreWorker& worker, QWidget& window, QObject* parent)
+LibraryCommands::LibraryCommands(StoreWorker& worker, SaveFailureAlert& saveFailures, QWidget& window, QObject* parent)
     : QObject(parent)
     , m_worker(worker)
+    , m_saveFailures(saveFailures)
     , m_window(&window)
 {}
 
@@ -127,22 +131,41 @@ void LibraryCommands::importFile(const QString& path)
         Outcome outcome;
         try {
             outcome.bytes = LibraryTransfer::importSummary(LibraryTransfer::importJSON(readWholeFile(path), context));
+        } catch (const StoreError& failure) {
+            outcome.error = failure.reason();
         } catch (const std::exception& failure) {
             outcome.error = failure.what();
+        }
+        if (!outcome.error.empty()) {
             // The alert below tells it; Quit, which waits for this job, counts it too.
             worker.reportToldFailure(description, outcome.error);
         }
-        postToMain(self, [self, done = std::move(outcome)] {
-            const QString message = done.error.empty()
-                                        ? QString::fromStdString(done.bytes)
-                                        : tr("Import failed: %1").arg(QString::fromStdString(done.error));
-            self->showAlert(tr("Import Library"), message, QStringLiteral("importAlert"));
+        postToMain(self, [self, description, done = std::move(outcome)] {
+            if (done.error.empty()) {
+                self->showAlert(tr("Import Library"), QString::fromStdString(done.bytes),
+                                QStringLiteral("importAlert"));
+            } else {
+                self->tellImportFailure(description, QString::fromStdString(done.error));
+            }
             emit self->settled();
         });
     });
 }
 
-void LibraryCommands::showAlert(const QString& title, const QString& message, const QString& name)
+void LibraryCommands::tellImportFailure(const QString& description, const QString& reason)
+{
+    // Through the window's teller of failures: held back while Quit lists it, and counted by Quit
+    // while it is shown.
+    m_saveFailures.tellInOwnBox({description, reason}, [self = QPointer<LibraryCommands>(this), reason]() -> QWidget* {
+        if (!self) {
+            return nullptr;
+        }
+        return self->showAlert(tr("Import Library"), tr("Import failed: %1.").arg(UnsavedReason::text(reason)),
+                               QStringLiteral("importAlert"));
+    });
+}
+
+QMessageBox* LibraryCommands::showAlert(const QString& title, const QString& message, const QString& name)
 {
     auto* alert = new QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::Ok, m_window);
     alert->setObjectName(name);
@@ -155,6 +178,7 @@ void LibraryCommands::showAlert(const QString& title, const QString& message, co
         alert->setWindowModality(Qt::ApplicationModal);
         alert->open();
     }
+    return alert;
 }
 
 } // namespace korvane

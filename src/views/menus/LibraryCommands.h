@@ -11,19 +11,20 @@ class QWidget;
 
 namespace korvane {
 
+class SaveFailureAlert;
 class StoreWorker;
 
 /// The File menu's library commands: "Export Library…" (JSON), "Export as CSV…" and "Import
 /// Library…". The library is read and merged on the store's worker. An export that cannot be made
 /// is reported and offers no file; an import ends in the "Import Library" alert with the summary or
-/// the failure. Main thread.
+/// the failure, which `saveFailures` times as it times the window's own. Main thread.
 class LibraryCommands : public QObject
 {
     Q_OBJECT
 
 public:
     /// The dialogs open over `window`.
-    LibraryCommands(StoreWorker& worker, QWidget& window, QObject* parent = nullptr);
+    LibraryCommands(StoreWorker& worker, SaveFailureAlert& saveFailures, QWidget& window, QObject* parent = nullptr);
 
     /// Adds the three items, in that order, to the menu.
     void addItems(QMenu& menu);
@@ -53,9 +54,11 @@ private:
 
     void exportAs(Format format);
     void offer(Format format, const std::string& bytes);
-    void showAlert(const QString& title, const QString& message, const QString& name);
+    QMessageBox* showAlert(const QString& title, const QString& message, const QString& name);
+    void tellImportFailure(const QString& description, const QString& reason);
 
     StoreWorker& m_worker;
+    SaveFailureAlert& m_saveFailures;
     QPointer<QWidget> m_window;
     QPointer<QFileDialog> m_fileDialog;
     QPointer<QMessageBox> m_alert;

@@ -8,6 +8,7 @@
 #include "components/SheetPresenter.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,11 +33,16 @@ QuitCommand::QuitCommand(StoreWorker& worker, AppSignals& appSignals, SaveFailur
     // Told before the worker's answer to the request, which comes after the change that failed.
     connect(&m_worker, &StoreWorker::changeNotSaved, this, [this](const QString& description, const QString& reason) {
         if (m_waiting) {
-            m_failures.append(tr("%1 (%2)").arg(description, reason));
+            m_failures.append(SaveFailureAlert::listLine({description, reason}));
         } else if (m_listing) {
             // A change made while the list is shown joins it: the same choice decides for it.
-            m_failures.append(tr("%1 (%2)").arg(description, reason));
+            m_failures.append(SaveFailureAlert::listLine({description, reason}));
             showFailures();
+        }
+    });
+    connect(&m_worker, &StoreWorker::changesArrived, this, [this] {
+        if (m_waiting && m_askWhenChangesArrive) {
+            askWorker(m_request);
         }
     });
     QCoreApplication::instance()->installEventFilter(this);
@@ -47,8 +53,14 @@ QuitCommand::QuitCommand(StoreWorker& worker, AppSignals& appSignals, SaveFailur
 
 void QuitCommand::saveBeforeSessionEnds()
 {
-    emit m_signals.quitRequested();
-    m_worker.waitForDone();
+    request();
+    // The session ends once this returns: the wait runs here, so that changes still on their way
+    // to the worker's queue (a lookup in the App Store) are saved too. A quit ends this loop as well.
+    if (m_waiting) {
+        QEventLoop waiting;
+        connect(this, &QuitCommand::waitEnded, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    }
 }
 
 bool QuitCommand::eventFilter(QObject* watched, QEvent* event)
@@ -74,15 +86,29 @@ void QuitCommand::request()
     }
     closePrompt();
     m_waiting = true;
+    // A failure still shown counts as one that came while Quit waits: it is listed, in one box.
     m_failures.clear();
-    m_saveFailures.hold();
+    for (const SaveFailureAlert::UnsavedChange& shown : m_saveFailures.hold()) {
+        m_failures.append(SaveFailureAlert::listLine(shown));
+    }
     const int request = ++m_request;
     emit m_signals.quitRequested();
+    m_showWait->start();
+    // A change still on its way (its lookup runs) reaches the queue first; the answer follows it.
+    if (m_worker.changesOnTheirWay() > 0) {
+        m_askWhenChangesArrive = true;
+    } else {
+        askWorker(request);
+    }
+}
+
+void QuitCommand::askWorker(int request)
+{
+    m_askWhenChangesArrive = false;
     // The worker runs its jobs in order: this one answers once every change given before it ran.
     const QPointer<QuitCommand> self(this);
     m_worker.run(
         [self, request](ModelContext&) { postToMain(self, [self, request] { self->changesSettled(request); }); });
-    m_showWait->start();
 }
 
 void QuitCommand::changesSettled(int request)
@@ -90,8 +116,7 @@ void QuitCommand::changesSettled(int request)
     if (request != m_request || !m_waiting) {
         return;
     }
-    m_waiting = false;
-    m_showWait->stop();
+    stopWaiting();
     closePrompt();
     if (m_failures.isEmpty()) {
         end(m_quit);
@@ -105,11 +130,18 @@ void QuitCommand::callOff()
     if (!m_waiting) {
         return;
     }
-    m_waiting = false;
     ++m_request;
-    m_showWait->stop();
+    stopWaiting();
     closePrompt();
     m_saveFailures.release(true);
+}
+
+void QuitCommand::stopWaiting()
+{
+    m_waiting = false;
+    m_askWhenChangesArrive = false;
+    m_showWait->stop();
+    emit waitEnded();
 }
 
 void QuitCommand::raisePrompt()
@@ -129,10 +161,12 @@ void QuitCommand::showWaiting()
         raisePrompt();
         return;
     }
+    const QString waitingFor =
+        m_askWhenChangesArrive
+            ? tr("A change is still on its way to the library, waiting for the App Store or reading your files.")
+            : tr("A change is waiting for the library, which another program may be using.");
     openPrompt(tr("Saving Changes"), tr("Korvane quits as soon as your changes are saved."),
-               tr("A change is waiting for the library, which another program may be using. If you quit now, the "
-                  "changes still waiting are lost."),
-               m_quitWithChangesLeft);
+               tr("%1 If you quit now, the changes still waiting are lost.").arg(waitingFor), m_quitWithChangesLeft);
 }
 
 void QuitCommand::showFailures()
@@ -174,11 +208,12 @@ void QuitCommand::openPrompt(const QString& title, const QString& text, const QS
         const bool quits = prompt->clickedButton() == quitAnyway;
         // The failures the list named were told; those of a wait the user left are not yet.
         const bool listed = m_listing;
-        m_waiting = false;
         m_listing = false;
         m_prompt = nullptr;
         ++m_request;
-        m_showWait->stop();
+        if (m_waiting) {
+            stopWaiting();
+        }
         if (quits) {
             end(quit);
         } else {

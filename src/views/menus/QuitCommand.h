@@ -15,7 +15,8 @@ class SaveFailureAlert;
 class StoreWorker;
 
 /// What Quit does: open editors hand over what was typed, and the application ends once every
-/// change handed to the store's worker got its chance to be saved. The windows stay responsive
+/// change the user asked for got its chance to be saved, those still on their way to the store's
+/// worker (PendingChange) included, or was told as not done. The windows stay responsive
 /// meanwhile. A wait that lasts is shown, with the choice to quit at once or to stay; a change
 /// that could not be saved is told, with the same choice, rather than lost without a word: in that
 /// prompt alone, as `saveFailures` holds its alert meanwhile, and only Quit Anyway ends the
@@ -42,8 +43,9 @@ public:
     /// already shown stays for its answer.
     void callOff();
 
-    /// The session ends: what is typed goes to the store, and this returns once every change given
-    /// so far was saved or failed (a failure is told as always), before the session's end quits.
+    /// The session ends: Quit as from the menu, and this returns once its wait is over (every change
+    /// asked for so far was saved, or one that was not is listed for the user's answer), before the
+    /// session's end goes on.
     void saveBeforeSessionEnds();
 
     /// The wait or the failures, while shown; else null.
@@ -52,6 +54,8 @@ public:
 signals:
     /// The user chose to stay rather than quit.
     void stayed();
+    /// Quit no longer waits for the changes: they settled, the user chose, or the quit was called off.
+    void waitEnded();
 
 protected:
     /// The application's requests to quit that came another way than request() (the last window
@@ -59,7 +63,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Queues the job whose answer tells that every change given before it settled.
+    void askWorker(int request);
     void changesSettled(int request);
+    void stopWaiting();
     void showWaiting();
     /// Lists the failures in the prompt, the one already listing them or a new one.
     void showFailures();
@@ -81,6 +88,8 @@ private:
     /// The request the worker's answer belongs to; an answer to one the user stayed after is dropped.
     int m_request = 0;
     bool m_waiting = false;
+    /// Changes were on their way to the worker's queue when asked: askWorker() once they arrive.
+    bool m_askWhenChangesArrive = false;
     /// The prompt lists the failures: the wait is over and its answer decides.
     bool m_listing = false;
     bool m_ending = false;

@@ -44,6 +44,9 @@ struct ReportPageBlock
     std::optional<std::string> artworkUrl;
 
     bool operator==(const ReportPageBlock&) const = default;
+
+    /// A heading (a section's title, a table's header row) stands on the page of the block after it.
+    bool keepsWithNext() const { return kind == Kind::sectionHeading || kind == Kind::tableHeader; }
 };
 
 namespace AppReportExporter {

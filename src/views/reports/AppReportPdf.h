@@ -34,10 +34,9 @@ PaginatedPDF::Geometry fileGeometry(const QPageSize& paper);
 /// The printed pages: the paper turned portrait (its shorter side across), with the print margin.
 PaginatedPDF::Geometry printGeometry(QSizeF paperPoints);
 
-/// The web page report laid out as rich text and written as a paged PDF file at `path`, with no dialog.
-/// Pages break between lines. False when nothing could be laid out or the file could not be written.
-bool writePDF(const Input& input, const QString& path, const QPageSize& paper = defaultPaperSize(),
-              Date now = Date::now());
+/// The web page report laid out as rich text on the pages of a PDF file. Pages break between lines.
+/// Nothing when the paper leaves no room for it.
+std::optional<QByteArray> pdf(const Input& input, const QPageSize& paper = defaultPaperSize(), Date now = Date::now());
 
 /// The printable report page laid out at a width, ready to flow onto pages: it owns the views that
 /// draw its blocks, so it must outlive every drawing of them. The icon is the one `images` holds.

@@ -1,12 +1,15 @@
 #include "views/reports/AppReportPrinter.h"
 
 #include "components/FileDialogFolder.h"
+#include "components/FileExporter.h"
 #include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
 #include "models/FileNames.h"
+#include "platform/WholeFile.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -14,6 +17,9 @@
 namespace korvane {
 
 namespace {
+
+/// The end of a PDF file that holds its trailer.
+constexpr qint64 kPdfTailBytes = 64;
 
 // Printing to a file proposes the app's name in the folder the file dialogs start in. Naming a PDF
 // file turns the printer to PDF output: a desktop with a printer keeps it chosen.
@@ -26,6 +32,52 @@ void proposeOutputFile(QPrinter& printer, const std::string& trackName)
         QDir(FileDialogFolder::start()).filePath(SaveFileDialog::proposable(QString::fromStdString(name))));
     if (onPrinter) {
         printer.setOutputFormat(QPrinter::NativeFormat);
+    }
+}
+
+/// Whether the file ends as a finished PDF does: with the trailer that points at its table of objects,
+/// found at that place. A printer that could not write some of it leaves it shorter.
+bool isFinishedPdf(const QString& path)
+{
+    constexpr QByteArrayView kTableMark = "startxref";
+    constexpr QByteArrayView kEndMark = "%%EOF";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < kPdfTailBytes || !file.seek(file.size() - kPdfTailBytes)) {
+        return false;
+    }
+    const QByteArray tail = file.read(kPdfTailBytes).trimmed();
+    const qsizetype mark = tail.lastIndexOf(kTableMark);
+    if (!tail.endsWith(kEndMark) || mark < 0) {
+        return false;
+    }
+    const qsizetype number = mark + kTableMark.size();
+    bool isNumber = false;
+    const qint64 table = tail.mid(number, tail.size() - kEndMark.size() - number).trimmed().toLongLong(&isNumber);
+    return isNumber && table >= 0 && file.seek(table) && file.read(4) == "xref";
+}
+
+/// Prints to the file the dialog chose through a file beside it, which takes the file's name only
+/// once the printer has written it whole; a failure leaves the old file as it was and is told.
+void printToFile(const std::vector<PaginatedPDF::Block>& blocks, const PaginatedPDF::Geometry& geometry,
+                 QPrinter& printer, QWidget* parent)
+{
+    const QString target = printer.outputFileName();
+    try {
+        WholeFile file(QFile::encodeName(target).toStdString());
+        printer.setOutputFileName(QFile::decodeName(file.pendingPath().c_str()));
+        const bool painted = PaginatedPDF::paint(blocks, geometry, printer);
+        printer.setOutputFileName(target);
+        if (!painted || !isFinishedPdf(QFile::decodeName(file.pendingPath().c_str()))) {
+            const auto reason = file.whyItCannotGrow();
+            FileExporter::reportFailure(
+                parent, target,
+                reason ? QString::fromLocal8Bit(*reason)
+                       : QCoreApplication::translate("AppReportPrinter", "The printer did not finish the file."));
+            return;
+        }
+        file.commit();
+    } catch (const FileWriteError& error) {
+        FileExporter::reportFailure(parent, target, QString::fromLocal8Bit(error.what()));
     }
 }
 
@@ -66,8 +118,8 @@ void AppReportPrinter::printPDF(const AppReportExporter::Input& input, ImageLoad
     }
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         FileDialogFolder::remember(printer.outputFileName());
-    }
-    if (!PaginatedPDF::paint(page.blocks(), geometry, printer)) {
+        printToFile(page.blocks(), geometry, printer, parent);
+    } else if (!PaginatedPDF::paint(page.blocks(), geometry, printer)) {
         QApplication::beep();
     }
 }

@@ -24,7 +24,8 @@ public:
 
     /// Prints the report of `input` on portrait pages of `paper`, the job named after the app. When the
     /// report cannot be drawn or the printer cannot be painted on, the system beep sounds and nothing is
-    /// printed; cancelling the dialog prints nothing.
+    /// printed; cancelling the dialog prints nothing. Printing to a file replaces the file only with a
+    /// whole one, through a file beside it; a failure leaves the file as it was and is told in an alert.
     static void printPDF(const AppReportExporter::Input& input, ImageLoader& images, QWidget* parent,
                          const Dialog& dialog = runPrintDialog,
                          const QPageSize& paper = AppReportExporter::defaultPaperSize());

@@ -1,8 +1,9 @@
 #include "views/screenshots/ScreenshotFiles.h"
 
+#include "components/FileExporter.h"
+#include "platform/WholeFile.h"
+
 #include <QCoreApplication>
-#include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace korvane::ScreenshotFiles {
@@ -102,36 +103,28 @@ Written writeNew(const std::filesystem::path& folder, const QString& fileName, c
     if (!isPlainName(fileName)) {
         return {std::nullopt, tr("“%1” is not a file name.").arg(fileName)};
     }
-    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        const auto destination = uniqueDestination(folder, fileName);
-        if (!destination) {
-            return {std::nullopt, tr("Every name for “%1” is already taken in that folder.").arg(fileName)};
-        }
-        QFile file(QString::fromStdString(destination->string()));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (isTaken(*destination)) {
-                continue;
+    try {
+        for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+            const auto destination = uniqueDestination(folder, fileName);
+            if (!destination) {
+                break;
             }
-            return {std::nullopt, file.errorString()};
+            WholeFile file(*destination);
+            file.append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            if (file.commitAsNew()) {
+                return {destination, {}};
+            }
         }
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            return {std::nullopt, file.errorString()};
-        }
-        return {destination, {}};
+    } catch (const FileWriteError& error) {
+        return {std::nullopt, QString::fromLocal8Bit(error.what())};
     }
     return {std::nullopt, tr("Every name for “%1” is already taken in that folder.").arg(fileName)};
 }
 
 std::optional<QString> writeChosen(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        return file.errorString();
-    }
-    return std::nullopt;
+    const QString error = FileExporter::write(path, bytes);
+    return error.isEmpty() ? std::nullopt : std::optional(error);
 }
 
 } // namespace korvane::ScreenshotFiles

@@ -25,7 +25,7 @@ QString cleanName(const QString& name);
 std::optional<std::filesystem::path> uniqueDestination(const std::filesystem::path& folder, const QString& fileName);
 
 /// Writes the bytes as a new file under a free name in the folder (never replacing a file, even one
-/// that appears meanwhile); the path written, or the error's description.
+/// that appears meanwhile), whole or not at all; the path written, or the system's reason.
 struct Written
 {
     std::optional<std::filesystem::path> path;
@@ -35,7 +35,7 @@ struct Written
 Written writeNew(const std::filesystem::path& folder, const QString& fileName, const QByteArray& bytes);
 
 /// Writes the bytes to the path the user chose in the save dialog, replacing what is there only
-/// once the new file is complete; the error's description, or nothing.
+/// once the new file is complete; the system's reason when it is not, or nothing.
 std::optional<QString> writeChosen(const QString& path, const QByteArray& bytes);
 
 } // namespace korvane::ScreenshotFiles

@@ -1,6 +1,7 @@
 #include "views/screenshots/ScreenshotSaving.h"
 
 #include "app/ImageLoader.h"
+#include "components/FileListProxy.h"
 #include "components/FolderDialog.h"
 #include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
@@ -39,6 +40,7 @@ ScreenshotPanels ScreenshotPanels::dialogs(QWidget* parent)
         dialog->setObjectName(QStringLiteral("saveScreenshotDialog"));
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
+        FileListProxy::attachTo(*dialog);
         SaveFileDialog::propose(*dialog, suggestedName);
         return SheetPresenter::chooseIn(dialog);
     };

@@ -1,5 +1,6 @@
 #include "views/screenshots/ScreenshotWindows.h"
 
+#include "components/WindowPlacement.h"
 #include "views/screenshots/ScreenshotViewer.h"
 
 #include <QGuiApplication>
@@ -59,6 +60,7 @@ ScreenshotViewer* open(const ScreenshotSelection& selection, ImageLoader& loader
         viewer = new ScreenshotViewer(selection, std::move(dependencies));
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         viewer->resize(defaultSize());
+        WindowPlacement::stepFromLeastSize(*viewer);
         openWindows().push_back({selection, viewer});
     }
     if (viewer->isMinimized()) {

@@ -126,12 +126,16 @@ QSize SettingsView::preferredSize()
 {
     // The width is fixed: laid out at it, the shown tab tells the height its content takes, and the
     // tab bar, frame and margins around it take the rest.
-    layout()->activate();
     const QWidget* page = m_tabs->currentWidget();
-    // Measured on the room the tab widget gives its pages: a page may be held higher than that room
-    // by its least height.
-    const int around = height() - page->parentWidget()->height();
-    return {width(), around + std::max(page->sizeHint().height(), page->minimumHeight())};
+    return {width(), heightAroundPages() + std::max(page->sizeHint().height(), page->minimumHeight())};
+}
+
+// Measured on the room the tab widget gives its pages: a page may be held higher than that room by
+// its least height.
+int SettingsView::heightAroundPages()
+{
+    layout()->activate();
+    return height() - m_tabs->currentWidget()->parentWidget()->height();
 }
 
 // Before the window was first laid out its tab's height is not known yet: it follows it once shown.
@@ -150,6 +154,12 @@ void SettingsView::followTabHeight()
         QWidget* page = m_tabs->widget(index);
         const auto vertical = index == m_tabs->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
         page->setSizePolicy(page->sizePolicy().horizontalPolicy(), vertical);
+    }
+    // Made lower by hand, the window keeps the shown tab whole: a form scrolls, the App Details list
+    // keeps its footer below it.
+    if (isWindow()) {
+        const QWidget* page = m_tabs->currentWidget();
+        setMinimumHeight(heightAroundPages() + std::max(page->minimumHeight(), page->minimumSizeHint().height()));
     }
     if (isWindow() && isVisible()) {
         WindowPlacement::resizeInside(*this, preferredSize());

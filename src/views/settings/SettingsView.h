@@ -60,6 +60,7 @@ protected:
 
 private:
     void followTabHeight();
+    int heightAroundPages();
 
     PageContext m_context;
     QTabWidget* m_tabs;

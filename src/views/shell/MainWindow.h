@@ -21,6 +21,9 @@ public:
     /// The narrowest the window gets while its page needs no more (`RootView::minimumSizeHint`).
     static constexpr int kMinimumWidth = 900;
     static constexpr int kMinimumHeight = 600;
+    /// The size it opens at where the screen has room for it.
+    static constexpr int kPreferredWidth = 1100;
+    static constexpr int kPreferredHeight = 720;
 
     /// `launchTask` runs on every show of the content; `openWindow` opens a main window again. The
     /// sidebar, the Go menu and the pages come from `destinations`, which outlives the window.

@@ -1,8 +1,10 @@
 #include "views/watchlist/MoveStorefrontSheet.h"
 
 #include "app/Handoff.h"
+#include "app/PendingChange.h"
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
+#include "app/UnsavedReason.h"
 #include "app/WatchlistActions.h"
 #include "components/AppStyle.h"
 #include "components/CountryPicker.h"
@@ -22,12 +24,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace korvane {
 
@@ -217,9 +221,6 @@ void MoveStorefrontSheet::setError(const QString& message)
 {
     m_errorText->setText(message);
     m_error->setVisible(!message.isEmpty());
-    // The height its lines need at the sheet's own width: the width of its size hint is narrower,
-    // where the wrapped lines would ask for more height than they take.
-    resize(width(), hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height());
 }
 
 QString MoveStorefrontSheet::moveDescription(const std::string& target) const
@@ -231,11 +232,91 @@ void MoveStorefrontSheet::tellUnsaved(const QString& reason, const std::string& 
 {
     const QString appName = QString::fromStdString(m_app.name);
     if (isVisible()) {
-        setError(tr("%1 couldn't be moved to the %2 store: %3.").arg(appName, nameOf(target), reason));
+        setError(
+            tr("%1 couldn't be moved to the %2 store: %3.").arg(appName, nameOf(target), UnsavedReason::text(reason)));
         return;
     }
     // Closed while the move ran: the window tells it, as it tells any change not saved.
     m_context.storeWorker.tellInWindow(moveDescription(target), reason);
+}
+
+QCoro::Task<MoveStorefrontSheet::MoveResult> MoveStorefrontSheet::moveEntry(const PageContext& context, WatchedApp app,
+                                                                            std::string target, QString description)
+{
+    // From here until its write is on the worker's queue, Quit waits for the move too. The hand-offs
+    // come back to the worker, which outlives the sheet: a window that closes does not stop the move.
+    const PendingChange pending(context.storeWorker, description);
+    QObject* owner = &context.storeWorker;
+    const QString appName = QString::fromStdString(app.name);
+    const QString duplicate = tr("%1 is already on your watchlist for %2.").arg(appName, nameOf(target));
+    const std::int64_t trackId = app.trackId;
+    MoveResult result;
+
+    // Named, not temporaries of the co_await: GCC 12 would destroy those twice.
+    auto check = [trackId, target](ModelContext& store) {
+        return isWatchedIn(store, trackId, target);
+    };
+    auto checking = context.storeWorker.reader().handOff(owner, check);
+    if (co_await checking) {
+        result = {MoveResult::Ending::refused, duplicate, {}};
+        pending.notDone(duplicate);
+        co_return result;
+    }
+
+    ITunesClient& itunes = context.clients.itunes;
+    auto lookup = [&itunes, trackId, target] {
+        return itunes.lookup({trackId}, target);
+    };
+    auto looking = attemptOnWorker(owner, context.pool, lookup);
+    const auto found = co_await looking;
+    if (!found.value || found.value->empty()) {
+        const QString unavailable = tr("%1 isn't available on the %2 store.").arg(appName, nameOf(target));
+        result = {MoveResult::Ending::refused, unavailable, {}};
+        pending.notDone(unavailable);
+        co_return result;
+    }
+
+    const ITunesApp answered = found.value->front();
+    // Checked again where it is written: an entry added there meanwhile must not be doubled, and
+    // what others changed in the entry while the sheet was open stays.
+    auto write = [worker = &context.storeWorker, description, id = app.id, answered,
+                  target](ModelContext& store) -> std::pair<WatchlistMove::Outcome, QString> {
+        WatchlistMove::Outcome outcome = WatchlistMove::Outcome::failed;
+        const std::optional<std::string> failure =
+            worker->commitTellingWhy(store, description, [&](ModelContext& writer) {
+                outcome = WatchlistMove::move(writer, id, answered, target);
+            });
+        if (failure) {
+            return {WatchlistMove::Outcome::failed, QString::fromStdString(*failure)};
+        }
+        return {outcome, QString()};
+    };
+    auto writing = context.storeWorker.handOff(owner, write);
+    const auto [outcome, failure] = co_await writing;
+    switch (outcome) {
+    case WatchlistMove::Outcome::failed:
+        result = {MoveResult::Ending::notSaved, failure, {}};
+        co_return result;
+    case WatchlistMove::Outcome::gone:
+        result = {MoveResult::Ending::gone, tr("%1 is no longer on your watchlist.").arg(appName), {}};
+        co_return result;
+    case WatchlistMove::Outcome::duplicate:
+        result = {MoveResult::Ending::refused, duplicate, {}};
+        pending.notDone(duplicate);
+        co_return result;
+    case WatchlistMove::Outcome::moved:
+        break;
+    }
+    DataStore& dataStore = *context.clients.dataStore;
+    auto record = [&dataStore, answered, target] {
+        dataStore.recordApps({answered}, target);
+    };
+    auto recording = runOnWorker(owner, context.pool, record);
+    co_await recording;
+    result.ending = MoveResult::Ending::moved;
+    result.moved = std::move(app);
+    result.moved.moveTo(answered, target);
+    co_return result;
 }
 
 QCoro::Task<> MoveStorefrontSheet::move()
@@ -246,65 +327,30 @@ QCoro::Task<> MoveStorefrontSheet::move()
     }
     setMoving(true);
     setError(QString());
-    const QString appName = QString::fromStdString(m_app.name);
-    const QString duplicate = tr("%1 is already on your watchlist for %2.").arg(appName, nameOf(target));
-    const std::int64_t trackId = m_app.trackId;
-
-    // Named, not temporaries of the co_await: GCC 12 would destroy those twice.
-    auto check = [trackId, target](ModelContext& store) {
-        return isWatchedIn(store, trackId, target);
-    };
-    auto checking = m_context.storeWorker.reader().handOff(this, check);
-    if (co_await checking) {
-        m_refusedTarget = target;
-        setError(duplicate);
-        endMove();
-        co_return;
-    }
-
-    ITunesClient& itunes = m_context.clients.itunes;
-    auto lookup = [&itunes, trackId, target] {
-        return itunes.lookup({trackId}, target);
-    };
-    auto looking = attemptOnWorker(this, m_context.pool, lookup);
-    const auto found = co_await looking;
-    if (!found.value || found.value->empty()) {
-        m_refusedTarget = target;
-        setError(tr("%1 isn't available on the %2 store.").arg(appName, nameOf(target)));
-        endMove();
-        co_return;
-    }
-
-    const ITunesApp app = found.value->front();
-    WatchedApp moved = m_app;
-    moved.moveTo(app, target);
-    // Checked again where it is written: an entry added there meanwhile must not be doubled, and
-    // what others changed in the entry while the sheet was open stays.
-    auto write = [worker = &m_context.storeWorker, description = moveDescription(target), id = m_app.id, app,
-                  target](ModelContext& store) {
-        MoveWrite result;
-        const std::optional<std::string> failure =
-            worker->commitTellingWhy(store, description, [&](ModelContext& writer) {
-                result.outcome = WatchlistMove::move(writer, id, app, target);
-            });
-        if (failure) {
-            result.outcome = WatchlistMove::Outcome::failed;
-            result.failure = QString::fromStdString(*failure);
+    const QPointer<MoveStorefrontSheet> self(this);
+    StoreWorker& worker = m_context.storeWorker;
+    const QString description = moveDescription(target);
+    auto moving = moveEntry(m_context, m_app, target, description);
+    const MoveResult result = co_await std::move(moving);
+    if (!self) {
+        // The sheet went with its window while the move ran: the window tells a move not saved.
+        if (result.ending == MoveResult::Ending::notSaved) {
+            worker.tellInWindow(description, result.why);
         }
-        return result;
-    };
-    auto writing = m_context.storeWorker.handOff(this, write);
-    const MoveWrite written = co_await writing;
-    if (written.outcome == WatchlistMove::Outcome::failed) {
-        tellUnsaved(written.failure, target);
-        endMove();
         co_return;
     }
-    if (written.outcome == WatchlistMove::Outcome::gone) {
+    switch (result.ending) {
+    case MoveResult::Ending::refused:
+        m_refusedTarget = target;
+        setError(result.why);
+        break;
+    case MoveResult::Ending::notSaved:
+        tellUnsaved(result.why, target);
+        break;
+    case MoveResult::Ending::gone: {
         // Nothing is left to move: the sheet closes and the window says why.
-        auto* gone =
-            new QMessageBox(QMessageBox::Information, tr("Move to Storefront"),
-                            tr("%1 is no longer on your watchlist.").arg(appName), QMessageBox::Ok, parentWidget());
+        auto* gone = new QMessageBox(QMessageBox::Information, tr("Move to Storefront"), result.why, QMessageBox::Ok,
+                                     parentWidget());
         gone->setObjectName(QStringLiteral("moveEntryGone"));
         gone->setTextFormat(Qt::PlainText);
         gone->setAttribute(Qt::WA_DeleteOnClose);
@@ -313,21 +359,12 @@ QCoro::Task<> MoveStorefrontSheet::move()
         SheetPresenter::open(*gone);
         co_return;
     }
-    if (written.outcome == WatchlistMove::Outcome::duplicate) {
-        m_refusedTarget = target;
-        setError(duplicate);
-        endMove();
-        co_return;
+    case MoveResult::Ending::moved:
+        m_app = result.moved;
+        emit moved(m_app);
+        accept();
+        break;
     }
-    DataStore& dataStore = *m_context.clients.dataStore;
-    auto record = [&dataStore, app, target] {
-        dataStore.recordApps({app}, target);
-    };
-    auto recording = runOnWorker(this, m_context.pool, record);
-    co_await recording;
-    m_app = moved;
-    emit this->moved(m_app);
-    accept();
     endMove();
 }
 

@@ -59,12 +59,28 @@ signals:
     void moved(const WatchedApp& app);
 
 private:
-    /// What the move's write unit ended with, and SQLite's reason when it was not saved.
-    struct MoveWrite
+    /// How a move ended, and the entry as written when it moved.
+    struct MoveResult
     {
-        WatchlistMove::Outcome outcome = WatchlistMove::Outcome::failed;
-        QString failure;
+        enum class Ending
+        {
+            moved,
+            /// Watched there already, or not sold there: `why` says so as the sheet does.
+            refused,
+            /// `why` is the store's reason.
+            notSaved,
+            /// The entry is no longer on the watchlist: `why` says so.
+            gone,
+        };
+
+        Ending ending = Ending::notSaved;
+        QString why;
+        WatchedApp moved;
     };
+
+    /// The move itself, apart from the sheet: it goes on when the sheet goes with its window.
+    static QCoro::Task<MoveResult> moveEntry(const PageContext& context, WatchedApp app, std::string target,
+                                             QString description);
 
     /// The move to `target` as the user would name it among changes not saved.
     QString moveDescription(const std::string& target) const;

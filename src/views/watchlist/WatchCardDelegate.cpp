@@ -5,6 +5,7 @@
 #include "components/ItemPainting.h"
 #include "components/OwnedBadge.h"
 #include "components/Theme.h"
+#include "components/WidestOfRows.h"
 #include "models/WatchlistDrops.h"
 #include "views/watchlist/WatchlistModel.h"
 
@@ -36,6 +37,47 @@ const char* platformSymbol(Platform platform)
     return "macbook";
 }
 
+// The price column is at least this wide.
+constexpr double kWatchPriceWidth = 84;
+
+QFont watchedPriceFont()
+{
+    return Theme::font(Theme::TextStyle::callout, QFont::DemiBold);
+}
+
+QFont addedPriceFont()
+{
+    QFont font = Theme::font(Theme::TextStyle::caption2);
+    font.setStrikeOut(true);
+    return font;
+}
+
+// The width of a card's prices: the current one, and the one it was added at when it dropped.
+double cardPricesWidth(const WatchRow& row)
+{
+    if (row.kind == WatchRow::Kind::header) {
+        return 0;
+    }
+    const WatchedApp& app = row.app;
+    double width = QFontMetricsF(watchedPriceFont()).horizontalAdvance(QString::fromStdString(app.currentPriceText()));
+    if (WatchlistDrops::isDropped(app)) {
+        width = std::max(width, QFontMetricsF(addedPriceFont())
+                                    .horizontalAdvance(QString::fromStdString(app.formatPrice(app.priceWhenAdded))));
+    }
+    return width;
+}
+
+QFont dropBadgeFont()
+{
+    return Theme::font(Theme::TextStyle::caption2, QFont::Bold);
+}
+
+// The drop badge's capsule is its text and 6 points either side.
+double dropBadgeWidth(const WatchedApp& app)
+{
+    return QFontMetricsF(dropBadgeFont()).horizontalAdvance(WatchlistSections::dropBadge(app)) + 12;
+}
+
 QString statusText(const WatchedApp& app)
 {
     if (app.isUnavailable) {
@@ -50,6 +92,30 @@ QString statusText(const WatchedApp& app)
 }
 
 } // namespace
+
+WatchCardDelegate::WatchCardDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_prices(new WidestOfRows(
+          kWatchPriceWidth, [](const QModelIndex& index) { return cardPricesWidth(watchRowOf(index)); }, this))
+    , m_leastRows(new WidestOfRows(
+          0,
+          [this](const QModelIndex& index) {
+              const WatchRow& row = watchRowOf(index);
+              if (row.kind == WatchRow::Kind::header) {
+                  return 0.0;
+              }
+              // Inset, icon, name, prices, the badge of a drop, then the menu button in its inset.
+              const double badge = WatchlistDrops::isDropped(row.app) ? dropBadgeWidth(row.app) + 12 : 0;
+              return 10 + 44 + 12 + ItemPainting::kLeastNameRoom + 12 + m_prices->width(index.model()) + badge + 10 +
+                     kMenuSide + 10;
+          },
+          this))
+{}
+
+int WatchCardDelegate::leastRowWidth(const QAbstractItemModel* model) const
+{
+    return static_cast<int>(m_leastRows->width(model));
+}
 
 QSize WatchCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
@@ -115,29 +181,25 @@ void WatchCardDelegate::paintCard(QPainter& painter, const QRectF& rect, const Q
     iconForSymbol("ellipsis.circle").paint(&painter, menu.adjusted(2, 2, -2, -2));
     double trailing = menu.left() - 10;
     if (dropped) {
-        const QString badge = WatchlistSections::dropBadge(app);
-        const QFont badgeFont = Theme::font(Theme::TextStyle::caption2, QFont::Bold);
-        const QSizeF text = QFontMetricsF(badgeFont).size(Qt::TextSingleLine, badge);
-        const QRectF capsule(trailing - text.width() - 12, inner.center().y() - text.height() / 2 - 3,
-                             text.width() + 12, text.height() + 6);
+        const double height = QFontMetricsF(dropBadgeFont()).height();
+        const double width = dropBadgeWidth(app);
+        const QRectF capsule(trailing - width, inner.center().y() - height / 2 - 3, width, height + 6);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::withOpacity(Theme::green(palette), 0.18));
         painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-        painter.setFont(badgeFont);
+        painter.setFont(dropBadgeFont());
         painter.setPen(Theme::green(palette));
-        painter.drawText(capsule, Qt::AlignCenter, badge);
+        painter.drawText(capsule, Qt::AlignCenter, WatchlistSections::dropBadge(app));
         trailing = capsule.left() - 12;
     }
-    const QRectF prices(trailing - 84, inner.top(), 84, inner.height());
-    const QFont priceFont = Theme::font(Theme::TextStyle::callout, QFont::DemiBold);
-    painter.setFont(priceFont);
+    const double pricesWidth = m_prices->width(index.model());
+    const QRectF prices(trailing - pricesWidth, inner.top(), pricesWidth, inner.height());
+    painter.setFont(watchedPriceFont());
     painter.setPen(dropped ? Theme::green(palette) : Theme::primary(palette));
     const QString current = QString::fromStdString(app.currentPriceText());
     if (dropped) {
         painter.drawText(prices.adjusted(0, 0, 0, -prices.height() / 2), Qt::AlignRight | Qt::AlignBottom, current);
-        QFont old = Theme::font(Theme::TextStyle::caption2);
-        old.setStrikeOut(true);
-        painter.setFont(old);
+        painter.setFont(addedPriceFont());
         painter.setPen(Theme::tertiary(palette));
         painter.drawText(prices.adjusted(0, prices.height() / 2 + 1, 0, 0), Qt::AlignRight | Qt::AlignTop,
                          QString::fromStdString(app.formatPrice(app.priceWhenAdded)));

@@ -85,7 +85,8 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("watchlistList"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new WatchCardDelegate(m_list));
+    auto* cards = new WatchCardDelegate(m_list);
+    m_list->setItemDelegate(cards);
     m_list->viewport()->installEventFilter(this);
     connect(m_list, &QListView::clicked, this, &WatchlistPage::openRow);
     new RowKeys(*m_list, [this](const QModelIndex& index) { openRow(index); });
@@ -98,6 +99,7 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     m_content->addWidget(m_loading);
     m_content->addWidget(m_empty);
     QWidget* inset = RecordListLayout::insetList(*m_list, tr("Watched apps"));
+    RecordListLayout::keepRowsWhole(*m_list, [this, cards] { return cards->leastRowWidth(m_model); });
     m_content->addWidget(inset);
 
     RecordListLayout::pageColumn(*this, bar, m_content);

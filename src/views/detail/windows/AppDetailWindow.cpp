@@ -30,7 +30,7 @@ AppDetailWindow::AppDetailWindow(const AppRef& ref, const PageContext& context, 
     setObjectName(QStringLiteral("appDetailWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
-    WindowPlacement::openInside(*this, QSize(900, 760), WindowLocator::find());
+    WindowPlacement::openInside(*this, QSize(kPreferredWidth, kPreferredHeight), WindowLocator::find());
     m_tabs->setObjectName(QStringLiteral("detailTabs"));
     m_tabs->setDocumentMode(true);
     m_tabs->setTabsClosable(true);

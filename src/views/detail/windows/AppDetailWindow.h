@@ -24,6 +24,9 @@ class AppDetailWindow : public QWidget
 public:
     static constexpr int kMinimumWidth = 620;
     static constexpr int kMinimumHeight = 520;
+    /// The size it opens at where the screen has room for it.
+    static constexpr int kPreferredWidth = 900;
+    static constexpr int kPreferredHeight = 760;
 
     /// A window with one tab for `ref`. It deletes itself when closed.
     AppDetailWindow(const AppRef& ref, const PageContext& context, QWidget* parent = nullptr);

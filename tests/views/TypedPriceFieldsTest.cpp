@@ -1,0 +1,338 @@
+// The two fields that take a typed price, the target of Configure Alerts and the filters' Max price ›
+// Custom…, typed into with every price text Korvane writes in a region.
+#include "app/AppSignals.h"
+#include "app/Services.h"
+#include "app/StoreWorker.h"
+#include "components/AppResultsView.h"
+#include "components/FilterBar.h"
+#include "components/FilterForm.h"
+#include "components/FilterFormState.h"
+#include "models/UserLocale.h"
+#include "platform/ModelContext.h"
+#include "support/LocaleGuard.h"
+#include "support/QtTestMain.h"
+#include "support/SearchRig.h"
+#include "support/TempXdg.h"
+#include "support/WatchlistRowMenu.h"
+#include "views/search/SearchField.h"
+#include "views/search/SearchPage.h"
+#include "views/shell/Destinations.h"
+#include "views/watchlist/AlertSettingsSheet.h"
+#include "views/watchlist/WatchlistModel.h"
+#include "views/watchlist/WatchlistPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <cmath>
+
+using namespace korvane;
+
+namespace {
+
+/// One watched app and the price it is at: the texts of the price are typed into the fields.
+struct PricedEntry
+{
+    const char* currency;
+    const char* country;
+    double amount;
+};
+
+// Prices of four digits and more, of a currency without minor units (yen) and one grouped as India
+// groups (rupees).
+constexpr PricedEntry kPricedEntries[] = {
+    {"USD", "us", 9.99},   {"USD", "us", 1299}, {"JPY", "jp", 1200},
+    {"INR", "in", 149999}, {"EUR", "de", 4.99}, {"CHF", "ch", 12},
+};
+
+constexpr std::size_t kYenEntry = 2;
+constexpr double kFormerTarget = 0.5;
+
+double smallestUnit(const char* currency)
+{
+    return QByteArray(currency) == "JPY" ? 1.0 : 0.01;
+}
+
+/// A text and the amount it names; absent when it could name two amounts and is refused.
+struct TypedCase
+{
+    QString text;
+    std::optional<double> amount;
+};
+
+} // namespace
+
+class TypedPriceFieldsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::SearchRig> m_rig;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<AppSignals> m_signals;
+    std::optional<PageContext> m_context;
+    std::vector<double> m_listedPrices;
+
+    ModelContext& store() { return m_rig->store.mainContext(); }
+
+    // The search page with a result just below, at and just above each entry's price.
+    std::unique_ptr<SearchPage> searchPageListingEveryPrice()
+    {
+        std::vector<std::string> apps;
+        m_listedPrices.clear();
+        for (const PricedEntry& entry : kPricedEntries) {
+            for (const double step : {-1.0, 0.0, 1.0}) {
+                const double price = std::round((entry.amount + step * smallestUnit(entry.currency)) * 100) / 100;
+                m_listedPrices.push_back(price);
+                apps.push_back(test::searchAppJson(100 + static_cast<std::int64_t>(apps.size()), "Priced", "software",
+                                                   "Productivity", price));
+            }
+        }
+        m_rig->server.answerWith("/search", [apps](const test::RecordedRequest&) { return test::searchReply(apps); });
+        auto page = std::make_unique<SearchPage>(*m_context, m_rig->dependencies());
+        page->resize(900, 640);
+        page->show();
+        page->searchField().lineEdit()->setText(QStringLiteral("priced"));
+        m_rig->pause.advance(SearchPipeline::kPause);
+        [[maybe_unused]] const bool searched = QTest::qWaitFor(
+            [&] { return !page->pipeline().isSearching() && page->resultsView().model().rowCount() > 0; });
+        return page;
+    }
+
+    // What the filter bar counts with the maximum price at `maximum` (none: every result).
+    QString countWith(std::optional<double> maximum) const
+    {
+        const auto total = static_cast<std::int64_t>(m_listedPrices.size());
+        const auto shown = std::count_if(m_listedPrices.begin(), m_listedPrices.end(),
+                                         [&](double price) { return !maximum || price <= *maximum; });
+        return FilterBar::countText(shown, total);
+    }
+
+    // The entry's Configure Alerts, chosen from its card's menu.
+    static QPointer<AlertSettingsSheet> openAlertSheet(WatchlistPage& page, RecordId id)
+    {
+        if (!test::chooseFromWatchlistRowMenu(page, id, QStringLiteral("Configure Alerts…"))) {
+            return nullptr;
+        }
+        return page.findChild<AlertSettingsSheet*>();
+    }
+
+    // The price the entry's Configure Alerts shows after "Currently ": Korvane's own text of it.
+    static std::optional<QString> shownPrice(WatchlistPage& page, RecordId id)
+    {
+        QPointer<AlertSettingsSheet> sheet = openAlertSheet(page, id);
+        if (sheet.isNull()) {
+            return std::nullopt;
+        }
+        std::optional<QString> shown;
+        for (const QLabel* label : sheet->findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("Currently "))) {
+                shown = label->text().mid(QStringLiteral("Currently ").size());
+            }
+        }
+        sheet->reject();
+        if (!QTest::qWaitFor([&] { return sheet.isNull(); })) {
+            return std::nullopt;
+        }
+        return shown;
+    }
+
+    // The texts of the entry's price in the user's region: as the sheet shows it, as an axis rounds
+    // it, as the target field and the filter field write it, and the store's yen.
+    static std::vector<TypedCase> casesOf(const PricedEntry& priced, const QString& shown,
+                                          const QStringList& twoAmounts)
+    {
+        std::vector<TypedCase> cases;
+        const auto add = [&cases](const QString& text, std::optional<double> amount) {
+            if (std::none_of(cases.begin(), cases.end(), [&](const TypedCase& added) { return added.text == text; })) {
+                cases.push_back({text, amount});
+            }
+        };
+        add(shown, priced.amount);
+        add(AlertSettingsSheet::targetText(priced.amount), priced.amount);
+        add(FilterFormState::priceFieldText(priced.amount), priced.amount);
+        if (priced.amount == std::round(priced.amount)) {
+            add(QString::fromStdString(UserLocale::wholeCurrencyText(priced.amount, priced.currency)), priced.amount);
+        }
+        if (QByteArray(priced.currency) == "JPY") {
+            add(QStringLiteral("¥1,200"), 1200.0);
+            add(QStringLiteral("¥1.200"), 1200.0);
+        }
+        if (QByteArray(priced.currency) == "USD" && priced.amount < 100) {
+            for (const QString& text : twoAmounts) {
+                add(text, std::nullopt);
+            }
+        }
+        return cases;
+    }
+
+    // Types the text into the entry's target and presses Return: the amount is stored, or the sheet
+    // says the text is no price and the stored target stays. The target is set back afterwards.
+    void typeTarget(WatchlistPage& page, RecordId id, const char* currency, const TypedCase& typed)
+    {
+        const QString named = typed.text + QStringLiteral(" for ") + QLatin1String(currency);
+        QPointer<AlertSettingsSheet> sheet = openAlertSheet(page, id);
+        QVERIFY2(sheet != nullptr, qPrintable(named));
+        QVERIFY2(sheet->findChild<QCheckBox*>("useTarget")->isChecked(), qPrintable(named));
+        auto* target = sheet->findChild<QLineEdit*>("targetPrice");
+        target->setFocus();
+        target->selectAll();
+        target->insert(typed.text); // as typed: key clicks carry Latin-1 only
+        QTest::keyClick(target, Qt::Key_Return);
+        if (typed.amount) {
+            QVERIFY2(sheet.isNull() || !sheet->isVisible(), qPrintable(named));
+        } else {
+            auto* error = sheet->findChild<QLabel*>("targetPriceError");
+            QVERIFY2(error->isVisible(), qPrintable(named));
+            QCOMPARE(error->text(), QStringLiteral("\u201C%1\u201D is not a price. Type a number, such as %2.")
+                                        .arg(typed.text, AlertSettingsSheet::targetText(4.99)));
+            sheet->reject();
+        }
+        QTRY_VERIFY2(sheet.isNull(), qPrintable(named));
+        m_context->storeWorker.waitForDone();
+        const std::optional<double> stored = store().record<WatchedApp>(id)->targetPrice;
+        const QString storedText = stored ? QString::number(*stored, 'g', 12) : QStringLiteral("none");
+        QVERIFY2(stored == (typed.amount ? typed.amount : std::optional<double>(kFormerTarget)),
+                 qPrintable(named + QStringLiteral(" stored ") + storedText));
+        store().amend<WatchedApp>(id, [](WatchedApp& entry) { entry.targetPrice = kFormerTarget; });
+        store().save();
+        // The next sheet opens from the entry as the page shows it.
+        QTRY_VERIFY(
+            std::any_of(page.model().watched().begin(), page.model().watched().end(), [id](const WatchedApp& shown) {
+                return shown.id == id && shown.targetPrice == kFormerTarget;
+            }));
+    }
+
+private slots:
+
+    void init()
+    {
+        m_rig = std::make_unique<test::SearchRig>();
+        qputenv("KORVANE_SEARCH_URL", QByteArray::fromStdString(m_rig->server.baseUrl()));
+        qputenv("KORVANE_WEB_URL", QByteArray::fromStdString(m_rig->server.baseUrl()));
+        m_services = std::make_unique<Services>(m_rig->defaults, m_rig->store);
+        m_signals = std::make_unique<AppSignals>();
+        m_context.emplace(PageContext::make(m_rig->appState, *m_services, *m_signals));
+    }
+
+    void cleanup()
+    {
+        m_context.reset();
+        m_signals.reset();
+        m_services.reset();
+        m_rig.reset();
+    }
+
+    // Each region as the desktops' region settings write it: its language, prices and numbers.
+    void everyPriceKorvaneWritesReadsBackInBothFields_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("monetary");
+        QTest::addColumn<QString>("numeric");
+        QTest::addColumn<QStringList>("twoAmounts"); // texts that could name two amounts there
+        const auto row = [](const char* name, const char* lang, const char* monetary, const char* numeric,
+                            QStringList twoAmounts = {}) {
+            QTest::newRow(name) << QString::fromLatin1(lang) << QString::fromLatin1(monetary)
+                                << QString::fromLatin1(numeric) << twoAmounts;
+        };
+        row("de_DE", "de_DE.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8");
+        row("fr_FR", "fr_FR.UTF-8", "fr_FR.UTF-8", "fr_FR.UTF-8", {QStringLiteral("1.299")});
+        row("de_CH", "de_CH.UTF-8", "de_CH.UTF-8", "de_CH.UTF-8", {QStringLiteral("1,299")});
+        row("en_GB", "en_GB.UTF-8", "en_GB.UTF-8", "en_GB.UTF-8");
+        row("en_IN", "en_IN.UTF-8", "en_IN.UTF-8", "en_IN.UTF-8");
+        row("ja_JP", "ja_JP.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8");
+        row("ar_EG, prices of en_US", "ar_EG.UTF-8", "en_US.UTF-8", "ar_EG.UTF-8");
+        row("en_US, prices of de_DE, numbers of fr_FR", "en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8",
+            {QStringLiteral("1.299")});
+    }
+
+    // Every text of each entry's price that Korvane writes in the region (the sheet's "Currently",
+    // the price rounded as an axis marks it, the target field's and the filter field's own texts)
+    // and the store's yen, typed into the app's target and into the filters' Max price › Custom…:
+    // the target stored and the maximum set are the price; a text that could name two amounts is
+    // refused in the sheet with its message and sets no maximum.
+    void everyPriceKorvaneWritesReadsBackInBothFields()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, monetary);
+        QFETCH(QString, numeric);
+        QFETCH(QStringList, twoAmounts);
+        const test::LocaleGuard region(test::RegionSettings{lang.toStdString(), lang.toStdString()});
+        const test::ScopedEnv prices("LC_MONETARY", monetary.toStdString());
+        const test::ScopedEnv numbers("LC_NUMERIC", numeric.toStdString());
+
+        std::vector<RecordId> ids;
+        for (const PricedEntry& priced : kPricedEntries) {
+            ITunesApp app;
+            app.trackId = 1 + static_cast<std::int64_t>(ids.size());
+            app.trackName = "App " + std::to_string(app.trackId);
+            app.price = priced.amount;
+            app.currency = priced.currency;
+            WatchedApp entry(app, Platform::iphone, priced.country);
+            entry.targetPrice = kFormerTarget;
+            store().insert(entry);
+            ids.push_back(entry.id);
+        }
+        store().save();
+        std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::watchlist).makePage(*m_context));
+        auto* watchlist = qobject_cast<WatchlistPage*>(made.get());
+        QVERIFY(watchlist != nullptr);
+        watchlist->resize(700, 900);
+        watchlist->show();
+        QTRY_COMPARE(watchlist->model().watched().size(), std::size(kPricedEntries));
+
+        std::vector<std::pair<std::size_t, TypedCase>> cases;
+        for (std::size_t i = 0; i < std::size(kPricedEntries); ++i) {
+            const std::optional<QString> shown = shownPrice(*watchlist, ids[i]);
+            QVERIFY(shown.has_value());
+            for (const TypedCase& typed : casesOf(kPricedEntries[i], *shown, twoAmounts)) {
+                cases.emplace_back(i, typed);
+            }
+        }
+        for (const auto& [entry, typed] : cases) {
+            typeTarget(*watchlist, ids[entry], kPricedEntries[entry].currency, typed);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        // Yen have no fraction: a bare "1,200" or "1.200" in a yen target is twelve hundred where the
+        // region groups digits with its separator, and could name 1.2 or 1,200 anywhere else.
+        const std::string grouping = UserLocale::separators(UserLocale::Category::numeric).grouping;
+        for (const QString& bare : {QStringLiteral("1,200"), QStringLiteral("1.200")}) {
+            const bool grouped = bare.mid(1, 1).toStdString() == grouping;
+            typeTarget(*watchlist, ids[kYenEntry], "JPY", {bare, grouped ? std::optional(1200.0) : std::nullopt});
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+
+        std::unique_ptr<SearchPage> search = searchPageListingEveryPrice();
+        QCOMPARE(search->filterBar().countTexts(), QStringList{countWith(std::nullopt)});
+        search->filterBar().filtersButton()->click();
+        QVERIFY(search->filterBar().filterForm() != nullptr);
+        auto* maxPrice = search->filterBar().filterForm()->findChild<QComboBox*>("maxPrice");
+        const int custom = maxPrice->findText(QStringLiteral("Custom…"));
+        maxPrice->setCurrentIndex(custom);
+        emit maxPrice->activated(custom);
+        auto* filterField = search->filterBar().filterForm()->findChild<QLineEdit*>("customPrice");
+        QVERIFY(filterField != nullptr);
+        for (const auto& [entry, typed] : cases) {
+            filterField->setFocus();
+            filterField->selectAll();
+            filterField->insert(typed.text); // as typed: key clicks carry Latin-1 only
+            QTest::keyClick(filterField, Qt::Key_Return);
+            const std::optional<double> maximum = search->filterBar().filters().maxPrice;
+            const QString shown = search->filterBar().countTexts().join(QLatin1Char(' '));
+            const QString named = typed.text + QStringLiteral(": maximum ") +
+                                  (maximum ? QString::number(*maximum, 'g', 12) : QStringLiteral("none")) +
+                                  QStringLiteral(", ") + shown;
+            QVERIFY2(maximum == typed.amount, qPrintable(named));
+            QVERIFY2(shown == countWith(typed.amount), qPrintable(named));
+        }
+    }
+};
+
+KORVANE_QTEST_MAIN(TypedPriceFieldsTest)
+#include "TypedPriceFieldsTest.moc"
