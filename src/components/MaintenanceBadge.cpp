@@ -280,7 +280,7 @@ QWidget* MaintenanceBadge::makeDetails() const
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
         // The other verdicts step back by their weight and tone; their text still reads 4.5:1, and
-        // every dot keeps its full colour to stand 3:1 out of the popover.
+        // every dot keeps its full colour and the edge that stands it 3:1 out of the popover.
         const bool other = i != current;
         line->addWidget(new MaintenanceLegendDot(i, row));
         auto* name =

@@ -1,6 +1,7 @@
 #include "components/MaintenanceLegendDot.h"
 
 #include "components/Contrast.h"
+#include "components/Theme.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -10,7 +11,12 @@ namespace korvane {
 
 namespace {
 
-constexpr int kLegendDotSide = 6;
+constexpr int kLegendDotSide = 10;
+
+// The edge's width in device pixels: the narrowest ring round a circle that still covers pixels whole
+// on each side, so that somewhere the edge shows its own colour rather than one mixed by smoothing
+// with the ground outside and the fill inside.
+constexpr qreal kEdgeDevicePixels = 2;
 
 } // namespace
 
@@ -35,15 +41,25 @@ QSize MaintenanceLegendDot::sizeHint() const
 
 void MaintenanceLegendDot::paintEvent(QPaintEvent*)
 {
-    // The fill keeps its clear hue; its edge is a shade of it that stands 3:1 out of the window, where
-    // the hue itself is too light to (yellow and orange on a light window).
+    // The fill keeps its clear hue; its edge is a shade of it that stands 3:1 out of the ground, where
+    // the hue itself is too light to (green, yellow and orange on a light window). The ground is the
+    // window, or a pane that the desktop style draws a shade off it, as Settings' tabs are: no further
+    // off than the faint wash of the text colour that cards inside cards take.
     const QColor fill = colour(m_position);
-    const QColor edge = Theme::readable(fill, palette().color(QPalette::Window), Theme::kControlContrast);
+    const QColor window = palette().color(QPalette::Window);
+    QColor edge = fill;
+    for (const QColor& ground : {window, Theme::composed(Theme::tertiaryBackground(palette()), window)}) {
+        edge = Theme::readable(edge, ground, Theme::kControlContrast);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(edge, 1));
+    painter.setPen(Qt::NoPen);
+    const QRectF whole(rect());
+    painter.setBrush(edge);
+    painter.drawEllipse(whole);
+    const qreal inset = kEdgeDevicePixels / devicePixelRatioF();
     painter.setBrush(fill);
-    painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.drawEllipse(whole.adjusted(inset, inset, -inset, -inset));
 }
 
 } // namespace korvane

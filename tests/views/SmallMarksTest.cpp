@@ -1,3 +1,4 @@
+#include "app/SharedClients.h"
 #include "components/AppResultsView.h"
 #include "components/AppStyle.h"
 #include "components/CapsuleBadge.h"
@@ -5,13 +6,17 @@
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
 #include "components/MaintenanceBadge.h"
+#include "components/MaintenanceLegendDot.h"
 #include "components/Popover.h"
 #include "components/Theme.h"
 #include "models/AppEnrichment.h"
+#include "models/ChartSnapshot.h"
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
+#include "services/DataStore.h"
 #include "support/AppRecord.h"
 #include "support/DesktopPalettes.h"
+#include "support/FakeStore.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/compare/ComparePage.h"
@@ -54,6 +59,13 @@ struct MarkReading
 {
     double contrast = 1;
     QString fault;
+};
+
+// A dot of the maintenance legend: its colour, and how far its strongest pixel stands out of the ground.
+struct LegendDotReading
+{
+    QColor fill;
+    double contrast = 1;
 };
 
 // At 1×, the least a cross spans, in pixels, to read as a cross rather than a speck or a dot.
@@ -220,6 +232,7 @@ class SmallMarksTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<test::FakeStore> m_store;
     std::unique_ptr<test::PageHarness> m_harness;
 
     static void addModes(const QStringList& marks)
@@ -238,15 +251,22 @@ private slots:
     void initTestCase()
     {
         QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+        m_store = std::make_unique<test::FakeStore>();
+        test::PageHarness::useStoreAt(m_store->baseUrl());
         m_harness = test::PageHarness::fresh("marks");
     }
 
-    void cleanupTestCase() { m_harness.reset(); }
+    void cleanupTestCase()
+    {
+        m_harness.reset();
+        m_store.reset();
+    }
 
     // The one way to clear a single criterion: its cross stands 3:1 out of its disc and keeps its shape.
     void theRemoveCrossesReadAsCrosses_data()
     {
-        addModes({u"search chip"_s, u"deals chip"_s, u"my apps chip"_s, u"compare remove"_s, u"abandoned seal"_s});
+        addModes({u"search chip"_s, u"charts chip"_s, u"deals chip"_s, u"my apps chip"_s, u"compare remove"_s,
+                  u"abandoned seal"_s});
     }
 
     void theRemoveCrossesReadAsCrosses()
@@ -380,32 +400,38 @@ private slots:
     }
 
     // The maintenance legend's four dots: the popover shows the colours the settings show, four hues
-    // told apart at a glance.
+    // told apart at a glance, each dot standing 3:1 out of the ground around it in both places.
     void theLegendDotsAreTheSettingsColours_data() { addModes({u"legend"_s}); }
 
     void theLegendDotsAreTheSettingsColours()
     {
         QFETCH(bool, dark);
         test::useDesktopStyle(dark);
-        const std::vector<QColor> popover = popoverLegendColours();
+        const std::vector<LegendDotReading> popover = popoverLegendDots();
         SettingsView view(*m_harness->context);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.findChild<QTabWidget*>()->setCurrentIndex(0);
-        const std::vector<QColor> settings = legendColoursIn(*view.findChild<QWidget*>(u"updateActivitySettings"_s));
+        const std::vector<LegendDotReading> settings =
+            legendDotsIn(*view.findChild<QWidget*>(u"updateActivitySettings"_s));
         QCOMPARE(popover.size(), std::size_t(4));
         QCOMPARE(settings.size(), std::size_t(4));
         const auto apart = [](const QColor& a, const QColor& b) {
             return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
         };
         for (std::size_t i = 0; i < 4; ++i) {
-            QVERIFY2(apart(popover[i], settings[i]) <= 12,
-                     qPrintable(u"dot %1 is %2 in the popover, %3 in the settings"_s.arg(i).arg(popover[i].name(),
-                                                                                                settings[i].name())));
+            QVERIFY2(apart(popover[i].fill, settings[i].fill) <= 12,
+                     qPrintable(u"dot %1 is %2 in the popover, %3 in the settings"_s.arg(i).arg(
+                         popover[i].fill.name(), settings[i].fill.name())));
             if (i > 0) {
-                QVERIFY2(apart(popover[i - 1], popover[i]) >= 48,
+                QVERIFY2(apart(popover[i - 1].fill, popover[i].fill) >= 48,
                          qPrintable(u"dots %1 and %2 are near alike: %3 and %4"_s.arg(i - 1).arg(i).arg(
-                             popover[i - 1].name(), popover[i].name())));
+                             popover[i - 1].fill.name(), popover[i].fill.name())));
+            }
+            for (const auto& [place, dot] : {std::pair{u"popover"_s, popover[i]}, {u"settings"_s, settings[i]}}) {
+                QVERIFY2(dot.contrast >= Theme::kControlContrast,
+                         qPrintable(u"dot %1 in the %2 stands %3:1 out of its ground"_s.arg(i).arg(place).arg(
+                             dot.contrast, 0, 'f', 2)));
             }
         }
     }
@@ -429,13 +455,20 @@ private:
             const int side = chip->height() - 4;
             return crossOnDisc(drawn, QRect(chip->width() - 7 - side, 2, side, side));
         }
-        const std::unique_ptr<Page> page(Destinations::standard()
-                                             .row(mark == u"search chip"_s ? SidebarItem::search : SidebarItem::deals)
-                                             .makePage(*m_harness->context));
+        if (mark == u"charts chip"_s) {
+            keepChartFromEarlierVisit();
+        }
+        const SidebarItem item = mark == u"search chip"_s   ? SidebarItem::search
+                                 : mark == u"charts chip"_s ? SidebarItem::charts
+                                                            : SidebarItem::deals;
+        const std::unique_ptr<Page> page(Destinations::standard().row(item).makePage(*m_harness->context));
         page->resize(1000, 600);
         page->show();
         // Paid apps only, chosen in the filter form as a user does.
         FilterBar* bar = page->findChild<FilterBar*>();
+        if (!QTest::qWaitFor([bar] { return bar->isVisible(); })) {
+            return {1, u"no filter bar"_s};
+        }
         bar->filtersButton()->click();
         if (bar->filterForm() == nullptr) {
             return {1, u"no filter form"_s};
@@ -448,6 +481,16 @@ private:
         }
         auto* remove = bar->chipWidgets().front()->findChild<QToolButton*>();
         return crossOnDisc(remove->grab().toImage(), remove->rect());
+    }
+
+    // The chart the Charts page opens on, as the store keeps it from an earlier visit: the page shows it,
+    // and the filter bar over it, at once (the fake store has no newer one).
+    void keepChartFromEarlierVisit()
+    {
+        DataStore& store = *m_harness->services->clients().dataStore;
+        const AppState& state = m_harness->context->appState;
+        store.recordApps({test::appRecord(7, "Charted")}, state.country());
+        store.saveChartCache(chartKey(state.platform(), ChartType::topFree, state.country(), 0), {7});
     }
 
     MarkReading compareRemoveCross()
@@ -499,7 +542,7 @@ private:
         return crossOnDisc(drawn, QRect(8 - 1, (drawn.height() - side) / 2 - 1, side + 2, side + 2));
     }
 
-    std::vector<QColor> popoverLegendColours()
+    std::vector<LegendDotReading> popoverLegendDots()
     {
         AppDetailState* state = nullptr;
         const auto header = abandonedHeader(state);
@@ -512,28 +555,30 @@ private:
         if (popover == nullptr || !QTest::qWaitForWindowExposed(popover)) {
             return {};
         }
-        std::vector<QColor> colours = legendColoursIn(*popover);
+        std::vector<LegendDotReading> dots = legendDotsIn(*popover);
         popover->close();
-        return colours;
+        return dots;
     }
 
-    // The legend's dots inside `whole`, top to bottom: the 6-pixel circles, read at their middle.
-    static std::vector<QColor> legendColoursIn(QWidget& whole)
+    // The legend's dots inside `whole`, top to bottom: each read at its middle for its colour, and at
+    // its strongest pixel against the ground its corner shows.
+    static std::vector<LegendDotReading> legendDotsIn(QWidget& whole)
     {
         const QImage drawn = whole.grab().toImage();
-        std::vector<std::pair<int, QColor>> dots;
-        for (QWidget* part : whole.findChildren<QWidget*>()) {
-            if (part->isVisible() && part->size() == QSize(6, 6)) {
-                const QRect at = inWidget(*part, whole);
-                dots.emplace_back(at.top(), drawn.pixelColor(at.center()));
+        std::vector<std::pair<int, LegendDotReading>> dots;
+        for (MaintenanceLegendDot* dot : whole.findChildren<MaintenanceLegendDot*>()) {
+            if (dot->isVisible()) {
+                const QRect at = inWidget(*dot, whole);
+                dots.emplace_back(at.top(), LegendDotReading{drawn.pixelColor(at.center()),
+                                                             onFace(drawn, at, at.topLeft()).contrast});
             }
         }
         std::sort(dots.begin(), dots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<QColor> colours;
+        std::vector<LegendDotReading> readings;
         for (const auto& dot : dots) {
-            colours.push_back(dot.second);
+            readings.push_back(dot.second);
         }
-        return colours;
+        return readings;
     }
 
     std::vector<std::pair<QString, MarkReading>> escapeKeyCap()
