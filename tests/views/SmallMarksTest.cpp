@@ -202,6 +202,19 @@ MarkReading onFace(const QImage& image, const QRect& area, QPoint face)
     return {strongest, {}};
 }
 
+// A filter chip's remove mark inside `area` is drawn in the secondary level: its disc is that level over
+// the ground the area's corner shows.
+MarkReading inSecondaryLevel(MarkReading reading, const QImage& image, const QRect& area, const QPalette& palette)
+{
+    const QColor ground = image.pixelColor(area.topLeft());
+    const QColor disc = commonestApartFrom(image, area & image.rect(), ground);
+    const QColor level = Theme::composed(Theme::secondary(palette), ground);
+    if (reading.fault.isEmpty() && Theme::contrast(disc, level) > 1.1) {
+        reading.fault = u"its disc is %1, not the secondary level %2"_s.arg(disc.name(), level.name());
+    }
+    return reading;
+}
+
 QRect inWidget(const QWidget& part, const QWidget& whole)
 {
     return {part.mapTo(&whole, QPoint(0, 0)), part.size()};
@@ -262,7 +275,8 @@ private slots:
         m_store.reset();
     }
 
-    // The one way to clear a single criterion: its cross stands 3:1 out of its disc and keeps its shape.
+    // The one way to clear a single criterion: its cross stands 3:1 out of its disc and keeps its shape,
+    // on a chip's disc of the secondary level.
     void theRemoveCrossesReadAsCrosses_data()
     {
         addModes({u"search chip"_s, u"charts chip"_s, u"deals chip"_s, u"my apps chip"_s, u"compare remove"_s,
@@ -381,12 +395,14 @@ private slots:
         const QImage drawn = bar->grab().toImage();
         const QRect chosen = bar->tabRect(1);
         const QRect other = bar->tabRect(2);
-        // Pixel by pixel across the upper and lower quarters of the two tabs, clear of their labels.
+        // Pixel by pixel above and below the line of the two tabs' labels (their symbols and their
+        // text, descenders too), across the tabs' width.
         double apart = 1;
         const int half = std::min(chosen.width(), other.width()) / 2 - 4;
-        const int band = chosen.height() / 4;
+        const int line = std::max(bar->fontMetrics().height(), bar->iconSize().height()) + 2;
+        const int labelTop = (chosen.height() - line) / 2;
         for (int dy = 0; dy < chosen.height(); ++dy) {
-            if (dy >= band && dy < chosen.height() - band) {
+            if (dy >= labelTop && dy < labelTop + line) {
                 continue;
             }
             for (int dx = -half; dx <= half; ++dx) {
@@ -453,7 +469,8 @@ private:
             const QImage drawn = chip->grab().toImage();
             // The cross takes the trailing end of the chip, as tall as the chip is less its padding.
             const int side = chip->height() - 4;
-            return crossOnDisc(drawn, QRect(chip->width() - 7 - side, 2, side, side));
+            const QRect cross(chip->width() - 7 - side, 2, side, side);
+            return inSecondaryLevel(crossOnDisc(drawn, cross), drawn, cross, chip->palette());
         }
         if (mark == u"charts chip"_s) {
             keepChartFromEarlierVisit();
@@ -480,7 +497,8 @@ private:
             return {1, u"no chip"_s};
         }
         auto* remove = bar->chipWidgets().front()->findChild<QToolButton*>();
-        return crossOnDisc(remove->grab().toImage(), remove->rect());
+        const QImage drawn = remove->grab().toImage();
+        return inSecondaryLevel(crossOnDisc(drawn, remove->rect()), drawn, remove->rect(), remove->palette());
     }
 
     // The chart the Charts page opens on, as the store keeps it from an earlier visit: the page shows it,
