@@ -96,9 +96,9 @@ QColor commonestApartFrom(const QImage& image, const QRect& area, const QColor& 
 }
 
 // A cross drawn on a filled disc (or seal) inside `area`, whose corner shows the ground: the disc is
-// the commonest colour apart from that ground, the cross the pixels inside the disc that stand 2:1 out
-// of it. A cross reads when it spans enough pixels, reaches out along both diagonals and leaves the
-// disc showing between its arms.
+// the commonest colour apart from that ground, the cross the pixels inside the disc that stand 3:1 out
+// of it, as a mark must to be seen. A cross reads when it spans enough pixels, reaches out along both
+// diagonals and leaves the disc showing between its arms (no pixel there even 2:1 out of it).
 MarkReading crossOnDisc(const QImage& image, const QRect& area)
 {
     const QRect inside = area & image.rect();
@@ -123,7 +123,7 @@ MarkReading crossOnDisc(const QImage& image, const QRect& area)
             }
             const double apart = Theme::contrast(image.pixelColor(x, y), disc);
             reading.contrast = std::max(reading.contrast, apart);
-            cross |= apart >= 2 ? QRect(x, y, 1, 1) : QRect();
+            cross |= apart >= Theme::kControlContrast ? QRect(x, y, 1, 1) : QRect();
         }
     }
     if (cross.width() < kLegibleCross || cross.height() < kLegibleCross) {
@@ -140,7 +140,7 @@ MarkReading crossOnDisc(const QImage& image, const QRect& area)
         bool arm = false;
         for (int y = end.y() - 1; y <= end.y() + 1; ++y) {
             for (int x = end.x() - 1; x <= end.x() + 1; ++x) {
-                arm = arm || contrastAt(image, QPoint(x, y), disc) >= 2;
+                arm = arm || contrastAt(image, QPoint(x, y), disc) >= Theme::kControlContrast;
             }
         }
         if (!arm) {
