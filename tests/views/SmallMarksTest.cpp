@@ -46,6 +46,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 using namespace korvane;
@@ -215,6 +216,17 @@ MarkReading inSecondaryLevel(MarkReading reading, const QImage& image, const QRe
     return reading;
 }
 
+// Where the row draws its mark of that kind, if it draws one.
+std::optional<QRectF> markArea(const AppResultsView& results, int row, ItemMarkArea::Mark mark)
+{
+    for (const ItemMarkArea& area : results.markAreas(row)) {
+        if (area.mark == mark) {
+            return area.rect;
+        }
+    }
+    return std::nullopt;
+}
+
 QRect inWidget(const QWidget& part, const QWidget& whole)
 {
     return {part.mapTo(&whole, QPoint(0, 0)), part.size()};
@@ -305,21 +317,15 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(QString, mark);
         test::useDesktopStyle(dark);
-        AppResultsView results(m_harness->context->appState, AppResultsView::dependencies(*m_harness->context));
-        results.setResultsLayout(ResultsLayout::list);
+        const auto results = shownResults(
+            ResultsLayout::list, {resultApp(1, "Unlock", true, false, true), resultApp(2, "Extras", true, false, false),
+                                  resultApp(3, "Subscription", true, true, std::nullopt)});
+        QVERIFY(results != nullptr);
         const int row = mark == u"unlock"_s ? 0 : mark == u"extras"_s ? 1 : 2;
-        results.setApps({resultApp(1, "Unlock", true, false, true), resultApp(2, "Extras", true, false, false),
-                         resultApp(3, "Subscription", true, true, std::nullopt)});
-        results.resize(900, 400);
-        results.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&results));
-        const QImage drawn = results.listView()->viewport()->grab().toImage();
-        std::optional<QRect> dot;
-        for (const ItemMarkArea& area : results.markAreas(row)) {
-            dot = area.mark == ItemMarkArea::Mark::purchaseDot ? std::optional(area.rect.toAlignedRect()) : dot;
-        }
+        const std::optional<QRectF> dot = markArea(*results, row, ItemMarkArea::Mark::purchaseDot);
         QVERIFY2(dot, "no purchase dot");
-        const MarkReading reading = symbolOnDot(drawn, *dot);
+        const MarkReading reading =
+            symbolOnDot(results->listView()->viewport()->grab().toImage(), dot->toAlignedRect());
         QVERIFY2(reading.fault.isEmpty(), qPrintable(mark + u": "_s + reading.fault));
         QVERIFY2(reading.contrast >= Theme::kControlContrast,
                  qPrintable(u"%1: the symbol stands %2:1 out of its dot"_s.arg(mark).arg(reading.contrast, 0, 'f', 2)));
@@ -334,20 +340,14 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(QString, mark);
         test::useDesktopStyle(dark);
-        AppResultsView results(m_harness->context->appState, AppResultsView::dependencies(*m_harness->context));
-        results.setResultsLayout(mark.startsWith(u"pill"_s) ? ResultsLayout::grid : ResultsLayout::list);
-        results.setShowsRank(true);
-        results.setApps({resultApp(1, "Riser", false, false, false), resultApp(2, "Faller", false, false, false)});
-        results.setMovement({{1, RankChange::up(3)}, {2, RankChange::down(12)}});
-        results.resize(900, 500);
-        results.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&results));
-        const QImage drawn = results.listView()->viewport()->grab().toImage();
-        const int row = mark.endsWith(u"down"_s) ? 1 : 0;
-        std::optional<QRectF> change;
-        for (const ItemMarkArea& area : results.markAreas(row)) {
-            change = area.mark == ItemMarkArea::Mark::rankChange ? std::optional(area.rect) : change;
-        }
+        const auto results =
+            shownResults(mark.startsWith(u"pill"_s) ? ResultsLayout::grid : ResultsLayout::list,
+                         {resultApp(1, "Riser", false, false, false), resultApp(2, "Faller", false, false, false)},
+                         {{1, RankChange::up(3)}, {2, RankChange::down(12)}});
+        QVERIFY(results != nullptr);
+        const QImage drawn = results->listView()->viewport()->grab().toImage();
+        const std::optional<QRectF> change =
+            markArea(*results, mark.endsWith(u"down"_s) ? 1 : 0, ItemMarkArea::Mark::rankChange);
         QVERIFY2(change, "no movement is shown");
         // The arrow: a square as tall as the number's font leads the mark; its corner shows the ground.
         constexpr double kArrowSide = 9;
@@ -646,24 +646,32 @@ private:
     // "NEW" on an app new to the chart, in the showcase's header line.
     std::vector<std::pair<QString, MarkReading>> showcaseNewBadge()
     {
-        AppResultsView results(m_harness->context->appState, AppResultsView::dependencies(*m_harness->context));
-        results.setResultsLayout(ResultsLayout::showcase);
-        results.setShowsRank(true);
-        results.setApps({resultApp(1, "Newcomer", false, false, false)});
-        results.setMovement({{1, RankChange::newEntry()}});
-        results.resize(900, 500);
-        results.show();
-        if (!QTest::qWaitForWindowExposed(&results)) {
+        const auto results = shownResults(ResultsLayout::showcase, {resultApp(1, "Newcomer", false, false, false)},
+                                          {{1, RankChange::newEntry()}});
+        const std::optional<QRectF> change =
+            results ? markArea(*results, 0, ItemMarkArea::Mark::rankChange) : std::nullopt;
+        if (!change) {
             return {};
         }
-        const QImage drawn = results.listView()->viewport()->grab().toImage();
-        for (const ItemMarkArea& area : results.markAreas(0)) {
-            if (area.mark == ItemMarkArea::Mark::rankChange) {
-                const QRect badge = area.rect.toAlignedRect();
-                return {{u"NEW"_s, onFace(drawn, badge, QPoint(badge.left() + 2, badge.center().y()))}};
-            }
-        }
-        return {};
+        const QRect badge = change->toAlignedRect();
+        const QImage drawn = results->listView()->viewport()->grab().toImage();
+        return {{u"NEW"_s, onFace(drawn, badge, QPoint(badge.left() + 2, badge.center().y()))}};
+    }
+
+    // The result list the pages show, in `layout`, over `apps`, with the chart's movement when one is
+    // given; null when it could not be shown.
+    std::unique_ptr<AppResultsView> shownResults(ResultsLayout layout, std::vector<ITunesApp> apps,
+                                                 std::unordered_map<std::int64_t, RankChange> movement = {})
+    {
+        auto results = std::make_unique<AppResultsView>(m_harness->context->appState,
+                                                        AppResultsView::dependencies(*m_harness->context));
+        results->setResultsLayout(layout);
+        results->setShowsRank(!movement.empty());
+        results->setApps(std::move(apps));
+        results->setMovement(std::move(movement));
+        results->resize(900, 500);
+        results->show();
+        return QTest::qWaitForWindowExposed(results.get()) ? std::move(results) : nullptr;
     }
 };
 
