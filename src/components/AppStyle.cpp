@@ -176,9 +176,27 @@ QStyleOptionTabBarBase shadedTabBarBase(const QStyleOptionTabBarBase& option)
     return shaded;
 }
 
-// The chosen tab's mark: a bar in the selection colour along the tab's outer edge, away from the page
-// it joins. The selection colour stands 3:1 out of the window and the button face, so the chosen tab
-// stands that far apart from the others, whose faces the desktop style draws a shade off its own.
+// The face the desktop style gives the chosen tab: lighter than the button colour on a dark palette.
+QColor chosenTabFace(const QPalette& palette)
+{
+    return Theme::isDark(palette) ? palette.color(QPalette::Button).lighter(130) : palette.color(QPalette::Window);
+}
+
+// The chosen tab's mark: a bar along the tab's outer edge, away from the page it joins, in the selection
+// colour moved just far enough to stand 3:1 out of every face the desktop style draws tabs with. Those
+// lie between the window, the button colour, the chosen tab's face and a faint wash of the text colour
+// over the window, so the chosen tab stands that far apart from the others.
+QColor chosenTabMark(const QPalette& palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    QColor mark = palette.color(QPalette::Highlight);
+    for (const QColor& face : {window, palette.color(QPalette::Button), chosenTabFace(palette),
+                               Theme::composed(Theme::tertiaryBackground(palette), window)}) {
+        mark = Theme::readable(mark, face, Theme::kControlContrast);
+    }
+    return mark;
+}
+
 void paintChosenTabBar(const QStyleOptionTab& tab, QPainter& painter)
 {
     constexpr double kBar = 3;
@@ -205,7 +223,7 @@ void paintChosenTabBar(const QStyleOptionTab& tab, QPainter& painter)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(tab.palette.color(QPalette::Highlight));
+    painter.setBrush(chosenTabMark(tab.palette));
     painter.drawRoundedRect(bar, kBar / 2, kBar / 2);
     painter.restore();
 }
@@ -412,14 +430,11 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         paintKeyboardRing(*painter, ring, option->palette, option->palette.color(QPalette::Window));
         return;
     }
-    // The current tab's focus: a ring inside it, apart from its face, which the desktop style draws
-    // lighter than the button colour on a dark palette.
+    // The current tab's focus: a ring inside it, apart from its face.
     if (element == CE_TabBarTabShape && hasKeyboardFocus(*option)) {
         QProxyStyle::drawControl(element, option, painter, widget);
-        const QPalette& palette = option->palette;
-        const QColor face =
-            Theme::isDark(palette) ? palette.color(QPalette::Button).lighter(130) : palette.color(QPalette::Window);
-        paintKeyboardRing(*painter, QRectF(option->rect).adjusted(2, 2, -2, -1), palette, face);
+        paintKeyboardRing(*painter, QRectF(option->rect).adjusted(2, 2, -2, -1), option->palette,
+                          chosenTabFace(option->palette));
         return;
     }
     if (element == CE_MenuItem) {

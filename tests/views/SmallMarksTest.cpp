@@ -77,13 +77,13 @@ double contrastAt(const QImage& image, QPoint at, const QColor& ground)
     return image.rect().contains(at) ? Theme::contrast(image.pixelColor(at), ground) : 1;
 }
 
-// The commonest colour inside `area` that stands apart from `ground`: the face of a filled symbol.
-QColor commonestApartFrom(const QImage& image, const QRect& area, const QColor& ground)
+// The commonest colour inside `area` that stands `apart` from `ground`: the face of a filled symbol.
+QColor commonestApartFrom(const QImage& image, const QRect& area, const QColor& ground, double apart = 1.3)
 {
     std::map<QRgb, int> counts;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (Theme::contrast(image.pixelColor(x, y), ground) >= 1.3) {
+            if (Theme::contrast(image.pixelColor(x, y), ground) >= apart) {
                 ++counts[image.pixel(x, y)];
             }
         }
@@ -376,7 +376,7 @@ private slots:
         }
     }
 
-    // The chosen Settings tab stands 3:1 apart from the others, not by the keyboard's ring alone.
+    // The chosen Settings tab stands 3:1 apart from the others' face, not by the keyboard's ring alone.
     void theChosenSettingsTabStandsApart_data() { addModes({u"settings tabs"_s}); }
 
     void theChosenSettingsTabStandsApart()
@@ -394,21 +394,19 @@ private slots:
         QTabBar* bar = tabs->tabBar();
         const QImage drawn = bar->grab().toImage();
         const QRect chosen = bar->tabRect(1);
-        const QRect other = bar->tabRect(2);
-        // Pixel by pixel above and below the line of the two tabs' labels (their symbols and their
-        // text, descenders too), across the tabs' width.
+        // The face of the tabs not chosen: the commonest colour of one of them.
+        const QColor others = commonestApartFrom(drawn, bar->tabRect(2), Qt::black, 1);
+        // The chosen tab's pixels above and below the line of its label (its symbol and its text,
+        // descenders too), across its width, against that face.
         double apart = 1;
-        const int half = std::min(chosen.width(), other.width()) / 2 - 4;
         const int line = std::max(bar->fontMetrics().height(), bar->iconSize().height()) + 2;
-        const int labelTop = (chosen.height() - line) / 2;
-        for (int dy = 0; dy < chosen.height(); ++dy) {
-            if (dy >= labelTop && dy < labelTop + line) {
+        const int labelTop = chosen.top() + (chosen.height() - line) / 2;
+        for (int y = chosen.top(); y <= chosen.bottom(); ++y) {
+            if (y >= labelTop && y < labelTop + line) {
                 continue;
             }
-            for (int dx = -half; dx <= half; ++dx) {
-                const QPoint mine(chosen.center().x() + dx, chosen.top() + dy);
-                const QPoint theirs(other.center().x() + dx, chosen.top() + dy);
-                apart = std::max(apart, contrastAt(drawn, mine, drawn.pixelColor(theirs)));
+            for (int x = chosen.left() + 4; x <= chosen.right() - 4; ++x) {
+                apart = std::max(apart, contrastAt(drawn, QPoint(x, y), others));
             }
         }
         QVERIFY2(apart >= Theme::kControlContrast,
