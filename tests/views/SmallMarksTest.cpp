@@ -159,23 +159,38 @@ MarkReading crossOnDisc(const QImage& image, const QRect& area)
     return reading;
 }
 
-// A white symbol on a tinted dot inside `area`: how far it stands out of the dot, and whether enough of
-// it does to be made out.
+// A white symbol on a tinted dot inside `area`: how far it stands out of the dot's fill, and whether
+// enough of it does to be made out. The fill is read in the band between the symbol and the ring round
+// the dot's edge: the colour of middle lightness there, which a few pixels of the symbol reaching into
+// the band do not move.
 MarkReading symbolOnDot(const QImage& image, const QRect& area)
 {
     const QRect inside = area & image.rect();
-    const QColor dot = commonestApartFrom(image, inside, image.pixelColor(inside.topLeft()));
-    if (!dot.isValid()) {
+    const QPointF centre = QRectF(inside).center();
+    const double radius = std::min(inside.width(), inside.height()) / 2.0;
+    const auto outward = [&](int x, int y) {
+        return QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() / radius;
+    };
+    std::vector<QColor> band;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (outward(x, y) >= 0.55 && outward(x, y) <= 0.72) {
+                band.push_back(image.pixelColor(x, y));
+            }
+        }
+    }
+    if (band.empty()) {
         return {1, u"no dot is drawn"_s};
     }
-    // Clear of the ring round the dot's edge.
-    const QPointF centre = QRectF(inside).center();
-    const double reach = 0.7 * std::min(inside.width(), inside.height()) / 2.0;
+    std::sort(band.begin(), band.end(), [](const QColor& a, const QColor& b) {
+        return Theme::contrast(a, Qt::black) < Theme::contrast(b, Qt::black);
+    });
+    const QColor dot = band[band.size() / 2];
     MarkReading reading;
     int strong = 0;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() <= reach) {
+            if (outward(x, y) <= 0.7) {
                 const double apart = Theme::contrast(image.pixelColor(x, y), dot);
                 reading.contrast = std::max(reading.contrast, apart);
                 strong += apart >= Theme::kControlContrast ? 1 : 0;
@@ -184,7 +199,7 @@ MarkReading symbolOnDot(const QImage& image, const QRect& area)
     }
     constexpr int kLegibleSymbol = 8;
     if (strong < kLegibleSymbol) {
-        reading.fault = u"only %1 of its pixels stand 3:1 out of the dot"_s.arg(strong);
+        reading.fault = u"only %1 of its pixels stand 3:1 out of the dot (%2)"_s.arg(strong).arg(dot.name());
     }
     return reading;
 }
