@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QTextEdit>
 #include <algorithm>
 
@@ -180,6 +181,58 @@ QStyleOptionTabBarBase shadedTabBarBase(const QStyleOptionTabBarBase& option)
         palette.setColor(QPalette::Light, palette.color(QPalette::Button).lighter(150));
     }
     return shaded;
+}
+
+// The face the desktop style gives the chosen tab: lighter than the button colour on a dark palette.
+QColor chosenTabFace(const QPalette& palette)
+{
+    return Theme::isDark(palette) ? palette.color(QPalette::Button).lighter(130) : palette.color(QPalette::Window);
+}
+
+// The chosen tab's mark: a bar along the tab's outer edge, away from the page it joins, in the selection
+// colour moved just far enough to stand 3:1 out of every face the desktop style draws tabs with. Those
+// lie between the window, the button colour, the chosen tab's face and a faint wash of the text colour
+// over the window, so the chosen tab stands that far apart from the others.
+QColor chosenTabMark(const QPalette& palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    QColor mark = palette.color(QPalette::Highlight);
+    for (const QColor& face : {window, palette.color(QPalette::Button), chosenTabFace(palette),
+                               Theme::composed(Theme::tertiaryBackground(palette), window)}) {
+        mark = Theme::readable(mark, face, Theme::kControlContrast);
+    }
+    return mark;
+}
+
+void paintChosenTabBar(const QStyleOptionTab& tab, QPainter& painter)
+{
+    constexpr double kBar = 3;
+    constexpr double kInset = 2;
+    const QRectF r = QRectF(tab.rect).adjusted(kInset, kInset, -kInset, -kInset);
+    QRectF bar;
+    switch (tab.shape) {
+    case QTabBar::RoundedSouth:
+    case QTabBar::TriangularSouth:
+        bar = QRectF(r.left(), r.bottom() - kBar, r.width(), kBar);
+        break;
+    case QTabBar::RoundedWest:
+    case QTabBar::TriangularWest:
+        bar = QRectF(r.left(), r.top(), kBar, r.height());
+        break;
+    case QTabBar::RoundedEast:
+    case QTabBar::TriangularEast:
+        bar = QRectF(r.right() - kBar, r.top(), kBar, r.height());
+        break;
+    default:
+        bar = QRectF(r.left(), r.top(), r.width(), kBar);
+        break;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(chosenTabMark(tab.palette));
+    painter.drawRoundedRect(bar, kBar / 2, kBar / 2);
+    painter.restore();
 }
 
 bool isOverSelection(const QStyleOptionFocusRect& focus)
@@ -354,6 +407,15 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
 void AppStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                            const QWidget* widget) const
 {
+    // The chosen tab carries its mark over its face, after the label the face is drawn under.
+    if (element == CE_TabBarTabLabel) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+            tab != nullptr && tab->state.testFlag(State_Selected)) {
+            paintChosenTabBar(*tab, *painter);
+        }
+        return;
+    }
     // A chosen segment's text and symbol in the colour that reads on the selection.
     if (element == CE_ToolButtonLabel && isChosenSegment(*option)) {
         if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
@@ -378,14 +440,11 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         paintKeyboardRing(*painter, ring, option->palette, option->palette.color(QPalette::Window));
         return;
     }
-    // The current tab's focus: a ring inside it, apart from its face, which the desktop style draws
-    // lighter than the button colour on a dark palette.
+    // The current tab's focus: a ring inside it, apart from its face.
     if (element == CE_TabBarTabShape && hasKeyboardFocus(*option)) {
         QProxyStyle::drawControl(element, option, painter, widget);
-        const QPalette& palette = option->palette;
-        const QColor face =
-            Theme::isDark(palette) ? palette.color(QPalette::Button).lighter(130) : palette.color(QPalette::Window);
-        paintKeyboardRing(*painter, QRectF(option->rect).adjusted(2, 2, -2, -1), palette, face);
+        paintKeyboardRing(*painter, QRectF(option->rect).adjusted(2, 2, -2, -1), option->palette,
+                          chosenTabFace(option->palette));
         return;
     }
     if (element == CE_MenuItem) {

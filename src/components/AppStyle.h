@@ -8,7 +8,8 @@ class QStyleOptionMenuItem;
 namespace korvane {
 
 /// The desktop's style with what the views need of it: the palette made whole (Theme::completedPalette),
-/// control edges that stand 3:1 out of the window, a chosen segment in the selection colour, and disabled
+/// control edges that stand 3:1 out of the window, a chosen segment in the selection colour and the chosen
+/// tab marked by a bar in it, and disabled
 /// text drawn once, in its dimmed colour, dialog buttons without icons, and tabs' close buttons drawn
 /// with the app's xmark symbol, a scroll bar's handle in the edge colour, the line under a row of tabs
 /// in a dark shade on a dark palette, and alerts as wide as their title bars. Push and tool buttons share

@@ -119,10 +119,14 @@ QColor CapsuleBadge::inkColor(const Look& look, const QPalette& palette)
     if (look.fill == Fill::filled) {
         return Qt::white;
     }
-    // The tint itself where it reads on its wash, else the nearest shade of it that does.
-    const QColor ground =
-        Theme::composed(ViewTints::wash(look.tint, palette, look.washOpacity), palette.color(QPalette::Window));
-    return Theme::readable(ViewTints::color(look.tint, palette), ground);
+    // The tint itself where it reads on its wash, else the nearest shade of it that does: on the window
+    // and on a card, where badges sit too.
+    const QColor wash = ViewTints::wash(look.tint, palette, look.washOpacity);
+    QColor ink = ViewTints::color(look.tint, palette);
+    for (const QColor& ground : {palette.color(QPalette::Window), Theme::secondaryBackground(palette)}) {
+        ink = Theme::readable(ink, Theme::composed(wash, ground));
+    }
+    return ink;
 }
 
 void CapsuleBadge::paintEvent(QPaintEvent*)

@@ -49,7 +49,7 @@ public:
     explicit CapsuleBadge(QWidget* parent = nullptr);
 
     /// The colour of the text and symbols: white on a filled capsule, on a washed one the tint, moved
-    /// as far as it takes to read 4.5:1 on the wash over the palette's window.
+    /// as far as it takes to read 4.5:1 on the wash over the palette's window and over a card.
     static QColor inkColor(const Look& look, const QPalette& palette);
 
     void setLook(const Look& look);

@@ -7,16 +7,12 @@
 
 namespace korvane {
 
-ClearFieldButton::ClearFieldButton(QWidget* parent)
+ClearFieldButton::ClearFieldButton(QWidget* parent, Level level)
     : QToolButton(parent)
+    , m_level(level)
 {
     setAutoRaise(true);
     refreshIcon();
-}
-
-QPixmap ClearFieldButton::symbol(const QPalette& palette, int size, qreal devicePixelRatio)
-{
-    return tintedSymbol(QStringLiteral("xmark.circle.fill"), Theme::tertiary(palette), size, devicePixelRatio);
 }
 
 void ClearFieldButton::changeEvent(QEvent* event)
@@ -29,8 +25,8 @@ void ClearFieldButton::changeEvent(QEvent* event)
 
 void ClearFieldButton::refreshIcon()
 {
-    const int side = std::max(iconSize().width(), iconSize().height());
-    setIcon(QIcon(symbol(palette(), side, devicePixelRatioF())));
+    const QColor level = m_level == Level::secondary ? Theme::secondary(palette()) : Theme::tertiary(palette());
+    setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle.fill"), level));
 }
 
 } // namespace korvane

@@ -1,28 +1,33 @@
 #pragma once
 
-#include <QPixmap>
 #include <QToolButton>
 
 namespace korvane {
 
 /// The borderless button that clears a field or removes an item from a row of items: a filled circle
-/// in the tertiary level with a cross that reads on it. It is drawn again when the palette changes
-/// (light and dark).
+/// with a cross that reads on it, in the tertiary level (beside a field, in a list) or the secondary
+/// one (on a filter chip). The symbol is drawn at the size and device pixel ratio it is shown at, and
+/// again when the palette changes (light and dark).
 class ClearFieldButton : public QToolButton
 {
     Q_OBJECT
 
 public:
-    explicit ClearFieldButton(QWidget* parent = nullptr);
+    enum class Level
+    {
+        secondary,
+        tertiary,
+    };
 
-    /// The symbol at `size` logical pixels on this palette.
-    static QPixmap symbol(const QPalette& palette, int size, qreal devicePixelRatio);
+    explicit ClearFieldButton(QWidget* parent = nullptr, Level level = Level::tertiary);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void refreshIcon();
+
+    Level m_level;
 };
 
 } // namespace korvane

@@ -125,8 +125,8 @@ QColor readableTint(const QColor& shade, const QPalette& palette)
     // A deeper tint deepens its wash too: again until the text reads on the wash of the tint it is.
     for (int round = 0; round < 4; ++round) {
         const QColor before = tint;
-        const QColor wash = composed(withOpacity(tint, kStrongestTextWash), window);
-        for (const QColor& ground : {window, base, card, wash}) {
+        const QColor wash = withOpacity(tint, kStrongestTextWash);
+        for (const QColor& ground : {window, base, card, composed(wash, window), composed(wash, card)}) {
             tint = readable(tint, ground);
         }
         if (tint == before) {

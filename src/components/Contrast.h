@@ -34,7 +34,7 @@ constexpr double kStrongestTextWash = 0.2;
 
 /// The shade of a tint that text in it takes on this palette: darker on a light palette, lighter on a
 /// dark one, just far enough to read on each ground the views draw tinted text on (the window, a
-/// field, a card, and the tint's own wash up to kStrongestTextWash over the window).
+/// field, a card, and the tint's own wash up to kStrongestTextWash over the window and over a card).
 QColor readableTint(const QColor& shade, const QPalette& palette);
 
 /// `fill` moved away from `ink` just far enough for `ink` to read on it: the face of a badge whose

@@ -1,6 +1,7 @@
 #include "components/FilterBar.h"
 
 #include "app/AppState.h"
+#include "components/ClearFieldButton.h"
 #include "components/FilterForm.h"
 #include "components/Formatters.h"
 #include "components/IconTable.h"
@@ -22,6 +23,9 @@
 namespace korvane {
 
 namespace {
+
+// The side of a chip's remove symbol: room enough for its cross to read as one.
+constexpr int kChipRemoveSide = 13;
 
 QString fromView(std::string_view text)
 {
@@ -430,10 +434,8 @@ QWidget* FilterBar::makeChip(const Chip& chip)
     auto* text = new QLabel(chip.text, frame);
     text->setTextFormat(Qt::PlainText);
     text->setFont(Theme::font(Theme::TextStyle::caption));
-    auto* remove = new QToolButton(frame);
-    remove->setAutoRaise(true);
-    remove->setIcon(IconTable::icon("xmark.circle.fill"));
-    remove->setIconSize(QSize(12, 12));
+    auto* remove = new ClearFieldButton(frame, ClearFieldButton::Level::secondary);
+    remove->setIconSize(QSize(kChipRemoveSide, kChipRemoveSide));
     // Read aloud only: the button shows just the symbol.
     remove->setAccessibleName(tr("Remove %1").arg(chip.text));
     remove->setFocusPolicy(Qt::StrongFocus);

@@ -153,11 +153,10 @@ const SymbolRow* find(std::string_view symbol)
 
 QIcon bundled(std::string_view symbol)
 {
-    QFile file(IconTable::resourcePath(symbol));
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFile::exists(IconTable::resourcePath(symbol))) {
         return {};
     }
-    return QIcon(new SymbolIconEngine(file.readAll()));
+    return QIcon(new SymbolIconEngine(QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()))));
 }
 
 } // namespace

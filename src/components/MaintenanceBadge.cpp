@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "components/Divider.h"
 #include "components/Formatters.h"
+#include "components/MaintenanceLegendDot.h"
 #include "components/Popover.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
@@ -11,7 +12,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -24,33 +24,6 @@ using HealthKind = MaintenanceHealth::Kind;
 namespace {
 
 constexpr int kPopoverWidth = 330;
-constexpr std::array kLegendTints = {BadgeTint::green, BadgeTint::yellow, BadgeTint::orange, BadgeTint::red};
-
-/// The small filled circle before a legend row.
-class LegendDot : public QWidget
-{
-public:
-    LegendDot(BadgeTint tint, QWidget* parent)
-        : QWidget(parent)
-        , m_tint(tint)
-    {
-        setFixedSize(6, 6);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ViewTints::color(m_tint, palette()));
-        painter.drawEllipse(rect());
-    }
-
-private:
-    BadgeTint m_tint;
-};
-
 enum class BadgeTone
 {
     primary,
@@ -307,9 +280,9 @@ QWidget* MaintenanceBadge::makeDetails() const
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
         // The other verdicts step back by their weight and tone; their text still reads 4.5:1, and
-        // every dot keeps its full colour to stand 3:1 out of the popover.
+        // every dot keeps its full colour and the edge that stands it 3:1 out of the popover.
         const bool other = i != current;
-        line->addWidget(new LegendDot(kLegendTints[static_cast<std::size_t>(i)], row));
+        line->addWidget(new MaintenanceLegendDot(i, row));
         auto* name =
             textLabel(QString::fromStdString(legend[static_cast<std::size_t>(i)].first), Theme::TextStyle::caption2,
                       other ? BadgeTone::secondary : BadgeTone::primary, row, other ? QFont::Normal : QFont::Bold);

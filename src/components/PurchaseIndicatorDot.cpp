@@ -67,7 +67,7 @@ void PurchaseIndicatorDot::paint(QPainter& painter, const QRectF& square, Moneti
     const double side = kSymbolShare * square.width();
     QRectF glyph(0, 0, side, side);
     glyph.moveCenter(square.center());
-    Symbols::paint(painter, look->symbol, glyph, Qt::white);
+    Symbols::paint(painter, look->symbol, glyph, Qt::white, Symbols::Weight::bold);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Theme::windowBackground(palette), kDotRingWidth));
     const double inset = kDotRingWidth / 2;

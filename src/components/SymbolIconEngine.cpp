@@ -1,5 +1,7 @@
 #include "components/SymbolIconEngine.h"
 
+#include "components/Symbols.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
@@ -18,8 +20,8 @@ QByteArray colourName(const QColor& colour)
 
 } // namespace
 
-SymbolIconEngine::SymbolIconEngine(QByteArray svg)
-    : m_svg(std::move(svg))
+SymbolIconEngine::SymbolIconEngine(QString symbolName)
+    : m_symbolName(std::move(symbolName))
 {}
 
 void SymbolIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state)
@@ -30,7 +32,8 @@ void SymbolIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode m
     const bool selected = mode == QIcon::Selected;
     const QColor ink = palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor paper = palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
-    QByteArray svg = m_svg;
+    const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    QByteArray svg = Symbols::drawing(m_symbolName, qRound(rect.width() * scale));
     // The cut-outs first: the ink may itself be white.
     svg.replace(QByteArrayLiteral("\"#fff\""), QByteArray('"' + colourName(paper) + '"'));
     svg.replace("currentColor", colourName(ink));
@@ -50,7 +53,7 @@ QPixmap SymbolIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::Sta
 
 QIconEngine* SymbolIconEngine::clone() const
 {
-    return new SymbolIconEngine(m_svg);
+    return new SymbolIconEngine(m_symbolName);
 }
 
 QString SymbolIconEngine::key() const

@@ -10,6 +10,7 @@
 #include <QStringBuilder>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <cmath>
 
 namespace korvane::Symbols {
 
@@ -26,10 +27,15 @@ void renderInto(QPixmap& pixmap, const QByteArray& svg)
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
 }
 
-// The thinnest a mark's lines are drawn, in device pixels: a thinner line covers no pixel nearly whole,
-// and a mark drawn only in partly covered pixels takes the colour of the fill around it. Much thicker,
-// a small cross or tick fills up into a blob.
-constexpr double kThinnestMarkLine = 1.25;
+// The thinnest a line is drawn, in device pixels: a thinner line covers no pixel nearly whole, and a
+// mark drawn only in partly covered pixels takes the colour of what lies around it. Much thicker, a
+// small cross or tick fills up into a blob.
+constexpr double kThinnestLine = 1.25;
+
+// At most this many device pixels wide, a symbol is drawn from its small drawing where it has one
+// (resources/icons/small): the same shape with a larger, heavier inner mark, so that a cross or a tick
+// keeps its shape in the few pixels a badge or a chip gives it.
+constexpr int kSmallDrawingPixels = 16;
 
 // The document with every line at least `least` units wide.
 QByteArray withLinesAtLeast(const QByteArray& source, double least)
@@ -48,26 +54,33 @@ QByteArray withLinesAtLeast(const QByteArray& source, double least)
     return widened.toUtf8();
 }
 
+QByteArray readDrawing(const QString& name, int pixels)
+{
+    if (pixels <= kSmallDrawingPixels) {
+        QFile small(QStringLiteral(":/icons/small/") + name + QStringLiteral(".svg"));
+        if (small.open(QIODevice::ReadOnly)) {
+            return small.readAll();
+        }
+    }
+    QFile file(IconTable::resourcePath(name.toStdString()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
 // The symbol as one colour, its inner mark in another: the shape filled with `color`, and the parts the
 // SVG draws in white (a tick, an arrow, a "!") drawn over it in black or white, whichever stands out
 // more from the colour, so that the mark reads on its fill whatever lies beneath the symbol.
 QPixmap render(const QString& name, const QSize& pixels, const QColor& color, Weight weight)
 {
-    QFile file(IconTable::resourcePath(name.toStdString()));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QByteArray source = drawing(name, pixels.width(), weight);
+    if (source.isEmpty()) {
         return {};
-    }
-    QByteArray source = file.readAll();
-    // The symbols are drawn with lines of two units in 24; a light one takes a little over one, a bold
-    // one three.
-    if (weight == Weight::light) {
-        source.replace("stroke-width=\"2\"", "stroke-width=\"1.25\"");
-    } else if (weight == Weight::bold) {
-        source.replace("stroke-width=\"2\"", "stroke-width=\"3\"");
     }
     QByteArray shape = source;
     shape.replace("currentColor", "#000000").replace("#fff", "#000000");
-    QByteArray mark = withLinesAtLeast(source, kThinnestMarkLine * kSymbolUnits / pixels.width());
+    QByteArray mark = source;
     mark.replace("currentColor", "none").replace("#fff", "#000000");
 
     QPixmap pixmap(pixels);
@@ -88,7 +101,32 @@ QPixmap render(const QString& name, const QSize& pixels, const QColor& color, We
     return pixmap;
 }
 
+// `point` moved to the nearest whole device pixel, so that the picture drawn there keeps its pixels
+// rather than being smudged over two.
+QPointF onDevicePixels(const QPainter& painter, QPointF point)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) {
+        return point;
+    }
+    const QPointF device = toDevice.map(point);
+    return toDevice.inverted().map(QPointF(std::round(device.x()), std::round(device.y())));
+}
+
 } // namespace
+
+QByteArray drawing(const QString& name, int pixels, Weight weight)
+{
+    QByteArray source = readDrawing(name, pixels);
+    // The symbols are drawn with lines of two units in 24; a light one takes a little over one, a bold
+    // one three.
+    if (weight == Weight::light) {
+        source.replace("stroke-width=\"2\"", "stroke-width=\"1.25\"");
+    } else if (weight == Weight::bold) {
+        source.replace("stroke-width=\"2\"", "stroke-width=\"3\"");
+    }
+    return pixels > 0 ? withLinesAtLeast(source, kThinnestLine * kSymbolUnits / pixels) : source;
+}
 
 void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color, Weight weight)
 {
@@ -112,7 +150,7 @@ void paint(QPainter& painter, const QString& name, const QRectF& rect, const QCo
         QPixmapCache::insert(key, picture);
     }
     picture.setDevicePixelRatio(scale);
-    painter.drawPixmap(rect.topLeft(), picture);
+    painter.drawPixmap(onDevicePixels(painter, rect.topLeft()), picture);
 }
 
 } // namespace korvane::Symbols

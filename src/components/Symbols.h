@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -17,11 +18,16 @@ enum class Weight
     bold,
 };
 
+/// The SVG document of a symbol of the icon table as it is drawn `pixels` device pixels wide: its small
+/// drawing at badge and chip sizes where it has one, and no line thinner than reads at that size. Empty
+/// for a name the table does not know.
+QByteArray drawing(const QString& name, int pixels, Weight weight = Weight::regular);
+
 /// Draws a symbol of the icon table into the rectangle in one colour, as text-like symbols are drawn
-/// (stars, arrows, marks). The inner mark of a filled symbol (a tick, an arrow, a "!") is drawn in black
-/// or white, whichever stands out more from that colour, and never thinner than reads at its size. The
-/// pictures are cached, so a list can draw many of them on every paint. A name the table does not know
-/// draws nothing.
+/// (stars, arrows, marks), from its document for the device pixels it covers (`drawing`). The inner mark
+/// of a filled symbol (a tick, an arrow, a "!") is drawn in black or white, whichever stands out more
+/// from that colour. The pictures are cached, so a list can draw many of them on every paint. A name the
+/// table does not know draws nothing.
 void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color,
            Weight weight = Weight::regular);
 

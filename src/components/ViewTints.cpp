@@ -46,6 +46,8 @@ QColor namedShade(Tint tint, const QPalette& palette)
         return dark ? QColor(255, 69, 58) : QColor(215, 0, 21);
     case Tint::secondary:
         return secondaryText(palette);
+    case Tint::primary:
+        break;
     }
     return palette.color(QPalette::WindowText);
 }
@@ -61,6 +63,9 @@ QColor color(Tint tint, const QPalette& palette)
 {
     if (tint == Tint::secondary) {
         return secondaryText(palette);
+    }
+    if (tint == Tint::primary) {
+        return palette.color(QPalette::WindowText);
     }
     // Text in a tint reads on the raised cards too, which are a shade off the window.
     return Theme::readable(Theme::readableTint(namedShade(tint, palette), palette), raisedBackground(palette));

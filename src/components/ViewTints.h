@@ -24,9 +24,11 @@ enum class Tint
     yellow,
     red,
     secondary,
+    /// The text colour itself, for a label on a neutral capsule.
+    primary,
 };
 
-/// The tint's colour on this palette (secondary is the secondary text level).
+/// The tint's colour on this palette (secondary is the secondary text level, primary the text colour).
 QColor color(Tint tint, const QPalette& palette);
 
 /// The tint at the given opacity, for the fill behind tinted text.

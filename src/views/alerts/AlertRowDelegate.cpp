@@ -4,8 +4,8 @@
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
 #include "components/KeyboardFocusMark.h"
+#include "components/Symbols.h"
 #include "components/Theme.h"
-#include "components/TintedSymbol.h"
 #include "components/WidestOfRows.h"
 #include "views/alerts/AlertListModel.h"
 
@@ -141,8 +141,7 @@ void AlertRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QFontMetricsF titleMetrics(titleFont);
     const QRectF titleLine(left, inner.center().y() - titleMetrics.height() - 1, width, titleMetrics.height());
     const QRectF symbol(left, titleLine.center().y() - 6, 12, 12);
-    painter->drawPixmap(symbol.toRect(), tintedSymbol(QString::fromLatin1(AlertList::symbol(kind)), colour, 12,
-                                                      painter->device()->devicePixelRatioF()));
+    Symbols::paint(*painter, QString::fromLatin1(AlertList::symbol(kind)), symbol, colour);
     const QRectF titleRect = titleLine.adjusted(kKindSymbolRoom, 0, 0, 0);
     painter->setFont(titleFont);
     painter->setPen(Theme::primary(palette));

@@ -4,8 +4,8 @@
 #include "components/Contrast.h"
 #include "components/ItemPainting.h"
 #include "components/KeyboardFocusMark.h"
+#include "components/Symbols.h"
 #include "components/Theme.h"
-#include "components/TintedSymbol.h"
 #include "models/ITunesApp.h"
 #include "views/collections/AddAppsModel.h"
 
@@ -87,10 +87,8 @@ void AddAppsRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     // The accent as text: just deep (or light) enough to read on the rows' grounds.
     const QColor tint =
         added ? Theme::green(palette) : Theme::readableTint(palette.color(QPalette::Highlight), palette);
-    const QPixmap mark = tintedSymbol(QString::fromLatin1(added ? "checkmark.circle.fill" : "plus.circle"), tint,
-                                      static_cast<int>(kButtonIcon), painter->device()->devicePixelRatioF());
-    painter->drawPixmap(QRectF(button.left() + 4, button.center().y() - kButtonIcon / 2, kButtonIcon, kButtonIcon),
-                        mark, QRectF(mark.rect()));
+    Symbols::paint(*painter, QString::fromLatin1(added ? "checkmark.circle.fill" : "plus.circle"),
+                   QRectF(button.left() + 4, button.center().y() - kButtonIcon / 2, kButtonIcon, kButtonIcon), tint);
     painter->setFont(buttonFont());
     painter->setPen(tint);
     painter->drawText(button.adjusted(kButtonIcon + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, buttonText(added));
@@ -114,11 +112,9 @@ void AddAppsRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(Theme::primary(palette));
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
     const double glyphLeft = left + nameMetrics.horizontalAdvance(name) + 5;
-    const QPixmap glyph =
-        tintedSymbol(QString::fromLatin1(isMacApp(app) ? "macbook" : "iphone"), Theme::tertiary(palette),
-                     static_cast<int>(glyphSide), painter->device()->devicePixelRatioF());
-    painter->drawPixmap(QRectF(glyphLeft, nameRect.center().y() - glyphSide / 2, glyphSide, glyphSide), glyph,
-                        QRectF(glyph.rect()));
+    Symbols::paint(*painter, QString::fromLatin1(isMacApp(app) ? "macbook" : "iphone"),
+                   QRectF(glyphLeft, nameRect.center().y() - glyphSide / 2, glyphSide, glyphSide),
+                   Theme::tertiary(palette));
 
     const QFont captionFont = Theme::font(Theme::TextStyle::caption);
     painter->setFont(captionFont);

@@ -4,9 +4,9 @@
 #include "components/IconTable.h"
 #include "components/KeyboardFocusMark.h"
 #include "components/MenuItemText.h"
+#include "components/Symbols.h"
 #include "components/TabOrder.h"
 #include "components/Theme.h"
-#include "components/TintedSymbol.h"
 #include "views/myapps/MyAppsListing.h"
 
 #include <QActionGroup>
@@ -95,8 +95,7 @@ protected:
         const QRectF label = area.adjusted(7, 0, -(7 + kChipCrossSide + 3), 0);
         painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, text());
         const QRectF cross(label.right() + 3, area.center().y() - kChipCrossSide / 2.0, kChipCrossSide, kChipCrossSide);
-        painter.drawPixmap(cross.toRect(), tintedSymbol(QStringLiteral("xmark.circle.fill"),
-                                                        Theme::secondary(palette()), 9, devicePixelRatioF()));
+        Symbols::paint(painter, QStringLiteral("xmark.circle.fill"), cross, Theme::secondary(palette()));
     }
 };
 

@@ -5,8 +5,8 @@
 #include "components/IconTable.h"
 #include "components/ItemPainting.h"
 #include "components/KeyboardFocusMark.h"
+#include "components/Symbols.h"
 #include "components/Theme.h"
-#include "components/TintedSymbol.h"
 #include "views/myapps/MyAppsModel.h"
 
 #include <QCoreApplication>
@@ -36,8 +36,7 @@ QString myAppsText(const char* source)
 
 void paintSymbol(QPainter& painter, const QRectF& rect, const char* symbol, const QColor& colour)
 {
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    painter.drawPixmap(rect.toRect(), tintedSymbol(QString::fromLatin1(symbol), colour, qRound(rect.width()), ratio));
+    Symbols::paint(painter, QString::fromLatin1(symbol), rect, colour);
 }
 
 void paintFocus(QPainter& painter, const QPainterPath& shape, const QStyleOptionViewItem& option)

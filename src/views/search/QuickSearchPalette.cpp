@@ -213,9 +213,11 @@ void QuickSearchPalette::showPaletteLevels()
 {
     const QColor secondary = Theme::secondary(palette());
     m_glass->setPixmap(tintedSymbol(QStringLiteral("magnifyingglass"), secondary, 20, devicePixelRatioF()));
+    // The key cap's label is as small as text gets, its strokes thinner than a pixel: a dimmer level
+    // fades into the cap's fill, so it takes the text colour.
     m_escape->setStyleSheet(
         QStringLiteral("QLabel { border-radius: 4px; background: %1; color: %2; }")
-            .arg(Theme::quaternary(palette()).name(QColor::HexArgb), secondary.name(QColor::HexArgb)));
+            .arg(Theme::quaternary(palette()).name(QColor::HexArgb), Theme::primary(palette()).name(QColor::HexArgb)));
     // The field is clear, on the panel's fill rather than a field's base.
     QPalette field = m_field->palette();
     const QColor placeholder =

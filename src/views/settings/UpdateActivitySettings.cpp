@@ -1,6 +1,7 @@
 #include "views/settings/UpdateActivitySettings.h"
 
 #include "app/AppDefaults.h"
+#include "components/MaintenanceLegendDot.h"
 #include "components/TabularDigits.h"
 #include "models/MaintenanceHealth.h"
 #include "platform/SettingsKeys.h"
@@ -10,7 +11,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -32,30 +32,6 @@ constexpr std::array<Threshold, 3> kThresholds{{
     {SettingsKeys::maintenanceAbandonedAfterMonths,
      QT_TRANSLATE_NOOP("UpdateActivitySettings", "Likely abandoned after")},
 }};
-
-// The legend's colours by row: actively updated, slowing down, stale, likely abandoned.
-const std::array<QColor, 4>& legendColors()
-{
-    static const std::array<QColor, 4> colors{QColor(0x34, 0xc7, 0x59), QColor(0xff, 0xcc, 0x00),
-                                              QColor(0xff, 0x95, 0x00), QColor(0xff, 0x3b, 0x30)};
-    return colors;
-}
-
-QLabel* dot(const QColor& color, QWidget* parent)
-{
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(0, 0, 12, 12));
-    painter.end();
-    pixmap.setDevicePixelRatio(2.0);
-    auto* label = new QLabel(parent);
-    label->setPixmap(pixmap);
-    return label;
-}
 
 } // namespace
 
@@ -94,7 +70,7 @@ UpdateActivitySettings::UpdateActivitySettings(AppDefaults& defaults, QWidget* p
     for (std::size_t i = 0; i < m_legendLabels.size(); ++i) {
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
-        line->addWidget(dot(legendColors()[i], m_thresholds));
+        line->addWidget(new MaintenanceLegendDot(static_cast<int>(i), m_thresholds));
         m_legendLabels[i] = FormText::label({}, FormText::Role::caption2, FormText::Tone::primary, m_thresholds, false);
         QFont medium = m_legendLabels[i]->font();
         medium.setWeight(QFont::Medium);

@@ -108,7 +108,9 @@ PlatformInfoBlock::PlatformInfoBlock(const PlatformInfo& info, bool isMacApp, QW
     column->addWidget(platformCaption(tr("Platform"), this));
 
     if (!info.deviceFamilies.empty()) {
+        // The family's name in the text colour, on the faintest fill of it.
         CapsuleBadge::Look look;
+        look.tint = ViewTints::Tint::primary;
         look.washOpacity = 0.12;
         look.padding = QMargins(8, 3, 8, 3);
         QHBoxLayout* devices = chipRow(8);
