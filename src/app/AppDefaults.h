@@ -10,7 +10,7 @@ namespace korvane {
 
 /// The user-defaults domain as the application sees it: the one `UserDefaults` of the process, and
 /// a signal after each change made through it, which observers of a key (the tray, the tray-only
-/// mode, the shell) follow. Main thread.
+/// mode, the shell) follow. Every setting the application stores goes through here. Main thread.
 class AppDefaults : public QObject
 {
     Q_OBJECT
@@ -19,8 +19,7 @@ public:
     /// The domain in `file`; the standard one when no file is given.
     explicit AppDefaults(std::filesystem::path file = UserDefaults::standard().file(), QObject* parent = nullptr);
 
-    UserDefaults& defaults() { return m_defaults; }
-
+    /// For reading: writes go through set() and remove().
     const UserDefaults& defaults() const { return m_defaults; }
 
     /// A Bool key, `fallback` when absent or of another type.
@@ -29,17 +28,27 @@ public:
     /// A Bool setting, its default when absent or of another type.
     bool boolean(const SettingsKeys::Setting<bool>& setting) const { return boolean(setting.key, setting.fallback); }
 
-    void setBoolean(const std::string& key, bool value);
+    bool setBoolean(const std::string& key, bool value);
 
-    /// Writes a value; a write that fails (a full disk, a read-only folder) is logged and dropped, so
-    /// no screen fails because a setting could not be kept.
-    void set(const std::string& key, nlohmann::json value);
-    void remove(const std::string& key);
+    /// Writes a value, the file whole, or leaves the stored one: a write that fails (a full disk, a
+    /// read-only folder) is told once through notStored with the system's reason, and never throws,
+    /// so no screen or task ends because a setting could not be kept. True when stored.
+    bool set(const std::string& key, nlohmann::json value);
+    bool remove(const std::string& key);
+
+    /// A change of the key as the user would name it ("Change how often prices are checked").
+    static QString changeText(const std::string& key);
 
 signals:
+    /// A value was stored.
     void changed(const QString& key);
+    /// A change was not stored: the key keeps its stored value. `description` names the change as
+    /// changeText() does, `reason` is the system's.
+    void notStored(const QString& key, const QString& description, const QString& reason);
 
 private:
+    void failed(const std::string& key, const std::exception& error);
+
     UserDefaults m_defaults;
 };
 

@@ -18,7 +18,8 @@ class AppDefaults;
 
 /// The user-interface state that every window shares: the choices made once and expected everywhere
 /// (kept in the user defaults) and the hand-overs between views. A setter given the current value
-/// notifies nobody; the persisted fields are written on every assignment all the same. Main thread.
+/// notifies nobody; the persisted fields are written on every assignment all the same. A choice that
+/// cannot be kept (which the defaults tell) still holds for the session. Main thread.
 class AppState : public QObject
 {
     Q_OBJECT

@@ -65,6 +65,7 @@ KorvaneApp::KorvaneApp(QObject* parent)
                                                                     &m_services->updater(), &m_services->storeWorker(),
                                                                     m_saveFailures.get()}))
 {
+    m_saveFailures->tellSettingsOf(*m_defaults);
     // Before the first window: a widget takes Qt's default locale when it is made.
     WidgetLocale::install();
     AppStyle::install();

@@ -1,5 +1,6 @@
 #include "app/MyAppsService.h"
 
+#include "app/AppDefaults.h"
 #include "app/DesktopTexts.h"
 #include "app/Handoff.h"
 #include "app/PendingChange.h"
@@ -11,7 +12,6 @@
 #include "platform/SettingsKeys.h"
 #include "platform/StoreError.h"
 #include "platform/TransportError.h"
-#include "platform/UserDefaults.h"
 #include "platform/WriteUnit.h"
 #include "services/ITunesClient.h"
 #include "services/ITunesError.h"
@@ -128,7 +128,7 @@ ScanInput distinctApps(std::vector<InstalledApp> found)
 
 } // namespace
 
-MyAppsService::MyAppsService(ITunesClient& client, UserDefaults& defaults, StoreWorker& storeWorker,
+MyAppsService::MyAppsService(ITunesClient& client, AppDefaults& defaults, StoreWorker& storeWorker,
                              InstalledAppScanner::FolderChooser chooser, std::filesystem::path fallbackFolder,
                              QThreadPool* pool, QObject* parent)
     : QObject(parent)
@@ -138,7 +138,7 @@ MyAppsService::MyAppsService(ITunesClient& client, UserDefaults& defaults, Store
     , m_chooser(std::move(chooser))
     , m_pool(pool != nullptr ? pool : QThreadPool::globalInstance())
     , m_fallbackFolder(std::move(fallbackFolder))
-    , m_lastUpdateCheck(storedDate(defaults, SettingsKeys::myAppsLastUpdateCheck))
+    , m_lastUpdateCheck(storedDate(defaults.defaults(), SettingsKeys::myAppsLastUpdateCheck))
 {}
 
 MyAppsService::~MyAppsService() = default;
@@ -196,7 +196,11 @@ void MyAppsService::setLastUpdateCheck(std::optional<Date> value)
 
 std::optional<InstalledAppScanner::FolderAccess> MyAppsService::folderAccess(bool promptIfNeeded) const
 {
-    return InstalledAppScanner::folderAccess({m_defaults, m_fallbackFolder, m_chooser}, promptIfNeeded);
+    auto remember = [&defaults = m_defaults](const std::filesystem::path& folder) {
+        defaults.set(SettingsKeys::applicationsFolderBookmark.key, folder.string());
+    };
+    return InstalledAppScanner::folderAccess({m_defaults.defaults(), m_fallbackFolder, m_chooser, remember},
+                                             promptIfNeeded);
 }
 
 void MyAppsService::endScan()

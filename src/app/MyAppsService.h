@@ -18,9 +18,9 @@ class QThreadPool;
 
 namespace korvane {
 
+class AppDefaults;
 class ITunesClient;
 class StoreWorker;
-class UserDefaults;
 
 /// Keeps My Apps in step with the applications on disk and with the store. Never throws to its
 /// callers: the outcome of each operation is in its observable state. Main thread; the blocking
@@ -35,7 +35,7 @@ public:
     /// `chooser` is asked for a folder when none is remembered and the default folder is empty. The
     /// service reads and writes My Apps on `storeWorker`; the disk and the network are read on `pool`
     /// (the global pool when null). Both must outlive the service.
-    MyAppsService(ITunesClient& client, UserDefaults& defaults, StoreWorker& storeWorker,
+    MyAppsService(ITunesClient& client, AppDefaults& defaults, StoreWorker& storeWorker,
                   InstalledAppScanner::FolderChooser chooser = {},
                   std::filesystem::path fallbackFolder = InstalledAppScanner::defaultFolder(),
                   QThreadPool* pool = nullptr, QObject* parent = nullptr);
@@ -59,7 +59,8 @@ public:
     void setLastSummary(std::optional<ScanSummary> value);
     void setLastError(std::optional<std::string> value);
     void setIsCheckingUpdates(bool value);
-    /// Also stores the value (or removes it) under SettingsKeys::myAppsLastUpdateCheck.
+    /// Also stores the value (or removes it) under SettingsKeys::myAppsLastUpdateCheck; a value that
+    /// cannot be stored is told by the defaults, and kept for this session.
     void setLastUpdateCheck(std::optional<Date> value);
 
     /// Scans the folder, matches its apps in `country` and merges them into the stored records.
@@ -87,7 +88,7 @@ private:
     void endScan();
 
     ITunesClient& m_client;
-    UserDefaults& m_defaults;
+    AppDefaults& m_defaults;
     StoreWorker& m_storeWorker;
     InstalledAppScanner::FolderChooser m_chooser;
     QThreadPool* m_pool;

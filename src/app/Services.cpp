@@ -82,9 +82,11 @@ void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
     m_prefetcher = std::make_unique<ScreenshotPrefetcher>(clients.scraper, *m_images);
     m_deals = std::make_unique<DealsService>(clients.itunes, database, m_pool);
     m_comparisons = std::make_unique<StorefrontComparisons>(clients.storefrontPrices, m_pool);
-    m_myApps = std::make_unique<MyAppsService>(clients.itunes, m_defaults.defaults(), *m_storeWorker,
-                                               std::move(chooseFolder), InstalledAppScanner::defaultFolder(), &m_pool);
+    m_myApps = std::make_unique<MyAppsService>(clients.itunes, m_defaults, *m_storeWorker, std::move(chooseFolder),
+                                               InstalledAppScanner::defaultFolder(), &m_pool);
     m_priceSeed = std::make_unique<PriceSeedService>(PriceSeedService::Collaborators{database, m_defaults, m_pool});
+    m_updater = std::make_unique<UpdaterService>(m_defaults, UpdaterService::fromEnvironment());
+    m_updater->start();
     m_demo = std::make_unique<DemoDataService>(clients.charts, database, *m_storeWorker, &m_pool);
     auto* seeds = m_priceSeed.get();
     m_demo->setPriceSeed({[seeds] { return seeds->importBundledIfNeeded(); },
@@ -142,11 +144,6 @@ QCoro::Task<> Services::recordCharts(std::string country)
         recorder->recordIfNeeded(country, cancel);
     };
     co_await runOnWorker(this, m_pool, record);
-}
-
-UpdaterService& Services::updater()
-{
-    return UpdaterService::shared();
 }
 
 void Services::setStartupWork(StartupWork work)

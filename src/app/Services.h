@@ -98,8 +98,8 @@ public:
 
     DemoDataService& demo() { return *m_demo; }
 
-    /// The process's one updater, made on first use.
-    UpdaterService& updater();
+    /// The updater, which reads its feed from the environment and runs its automatic check once made.
+    UpdaterService& updater() { return *m_updater; }
 
     /// Replaces the work that start() runs; only before start() has run.
     void setStartupWork(StartupWork work);
@@ -150,6 +150,7 @@ private:
     std::unique_ptr<StorefrontComparisons> m_comparisons;
     std::unique_ptr<MyAppsService> m_myApps;
     std::unique_ptr<PriceSeedService> m_priceSeed;
+    std::unique_ptr<UpdaterService> m_updater;
     std::unique_ptr<DemoDataService> m_demo;
     StartupWork m_work;
     bool m_started = false;

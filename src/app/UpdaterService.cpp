@@ -1,5 +1,6 @@
 #include "app/UpdaterService.h"
 
+#include "app/AppDefaults.h"
 #include "app/Handoff.h"
 #include "models/BuildInfo.h"
 #include "models/StrictJson.h"
@@ -7,7 +8,6 @@
 #include "platform/HttpClient.h"
 #include "platform/SettingsKeys.h"
 #include "platform/UrlPolicy.h"
-#include "platform/UserDefaults.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -54,20 +54,14 @@ QString feedText(const std::string& value)
 
 } // namespace
 
-UpdaterService& UpdaterService::shared()
+UpdaterService::Options UpdaterService::fromEnvironment()
 {
-    // Made once, also when two callers arrive together; it lives until the process ends.
-    static UpdaterService* const instance = [] {
-        auto* updater = new UpdaterService(UserDefaults::standard().file(), Options{feedFromEnvironment(), Date::now});
-        updater->start();
-        return updater;
-    }();
-    return *instance;
+    return Options{feedFromEnvironment(), Date::now};
 }
 
-UpdaterService::UpdaterService(const std::filesystem::path& defaultsFile, Options options, QObject* parent)
+UpdaterService::UpdaterService(AppDefaults& defaults, Options options, QObject* parent)
     : QObject(parent)
-    , m_defaults(std::make_unique<UserDefaults>(defaultsFile))
+    , m_defaults(defaults)
     , m_now(std::move(options.now))
 {
     HttpClient::Options http;
@@ -84,14 +78,13 @@ UpdaterService::~UpdaterService() = default;
 
 bool UpdaterService::automaticallyChecksForUpdates() const
 {
-    return m_defaults->boolean(SettingsKeys::automaticallyChecksForUpdates.key)
-        .value_or(SettingsKeys::automaticallyChecksForUpdates.fallback);
+    return m_defaults.boolean(SettingsKeys::automaticallyChecksForUpdates);
 }
 
 void UpdaterService::setAutomaticallyChecksForUpdates(bool enabled)
 {
     if (enabled != automaticallyChecksForUpdates()) {
-        m_defaults->set(SettingsKeys::automaticallyChecksForUpdates.key, enabled);
+        m_defaults.setBoolean(SettingsKeys::automaticallyChecksForUpdates.key, enabled);
         emit automaticallyChecksForUpdatesChanged();
     }
 }
@@ -99,7 +92,7 @@ void UpdaterService::setAutomaticallyChecksForUpdates(bool enabled)
 std::optional<Date> UpdaterService::lastUpdateCheckDate() const
 {
     const auto& setting = SettingsKeys::lastUpdateCheckDate;
-    const double seconds = m_defaults->number(setting.key).value_or(setting.fallback);
+    const double seconds = m_defaults.defaults().number(setting.key).value_or(setting.fallback);
     if (!std::isfinite(seconds)) {
         return std::nullopt;
     }
@@ -182,8 +175,9 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         return {newer ? UpdateCheckOutcome::updateAvailable : UpdateCheckOutcome::upToDate, entry};
     };
     const auto answer = co_await runOnWorker(this, *QThreadPool::globalInstance(), check);
-    if (answer.outcome != UpdateCheckOutcome::unreachableFeed) {
-        m_defaults->set(SettingsKeys::lastUpdateCheckDate.key, m_now().referenceTime());
+    // A date that cannot be stored is told by the defaults; the check ends all the same.
+    if (answer.outcome != UpdateCheckOutcome::unreachableFeed &&
+        m_defaults.set(SettingsKeys::lastUpdateCheckDate.key, m_now().referenceTime())) {
         emit lastUpdateCheckDateChanged();
     }
     setChecking(false);

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,8 +16,8 @@
 
 namespace korvane {
 
+class AppDefaults;
 class HttpClient;
-class UserDefaults;
 
 /// What one check found.
 enum class UpdateCheckOutcome
@@ -57,12 +56,11 @@ public:
         std::function<Date()> now = Date::now;
     };
 
-    /// The one updater of the process, made on first use with the feed from the environment; it
-    /// starts at once, and lives until the process ends.
-    static UpdaterService& shared();
+    /// The feed from the environment, and the clock.
+    static Options fromEnvironment();
 
-    /// Keeps its settings in the defaults file given.
-    UpdaterService(const std::filesystem::path& defaultsFile, Options options, QObject* parent = nullptr);
+    /// Keeps its settings in `defaults`, which outlives it.
+    UpdaterService(AppDefaults& defaults, Options options, QObject* parent = nullptr);
     ~UpdaterService() override;
 
     bool isAvailable() const { return true; }
@@ -71,6 +69,8 @@ public:
     bool canCheckForUpdates() const { return m_feedUrl.has_value() && !m_checking; }
 
     bool automaticallyChecksForUpdates() const;
+    /// Stores the setting; automaticallyChecksForUpdatesChanged follows also when it could not be
+    /// stored (and was told), so that a control shows the stored value again.
     void setAutomaticallyChecksForUpdates(bool enabled);
 
     /// Absent before the first check that reached the feed.
@@ -89,7 +89,8 @@ public:
     /// Runs an automatic check when automatic checks are on and one is due.
     void start();
 
-    /// Reads the feed now; the outcome goes to lastResult. Does nothing while a check runs.
+    /// Reads the feed now; the outcome goes to lastResult. Does nothing while a check runs. A check
+    /// always ends: a date that cannot be stored is told by the defaults and the check still finishes.
     QCoro::Task<> checkForUpdates();
 
 signals:
@@ -112,7 +113,7 @@ private:
     void report(UpdateCheckOutcome outcome, const std::optional<FeedEntry>& entry);
     void setChecking(bool checking);
 
-    std::unique_ptr<UserDefaults> m_defaults;
+    AppDefaults& m_defaults;
     std::optional<std::string> m_feedUrl;
     std::function<Date()> m_now;
     std::shared_ptr<HttpClient> m_http;

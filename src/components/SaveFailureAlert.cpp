@@ -1,5 +1,6 @@
 #include "components/SaveFailureAlert.h"
 
+#include "app/AppDefaults.h"
 #include "app/StoreWorker.h"
 #include "app/UnsavedReason.h"
 #include "app/WindowLocator.h"
@@ -8,6 +9,7 @@
 
 #include <QMessageBox>
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 
 namespace korvane {
@@ -21,6 +23,19 @@ SaveFailureAlert::SaveFailureAlert(StoreWorker& worker, QObject* parent)
 SaveFailureAlert::~SaveFailureAlert()
 {
     delete m_alert;
+}
+
+void SaveFailureAlert::tellSettingsOf(AppDefaults& defaults)
+{
+    const QString file = QString::fromStdString(defaults.defaults().file().string());
+    // Told once the control's own work is done: a sheet that a setting closes (the welcome screen's
+    // Finish) is gone by then and takes no alert with it.
+    connect(
+        &defaults, &AppDefaults::notStored, this,
+        [this, file](const QString&, const QString& description, const QString& reason) {
+            tell({{description, reason, file}, {}});
+        },
+        Qt::QueuedConnection);
 }
 
 QString SaveFailureAlert::listLine(const UnsavedChange& change)
@@ -88,8 +103,14 @@ void SaveFailureAlert::tell(const Failure& failure)
         open();
         return;
     }
-    m_changes.append(failure.change);
-    showChanges();
+    // The same change refused for the same reason again (a switch clicked twice) is told once.
+    const bool told = std::any_of(m_changes.cbegin(), m_changes.cend(), [&failure](const UnsavedChange& change) {
+        return change.description == failure.change.description && change.reason == failure.change.reason;
+    });
+    if (!told) {
+        m_changes.append(failure.change);
+        showChanges();
+    }
 }
 
 void SaveFailureAlert::openOwnBox(const Failure& failure)
@@ -103,25 +124,40 @@ void SaveFailureAlert::openOwnBox(const Failure& failure)
 void SaveFailureAlert::showChanges()
 {
     const bool several = m_changes.size() > 1;
+    bool anyLibrary = false;
     bool anyLock = false;
     bool allLocks = true;
+    QStringList settingsFiles;
     QStringList lines;
     for (const UnsavedChange& change : m_changes) {
-        const bool lock = StoreError::isLock(change.reason.toStdString());
-        anyLock = anyLock || lock;
-        allLocks = allLocks && lock;
         // With several, each line names its own reason.
         lines.append(several ? listLine(change) : change.description);
+        if (!change.keptIn.isEmpty()) {
+            if (!settingsFiles.contains(change.keptIn)) {
+                settingsFiles.append(change.keptIn);
+            }
+            continue;
+        }
+        const bool lock = StoreError::isLock(change.reason.toStdString());
+        anyLibrary = true;
+        anyLock = anyLock || lock;
+        allLocks = allLocks && lock;
     }
     m_alert->setWindowTitle(several ? tr("Changes Not Saved") : tr("Change Not Saved"));
     m_alert->setText(several ? tr("These changes could not be saved:\n%1").arg(lines.join(QLatin1Char('\n')))
                              : tr("This change could not be saved:\n%1").arg(lines.constFirst()));
-    QStringList advice{tr("Korvane shows what your library holds.")};
-    // Waiting helps only while another connection holds the store, not with a full disk.
-    if (allLocks) {
-        advice.append(several ? tr("Try the changes again in a moment.") : tr("Try the change again in a moment."));
-    } else if (anyLock) {
-        advice.append(tr("Try those the store was locked for again in a moment."));
+    QStringList advice;
+    if (anyLibrary) {
+        advice.append(tr("Korvane shows what your library holds."));
+        // Waiting helps only while another connection holds the store, not with a full disk.
+        if (allLocks) {
+            advice.append(several ? tr("Try the changes again in a moment.") : tr("Try the change again in a moment."));
+        } else if (anyLock) {
+            advice.append(tr("Try those the store was locked for again in a moment."));
+        }
+    }
+    for (const QString& file : std::as_const(settingsFiles)) {
+        advice.append(tr("Settings stay as they are stored in %1.").arg(file));
     }
     QString informative = advice.join(QLatin1Char(' '));
     if (!several) {

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace korvane {
 
+class AppDefaults;
 class StoreWorker;
 
 /// Tells the user, over the window in use, which of their changes the store could not save and
@@ -28,6 +29,8 @@ public:
     {
         QString description;
         QString reason;
+        /// What the change was kept in, for a change kept elsewhere than the library (a setting).
+        QString keptIn;
     };
 
     /// Opens a screen's own box for a failure; returns it, or null when the screen is gone.
@@ -39,6 +42,9 @@ public:
 
     SaveFailureAlert(const SaveFailureAlert&) = delete;
     SaveFailureAlert& operator=(const SaveFailureAlert&) = delete;
+
+    /// Also tells the settings that `defaults` could not store, each with the system's reason.
+    void tellSettingsOf(AppDefaults& defaults);
 
     /// The alert while it is open, else null.
     QMessageBox* alert() const { return m_alert; }

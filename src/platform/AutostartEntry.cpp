@@ -1,7 +1,8 @@
 #include "platform/AutostartEntry.h"
 
+#include "platform/WholeFile.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -89,21 +90,10 @@ void install(const fs::path& executable, const fs::path& folder)
         throw std::runtime_error("Couldn't create " + folder.string() + ": " + error.message());
     }
     const fs::path target = file(folder);
-    const fs::path partial = target.string() + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            fs::remove(partial, error);
-            throw std::runtime_error("Couldn't write " + target.string() + ".");
-        }
-    }
-    fs::rename(partial, target, error);
-    if (error) {
-        const std::string reason = error.message();
-        fs::remove(partial, error);
-        throw std::runtime_error("Couldn't write " + target.string() + ": " + reason);
+    try {
+        WholeFile::write(target, text, WholeFile::Replacing::theName);
+    } catch (const FileWriteError& failure) {
+        throw std::runtime_error("Couldn't write " + target.string() + ": " + failure.what());
     }
 }
 

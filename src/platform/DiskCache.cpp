@@ -1,5 +1,7 @@
 #include "platform/DiskCache.h"
 
+#include "platform/WholeFile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -76,21 +78,14 @@ void DiskCache::write(const std::string& key, std::string_view blob)
     std::lock_guard lock(m_mutex);
     std::error_code error;
     std::filesystem::create_directories(m_options.folder, error);
-    const auto file = fileFor(key);
-    auto temporary = file;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << key << '\n' << blob;
-        if (!out.flush()) {
-            std::filesystem::remove(temporary, error);
-            return;
-        }
-    }
-    // Renamed into place, so a reader sees the old file or the new one, never half of one.
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+    // Written whole and flushed to the disk before it takes the entry's name, so a reader sees the old
+    // file or the new one, never half of one; an entry that cannot be written is not kept.
+    try {
+        WholeFile file(fileFor(key), WholeFile::Replacing::theName);
+        file.append(key + '\n');
+        file.append(blob);
+        file.commit();
+    } catch (const FileWriteError&) {
         return;
     }
     if (m_bytes) {

@@ -2,13 +2,11 @@
 
 #include "models/StrictJson.h"
 #include "platform/AppPaths.h"
+#include "platform/WholeFile.h"
 
 #include <cmath>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
-#include <unistd.h>
 
 namespace korvane {
 
@@ -45,22 +43,13 @@ nlohmann::json UserDefaults::readAll() const
 
 void UserDefaults::writeAll(const nlohmann::json& all) const
 {
-    std::filesystem::create_directories(m_file.parent_path());
-    const auto temporary = m_file.string() + ".tmp." + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << all.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(temporary);
-            throw std::runtime_error("Could not write the settings file " + m_file.string());
-        }
+    std::error_code error;
+    std::filesystem::create_directories(m_file.parent_path(), error);
+    if (error) {
+        throw FileWriteError(error.message());
     }
-    if (const int fd = ::open(temporary.c_str(), O_RDONLY); fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    std::filesystem::rename(temporary, m_file);
+    // Korvane's own file: a link at its name is replaced, not written through.
+    WholeFile::write(m_file, all.dump(2) + '\n', WholeFile::Replacing::theName);
 }
 
 std::optional<nlohmann::json> UserDefaults::value(const std::string& key) const

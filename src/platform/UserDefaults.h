@@ -11,7 +11,8 @@ namespace korvane {
 
 /// The user-defaults domain: one JSON object in a file, shared by the application and the command
 /// line. Each read goes to the file, so a value written by the other process is seen at once; each
-/// write replaces the file atomically. Each key and the value its absence stands for are in SettingsKeys.
+/// write replaces the file whole (WholeFile), or leaves it as it was and throws FileWriteError with
+/// the system's reason. Each key and the value its absence stands for are in SettingsKeys.
 class UserDefaults
 {
 public:

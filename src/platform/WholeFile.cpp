@@ -89,7 +89,8 @@ FileWriteError FileWriteError::fromErrno(int error)
 }
 
 WholeFile::WholeFile(std::filesystem::path target, Replacing replacing)
-    : m_target(replacing == Replacing::theUsersFile ? followedLinks(std::move(target)) : std::move(target))
+    : m_name(std::move(target))
+    , m_target(replacing == Replacing::theUsersFile ? followedLinks(m_name) : m_name)
 {
     struct stat existing
     {};
@@ -175,9 +176,17 @@ void WholeFile::flushAndClose()
     }
 }
 
-void WholeFile::commit()
+void WholeFile::flush()
 {
     flushAndClose();
+    m_flushed = true;
+}
+
+void WholeFile::commit()
+{
+    if (!m_flushed) {
+        flushAndClose();
+    }
     if (::rename(m_pending.c_str(), m_target.c_str()) != 0) {
         throw FileWriteError::fromErrno(errno);
     }
@@ -186,8 +195,12 @@ void WholeFile::commit()
 
 bool WholeFile::commitAsNew()
 {
+    // A link at the name, dangling or not, takes it: a new file is never written through one.
+    if (m_target != m_name) {
+        return false;
+    }
     flushAndClose();
-    if (::renameat2(AT_FDCWD, m_pending.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (::renameat2(AT_FDCWD, m_pending.c_str(), AT_FDCWD, m_name.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno == EEXIST) {
             return false;
         }
@@ -195,7 +208,7 @@ bool WholeFile::commitAsNew()
             throw FileWriteError::fromErrno(errno);
         }
         // A file system that cannot rename without replacing still refuses a second link to a taken name.
-        if (::link(m_pending.c_str(), m_target.c_str()) != 0) {
+        if (::link(m_pending.c_str(), m_name.c_str()) != 0) {
             if (errno == EEXIST) {
                 return false;
             }

@@ -57,18 +57,27 @@ public:
     /// whole: the system's answer when it is made to grow further. Nothing when it can grow.
     std::optional<std::string> whyItCannotGrow();
 
-    /// Flushes the new file to the disk and gives it the target's name, replacing what is there.
+    /// Flushes the new file to the disk and closes it, as commit() does first: a writer of several
+    /// files flushes each before any takes its name, so that none replaces its target unless all are whole.
+    void flush();
+
+    /// Flushes the new file to the disk (unless flush() did) and gives it the target's name,
+    /// replacing what is there.
     void commit();
 
-    /// As commit(), but never replaces a file: false, and nothing written, when the target exists.
+    /// As commit(), but never replaces a file: false, and nothing written, when the target's name is
+    /// taken, also by a link (dangling or not), which a new file is never written through.
     bool commitAsNew();
 
 private:
     void flushAndClose();
 
+    /// The name asked for, and the file it names once links are followed.
+    std::filesystem::path m_name;
     std::filesystem::path m_target;
     std::filesystem::path m_pending;
     int m_descriptor = -1;
+    bool m_flushed = false;
     bool m_committed = false;
 };
 

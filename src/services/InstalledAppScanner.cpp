@@ -108,22 +108,12 @@ std::optional<FolderAccess> folderAccess(const FolderSources& sources, bool prom
     if (!chosen || chosen->empty()) {
         return std::nullopt;
     }
-    saveBookmark(sources.defaults, *chosen);
-    return FolderAccess{*chosen};
-}
-
-void saveBookmark(UserDefaults& defaults, const fs::path& folder)
-{
     std::error_code error;
-    const fs::path absolute = fs::absolute(folder, error);
-    if (error) {
-        return;
+    const fs::path absolute = fs::absolute(*chosen, error);
+    if (!error && sources.remember) {
+        sources.remember(absolute.lexically_normal());
     }
-    try {
-        defaults.set(SettingsKeys::applicationsFolderBookmark.key, absolute.lexically_normal().string());
-    } catch (const std::exception&) {
-        // Not remembered: the folder is still scanned this time.
-    }
+    return FolderAccess{*chosen};
 }
 
 std::vector<InstalledApp> scan(const fs::path& folder)

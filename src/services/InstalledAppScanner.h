@@ -43,20 +43,19 @@ struct FolderChoice
 /// Shows the folder chooser; the chosen folder, or nothing when the user cancels.
 using FolderChooser = std::function<std::optional<std::filesystem::path>(const FolderChoice&)>;
 
-/// Where a scan may look: the defaults that remember the choice, the default folder and the chooser.
+/// Where a scan may look: the defaults that remember the choice, the default folder, the chooser,
+/// and how a chosen folder is remembered (as an absolute path).
 struct FolderSources
 {
-    UserDefaults& defaults;
+    const UserDefaults& defaults;
     std::filesystem::path fallbackFolder = defaultFolder();
     FolderChooser chooser;
+    std::function<void(const std::filesystem::path&)> remember;
 };
 
 /// The remembered folder when it can be listed, else the default folder when it has entries, else
 /// (only with `promptIfNeeded`) the folder the user chooses, which is then remembered.
 std::optional<FolderAccess> folderAccess(const FolderSources& sources, bool promptIfNeeded);
-
-/// Remembers the folder; a failure to store it is not reported.
-void saveBookmark(UserDefaults& defaults, const std::filesystem::path& folder);
 
 /// The bundles directly inside the folder, sorted by name as people sort them; empty when the
 /// folder cannot be listed.

@@ -5,7 +5,9 @@
 #include "platform/WholeFile.h"
 
 #include <array>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 namespace korvane::SkillInstaller {
 
@@ -29,17 +31,20 @@ std::string describe(const std::error_code& error, const fs::path& path)
     return error.message() + ": " + path.string();
 }
 
-void writeFile(const fs::path& destination, std::string_view text)
+// The copy takes the name whatever holds it (a link, a read-only file), never writing through a link,
+// and only once it is whole.
+std::unique_ptr<WholeFile> newCopy(const fs::path& destination, std::string_view text)
 {
     std::error_code error;
     fs::create_directories(destination.parent_path(), error);
     if (error) {
         throw Failure::write(describe(error, destination.parent_path()));
     }
-    // The copy takes the name whatever holds it (a link, a read-only file), never writing through a link,
-    // and only once it is whole: a copy that fails leaves the one installed before.
     try {
-        WholeFile::write(destination, text, WholeFile::Replacing::theName);
+        auto copy = std::make_unique<WholeFile>(destination, WholeFile::Replacing::theName);
+        copy->append(text);
+        copy->flush();
+        return copy;
     } catch (const FileWriteError& failure) {
         throw Failure::write(std::string(failure.what()) + ": " + destination.string());
     }
@@ -76,12 +81,26 @@ std::optional<std::string_view> embeddedResource(const std::string& name)
 fs::path install(const fs::path& folder, const ResourceLookup& resources)
 {
     const fs::path skillFolder = folder / "korvane";
+    std::vector<std::string_view> texts;
     for (const auto& file : kSkillFiles) {
         const auto text = resources ? resources(file.resource) : std::nullopt;
         if (!text) {
             throw Failure::missingResource(std::string(file.resource) + ".md");
         }
-        writeFile(skillFolder / file.path, *text);
+        texts.push_back(*text);
+    }
+    // Every copy is whole on the disk before any takes its name: a copy that fails leaves all those
+    // installed before, never a new file beside an old one.
+    std::vector<std::unique_ptr<WholeFile>> copies;
+    for (std::size_t index = 0; index < kSkillFiles.size(); ++index) {
+        copies.push_back(newCopy(skillFolder / kSkillFiles[index].path, texts[index]));
+    }
+    for (std::size_t index = 0; index < copies.size(); ++index) {
+        try {
+            copies[index]->commit();
+        } catch (const FileWriteError& failure) {
+            throw Failure::write(std::string(failure.what()) + ": " + (skillFolder / kSkillFiles[index].path).string());
+        }
     }
     return skillFolder;
 }

@@ -1,5 +1,6 @@
 #include "app/MyAppsService.h"
 
+#include "app/AppDefaults.h"
 #include "app/StoreWorker.h"
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
@@ -64,7 +65,7 @@ struct Setup
     ITunesClient client{StoreHosts::fromEnvironment(), {&clock, &sleeper, false}};
     QTemporaryDir dir;
     std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "Applications";
-    UserDefaults defaults{std::filesystem::path(dir.path().toStdString()) / "defaults.json"};
+    AppDefaults defaults{std::filesystem::path(dir.path().toStdString()) / "defaults.json"};
     Store library = Store::open(std::filesystem::path(dir.path().toStdString()) / "library.store");
     StoreWorker worker{library};
     std::unique_ptr<MyAppsService> service;
@@ -74,7 +75,7 @@ struct Setup
         : searchBase(std::move(base))
     {
         std::filesystem::create_directories(folder);
-        InstalledAppScanner::saveBookmark(defaults, folder);
+        defaults.set(SettingsKeys::applicationsFolderBookmark.key, folder.string());
         service = std::make_unique<MyAppsService>(client, defaults, worker, InstalledAppScanner::FolderChooser{},
                                                   folder / "missing");
     }

@@ -275,7 +275,7 @@ void startChange(ChangeOnItsWay change, KorvaneApp& korvane, MainWindow& window,
         const std::filesystem::path applications = std::filesystem::path(folder.toStdString()) / "Applications";
         std::filesystem::create_directories(applications);
         test::makeBundle(applications, "App 1.app", {{"CFBundleIdentifier", "com.example.app1"}});
-        InstalledAppScanner::saveBookmark(korvane.defaults().defaults(), applications);
+        korvane.defaults().set(SettingsKeys::applicationsFolderBookmark.key, applications.string());
         korvane.appState().setSidebarSelection(SidebarItem::myApps);
         QToolButton* scan = nullptr;
         QTRY_VERIFY((scan = window.findChild<QToolButton*>(u"scanApplicationsFolder"_s)) != nullptr &&

@@ -31,6 +31,7 @@
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/SaveThreads.h"
 #include "support/SheetLook.h"
 #include "support/SymbolMarks.h"
@@ -184,7 +185,7 @@ class SettingsViewTest : public QObject
 
     std::unique_ptr<test::PageHarness> m_harness;
 
-    UserDefaults& stored() { return m_harness->defaults->defaults(); }
+    const UserDefaults& stored() { return m_harness->defaults->defaults(); }
 
 private slots:
 
@@ -366,6 +367,27 @@ private slots:
                                        AppPaths::dataDir() / "autostart");
         working.findChild<QCheckBox*>("launchAtLogin")->click();
         QVERIFY(working.loginItemError().isEmpty());
+    }
+
+    // The autostart folder refuses new files: the line says which file and the system's reason.
+    void aLoginItemTheFolderRefusesSaysTheSystemsReason()
+    {
+        const auto folder = AppPaths::dataDir() / "refusing-autostart";
+        std::filesystem::create_directories(folder);
+        PriceAlertsSettingsTab tab(*m_harness->context, nullptr, "/usr/bin/korvane", folder);
+        const test::ReadOnlyFolder refused(folder);
+        if (!refused.holds()) {
+            QSKIP("this file system cannot refuse the superuser a folder");
+        }
+        auto* toggle = tab.findChild<QCheckBox*>("launchAtLogin");
+        toggle->click();
+        QVERIFY(!toggle->isChecked());
+        const QString written = QString::fromStdString(AutostartEntry::file(folder).string());
+        QVERIFY2(tab.loginItemError() ==
+                         "Couldn't update login item: Couldn't write " + written + ": Permission denied" ||
+                     tab.loginItemError() ==
+                         "Couldn't update login item: Couldn't write " + written + ": Operation not permitted",
+                 qPrintable(tab.loginItemError()));
     }
 
     // No notification service on the test's bus: the request comes to nothing, and the tab says why

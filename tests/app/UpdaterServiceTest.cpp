@@ -1,5 +1,6 @@
 #include "app/UpdaterService.h"
 
+#include "app/AppDefaults.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
@@ -33,20 +34,26 @@ std::filesystem::path defaultsFile()
     return file;
 }
 
-std::unique_ptr<UpdaterService> updaterFor(std::optional<std::string> feed)
-{
-    return std::make_unique<UpdaterService>(defaultsFile(), UpdaterService::Options{std::move(feed), [] {
-                                                                                        return kNow;
-                                                                                    }});
-}
-
 } // namespace
 
 class UpdaterServiceTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<AppDefaults> m_defaults;
+
+    std::unique_ptr<UpdaterService> updaterFor(std::optional<std::string> feed)
+    {
+        return std::make_unique<UpdaterService>(*m_defaults, UpdaterService::Options{std::move(feed), [] {
+                                                                                         return kNow;
+                                                                                     }});
+    }
+
 private slots:
+
+    void init() { m_defaults = std::make_unique<AppDefaults>(defaultsFile()); }
+
+    void cleanup() { m_defaults.reset(); }
 
     void theCheckTellsWhatTheFeedSays_data()
     {
@@ -127,11 +134,13 @@ private slots:
 
         updater->setAutomaticallyChecksForUpdates(false);
         // The setting is kept: a later updater over the same settings reads it and does not check.
-        UpdaterService again(UserDefaults::standard().file().parent_path() / "unused.json", {});
+        AppDefaults unused(UserDefaults::standard().file().parent_path() / "unused.json");
+        UpdaterService again(unused, {});
         QVERIFY(again.automaticallyChecksForUpdates());
-        UpdaterService later(settingsFile(), {feed.url("/feed.json"), [] {
-                                                  return kNow.addingSeconds(86400 * 2);
-                                              }});
+        AppDefaults kept(settingsFile());
+        UpdaterService later(kept, {feed.url("/feed.json"), [] {
+                                        return kNow.addingSeconds(86400 * 2);
+                                    }});
         QVERIFY(!later.automaticallyChecksForUpdates());
         later.start();
         QCoreApplication::processEvents();

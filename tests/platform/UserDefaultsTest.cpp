@@ -1,10 +1,14 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/AppPaths.h"
+#include "platform/WholeFile.h"
+#include "support/FileSizeLimit.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TempXdg.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace korvane {
 namespace {
@@ -50,6 +54,37 @@ TEST_F(UserDefaultsTest, AnnouncesEveryChange)
     defaults.remove("a");
     defaults.remove("never-set");
     EXPECT_EQ(changed, (std::vector<std::string>{"a", "a"}));
+}
+
+// A write the disk refuses, part-way or at once: the old file stays whole, nothing is left beside
+// it, and the error carries the system's reason.
+TEST_F(UserDefaultsTest, AWriteThatIsRefusedKeepsTheOldFileAndSaysWhy)
+{
+    auto defaults = UserDefaults::standard();
+    defaults.set("kept", "as it was");
+    const auto folder = defaults.file().parent_path();
+    const auto contents = [&defaults] {
+        std::ifstream in(defaults.file(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = contents();
+    try {
+        const test::FileSizeLimit limit(before.size());
+        defaults.set("long", std::string(4096, 'x'));
+        FAIL() << "no failure";
+    } catch (const FileWriteError& error) {
+        EXPECT_STREQ(error.what(), "File too large");
+    }
+    {
+        const test::ReadOnlyFolder refused(folder);
+        if (refused.holds()) {
+            EXPECT_THROW(defaults.set("refused", true), FileWriteError);
+            EXPECT_THROW(defaults.remove("kept"), FileWriteError);
+        }
+    }
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(defaults.string("kept"), "as it was");
 }
 
 TEST(AppPathsTest, FallsBackToHomeWhenXdgIsUnsetOrRelative)

@@ -142,6 +142,35 @@ TEST_F(WholeFileTest, ANewFileNeverReplacesOne)
     EXPECT_EQ(namesIn(folder()), (std::vector<std::string>{"free.json", "old.json"}));
 }
 
+// A link planted at the free name, whether before the file is made or after: nothing is written
+// where it points, and the name is refused as taken.
+TEST_F(WholeFileTest, ANewFileIsNeverWrittenThroughALink)
+{
+    const fs::path outside = xdg.root() / "outside";
+    fs::create_directories(outside);
+    fs::create_directories(folder());
+    const fs::path name = folder() / "shot.png";
+    for (const auto replacing : {WholeFile::Replacing::theUsersFile, WholeFile::Replacing::theName}) {
+        fs::create_symlink(outside / "planted.png", name);
+        {
+            WholeFile before(name, replacing);
+            before.append("new");
+            EXPECT_FALSE(before.commitAsNew());
+        }
+        fs::remove(name);
+        {
+            WholeFile after(name, replacing);
+            after.append("new");
+            fs::create_symlink(outside / "planted.png", name);
+            EXPECT_FALSE(after.commitAsNew());
+        }
+        EXPECT_TRUE(namesIn(outside).empty());
+        EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"shot.png"});
+        EXPECT_TRUE(fs::is_symlink(name));
+        fs::remove(name);
+    }
+}
+
 // Another writer filled the new file and stopped at the limit: the system says why when it is made to grow.
 TEST_F(WholeFileTest, TellsWhyAFileAnotherWriterFilledStoppedShort)
 {

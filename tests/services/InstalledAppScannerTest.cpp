@@ -233,10 +233,15 @@ TEST_F(InstalledAppScannerTest, FolderAccessTriesStoredThenDefaultThenChooser)
     int asked = 0;
     Scanner::FolderChoice shown;
     std::optional<fs::path> answer;
-    const Scanner::FolderSources sources{defaults, empty, [&](const Scanner::FolderChoice& choice) {
+    const Scanner::FolderSources sources{defaults, empty,
+                                         [&](const Scanner::FolderChoice& choice) {
                                              ++asked;
                                              shown = choice;
                                              return answer;
+                                         },
+                                         [&](const fs::path& folder) {
+                                             defaults.set(SettingsKeys::applicationsFolderBookmark.key,
+                                                          folder.string());
                                          }};
 
     // The default folder is empty and the chooser may not be shown.

@@ -85,7 +85,8 @@ TEST_F(SkillInstallerTest, FailuresNameTheMissingResourceOrTheFileSystemError)
     } catch (const SkillInstaller::Failure& failure) {
         EXPECT_STREQ(failure.what(), "The app is missing its copy of korvane-skill-output-contract.md.");
     }
-    EXPECT_EQ(test::readFile(target / "korvane" / "SKILL.md"), "entry");
+    // All the files or none.
+    EXPECT_FALSE(fs::exists(target / "korvane"));
 
     const auto blocked = xdg.root() / "blocked";
     fs::create_directories(blocked);
@@ -132,6 +133,27 @@ TEST_F(SkillInstallerTest, ACopyReplacesWhatHoldsItsPlaceOnlyOnceItIsWhole)
     EXPECT_EQ(test::readFile(elsewhere), "someone else's");
     EXPECT_EQ(test::readFile(folder / "references" / "output-contract.md"),
               *SkillInstaller::embeddedResource("korvane-skill-output-contract"));
+}
+
+// Room for the first copy but not the second: neither replaces the skill installed before.
+TEST_F(SkillInstallerTest, TheSkillIsInstalledWholeOrNotAtAll)
+{
+    const fs::path folder = SkillInstaller::install(target);
+    std::ofstream(folder / "SKILL.md") << "skill before";
+    std::ofstream(folder / "references" / "output-contract.md") << "contract before";
+    const std::size_t skill = SkillInstaller::embeddedResource("korvane-skill")->size();
+    ASSERT_LT(skill, SkillInstaller::embeddedResource("korvane-skill-output-contract")->size());
+    try {
+        const test::FileSizeLimit limit(skill);
+        SkillInstaller::install(target);
+        FAIL() << "no failure";
+    } catch (const SkillInstaller::Failure& failure) {
+        EXPECT_EQ(failure.what(), "File too large: " + (folder / "references" / "output-contract.md").string());
+    }
+    EXPECT_EQ(test::readFile(folder / "SKILL.md"), "skill before");
+    EXPECT_EQ(test::readFile(folder / "references" / "output-contract.md"), "contract before");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "references"), fs::directory_iterator()), 1);
 }
 
 TEST_F(SkillInstallerTest, LinkCommandQuotesThePathSoTheShellReadsItBack)

@@ -171,7 +171,7 @@ private slots:
                    "WrappedBundle");
         makeBundle(folder, "Delta.app", {{"CFBundleIdentifier", "com.d.delta"}});
         makeBundle(folder, "Homebrewed.app", {{"CFBundleIdentifier", "org.local.homebrewed"}});
-        InstalledAppScanner::saveBookmark(m_harness->defaults->defaults(), folder);
+        m_harness->defaults->set(SettingsKeys::applicationsFolderBookmark.key, folder.string());
         std::string results = appJson(1, "Alpha", "com.a.alpha", "2.0", "mac-software", "Zed Labs", "Utilities") + "," +
                               appJson(2, "Beta", "com.b.beta", "3", "mac-software", "acme", "Productivity") + "," +
                               appJson(3, "Gamma", "com.c.gamma", "1", "software", "Acme 2", "Productivity") + "," +
@@ -239,7 +239,7 @@ private slots:
         QTemporaryDir dir;
         const std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "Applications";
         test::makeBundle(folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}});
-        InstalledAppScanner::saveBookmark(m_harness->defaults->defaults(), folder);
+        m_harness->defaults->set(SettingsKeys::applicationsFolderBookmark.key, folder.string());
         m_web->answer("/lookup",
                       FakeReply::json(R"({"resultCount":1,"results":[)" +
                                       appJson(1, "Alpha", "com.a.alpha", "1", "mac-software", "", "") + "]}"));
@@ -275,7 +275,7 @@ private slots:
         QTemporaryDir dir;
         const std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "Applications";
         test::makeBundle(folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}});
-        InstalledAppScanner::saveBookmark(m_harness->defaults->defaults(), folder);
+        m_harness->defaults->set(SettingsKeys::applicationsFolderBookmark.key, folder.string());
         m_web->answer("/lookup", FakeReply::withStatus(500));
         MyAppsPage page(*m_harness->context);
         page.scanApplicationsFolder();
@@ -485,7 +485,7 @@ private slots:
         std::filesystem::create_directories(folder);
         test::makeBundle(folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}});
         test::makeBundle(folder, "Beta.app", {{"CFBundleIdentifier", "com.b.beta"}});
-        InstalledAppScanner::saveBookmark(m_harness->defaults->defaults(), folder);
+        m_harness->defaults->set(SettingsKeys::applicationsFolderBookmark.key, folder.string());
         const std::string results = appJson(1, "Alpha", "com.a.alpha", "2.0", "mac-software", "Zed Labs", "") + "," +
                                     appJson(2, "Beta", "com.b.beta", "3", "mac-software", "acme", "");
         m_web->answer("/lookup", FakeReply::json(R"({"resultCount":2,"results":[)" + results + "]}"));

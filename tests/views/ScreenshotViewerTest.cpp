@@ -4,6 +4,7 @@
 #include "components/Contrast.h"
 #include "services/ArtworkFetcher.h"
 #include "support/FakeStore.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtTestMain.h"
 #include "support/SaveDialogs.h"
 #include "support/SheetLook.h"
@@ -491,8 +492,9 @@ private slots:
         auto shown = viewer(urls, 0, "../Evil/ Name\a");
         shown->saveAll();
         QTRY_VERIFY(!shown->isSaving());
-        QCOMPARE(shown->statusMessage(), u"Saved 3 screenshots"_s);
-        QVERIFY(!shown->statusIsError());
+        // The second is not on the store: three of four are saved, and the status says so.
+        QCOMPARE(shown->statusMessage(), u"Saved 3 of 4 screenshots; 1 could not be saved: the download failed."_s);
+        QVERIFY(shown->statusIsError());
         QCOMPARE(filesIn(folder),
                  (QStringList{u"..-Evil- Name — Screenshot 1 2.png"_s, u"..-Evil- Name — Screenshot 1.png"_s,
                               u"..-Evil- Name — Screenshot 3.png"_s, u"..-Evil- Name — Screenshot 4.png"_s}));
@@ -507,10 +509,29 @@ private slots:
         m_store->answer("/shots/2/1352x2400bb.png", image("two"));
         QTemporaryDir folder;
         m_chosenFolder = folder.path();
+        // One of three written: never "Saved", but how many were not and why.
         auto one = viewer(shots(3));
         one->saveAll();
         QTRY_VERIFY(!one->isSaving());
-        QCOMPARE(one->statusMessage(), u"Saved"_s);
+        QCOMPARE(one->statusMessage(), u"Saved 1 of 3 screenshots; 2 could not be saved: the download failed."_s);
+        QVERIFY(one->statusIsError());
+
+        // The disk refuses one of three: the count and the system's reason.
+        QTemporaryDir partly;
+        m_chosenFolder = partly.path();
+        m_store->answer("/big/1.png", image("one"));
+        m_store->answer("/big/2.png", image("far too large"));
+        m_store->answer("/big/3.png", image("two"));
+        auto refused = viewer({m_store->url("/big/1.png"), m_store->url("/big/2.png"), m_store->url("/big/3.png")});
+        {
+            const test::FileSizeLimit limit(4);
+            refused->saveAll();
+            QTRY_VERIFY(!refused->isSaving());
+        }
+        QCOMPARE(refused->statusMessage(), u"Saved 2 of 3 screenshots; 1 could not be saved: File too large."_s);
+        QVERIFY(refused->statusIsError());
+        QCOMPARE(filesIn(partly.path()).size(), 2);
+        m_chosenFolder = folder.path();
 
         auto none = viewer({m_store->url("/missing/1.png"), m_store->url("/missing/2.png")});
         none->saveAll();

@@ -109,7 +109,8 @@ Written writeNew(const std::filesystem::path& folder, const QString& fileName, c
             if (!destination) {
                 break;
             }
-            WholeFile file(*destination);
+            // A new file beside nothing: whatever takes the name meanwhile (a link too) keeps it.
+            WholeFile file(*destination, WholeFile::Replacing::theName);
             file.append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
             if (file.commitAsNew()) {
                 return {destination, {}};

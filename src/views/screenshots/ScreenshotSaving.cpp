@@ -84,11 +84,14 @@ QCoro::Task<ScreenshotSaveResult> saveAll(ImageLoader& loader, std::vector<std::
     }
     const std::filesystem::path destination = folder->toStdString();
     int saved = 0;
+    // Why the first that was not saved was not: the system's words, or the download's failure.
     std::optional<QString> firstError;
+    std::optional<QString> firstReason;
     for (int i = 0; i < count; ++i) {
         const std::string& url = urls[static_cast<std::size_t>(i)];
         const auto bytes = co_await loader.fetchData(url);
         if (!bytes) {
+            firstReason = firstReason.value_or(tr("the download failed"));
             continue;
         }
         const QString name = ScreenshotFiles::suggestedFileName(appName, i, count, url);
@@ -97,10 +100,22 @@ QCoro::Task<ScreenshotSaveResult> saveAll(ImageLoader& loader, std::vector<std::
             ++saved;
         } else if (!firstError) {
             firstError = written.error;
+            firstReason = firstReason.value_or(written.error);
         }
     }
-    if (saved > 0) {
+    if (saved == count) {
         co_return ScreenshotSaveResult::saved(saved);
+    }
+    if (saved > 0) {
+        QString reason = firstReason.value_or(QString());
+        while (reason.endsWith(u'.')) {
+            reason.chop(1);
+        }
+        co_return ScreenshotSaveResult::failed(tr("Saved %1 of %2 screenshots; %3 could not be saved: %4.")
+                                                   .arg(saved)
+                                                   .arg(count)
+                                                   .arg(count - saved)
+                                                   .arg(reason));
     }
     co_return ScreenshotSaveResult::failed(firstError.value_or(tr("Couldn't save the screenshots.")));
 }

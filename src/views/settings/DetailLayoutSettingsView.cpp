@@ -276,8 +276,12 @@ void DetailLayoutSettingsView::storeChanged()
 
 void DetailLayoutSettingsView::store()
 {
-    m_defaults.set(SettingsKeys::detailSectionLayout.key, m_model->layout().encoded());
-    refreshFooter();
+    if (m_defaults.set(SettingsKeys::detailSectionLayout.key, m_model->layout().encoded())) {
+        refreshFooter();
+    } else {
+        // The list shows the stored layout again, not the change that was not kept.
+        load();
+    }
 }
 
 QString DetailLayoutSettingsView::countText() const

@@ -75,6 +75,8 @@ GeneralSettingsTab::GeneralSettingsTab(const PageContext& context, std::function
     layout->addStretch();
 
     connect(&context.appState.defaults(), &AppDefaults::changed, this, &GeneralSettingsTab::reload);
+    // A switch whose change could not be stored shows the stored value again.
+    connect(&context.appState.defaults(), &AppDefaults::notStored, this, &GeneralSettingsTab::reload);
     connect(&context.appState, &AppState::countryChanged, this, &GeneralSettingsTab::reloadSample);
     auto& demo = context.demo;
     for (const auto signal :
@@ -269,11 +271,12 @@ QWidget* GeneralSettingsTab::appearanceSection()
 void GeneralSettingsTab::setHideDockIcon(bool hidden)
 {
     auto& defaults = m_context.appState.defaults();
-    if (hidden) {
-        defaults.setBoolean(SettingsKeys::showMenuBarExtra.key, true);
+    if (hidden && !defaults.setBoolean(SettingsKeys::showMenuBarExtra.key, true)) {
+        return;
     }
-    defaults.setBoolean(SettingsKeys::hideDockIcon.key, hidden);
-    SettingsView::applyDockIconPolicy(hidden);
+    if (defaults.setBoolean(SettingsKeys::hideDockIcon.key, hidden)) {
+        SettingsView::applyDockIconPolicy(hidden);
+    }
 }
 
 void GeneralSettingsTab::setShowTrayIcon(bool shown)
@@ -281,7 +284,9 @@ void GeneralSettingsTab::setShowTrayIcon(bool shown)
     auto& defaults = m_context.appState.defaults();
     // Without the tray icon a hidden taskbar icon would leave no way back to a window: it returns.
     if (!shown && defaults.boolean(SettingsKeys::hideDockIcon)) {
-        defaults.setBoolean(SettingsKeys::hideDockIcon.key, false);
+        if (!defaults.setBoolean(SettingsKeys::hideDockIcon.key, false)) {
+            return;
+        }
         SettingsView::applyDockIconPolicy(false);
     }
     defaults.setBoolean(SettingsKeys::showMenuBarExtra.key, shown);

@@ -136,6 +136,8 @@ PriceAlertsSettingsTab::PriceAlertsSettingsTab(const PageContext& context, QWidg
     connect(enable, &QPushButton::clicked, this, [this] { m_context.notifier.requestPermission(); });
     connect(m_launchAtLogin, &QCheckBox::toggled, this, &PriceAlertsSettingsTab::setLaunchAtLogin);
     connect(&defaults, &AppDefaults::changed, this, &PriceAlertsSettingsTab::reload);
+    // A choice that could not be stored shows the stored value again.
+    connect(&defaults, &AppDefaults::notStored, this, &PriceAlertsSettingsTab::reload);
     connect(&context.monitor, &WatchlistMonitor::isRefreshingChanged, this, &PriceAlertsSettingsTab::reloadMonitor);
     connect(&context.monitor, &WatchlistMonitor::lastRefreshChanged, this, &PriceAlertsSettingsTab::reloadMonitor);
     connect(&context.notifier, &Notifier::authorizationChanged, this, &PriceAlertsSettingsTab::reloadNotifications);
@@ -160,8 +162,15 @@ void PriceAlertsSettingsTab::setLaunchAtLogin(bool enabled)
         } else {
             AutostartEntry::remove(m_autostartFolder);
         }
-        defaults.setBoolean(SettingsKeys::launchAtLogin.key, enabled);
         m_loginItemError.clear();
+        if (!defaults.setBoolean(SettingsKeys::launchAtLogin.key, enabled)) {
+            // The switch shows the stored value again, and the entry follows it back.
+            if (enabled) {
+                AutostartEntry::remove(m_autostartFolder);
+            } else {
+                AutostartEntry::install(m_executable, m_autostartFolder);
+            }
+        }
     } catch (const std::exception& error) {
         m_loginItemError = tr("Couldn't update login item: %1").arg(QString::fromStdString(error.what()));
         defaults.setBoolean(SettingsKeys::launchAtLogin.key, !enabled);

@@ -97,6 +97,7 @@ UpdateActivitySettings::UpdateActivitySettings(AppDefaults& defaults, QWidget* p
             [this](bool on) { m_defaults.setBoolean(SettingsKeys::showMaintenanceRating.key, on); });
     connect(m_reset, &QPushButton::clicked, this, &UpdateActivitySettings::reset);
     connect(&m_defaults, &AppDefaults::changed, this, &UpdateActivitySettings::reload);
+    connect(&m_defaults, &AppDefaults::notStored, this, &UpdateActivitySettings::reload);
     reload();
 }
 

@@ -68,6 +68,7 @@ RootView::RootView(const PageContext& context, const Destinations& destinations,
     }
     connect(&m_appState.defaults(), &AppDefaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(SettingsKeys::hasOnboarded.key)) {
+            m_onboardedUnstored = false;
             presentSheets();
         }
     });
@@ -232,12 +233,14 @@ void RootView::setShowWhatsNew(bool shown)
 
 bool RootView::hasOnboarded() const
 {
-    return m_appState.defaults().boolean(SettingsKeys::hasOnboarded);
+    return m_onboardedUnstored || m_appState.defaults().boolean(SettingsKeys::hasOnboarded);
 }
 
 void RootView::setHasOnboarded(bool done)
 {
-    m_appState.defaults().setBoolean(SettingsKeys::hasOnboarded.key, done);
+    // Done but not stored (and told): the welcome screen is not shown again until Korvane starts again.
+    const bool stored = m_appState.defaults().setBoolean(SettingsKeys::hasOnboarded.key, done);
+    m_onboardedUnstored = done && !stored;
 }
 
 std::string RootView::lastSeenWhatsNew() const

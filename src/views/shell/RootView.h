@@ -136,6 +136,8 @@ private:
     bool m_sheetsStale = false;
     /// The application ends: the sheets its quit closes are not answered, nor presented again.
     bool m_quitting = false;
+    /// The welcome screen was done in this session, but that could not be stored.
+    bool m_onboardedUnstored = false;
 };
 
 } // namespace korvane
