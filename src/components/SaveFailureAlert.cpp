@@ -29,11 +29,15 @@ void SaveFailureAlert::tellSettingsOf(AppDefaults& defaults)
 {
     const QString file = QString::fromStdString(defaults.defaults().file().string());
     // Told once the control's own work is done: a sheet that a setting closes (the welcome screen's
-    // Finish) is gone by then and takes no alert with it.
+    // Finish) is gone by then and takes no alert with it. A setting refused again for the same reason
+    // (a task that stores its date at every run on a read-only folder) was told already.
     connect(
         &defaults, &AppDefaults::notStored, this,
         [this, file](const QString&, const QString& description, const QString& reason) {
-            tell({{description, reason, file}, {}});
+            if (!m_toldSettings.contains({description, reason})) {
+                m_toldSettings.insert({description, reason});
+                tell({{description, reason, file}, {}});
+            }
         },
         Qt::QueuedConnection);
 }

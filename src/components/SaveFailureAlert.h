@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -43,7 +44,7 @@ public:
     SaveFailureAlert(const SaveFailureAlert&) = delete;
     SaveFailureAlert& operator=(const SaveFailureAlert&) = delete;
 
-    /// Also tells the settings that `defaults` could not store, each with the system's reason.
+    /// Also tells the settings that `defaults` could not store, each with the system's reason, once.
     void tellSettingsOf(AppDefaults& defaults);
 
     /// The alert while it is open, else null.
@@ -91,6 +92,8 @@ private:
     QList<OpenBox> m_ownBoxes;
     bool m_holding = false;
     QList<Failure> m_held;
+    /// The settings told as not stored, with their reasons.
+    QSet<std::pair<QString, QString>> m_toldSettings;
 };
 
 } // namespace korvane
