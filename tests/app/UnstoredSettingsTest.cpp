@@ -22,6 +22,8 @@
 #include "views/deals/DealsPage.h"
 #include "views/deals/DealsToolbar.h"
 #include "views/onboarding/OnboardingView.h"
+#include "views/settings/DetailLayoutSettingsView.h"
+#include "views/settings/DetailSectionListModel.h"
 #include "views/settings/SettingsView.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/RootView.h"
@@ -56,6 +58,7 @@ enum class Place
     newAppMonths,
     checkInterval,
     launchAtLogin,
+    detailSections,
     commandLineTab,
     updateCheck,
     myAppsCheck,
@@ -155,6 +158,19 @@ class UnstoredSettingsTest : public QObject
             QVERIFY2(!toggle->isChecked(), "the switch shows a change that was not stored");
             // The entry follows the stored value: Korvane does not open at login behind an unticked switch.
             QVERIFY(!std::filesystem::exists(AutostartEntry::file(AutostartEntry::folder())));
+            break;
+        }
+        case Place::detailSections: {
+            SettingsView& settings = settingsOf(korvane);
+            settings.tabWidget().setCurrentIndex(2);
+            auto* pane = settings.findChild<DetailLayoutSettingsView*>();
+            QVERIFY(pane != nullptr);
+            DetailSectionListModel& sections = pane->model();
+            const QString shown = pane->countText();
+            // What a click on the row's switch does.
+            QVERIFY(sections.setData(sections.index(2), Qt::Unchecked, Qt::CheckStateRole));
+            QCOMPARE(sections.index(2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+            QCOMPARE(pane->countText(), shown);
             break;
         }
         case Place::commandLineTab: {
@@ -276,6 +292,8 @@ private slots:
             << Place::checkInterval << u"Change how often prices are checked"_s;
         QTest::newRow("Price Alerts › Open Korvane at login")
             << Place::launchAtLogin << u"Change “Open Korvane at login”"_s;
+        QTest::newRow("App Details › a section's switch")
+            << Place::detailSections << u"Change the layout of app pages"_s;
         QTest::newRow("the Command Line tab") << Place::commandLineTab << u"Remember the Settings tab"_s;
         QTest::newRow("General › Check Now")
             << Place::updateCheck << u"Remember when Korvane last looked for updates"_s;
