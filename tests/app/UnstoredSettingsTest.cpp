@@ -55,6 +55,7 @@ enum class Place
 {
     newBadge,
     automaticUpdates,
+    trayIcon,
     newAppMonths,
     checkInterval,
     launchAtLogin,
@@ -135,6 +136,16 @@ class UnstoredSettingsTest : public QObject
             QVERIFY(box != nullptr && box->isChecked());
             box->click();
             QVERIFY2(box->isChecked(), "the switch shows a change that was not stored");
+            break;
+        }
+        case Place::trayIcon: {
+            SettingsView& settings = settingsOf(korvane);
+            auto* shown = settings.findChild<QCheckBox*>("showTrayIcon");
+            QVERIFY(shown != nullptr && shown->isChecked());
+            const bool hadTray = korvane.trayIcon() != nullptr;
+            shown->click();
+            QVERIFY2(shown->isChecked(), "the switch shows a change that was not stored");
+            QCOMPARE(korvane.trayIcon() != nullptr, hadTray);
             break;
         }
         case Place::newAppMonths:
@@ -286,6 +297,7 @@ private slots:
         QTest::newRow("General › Show NEW badge") << Place::newBadge << u"Change “Show NEW badge”"_s;
         QTest::newRow("General › Check for updates automatically")
             << Place::automaticUpdates << u"Change “Check for updates automatically”"_s;
+        QTest::newRow("General › Show icon in the tray") << Place::trayIcon << u"Change “Show icon in the tray”"_s;
         QTest::newRow("General › Mark apps as new for")
             << Place::newAppMonths << u"Change how long apps are marked as new"_s;
         QTest::newRow("Price Alerts › Check watched apps")
