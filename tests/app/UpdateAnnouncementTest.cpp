@@ -62,7 +62,7 @@ private slots:
 
     void initTestCase()
     {
-        // The application's one updater reads its feed when it is first asked for, at the first start.
+        // The updater reads its feed address when the application is built; the first start finds a check due.
         m_feed.answer(kFeed, feedOffering("1.10"));
         ::setenv(UpdaterService::kFeedVariable, m_feed.url(kFeed).c_str(), 1);
     }
