@@ -16,6 +16,7 @@
 #include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeStore.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtTestMain.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TempXdg.h"
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,6 +73,8 @@ enum class Place
 constexpr const char* kFeedPath = "/feed.json";
 constexpr const char* kFeed = "{\"version\": \"1.2\", \"url\": \"https://example.com/korvane\"}";
 constexpr std::int64_t kOwnedTrackId = 7;
+/// How far any file may grow while the disk is full: less than any copy of the settings file.
+constexpr std::uint64_t kRoomLeft = 16;
 // The owned app as the store answers a lookup.
 constexpr const char* kLookup =
     "{\"resultCount\": 1, \"results\": [{\"trackId\": 7, \"trackName\": \"Seven\", \"bundleId\": "
@@ -294,33 +298,51 @@ private slots:
     {
         QTest::addColumn<Place>("place");
         QTest::addColumn<QString>("told");
-        QTest::newRow("General › Show NEW badge") << Place::newBadge << u"Change “Show NEW badge”"_s;
-        QTest::newRow("General › Check for updates automatically")
-            << Place::automaticUpdates << u"Change “Check for updates automatically”"_s;
-        QTest::newRow("General › Show icon in the tray") << Place::trayIcon << u"Change “Show icon in the tray”"_s;
-        QTest::newRow("General › Mark apps as new for")
-            << Place::newAppMonths << u"Change how long apps are marked as new"_s;
-        QTest::newRow("Price Alerts › Check watched apps")
-            << Place::checkInterval << u"Change how often prices are checked"_s;
-        QTest::newRow("Price Alerts › Open Korvane at login")
-            << Place::launchAtLogin << u"Change “Open Korvane at login”"_s;
-        QTest::newRow("App Details › a section's switch")
-            << Place::detailSections << u"Change the layout of app pages"_s;
-        QTest::newRow("the Command Line tab") << Place::commandLineTab << u"Remember the Settings tab"_s;
-        QTest::newRow("General › Check Now")
-            << Place::updateCheck << u"Remember when Korvane last looked for updates"_s;
-        QTest::newRow("My Apps › Check for Updates")
-            << Place::myAppsCheck << u"Remember when My Apps last checked for updates"_s;
-        QTest::newRow("the welcome screen's Finish")
-            << Place::onboarding << u"Remember whether the welcome screen was done"_s;
-        QTest::newRow("Deals › Sort") << Place::dealsSort << u"Change the order of Deals"_s;
-        QTest::newRow("Search › layout") << Place::resultsLayout << u"Change the results layout"_s;
+        QTest::addColumn<bool>("diskFull");
+        const std::pair<Place, QString> places[] = {
+            {Place::newBadge, u"Change “Show NEW badge”"_s},
+            {Place::automaticUpdates, u"Change “Check for updates automatically”"_s},
+            {Place::trayIcon, u"Change “Show icon in the tray”"_s},
+            {Place::newAppMonths, u"Change how long apps are marked as new"_s},
+            {Place::checkInterval, u"Change how often prices are checked"_s},
+            {Place::launchAtLogin, u"Change “Open Korvane at login”"_s},
+            {Place::detailSections, u"Change the layout of app pages"_s},
+            {Place::commandLineTab, u"Remember the Settings tab"_s},
+            {Place::updateCheck, u"Remember when Korvane last looked for updates"_s},
+            {Place::myAppsCheck, u"Remember when My Apps last checked for updates"_s},
+            {Place::onboarding, u"Remember whether the welcome screen was done"_s},
+            {Place::dealsSort, u"Change the order of Deals"_s},
+            {Place::resultsLayout, u"Change the results layout"_s},
+        };
+        const char* const names[] = {
+            "General › Show NEW badge",
+            "General › Check for updates automatically",
+            "General › Show icon in the tray",
+            "General › Mark apps as new for",
+            "Price Alerts › Check watched apps",
+            "Price Alerts › Open Korvane at login",
+            "App Details › a section's switch",
+            "the Command Line tab",
+            "General › Check Now",
+            "My Apps › Check for Updates",
+            "the welcome screen's Finish",
+            "Deals › Sort",
+            "Search › layout",
+        };
+        static_assert(std::size(names) == std::size(places));
+        for (const bool diskFull : {false, true}) {
+            for (std::size_t row = 0; row < std::size(places); ++row) {
+                QTest::addRow("%s, %s", names[row], diskFull ? "the disk full" : "the folder read-only")
+                    << places[row].first << places[row].second << diskFull;
+            }
+        }
     }
 
     void aSettingThatCannotBeStoredIsToldAndTheWorkGoesOn()
     {
         QFETCH(Place, place);
         QFETCH(QString, told);
+        QFETCH(bool, diskFull);
         {
             // What a user who has used Korvane before has stored; a check of the feed is not due.
             UserDefaults stored = UserDefaults::standard();
@@ -350,8 +372,13 @@ private slots:
             QTRY_VERIFY(window.rootView().sheet(SheetKind::onboarding).isPresented());
         }
 
-        test::ReadOnlyFolder refused(settingsFile.parent_path());
-        if (!refused.holds()) {
+        // A read-only folder refuses the settings file's new copy at once; a full disk (every file kept
+        // from growing) part-way, as the library's files meet it too.
+        std::optional<test::ReadOnlyFolder> readOnly;
+        std::optional<test::FileSizeLimit> full;
+        if (diskFull) {
+            full.emplace(kRoomLeft);
+        } else if (!readOnly.emplace(settingsFile.parent_path()).holds()) {
             QSKIP("this file system cannot refuse the superuser a folder");
         }
         const std::string before = contents();
@@ -361,10 +388,15 @@ private slots:
         }
         QMessageBox* alert = nullptr;
         QTRY_VERIFY((alert = notSavedAlert()) != nullptr && alert->text().contains(told));
+        full.reset();
+        readOnly.reset();
         // The system's reason, and where the settings stay as they were.
         const QString shown = alert->text() + u'\n' + alert->informativeText();
         QVERIFY2(shown.contains(QString::fromStdString(settingsFile.string())), qPrintable(shown));
-        QVERIFY2(shown.contains(u"Permission denied"_s) || shown.contains(u"Operation not permitted"_s),
+        const QStringList reasons = diskFull ? QStringList{u"File too large"_s}
+                                             : QStringList{u"Permission denied"_s, u"Operation not permitted"_s};
+        QVERIFY2(std::any_of(reasons.cbegin(), reasons.cend(),
+                             [&shown](const QString& reason) { return shown.contains(reason); }),
                  qPrintable(shown));
         QCOMPARE(contents(), before);
         alert->button(QMessageBox::Ok)->click();
