@@ -11,6 +11,7 @@
 #include "platform/ModelContext.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
 #include "support/SearchRig.h"
 #include "support/TempXdg.h"
 #include "support/WatchlistRowMenu.h"
@@ -437,6 +438,9 @@ private slots:
             QTest::keyClick(field, Qt::Key_Return);
             QVERIFY2(!search->filterBar().filters().maxPrice.has_value(), qPrintable(none));
             QVERIFY2(note->isVisibleTo(form), qPrintable(none));
+            test::keepScreenshot(
+                *form->window(),
+                QStringLiteral("filter-price-refused-%1-%2").arg(QLatin1String(QTest::currentDataTag()), none));
             const QRegularExpressionMatch match = saying->match(note->text());
             QVERIFY2(match.hasMatch(), qPrintable(note->text()));
             const QString given = match.captured(match.lastCapturedIndex());
