@@ -268,7 +268,7 @@ NamedAmount amountNamed(const QString& text, int maxFraction, bool priced, bool 
 }
 
 // A plain amount ("1299.50", "1e2") as a number, finite and not below 0.
-std::optional<double> number(const std::string& plain)
+std::optional<double> finiteAmount(const std::string& plain)
 {
     double value = 0;
     const char* end = plain.data() + plain.size();
@@ -325,7 +325,7 @@ Reading reading(const QString& text, const std::string& currency, const std::str
     }
     if (!amount.currencies) {
         if (const std::optional<std::string> scaled = withExponent(amount.amount)) {
-            return {number(*scaled), {}};
+            return {finiteAmount(*scaled), {}};
         }
     }
     // A price with its sign has its currency's fraction digits and was written as the region writes
@@ -336,10 +336,10 @@ Reading reading(const QString& text, const std::string& currency, const std::str
                     fractionDigits(amount.currencies ? *amount.currencies : QStringList{ownCurrency}) == 0);
     Reading result;
     if (named.amount) {
-        result.amount = number(*named.amount);
+        result.amount = finiteAmount(*named.amount);
     }
     for (const std::string& plain : named.both) {
-        if (const std::optional<double> value = number(plain)) {
+        if (const std::optional<double> value = finiteAmount(plain)) {
             result.twoAmounts.push_back(*value);
         }
     }
