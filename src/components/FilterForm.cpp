@@ -1,5 +1,6 @@
 #include "components/FilterForm.h"
 
+#include "components/Theme.h"
 #include "components/ViewTints.h"
 #include "models/FilterCriteria.h"
 #include "models/UserLocale.h"
@@ -183,6 +184,11 @@ void FilterForm::buildPriceRows()
     m_customPriceRow =
         typedRow(tr("Under"), m_customPrice, new QLabel(QString::fromStdString(UserLocale::currencyCode()), this));
     m_form->addRow(QString(), m_customPriceRow);
+    // Said once the user is done typing: a text on its way to a price does not read yet.
+    m_customPriceRefusal = noteLabel(QString(), this);
+    m_customPriceRefusal->setObjectName(u"customPriceRefusal"_s);
+    setTextColor(m_customPriceRefusal, Theme::orange(m_customPriceRefusal->palette()));
+    m_form->addRow(QString(), m_customPriceRefusal);
 }
 
 // The least rating, and the least number of ratings.
@@ -371,6 +377,7 @@ void FilterForm::connectControls()
     });
     connect(m_maxPrice, &QComboBox::activated, this, [this](int index) {
         const QVariant choice = m_maxPrice->itemData(index);
+        showPriceRefusal(QString());
         edit([this, choice](AppFilters& f) {
             m_state.setMaxPriceSelection(f, choice.isValid() ? std::optional(choice.toDouble()) : std::nullopt);
         });
@@ -429,10 +436,20 @@ void FilterForm::connectTypedFields()
     typed(m_customRatings, &FilterFormState::customRatingsText, &FilterFormState::applyCustomRatings);
     typed(m_customOS, &FilterFormState::customOSText, &FilterFormState::applyCustomOS);
     typed(m_releasedYear, &FilterFormState::releasedYearText, &FilterFormState::applyCustomReleased);
+    connect(m_customPrice, &QLineEdit::textEdited, this, [this] { showPriceRefusal(QString()); });
+    connect(m_customPrice, &QLineEdit::editingFinished, this,
+            [this] { showPriceRefusal(FilterFormState::priceRefusal(m_customPrice->text()).value_or(QString())); });
     connect(m_releasedMode, &QButtonGroup::idClicked, this, [this](int id) {
         m_state.releasedIsBefore = id == 0;
         edit([this](AppFilters& f) { m_state.applyCustomReleased(f); });
     });
+}
+
+void FilterForm::showPriceRefusal(const QString& refusal)
+{
+    m_customPriceRefusal->setText(refusal);
+    m_customPrice->setAccessibleDescription(refusal);
+    updateRows();
 }
 
 void FilterForm::refresh()
@@ -483,6 +500,7 @@ void FilterForm::updateRows()
 {
     const AppFilters filters = m_filters.get();
     m_form->setRowVisible(m_customPriceRow, m_state.isCustom);
+    m_form->setRowVisible(m_customPriceRefusal, m_state.isCustom && !m_customPriceRefusal->text().isEmpty());
     m_form->setRowVisible(m_customRatingsRow, m_state.isCustomRatings);
     m_form->setRowVisible(m_customReleasedRow, m_state.isCustomReleased);
     m_form->setRowVisible(m_customOSRow, m_state.isCustomOS);

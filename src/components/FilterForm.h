@@ -55,6 +55,8 @@ private:
     template <class Edit>
     void edit(Edit&& change);
     void updateRows();
+    /// Says next to the typed price why it sets no maximum; an empty text hides the note.
+    void showPriceRefusal(const QString& refusal);
 
     ValueBinding<AppFilters> m_filters;
     QStringList m_genres;
@@ -65,6 +67,7 @@ private:
     QComboBox* m_maxPrice = nullptr;
     QWidget* m_customPriceRow = nullptr;
     QLineEdit* m_customPrice = nullptr;
+    QLabel* m_customPriceRefusal = nullptr;
     QComboBox* m_minRating = nullptr;
     QComboBox* m_ratingsCount = nullptr;
     QWidget* m_customRatingsRow = nullptr;

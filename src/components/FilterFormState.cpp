@@ -3,6 +3,7 @@
 #include "components/TypedPrice.h"
 #include "models/UserLocale.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <charconv>
 #include <cmath>
@@ -296,16 +297,42 @@ std::optional<std::int64_t> FilterFormState::parseNumber(const QString& input)
     return static_cast<std::int64_t>(rounded);
 }
 
+namespace {
+
+// The lists the filters narrow may be of any storefront, so a price of any currency reads.
+TypedPrice::Reading typedMaximum(const QString& text)
+{
+    return TypedPrice::reading(text, UserLocale::currencyCode(), UserLocale::regionCode().value_or(std::string()),
+                               TypedPrice::OtherCurrencies::read);
+}
+
+} // namespace
+
 std::optional<double> FilterFormState::parsePrice(const QString& input)
 {
-    // The lists the filters narrow may be of any storefront, so a price of any currency reads.
-    const auto value =
-        TypedPrice::read(input, UserLocale::currencyCode(), UserLocale::regionCode().value_or(std::string()),
-                         TypedPrice::OtherCurrencies::read);
+    const std::optional<double> value = typedMaximum(input).amount;
     if (!value || *value <= 0) {
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<QString> FilterFormState::priceRefusal(const QString& input)
+{
+    if (input.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const TypedPrice::Reading reading = typedMaximum(input);
+    const std::string currency = UserLocale::currencyCode();
+    const std::string region = UserLocale::regionCode().value_or(std::string());
+    if (!reading.amount) {
+        return TypedPrice::refusal(input, reading, currency, region);
+    }
+    if (*reading.amount <= 0) {
+        return QCoreApplication::translate("FilterFormState", "A maximum must be above 0. Type a number, such as %1.")
+            .arg(TypedPrice::example(currency, region));
+    }
+    return std::nullopt;
 }
 
 QString FilterFormState::priceFieldText(double price)

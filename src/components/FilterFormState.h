@@ -58,7 +58,7 @@ public:
     QString releasedSelection(const AppFilters& filters) const;
     void setReleasedSelection(AppFilters& filters, const QString& selection);
 
-    // Typed text into criteria; text that does not read clears the criterion without a message.
+    // Typed text into criteria; text that does not read clears the criterion (the form says so for a price).
     void applyCustomPrice(AppFilters& filters) const;
     void applyCustomRatings(AppFilters& filters) const;
     void applyCustomOS(AppFilters& filters) const;
@@ -71,6 +71,10 @@ public:
     /// A typed price, read by the reader of the watchlist's target price (`TypedPrice`), with the sign
     /// of any currency or none; nothing for text that is no price above 0 or could name two amounts.
     static std::optional<double> parsePrice(const QString& text);
+
+    /// What the typed price row says of a text that sets no maximum; nothing for a text that sets one
+    /// and for an empty one.
+    static std::optional<QString> priceRefusal(const QString& text);
 
     /// The text the typed price row starts from: the price with 0 to 2 fraction digits in the user's
     /// locale, without grouping so that it reads back.

@@ -68,9 +68,13 @@ std::vector<HistoryChartView::AxisMark> RankHistoryChart::marksFor(double low, d
         low -= 1;
         high += 1;
     }
+    // Places count from 1: a round mark short of first place ("#0") is drawn at first place instead.
     std::vector<AxisMark> marks;
     for (const double value : roundMarks(low, high, 1)) {
-        marks.push_back({value, tr("#%1").arg(std::llround(value))});
+        const double place = std::max(value, 1.0);
+        if (marks.empty() || marks.back().value < place) {
+            marks.push_back({place, tr("#%1").arg(std::llround(place))});
+        }
     }
     return marks;
 }

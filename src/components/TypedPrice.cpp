@@ -2,6 +2,7 @@
 
 #include "models/UserLocale.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int kGroupDigits = 3;
 constexpr int kIndianGroupDigits = 2;
+/// The most fraction digits a refusal writes an amount with, as the target field writes a target.
+constexpr int kMostFractionDigits = 6;
 
 /// One text that names a currency: its code or one of its symbols.
 struct CurrencySign
@@ -132,17 +135,13 @@ struct Unsigned
     std::optional<QStringList> currencies;
 };
 
-// Takes signs off both ends (the text is trimmed): the field's own first, so that "$" in a Canadian
-// field is the Canadian dollar; then, when `others` is given, any currency's.
-Unsigned withoutSigns(QString text, const CurrencySigns& own, const CurrencySigns* others)
+// Takes signs off both ends (the text is trimmed), the longest first.
+Unsigned withoutSigns(QString text, const CurrencySigns& signs)
 {
     Unsigned result;
     for (;;) {
         text = text.trimmed();
-        std::optional<QStringList> named = tookSign(text, own);
-        if (!named && others != nullptr) {
-            named = tookSign(text, *others);
-        }
+        std::optional<QStringList> named = tookSign(text, signs);
         if (!named) {
             break;
         }
@@ -234,64 +233,150 @@ std::optional<std::string> plainAmount(const QString& text, std::optional<QChar>
            (fraction.isEmpty() ? QStringLiteral("0") : fraction).toStdString();
 }
 
+/// The plain amount a text names, or the two it could name (the fraction reading first).
+struct NamedAmount
+{
+    std::optional<std::string> amount;
+    std::vector<std::string> both;
+};
+
 // The amount the text names: its last "." or "," separates the fraction, or groups digits like the
 // others; when both read, the region decides as it writes the character. For a currency without
 // minor units the fraction reading names no price of it, so such a text reads only where the region
 // groups digits with the character.
-std::optional<std::string> amountNamed(const QString& text, int maxFraction, bool priced, bool wholeUnitsOnly)
+NamedAmount amountNamed(const QString& text, int maxFraction, bool priced, bool wholeUnitsOnly)
 {
     const qsizetype last = std::max(text.lastIndexOf(u'.'), text.lastIndexOf(u','));
     if (last < 0) {
-        return plainAmount(text, std::nullopt, maxFraction);
+        return {plainAmount(text, std::nullopt, maxFraction), {}};
     }
     const QChar separator = text.at(last);
     const std::optional<std::string> separated = plainAmount(text, separator, maxFraction);
     const std::optional<std::string> grouped = plainAmount(text, std::nullopt, maxFraction);
     if (!separated || !grouped) {
-        return separated ? separated : grouped;
+        return {separated ? separated : grouped, {}};
     }
     const UserLocale::Separators region =
         UserLocale::separators(priced ? UserLocale::Category::monetary : UserLocale::Category::numeric);
     if (QString::fromStdString(region.grouping) == separator) {
-        return grouped;
+        return {grouped, {}};
     }
     if (QString::fromStdString(region.decimal) == separator && !wholeUnitsOnly) {
-        return separated;
+        return {separated, {}};
     }
-    return std::nullopt;
+    return {std::nullopt, {*separated, *grouped}};
 }
 
-} // namespace
-
-std::optional<double> read(const QString& text, const std::string& currency, const std::string& country,
-                           OtherCurrencies others)
+// A plain amount ("1299.50", "1e2") as a number, finite and not below 0.
+std::optional<double> finiteAmount(const std::string& plain)
 {
-    const icu::Locale storefront = storefrontLocale(country);
-    const icu::Locale user = icu::Locale::createFromName(UserLocale::identifier().c_str());
-    const QString ownCurrency = currencyOf(currency, storefront);
-    CurrencySigns own;
-    addSigns(own, ownCurrency, {user, storefront});
-    const Unsigned amount = withoutSigns(text, longestFirst(std::move(own)),
-                                         others == OtherCurrencies::read ? &everyCurrencysSigns(user) : nullptr);
-    if (amount.currencies && amount.currencies->isEmpty()) {
-        return std::nullopt;
-    }
-    // A price with its sign has its currency's fraction digits and was written as the region writes
-    // prices; a bare number as it writes numbers.
-    const int maxFraction = amount.currencies ? fractionDigits(*amount.currencies) : anyFraction;
-    const std::optional<std::string> plain =
-        amountNamed(amount.amount, maxFraction, amount.currencies.has_value(),
-                    fractionDigits(amount.currencies ? *amount.currencies : QStringList{ownCurrency}) == 0);
-    if (!plain) {
-        return std::nullopt;
-    }
     double value = 0;
-    const char* end = plain->data() + plain->size();
-    const auto [stop, error] = std::from_chars(plain->data(), end, value);
+    const char* end = plain.data() + plain.size();
+    const auto [stop, error] = std::from_chars(plain.data(), end, value);
     if (error != std::errc() || stop != end || !std::isfinite(value) || value < 0) {
         return std::nullopt;
     }
     return value;
+}
+
+// "1e2", "1,5E-1": a bare number with an exponent, its digits before the "e" read as any bare number.
+std::optional<std::string> withExponent(const QString& text)
+{
+    const qsizetype e = std::max(text.lastIndexOf(u'e'), text.lastIndexOf(u'E'));
+    if (e <= 0) {
+        return std::nullopt;
+    }
+    QString exponent = text.mid(e + 1);
+    if (exponent.startsWith(u'+') || exponent.startsWith(u'-')) {
+        exponent.remove(0, 1);
+    }
+    if (exponent.isEmpty() || !isDigits(exponent)) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> mantissa = amountNamed(text.left(e), anyFraction, false, false).amount;
+    if (!mantissa) {
+        return std::nullopt;
+    }
+    return *mantissa + "e" + text.mid(e + 1).toStdString();
+}
+
+// Whether the field's currency (the storefront's when it names none) has a fraction.
+bool hasMinorUnits(const std::string& currency, const std::string& country)
+{
+    return fractionDigits({currencyOf(currency, storefrontLocale(country))}) > 0;
+}
+
+} // namespace
+
+Reading reading(const QString& text, const std::string& currency, const std::string& country, OtherCurrencies others)
+{
+    const icu::Locale storefront = storefrontLocale(country);
+    const icu::Locale user = icu::Locale::createFromName(UserLocale::identifier().c_str());
+    const QString ownCurrency = currencyOf(currency, storefront);
+    CurrencySigns signs;
+    addSigns(signs, ownCurrency, {user, storefront});
+    if (others == OtherCurrencies::read) {
+        const CurrencySigns& every = everyCurrencysSigns(user);
+        signs.insert(signs.end(), every.begin(), every.end());
+    }
+    const Unsigned amount = withoutSigns(text, longestFirst(std::move(signs)));
+    if (amount.currencies && amount.currencies->isEmpty()) {
+        return {};
+    }
+    if (!amount.currencies) {
+        if (const std::optional<std::string> scaled = withExponent(amount.amount)) {
+            return {finiteAmount(*scaled), {}};
+        }
+    }
+    // A price with its sign has its currency's fraction digits and was written as the region writes
+    // prices; a bare number as it writes numbers.
+    const int maxFraction = amount.currencies ? fractionDigits(*amount.currencies) : anyFraction;
+    const NamedAmount named =
+        amountNamed(amount.amount, maxFraction, amount.currencies.has_value(),
+                    fractionDigits(amount.currencies ? *amount.currencies : QStringList{ownCurrency}) == 0);
+    Reading result;
+    if (named.amount) {
+        result.amount = finiteAmount(*named.amount);
+    }
+    for (const std::string& plain : named.both) {
+        if (const std::optional<double> value = finiteAmount(plain)) {
+            result.twoAmounts.push_back(*value);
+        }
+    }
+    if (result.twoAmounts.size() != 2) {
+        result.twoAmounts.clear();
+    }
+    return result;
+}
+
+std::optional<double> read(const QString& text, const std::string& currency, const std::string& country,
+                           OtherCurrencies others)
+{
+    return reading(text, currency, country, others).amount;
+}
+
+QString refusal(const QString& text, const Reading& reading, const std::string& currency, const std::string& country)
+{
+    const QString typed = text.trimmed();
+    const auto written = [](double amount) {
+        return QString::fromStdString(UserLocale::numberText(amount, kMostFractionDigits));
+    };
+    if (reading.twoAmounts.size() == 2) {
+        return QCoreApplication::translate("TypedPrice",
+                                           "\u201C%1\u201D could mean %2 or %3. Type the amount you mean as "
+                                           "written here.")
+            .arg(typed, written(reading.twoAmounts[0]), written(reading.twoAmounts[1]));
+    }
+    return QCoreApplication::translate("TypedPrice", "\u201C%1\u201D is not a price. Type a number, such as %2.")
+        .arg(typed, example(currency, country));
+}
+
+QString example(const std::string& currency, const std::string& country)
+{
+    constexpr double kWithCents = 4.99;
+    constexpr double kWhole = 1200;
+    return QString::fromStdString(hasMinorUnits(currency, country) ? UserLocale::numberText(kWithCents, 2)
+                                                                   : UserLocale::numberText(kWhole, 0));
 }
 
 } // namespace korvane::TypedPrice

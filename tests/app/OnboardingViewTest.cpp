@@ -126,13 +126,22 @@ QString statusLineFault(QWidget& line, const QLabel& text, const QColor& tone)
     return {};
 }
 
-std::string chartOf(const char* chart, int first, int last)
+std::string chartListing(const char* chart, const std::vector<int>& ids)
 {
     std::string items;
-    for (int id = first; id <= last; ++id) {
+    for (const int id : ids) {
         items += std::string(items.empty() ? "" : ",") + R"({"adamId":")" + std::to_string(id) + R"("})";
     }
     return std::string(R"({"chart":")") + chart + R"(","shelves":[{"items":[)" + items + "]}]}";
+}
+
+std::string chartOf(const char* chart, int first, int last)
+{
+    std::vector<int> ids;
+    for (int id = first; id <= last; ++id) {
+        ids.push_back(id);
+    }
+    return chartListing(chart, ids);
 }
 
 ITunesApp app(std::int64_t id, std::optional<double> price)
@@ -316,6 +325,36 @@ private slots:
         QCOMPARE(platforms, (std::map<std::int64_t, std::string>{{1, "ipad"}, {2, "iphone"}, {3, "ipad"}}));
         // The What's New sheet does not follow the onboarding.
         QVERIFY(!m_window->rootView().sheet(SheetKind::whatsNew).isPresented());
+    }
+
+    // A chart that names an app twice: the watch step shows its tile once, and a click picks one tile.
+    void anAppTheChartListsTwiceIsSuggestedOnce()
+    {
+        m_fake->answer(kChartPage, FakeReply::html(test::chartPageWithSegments(
+                                       chartListing("top-paid", {1, 2, 2, 3, 1, 4, 6, 3, 7, 8, 9, 11}) + "," +
+                                       chartOf("top-free", 20, 22))));
+        m_window = new MainWindow(
+            *m_context, *m_commands, [] {}, [] {}, Destinations::standard());
+        m_window->show();
+        QTRY_VERIFY(onboardingSheet().isPresented());
+        OnboardingView* view = onboarding();
+        QVERIFY(view != nullptr);
+        while (view->step() != OnboardingView::Step::watch) {
+            view->primaryButton().click();
+        }
+        QTRY_COMPARE(view->suggestions().size(), std::size_t(8));
+        QTRY_VERIFY(!view->isLoading());
+        QCOMPARE(idsOf(view->suggestions()), (std::vector<std::int64_t>{1, 2, 3, 4, 6, 7, 8, 9}));
+        auto* list = view->stepView()->findChild<QListView*>("suggestionList");
+        QVERIFY(list != nullptr);
+        QCOMPARE(list->model()->rowCount(), 8);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+        QCOMPARE(view->selected(), (std::set<std::int64_t>{2}));
+        int ticked = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            ticked += list->model()->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? 1 : 0;
+        }
+        QCOMPARE(ticked, 1);
     }
 
     void picksThatCannotBeSavedAreToldAndNoneIsStored_data()

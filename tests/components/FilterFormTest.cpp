@@ -87,7 +87,7 @@ void FilterFormTest::typedPrice_data()
     QTest::newRow("comma") << u"14,99"_s << std::optional(14.99);
     QTest::newRow("spaces around") << u" 7 "_s << std::optional(7.0);
     QTest::newRow("tab around") << u"\t7\t"_s << std::optional(7.0);
-    QTest::newRow("exponent") << u"1e2"_s << none;
+    QTest::newRow("exponent") << u"1e2"_s << std::optional(100.0);
     QTest::newRow("hexadecimal") << u"0x10"_s << none;
     QTest::newRow("plus sign") << u"+5"_s << none;
     QTest::newRow("zero") << u"0"_s << none;

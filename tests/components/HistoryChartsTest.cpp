@@ -92,6 +92,8 @@ private slots:
     void priceLineStepsAndAxisIncludesZero();
     void priceReadoutFollowsThePointer();
     void rankAxisIsReversedWithHashLabels();
+    void rankAxisMarksNoPlaceBeforeTheFirst_data();
+    void rankAxisMarksNoPlaceBeforeTheFirst();
     void rankCaptionAndSummary();
     void rankReadoutNamesTheGenre();
 };
@@ -335,6 +337,39 @@ void HistoryChartsTest::rankAxisIsReversedWithHashLabels()
     const QPointF best = chart.chart()->mapToPosition(QPointF(ms(rank(4, 0).date), 5));
     const QPointF worst = chart.chart()->mapToPosition(QPointF(ms(rank(6, 0).date), 12));
     QVERIFY(best.y() < worst.y());
+}
+
+void HistoryChartsTest::rankAxisMarksNoPlaceBeforeTheFirst_data()
+{
+    QTest::addColumn<QList<int>>("positions"); // one a day, the last recorded yesterday
+    QTest::newRow("three days at #1") << QList<int>{1, 1, 1};
+    QTest::newRow("one day at #1") << QList<int>{1};
+    QTest::newRow("#1 to #9") << QList<int>{9, 4, 1};
+    QTest::newRow("#1 to #2") << QList<int>{2, 1};
+    QTest::newRow("three days at #2") << QList<int>{2, 2, 2};
+    QTest::newRow("#3 to #48") << QList<int>{48, 3};
+}
+
+// Every mark of the axis is a place the chart has, from #1 on, and the marks span the recorded places.
+void HistoryChartsTest::rankAxisMarksNoPlaceBeforeTheFirst()
+{
+    QFETCH(QList<int>, positions);
+    std::vector<RankPointData> points;
+    for (qsizetype day = 0; day < positions.size(); ++day) {
+        points.push_back(rank(static_cast<double>(positions.size() - day), positions[day]));
+    }
+    RankHistoryChart chart(points);
+    showAt(chart);
+    const auto marks = chart.axisMarks();
+    QVERIFY(!marks.empty());
+    QVERIFY2(marks.front().value <= *std::min_element(positions.begin(), positions.end()),
+             qPrintable(labels(chart).join(u' ')));
+    QVERIFY2(marks.back().value >= *std::max_element(positions.begin(), positions.end()),
+             qPrintable(labels(chart).join(u' ')));
+    for (const auto& mark : marks) {
+        QVERIFY2(mark.value >= 1, qPrintable(labels(chart).join(u' ')));
+        QCOMPARE(mark.label, u"#"_s + QString::number(static_cast<int>(mark.value)));
+    }
 }
 
 void HistoryChartsTest::rankCaptionAndSummary()

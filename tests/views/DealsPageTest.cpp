@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -338,6 +339,50 @@ private slots:
         QCOMPARE(page->toolbar().sortButton().text(), QString("Sort"));
         page->setDealSort(DealSort::name);
         QCOMPARE(page->toolbar().sortButton().text(), QString("Name"));
+    }
+
+    void theSortMenuMarksTheOrderTheListIsIn_data()
+    {
+        QTest::addColumn<QString>("stored"); // a null text: none stored
+        QTest::addColumn<QString>("marked");
+        QTest::addColumn<QStringList>("listed");
+        const QStringList newest{"Zeta", "Alpha"};
+        QTest::newRow("none stored") << QString() << "Newest" << newest;
+        QTest::newRow("an order of no release") << "cheapestFirst"
+                                                << "Newest" << newest;
+        QTest::newRow("an order in other letter case") << "Name"
+                                                       << "Newest" << newest;
+        QTest::newRow("an order") << "name"
+                                  << "Name" << QStringList{"Alpha", "Zeta"};
+    }
+
+    // The menu's one marked row is the order of the list, whatever the settings file holds.
+    void theSortMenuMarksTheOrderTheListIsIn()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, marked);
+        QFETCH(QStringList, listed);
+        if (!stored.isNull()) {
+            m_app->defaults->set(SettingsKeys::dealSort.key, stored.toStdString());
+        }
+        recordDeal("us", dealApp(1, "Alpha"), 4.99, 3.99);
+        recordDeal("us", dealApp(2, "Zeta"), 4.99, 0.99);
+        auto page = openPage();
+        QTRY_COMPARE(page->loader().deals().size(), std::size_t(2));
+        QStringList shown;
+        for (int row = 0; row < page->model().rowCount(); ++row) {
+            if (page->model().record(row).kind == DealRow::Kind::deal) {
+                shown << QString::fromStdString(page->model().record(row).deal.app.trackName);
+            }
+        }
+        QCOMPARE(shown, listed);
+        QStringList checked;
+        for (const QAction* action : page->toolbar().sortButton().menu()->actions()) {
+            if (action->isChecked()) {
+                checked << action->text();
+            }
+        }
+        QCOMPARE(checked, QStringList{marked});
     }
 
     void theStorefrontPickersNameStaysClearOfItsArrow_data()

@@ -11,6 +11,7 @@
 #include "platform/ModelContext.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
 #include "support/SearchRig.h"
 #include "support/TempXdg.h"
 #include "support/WatchlistRowMenu.h"
@@ -26,8 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <cmath>
+#include <map>
 
 using namespace korvane;
 
@@ -48,20 +51,41 @@ constexpr PricedEntry kPricedEntries[] = {
     {"INR", "in", 149999}, {"EUR", "de", 4.99}, {"CHF", "ch", 12},
 };
 
+// Prices of the currencies whose signs hold another's: "US$", "A$", "NZ$", "HK$", "MX$", "NT$" and "R$"
+// hold the dollar's "$", "R$" and "RON" the rand's "R"; and of the dollar, the peso and the rand.
+constexpr PricedEntry kSharedSignEntries[] = {
+    {"USD", "us", 4.99},    {"USD", "us", 12999.99}, {"AUD", "au", 1299},  {"NZD", "nz", 4.99},
+    {"HKD", "hk", 38},      {"MXN", "mx", 1299},     {"TWD", "tw", 390},   {"BRL", "br", 12999.90},
+    {"RON", "ro", 6499.99}, {"CAD", "ca", 1299},     {"CLP", "cl", 12990}, {"ZAR", "za", 12999.90},
+};
+
 constexpr std::size_t kYenEntry = 2;
 constexpr double kFormerTarget = 0.5;
 
-double smallestUnit(const char* currency)
+bool hasMinorUnits(const char* currency)
 {
-    return QByteArray(currency) == "JPY" ? 1.0 : 0.01;
+    return QByteArray(currency) != "JPY" && QByteArray(currency) != "CLP";
 }
 
-/// A text and the amount it names; absent when it could name two amounts and is refused.
+double smallestUnit(const char* currency)
+{
+    return hasMinorUnits(currency) ? 0.01 : 1.0;
+}
+
+/// A text and the amount it names. A text that names none is refused, saying the two amounts it could
+/// name, or that it is no price.
 struct TypedCase
 {
     QString text;
     std::optional<double> amount;
+    std::vector<double> twoAmounts = {};
 };
+
+const QRegularExpression
+    kTwoAmountsSaid(QString::fromUtf8("^\u201C(.*)\u201D could mean (.+) or (.+)\\. Type the amount "
+                                      "you mean as written here\\.$"));
+const QRegularExpression
+    kNoPriceSaid(QString::fromUtf8("^\u201C(.*)\u201D is not a price\\. Type a number, such as (.+)\\.$"));
 
 } // namespace
 
@@ -73,6 +97,7 @@ class TypedPriceFieldsTest : public QObject
     std::unique_ptr<Services> m_services;
     std::unique_ptr<AppSignals> m_signals;
     std::optional<PageContext> m_context;
+    std::vector<PricedEntry> m_entries;
     std::vector<double> m_listedPrices;
 
     ModelContext& store() { return m_rig->store.mainContext(); }
@@ -82,7 +107,7 @@ class TypedPriceFieldsTest : public QObject
     {
         std::vector<std::string> apps;
         m_listedPrices.clear();
-        for (const PricedEntry& entry : kPricedEntries) {
+        for (const PricedEntry& entry : m_entries) {
             for (const double step : {-1.0, 0.0, 1.0}) {
                 const double price = std::round((entry.amount + step * smallestUnit(entry.currency)) * 100) / 100;
                 m_listedPrices.push_back(price);
@@ -141,8 +166,7 @@ class TypedPriceFieldsTest : public QObject
 
     // The texts of the entry's price in the user's region: as the sheet shows it, as an axis rounds
     // it, as the target field and the filter field write it, and the store's yen.
-    static std::vector<TypedCase> casesOf(const PricedEntry& priced, const QString& shown,
-                                          const QStringList& twoAmounts)
+    static std::vector<TypedCase> casesOf(const PricedEntry& priced, const QString& shown)
     {
         std::vector<TypedCase> cases;
         const auto add = [&cases](const QString& text, std::optional<double> amount) {
@@ -160,17 +184,14 @@ class TypedPriceFieldsTest : public QObject
             add(QStringLiteral("¥1,200"), 1200.0);
             add(QStringLiteral("¥1.200"), 1200.0);
         }
-        if (QByteArray(priced.currency) == "USD" && priced.amount < 100) {
-            for (const QString& text : twoAmounts) {
-                add(text, std::nullopt);
-            }
-        }
         return cases;
     }
 
     // Types the text into the entry's target and presses Return: the amount is stored, or the sheet
-    // says the text is no price and the stored target stays. The target is set back afterwards.
-    void typeTarget(WatchlistPage& page, RecordId id, const char* currency, const TypedCase& typed)
+    // says why it takes no amount (put in `said`) and the stored target stays. The target is set back
+    // afterwards.
+    void typeTarget(WatchlistPage& page, RecordId id, const char* currency, const TypedCase& typed,
+                    QString* said = nullptr)
     {
         const QString named = typed.text + QStringLiteral(" for ") + QLatin1String(currency);
         QPointer<AlertSettingsSheet> sheet = openAlertSheet(page, id);
@@ -186,8 +207,9 @@ class TypedPriceFieldsTest : public QObject
         } else {
             auto* error = sheet->findChild<QLabel*>("targetPriceError");
             QVERIFY2(error->isVisible(), qPrintable(named));
-            QCOMPARE(error->text(), QStringLiteral("\u201C%1\u201D is not a price. Type a number, such as %2.")
-                                        .arg(typed.text, AlertSettingsSheet::targetText(4.99)));
+            if (said != nullptr) {
+                *said = error->text();
+            }
             sheet->reject();
         }
         QTRY_VERIFY2(sheet.isNull(), qPrintable(named));
@@ -203,6 +225,54 @@ class TypedPriceFieldsTest : public QObject
             std::any_of(page.model().watched().begin(), page.model().watched().end(), [id](const WatchedApp& shown) {
                 return shown.id == id && shown.targetPrice == kFormerTarget;
             }));
+    }
+
+    // Types a text the target refuses: the sheet names the two amounts it could mean, each of which the
+    // target takes as written there, or says it is no price and gives an example the target takes,
+    // whole for a currency without minor units. What the sheet said goes into `said`.
+    void typeRefusedTarget(WatchlistPage& page, RecordId id, const char* currency, const TypedCase& typed,
+                           QString& said)
+    {
+        typeTarget(page, id, currency, typed, &said);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        if (!typed.twoAmounts.empty()) {
+            const QRegularExpressionMatch match = kTwoAmountsSaid.match(said);
+            QVERIFY2(match.hasMatch() && match.captured(1) == typed.text.trimmed(), qPrintable(said));
+            typeTarget(page, id, currency, {match.captured(2), typed.twoAmounts[0]});
+            typeTarget(page, id, currency, {match.captured(3), typed.twoAmounts[1]});
+            return;
+        }
+        const QRegularExpressionMatch match = kNoPriceSaid.match(said);
+        QVERIFY2(match.hasMatch() && match.captured(1) == typed.text.trimmed(), qPrintable(said));
+        typeTarget(page, id, currency, {match.captured(2), hasMinorUnits(currency) ? 4.99 : 1200.0});
+    }
+
+    // Types the text into the filters' Max price › Custom… and presses Return: the maximum and the
+    // count follow the amount, and the note beside the field says what `said` holds (nothing when the
+    // text sets a maximum).
+    void typeMaximum(SearchPage& search, const TypedCase& typed, const QString& said)
+    {
+        FilterForm* form = search.filterBar().filterForm();
+        QVERIFY(form != nullptr);
+        auto* field = form->findChild<QLineEdit*>("customPrice");
+        auto* note = form->findChild<QLabel*>("customPriceRefusal");
+        QVERIFY(field != nullptr && note != nullptr);
+        field->setFocus();
+        field->selectAll();
+        field->insert(typed.text); // as typed: key clicks carry Latin-1 only
+        QTest::keyClick(field, Qt::Key_Return);
+        const std::optional<double> maximum = search.filterBar().filters().maxPrice;
+        const QString shown = search.filterBar().countTexts().join(QLatin1Char(' '));
+        const QString named = typed.text + QStringLiteral(": maximum ") +
+                              (maximum ? QString::number(*maximum, 'g', 12) : QStringLiteral("none")) +
+                              QStringLiteral(", ") + shown + QStringLiteral(", note ") + note->text();
+        QVERIFY2(maximum == typed.amount, qPrintable(named));
+        QVERIFY2(shown == countWith(typed.amount), qPrintable(named));
+        QVERIFY2(note->isVisibleTo(form) == !said.isEmpty(), qPrintable(named));
+        QVERIFY2(said.isEmpty() || note->text() == said, qPrintable(named));
+        QCOMPARE(field->accessibleDescription(), said);
     }
 
 private slots:
@@ -225,46 +295,57 @@ private slots:
         m_rig.reset();
     }
 
-    // Each region as the desktops' region settings write it: its language, prices and numbers.
+    // Each region as the desktops' region settings write it: its language, prices and numbers. The
+    // regions whose currency's sign is part of another's are given the prices of those currencies too.
     void everyPriceKorvaneWritesReadsBackInBothFields_data()
     {
         QTest::addColumn<QString>("lang");
         QTest::addColumn<QString>("monetary");
         QTest::addColumn<QString>("numeric");
-        QTest::addColumn<QStringList>("twoAmounts"); // texts that could name two amounts there
+        QTest::addColumn<bool>("sharedSigns");
+        QTest::addColumn<QStringList>("twoAmounts"); // texts that could name 1.299 or 1299 there
         const auto row = [](const char* name, const char* lang, const char* monetary, const char* numeric,
-                            QStringList twoAmounts = {}) {
+                            bool sharedSigns, QStringList twoAmounts = {}) {
             QTest::newRow(name) << QString::fromLatin1(lang) << QString::fromLatin1(monetary)
-                                << QString::fromLatin1(numeric) << twoAmounts;
+                                << QString::fromLatin1(numeric) << sharedSigns << twoAmounts;
         };
-        row("de_DE", "de_DE.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8");
-        row("fr_FR", "fr_FR.UTF-8", "fr_FR.UTF-8", "fr_FR.UTF-8", {QStringLiteral("1.299")});
-        row("de_CH", "de_CH.UTF-8", "de_CH.UTF-8", "de_CH.UTF-8", {QStringLiteral("1,299")});
-        row("en_GB", "en_GB.UTF-8", "en_GB.UTF-8", "en_GB.UTF-8");
-        row("en_IN", "en_IN.UTF-8", "en_IN.UTF-8", "en_IN.UTF-8");
-        row("ja_JP", "ja_JP.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8");
-        row("ar_EG, prices of en_US", "ar_EG.UTF-8", "en_US.UTF-8", "ar_EG.UTF-8");
-        row("en_US, prices of de_DE, numbers of fr_FR", "en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8",
+        row("de_DE", "de_DE.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", false);
+        row("fr_FR", "fr_FR.UTF-8", "fr_FR.UTF-8", "fr_FR.UTF-8", false, {QStringLiteral("1.299")});
+        row("de_CH", "de_CH.UTF-8", "de_CH.UTF-8", "de_CH.UTF-8", false, {QStringLiteral("1,299")});
+        row("en_GB", "en_GB.UTF-8", "en_GB.UTF-8", "en_GB.UTF-8", false);
+        row("en_IN", "en_IN.UTF-8", "en_IN.UTF-8", "en_IN.UTF-8", false);
+        row("ja_JP", "ja_JP.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8", false);
+        row("ar_EG, prices of en_US", "ar_EG.UTF-8", "en_US.UTF-8", "ar_EG.UTF-8", false);
+        row("en_US, prices of de_DE, numbers of fr_FR", "en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", false,
             {QStringLiteral("1.299")});
+        row("fr_CA", "fr_CA.UTF-8", "fr_CA.UTF-8", "fr_CA.UTF-8", true, {QStringLiteral("1.299")});
+        row("es_CL", "es_CL.UTF-8", "es_CL.UTF-8", "es_CL.UTF-8", true);
+        row("en_ZA", "en_ZA.UTF-8", "en_ZA.UTF-8", "en_ZA.UTF-8", true, {QStringLiteral("1.299")});
     }
 
     // Every text of each entry's price that Korvane writes in the region (the sheet's "Currently",
-    // the price rounded as an axis marks it, the target field's and the filter field's own texts)
-    // and the store's yen, typed into the app's target and into the filters' Max price › Custom…:
-    // the target stored and the maximum set are the price; a text that could name two amounts is
-    // refused in the sheet with its message and sets no maximum.
+    // the price rounded as an axis marks it, the target field's and the filter field's own texts),
+    // the store's yen and a number with an exponent, typed into the app's target and into the
+    // filters' Max price › Custom…: the target stored and the maximum set are the price. A text that
+    // could name two amounts, or that is no price, is refused in both with the same words, and sets
+    // no maximum.
     void everyPriceKorvaneWritesReadsBackInBothFields()
     {
         QFETCH(QString, lang);
         QFETCH(QString, monetary);
         QFETCH(QString, numeric);
+        QFETCH(bool, sharedSigns);
         QFETCH(QStringList, twoAmounts);
         const test::LocaleGuard region(test::RegionSettings{lang.toStdString(), lang.toStdString()});
         const test::ScopedEnv prices("LC_MONETARY", monetary.toStdString());
         const test::ScopedEnv numbers("LC_NUMERIC", numeric.toStdString());
 
+        m_entries.assign(std::begin(kPricedEntries), std::end(kPricedEntries));
+        if (sharedSigns) {
+            m_entries.insert(m_entries.end(), std::begin(kSharedSignEntries), std::end(kSharedSignEntries));
+        }
         std::vector<RecordId> ids;
-        for (const PricedEntry& priced : kPricedEntries) {
+        for (const PricedEntry& priced : m_entries) {
             ITunesApp app;
             app.trackId = 1 + static_cast<std::int64_t>(ids.size());
             app.trackName = "App " + std::to_string(app.trackId);
@@ -281,31 +362,53 @@ private slots:
         QVERIFY(watchlist != nullptr);
         watchlist->resize(700, 900);
         watchlist->show();
-        QTRY_COMPARE(watchlist->model().watched().size(), std::size(kPricedEntries));
+        QTRY_COMPARE(watchlist->model().watched().size(), m_entries.size());
 
         std::vector<std::pair<std::size_t, TypedCase>> cases;
-        for (std::size_t i = 0; i < std::size(kPricedEntries); ++i) {
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
             const std::optional<QString> shown = shownPrice(*watchlist, ids[i]);
             QVERIFY(shown.has_value());
-            for (const TypedCase& typed : casesOf(kPricedEntries[i], *shown, twoAmounts)) {
+            for (const TypedCase& typed : casesOf(m_entries[i], *shown)) {
                 cases.emplace_back(i, typed);
             }
         }
+        // A number with an exponent is read as C writes it; the texts that could name two amounts are
+        // refused, in the first entry's target.
+        cases.emplace_back(0, TypedCase{QStringLiteral("1e2"), 100.0});
+        for (const QString& text : twoAmounts) {
+            cases.emplace_back(0, TypedCase{text, std::nullopt, {1.299, 1299}});
+        }
+        std::map<QString, QString> said;
         for (const auto& [entry, typed] : cases) {
-            typeTarget(*watchlist, ids[entry], kPricedEntries[entry].currency, typed);
+            if (typed.amount) {
+                typeTarget(*watchlist, ids[entry], m_entries[entry].currency, typed);
+            } else {
+                typeRefusedTarget(*watchlist, ids[entry], m_entries[entry].currency, typed, said[typed.text]);
+            }
             if (QTest::currentTestFailed()) {
                 return;
             }
         }
         // Yen have no fraction: a bare "1,200" or "1.200" in a yen target is twelve hundred where the
-        // region groups digits with its separator, and could name 1.2 or 1,200 anywhere else.
+        // region groups digits with its separator, and could name 1.2 or 1,200 anywhere else. A price
+        // in yen with a fraction is none, and the example the sheet gives is whole.
         const std::string grouping = UserLocale::separators(UserLocale::Category::numeric).grouping;
         for (const QString& bare : {QStringLiteral("1,200"), QStringLiteral("1.200")}) {
             const bool grouped = bare.mid(1, 1).toStdString() == grouping;
-            typeTarget(*watchlist, ids[kYenEntry], "JPY", {bare, grouped ? std::optional(1200.0) : std::nullopt});
+            QString yenSaid;
+            if (grouped) {
+                typeTarget(*watchlist, ids[kYenEntry], "JPY", {bare, 1200.0});
+            } else {
+                typeRefusedTarget(*watchlist, ids[kYenEntry], "JPY", {bare, std::nullopt, {1.2, 1200}}, yenSaid);
+            }
             if (QTest::currentTestFailed()) {
                 return;
             }
+        }
+        QString yenSaid;
+        typeRefusedTarget(*watchlist, ids[kYenEntry], "JPY", {QStringLiteral("¥4,99"), std::nullopt}, yenSaid);
+        if (QTest::currentTestFailed()) {
+            return;
         }
 
         std::unique_ptr<SearchPage> search = searchPageListingEveryPrice();
@@ -316,20 +419,36 @@ private slots:
         const int custom = maxPrice->findText(QStringLiteral("Custom…"));
         maxPrice->setCurrentIndex(custom);
         emit maxPrice->activated(custom);
-        auto* filterField = search->filterBar().filterForm()->findChild<QLineEdit*>("customPrice");
-        QVERIFY(filterField != nullptr);
         for (const auto& [entry, typed] : cases) {
-            filterField->setFocus();
-            filterField->selectAll();
-            filterField->insert(typed.text); // as typed: key clicks carry Latin-1 only
-            QTest::keyClick(filterField, Qt::Key_Return);
-            const std::optional<double> maximum = search->filterBar().filters().maxPrice;
-            const QString shown = search->filterBar().countTexts().join(QLatin1Char(' '));
-            const QString named = typed.text + QStringLiteral(": maximum ") +
-                                  (maximum ? QString::number(*maximum, 'g', 12) : QStringLiteral("none")) +
-                                  QStringLiteral(", ") + shown;
-            QVERIFY2(maximum == typed.amount, qPrintable(named));
-            QVERIFY2(shown == countWith(typed.amount), qPrintable(named));
+            typeMaximum(*search, typed, typed.amount ? QString() : said[typed.text]);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        // A text of no price is said to be none, with an example the field takes; so is a maximum of 0.
+        FilterForm* form = search->filterBar().filterForm();
+        auto* field = form->findChild<QLineEdit*>("customPrice");
+        auto* note = form->findChild<QLabel*>("customPriceRefusal");
+        const QRegularExpression aboveZeroSaid(
+            QStringLiteral("^A maximum must be above 0\\. Type a number, such as (.+)\\.$"));
+        for (const auto& [none, saying] :
+             {std::pair{QStringLiteral("abc"), &kNoPriceSaid}, std::pair{QStringLiteral("0"), &aboveZeroSaid}}) {
+            field->selectAll();
+            field->insert(none);
+            QTest::keyClick(field, Qt::Key_Return);
+            QVERIFY2(!search->filterBar().filters().maxPrice.has_value(), qPrintable(none));
+            QVERIFY2(note->isVisibleTo(form), qPrintable(none));
+            test::keepScreenshot(
+                *form->window(),
+                QStringLiteral("filter-price-refused-%1-%2").arg(QLatin1String(QTest::currentDataTag()), none));
+            const QRegularExpressionMatch match = saying->match(note->text());
+            QVERIFY2(match.hasMatch(), qPrintable(note->text()));
+            const QString given = match.captured(match.lastCapturedIndex());
+            field->selectAll();
+            field->insert(given);
+            QTest::keyClick(field, Qt::Key_Return);
+            QVERIFY2(search->filterBar().filters().maxPrice.has_value(), qPrintable(given));
+            QVERIFY2(!note->isVisibleTo(form), qPrintable(given));
         }
     }
 };

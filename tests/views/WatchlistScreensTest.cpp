@@ -430,11 +430,14 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QString>("country");
-        QTest::addColumn<double>("stored"); // -1: the sheet says the text is no price
+        QTest::addColumn<double>("stored");   // -1: the sheet says the text is no price
+        QTest::addColumn<QString>("example"); // the price the sheet then gives as an example
         const auto row = [](const char* name, const char* typed, const char* currency, const char* country,
                             double stored) {
+            // A currency without minor units is given a whole example.
+            const char* example = QByteArray(currency) == "JPY" ? "1,200" : "4.99";
             QTest::newRow(name) << QString::fromUtf8(typed) << QString::fromLatin1(currency)
-                                << QString::fromLatin1(country) << stored;
+                                << QString::fromLatin1(country) << stored << QString::fromLatin1(example);
         };
         row("dollar sign", "$5", "USD", "us", 5.0);
         row("euro sign after a decimal comma", "5,00 \u20AC", "EUR", "fr", 5.0);
@@ -458,6 +461,7 @@ private slots:
         QFETCH(QString, currency);
         QFETCH(QString, country);
         QFETCH(double, stored);
+        QFETCH(QString, example);
         ITunesApp app = storeApp(7, "Notes", 9.99);
         app.currency = currency.toStdString();
         WatchedApp entry(app, Platform::iphone, country.toStdString());
@@ -480,8 +484,9 @@ private slots:
         if (stored < 0) {
             QVERIFY(sheet->isVisible());
             QVERIFY(error->isVisible());
-            QCOMPARE(error->text(),
-                     QString::fromUtf8("\u201C%1\u201D is not a price. Type a number, such as 4.99.").arg(typed));
+            QCOMPARE(
+                error->text(),
+                QString::fromUtf8("\u201C%1\u201D is not a price. Type a number, such as %2.").arg(typed, example));
             QCOMPARE(mainContext().fetch<WatchedApp>().front().targetPrice, std::optional<double>(4.99));
             QTest::keyClick(field, Qt::Key_Backspace);
             QVERIFY(!error->isVisible());
@@ -989,33 +994,34 @@ private slots:
                          "store's pricing. Price history already recorded stays with United States — the two aren't "
                          "comparable."));
 
-        // Watched there already: refused before any request, and Move stays off until the choice changes.
+        // Watched there already: refused before any request. Move stays on for another try.
         sheet.moveButton().click();
         QTRY_VERIFY(!sheet.isMoving());
         QCOMPARE(sheet.errorMessage(), QString("Notes is already on your watchlist for United Kingdom."));
         QCOMPARE(m_web->requestCount(), std::size_t(0));
-        QVERIFY(!sheet.moveButton().isEnabled());
+        QVERIFY(sheet.moveButton().isEnabled());
 
-        // Not sold there (an empty answer) or the store failing: refused, the entry unchanged.
+        // Not sold there (an empty answer) or the store failing: refused, the entry unchanged, and
+        // Move tries the same storefront again.
         sheet.setTarget("de");
         QVERIFY(sheet.moveButton().isEnabled());
         m_web->answerInTurn(
             "/lookup", {test::FakeReply::json(R"({"resultCount":0,"results":[]})"), test::FakeReply::json("not json")});
         for (int attempt = 0; attempt < 2; ++attempt) {
-            sheet.move();
+            sheet.moveButton().click();
             QVERIFY(sheet.errorMessage().isEmpty());
             QTRY_VERIFY(!sheet.isMoving());
             QCOMPARE(sheet.errorMessage(), QString("Notes isn't available on the Germany store."));
-            QVERIFY(!sheet.moveButton().isEnabled());
+            QVERIFY(sheet.moveButton().isEnabled());
         }
         QCOMPARE(mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "de")), std::int64_t(0));
 
-        // Sold there: the entry is rewritten in place with the new storefront's price.
+        // Sold there, on a third try: the entry is rewritten in place with the new storefront's price.
         m_web->answer("/lookup", test::FakeReply::json(
                                      R"({"resultCount":1,"results":[{"trackId":7,"trackName":"Notes DE","price":2.99,)"
                                      R"("currency":"EUR","formattedPrice":"2,99 €","version":"3.1"}]})"));
         QSignalSpy moved(&sheet, &MoveStorefrontSheet::moved);
-        sheet.move();
+        sheet.moveButton().click();
         QTRY_COMPARE(moved.count(), 1);
         QCOMPARE(sheet.result(), int(QDialog::Accepted));
         QVERIFY(m_web->requestsFor("/lookup").back().query.find("country=de") != std::string::npos);

@@ -107,9 +107,10 @@ void DealsToolbar::showState(bool scanning, DealPlatform platform, const std::st
     m_sortButton->setText(title);
     // The symbol stands beside the plain "Sort" only, as the title says what a chosen order is.
     m_sortButton->setIcon(title == DealsListing::sortMenuTitle({}) ? iconForSymbol("arrow.up.arrow.down") : QIcon());
-    const auto chosen = dealSortFromRaw(storedSort);
+    // The marked row is the order the list is in: newest for a stored value that names none.
+    const DealSort chosen = storedDealSort(storedSort);
     for (QAction* action : m_sortButton->menu()->actions()) {
-        action->setChecked(chosen && action->data().toInt() == static_cast<int>(*chosen));
+        action->setChecked(action->data().toInt() == static_cast<int>(chosen));
     }
 }
 

@@ -243,11 +243,14 @@ void OnboardingView::toggleSelection(bool wasSelected, const ITunesApp& app)
 std::vector<ITunesApp> OnboardingView::pickSuggestions(ChartType chart, const std::vector<ITunesApp>& apps)
 {
     std::vector<ITunesApp> picked;
+    std::set<std::int64_t> shown;
     for (const ITunesApp& app : apps) {
         if (picked.size() == kMaxSuggestions) {
             break;
         }
-        if (chart != ChartType::topPaid || (app.price && *app.price != 0)) {
+        // A chart may list an app twice; its tile shows once.
+        const bool priced = chart != ChartType::topPaid || (app.price && *app.price != 0);
+        if (priced && shown.insert(app.trackId).second) {
             picked.push_back(app);
         }
     }

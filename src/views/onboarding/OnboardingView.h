@@ -64,8 +64,8 @@ public:
 
     void toggleSelection(bool wasSelected, const ITunesApp& app);
 
-    /// The suggestions a chart gives: of the paid chart only apps with a price, at most eight, in
-    /// the chart's order.
+    /// The suggestions a chart gives: of the paid chart only apps with a price, each app once, at most
+    /// eight, in the chart's order.
     static std::vector<ITunesApp> pickSuggestions(ChartType chart, const std::vector<ITunesApp>& apps);
 
     /// Fills the suggestions from the top paid chart, else the top free one; records what it shows.

@@ -125,8 +125,10 @@ void AlertSettingsSheet::done(int result)
     if (result == QDialog::Accepted && !targetLeftAsShown()) {
         const std::optional<std::optional<double>> target = typedTarget();
         if (!target) {
-            m_targetError->setText(tr("\u201C%1\u201D is not a price. Type a number, such as %2.")
-                                       .arg(m_target->text().trimmed(), targetText(4.99)));
+            const std::string currency = m_app.currency.value_or(std::string());
+            m_targetError->setText(TypedPrice::refusal(m_target->text(),
+                                                       TypedPrice::reading(m_target->text(), currency, m_app.country),
+                                                       currency, m_app.country));
             m_targetError->show();
             m_target->setFocus(Qt::OtherFocusReason);
             m_target->selectAll();

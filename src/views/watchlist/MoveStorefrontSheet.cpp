@@ -145,10 +145,7 @@ MoveStorefrontSheet::MoveStorefrontSheet(WatchedApp app, const PageContext& cont
 
     // The picker opens on the entry's own storefront, so Move starts disabled.
     setTarget(m_app.country);
-    connect(m_picker, &QComboBox::currentIndexChanged, this, [this] {
-        m_refusedTarget.clear();
-        refresh();
-    });
+    connect(m_picker, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     refresh();
 }
 
@@ -189,7 +186,8 @@ void MoveStorefrontSheet::refresh()
                               "store's pricing. Price history already recorded stays with %2 — the two aren't "
                               "comparable.")
                                .arg(nameOf(target()), nameOf(m_app.country)));
-    m_move->setEnabled(!m_isMoving && target() != m_app.country && target() != m_refusedTarget);
+    // A refused move may be tried again: a lookup that failed once may answer the next time.
+    m_move->setEnabled(!m_isMoving && target() != m_app.country);
 }
 
 void MoveStorefrontSheet::setDeleteWhenClosed()
@@ -341,7 +339,6 @@ QCoro::Task<> MoveStorefrontSheet::move()
     }
     switch (result.ending) {
     case MoveResult::Ending::refused:
-        m_refusedTarget = target;
         setError(result.why);
         break;
     case MoveResult::Ending::notSaved:

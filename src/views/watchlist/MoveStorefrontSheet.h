@@ -95,8 +95,6 @@ private:
     const PageContext& m_context;
     bool m_isMoving = false;
     bool m_deleteWhenClosed = false;
-    /// The storefront the last move was refused for: Move stays off until another is chosen.
-    std::string m_refusedTarget;
     QComboBox* m_picker;
     QLabel* m_explanation;
     QWidget* m_error;
