@@ -909,6 +909,83 @@ private slots:
                  std::int64_t(1));
     }
 
+    // The last window closes while a move's lookup waits on the store: the page and the sheet the
+    // move came from go with it, and the move goes on by itself to its end, saved, or told in Quit's
+    // list. With a tray the application stays, and a move not saved is told in a box of its own.
+    void aMoveOutlivesTheWindowItCameFrom_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("moved") << false << u"moved"_s;
+        QTest::newRow("not sold there") << false << u"refused"_s;
+        QTest::newRow("not saved") << false << u"notSaved"_s;
+        QTest::newRow("with a tray, moved") << true << u"moved"_s;
+        QTest::newRow("with a tray, not saved") << true << u"notSaved"_s;
+    }
+
+    void aMoveOutlivesTheWindowItCameFrom()
+    {
+        QFETCH(bool, tray);
+        QFETCH(QString, ending);
+        SystemTray::setProbe([tray] { return tray; });
+        // Before the store that waits for it: it outlives the store's threads.
+        test::Gate answer;
+        test::FakeStore web;
+        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
+        serveTheStore(web, answer, ChangeOnItsWay::move);
+        if (ending == u"refused"_s) {
+            web.answerWith("/lookup", [](const test::RecordedRequest& request) {
+                return test::queryValue(request, "country") == "de"
+                           ? test::FakeReply::json(R"({"resultCount":0,"results":[]})")
+                           : lookupReply(request);
+            });
+        }
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        QPointer<MainWindow> window = &korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QPointer<QWidget> sheet;
+        startMoveOnItsWay(korvane, *window, web, sheet);
+        if (QTest::currentTestFailed()) {
+            answer.open();
+            return;
+        }
+        if (ending == u"notSaved"_s) {
+            test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
+        }
+        const QPointer<WatchlistPage> page = window->findChild<WatchlistPage*>();
+
+        const int code = exitCodeOfLoopAfter([&] {
+            window->close();
+            QTRY_VERIFY2(page.isNull() && sheet.isNull(), "the page outlived its window");
+            answer.open();
+            const QString move = u"Move \u201CNotes\u201D to the Germany store ("_s;
+            if (tray) {
+                if (ending == u"notSaved"_s) {
+                    QTRY_VERIFY(shownBox(u"changeNotSavedAlert"_s) != nullptr);
+                    QVERIFY2(shownBox(u"changeNotSavedAlert"_s)->text().contains(move.chopped(2)),
+                             qPrintable(shownBox(u"changeNotSavedAlert"_s)->text()));
+                } else {
+                    QTRY_COMPARE(
+                        korvane.store().mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "de")),
+                        std::int64_t(1));
+                }
+                QCoreApplication::exit(kStayedCode);
+            } else if (ending != u"moved"_s) {
+                QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
+                QVERIFY2(quitPrompt()->text().contains(move), qPrintable(quitPrompt()->text()));
+                quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
+            }
+        });
+        answer.open();
+        QCOMPARE(code, tray ? kStayedCode : 0);
+        QCOMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "de")),
+                 std::int64_t(ending == u"moved"_s ? 1 : 0));
+        QCOMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(), std::int64_t(1));
+        test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+    }
+
     // A change that turns out not to be done while Quit waits for it is listed, as a change not
     // saved is: a move the store does not sell there, a sample load or an Applications folder's scan
     // that cannot reach the store. Its screen's own word on it waits too: listed, it is told once.
