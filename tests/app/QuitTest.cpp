@@ -1161,8 +1161,9 @@ private slots:
     }
 
     // Once Quit has decided, the requests still waiting on the store are abandoned: Quit Anyway
-    // during a move ends the application at once rather than after the store's time-out. The store
-    // here takes requests and never answers.
+    // during a move ends the application at once rather than after the store's time-out, and a start
+    // right after it waits for the ending application and opens. The store here takes requests and
+    // never answers.
     void quitAnywayDoesNotWaitForTheStore()
     {
         QTcpServer silent;
@@ -1181,6 +1182,10 @@ private slots:
         auto korvane = std::make_unique<KorvaneApp>();
         MainWindow& window = korvane->openMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto instance = std::make_unique<SingleInstance>();
+        QVERIFY(instance->claim());
+        korvane->answerLaunches(*instance);
+        instance->listen();
         watchNotes(*korvane);
         QPointer<QWidget> sheet;
         startMove(*korvane, window, sheet);
@@ -1192,11 +1197,24 @@ private slots:
             quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
         });
         QCOMPARE(code, 0);
+        QProcess start;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        start.setProcessEnvironment(environment);
+        start.start(QStringLiteral(KORVANE_EXECUTABLE), {});
+        QVERIFY(start.waitForStarted());
         QElapsedTimer ending;
         ending.start();
         korvane.reset();
         // The store's time-out is twenty seconds, and a lookup is tried three times.
         QVERIFY2(ending.elapsed() < 5000, qPrintable(u"ended after %1 ms"_s.arg(ending.elapsed())));
+        instance.reset();
+        // The start waited for the ended application, and now answers as the running one.
+        QTRY_VERIFY_WITH_TIMEOUT(start.state() != QProcess::Running || SingleInstance::askRunningInstanceToShow(1000),
+                                 kQuitTimeoutMs);
+        QCOMPARE(start.state(), QProcess::Running);
+        start.kill();
+        start.waitForFinished();
     }
 
     // Background work that waits for the store's write lock (a price check, a chart recording)
