@@ -110,8 +110,8 @@ void CollectionsLibrary::create(const std::string& name, std::optional<FirstEntr
     QPointer<CollectionsLibrary> self(this);
     StoreWorker& worker = m_worker;
     const QString description = tr("Create the collection %1").arg(quotedName(name));
-    m_worker.run([self, &worker, description, name, first = std::move(first),
-                  created = std::move(created)](ModelContext& context) {
+    m_worker.runChange(description, [self, &worker, description, name, first = std::move(first),
+                                     created = std::move(created)](ModelContext& context) {
         std::optional<AppCollection> made;
         worker.commit(context, description,
                       [&](ModelContext& writer) { made = CollectionActions::create(writer, name, first); });

@@ -287,15 +287,16 @@ QCoro::Task<bool> DemoDataService::removeSampleData()
     }
     setWorking(true);
     setProgress(tr("Clearing the library…"));
-    auto clear = [worker = &m_library](ModelContext& context) -> std::optional<int> {
+    const QString description = tr("Remove all library data");
+    auto clear = [worker = &m_library, description](ModelContext& context) -> std::optional<int> {
         int deleted = 0;
-        const bool saved = worker->commit(context, tr("Remove all library data"), [&deleted](ModelContext& library) {
+        const bool saved = worker->commit(context, description, [&deleted](ModelContext& library) {
             deleted = SampleLibrary::deleteAll(library);
             SampleLibrary::forgetLoaded(library);
         });
         return saved ? std::optional<int>(deleted) : std::nullopt;
     };
-    auto clearing = m_library.handOff(this, clear);
+    auto clearing = m_library.handOff(this, description, clear);
     const std::optional<int> total = co_await clearing;
     if (!total) {
         // The worker tells the window why; the library is as it was.

@@ -92,8 +92,10 @@ KorvaneApp::KorvaneApp(QObject* parent)
 KorvaneApp::~KorvaneApp()
 {
     // The work still running (a price check, a chart recording, a change the user quit without)
-    // gives up on a store another program holds rather than keep the ended application alive.
+    // gives up on a store another program holds, and on the App Store's answer, rather than keep the
+    // ended application alive.
     m_store->abandonWaits();
+    m_transfersAbandoned.emplace();
     // Windows hold references to the state and the services (the screenshot windows to the image
     // loader): they go first.
     QList<QPointer<QWidget>> windows;
@@ -122,9 +124,14 @@ int KorvaneApp::run(int argc, char** argv)
         break;
     case SingleInstance::Launch::handedOver:
         return 0;
-    case SingleInstance::Launch::unanswered:
+    case SingleInstance::Launch::unanswered: {
+        // Started from the desktop, the user never sees the standard error.
+        const QString reason = tr("Another Korvane is running but did not answer. Close it, or wait until it "
+                                  "has ended, and start Korvane again.");
         std::cerr << "korvane: another Korvane window is running but did not answer.\n";
+        StartFailureAlert::exec(reason);
         return 1;
+    }
     }
     std::unique_ptr<KorvaneApp> opened = open();
     if (!opened) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PageContext.h"
+#include "platform/HttpClient.h"
 
 #include <QObject>
 #include <QPointer>
@@ -88,6 +89,9 @@ private:
     /// Ends the application while a change still waits for the store: nothing stays on screen for it.
     void quitWithChangesLeft();
 
+    /// Made as the application ends and gone only after everything else: the store's requests still
+    /// under way end at once, and the services' work waits for none of them.
+    std::optional<HttpClient::AllAbandoned> m_transfersAbandoned;
     std::unique_ptr<AppDefaults> m_defaults;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<AppState> m_appState;

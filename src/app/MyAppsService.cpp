@@ -86,12 +86,6 @@ std::string unsavedScanText(const std::string& reason)
         .toStdString();
 }
 
-// The scan's change as the user would name it among changes not saved.
-QString scanDescription()
-{
-    return MyAppsService::tr("Save the apps of the Applications folder to My Apps");
-}
-
 // The failure of a scan that could not reach the store, with the reason for %1.
 std::string unreachableText(std::string_view reason)
 {
@@ -207,6 +201,11 @@ void MyAppsService::endScan()
 {
     setIsScanning(false);
     setProgress(std::nullopt);
+}
+
+QString MyAppsService::scanDescription()
+{
+    return tr("Save the apps of the Applications folder to My Apps");
 }
 
 std::string MyAppsService::failureText(const std::exception_ptr& error, int scanned)

@@ -75,6 +75,9 @@ public:
     /// The text of a failed store lookup of a scan that read `scanned` bundles.
     static std::string failureText(const std::exception_ptr& error, int scanned);
 
+    /// The scan's change as the user would name it among changes not saved.
+    static QString scanDescription();
+
 signals:
     void isScanningChanged();
     void progressChanged();

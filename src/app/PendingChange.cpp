@@ -10,7 +10,7 @@ PendingChange::PendingChange(StoreWorker& worker, QString description)
     : m_worker(&worker)
     , m_description(std::move(description))
 {
-    m_worker->changeSetOut();
+    m_worker->changeSetOut(m_description);
 }
 
 PendingChange::~PendingChange()

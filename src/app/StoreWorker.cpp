@@ -5,6 +5,7 @@
 #include "platform/StoreError.h"
 #include "platform/WriteUnit.h"
 
+#include <QThread>
 #include <QtGlobal>
 #include <exception>
 #include <optional>
@@ -30,12 +31,23 @@ StoreWorker::~StoreWorker()
 
 void StoreWorker::run(std::function<void(ModelContext&)> job)
 {
+    ++m_jobsGiven;
     m_pool.start([this, job = std::move(job)] { job(*m_context); });
+}
+
+void StoreWorker::runChange(const QString& description, std::function<void(ModelContext&)> job)
+{
+    // Named on the main thread, where Quit listens; one given from another thread is still counted.
+    if (QThread::currentThread() == thread()) {
+        emit changeGiven(description);
+    }
+    run(std::move(job));
 }
 
 void StoreWorker::write(QString description, std::function<void(ModelContext&)> change)
 {
-    run([this, description = std::move(description), change = std::move(change)](ModelContext& context) {
+    const QString named = description;
+    runChange(named, [this, description = std::move(description), change = std::move(change)](ModelContext& context) {
         commit(context, description, change);
     });
 }
@@ -104,6 +116,15 @@ void StoreWorker::tellInWindow(const QString& description, const QString& reason
     emit writeFailed(description, reason);
 }
 
+void StoreWorker::tellInOwnBox(const QString& description, const QString& reason, BoxOpener open)
+{
+    if (m_ownBoxTeller) {
+        m_ownBoxTeller(description, reason, std::move(open));
+    } else {
+        open();
+    }
+}
+
 void StoreWorker::abandon()
 {
     m_pool.clear();
@@ -115,9 +136,10 @@ void StoreWorker::waitForDone()
     m_pool.waitForDone();
 }
 
-void StoreWorker::changeSetOut()
+void StoreWorker::changeSetOut(const QString& description)
 {
     ++m_changesOnTheirWay;
+    emit changeGiven(description);
 }
 
 void StoreWorker::changeArrived()

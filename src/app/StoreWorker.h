@@ -7,10 +7,14 @@
 #include <QPointer>
 #include <QString>
 #include <QThreadPool>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+class QWidget;
 
 namespace korvane {
 
@@ -41,6 +45,10 @@ public:
 
     /// Queues the job; it gets the worker's context. A job must not throw.
     void run(std::function<void(ModelContext&)> job);
+
+    /// run() for a job that saves a change of the user's itself (commit() inside it): `description`
+    /// names the change as write() does, so that Quit can name it while it is on its way.
+    void runChange(const QString& description, std::function<void(ModelContext&)> job);
 
     /// Queues a change of the store: `change` edits the worker's context, which is then saved (see
     /// commit()). When it cannot be saved, writeFailed() names it by `description`, the change as
@@ -76,6 +84,17 @@ public:
     /// it, as it tells a failure of write(); changeNotSaved() does not follow again. Main thread.
     void tellInWindow(const QString& description, const QString& reason);
 
+    /// Opens a screen's own box for a failure; returns it, or null when the screen is gone.
+    using BoxOpener = std::function<QWidget*()>;
+    using OwnBoxTeller = std::function<void(const QString& description, const QString& reason, BoxOpener open)>;
+
+    /// For a failure reported as told that its screen tells in a box of its own (the scan's alert):
+    /// the box opens through the teller the window set, which holds it back while Quit lists the
+    /// failure, so that it is told once; without a teller it opens at once. Main thread.
+    void tellInOwnBox(const QString& description, const QString& reason, BoxOpener open);
+
+    void setOwnBoxTeller(OwnBoxTeller teller) { m_ownBoxTeller = std::move(teller); }
+
     /// Drops the jobs not yet begun, and the job that waits for another program's write lock gives
     /// up at once: for the application that ends although changes still wait.
     void abandon();
@@ -87,15 +106,30 @@ public:
     /// How many changes the user asked for are still on their way to the queue (PendingChange).
     int changesOnTheirWay() const { return m_changesOnTheirWay; }
 
+    /// How many jobs were given so far, through any of the ways in: a job that answers after
+    /// another was given has not seen that one run.
+    std::uint64_t jobsGiven() const { return m_jobsGiven; }
+
     /// `co_await worker.handOff(owner, job)`: queues the job after those already given and resumes
     /// the awaiting coroutine on the main thread with its value (see runOnWorker). The job is named
     /// by the caller and lives in its frame until then.
     template <class Job>
     auto handOff(QObject* owner, Job& job) -> WorkerHandoff<std::invoke_result_t<Job&, ModelContext&>>
     {
+        ++m_jobsGiven;
         return {owner, m_pool, [this, &job] {
                     return job(*m_context);
                 }};
+    }
+
+    /// handOff() for a job that saves a change of the user's, named by `description` as write()
+    /// names it. Main thread.
+    template <class Job>
+    auto handOff(QObject* owner, const QString& description, Job& job)
+        -> WorkerHandoff<std::invoke_result_t<Job&, ModelContext&>>
+    {
+        emit changeGiven(description);
+        return handOff(owner, job);
     }
 
 signals:
@@ -107,11 +141,13 @@ signals:
     /// The last change on its way to the queue reached it or ended: a job queued now runs after
     /// every change the user asked for so far. Main thread.
     void changesArrived();
+    /// The user asked for a change: queued, or set out on its way to the queue. Main thread.
+    void changeGiven(const QString& description);
 
 private:
     friend class PendingChange;
 
-    void changeSetOut();
+    void changeSetOut(const QString& description);
     void changeArrived();
 
     const Store& m_store;
@@ -121,6 +157,8 @@ private:
     std::unique_ptr<ModelContext> m_context;
     QThreadPool m_pool;
     int m_changesOnTheirWay = 0;
+    std::atomic<std::uint64_t> m_jobsGiven = 0;
+    OwnBoxTeller m_ownBoxTeller;
 };
 
 } // namespace korvane

@@ -16,12 +16,19 @@ namespace korvane {
 
 SaveFailureAlert::SaveFailureAlert(StoreWorker& worker, QObject* parent)
     : QObject(parent)
+    , m_worker(&worker)
 {
     connect(&worker, &StoreWorker::writeFailed, this, &SaveFailureAlert::report);
+    worker.setOwnBoxTeller([this](const QString& description, const QString& reason, BoxOpener open) {
+        tellInOwnBox({description, reason}, std::move(open));
+    });
 }
 
 SaveFailureAlert::~SaveFailureAlert()
 {
+    if (m_worker) {
+        m_worker->setOwnBoxTeller({});
+    }
     delete m_alert;
 }
 

@@ -18,8 +18,8 @@ class StoreWorker;
 /// Tells the user, over the window in use, which of their changes the store could not save and
 /// why, each change with its own reason. The application has one; failures that come while its
 /// alert is open join that alert rather than stacking another. A screen that tells a failure in a
-/// box of its own (the import's alert) opens that box through here too, so that Quit holds it back
-/// and counts it as it does the alert's. Main thread.
+/// box of its own (the import's alert, the scan's, through StoreWorker::tellInOwnBox) opens that box
+/// through here too, so that Quit holds it back and counts it as it does the alert's. Main thread.
 class SaveFailureAlert : public QObject
 {
     Q_OBJECT
@@ -87,6 +87,7 @@ private:
     /// Title, list and advice for the changes gathered so far.
     void showChanges();
 
+    QPointer<StoreWorker> m_worker;
     QPointer<QMessageBox> m_alert;
     QList<UnsavedChange> m_changes;
     QList<OpenBox> m_ownBoxes;

@@ -5,6 +5,7 @@
 #include "platform/TransportError.h"
 #include "platform/UrlPolicy.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -15,6 +16,9 @@ namespace {
 
 // How often a waiting transfer looks at its cancel token and idle time.
 constexpr int kPollMilliseconds = 25;
+
+// How many abandonments are in force (CurlTransfer::abandon).
+std::atomic<int> abandonments = 0;
 
 // The test set-up sets this so that a test reaching for any other host fails at once, naming the
 // address, instead of waiting on a name lookup; nothing in the application sets it.
@@ -64,7 +68,7 @@ struct Exchange
 
     bool shouldStop()
     {
-        if (!abortReason && cancel.isCancelled()) {
+        if (!abortReason && (cancel.isCancelled() || abandonments.load() > 0)) {
             abortReason = TransportErrorCode::cancelled;
         } else if (!abortReason) {
             const MonotonicTime now = clock.now();
@@ -219,6 +223,9 @@ CurlTransfer::Result CurlTransfer::get(const Settings& settings, const std::stri
                                        const CancelToken& cancel)
 {
     refuseWhenLimitedToLoopback(url);
+    if (abandonments.load() > 0) {
+        throw TransportError(TransportErrorCode::cancelled);
+    }
     const CurlLibrary& curl = CurlLibrary::get();
     std::unique_ptr<CURL, EasyDeleter> easy(curl.easy_init());
     std::unique_ptr<CURLM, MultiDeleter> multi(curl.multi_init());
@@ -255,6 +262,11 @@ CurlTransfer::Result CurlTransfer::get(const Settings& settings, const std::stri
         result.redirect = std::string(location);
     }
     return result;
+}
+
+void CurlTransfer::abandon(bool abandoned)
+{
+    abandonments += abandoned ? 1 : -1;
 }
 
 } // namespace korvane

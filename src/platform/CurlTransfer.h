@@ -36,6 +36,10 @@ public:
     /// Throws TransportError when no complete response arrived.
     static Result get(const Settings& settings, const std::string& url, const HttpHeaders& headers,
                       const CancelToken& cancel);
+
+    /// From a call with true until as many calls with false, every transfer, under way or begun
+    /// meanwhile, ends as cancelled (see HttpClient::AllAbandoned). Any thread.
+    static void abandon(bool abandoned);
 };
 
 } // namespace korvane

@@ -114,6 +114,16 @@ struct HttpClient::Impl
     }
 };
 
+HttpClient::AllAbandoned::AllAbandoned()
+{
+    CurlTransfer::abandon(true);
+}
+
+HttpClient::AllAbandoned::~AllAbandoned()
+{
+    CurlTransfer::abandon(false);
+}
+
 HttpClient::HttpClient()
     : HttpClient(Options())
 {}

@@ -29,6 +29,17 @@ struct HttpRequest
 class HttpClient
 {
 public:
+    /// While one lives, every transfer of every client ends at once as cancelled, those under way
+    /// and those asked for: for the application that ends, which must not wait on a slow store.
+    class AllAbandoned
+    {
+    public:
+        AllAbandoned();
+        ~AllAbandoned();
+        AllAbandoned(const AllAbandoned&) = delete;
+        AllAbandoned& operator=(const AllAbandoned&) = delete;
+    };
+
     struct Options
     {
         /// The longest wait for the next bytes of a response, connecting included.

@@ -7,6 +7,7 @@
 #include "app/SingleInstance.h"
 #include "app/StoreWorker.h"
 #include "app/SystemTray.h"
+#include "app/WatchlistMonitor.h"
 #include "app/WindowLocator.h"
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
@@ -30,9 +31,12 @@
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "support/RefusedWrites.h"
+#include "views/detail/windows/AppDetailWindow.h"
+#include "views/detail/windows/DetailWindows.h"
 #include "views/menus/TrayIcon.h"
 #include "views/shell/MainWindow.h"
 #include "views/watchlist/MoveStorefrontSheet.h"
+#include "views/watchlist/WatchButton.h"
 #include "views/watchlist/WatchlistModel.h"
 #include "views/watchlist/WatchlistPage.h"
 
@@ -50,6 +54,8 @@
 #include <QRegularExpression>
 #include <QSessionManager>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -890,6 +896,10 @@ private slots:
                 auto* session = qApp->findChild<QSessionManager*>();
                 QVERIFY(session != nullptr);
                 emit qApp->commitDataRequest(*session);
+                // The session goes on once this returns: the move must be saved by then.
+                QVERIFY2(waitShown, "the session's end went on without waiting for the move");
+                QCOMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "de")),
+                         std::int64_t(1));
             }
         });
         answer.open();
@@ -899,48 +909,312 @@ private slots:
                  std::int64_t(1));
     }
 
-    // A change that turns out not to be done while Quit waits for it (the store does not sell the
-    // app there) is listed, as a change not saved is.
-    void aMoveRefusedWhileQuitWaitsIsListed()
+    // The last window closes while a move's lookup waits on the store: the page and the sheet the
+    // move came from go with it, and the move goes on by itself to its end, saved, or told in Quit's
+    // list. With a tray the application stays, and a move not saved is told in a box of its own.
+    void aMoveOutlivesTheWindowItCameFrom_data()
     {
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("moved") << false << u"moved"_s;
+        QTest::newRow("not sold there") << false << u"refused"_s;
+        QTest::newRow("not saved") << false << u"notSaved"_s;
+        QTest::newRow("with a tray, moved") << true << u"moved"_s;
+        QTest::newRow("with a tray, not saved") << true << u"notSaved"_s;
+    }
+
+    void aMoveOutlivesTheWindowItCameFrom()
+    {
+        QFETCH(bool, tray);
+        QFETCH(QString, ending);
+        SystemTray::setProbe([tray] { return tray; });
         // Before the store that waits for it: it outlives the store's threads.
         test::Gate answer;
         test::FakeStore web;
         test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
         serveTheStore(web, answer, ChangeOnItsWay::move);
-        web.answerWith("/lookup", [](const test::RecordedRequest& request) {
-            return test::queryValue(request, "country") == "de"
-                       ? test::FakeReply::json(R"({"resultCount":0,"results":[]})")
-                       : lookupReply(request);
-        });
+        if (ending == u"refused"_s) {
+            web.answerWith("/lookup", [](const test::RecordedRequest& request) {
+                return test::queryValue(request, "country") == "de"
+                           ? test::FakeReply::json(R"({"resultCount":0,"results":[]})")
+                           : lookupReply(request);
+            });
+        }
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
-        MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPointer<MainWindow> window = &korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         QPointer<QWidget> sheet;
-        startMoveOnItsWay(korvane, window, web, sheet);
+        startMoveOnItsWay(korvane, *window, web, sheet);
         if (QTest::currentTestFailed()) {
             answer.open();
             return;
         }
+        if (ending == u"notSaved"_s) {
+            test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
+        }
+        const QPointer<WatchlistPage> page = window->findChild<WatchlistPage*>();
+
+        const int code = exitCodeOfLoopAfter([&] {
+            window->close();
+            QTRY_VERIFY2(page.isNull() && sheet.isNull(), "the page outlived its window");
+            answer.open();
+            const QString move = u"Move \u201CNotes\u201D to the Germany store ("_s;
+            if (tray) {
+                if (ending == u"notSaved"_s) {
+                    QTRY_VERIFY(shownBox(u"changeNotSavedAlert"_s) != nullptr);
+                    QVERIFY2(shownBox(u"changeNotSavedAlert"_s)->text().contains(move.chopped(2)),
+                             qPrintable(shownBox(u"changeNotSavedAlert"_s)->text()));
+                } else {
+                    QTRY_COMPARE(
+                        korvane.store().mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "de")),
+                        std::int64_t(1));
+                }
+                QCoreApplication::exit(kStayedCode);
+            } else if (ending != u"moved"_s) {
+                QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
+                QVERIFY2(quitPrompt()->text().contains(move), qPrintable(quitPrompt()->text()));
+                quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
+            }
+        });
+        answer.open();
+        QCOMPARE(code, tray ? kStayedCode : 0);
+        QCOMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "de")),
+                 std::int64_t(ending == u"moved"_s ? 1 : 0));
+        QCOMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(), std::int64_t(1));
+        test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+    }
+
+    // A change that turns out not to be done while Quit waits for it is listed, as a change not
+    // saved is: a move the store does not sell there, a sample load or an Applications folder's scan
+    // that cannot reach the store. Its screen's own word on it waits too: listed, it is told once.
+    void aChangeRefusedWhileQuitWaitsIsListed_data()
+    {
+        QTest::addColumn<ChangeOnItsWay>("change");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("Move to Storefront, not sold there")
+            << ChangeOnItsWay::move
+            << u"Move \u201CNotes\u201D to the Germany store (Notes isn't available on the Germany store)"_s;
+        QTest::newRow("Load Sample Data, the store unreachable")
+            << ChangeOnItsWay::sample << u"Load the sample library (Couldn't reach the App Store."_s;
+        QTest::newRow("the Applications folder's scan, the store unreachable")
+            << ChangeOnItsWay::scan
+            << u"Save the apps of the Applications folder to My Apps (Couldn't reach the App Store."_s;
+    }
+
+    void aChangeRefusedWhileQuitWaitsIsListed()
+    {
+        QFETCH(ChangeOnItsWay, change);
+        QFETCH(QString, listed);
+        // Before the store that waits for it: it outlives the store's threads.
+        test::Gate answer;
+        test::FakeStore web;
+        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
+        test::ScopedEnv pages("KORVANE_WEB_URL", web.baseUrl());
+        serveTheStore(web, answer, change);
+        // The change's own request is refused; the others are answered.
+        web.answerWith("/lookup", [change](const test::RecordedRequest& request) {
+            if (change == ChangeOnItsWay::move && test::queryValue(request, "country") == "de") {
+                return test::FakeReply::json(R"({"resultCount":0,"results":[]})");
+            }
+            if (change == ChangeOnItsWay::scan && isTheChangesRequest(change, request)) {
+                return test::FakeReply::withStatus(404);
+            }
+            return lookupReply(request);
+        });
+        if (change == ChangeOnItsWay::sample) {
+            web.answerPrefix("/us/mac/charts/", test::FakeReply::withStatus(404));
+        }
+        storeFirstRunSheetsSeen(true, true);
+        QTemporaryDir folder;
+        KorvaneApp korvane;
+        korvane.appState().setCountry("us");
+        korvane.appState().setPlatform(Platform::mac);
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPointer<QWidget> from;
+        startChange(change, korvane, window, folder.path(), from);
+        if (QTest::currentTestFailed()) {
+            answer.open();
+            return;
+        }
+        QTRY_VERIFY(std::ranges::any_of(web.requests(), [change](const test::RecordedRequest& request) {
+            return isTheChangesRequest(change, request);
+        }));
 
         QObject polls;
         bool waitShown = false;
         const int code = exitCodeOfLoopAfter([&] {
             openOnceTheWaitShows(polls, answer, waitShown);
-            QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier);
+            QTest::keyClick(from, Qt::Key_Q, Qt::ControlModifier);
             QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
-            QCOMPARE(quitPrompt()->text(),
-                     u"This change could not be saved:\nMove \u201CNotes\u201D to the Germany store (Notes isn't "
-                     u"available on the Germany store)"_s);
+            QVERIFY2(quitPrompt()->text().startsWith(u"This change could not be saved:\n"_s + listed),
+                     qPrintable(quitPrompt()->text()));
+            QVERIFY2(shownBox(u"myAppsAlert"_s) == nullptr, "the scan's alert opened under Quit's list");
             quitPrompt()->findChild<QPushButton*>(u"stay"_s)->click();
+            QVERIFY2(shownBox(u"myAppsAlert"_s) == nullptr, "the scan's alert told the listed failure again");
             QCoreApplication::exit(kStayedCode);
         });
         answer.open();
         QVERIFY(waitShown);
         QCOMPARE(code, kStayedCode);
-        QCOMPARE(qobject_cast<MoveStorefrontSheet*>(sheet.data())->errorMessage(),
-                 u"Notes isn't available on the Germany store."_s);
+        if (change == ChangeOnItsWay::move) {
+            QCOMPARE(qobject_cast<MoveStorefrontSheet*>(from.data())->errorMessage(),
+                     u"Notes isn't available on the Germany store."_s);
+        }
+    }
+
+    // Load Sample Data pressed in Settings while Quit waits for an earlier change: the load joins
+    // the wait, and Korvane quits once it is saved too.
+    void aLoadStartedWhileQuitWaitsJoinsTheWait()
+    {
+        // Before the store that waits for it: it outlives the store's threads.
+        test::Gate answer;
+        test::FakeStore web;
+        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
+        test::ScopedEnv pages("KORVANE_WEB_URL", web.baseUrl());
+        serveTheStore(web, answer, ChangeOnItsWay::sample);
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        korvane.appState().setCountry("us");
+        korvane.appState().setPlatform(Platform::mac);
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        StoreWorker& worker = korvane.pageContext().storeWorker;
+        test::Gate busy;
+
+        QObject polls;
+        bool waitShown = false;
+        const int code = exitCodeOfLoopAfter([&] {
+            // The earlier change, kept waiting until the load is on its way.
+            worker.run([&busy](ModelContext&) { busy.wait(); });
+            watchLater(korvane, 5);
+            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s);
+            QPointer<QWidget> settings;
+            startChange(ChangeOnItsWay::sample, korvane, window, {}, settings);
+            QTRY_VERIFY(std::ranges::any_of(web.requests(), [](const test::RecordedRequest& request) {
+                return isTheChangesRequest(ChangeOnItsWay::sample, request);
+            }));
+            // Once the earlier change is saved, and Quit had its answer for it, the load may end.
+            bool answered = false;
+            const QPointer<QObject> application(qApp);
+            worker.run(
+                [application, &answered](ModelContext&) { postToMain(application, [&answered] { answered = true; }); });
+            busy.open();
+            QTRY_VERIFY(answered);
+            openOnceTheWaitShows(polls, answer, waitShown);
+        });
+        busy.open();
+        answer.open();
+        QCOMPARE(code, 0);
+        // The earlier change and the sample's watched apps.
+        QCOMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(Predicate::equal("trackId", std::int64_t(5))),
+                 std::int64_t(1));
+        QVERIFY2(korvane.store().mainContext().fetchCount<WatchedApp>() > 1, "Korvane quit without the sample load");
+    }
+
+    // A Watch (Ctrl+D) in an app's window while Quit lists a change not saved: the list names it
+    // while it is on its way, so that Quit Anyway drops nothing the list did not name.
+    void aWatchAskedForWhileQuitListsIsNamed()
+    {
+        test::FakeStore web;
+        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
+        web.answerWith("/lookup", lookupReply);
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QPointer<AppDetailWindow> detail =
+            korvane.detailWindows().open(AppRef{7, "us", Platform::mac, "Notes"}, AppWindows::Placement::newWindow);
+        WatchButton* watch = nullptr;
+        QTRY_VERIFY((watch = detail->findChild<WatchButton*>()) != nullptr && watch->isVisible() && watch->isEnabled());
+        // Quit is asked for in the main window, and its list hangs there.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        StoreWorker& worker = korvane.pageContext().storeWorker;
+        test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
+        test::Gate busy;
+
+        const int code = exitCodeOfLoopAfter([&] {
+            watchLater(korvane, 5, u"Five"_s);
+            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
+            test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+            // A slow store: the Watch waits behind this job.
+            worker.run([&busy](ModelContext&) { busy.wait(); });
+            detail->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(detail));
+            QTest::keyClick(detail, Qt::Key_D, Qt::ControlModifier);
+            QTRY_VERIFY2(
+                quitPrompt() != nullptr &&
+                    quitPrompt()->text().contains(u"Still being saved:\nAdd \u201CNotes\u201D to the watchlist"_s),
+                qPrintable(quitPrompt() != nullptr ? quitPrompt()->text() : QString()));
+            QVERIFY2(quitPrompt()->text().contains(u"Watch \u201CFive\u201D ("_s), qPrintable(quitPrompt()->text()));
+            quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
+        });
+        busy.open();
+        QCOMPARE(code, 0);
+        test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+    }
+
+    // Once Quit has decided, the requests still waiting on the store are abandoned: Quit Anyway
+    // during a move ends the application at once rather than after the store's time-out, and a start
+    // right after it waits for the ending application and opens. The store here takes requests and
+    // never answers.
+    void quitAnywayDoesNotWaitForTheStore()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        QByteArray asked;
+        QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+            while (QTcpSocket* socket = silent.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                 [&asked, socket] { asked += socket->readAll(); });
+                held.emplace_back(socket);
+            }
+        });
+        test::ScopedEnv search("KORVANE_SEARCH_URL", "http://127.0.0.1:" + std::to_string(silent.serverPort()));
+        storeFirstRunSheetsSeen(true, true);
+        auto korvane = std::make_unique<KorvaneApp>();
+        MainWindow& window = korvane->openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto instance = std::make_unique<SingleInstance>();
+        QVERIFY(instance->claim());
+        korvane->answerLaunches(*instance);
+        instance->listen();
+        watchNotes(*korvane);
+        QPointer<QWidget> sheet;
+        startMove(*korvane, window, sheet);
+        QTRY_VERIFY(asked.contains("country=de"));
+
+        const int code = exitCodeOfLoopAfter([&] {
+            QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s);
+            quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
+        });
+        QCOMPARE(code, 0);
+        QProcess start;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        start.setProcessEnvironment(environment);
+        start.start(QStringLiteral(KORVANE_EXECUTABLE), {});
+        QVERIFY(start.waitForStarted());
+        QElapsedTimer ending;
+        ending.start();
+        korvane.reset();
+        // The store's time-out is twenty seconds, and a lookup is tried three times.
+        QVERIFY2(ending.elapsed() < 5000, qPrintable(u"ended after %1 ms"_s.arg(ending.elapsed())));
+        instance.reset();
+        // The start waited for the ended application, and now answers as the running one.
+        QTRY_VERIFY_WITH_TIMEOUT(start.state() != QProcess::Running || SingleInstance::askRunningInstanceToShow(1000),
+                                 kQuitTimeoutMs);
+        QCOMPARE(start.state(), QProcess::Running);
+        start.kill();
+        start.waitForFinished();
     }
 
     // Background work that waits for the store's write lock (a price check, a chart recording)

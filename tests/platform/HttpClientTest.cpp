@@ -9,6 +9,7 @@
 #include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace korvane {
@@ -247,6 +248,30 @@ TEST_F(HttpClientTest, CancellationEndsARequestBeforeAndWhileItRuns)
     store.setOnRequest([&](const test::RecordedRequest&) { during.cancel(); });
     EXPECT_EQ(transportFailure([&] { client.get(store.url("/slow"), during); }), TransportErrorCode::cancelled);
     EXPECT_EQ(store.requestCount(), 1u);
+}
+
+// The application ends: a request under way ends at once, and so does one asked for meanwhile; once
+// the abandonment is over, requests run again.
+TEST_F(HttpClientTest, AbandoningEndsTheRequestsUnderWayAndThoseAskedForMeanwhile)
+{
+    auto slow = FakeReply::json("{}");
+    slow.delay = 2s;
+    store.answer("/slow", slow);
+    store.answer("/quick", FakeReply::json("{}"));
+    HttpClient client;
+
+    std::optional<HttpClient::AllAbandoned> abandoned;
+    store.setOnRequest([&](const test::RecordedRequest& request) {
+        if (request.path == "/slow") {
+            abandoned.emplace();
+        }
+    });
+    EXPECT_EQ(transportFailure([&] { client.get(store.url("/slow")); }), TransportErrorCode::cancelled);
+    EXPECT_EQ(transportFailure([&] { client.get(store.url("/quick")); }), TransportErrorCode::cancelled);
+    EXPECT_EQ(store.requestCount(), 1u);
+
+    abandoned.reset();
+    EXPECT_EQ(client.get(store.url("/quick")).status, 200);
 }
 
 TEST_F(HttpClientTest, RefusesOtherSchemesAndPlainHttpToOtherHostsWithoutTraffic)

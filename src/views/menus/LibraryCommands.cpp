@@ -127,7 +127,8 @@ void LibraryCommands::importFile(const QString& path)
 {
     QPointer<LibraryCommands> self(this);
     const QString description = tr("Import the library \u201C%1\u201D").arg(QFileInfo(path).fileName());
-    m_worker.run([self, &worker = m_worker, description, path = path.toStdString()](ModelContext& context) {
+    m_worker.runChange(description, [self, &worker = m_worker, description,
+                                     path = path.toStdString()](ModelContext& context) {
         Outcome outcome;
         try {
             outcome.bytes = LibraryTransfer::importSummary(LibraryTransfer::importJSON(readWholeFile(path), context));

@@ -41,10 +41,11 @@ QuitCommand::QuitCommand(StoreWorker& worker, AppSignals& appSignals, SaveFailur
         }
     });
     connect(&m_worker, &StoreWorker::changesArrived, this, [this] {
-        if (m_waiting && m_askWhenChangesArrive) {
+        if ((m_waiting || m_listing) && m_askWhenChangesArrive) {
             askWorker(m_request);
         }
     });
+    connect(&m_worker, &StoreWorker::changeGiven, this, &QuitCommand::changeGiven);
     QCoreApplication::instance()->installEventFilter(this);
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::commitDataRequest, this, [this] { saveBeforeSessionEnds(); });
@@ -91,9 +92,15 @@ void QuitCommand::request()
     for (const SaveFailureAlert::UnsavedChange& shown : m_saveFailures.hold()) {
         m_failures.append(SaveFailureAlert::listLine(shown));
     }
+    m_stillSaving.clear();
     const int request = ++m_request;
     emit m_signals.quitRequested();
     m_showWait->start();
+    askAfterChanges(request);
+}
+
+void QuitCommand::askAfterChanges(int request)
+{
     // A change still on its way (its lookup runs) reaches the queue first; the answer follows it.
     if (m_worker.changesOnTheirWay() > 0) {
         m_askWhenChangesArrive = true;
@@ -109,11 +116,36 @@ void QuitCommand::askWorker(int request)
     const QPointer<QuitCommand> self(this);
     m_worker.run(
         [self, request](ModelContext&) { postToMain(self, [self, request] { self->changesSettled(request); }); });
+    m_jobsAsked = m_worker.jobsGiven();
+}
+
+void QuitCommand::changeGiven(const QString& description)
+{
+    // While Quit waits, the answer that comes is asked again when a change came after the question
+    // (changesSettled); while it lists, the list names the change until it settles.
+    if (!m_listing) {
+        return;
+    }
+    m_stillSaving.append(description);
+    showFailures();
+    if (!m_askWhenChangesArrive) {
+        askAfterChanges(m_request);
+    }
 }
 
 void QuitCommand::changesSettled(int request)
 {
-    if (request != m_request || !m_waiting) {
+    if (request != m_request || !(m_waiting || m_listing)) {
+        return;
+    }
+    // Changes asked for since the question are not answered for yet: they join the wait.
+    if (m_worker.changesOnTheirWay() > 0 || m_worker.jobsGiven() != m_jobsAsked) {
+        askAfterChanges(request);
+        return;
+    }
+    if (m_listing) {
+        m_stillSaving.clear();
+        showFailures();
         return;
     }
     stopWaiting();
@@ -173,10 +205,14 @@ void QuitCommand::showFailures()
 {
     const bool one = m_failures.size() == 1;
     const QString title = one ? tr("Change Not Saved") : tr("Changes Not Saved");
-    const QString text = one ? tr("This change could not be saved:\n%1").arg(m_failures.constFirst())
-                             : tr("These changes could not be saved:\n%1").arg(m_failures.join(u'\n'));
-    const QString detail = one ? tr("If you quit now, it is lost. Stay to make it again.")
-                               : tr("If you quit now, they are lost. Stay to make them again.");
+    QString text = one ? tr("This change could not be saved:\n%1").arg(m_failures.constFirst())
+                       : tr("These changes could not be saved:\n%1").arg(m_failures.join(u'\n'));
+    QString detail = one ? tr("If you quit now, it is lost. Stay to make it again.")
+                         : tr("If you quit now, they are lost. Stay to make them again.");
+    if (!m_stillSaving.isEmpty()) {
+        text += QStringLiteral("\n\n") + tr("Still being saved:\n%1").arg(m_stillSaving.join(u'\n'));
+        detail = tr("If you quit now, the changes not saved and those still being saved are lost.");
+    }
     if (m_listing && m_prompt) {
         m_prompt->setWindowTitle(title);
         m_prompt->setText(text);
@@ -208,6 +244,9 @@ void QuitCommand::openPrompt(const QString& title, const QString& text, const QS
         const bool quits = prompt->clickedButton() == quitAnyway;
         // The failures the list named were told; those of a wait the user left are not yet.
         const bool listed = m_listing;
+        // Changes the list names as still being saved are dropped, as those of a wait are.
+        const bool changesLeft = listed && !m_stillSaving.isEmpty();
+        m_stillSaving.clear();
         m_listing = false;
         m_prompt = nullptr;
         ++m_request;
@@ -215,7 +254,7 @@ void QuitCommand::openPrompt(const QString& title, const QString& text, const QS
             stopWaiting();
         }
         if (quits) {
-            end(quit);
+            end(changesLeft ? m_quitWithChangesLeft : quit);
         } else {
             m_saveFailures.release(!listed);
             emit stayed();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 
 class QMessageBox;
@@ -20,7 +21,9 @@ class StoreWorker;
 /// meanwhile. A wait that lasts is shown, with the choice to quit at once or to stay; a change
 /// that could not be saved is told, with the same choice, rather than lost without a word: in that
 /// prompt alone, as `saveFailures` holds its alert meanwhile, and only Quit Anyway ends the
-/// application then. Every other way out (closing the last window, the session's end) comes here too.
+/// application then. A change the user asks for while the prompt is shown counts too: it joins the
+/// wait, or the list names it until it is saved. Every other way out (closing the last window, the
+/// session's end) comes here too.
 class QuitCommand : public QObject
 {
     Q_OBJECT
@@ -65,7 +68,11 @@ protected:
 private:
     /// Queues the job whose answer tells that every change given before it settled.
     void askWorker(int request);
+    /// Asks the worker again once the changes on their way to its queue arrived, else now.
+    void askAfterChanges(int request);
     void changesSettled(int request);
+    /// A change the user asked for while Quit waits or lists: it joins the wait or the list.
+    void changeGiven(const QString& description);
     void stopWaiting();
     void showWaiting();
     /// Lists the failures in the prompt, the one already listing them or a new one.
@@ -95,6 +102,10 @@ private:
     bool m_ending = false;
     /// The changes that failed since the request, with their reasons.
     QStringList m_failures;
+    /// The changes asked for while the failures are listed, not yet settled: Quit Anyway drops them.
+    QStringList m_stillSaving;
+    /// The worker's count of jobs given when it was last asked: one given since has not been answered for.
+    std::uint64_t m_jobsAsked = 0;
 };
 
 } // namespace korvane

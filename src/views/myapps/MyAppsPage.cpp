@@ -261,24 +261,34 @@ void MyAppsPage::checkForUpdates()
 void MyAppsPage::showScanOutcome()
 {
     const MyAppsService& service = m_context.myApps;
-    QString title;
-    std::optional<QString> message;
     if (service.lastSummary()) {
-        title = tr("Scan Complete");
-        message = MyAppsListing::scanSummary(service.lastSummary());
-    } else if (service.lastError()) {
-        title = tr("Couldn't Complete the Scan");
-        message = QString::fromStdString(*service.lastError());
-    } else {
+        openScanAlert(tr("Scan Complete"), MyAppsListing::scanSummary(service.lastSummary()).value_or(QString()));
         return;
     }
+    if (!service.lastError()) {
+        return;
+    }
+    // A failure the store's worker counted: told in this box once, through the window's teller of
+    // failures, which holds it back while Quit lists it.
+    const QString failure = QString::fromStdString(*service.lastError());
+    m_context.storeWorker.tellInOwnBox(MyAppsService::scanDescription(), failure,
+                                       [self = QPointer<MyAppsPage>(this), failure]() -> QWidget* {
+                                           if (!self) {
+                                               return nullptr;
+                                           }
+                                           return self->openScanAlert(tr("Couldn't Complete the Scan"), failure);
+                                       });
+}
+
+QMessageBox* MyAppsPage::openScanAlert(const QString& title, const QString& message)
+{
     if (m_alert) {
         m_alert->close();
     }
     m_alert = new QMessageBox(QMessageBox::NoIcon, title, title, QMessageBox::Ok, this);
     m_alert->setObjectName(QStringLiteral("myAppsAlert"));
     m_alert->setTextFormat(Qt::PlainText);
-    m_alert->setInformativeText(message.value_or(QString()));
+    m_alert->setInformativeText(message);
     // The title stands out from the message, as an alert's does.
     if (auto* heading = m_alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         QFont bold = heading->font();
@@ -287,6 +297,7 @@ void MyAppsPage::showScanOutcome()
     }
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
     SheetPresenter::open(*m_alert);
+    return m_alert;
 }
 
 const std::vector<OwnedApp>& MyAppsPage::ownedApps() const

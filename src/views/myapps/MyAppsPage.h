@@ -108,6 +108,7 @@ protected:
 
 private:
     void buildToolbar(QLayout& bar);
+    QMessageBox* openScanAlert(const QString& title, const QString& message);
     void buildEmptyState();
     void buildListPage();
     void showOwned();

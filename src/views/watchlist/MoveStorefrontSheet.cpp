@@ -238,7 +238,7 @@ void MoveStorefrontSheet::tellUnsaved(const QString& reason, const std::string& 
     m_context.storeWorker.tellInWindow(moveDescription(target), reason);
 }
 
-QCoro::Task<MoveStorefrontSheet::MoveResult> MoveStorefrontSheet::moveEntry(const PageContext& context, WatchedApp app,
+QCoro::Task<MoveStorefrontSheet::MoveResult> MoveStorefrontSheet::moveEntry(PageContext context, WatchedApp app,
                                                                             std::string target, QString description)
 {
     // From here until its write is on the worker's queue, Quit waits for the move too. The hand-offs

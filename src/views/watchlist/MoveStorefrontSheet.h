@@ -78,8 +78,9 @@ private:
         WatchedApp moved;
     };
 
-    /// The move itself, apart from the sheet: it goes on when the sheet goes with its window.
-    static QCoro::Task<MoveResult> moveEntry(const PageContext& context, WatchedApp app, std::string target,
+    /// The move itself, apart from the sheet: it goes on when the sheet goes with its window, so it
+    /// holds its own copy of the context rather than the page's, which goes with the window.
+    static QCoro::Task<MoveResult> moveEntry(PageContext context, WatchedApp app, std::string target,
                                              QString description);
 
     /// The move to `target` as the user would name it among changes not saved.
@@ -92,7 +93,7 @@ private:
     void refresh();
 
     WatchedApp m_app;
-    const PageContext& m_context;
+    PageContext m_context;
     bool m_isMoving = false;
     bool m_deleteWhenClosed = false;
     QComboBox* m_picker;

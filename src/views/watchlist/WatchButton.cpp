@@ -54,14 +54,15 @@ QCoro::Task<> WatchButton::toggle()
     }
     const bool watch = !m_watched;
     StoreWorker* worker = &m_keys.worker();
-    auto changing = [worker, description = WatchedKeys::changeDescription(m_app, watch), app = m_app,
-                     platform = m_platform, country = m_country, watch](ModelContext& context) {
+    const QString description = WatchedKeys::changeDescription(m_app, watch);
+    auto changing = [worker, description, app = m_app, platform = m_platform, country = m_country,
+                     watch](ModelContext& context) {
         return worker->commit(context, description,
                               [&](ModelContext& store) { WatchedKeys::change(store, app, platform, country, watch); });
     };
     const std::int64_t trackId = m_app.trackId;
     const std::string country = m_country;
-    auto handOff = worker->handOff(this, changing);
+    auto handOff = worker->handOff(this, description, changing);
     const bool saved = co_await handOff;
     if (trackId != m_app.trackId || country != m_country) {
         co_return;
