@@ -1,5 +1,4 @@
 #include "app/ImageLoader.h"
-#include "components/CountryPicker.h"
 #include "components/FileExporter.h"
 #include "models/AppReview.h"
 #include "models/UserLocale.h"
@@ -7,6 +6,7 @@
 #include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
+#include "support/FlagsPicture.h"
 #include "support/LocaleGuard.h"
 #include "support/MenuActions.h"
 #include "support/PdfPages.h"
@@ -332,26 +332,12 @@ class AppReportTest : public QObject
         return test::readPdfPages(path);
     }
 
-    /// The storefront picker as the window draws it before any document is written.
+    /// The storefronts' flags as the window draws them before any document is written.
     QImage m_flags;
-
-    static QImage shownPicture(QWidget& view)
-    {
-        view.show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&view);
-        return view.grab().toImage();
-    }
 
 private slots:
 
-    void initTestCase()
-    {
-        m_app.reset();
-        m_app.state->setCountry("us");
-        CountryPicker picker(*m_app.state);
-        m_flags = shownPicture(picker);
-        test::keepScreenshot(picker, u"flags before"_s);
-    }
+    void initTestCase() { m_flags = test::storefrontFlagsPicture(u"flags before"_s); }
 
     void init()
     {
@@ -969,12 +955,12 @@ private slots:
         QTest::newRow("Print…") << u"Print\u2026"_s;
     }
 
-    // The report of an app whose name holds an emoji is written, and the storefront picker's flag draws
-    // as it drew before the process wrote any document.
+    // The report of an app whose name holds an emoji is written, and the storefronts' flags draw as
+    // they drew before the process wrote any document.
     void anExportLeavesTheWindowsFlagsAsTheyDrew()
     {
         QFETCH(QString, entry);
-        QVERIFY2(test::huedPixels(m_flags, m_flags.rect()) >= 10, "the flag is drawn in its colours");
+        QVERIFY2(test::huedPixels(m_flags, m_flags.rect()) >= 10, "the flags are drawn in their colours");
         AppDetailState state(test::appRecord(9, "Party Planner \U0001F389", 2.99), std::string("us"), Platform::mac,
                              *m_app.state);
         QTemporaryDir dir;
@@ -982,18 +968,15 @@ private slots:
         shareReport(state, m_images, entry, path);
         QVERIFY2(QFile(path).size() > 0, "the report is written");
 
-        CountryPicker picker(*m_app.state);
-        const QImage after = shownPicture(picker);
-        test::keepScreenshot(picker, u"flags after %1"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
-        int differing = 0;
-        for (int y = 0; y < std::min(m_flags.height(), after.height()); ++y) {
-            for (int x = 0; x < std::min(m_flags.width(), after.width()); ++x) {
-                differing += m_flags.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
-            }
-        }
-        QVERIFY2(after.size() == m_flags.size() && differing == 0,
-                 qPrintable(u"%1 of %2 pixels of the storefront picker differ"_s.arg(differing).arg(m_flags.width() *
-                                                                                                    m_flags.height())));
+        const QImage after =
+            test::storefrontFlagsPicture(u"flags after %1"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
+        const int differing = test::differingPixels(m_flags, after);
+        QVERIFY2(differing == 0,
+                 qPrintable(u"%1 pixels of the flags differ (%2×%3 before, %4×%5 after)"_s.arg(differing)
+                                .arg(m_flags.width())
+                                .arg(m_flags.height())
+                                .arg(after.width())
+                                .arg(after.height())));
     }
 
     void noHeadingEndsAPage_data()
