@@ -9,9 +9,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 
@@ -31,41 +33,110 @@ bool hasPrintableArea(const PaginatedPDF::Geometry& geometry)
            geometry.printableWidth() > 0 && geometry.printableHeight() > 0;
 }
 
-/// A PDF writer over a byte buffer whose pages are exactly the geometry's, in points.
+/// Runs `work` in a thread of its own and waits for it. Text drawn there takes fonts of that thread: a
+/// PDF writer (a printer's too) that embeds a font sets the size of the font file's face, which every
+/// font of the thread shares, and leaves a colour font's (an emoji's) at a size it holds no pictures
+/// for, so that the window's flags and emoji would draw as slivers until Korvane restarts.
+template <class Result>
+Result inThreadOfItsOwn(const std::function<Result()>& work)
+{
+    Result result{};
+    const std::unique_ptr<QThread> thread(QThread::create([&result, &work] { result = work(); }));
+    thread->start();
+    thread->wait();
+    return result;
+}
+
+/// Draws the pages recorded in points onto the device, from its first page on.
+bool playPages(const std::deque<QPicture>& pages, QPagedPaintDevice& device)
+{
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        if (index > 0) {
+            device.newPage();
+        }
+        const QPicture& page = pages[index];
+        painter.save();
+        // A recording enlarges itself from its resolution to the device's, and the painter draws in
+        // points already.
+        painter.scale(double(page.logicalDpiX()) / device.logicalDpiX(),
+                      double(page.logicalDpiY()) / device.logicalDpiY());
+        painter.drawPicture(QPointF(0, 0), page);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+/// The pages of a document as the views draw them, one unit a point, recorded as pictures: they reach
+/// the paper in a thread of their own (`inThreadOfItsOwn`), as text and shapes. Begins on the first page.
+class RecordedPages
+{
+public:
+    RecordedPages() { m_painter.begin(&m_pages.emplace_back()); }
+
+    void newPage()
+    {
+        m_painter.end();
+        m_painter.begin(&m_pages.emplace_back());
+    }
+
+    QPainter& painter() { return m_painter; }
+
+    /// Ends the recording.
+    const std::deque<QPicture>& pages()
+    {
+        if (m_painter.isActive()) {
+            m_painter.end();
+        }
+        return m_pages;
+    }
+
+private:
+    std::deque<QPicture> m_pages;
+    QPainter m_painter;
+};
+
+/// A PDF document of pages exactly the geometry's, in points, recorded until `finish` writes it.
 class PdfDocument
 {
 public:
     explicit PdfDocument(const PaginatedPDF::Geometry& geometry)
-        : m_writer(&m_buffer)
+        : m_geometry(geometry)
+    {}
+
+    void newPage() { m_recording.newPage(); }
+
+    QPainter& painter() { return m_recording.painter(); }
+
+    std::optional<QByteArray> finish()
     {
-        m_buffer.setBuffer(&m_bytes);
-        m_buffer.open(QIODevice::WriteOnly);
-        m_writer.setResolution(72);
-        m_writer.setPageLayout(QPageLayout(QPageSize(QSizeF(geometry.pageWidth, geometry.pageHeight), QPageSize::Point,
-                                                     QString(), QPageSize::ExactMatch),
-                                           QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-        m_writer.setCreator(QStringLiteral("Korvane"));
-    }
-
-    /// Begins the first page.
-    bool begin() { return m_painter.begin(&m_writer); }
-
-    void newPage() { m_writer.newPage(); }
-
-    QPainter& painter() { return m_painter; }
-
-    QByteArray finish()
-    {
-        m_painter.end();
-        m_buffer.close();
-        return m_bytes;
+        const std::deque<QPicture>& pages = m_recording.pages();
+        const PaginatedPDF::Geometry& geometry = m_geometry;
+        return inThreadOfItsOwn<std::optional<QByteArray>>([&pages, &geometry]() -> std::optional<QByteArray> {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setResolution(72);
+            writer.setPageLayout(QPageLayout(QPageSize(QSizeF(geometry.pageWidth, geometry.pageHeight),
+                                                       QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                             QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+            writer.setCreator(QStringLiteral("Korvane"));
+            if (!playPages(pages, writer)) {
+                return std::nullopt;
+            }
+            buffer.close();
+            return bytes;
+        });
     }
 
 private:
-    QByteArray m_bytes;
-    QBuffer m_buffer;
-    QPdfWriter m_writer;
-    QPainter m_painter;
+    PaginatedPDF::Geometry m_geometry;
+    RecordedPages m_recording;
 };
 
 std::vector<double> blockHeights(const std::vector<PaginatedPDF::Block>& blocks)
@@ -287,9 +358,6 @@ std::optional<QByteArray> PaginatedPDF::render(const std::vector<Block>& blocks,
         return std::nullopt;
     }
     PdfDocument document(geometry);
-    if (!document.begin()) {
-        return std::nullopt;
-    }
     drawPlan(*plan, blocks, geometry, document.painter(), [&document] { document.newPage(); });
     return document.finish();
 }
@@ -300,30 +368,12 @@ bool PaginatedPDF::paint(const std::vector<Block>& blocks, const Geometry& geome
     if (!plan) {
         return false;
     }
-    // A widget drawn straight onto a printer reaches it as one picture at the printer's resolution; its
-    // recorded drawing replays there as text and shapes.
-    std::vector<QPicture> recordings(blocks.size());
-    std::vector<Block> replayed;
-    for (std::size_t index = 0; index < blocks.size(); ++index) {
-        QPainter recorder(&recordings[index]);
-        blocks[index].draw(recorder);
-        recorder.end();
-        const QPicture& recording = recordings[index];
-        replayed.push_back({blocks[index].size, [&recording, &device](QPainter& painter) {
-                                // A recording enlarges itself from its resolution to the device's, and
-                                // the painter draws in points already.
-                                painter.scale(double(recording.logicalDpiX()) / device.logicalDpiX(),
-                                              double(recording.logicalDpiY()) / device.logicalDpiY());
-                                painter.drawPicture(QPointF(0, 0), recording);
-                            }});
-    }
-    QPainter painter;
-    if (!painter.begin(&device)) {
-        return false;
-    }
-    painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
-    drawPlan(*plan, replayed, geometry, painter, [&device] { device.newPage(); });
-    return painter.end();
+    // A widget drawn straight onto a printer would reach it as one picture at the printer's resolution;
+    // its recorded drawing plays there as text and shapes.
+    RecordedPages recording;
+    drawPlan(*plan, blocks, geometry, recording.painter(), [&recording] { recording.newPage(); });
+    const std::deque<QPicture>& pages = recording.pages();
+    return inThreadOfItsOwn<bool>([&pages, &device] { return playPages(pages, device); });
 }
 
 std::optional<QByteArray> PaginatedPDF::render(const std::vector<QWidget*>& views, const Geometry& geometry)
@@ -369,9 +419,6 @@ std::optional<QByteArray> PaginatedPDF::writeScaledPages(const std::function<voi
         return std::nullopt;
     }
     PdfDocument document(geometry);
-    if (!document.begin()) {
-        return std::nullopt;
-    }
     QPainter& painter = document.painter();
     const double printable = geometry.printableHeight();
     for (int page = 0; page < plan->pageCount; ++page) {
@@ -433,9 +480,6 @@ std::optional<QByteArray> PaginatedPDF::writeViewPages(QWidget& view, const Geom
         return std::nullopt;
     }
     PdfDocument document(geometry);
-    if (!document.begin()) {
-        return std::nullopt;
-    }
     QPainter& painter = document.painter();
     for (std::size_t page = 0; page < tops->size(); ++page) {
         if (page > 0) {

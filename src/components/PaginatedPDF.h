@@ -15,7 +15,9 @@ namespace korvane {
 
 /// Turns views into PDF documents of fixed-size pages at 72 dots per inch, so one unit is one point.
 /// Views are drawn as vectors with a light palette whatever the desktop's theme. Nothing touches files
-/// or the printer: the result is the document's bytes. Main thread.
+/// or the printer: the result is the document's bytes. The views draw here, on the main thread; their
+/// drawing is recorded and reaches the document (or the printer) in a thread of its own, with fonts of
+/// its own, so that writing a document leaves the window's text as it drew.
 class PaginatedPDF
 {
 public:

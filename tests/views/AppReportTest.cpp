@@ -6,6 +6,7 @@
 #include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
+#include "support/FlagsPicture.h"
 #include "support/LocaleGuard.h"
 #include "support/MenuActions.h"
 #include "support/PdfPages.h"
@@ -331,7 +332,12 @@ class AppReportTest : public QObject
         return test::readPdfPages(path);
     }
 
+    /// The storefronts' flags as the window draws them before any document is written.
+    QImage m_flags;
+
 private slots:
+
+    void initTestCase() { m_flags = test::storefrontFlagsPicture(u"flags before"_s); }
 
     void init()
     {
@@ -940,6 +946,37 @@ private slots:
                 QVERIFY2(hued >= 10, qPrintable(u"%1: %2 coloured pixels after the tick"_s.arg(text).arg(hued)));
             }
         }
+    }
+
+    void anExportLeavesTheWindowsFlagsAsTheyDrew_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("Share › PDF") << u"PDF (.pdf)"_s;
+        QTest::newRow("Print…") << u"Print\u2026"_s;
+    }
+
+    // The report of an app whose name holds an emoji is written, and the storefronts' flags draw as
+    // they drew before the process wrote any document.
+    void anExportLeavesTheWindowsFlagsAsTheyDrew()
+    {
+        QFETCH(QString, entry);
+        QVERIFY2(test::huedPixels(m_flags, m_flags.rect()) >= 10, "the flags are drawn in their colours");
+        AppDetailState state(test::appRecord(9, "Party Planner \U0001F389", 2.99), std::string("us"), Platform::mac,
+                             *m_app.state);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Party.pdf"_s);
+        shareReport(state, m_images, entry, path);
+        QVERIFY2(QFile(path).size() > 0, "the report is written");
+
+        const QImage after =
+            test::storefrontFlagsPicture(u"flags after %1"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
+        const int differing = test::differingPixels(m_flags, after);
+        QVERIFY2(differing == 0,
+                 qPrintable(u"%1 pixels of the flags differ (%2×%3 before, %4×%5 after)"_s.arg(differing)
+                                .arg(m_flags.width())
+                                .arg(m_flags.height())
+                                .arg(after.width())
+                                .arg(after.height())));
     }
 
     void noHeadingEndsAPage_data()

@@ -10,6 +10,7 @@
 #include "support/AppRecord.h"
 #include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
+#include "support/FlagsPicture.h"
 #include "support/Gate.h"
 #include "support/InkedColumns.h"
 #include "support/LocaleGuard.h"
@@ -150,6 +151,8 @@ class ComparePageTest : public QObject
     std::unique_ptr<FakeStore> m_fake;
     std::unique_ptr<PageHarness> m_app;
     AppState* m_state = nullptr;
+    /// The storefronts' flags as the window draws them before any document is written.
+    QImage m_flags;
 
     std::unique_ptr<ComparePage> openPage()
     {
@@ -206,6 +209,8 @@ class ComparePageTest : public QObject
     }
 
 private slots:
+
+    void initTestCase() { m_flags = storefrontFlagsPicture(u"comparison flags before"_s); }
 
     void init()
     {
@@ -719,6 +724,10 @@ private slots:
         QVERIFY2(picture, "pdftoppm (poppler-utils) draws the page");
         const int hued = huedPixels(*picture, afterTick);
         QVERIFY2(hued >= 10, qPrintable(QString::number(hued)));
+
+        // The window's flags draw as they drew before the process wrote any document.
+        const int differing = differingPixels(m_flags, storefrontFlagsPicture(u"comparison flags after"_s));
+        QVERIFY2(differing == 0, qPrintable(u"%1 pixels of the flags differ after the export"_s.arg(differing)));
     }
 
     void anExportThatCannotBeWrittenNamesTheFile()

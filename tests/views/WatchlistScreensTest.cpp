@@ -23,6 +23,7 @@
 #include "platform/Predicate.h"
 #include "platform/Store.h"
 #include "support/DesktopPalettes.h"
+#include "support/DrawnText.h"
 #include "support/FakeStore.h"
 #include "support/FullDisk.h"
 #include "support/Gate.h"
@@ -320,6 +321,88 @@ private slots:
                        }});
         QTRY_COMPARE(test::actionTexts(trayMenu).first(), QString("Price Drops"));
         QCOMPARE(test::shownText(*trayMenu.actions().at(1)), QString("Yen App \u2014 \u00a5500 \u2192 \u00a5300"));
+    }
+
+    void theTrayShortensANameSoThatBothPricesShowWhole_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<double>("was");
+        QTest::addColumn<double>("now");
+        QTest::newRow("de_DE, rupiah") << "de_DE.UTF-8"
+                                       << "IDR" << 19998000.0 << 19000000.0;
+        QTest::newRow("de_DE, won") << "de_DE.UTF-8"
+                                    << "KRW" << 19800000.0 << 9900000.0;
+        QTest::newRow("fr_FR, rupiah") << "fr_FR.UTF-8"
+                                       << "IDR" << 19998000.0 << 19000000.0;
+        QTest::newRow("fr_FR, dollars") << "fr_FR.UTF-8"
+                                        << "USD" << 1999999.99 << 1499999.99;
+    }
+
+    // A drop whose row is wider than the screen the tray's menu opens on: its name gives way, and the
+    // menu lies on the screen with both prices drawn whole.
+    void theTrayShortensANameSoThatBothPricesShowWhole()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, currency);
+        QFETCH(double, was);
+        QFETCH(double, now);
+        const test::LocaleGuard region(lang.toStdString());
+        ITunesApp app = storeApp(1,
+                                 "Vantage Creative Photo and Video Studio Professional Edition with Cloud Library "
+                                 "Sync, Team Sharing and Print Layouts",
+                                 was);
+        app.currency = currency.toStdString();
+        watch(app, now);
+        WatchedApp watched(app, Platform::iphone, "us");
+        watched.currentPrice = now;
+        const QString prices = QString::fromStdString(watched.formatPrice(was)) + QStringLiteral(" \u2192 ") +
+                               QString::fromStdString(watched.currentPriceText());
+
+        QMenu trayMenu;
+        TrayMenu tray(trayMenu, m_harness->context->storeWorker, m_harness->context->monitor,
+                      m_harness->context->notifier,
+                      {[] {}, [] {},
+                       [] {
+                       }});
+        QTRY_COMPARE(test::actionTexts(trayMenu).first(), QString("Price Drops"));
+        const QRect screen = trayMenu.screen()->availableGeometry();
+        trayMenu.ensurePolished();
+        QVERIFY2(QFontMetricsF(trayMenu.font(), &trayMenu).horizontalAdvance(TrayMenu::dropText(watched)) >
+                     screen.width(),
+                 "the whole row fits the screen: the name has nothing to give");
+        // Where a tray in the top right corner opens it.
+        trayMenu.popup(screen.topRight());
+        QVERIFY(QTest::qWaitForWindowExposed(&trayMenu));
+        const QRect menu = trayMenu.geometry();
+        QVERIFY2(menu.left() >= screen.left() && menu.right() <= screen.right(),
+                 qPrintable(QStringLiteral("the menu spans x %1 to %2 of a screen from %3 to %4")
+                                .arg(menu.left())
+                                .arg(menu.right())
+                                .arg(screen.left())
+                                .arg(screen.right())));
+        QAction* drop = trayMenu.actions().at(1);
+        const QString shown = test::shownText(*drop);
+        const QString name = shown.section(QStringLiteral(" \u2014 "), 0, 0);
+        QVERIFY2(name.size() > 1 && name.endsWith(u'\u2026') &&
+                     QString::fromStdString(app.trackName).startsWith(name.chopped(1)) &&
+                     shown == name + QStringLiteral(" \u2014 ") + prices,
+                 qPrintable(shown));
+        const QRect row = trayMenu.actionGeometry(drop);
+        const QList<test::DrawnLine> lines = test::drawnLines(test::drawnRuns(trayMenu), row);
+        QStringList drawn;
+        for (const test::DrawnLine& line : lines) {
+            drawn << line.text;
+        }
+        QVERIFY2(lines.size() == 1 && lines.first().text == shown, qPrintable(drawn.join(QStringLiteral(" | "))));
+        const test::DrawnLine& line = lines.first();
+        QVERIFY2(line.isWhole && line.box.right() <= row.right() + 0.5 && line.box.right() <= trayMenu.width(),
+                 qPrintable(QStringLiteral("\"%1\" ends at %2 of a row ending at %3 (cut: %4)")
+                                .arg(line.text)
+                                .arg(line.box.right())
+                                .arg(row.right())
+                                .arg(!line.isWhole)));
+        trayMenu.hide();
     }
 
     void theTrayNamesTheTimeOfTheLastCheck_data()

@@ -5,14 +5,25 @@
 #include "app/Notifier.h"
 #include "app/WatchlistMonitor.h"
 #include "components/Formatters.h"
+#include "components/ItemPainting.h"
 #include "components/MenuItemText.h"
 #include "models/WatchlistDrops.h"
 #include "platform/ModelContext.h"
 
+#include <QFontMetricsF>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace korvane {
+
+namespace {
+
+/// Times the menu is measured again after its names gave way.
+constexpr int kFitPasses = 3;
+
+} // namespace
 
 TrayMenu::TrayMenu(QMenu& menu, StoreWorker& worker, WatchlistMonitor& monitor, Notifier& notifier, Actions actions,
                    QObject* parent)
@@ -34,9 +45,13 @@ TrayMenu::TrayMenu(QMenu& menu, StoreWorker& worker, WatchlistMonitor& monitor, 
 
 QString TrayMenu::dropText(const WatchedApp& app)
 {
-    return tr("%1 \u2014 %2 \u2192 %3")
-        .arg(QString::fromStdString(app.name), QString::fromStdString(app.formatPrice(app.priceWhenAdded)),
-             QString::fromStdString(app.currentPriceText()));
+    return dropText(QString::fromStdString(app.name), QString::fromStdString(app.formatPrice(app.priceWhenAdded)),
+                    QString::fromStdString(app.currentPriceText()));
+}
+
+QString TrayMenu::dropText(const QString& name, const QString& wasPrice, const QString& nowPrice)
+{
+    return tr("%1 \u2014 %2 \u2192 %3").arg(name, wasPrice, nowPrice);
 }
 
 bool TrayMenu::isLoaded() const
@@ -62,15 +77,19 @@ void TrayMenu::rebuild()
     m_menu.clear();
     const auto& watched = m_watched->rows();
     const auto drops = WatchlistDrops::largest(watched, kDropLimit);
+    std::vector<DropRow> rows;
     if (!drops.empty()) {
         m_menu.addSection(tr("Price Drops"));
         for (const WatchedApp& app : drops) {
             const auto trackId = app.trackId;
-            m_menu.addAction(menuItemText(dropText(app)), this, [this, trackId] {
+            QAction* action = m_menu.addAction(menuItemText(dropText(app)), this, [this, trackId] {
                 // The main window answers as it does to a tapped price-alert notification.
                 m_notifier.setPendingTrackId(trackId);
                 m_actions.open();
             });
+            rows.push_back({action, QString::fromStdString(app.name),
+                            QString::fromStdString(app.formatPrice(app.priceWhenAdded)),
+                            QString::fromStdString(app.currentPriceText())});
         }
     } else {
         m_menu.addAction(watched.empty() ? tr("No apps watched") : tr("No price drops"))->setEnabled(false);
@@ -91,6 +110,53 @@ void TrayMenu::rebuild()
     m_menu.addAction(DesktopTexts::text(DesktopTexts::kTrayOpen), this, [this] { m_actions.open(); });
     QAction* quit = m_menu.addAction(DesktopTexts::text(DesktopTexts::kTrayQuit), this, [this] { m_actions.quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    fitToScreen(rows);
+}
+
+void TrayMenu::fitToScreen(const std::vector<DropRow>& rows)
+{
+    const QScreen* screen = m_menu.screen();
+    if (rows.empty() || screen == nullptr) {
+        return;
+    }
+    // The menu's own measure gives its width (its frame and margins, the shortcut column beside the
+    // texts); taken again after each shortening, which may leave a rounding too much.
+    m_menu.ensurePolished();
+    const QFontMetricsF metrics(m_menu.font(), &m_menu);
+    std::vector<double> widths;
+    for (const DropRow& row : rows) {
+        widths.push_back(metrics.horizontalAdvance(dropText(row.name, row.wasPrice, row.nowPrice)));
+    }
+    const int room = screen->availableGeometry().width();
+    for (int pass = 0; pass < kFitPasses; ++pass) {
+        const int excess = m_menu.sizeHint().width() - room;
+        if (excess <= 0) {
+            return;
+        }
+        const double textRoom = *std::max_element(widths.begin(), widths.end()) - excess;
+        bool shortened = false;
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            const DropRow& row = rows[index];
+            if (widths[index] <= textRoom) {
+                continue;
+            }
+            const double prices = metrics.horizontalAdvance(dropText(QString(), row.wasPrice, row.nowPrice));
+            QString name = ItemPainting::elided(row.name, m_menu.font(), std::max(0.0, textRoom - prices));
+            if (name.isEmpty()) {
+                name = QStringLiteral("\u2026");
+            }
+            const QString text = dropText(name, row.wasPrice, row.nowPrice);
+            const double width = metrics.horizontalAdvance(text);
+            if (width < widths[index]) {
+                widths[index] = width;
+                row.action->setText(menuItemText(text));
+                shortened = true;
+            }
+        }
+        if (!shortened) {
+            return;
+        }
+    }
 }
 
 } // namespace korvane

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QMenu;
 
 namespace korvane {
@@ -19,7 +20,8 @@ class LiveQuery;
 
 /// The tray menu's content: the largest price drops of the watchlist (at most 8), Check Prices Now,
 /// when the last check ran, then Settings, Open and Quit. Built again whenever the watchlist or the
-/// monitor changes. Main thread.
+/// monitor changes, and as it opens. A drop's app name gives way ("…") where its row would be wider
+/// than the screen the menu opens on, so that both prices show whole. Main thread.
 class TrayMenu : public QObject
 {
     Q_OBJECT
@@ -46,8 +48,19 @@ public:
     bool isLoaded() const;
 
 private:
+    struct DropRow
+    {
+        QAction* action;
+        QString name;
+        QString wasPrice;
+        QString nowPrice;
+    };
+
+    static QString dropText(const QString& name, const QString& wasPrice, const QString& nowPrice);
+
     void scheduleRebuild();
     void rebuild();
+    void fitToScreen(const std::vector<DropRow>& rows);
 
     QMenu& m_menu;
     WatchlistMonitor& m_monitor;
