@@ -3,6 +3,7 @@
 // window draws, comes back to where it started, shows each stop whole and marked, and a popup's round
 // stays inside the popup.
 #include "app/AppDefaults.h"
+#include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/DemoDataService.h"
 #include "app/KorvaneApp.h"
@@ -345,7 +346,7 @@ private slots:
         QTest::newRow("quick search") << "palette";
         QTest::newRow("quick search with results") << "palette with results";
         QTest::newRow("filters popover") << "filters";
-        QTest::newRow("about sheet") << "about";
+        QTest::newRow("what's new sheet") << "whatsNew";
     }
 
     // Tab and Shift+Tab go round the popup alone; Return there acts on nothing behind it; Escape
@@ -375,7 +376,7 @@ private slots:
             QTRY_VERIFY((shown = bar->findChild<Popover*>()) != nullptr && shown->isVisible());
             area = shown;
         } else {
-            m_korvane->appState().setShowAbout(true);
+            emit m_korvane->appSignals().showWhatsNew();
             const auto shownSheet = [&window]() -> QWidget* {
                 for (QDialog* dialog : window.findChildren<QDialog*>()) {
                     if (dialog->isVisible()) {
@@ -385,9 +386,15 @@ private slots:
                 return nullptr;
             };
             QTRY_VERIFY((area = shownSheet()) != nullptr);
+            // The window manager gives a window that opens the keyboard.
+            QTRY_VERIFY(QTest::qWaitForWindowExposed(area));
+            area->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), area.data());
         }
         QVERIFY(QTest::qWaitForWindowActive(area->window()));
-        QTRY_VERIFY(QApplication::focusWidget() != nullptr && area->isAncestorOf(QApplication::focusWidget()));
+        // The keyboard is in the popup, or on no control of its window.
+        QTRY_VERIFY(QApplication::focusWidget() == nullptr ? QApplication::activeWindow() == area->window()
+                                                           : area->isAncestorOf(QApplication::focusWidget()));
         const std::vector<NavigationValue> path = root().stack().path();
         const SidebarItem selected = m_korvane->appState().sidebarSelection();
 
@@ -408,8 +415,12 @@ private slots:
             QVERIFY2(root().showQuickSearch(), "Return closed the palette with nothing to open");
             QCOMPARE(root().stack().path().size(), path.size());
             QCOMPARE(m_korvane->appState().sidebarSelection(), selected);
+            // Edit › Find, whose field is on the page beneath, leaves the keyboard in the palette.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
             focus = QApplication::focusWidget();
-            QVERIFY(focus != nullptr);
+            QVERIFY2(focus != nullptr && area->isAncestorOf(focus),
+                     qPrintable(QStringLiteral("Find put the keyboard on %1")
+                                    .arg(focus != nullptr ? test::controlName(*focus) : QStringLiteral("nothing"))));
         }
         QTest::keyClick(focus, Qt::Key_Escape);
         QTRY_VERIFY2(area == nullptr || !area->isVisible(), "Escape left it open");
