@@ -9,6 +9,7 @@
 #include "app/KorvaneApp.h"
 #include "app/Services.h"
 #include "app/SidebarItem.h"
+#include "components/AppStyle.h"
 #include "components/FilterBar.h"
 #include "components/Popover.h"
 #include "models/WhatsNew.h"
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -79,7 +81,12 @@ QStringList roundFaults(QWidget& area, bool backwards, bool popup)
     if (!popup) {
         const QStringList left = test::controlsLeftOut(test::drawnControls(area), round.stops);
         if (!left.isEmpty()) {
-            faults << way + QStringLiteral("no stop on ") + left.join(QStringLiteral(", "));
+            QStringList met;
+            for (const test::TabStop& stop : round.stops) {
+                met << (stop.control != nullptr ? test::controlName(*stop.control) : QStringLiteral("deleted"));
+            }
+            faults << way + QStringLiteral("no stop on ") + left.join(QStringLiteral(", ")) +
+                          QStringLiteral(" (its stops: %1)").arg(met.join(QStringLiteral(", ")));
         }
     }
     if (!round.offScreen.isEmpty()) {
@@ -213,7 +220,18 @@ class KeyboardRoundTest : public QObject
         return QTest::qWaitForWindowActive(viewer) ? viewer : nullptr;
     }
 
+    QString m_foundStyle;
+
 private slots:
+
+    // The controls as the application draws them: in its style, over the desktop's.
+    void initTestCase()
+    {
+        m_foundStyle = QApplication::style()->name();
+        AppStyle::install();
+    }
+
+    void cleanupTestCase() { QApplication::setStyle(m_foundStyle); }
 
     void init()
     {

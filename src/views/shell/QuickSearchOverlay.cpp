@@ -82,6 +82,10 @@ QList<QWidget*> QuickSearchOverlay::paletteStops() const
 // Tab and Shift+Tab go round the palette's own controls, never to the page beneath it.
 bool QuickSearchOverlay::focusNextPrevChild(bool next)
 {
+    // Hiding, the layer hands the keyboard on to the window's next control.
+    if (!isVisible()) {
+        return QWidget::focusNextPrevChild(next);
+    }
     const QList<QWidget*> stops = paletteStops();
     if (stops.isEmpty()) {
         return true;
