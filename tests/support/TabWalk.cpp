@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -106,6 +107,21 @@ QString cutOff(const QWidget& control)
         .arg(std::max(0, shown.height()))
         .arg(whole.width())
         .arg(whole.height());
+}
+
+// A button of a set of which one is chosen, other than the chosen one: the keyboard comes to the
+// set on the chosen one, and the arrows move along it.
+bool reachedByArrows(const QWidget& widget)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+    if (button == nullptr || !button->isCheckable() || button->isChecked()) {
+        return false;
+    }
+    const QButtonGroup* group = button->group();
+    if (group != nullptr && group->exclusive()) {
+        return group->checkedButton() != nullptr;
+    }
+    return false;
 }
 
 } // namespace
@@ -298,7 +314,7 @@ std::vector<QWidget*> drawnControls(QWidget& area)
     widgets.prepend(&area);
     for (QWidget* widget : widgets) {
         if (widget->window() != area.window() || !widget->isVisible() || !widget->isEnabled() ||
-            widget->size().isEmpty() || !(widget->focusPolicy() & Qt::TabFocus)) {
+            widget->size().isEmpty() || !(widget->focusPolicy() & Qt::TabFocus) || reachedByArrows(*widget)) {
             continue;
         }
         QWidget* control = deepestProxy(*widget);

@@ -401,7 +401,12 @@ private slots:
             }
             const QStringList left = test::controlsLeftOut(drawn, round.stops);
             if (!left.isEmpty()) {
-                faults << way + QStringLiteral("no stop on ") + left.join(QStringLiteral(", "));
+                QStringList met;
+                for (const test::TabStop& stop : round.stops) {
+                    met << (stop.control != nullptr ? test::controlName(*stop.control) : QStringLiteral("deleted"));
+                }
+                faults << way + QStringLiteral("no stop on %1 (its stops: %2)")
+                                    .arg(left.join(QStringLiteral(", ")), met.join(QStringLiteral(", ")));
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n   "))));
