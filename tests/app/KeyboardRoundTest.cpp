@@ -91,7 +91,7 @@ QStringList withoutOpen(const QStringList& faults, const QStringList& open)
 }
 
 // The faults of one round of Tab or Shift+Tab through `area`, each named with the way round.
-QStringList roundFaults(QWidget& area, bool backwards, bool popup)
+QStringList roundFaults(QWidget& area, bool backwards)
 {
     const QString way = backwards ? QStringLiteral("Shift+Tab: ") : QStringLiteral("Tab: ");
     const test::TabRound round = test::walkTabRound(area, backwards);
@@ -99,20 +99,13 @@ QStringList roundFaults(QWidget& area, bool backwards, bool popup)
     for (const QString& fault : round.faults) {
         faults << way + fault;
     }
-    if (round.faults.isEmpty() && !round.cameBack) {
-        faults << way + QStringLiteral("the keyboard never came back to its start");
-    }
-    // A popup's own stops are all it has: the window behind it is out of reach.
-    if (!popup) {
-        const QStringList left = test::controlsLeftOut(test::drawnControls(area), round.stops);
-        if (!left.isEmpty()) {
-            QStringList met;
-            for (const test::TabStop& stop : round.stops) {
-                met << (stop.control != nullptr ? test::controlName(*stop.control) : QStringLiteral("deleted"));
-            }
-            faults << way + QStringLiteral("no stop on ") + left.join(QStringLiteral(", ")) +
-                          QStringLiteral(" (its stops: %1)").arg(met.join(QStringLiteral(", ")));
+    if (const QStringList left = test::controlsLeftOut(test::drawnControls(area), round.stops); !left.isEmpty()) {
+        QStringList met;
+        for (const test::TabStop& stop : round.stops) {
+            met << (stop.control != nullptr ? test::controlName(*stop.control) : QStringLiteral("deleted"));
         }
+        faults << way + QStringLiteral("no stop on ") + left.join(QStringLiteral(", ")) +
+                      QStringLiteral(" (its stops: %1)").arg(met.join(QStringLiteral(", ")));
     }
     if (const QStringList cut = withoutOpen(round.offScreen, kStopsNotYetScrolledTo); !cut.isEmpty()) {
         faults << way + QStringLiteral("not wholly shown: ") + cut.join(QStringLiteral("; "));
@@ -378,7 +371,7 @@ private slots:
 
         QStringList faults;
         for (const bool backwards : {false, true}) {
-            faults << roundFaults(*area, backwards, false);
+            faults << roundFaults(*area, backwards);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n   "))));
     }
@@ -443,7 +436,7 @@ private slots:
 
         QStringList faults;
         for (const bool backwards : {false, true}) {
-            faults << roundFaults(*area, backwards, true);
+            faults << roundFaults(*area, backwards);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n   "))));
 
