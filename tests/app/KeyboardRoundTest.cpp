@@ -374,6 +374,12 @@ private slots:
             faults << roundFaults(*area, backwards);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n   "))));
+        // A detail window's page takes the keyboard in the order it is drawn in, as in the main window.
+        if (window == QLatin1String("detail")) {
+            const QStringList back = test::stepsAgainstDrawnOrder(test::walkTabChain(*area));
+            QVERIFY2(back.isEmpty(),
+                     qPrintable("Tab goes back against the drawn order: " + back.join(QStringLiteral("; "))));
+        }
     }
 
     void aPopupKeepsTheKeyboard_data()
