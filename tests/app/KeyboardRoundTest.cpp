@@ -388,7 +388,9 @@ private slots:
         QTest::newRow("quick search") << "palette";
         QTest::newRow("quick search with results") << "palette with results";
         QTest::newRow("filters popover") << "filters";
+        QTest::newRow("maintenance popover") << "maintenance";
         QTest::newRow("what's new sheet") << "whatsNew";
+        QTest::newRow("onboarding sheet") << "onboarding";
     }
 
     // Tab and Shift+Tab go round the popup alone; Return there acts on nothing behind it; Escape
@@ -417,8 +419,22 @@ private slots:
             Popover* shown = nullptr;
             QTRY_VERIFY((shown = bar->findChild<Popover*>()) != nullptr && shown->isVisible());
             area = shown;
+        } else if (popup == QLatin1String("maintenance")) {
+            AppDetailWindow* detail = openDetailWindow();
+            QVERIFY2(detail != nullptr, "the detail window did not show its app");
+            auto* badge = detail->findChild<QWidget*>(QStringLiteral("maintenanceBadge"));
+            QVERIFY(badge != nullptr);
+            badge->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(badge, Qt::Key_Space);
+            QWidget* shown = nullptr;
+            QTRY_VERIFY((shown = badge->findChild<Popover*>()) != nullptr && shown->isVisible());
+            area = shown;
         } else {
-            emit m_korvane->appSignals().showWhatsNew();
+            if (popup == QLatin1String("onboarding")) {
+                m_korvane->defaults().setBoolean(SettingsKeys::hasOnboarded.key, false);
+            } else {
+                emit m_korvane->appSignals().showWhatsNew();
+            }
             const auto shownSheet = [&window]() -> QWidget* {
                 for (QDialog* dialog : window.findChildren<QDialog*>()) {
                     if (dialog->isVisible()) {
