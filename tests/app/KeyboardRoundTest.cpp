@@ -65,13 +65,13 @@ std::string roundAppReply(const std::string& base)
            shots + "]}]}";
 }
 
-// Stops whose fault is known and open, by the name a fault gives them: Tab does not yet bring
-// these into view in a scrolled area,
+// Stops whose fault is known and open, by the name a fault gives them: Tab does not yet bring these
+// into view in a scrolled area,
 const QStringList kStopsNotYetScrolledTo = {
     QStringLiteral("storefrontPicker"), QStringLiteral("showTrayIcon"),
     QStringLiteral("developerLink"),    QStringLiteral("viewInAppStore"),
     QStringLiteral("screenshotStrip"),  QStringLiteral("QToolButton \"App Store Page\"")};
-// and these show no mark of their own yet.
+// and these show no mark yet: a list without rows that still takes Tab, and a check box of the filters.
 const QStringList kStopsNotYetMarked = {QStringLiteral("QListView \"Apps\""), QStringLiteral("myAppsList"),
                                         QStringLiteral("hideOwned")};
 
@@ -153,7 +153,9 @@ class KeyboardRoundTest : public QObject
         }
         QTest::keyClicks(field, query);
         auto* results = page.findChild<QWidget*>(QStringLiteral("searchResultsView"));
-        return QTest::qWaitFor([results] { return results != nullptr && results->isVisible(); }, 20000);
+        auto* list = results != nullptr ? results->findChild<QListView*>() : nullptr;
+        return QTest::qWaitFor([list] { return list != nullptr && list->isVisible() && list->model()->rowCount() > 0; },
+                               20000);
     }
 
     // The palette as Ctrl+K opens it over the main window, with the keyboard in its field.
