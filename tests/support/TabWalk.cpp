@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,6 +69,59 @@ std::size_t backSteps(const std::vector<TabStop>& stops)
         back += goesBack(stops[at - 1].place, stops[at].place) ? 1 : 0;
     }
     return back;
+}
+
+QWidget* deepestProxy(QWidget& control)
+{
+    QWidget* deepest = &control;
+    while (deepest->focusProxy() != nullptr) {
+        deepest = deepest->focusProxy();
+    }
+    return deepest;
+}
+
+// Empty when the whole control shows in its window, or as much of it as the areas around it hold;
+// else how much shows.
+QString cutOff(const QWidget& control)
+{
+    const QWidget* window = control.window();
+    const QRect whole(control.mapTo(window, QPoint(0, 0)), control.size());
+    QRect shown = whole;
+    QSize room = whole.size();
+    for (const QWidget* above = control.parentWidget(); above != nullptr; above = above->parentWidget()) {
+        const QRect area = above == window ? window->rect() : QRect(above->mapTo(window, QPoint(0, 0)), above->size());
+        if (!area.contains(whole)) {
+            room = room.boundedTo(area.size());
+        }
+        shown &= area;
+        if (above == window) {
+            break;
+        }
+    }
+    if (shown.width() >= room.width() && shown.height() >= room.height()) {
+        return QString();
+    }
+    return QStringLiteral("%1: %2×%3 of %4×%5 px shows")
+        .arg(controlName(control))
+        .arg(std::max(0, shown.width()))
+        .arg(std::max(0, shown.height()))
+        .arg(whole.width())
+        .arg(whole.height());
+}
+
+// A button of a set of which one is chosen, other than the chosen one: the keyboard comes to the
+// set on the chosen one, and the arrows move along it.
+bool reachedByArrows(const QWidget& widget)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+    if (button == nullptr || !button->isCheckable() || button->isChecked()) {
+        return false;
+    }
+    const QButtonGroup* group = button->group();
+    if (group != nullptr && group->exclusive()) {
+        return group->checkedButton() != nullptr;
+    }
+    return false;
 }
 
 } // namespace
@@ -161,6 +215,129 @@ std::vector<TabStop> walkTabChain(QWidget& area, int presses)
         std::rotate(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(bestStart), stops.end());
     }
     return stops;
+}
+
+TabRound walkTabRound(QWidget& area, bool backwards, int presses)
+{
+    TabRound round;
+    const auto press = [backwards](QWidget& focus) {
+        if (backwards) {
+            QTest::keyClick(&focus, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            pressTab(focus);
+        }
+    };
+    const auto inArea = [&area](const QWidget* widget) {
+        return widget != nullptr && (widget == &area || area.isAncestorOf(widget));
+    };
+    // With the keyboard on no control, a key goes to the window.
+    if (QApplication::focusWidget() == nullptr && area.isWindow()) {
+        press(area);
+    } else if (!inArea(QApplication::focusWidget())) {
+        QWidget* first = nullptr;
+        if (!QTest::qWaitFor([&] { return (first = firstStopOf(area)) != nullptr; })) {
+            round.faults << QStringLiteral("no control takes the keyboard");
+            return round;
+        }
+        first->setFocus(Qt::OtherFocusReason);
+    }
+    // Onto a stop by the keyboard, as a user comes to one: a press on and one back.
+    for (const bool back : {false, true}) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!inArea(focus)) {
+            round.faults << QStringLiteral("the keyboard is on %1, not in %2")
+                                .arg(focus != nullptr ? controlName(*focus) : QStringLiteral("no control"),
+                                     controlName(area));
+            return round;
+        }
+        if (back) {
+            QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            pressTab(*focus);
+        }
+    }
+    QWidget* start = QApplication::focusWidget();
+    if (!inArea(start)) {
+        round.faults << QStringLiteral("Tab and Shift+Tab leave the keyboard on %1")
+                            .arg(start != nullptr ? controlName(*start) : QStringLiteral("no control"));
+        return round;
+    }
+    for (int pressed = 0; pressed < presses; ++pressed) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr) {
+            round.faults << QStringLiteral("the keyboard is on no control after %1 presses").arg(pressed);
+            return round;
+        }
+        if (pressed > 0 && focus == start) {
+            round.cameBack = true;
+            return round;
+        }
+        const auto seen = std::find_if(round.stops.begin(), round.stops.end(),
+                                       [focus](const TabStop& stop) { return stop.control == focus; });
+        if (seen != round.stops.end()) {
+            QStringList loop;
+            for (auto stop = seen; stop != round.stops.end(); ++stop) {
+                loop << (stop->control != nullptr ? controlName(*stop->control) : QStringLiteral("a deleted control"));
+            }
+            round.faults << QStringLiteral("the keyboard goes round %1 and never back to %2")
+                                .arg(loop.join(QStringLiteral(" → ")), controlName(*start));
+            return round;
+        }
+        if (!inArea(focus)) {
+            round.faults << QStringLiteral("the keyboard left for %1 in %2")
+                                .arg(controlName(*focus), controlName(*focus->window()));
+            return round;
+        }
+        round.stops.push_back({focus, placeInLayout(*focus), focusArea(*focus), {}});
+        if (const QString cut = cutOff(*focus); !cut.isEmpty()) {
+            round.offScreen << cut;
+        }
+        press(*focus);
+        TabStop& left = round.stops.back();
+        if (left.control == nullptr || !left.control->isVisible()) {
+            continue;
+        }
+        // A ring of one stop needs no mark: the keyboard can be nowhere else.
+        if (QApplication::focusWidget() != left.control) {
+            left.afterwards = focusArea(*left.control);
+        }
+    }
+    round.faults
+        << QStringLiteral("the keyboard is not back at %1 after %2 presses").arg(controlName(*start)).arg(presses);
+    return round;
+}
+
+std::vector<QWidget*> drawnControls(QWidget& area)
+{
+    std::vector<QWidget*> drawn;
+    QList<QWidget*> widgets = area.findChildren<QWidget*>();
+    widgets.prepend(&area);
+    for (QWidget* widget : widgets) {
+        if (widget->window() != area.window() || !widget->isVisible() || !widget->isEnabled() ||
+            widget->size().isEmpty() || !(widget->focusPolicy() & Qt::TabFocus) || reachedByArrows(*widget)) {
+            continue;
+        }
+        QWidget* control = deepestProxy(*widget);
+        if (control->isVisible() && control->isEnabled() && (control == &area || area.isAncestorOf(control)) &&
+            std::find(drawn.begin(), drawn.end(), control) == drawn.end()) {
+            drawn.push_back(control);
+        }
+    }
+    return drawn;
+}
+
+QStringList controlsLeftOut(const std::vector<QWidget*>& drawn, const std::vector<TabStop>& stops)
+{
+    QStringList left;
+    for (QWidget* control : drawn) {
+        const bool reached = std::any_of(stops.begin(), stops.end(), [control](const TabStop& stop) {
+            return stop.control == control || (stop.control != nullptr && deepestProxy(*stop.control) == control);
+        });
+        if (!reached) {
+            left << controlName(*control);
+        }
+    }
+    return left;
 }
 
 MarkMeasure markBetween(const QImage& one, const QImage& other)

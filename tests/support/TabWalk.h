@@ -50,6 +50,31 @@ struct MarkMeasure
 
 MarkMeasure markBetween(const QImage& one, const QImage& other);
 
+/// One round of Tab, or of Shift+Tab, through a window or a popup from where the keyboard is.
+struct TabRound
+{
+    /// The stops met inside the area, in the order met, each pictured as for `walkTabChain`.
+    std::vector<TabStop> stops;
+    /// The keyboard came back to the stop it started from.
+    bool cameBack = false;
+    /// Where the round went wrong, if it did: the keyboard lost, caught in a loop that leaves out its
+    /// start, or out of the area.
+    QStringList faults;
+    /// The stops not wholly shown while the keyboard was on them.
+    QStringList offScreen;
+};
+
+/// Presses Tab (Shift+Tab when `backwards`) from the control of `area` that has the keyboard, else
+/// from its first stop, until the keyboard comes back there (at most `presses` times).
+TabRound walkTabRound(QWidget& area, bool backwards, int presses = 200);
+
+/// The controls that `area` draws and that take Tab: shown, enabled, of its window, with room to
+/// show; a control that hands the keyboard on counts as the one it hands it to.
+std::vector<QWidget*> drawnControls(QWidget& area);
+
+/// The controls of `drawn` that no stop of `stops` is, each with what it shows.
+QStringList controlsLeftOut(const std::vector<QWidget*>& drawn, const std::vector<TabStop>& stops);
+
 /// What shows of the keyboard on a control: the current item of a list or tab bar, or the control
 /// with the frame around it that hands it the keyboard (a search field's box).
 QImage focusArea(QWidget& control);

@@ -381,6 +381,39 @@ private slots:
         }
     }
 
+    void tabGoesRoundASheetAlone_data() { addSheetRows(); }
+
+    // Tab round the sheet, then Shift+Tab: each goes round the sheet's own controls, every one of
+    // them, and back to where it started; Escape then closes the sheet.
+    void tabGoesRoundASheetAlone()
+    {
+        QFETCH(QString, sheet);
+        showPageOf(sheet);
+        QPointer<QDialog> dialog = openSheet(sheet, 0);
+        QVERIFY2(dialog != nullptr, qPrintable(sheet + " did not open"));
+        const std::vector<QWidget*> drawn = test::drawnControls(*dialog);
+        QStringList faults;
+        for (const bool backwards : {false, true}) {
+            const QString way = backwards ? QStringLiteral("Shift+Tab: ") : QStringLiteral("Tab: ");
+            const test::TabRound round = test::walkTabRound(*dialog, backwards);
+            for (const QString& fault : round.faults) {
+                faults << way + fault;
+            }
+            const QStringList left = test::controlsLeftOut(drawn, round.stops);
+            if (!left.isEmpty()) {
+                QStringList met;
+                for (const test::TabStop& stop : round.stops) {
+                    met << (stop.control != nullptr ? test::controlName(*stop.control) : QStringLiteral("deleted"));
+                }
+                faults << way + QStringLiteral("no stop on %1 (its stops: %2)")
+                                    .arg(left.join(QStringLiteral(", ")), met.join(QStringLiteral(", ")));
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n   "))));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY2(dialog == nullptr || !dialog->isVisible(), "Escape left the sheet open");
+    }
+
     void returnPressesTheFocusedButtonOrElseTheDefault_data() { addSheetRows(); }
 
     // The sheet opens afresh for each number of Tabs, from none to once round its chain and one

@@ -43,6 +43,11 @@ SearchField::SearchField(QWidget* parent)
     row->addWidget(m_edit, 1);
     row->addWidget(m_clear);
     setFocusProxy(m_edit);
+    // One control for the keyboard's order: the box stands in the Tab chain as a whole, right
+    // before its field and clear button. Left out of the order as a bare frame, the box would stay
+    // behind where its children are moved to, and Tab, reaching it there, would hand the keyboard
+    // back to its field.
+    setFocusPolicy(Qt::StrongFocus);
     connect(m_edit, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_clear->setVisible(!text.isEmpty()); });
     connect(m_clear, &QToolButton::clicked, this, [this] {

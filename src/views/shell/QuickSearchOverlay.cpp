@@ -2,6 +2,7 @@
 
 #include "views/shell/OverlayContent.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHideEvent>
 #include <QMouseEvent>
@@ -20,6 +21,13 @@ QuickSearchOverlay::QuickSearchOverlay(std::function<void()> close, std::functio
     makePalette();
     covered.installEventFilter(this);
     followCovered();
+    // While the palette shows, the page beneath is out of reach: a command that puts the keyboard
+    // there (a shortcut's field) hands it back to the palette, so that Return and Escape go to it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && isVisible() && now->window() == window() && now != this && !isAncestorOf(now)) {
+            m_palette->setFocus(Qt::PopupFocusReason);
+        }
+    });
 }
 
 void QuickSearchOverlay::cover(QWidget& covered)
@@ -54,6 +62,39 @@ bool QuickSearchOverlay::eventFilter(QObject* watched, QEvent* event)
         followCovered();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QList<QWidget*> QuickSearchOverlay::paletteStops() const
+{
+    QList<QWidget*> stops;
+    for (QWidget* next = m_palette->nextInFocusChain(); next != m_palette; next = next->nextInFocusChain()) {
+        if (!m_palette->isAncestorOf(next)) {
+            break;
+        }
+        if (next->isVisible() && next->isEnabled() && next->focusProxy() == nullptr &&
+            (next->focusPolicy() & Qt::TabFocus)) {
+            stops.append(next);
+        }
+    }
+    return stops;
+}
+
+// Tab and Shift+Tab go round the palette's own controls, never to the page beneath it.
+bool QuickSearchOverlay::focusNextPrevChild(bool next)
+{
+    // Hiding, the layer hands the keyboard on to the window's next control.
+    if (!isVisible()) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    const QList<QWidget*> stops = paletteStops();
+    if (stops.isEmpty()) {
+        return true;
+    }
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void QuickSearchOverlay::followCovered()

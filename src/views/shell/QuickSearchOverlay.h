@@ -34,6 +34,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,6 +45,8 @@ private:
     void followCovered();
 
     void makePalette();
+    /// The controls of the palette that take Tab, in the order of the chain.
+    QList<QWidget*> paletteStops() const;
 
     std::function<void()> m_close;
     std::function<void(const ITunesApp&)> m_onSelect;

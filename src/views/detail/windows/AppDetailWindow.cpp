@@ -37,6 +37,10 @@ AppDetailWindow::AppDetailWindow(const AppRef& ref, const PageContext& context, 
     m_tabs->setMovable(true);
     m_tabs->setTabBarAutoHide(true);
     m_tabs->tabBar()->setAccessibleName(tr("Open apps"));
+    // The tab bar takes the keyboard itself, and only while it shows: the tabs' frame would hand
+    // Tab to the hidden bar of a window with one tab, where no key does anything.
+    m_tabs->setFocusProxy(nullptr);
+    m_tabs->setFocusPolicy(Qt::NoFocus);
     m_menuBar = new DetailWindowMenuBar(
         context.appState, [this] { closeTab(m_tabs->currentIndex()); }, this);
     auto* layout = new QVBoxLayout(this);
