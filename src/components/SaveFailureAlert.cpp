@@ -20,7 +20,7 @@ SaveFailureAlert::SaveFailureAlert(StoreWorker& worker, QObject* parent)
 {
     connect(&worker, &StoreWorker::writeFailed, this, &SaveFailureAlert::report);
     worker.setOwnBoxTeller([this](const QString& description, const QString& reason, BoxOpener open) {
-        tellInOwnBox({description, reason}, std::move(open));
+        tellInOwnBox({description, reason, {}}, std::move(open));
     });
 }
 
@@ -94,7 +94,7 @@ void SaveFailureAlert::release(bool showHeld)
 
 void SaveFailureAlert::report(const QString& description, const QString& reason)
 {
-    tell({{description, reason}, {}});
+    tell({{description, reason, {}}, {}});
 }
 
 void SaveFailureAlert::tell(const Failure& failure)

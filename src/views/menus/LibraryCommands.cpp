@@ -157,7 +157,7 @@ void LibraryCommands::tellImportFailure(const QString& description, const QStrin
 {
     // Through the window's teller of failures: held back while Quit lists it, and counted by Quit
     // while it is shown.
-    m_saveFailures.tellInOwnBox({description, reason}, [self = QPointer<LibraryCommands>(this), reason]() -> QWidget* {
+    m_saveFailures.tellInOwnBox({description, reason, {}}, [self = QPointer<LibraryCommands>(this), reason]() -> QWidget* {
         if (!self) {
             return nullptr;
         }

@@ -33,10 +33,10 @@ QuitCommand::QuitCommand(StoreWorker& worker, AppSignals& appSignals, SaveFailur
     // Told before the worker's answer to the request, which comes after the change that failed.
     connect(&m_worker, &StoreWorker::changeNotSaved, this, [this](const QString& description, const QString& reason) {
         if (m_waiting) {
-            m_failures.append(SaveFailureAlert::listLine({description, reason}));
+            m_failures.append(SaveFailureAlert::listLine({description, reason, {}}));
         } else if (m_listing) {
             // A change made while the list is shown joins it: the same choice decides for it.
-            m_failures.append(SaveFailureAlert::listLine({description, reason}));
+            m_failures.append(SaveFailureAlert::listLine({description, reason, {}}));
             showFailures();
         }
     });
