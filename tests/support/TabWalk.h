@@ -54,4 +54,8 @@ MarkMeasure markBetween(const QImage& one, const QImage& other);
 /// with the frame around it that hands it the keyboard (a search field's box).
 QImage focusArea(QWidget& control);
 
+/// Empty when `control` shows in every scroll area that holds it (whole, or filling the area's view
+/// where it is taller or wider); else which area hides it and how far.
+QString hiddenInScrollArea(const QWidget& control);
+
 } // namespace korvane::test
