@@ -13,7 +13,7 @@
 #include "app/WindowLocator.h"
 #include "components/AppStyle.h"
 #include "components/KeyboardPlace.h"
-#include "components/ReturnKeyButtons.h"
+#include "components/ControlKeys.h"
 #include "components/SaveFailureAlert.h"
 #include "components/WindowPlacement.h"
 #include "platform/HttpCache.h"
@@ -70,7 +70,7 @@ KorvaneApp::KorvaneApp(QObject* parent)
     WidgetLocale::install();
     AppStyle::install();
     KeyboardPlace::install();
-    ReturnKeyButtons::install();
+    ControlKeys::install();
     m_detailWindows = std::make_unique<DetailWindows>(*m_pageContext);
     m_detailWindows->install();
     // An app's window answers the application's commands too, as the main window does.

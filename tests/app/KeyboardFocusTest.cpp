@@ -8,6 +8,8 @@
 #include "app/Services.h"
 #include "app/SidebarItem.h"
 #include "app/WatchlistMonitor.h"
+#include "components/FilterBar.h"
+#include "components/FilterForm.h"
 #include "components/SheetPresenter.h"
 #include "models/DeveloperRef.h"
 #include "models/ReviewsRef.h"
@@ -36,6 +38,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -578,6 +581,52 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), next);
         const QString ring = ringShownOn(*next);
         QVERIFY2(!ring.isEmpty(), "Next has the keyboard and shows no ring");
+    }
+
+    void escapeInAnOpenDropDownClosesOnlyTheDropDown_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Settings, Storefront") << "settings"
+                                              << "storefrontPicker";
+        QTest::newRow("Filters popover, Price") << "filters"
+                                                << "maxPrice";
+    }
+
+    // Tab to a drop-down, open it with Alt+Down, then Escape where the keyboard is: the list closes,
+    // its window or popover stays, and the drop-down is still the place of its keyboard.
+    void escapeInAnOpenDropDownClosesOnlyTheDropDown()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, control);
+        QWidget* holder = nullptr;
+        if (place == QLatin1String("settings")) {
+            holder = &openSettings();
+        } else {
+            MainWindow& window = m_korvane->openMainWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            m_korvane->appState().setSidebarSelection(SidebarItem::search);
+            FilterBar* bar = nullptr;
+            QTRY_VERIFY((bar = window.findChild<FilterBar*>()) != nullptr && bar->isVisible());
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : &window, Qt::Key_Tab);
+            QWidget* filters = tabTo(window, FilterBar::filtersButtonTitle(0));
+            QVERIFY2(filters != nullptr, "Filters is no stop of the Tab chain");
+            QTest::keyClick(filters, Qt::Key_Space);
+            QTRY_VERIFY(bar->isFilterPopoverOpen());
+            holder = bar->filterForm()->window();
+        }
+        auto* box = qobject_cast<QComboBox*>(tabTo(*holder, control));
+        QVERIFY2(box != nullptr, qPrintable(control + " is no stop of the Tab chain"));
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(box->view()->isVisible());
+        QWidget* list = box->view()->window();
+        QTRY_VERIFY(QApplication::activePopupWidget() == list);
+        // Where a key goes while the list is open: to the window the desktop gives the keys to.
+        QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QVERIFY2(holder->isVisible(), "Escape closed the drop-down's window too");
+        QTRY_COMPARE(box->window()->focusWidget(), box);
     }
 
     void spaceLeavesTheKeyboardOnTheButtonItPressed_data()

@@ -1,6 +1,7 @@
-#include "components/ReturnKeyButtons.h"
+#include "components/ControlKeys.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -28,19 +29,37 @@ bool insideDialog(const QWidget& control)
     return false;
 }
 
+// The drop-down whose list is open, the topmost popup.
+QComboBox* openDropDown()
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup != nullptr ? qobject_cast<QComboBox*>(popup->parentWidget()) : nullptr;
+}
+
 } // namespace
 
-void ReturnKeyButtons::install()
+void ControlKeys::install()
 {
-    static ReturnKeyButtons* installed = nullptr;
+    static ControlKeys* installed = nullptr;
     if (installed == nullptr) {
-        installed = new ReturnKeyButtons(qApp);
+        installed = new ControlKeys(qApp);
         qApp->installEventFilter(installed);
     }
 }
 
-bool ReturnKeyButtons::eventFilter(QObject* watched, QEvent* event)
+bool ControlKeys::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        if (QComboBox* open = openDropDown();
+            open != nullptr && static_cast<const QKeyEvent&>(*event).matches(QKeySequence::Cancel)) {
+            // Before any shortcut of the window (its Close) can take the key.
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                open->hidePopup();
+            }
+            return true;
+        }
+    }
     if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget()) {
         return false;
     }
