@@ -501,6 +501,16 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
                           option->palette.color(QPalette::Base));
         return;
     }
+    // A tool button that rises only under the pointer draws no face, and the base style no focus frame
+    // for it that stands out (a dialog's view buttons): the ring of a button's face instead, inside its
+    // edge, on the ground it stands on.
+    if (control == CC_ToolButton && hasKeyboardFocus(*option) && option->state.testFlag(State_AutoRaise) &&
+        !(option->state & (State_On | State_Sunken | State_MouseOver))) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        const QPalette::ColorRole ground = widget != nullptr ? widget->backgroundRole() : QPalette::Window;
+        paintKeyboardRing(*painter, QRectF(option->rect), option->palette, option->palette.color(ground));
+        return;
+    }
     const auto* bar = control == CC_ScrollBar ? qstyleoption_cast<const QStyleOptionSlider*>(option) : nullptr;
     if (bar == nullptr || !bar->subControls.testFlag(SC_ScrollBarSlider)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
