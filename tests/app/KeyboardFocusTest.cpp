@@ -599,7 +599,7 @@ private slots:
     {
         QFETCH(QString, place);
         QFETCH(QString, control);
-        QWidget* holder = nullptr;
+        QPointer<QWidget> holder;
         if (place == QLatin1String("settings")) {
             holder = &openSettings();
         } else {
@@ -616,7 +616,7 @@ private slots:
             QTRY_VERIFY(bar->isFilterPopoverOpen());
             holder = bar->filterForm()->window();
         }
-        auto* box = qobject_cast<QComboBox*>(tabTo(*holder, control));
+        const QPointer<QComboBox> box = qobject_cast<QComboBox*>(tabTo(*holder, control));
         QVERIFY2(box != nullptr, qPrintable(control + " is no stop of the Tab chain"));
         QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY(box->view()->isVisible());
@@ -624,8 +624,9 @@ private slots:
         QTRY_VERIFY(QApplication::activePopupWidget() == list);
         // Where a key goes while the list is open: to the window the desktop gives the keys to.
         QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
-        QTRY_VERIFY(!box->view()->isVisible());
-        QVERIFY2(holder->isVisible(), "Escape closed the drop-down's window too");
+        QVERIFY2(QTest::qWaitFor([&] { return box.isNull() || !box->view()->isVisible(); }) && !box.isNull() &&
+                     !holder.isNull() && holder->isVisible(),
+                 "Escape closed the drop-down's window too");
         QTRY_COMPARE(box->window()->focusWidget(), box);
     }
 
