@@ -10,6 +10,9 @@ namespace korvane {
 
 namespace {
 
+// Shown round a control that the keyboard scrolls into view.
+constexpr int kRevealedRingRoom = 6;
+
 bool inUse(const QWidget& widget)
 {
     return widget.isVisible() && widget.isEnabled();
@@ -53,7 +56,11 @@ void reveal(QWidget& control)
          above = above->parentWidget()) {
         auto* area = qobject_cast<QScrollArea*>(above);
         if (area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(&control)) {
-            area->ensureWidgetVisible(&control);
+            // The whole control and the room of its ring, not only a field's cursor, as
+            // ensureWidgetVisible() takes it.
+            const QRect place(control.mapTo(area->widget(), QPoint(0, 0)), control.size());
+            area->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + kRevealedRingRoom,
+                                place.height() / 2 + kRevealedRingRoom);
         }
     }
 }

@@ -419,6 +419,7 @@ private slots:
             shown = page->window();
         } else {
             SettingsView& settings = openSettings();
+            settings.tabWidget().setCurrentWidget(settings.tabWidget().findChild<QWidget*>(QStringLiteral("general")));
             settings.resize(settings.width(), 380);
             QTRY_COMPARE(settings.height(), 380);
             shown = &settings;
@@ -601,7 +602,9 @@ private slots:
         QFETCH(QString, control);
         QPointer<QWidget> holder;
         if (place == QLatin1String("settings")) {
-            holder = &openSettings();
+            SettingsView& settings = openSettings();
+            settings.tabWidget().setCurrentWidget(settings.tabWidget().findChild<QWidget*>(QStringLiteral("general")));
+            holder = &settings;
         } else {
             MainWindow& window = m_korvane->openMainWindow();
             QVERIFY(QTest::qWaitForWindowActive(&window));
