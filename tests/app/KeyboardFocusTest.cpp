@@ -484,12 +484,16 @@ private slots:
             window = sheet;
             // Return, as a user does, from step to step until the control shows.
             for (int presses = 0; presses < 5 && !onboarding->stepView()->findChild<QWidget*>(control); ++presses) {
+                const OnboardingView::Step before = onboarding->step();
                 QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : sheet,
                                 Qt::Key_Return);
+                QTRY_VERIFY2(onboarding->step() != before,
+                             qPrintable("Return on " + focusName() + " left the onboarding on its step"));
             }
         }
-        QTRY_VERIFY(window->findChild<QWidget*>(control) != nullptr &&
-                    window->findChild<QWidget*>(control)->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QWidget*>(control) != nullptr &&
+                                     window->findChild<QWidget*>(control)->isVisible(),
+                                 10000);
         QWidget* pressed = tabTo(*window, control);
         QVERIFY2(pressed != nullptr, qPrintable(control + " is no stop of the Tab chain"));
         const QPointer<QWidget> first = pressed;

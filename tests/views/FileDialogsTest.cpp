@@ -279,6 +279,11 @@ private slots:
         menuItem(file, QStringLiteral("Import Library…"))->trigger();
         QTRY_VERIFY(commands.fileDialog() != nullptr);
         QFileDialog& dialog = *commands.fileDialog();
+        // The list reads the folder on a thread of its own: the walk starts once it shows the file.
+        dialog.setDirectory(folder.path());
+        auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(files != nullptr);
+        QTRY_VERIFY(!listedCell(*files, QStringLiteral("library.json"), 0).isEmpty());
         dialog.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         const std::vector<test::TabStop> stops = test::walkTabChain(dialog);
