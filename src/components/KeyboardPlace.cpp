@@ -1,10 +1,16 @@
 #include "components/KeyboardPlace.h"
 
+#include "app/Handoff.h"
+
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
+#include <tuple>
+#include <vector>
 
 namespace korvane {
 
@@ -105,6 +111,28 @@ void KeyboardPlace::wait(QWidget& control, QWidget& place)
     // Not the parent: a group box, say, hands the focus on to its first control.
     m_holder = control.window();
     m_holder->setFocus(Qt::OtherFocusReason);
+    // A scroll area that passed the focus on scrolls to the control it passed it to once this returns:
+    // the areas round the place stay where the user had them.
+    std::vector<std::tuple<QPointer<QAbstractScrollArea>, int, int>> kept;
+    for (QWidget* above = &place; above != nullptr && !above->isWindow(); above = above->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(above)) {
+            kept.emplace_back(area, area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        }
+    }
+    if (!kept.empty()) {
+        postToMain(this, [kept] {
+            for (const auto& [area, across, down] : kept) {
+                if (area != nullptr) {
+                    area->horizontalScrollBar()->setValue(across);
+                    area->verticalScrollBar()->setValue(down);
+                }
+            }
+            // A control handed the keyboard meanwhile stays in view.
+            if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && !focus->isWindow()) {
+                reveal(*focus);
+            }
+        });
+    }
 }
 
 void KeyboardPlace::stopWaiting()

@@ -15,7 +15,7 @@ namespace korvane {
 /// control, where a second Space or Return would act on something the user never chose; here the
 /// focus waits on the control's window, which acts on no key of its own, and goes back to the control
 /// as soon as it can take it again, or to the first control that comes into use where it stood,
-/// unless the user moved the keyboard meanwhile.
+/// unless the user moved the keyboard meanwhile. The page round it stays where it was scrolled to.
 ///
 /// A control the keyboard moves to (Tab, Shift+Tab, a shortcut, or the keyboard handed back as above)
 /// is scrolled into view in every scroll area that holds it. Main thread.

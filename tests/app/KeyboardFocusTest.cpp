@@ -42,6 +42,8 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -475,6 +477,14 @@ private slots:
             AppDetailPage* page = openAppPage(QSize(1000, 720));
             QVERIFY(page != nullptr);
             QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QWidget*>(control) != nullptr, 10000);
+            // The page whole, the description's Show More below the section.
+            const auto showMoreShows = [page] {
+                const QList<QAbstractButton*> buttons = page->findChildren<QAbstractButton*>();
+                return std::any_of(buttons.cbegin(), buttons.cend(), [](const QAbstractButton* button) {
+                    return button->text() == QLatin1String("Show More") && button->isVisible();
+                });
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(showMoreShows(), 10000);
             window = page->window();
         } else {
             QDialog* sheet = startAfresh(applications.path());
@@ -498,6 +508,13 @@ private slots:
         QVERIFY2(pressed != nullptr, qPrintable(control + " is no stop of the Tab chain"));
         const QPointer<QWidget> first = pressed;
         const int stepBefore = onboarding != nullptr ? static_cast<int>(onboarding->step()) : 0;
+        // Where the page stands: the work's end leaves it there, not at the next control below.
+        std::vector<std::pair<QPointer<QScrollArea>, int>> scrolled;
+        for (QWidget* above = pressed->parentWidget(); above != nullptr; above = above->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(above)) {
+                scrolled.emplace_back(area, area->verticalScrollBar()->value());
+            }
+        }
         QTest::keyClick(pressed, Qt::Key_Space);
 
         // The work ends and the line is made anew.
@@ -517,6 +534,10 @@ private slots:
             QTRY_VERIFY2(QApplication::focusWidget() != nullptr && QApplication::focusWidget() != first &&
                              QApplication::focusWidget()->objectName() == keeper,
                          qPrintable("the keyboard is on " + focusName() + ", not on the new " + keeper));
+        }
+        for (const auto& [area, down] : scrolled) {
+            QVERIFY(area != nullptr);
+            QCOMPARE(area->verticalScrollBar()->value(), down);
         }
         if (onboarding != nullptr) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
