@@ -8,6 +8,7 @@
 #include "components/TintedSymbol.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
@@ -360,14 +361,26 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
             return;
         }
         break;
-    case PE_Frame:
+    case PE_Frame: {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         // A text box (a note being typed) shows its edge as a field does.
         if (qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
             qobject_cast<const QTextEdit*>(widget) != nullptr) {
             paintEdge(*option, *painter, false);
         }
+        // A list with no row of its own for the keyboard (a file dialog's places, where a current row
+        // would open that place) shows the keyboard on its edge, in place of the base style's outline
+        // (the window's colour darkened) and standing 3:1 from it.
+        const auto* list = qobject_cast<const QAbstractItemView*>(widget);
+        if (list != nullptr && list->hasFocus() && !list->currentIndex().isValid() &&
+            keyboardPutFocus(*option, widget)) {
+            const QColor outline = option->palette.color(QPalette::Window).darker(140);
+            paintFocusRing(
+                *painter, QRectF(option->rect), 3,
+                Theme::readable(option->palette.color(QPalette::Highlight), outline, Theme::kControlContrast));
+        }
         return;
+    }
     case PE_FrameLineEdit:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         paintEdge(*option, *painter, false);

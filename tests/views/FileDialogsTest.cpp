@@ -258,8 +258,8 @@ private slots:
         QTest::newRow("dark") << true;
     }
 
-    // Tab round the Import Library dialog: each stop, the view buttons and New Folder among them, shows a
-    // mark of 3:1.
+    // Tab round the Import Library dialog: each stop, the view buttons, New Folder and the places among
+    // them, shows a mark of 3:1.
     void everyStopOfAFileDialogShowsWhereTheKeyboardIs()
     {
         QFETCH(bool, dark);
@@ -296,9 +296,7 @@ private slots:
         for (const char* name : {"listModeButton", "detailModeButton", "newFolderButton", "sidebar"}) {
             QVERIFY2(reached.contains(QLatin1String(name)), qPrintable(QLatin1String(name) + " is no stop"));
         }
-        // The places list keeps no row of its own for the keyboard (a current row would open that place).
-        QStringList faint = test::faintStops(stops);
-        faint.removeIf([](const QString& stop) { return stop.startsWith(QLatin1String("sidebar:")); });
+        const QStringList faint = test::faintStops(stops);
         dialog.reject();
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
     }
