@@ -134,6 +134,19 @@ function(korvane_qt_test_at_scale folder class function scale)
         ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${scale}")
 endfunction()
 
+# korvane_qt_test_on_two_screens(<folder> <class> <function>)
+# Runs one test function again on the offscreen platform with two screens side by side
+# (tests/support/two-screens.json), as <folder>.<class>.<function>@two-screens.
+function(korvane_qt_test_on_two_screens folder class function)
+    korvane_qt_test_program(${folder} program)
+    set(name ${folder}.${class}.${function}@two-screens)
+    set(environment ${KORVANE_TEST_ENVIRONMENT})
+    list(TRANSFORM environment REPLACE "^QT_QPA_PLATFORM=.*"
+         "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/two-screens.json")
+    add_test(NAME ${name} COMMAND ${program} ${class} ${function})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120 ENVIRONMENT "${environment}")
+endfunction()
+
 # korvane_window_manager_environment(<result>)
 # The test environment of a run on the xcb platform under a window manager: the offscreen runs' own,
 # with the platform and, in the sanitizer build, the options that suppress what the xcb libraries raise.

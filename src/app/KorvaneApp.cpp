@@ -12,6 +12,7 @@
 #include "app/WidgetLocale.h"
 #include "app/WindowLocator.h"
 #include "components/AppStyle.h"
+#include "components/ControlKeys.h"
 #include "components/KeyboardPlace.h"
 #include "components/SaveFailureAlert.h"
 #include "components/WindowPlacement.h"
@@ -70,6 +71,7 @@ KorvaneApp::KorvaneApp(QObject* parent)
     WidgetLocale::install();
     AppStyle::install();
     KeyboardPlace::install();
+    ControlKeys::install();
     m_detailWindows = std::make_unique<DetailWindows>(*m_pageContext);
     m_detailWindows->install();
     // An app's window answers the application's commands too, as the main window does.

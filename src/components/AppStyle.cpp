@@ -8,6 +8,7 @@
 #include "components/TintedSymbol.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
@@ -360,14 +361,26 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
             return;
         }
         break;
-    case PE_Frame:
+    case PE_Frame: {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         // A text box (a note being typed) shows its edge as a field does.
         if (qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
             qobject_cast<const QTextEdit*>(widget) != nullptr) {
             paintEdge(*option, *painter, false);
         }
+        // A list with no row of its own for the keyboard (a file dialog's places, where a current row
+        // would open that place) shows the keyboard on its edge, in place of the base style's outline
+        // (the window's colour darkened) and standing 3:1 from it.
+        const auto* list = qobject_cast<const QAbstractItemView*>(widget);
+        if (list != nullptr && list->hasFocus() && !list->currentIndex().isValid() &&
+            keyboardPutFocus(*option, widget)) {
+            const QColor outline = option->palette.color(QPalette::Window).darker(140);
+            paintFocusRing(
+                *painter, QRectF(option->rect), 3,
+                Theme::readable(option->palette.color(QPalette::Highlight), outline, Theme::kControlContrast));
+        }
         return;
+    }
     case PE_FrameLineEdit:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         paintEdge(*option, *painter, false);
@@ -499,6 +512,16 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         paintKeyboardRing(*painter, QRectF(option->rect).adjusted(1, 1, -1, -1), option->palette,
                           option->palette.color(QPalette::Base));
+        return;
+    }
+    // A tool button that rises only under the pointer draws no face, and the base style no focus frame
+    // for it that stands out (a dialog's view buttons): the ring of a button's face instead, inside its
+    // edge, on the ground it stands on.
+    if (control == CC_ToolButton && hasKeyboardFocus(*option) && option->state.testFlag(State_AutoRaise) &&
+        !(option->state & (State_On | State_Sunken | State_MouseOver))) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        const QPalette::ColorRole ground = widget != nullptr ? widget->backgroundRole() : QPalette::Window;
+        paintKeyboardRing(*painter, QRectF(option->rect), option->palette, option->palette.color(ground));
         return;
     }
     const auto* bar = control == CC_ScrollBar ? qstyleoption_cast<const QStyleOptionSlider*>(option) : nullptr;

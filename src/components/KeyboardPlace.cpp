@@ -1,19 +1,74 @@
 #include "components/KeyboardPlace.h"
 
+#include "app/Handoff.h"
+
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
+#include <tuple>
+#include <vector>
 
 namespace korvane {
 
 namespace {
 
-// The control lost the focus because it went out of use itself: its parent still shows and acts.
-bool wentOutOfUse(const QWidget& control)
+// Shown round a control that the keyboard scrolls into view.
+constexpr int kRevealedRingRoom = 6;
+
+bool inUse(const QWidget& widget)
 {
-    const QWidget* parent = control.parentWidget();
-    return !control.isWindow() && parent != nullptr && parent->isVisible() && parent->isEnabled() &&
-           (!control.isEnabled() || !control.isVisible());
+    return widget.isVisible() && widget.isEnabled();
+}
+
+bool takesTab(const QWidget& widget)
+{
+    return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// Where a control that lost the focus because it went out of use itself stood: the nearest widget
+// above it that still shows and acts (its window at the most). Nothing when the control is still in
+// use, or its window went away with it.
+QWidget* placeLeftBy(const QWidget& control)
+{
+    if (control.isWindow() || inUse(control) || !control.window()->isVisible()) {
+        return nullptr;
+    }
+    for (QWidget* above = control.parentWidget(); above != nullptr; above = above->parentWidget()) {
+        if (inUse(*above)) {
+            return above;
+        }
+        if (above->isWindow()) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+bool movedByKeyboard(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+// Scrolls each scroll area that holds `control`, the innermost first, until the control shows in it.
+// Tab within an area does so by itself; Tab into one from outside it, a shortcut or the keyboard
+// handed back do not.
+void reveal(QWidget& control)
+{
+    for (QWidget* above = control.parentWidget(); above != nullptr && !above->isWindow();
+         above = above->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(above);
+        if (area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(&control)) {
+            // The whole control and the room of its ring, not only a field's cursor, as
+            // ensureWidgetVisible() takes it.
+            const QRect place(control.mapTo(area->widget(), QPoint(0, 0)), control.size());
+            area->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + kRevealedRingRoom,
+                                place.height() / 2 + kRevealedRingRoom);
+        }
+    }
 }
 
 } // namespace
@@ -24,53 +79,105 @@ void KeyboardPlace::install()
     if (installed == nullptr) {
         installed = new KeyboardPlace(qApp);
         connect(qApp, &QApplication::focusChanged, installed, &KeyboardPlace::follow);
+        qApp->installEventFilter(installed);
     }
 }
 
 void KeyboardPlace::follow(QWidget* old, QWidget* now)
 {
+    QPointer<QWidget> revealed = now != nullptr && now == m_revealing ? now : nullptr;
+    m_revealing = nullptr;
     // The user moved the keyboard on in the window: it no longer waits. (When the window loses the
     // keyboard for a while, to nowhere or to another window, it comes back to the window.)
     if (m_holder != nullptr && old == m_holder && now != nullptr && now != m_waiting &&
         now->window() == m_holder->window()) {
         stopWaiting();
-        return;
+    } else if (old != nullptr && old != m_holder && (now == nullptr || now->window() == old->window())) {
+        if (QWidget* place = placeLeftBy(*old)) {
+            wait(*old, *place);
+        }
     }
-    if (old != nullptr && old != m_holder && wentOutOfUse(*old) && (now == nullptr || now->window() == old->window())) {
-        wait(*old);
+    // Only where the keyboard stays: not on a control Qt passed the focus on to before it waited.
+    if (revealed != nullptr && QApplication::focusWidget() == revealed) {
+        reveal(*revealed);
     }
 }
 
-void KeyboardPlace::wait(QWidget& control)
+void KeyboardPlace::wait(QWidget& control, QWidget& place)
 {
     stopWaiting();
     m_waiting = &control;
+    m_place = &place;
     // Not the parent: a group box, say, hands the focus on to its first control.
     m_holder = control.window();
-    control.installEventFilter(this);
     m_holder->setFocus(Qt::OtherFocusReason);
+    // A scroll area that passed the focus on scrolls to the control it passed it to once this returns:
+    // the areas round the place stay where the user had them.
+    std::vector<std::tuple<QPointer<QAbstractScrollArea>, int, int>> kept;
+    for (QWidget* above = &place; above != nullptr && !above->isWindow(); above = above->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(above)) {
+            kept.emplace_back(area, area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        }
+    }
+    if (!kept.empty()) {
+        postToMain(this, [kept] {
+            for (const auto& [area, across, down] : kept) {
+                if (area != nullptr) {
+                    area->horizontalScrollBar()->setValue(across);
+                    area->verticalScrollBar()->setValue(down);
+                }
+            }
+            // A control handed the keyboard meanwhile stays in view.
+            if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && !focus->isWindow()) {
+                reveal(*focus);
+            }
+        });
+    }
 }
 
 void KeyboardPlace::stopWaiting()
 {
-    if (m_waiting != nullptr) {
-        m_waiting->removeEventFilter(this);
-    }
     m_waiting = nullptr;
+    m_place = nullptr;
     m_holder = nullptr;
+}
+
+void KeyboardPlace::handBack(QWidget& control)
+{
+    const bool held = m_holder != nullptr && m_holder->focusWidget() == m_holder;
+    stopWaiting();
+    if (held) {
+        control.setFocus(Qt::OtherFocusReason);
+        reveal(control);
+    }
 }
 
 bool KeyboardPlace::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto type = event->type();
-    if (watched == m_waiting && (type == QEvent::EnabledChange || type == QEvent::Show) && m_waiting->isEnabled() &&
-        m_waiting->isVisible()) {
-        QWidget* control = m_waiting;
-        const bool held = m_holder != nullptr && m_holder->focusWidget() == m_holder;
-        stopWaiting();
-        if (held) {
-            control->setFocus(Qt::OtherFocusReason);
+    if (!watched->isWidgetType()) {
+        return false;
+    }
+    auto& widget = static_cast<QWidget&>(*watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (movedByKeyboard(static_cast<const QFocusEvent&>(*event).reason())) {
+            m_revealing = &widget;
         }
+        break;
+    case QEvent::Show:
+    case QEvent::EnabledChange:
+        if (m_holder == nullptr || !inUse(widget)) {
+            break;
+        }
+        // The control itself is back, or one made anew where it stood (inside the part of the window
+        // that went on showing; the window itself is too wide a place to tell a replacement).
+        if (&widget == m_waiting ||
+            (m_place != nullptr && m_place != m_holder && takesTab(widget) && m_place->isAncestorOf(&widget))) {
+            handBack(widget);
+        }
+        break;
+    default:
+        break;
     }
     return false;
 }

@@ -7,11 +7,18 @@ class QWidget;
 
 namespace korvane {
 
-/// Keeps the keyboard on a control that goes out of use for a while: a button disabled while the
-/// work it started runs, or hidden and shown again. Qt hands the focus on to the next control, where
-/// a second Space would act on something the user never chose; here the focus waits on the control's
-/// window, which acts on no key, and goes back to the control as soon as it can take it again, unless
-/// the user moved the keyboard meanwhile. Main thread.
+/// Keeps the keyboard's place in use and on screen.
+///
+/// A control that goes out of use for a while keeps the keyboard: a button disabled while the work it
+/// started runs, hidden and shown again, or taken away with the part of the window that holds it and
+/// made anew there (a busy line rebuilt as its work goes on). Qt hands the focus on to the next
+/// control, where a second Space or Return would act on something the user never chose; here the
+/// focus waits on the control's window, which acts on no key of its own, and goes back to the control
+/// as soon as it can take it again, or to the first control that comes into use where it stood,
+/// unless the user moved the keyboard meanwhile. The page round it stays where it was scrolled to.
+///
+/// A control the keyboard moves to (Tab, Shift+Tab, a shortcut, or the keyboard handed back as above)
+/// is scrolled into view in every scroll area that holds it. Main thread.
 class KeyboardPlace : public QObject
 {
     Q_OBJECT
@@ -27,11 +34,15 @@ private:
     using QObject::QObject;
 
     void follow(QWidget* old, QWidget* now);
-    void wait(QWidget& control);
+    void wait(QWidget& control, QWidget& place);
     void stopWaiting();
+    void handBack(QWidget& control);
 
     QPointer<QWidget> m_waiting;
+    QPointer<QWidget> m_place;
     QPointer<QWidget> m_holder;
+    // Took the focus from the keyboard; scrolled into view once the focus has settled.
+    QPointer<QWidget> m_revealing;
 };
 
 } // namespace korvane

@@ -8,6 +8,9 @@
 #include "app/Services.h"
 #include "app/SidebarItem.h"
 #include "app/WatchlistMonitor.h"
+#include "components/FilterBar.h"
+#include "components/FilterForm.h"
+#include "components/SheetPresenter.h"
 #include "models/DeveloperRef.h"
 #include "models/ReviewsRef.h"
 #include "models/WhatsNew.h"
@@ -21,11 +24,13 @@
 #include "support/QtTestMain.h"
 #include "support/TabWalk.h"
 #include "views/detail/AppDetailPage.h"
+#include "views/onboarding/OnboardingView.h"
 #include "views/screenshots/ScreenshotViewer.h"
 #include "views/screenshots/ScreenshotWindows.h"
 #include "views/settings/SettingsView.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
+#include "views/shell/OverlayContent.h"
 #include "views/shell/Page.h"
 #include "views/shell/RootView.h"
 #include "views/shell/SidebarList.h"
@@ -33,10 +38,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace korvane;
@@ -114,6 +125,28 @@ QString ringShownOn(QWidget& control)
         .arg(mark.strongest, 0, 'f', 2);
 }
 
+// Presses Tab, as a user does, until the keyboard is on the control named `name` (its object name or
+// its text); that control, or null when the round of the window never reaches it.
+QWidget* tabTo(QWidget& window, const QString& name)
+{
+    const auto named = [&name](const QWidget* widget) {
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        return widget != nullptr && (widget->objectName() == name || (button != nullptr && button->text() == name));
+    };
+    for (int presses = 0; presses < 80 && !named(QApplication::focusWidget()); ++presses) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : &window, Qt::Key_Tab);
+    }
+    return named(QApplication::focusWidget()) ? QApplication::focusWidget() : nullptr;
+}
+
+// What has the keyboard, in a failure.
+QString focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus == nullptr ? QStringLiteral("nothing") : test::controlName(*focus);
+}
+
 } // namespace
 
 class KeyboardFocusTest : public QObject
@@ -122,6 +155,42 @@ class KeyboardFocusTest : public QObject
 
     std::unique_ptr<test::FakeStore> m_web;
     std::unique_ptr<KorvaneApp> m_korvane;
+
+    // The app page in the main window, at a size that leaves most of it below the fold.
+    AppDetailPage* openAppPage(QSize size)
+    {
+        MainWindow& window = m_korvane->openMainWindow();
+        window.resize(size);
+        if (!QTest::qWaitForWindowActive(&window)) {
+            return nullptr;
+        }
+        ITunesApp app;
+        app.trackId = kAppId;
+        app.trackName = "Inkwell Notes";
+        m_korvane->appState().setPendingApp(app);
+        AppDetailPage* page = nullptr;
+        const bool pushed = QTest::qWaitFor(
+            [&] { return (page = qobject_cast<AppDetailPage*>(window.rootView().stack().currentPage())) != nullptr; },
+            10000);
+        return pushed ? page : nullptr;
+    }
+
+    // Starts the application again as on its first launch: the onboarding sheet opens over the main
+    // window, the scan reading `applications`.
+    QDialog* startAfresh(const QString& applications)
+    {
+        m_korvane.reset();
+        AppDefaults defaults(UserDefaults::standard().file());
+        defaults.setBoolean(SettingsKeys::hasOnboarded.key, false);
+        defaults.set(SettingsKeys::applicationsFolderBookmark.key, applications.toStdString());
+        m_korvane = std::make_unique<KorvaneApp>();
+        MainWindow& window = m_korvane->openMainWindow();
+        SheetPresenter& sheet = window.rootView().sheet(SheetKind::onboarding);
+        return QTest::qWaitFor([&sheet] { return sheet.dialog() != nullptr; }, 10000) &&
+                       QTest::qWaitForWindowActive(sheet.dialog())
+                   ? sheet.dialog()
+                   : nullptr;
+    }
 
     SettingsView& openSettings()
     {
@@ -328,6 +397,265 @@ private slots:
         const QStringList back = test::stepsAgainstDrawnOrder(stops);
         QVERIFY2(back.isEmpty(),
                  qPrintable("Tab goes back against the drawn order: " + back.join(QStringLiteral("; "))));
+    }
+
+    void tabKeepsEveryStopOnScreen_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("app page") << "app";
+        QTest::newRow("Settings, General") << "settings";
+    }
+
+    // Tab twice round a window whose page scrolls, into the scrolled area from outside it too: every
+    // control the keyboard reaches shows in each scroll area that holds it.
+    void tabKeepsEveryStopOnScreen()
+    {
+        QFETCH(QString, window);
+        QWidget* shown = nullptr;
+        if (window == QLatin1String("app")) {
+            AppDetailPage* page = openAppPage(QSize(1000, 560));
+            QVERIFY(page != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QWidget*>("developerLink") != nullptr &&
+                                         page->findChild<QWidget*>("developerLink")->isVisible(),
+                                     10000);
+            shown = page->window();
+        } else {
+            SettingsView& settings = openSettings();
+            settings.tabWidget().setCurrentWidget(settings.tabWidget().findChild<QWidget*>(QStringLiteral("general")));
+            settings.resize(settings.width(), 380);
+            QTRY_COMPARE(settings.height(), 380);
+            shown = &settings;
+        }
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QWidget* start = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : shown;
+        QTest::keyClick(start, Qt::Key_Tab);
+        start = QApplication::focusWidget();
+        QVERIFY(start != nullptr);
+        QStringList hidden;
+        int rounds = 0;
+        for (int presses = 0; presses < 240 && rounds < 2; ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus != nullptr && focus->window() == shown);
+            rounds += focus == start ? 1 : 0;
+            const QString fault = test::hiddenInScrollArea(*focus);
+            if (!fault.isEmpty() && !hidden.contains(fault)) {
+                hidden << fault;
+            }
+        }
+        QCOMPARE(rounds, 2);
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral("; "))));
+    }
+
+    void aBusyControlKeepsTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("keeper");
+        // Nothing in the folder: the scan's line ends as a summary, with no control of its own.
+        QTest::newRow("onboarding, Scan Applications Folder") << "scanButton"
+                                                              << "";
+        // No notification service: the button comes back, made anew, beside the reason.
+        QTest::newRow("onboarding, Enable Notifications") << "enableNotificationsButton"
+                                                          << "enableNotificationsButton";
+        // Every storefront answers: the section ends as a table, with no control of its own.
+        QTest::newRow("app page, Compare Storefronts") << "compareStorefronts"
+                                                       << "";
+    }
+
+    // Space on a control whose line is made anew while its work runs and once it ends: the keyboard
+    // stays on the control made anew in its place or, where none is, waits on the window, never on
+    // the next control (where the next Return would act: the onboarding's Back).
+    void aBusyControlKeepsTheKeyboard()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, keeper);
+        QTemporaryDir applications;
+        QVERIFY(applications.isValid());
+        QWidget* window = nullptr;
+        OnboardingView* onboarding = nullptr;
+        if (control == QLatin1String("compareStorefronts")) {
+            AppDetailPage* page = openAppPage(QSize(1000, 720));
+            QVERIFY(page != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QWidget*>(control) != nullptr, 10000);
+            // The page whole, the description's Show More below the section.
+            const auto showMoreShows = [page] {
+                const QList<QAbstractButton*> buttons = page->findChildren<QAbstractButton*>();
+                return std::any_of(buttons.cbegin(), buttons.cend(), [](const QAbstractButton* button) {
+                    return button->text() == QLatin1String("Show More") && button->isVisible();
+                });
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(showMoreShows(), 10000);
+            window = page->window();
+        } else {
+            QDialog* sheet = startAfresh(applications.path());
+            QVERIFY(sheet != nullptr);
+            onboarding = sheet->findChild<OnboardingView*>();
+            QVERIFY(onboarding != nullptr);
+            window = sheet;
+            // Return, as a user does, from step to step until the control shows.
+            for (int presses = 0; presses < 5 && !onboarding->stepView()->findChild<QWidget*>(control); ++presses) {
+                const OnboardingView::Step before = onboarding->step();
+                QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : sheet,
+                                Qt::Key_Return);
+                QTRY_VERIFY2(onboarding->step() != before,
+                             qPrintable("Return on " + focusName() + " left the onboarding on its step"));
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QWidget*>(control) != nullptr &&
+                                     window->findChild<QWidget*>(control)->isVisible(),
+                                 10000);
+        QWidget* pressed = tabTo(*window, control);
+        QVERIFY2(pressed != nullptr, qPrintable(control + " is no stop of the Tab chain"));
+        const QPointer<QWidget> first = pressed;
+        const int stepBefore = onboarding != nullptr ? static_cast<int>(onboarding->step()) : 0;
+        // Where the page stands: the work's end leaves it there, not at the next control below.
+        std::vector<std::pair<QPointer<QScrollArea>, int>> scrolled;
+        for (QWidget* above = pressed->parentWidget(); above != nullptr; above = above->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(above)) {
+                scrolled.emplace_back(area, area->verticalScrollBar()->value());
+            }
+        }
+        QTest::keyClick(pressed, Qt::Key_Space);
+
+        // The work ends and the line is made anew.
+        Services& services = m_korvane->services();
+        if (control == QLatin1String("scanButton")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!services.myApps().isScanning() && services.myApps().lastSummary(), 10000);
+        } else if (control == QLatin1String("enableNotificationsButton")) {
+            QTRY_VERIFY_WITH_TIMEOUT(services.notifier().lastPermissionError().has_value(), 10000);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QWidget*>("comparisonFootnote") != nullptr, 20000);
+        }
+        QTRY_VERIFY(first.isNull() || !first->isVisible());
+        if (keeper.isEmpty()) {
+            QTRY_VERIFY2(QApplication::focusWidget() == window,
+                         qPrintable("the keyboard is on " + focusName() + ", not waiting on the window"));
+        } else {
+            QTRY_VERIFY2(QApplication::focusWidget() != nullptr && QApplication::focusWidget() != first &&
+                             QApplication::focusWidget()->objectName() == keeper,
+                         qPrintable("the keyboard is on " + focusName() + ", not on the new " + keeper));
+        }
+        for (const auto& [area, down] : scrolled) {
+            QVERIFY(area != nullptr);
+            QCOMPARE(area->verticalScrollBar()->value(), down);
+        }
+        if (onboarding != nullptr) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY2(static_cast<int>(onboarding->step()) >= stepBefore, "Return went back a step");
+        }
+    }
+
+    void returnPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+            const char* name = key == Qt::Key_Return ? "Return" : "Enter";
+            QTest::addRow("main window, New Collection, %s", name) << "main"
+                                                                   << "newCollection" << key;
+            QTest::addRow("Settings, Copy Install Command, %s", name) << "commandLine"
+                                                                      << "copyInstallCommandButton" << key;
+        }
+    }
+
+    // Tab to a push button of a window that is no dialog, then Return or Enter: it is pressed once.
+    void returnPressesTheFocusedButton()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QWidget* shown = nullptr;
+        if (window == QLatin1String("main")) {
+            MainWindow& main = m_korvane->openMainWindow();
+            m_korvane->appState().setSidebarSelection(SidebarItem::collections);
+            QVERIFY(QTest::qWaitForWindowActive(&main));
+            QTRY_VERIFY(main.findChild<QWidget*>(control) != nullptr && main.findChild<QWidget*>(control)->isVisible());
+            shown = &main;
+        } else {
+            SettingsView& settings = openSettings();
+            QVERIFY(settingsControl(settings, window, control) != nullptr);
+            shown = &settings;
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : shown, Qt::Key_Tab);
+        auto* button = qobject_cast<QAbstractButton*>(tabTo(*shown, control));
+        QVERIFY2(button != nullptr, qPrintable(control + " is no stop of the Tab chain"));
+        QSignalSpy pressed(button, &QAbstractButton::clicked);
+        QTest::keyClick(button, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(pressed.count(), 1);
+    }
+
+    // Tab to the screenshot window's Next, Space to the last picture (Next can no longer act), Left:
+    // Next acts again, has the keyboard back, and shows the one ring.
+    void theScreenshotWindowsButtonShowsTheRingWhenTheKeyboardComesBack()
+    {
+        std::vector<std::string> shots;
+        for (int shot = 1; shot <= 2; ++shot) {
+            shots.push_back(m_web->baseUrl() + "/shots/" + std::to_string(shot) + ".png");
+        }
+        ScreenshotViewer* viewer = ScreenshotWindows::open({0, shots, "Inkwell Notes"}, m_korvane->services().images());
+        QVERIFY(viewer != nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(viewer));
+        auto* next = viewer->findChild<QAbstractButton*>("nextScreenshot");
+        QVERIFY(next != nullptr);
+        QVERIFY(tabTo(*viewer, QStringLiteral("nextScreenshot")) == next);
+        QTest::keyClick(next, Qt::Key_Space);
+        QTRY_VERIFY(!next->isEnabled());
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : viewer, Qt::Key_Left);
+        QTRY_VERIFY(next->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), next);
+        const QString ring = ringShownOn(*next);
+        QVERIFY2(!ring.isEmpty(), "Next has the keyboard and shows no ring");
+    }
+
+    void escapeInAnOpenDropDownClosesOnlyTheDropDown_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Settings, Storefront") << "settings"
+                                              << "storefrontPicker";
+        QTest::newRow("Filters popover, Price") << "filters"
+                                                << "maxPrice";
+    }
+
+    // Tab to a drop-down, open it with Alt+Down, then Escape where the keyboard is: the list closes,
+    // its window or popover stays, and the drop-down is still the place of its keyboard.
+    void escapeInAnOpenDropDownClosesOnlyTheDropDown()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, control);
+        QPointer<QWidget> holder;
+        if (place == QLatin1String("settings")) {
+            SettingsView& settings = openSettings();
+            settings.tabWidget().setCurrentWidget(settings.tabWidget().findChild<QWidget*>(QStringLiteral("general")));
+            holder = &settings;
+        } else {
+            MainWindow& window = m_korvane->openMainWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            m_korvane->appState().setSidebarSelection(SidebarItem::search);
+            FilterBar* bar = nullptr;
+            QTRY_VERIFY((bar = window.findChild<FilterBar*>()) != nullptr && bar->isVisible());
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : &window, Qt::Key_Tab);
+            QWidget* filters = tabTo(window, FilterBar::filtersButtonTitle(0));
+            QVERIFY2(filters != nullptr, "Filters is no stop of the Tab chain");
+            QTest::keyClick(filters, Qt::Key_Space);
+            QTRY_VERIFY(bar->isFilterPopoverOpen());
+            holder = bar->filterForm()->window();
+        }
+        const QPointer<QComboBox> box = qobject_cast<QComboBox*>(tabTo(*holder, control));
+        QVERIFY2(box != nullptr, qPrintable(control + " is no stop of the Tab chain"));
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(box->view()->isVisible());
+        QWidget* list = box->view()->window();
+        QTRY_VERIFY(QApplication::activePopupWidget() == list);
+        // Where a key goes while the list is open: to the window the desktop gives the keys to.
+        QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
+        QVERIFY2(QTest::qWaitFor([&] { return box.isNull() || !box->view()->isVisible(); }) && !box.isNull() &&
+                     !holder.isNull() && holder->isVisible(),
+                 "Escape closed the drop-down's window too");
+        QTRY_COMPARE(box->window()->focusWidget(), box);
     }
 
     void spaceLeavesTheKeyboardOnTheButtonItPressed_data()

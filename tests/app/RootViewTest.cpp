@@ -1408,13 +1408,20 @@ private slots:
         QTRY_VERIFY(!sidebar.hasFocus());
         const QImage elsewhere = sidebar.viewport()->grab(row).toImage();
         QCOMPARE(focused.size(), elsewhere.size());
+        const QColor ground = sidebar.viewport()->palette().color(sidebar.viewport()->backgroundRole());
         int marked = 0;
+        int apartFromSidebar = 0;
+        int onTheEdge = 0;
         double strongest = 1;
         for (int y = 0; y < focused.height(); ++y) {
             for (int x = 0; x < focused.width(); ++x) {
                 const double contrast = Theme::contrast(focused.pixelColor(x, y), elsewhere.pixelColor(x, y));
                 strongest = std::max(strongest, contrast);
-                marked += contrast >= 3 ? 1 : 0;
+                if (contrast >= 3) {
+                    ++marked;
+                    apartFromSidebar += Theme::contrast(focused.pixelColor(x, y), ground) >= 3 ? 1 : 0;
+                    onTheEdge += y == 0 || y == focused.height() - 1 ? 1 : 0;
+                }
             }
         }
         // A ring along the row's length, not a speck.
@@ -1422,6 +1429,12 @@ private slots:
                  qPrintable(QString("%1 px of the row change by 3:1 with the keyboard (the most %2:1)")
                                 .arg(marked)
                                 .arg(strongest, 0, 'f', 2)));
+        // A ring, not the edge of a smaller selection: the selection shows outside it, and it stands
+        // out from the sidebar as from the selection.
+        QVERIFY2(onTheEdge == 0,
+                 qPrintable(QString("the mark takes %1 px of the row's top and bottom edges").arg(onTheEdge)));
+        QVERIFY2(apartFromSidebar >= focused.width(),
+                 qPrintable(QString("%1 px of the mark stand 3:1 from the sidebar").arg(apartFromSidebar)));
     }
 
     void everyControlOfAPageShowsWhereTheKeyboardIs_data()

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
+#include "app/Services.h"
 #include "components/SheetPresenter.h"
 #include "models/AppRef.h"
 #include "platform/SettingsKeys.h"
@@ -12,6 +13,8 @@
 #include "support/QtTestMain.h"
 #include "views/detail/windows/AppDetailWindow.h"
 #include "views/detail/windows/DetailWindows.h"
+#include "views/screenshots/ScreenshotViewer.h"
+#include "views/screenshots/ScreenshotWindows.h"
 #include "views/settings/SettingsView.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/OverlayContent.h"
@@ -370,6 +373,37 @@ private slots:
 
     // Made as short as the user can make it on App Details, Settings keeps the list's footer (the
     // count, Show All and Reset) in the window.
+    // With two screens, the main window on the second: the screenshot window opens on that screen, whole
+    // inside it. (The offscreen platform lays two screens side by side, which Xvfb cannot: this runs as
+    // app.WindowPlacementTest.<this>@two-screens.)
+    void theScreenshotWindowOpensOnTheMainWindowsScreen()
+    {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        if (screens.size() < 2) {
+            QSKIP("one screen: the two-screen run shows this");
+        }
+        test::skipFirstRunSheets();
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QScreen* second = screens.at(1);
+        QVERIFY(second != QGuiApplication::primaryScreen());
+        window.move(second->availableGeometry().topLeft() + QPoint(40, 40));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.screen(), second);
+        ScreenshotViewer* viewer = ScreenshotWindows::open({0, {"http://127.0.0.1:9/shots/1.png"}, "Inkwell Notes"},
+                                                           korvane.services().images());
+        QVERIFY(viewer != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QCOMPARE(viewer->screen(), second);
+        QVERIFY2(second->availableGeometry().contains(viewer->geometry()),
+                 qPrintable(QStringLiteral("the viewer stands at %1,%2 %3x%4")
+                                .arg(viewer->x())
+                                .arg(viewer->y())
+                                .arg(viewer->width())
+                                .arg(viewer->height())));
+        viewer->close();
+    }
+
     void settingsMadeShortKeepsTheAppDetailsFooter()
     {
         test::skipFirstRunSheets();

@@ -389,4 +389,32 @@ QStringList stepsAgainstDrawnOrder(const std::vector<TabStop>& stops)
     return back;
 }
 
+QString hiddenInScrollArea(const QWidget& control)
+{
+    for (const QWidget* above = control.parentWidget(); above != nullptr && !above->isWindow();
+         above = above->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(above);
+        if (area == nullptr || !area->viewport()->isAncestorOf(&control)) {
+            continue;
+        }
+        const QRect view = area->viewport()->rect();
+        const QRect place(control.mapTo(area->viewport(), QPoint(0, 0)), control.size());
+        const QRect shown = place & view;
+        const bool whole = shown.width() >= std::min(place.width(), view.width()) &&
+                           shown.height() >= std::min(place.height(), view.height());
+        if (!whole) {
+            return QStringLiteral("%1 stands at %2,%3 %4x%5 in %6's view of %7x%8")
+                .arg(controlName(control))
+                .arg(place.x())
+                .arg(place.y())
+                .arg(place.width())
+                .arg(place.height())
+                .arg(controlName(*area))
+                .arg(view.width())
+                .arg(view.height());
+        }
+    }
+    return QString();
+}
+
 } // namespace korvane::test

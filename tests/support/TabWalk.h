@@ -79,4 +79,8 @@ QStringList controlsLeftOut(const std::vector<QWidget*>& drawn, const std::vecto
 /// with the frame around it that hands it the keyboard (a search field's box).
 QImage focusArea(QWidget& control);
 
+/// Empty when `control` shows in every scroll area that holds it (whole, or filling the area's view
+/// where it is taller or wider); else which area hides it and how far.
+QString hiddenInScrollArea(const QWidget& control);
+
 } // namespace korvane::test

@@ -1,15 +1,18 @@
 #include "app/AppState.h"
 #include "app/ImageLoader.h"
 #include "app/Services.h"
+#include "components/AppStyle.h"
 #include "components/FileDialogFolder.h"
 #include "components/SaveFailureAlert.h"
 #include "services/ArtworkFetcher.h"
 #include "support/AppRecord.h"
+#include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/SheetLook.h"
+#include "support/TabWalk.h"
 #include "views/compare/CompareExporter.h"
 #include "views/compare/ComparePage.h"
 #include "views/detail/AppDetailPage.h"
@@ -246,6 +249,56 @@ private slots:
         QTRY_VERIFY(asked && !viewer->isSaving());
         viewer->close();
         QTRY_COMPARE(loader.inFlightCount(), std::size_t{0});
+    }
+
+    void everyStopOfAFileDialogShowsWhereTheKeyboardIs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // Tab round the Import Library dialog: each stop, the view buttons, New Folder and the places among
+    // them, shows a mark of 3:1.
+    void everyStopOfAFileDialogShowsWhereTheKeyboardIs()
+    {
+        QFETCH(bool, dark);
+        const test::ApplicationPaletteScope palette(test::desktopPalette(dark));
+        AppStyle::install();
+        QTemporaryDir folder;
+        QFile library(QDir(folder.path()).filePath(QStringLiteral("library.json")));
+        QVERIFY(library.open(QIODevice::WriteOnly));
+        library.close();
+        FileDialogFolder::remember(library.fileName());
+        QWidget window;
+        window.show();
+        SaveFailureAlert failures(m_harness->services->storeWorker());
+        LibraryCommands commands(m_harness->services->storeWorker(), failures, window);
+        QMenu file;
+        commands.addItems(file);
+        menuItem(file, QStringLiteral("Import Library…"))->trigger();
+        QTRY_VERIFY(commands.fileDialog() != nullptr);
+        QFileDialog& dialog = *commands.fileDialog();
+        // The list reads the folder on a thread of its own: the walk starts once it shows the file.
+        dialog.setDirectory(folder.path());
+        auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(files != nullptr);
+        QTRY_VERIFY(!listedCell(*files, QStringLiteral("library.json"), 0).isEmpty());
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const std::vector<test::TabStop> stops = test::walkTabChain(dialog);
+        QStringList reached;
+        for (const test::TabStop& stop : stops) {
+            if (stop.control != nullptr) {
+                reached << stop.control->objectName();
+            }
+        }
+        for (const char* name : {"listModeButton", "detailModeButton", "newFolderButton", "sidebar"}) {
+            QVERIFY2(reached.contains(QLatin1String(name)), qPrintable(QLatin1String(name) + " is no stop"));
+        }
+        const QStringList faint = test::faintStops(stops);
+        dialog.reject();
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
     }
 };
 

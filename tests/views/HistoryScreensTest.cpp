@@ -8,6 +8,7 @@
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
+#include "components/KeyboardFocusMark.h"
 #include "models/CachedApp.h"
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
@@ -38,6 +39,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <set>
 #include <thread>
@@ -153,6 +155,60 @@ private slots:
             titles << (row.isHeader ? row.title : QString::fromStdString(row.entry.app.trackName));
         }
         QCOMPARE(titles, (QStringList{"Today", "A", "B", "Yesterday", "C", "Mar 7, 2024", "D"}));
+    }
+
+    // Tab into the list, then Home, End and Home: the keyboard lands on apps, never on a day's
+    // heading. Down from the first app leaves nothing of its ring on the screen: what shows is what
+    // the list draws afresh.
+    void theKeyboardStepsOverTheDaysAndLeavesNoTrace()
+    {
+        KeyboardFocusMark::install();
+        const Date now = Date::now();
+        for (int i = 1; i <= 3; ++i) {
+            viewed(3000 + i, "App " + std::to_string(i), "us", now.addingSeconds(-60.0 * i));
+        }
+        HistoryPage page(*m_harness->context);
+        page.resize(700, 520);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto* list = page.findChild<QListView*>("historyList");
+        QVERIFY(list != nullptr);
+        QTRY_COMPARE(list->model()->rowCount(), 4);
+        const auto onAnApp = [list](const char* after) {
+            const QModelIndex current = list->currentIndex();
+            return current.isValid() && !current.data(HistoryModel::IsHeaderRole).toBool()
+                       ? QString()
+                       : QStringLiteral("after %1 the keyboard is on row %2, a heading").arg(after).arg(current.row());
+        };
+        for (int presses = 0; presses < 12 && !list->hasFocus(); ++presses) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : &page, Qt::Key_Tab);
+        }
+        QVERIFY2(list->hasFocus(), "Tab does not reach the list");
+        QString fault = onAnApp("Tab");
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        for (const auto& [key, name] :
+             {std::pair{Qt::Key_Home, "Home"}, {Qt::Key_End, "End"}, {Qt::Key_Home, "Home"}}) {
+            QTest::keyClick(list, key);
+            fault = onAnApp(name);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+
+        const QRect first = list->visualRect(list->model()->index(1, 0));
+        const QRect edge(list->viewport()->mapTo(&page, first.topLeft() - QPoint(0, 3)), QSize(first.width(), 8));
+        const auto shownAsDrawn = [&page, &edge] {
+            const QImage shown = page.screen()
+                                     ->grabWindow(page.winId(), edge.x(), edge.y(), edge.width(), edge.height())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = page.grab(edge).toImage().convertToFormat(QImage::Format_RGB32);
+            return shown == drawn;
+        };
+        QTRY_VERIFY2(shownAsDrawn(), "the screen does not show what the list draws: this test cannot tell");
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 2);
+        QTRY_VERIFY2(shownAsDrawn(), "the first app's top edge keeps a line of its ring");
     }
 
     void thePageListsTheNewestHundredAndRemovesOneStorefrontAtATime()

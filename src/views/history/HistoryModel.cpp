@@ -9,6 +9,14 @@ HistoryModel::HistoryModel(ImageLoader& loader, QObject* parent)
     , m_artwork([this](const std::string& url) { artworkArrived(url); }, loader)
 {}
 
+Qt::ItemFlags HistoryModel::flags(const QModelIndex& index) const
+{
+    if (index.isValid() && record(index.row()).isHeader) {
+        return Qt::NoItemFlags;
+    }
+    return RecordListModel<ViewedRow>::flags(index);
+}
+
 QVariant HistoryModel::recordData(const ViewedRow& row, int, int role) const
 {
     switch (role) {

@@ -14,6 +14,9 @@ class HistoryModel : public RecordListModel<ViewedRow>
 public:
     explicit HistoryModel(ImageLoader& loader, QObject* parent = nullptr);
 
+    /// A day's heading is no row to act on: the keyboard steps over it.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
 protected:
     QVariant recordData(const ViewedRow& row, int index, int role) const override;
     std::optional<std::string> rowArtworkUrl(const ViewedRow& row) const override;

@@ -9,6 +9,7 @@
 #include "components/IconTable.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
+#include "components/SectionedListView.h"
 #include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "models/CachedApp.h"
@@ -62,7 +63,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     m_empty->setTitle(tr("No History Yet"));
     m_empty->setDescription(tr("Apps you open appear here, newest first."));
 
-    m_list = new QListView;
+    m_list = new SectionedListView(HistoryModel::IsHeaderRole);
     m_list->setObjectName(QStringLiteral("historyList"));
     m_list->setModel(m_model);
     auto* rows = new HistoryRowDelegate(m_list);

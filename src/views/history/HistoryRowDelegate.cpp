@@ -1,6 +1,7 @@
 #include "views/history/HistoryRowDelegate.h"
 
 #include "components/AppArtwork.h"
+#include "components/FocusRing.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
 #include "components/KeyboardFocusMark.h"
@@ -91,9 +92,9 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QPainterPath card;
     card.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     painter->fillPath(card, Theme::secondaryBackground(palette));
+    // Inside the card: what the ring covers is repainted with the row when the keyboard moves on.
     if (KeyboardFocusMark::isShownOn(option)) {
-        painter->setPen(QPen(palette.color(QPalette::Highlight), 2));
-        painter->drawPath(card);
+        paintFocusRing(*painter, rect, 10, palette);
     }
     const QRectF inner = rect.adjusted(10, 10, -10, -10);
     const QImage image = index.data(HistoryModel::ArtworkRole).value<QImage>();

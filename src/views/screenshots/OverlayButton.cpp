@@ -1,9 +1,10 @@
 #include "views/screenshots/OverlayButton.h"
 
+#include "components/FocusRing.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Symbols.h"
 #include "views/screenshots/SpinnerPainting.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 
 namespace korvane {
@@ -83,19 +84,6 @@ void OverlayButton::changeEvent(QEvent* event)
     }
 }
 
-void OverlayButton::focusInEvent(QFocusEvent* event)
-{
-    const Qt::FocusReason reason = event->reason();
-    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void OverlayButton::focusOutEvent(QFocusEvent* event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
-}
-
 void OverlayButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -108,11 +96,8 @@ void OverlayButton::paintEvent(QPaintEvent*)
         painter.setBrush(QColor::fromRgbF(0, 0, 0, static_cast<float>(active ? m_look.face : m_look.faceDisabled)));
         painter.drawRoundedRect(bounds, radius, radius);
     }
-    if (hasFocus() && m_keyboardFocus) {
-        const double radius = std::min(bounds.width(), bounds.height()) / 2;
-        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.8f), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    if (KeyboardFocusMark::isShownOn(*this)) {
+        paintKeyboardRingOverPicture(painter, bounds, std::min(bounds.width(), bounds.height()) / 2, palette());
     }
     const QColor ink = QColor::fromRgbF(1, 1, 1, static_cast<float>(active ? m_look.symbol : m_look.symbolDisabled));
     QRectF content(QPointF(0, 0), QSizeF(m_content));

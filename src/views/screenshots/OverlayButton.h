@@ -48,8 +48,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString m_symbol;
@@ -58,8 +56,6 @@ private:
     QMargins m_insets{8, 8, 8, 8};
     QSize m_content{18, 18};
     bool m_busy = false;
-    /// The focus ring shows only when the keyboard brought the focus here.
-    bool m_keyboardFocus = false;
     int m_step = 0;
     QTimer m_spin;
 };

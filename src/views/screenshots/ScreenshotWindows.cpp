@@ -1,5 +1,6 @@
 #include "views/screenshots/ScreenshotWindows.h"
 
+#include "app/WindowLocator.h"
 #include "components/WindowPlacement.h"
 #include "views/screenshots/ScreenshotViewer.h"
 
@@ -27,9 +28,8 @@ std::vector<OpenWindow>& openWindows()
 }
 
 // Nearly the whole screen, as a picture viewer opens; a fixed size where no screen is known.
-QSize defaultSize()
+QSize defaultSize(const QScreen* screen)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return {1504, 940};
     }
@@ -51,7 +51,7 @@ ScreenshotViewer* find(const ScreenshotSelection& selection)
     return nullptr;
 }
 
-ScreenshotViewer* open(const ScreenshotSelection& selection, ImageLoader& loader)
+ScreenshotViewer* open(const ScreenshotSelection& selection, ImageLoader& loader, const QWidget* opener)
 {
     ScreenshotViewer* viewer = find(selection);
     if (viewer == nullptr) {
@@ -59,8 +59,10 @@ ScreenshotViewer* open(const ScreenshotSelection& selection, ImageLoader& loader
         dependencies.loader = &loader;
         viewer = new ScreenshotViewer(selection, std::move(dependencies));
         viewer->setAttribute(Qt::WA_DeleteOnClose);
-        viewer->resize(defaultSize());
-        WindowPlacement::stepFromLeastSize(*viewer);
+        const QWidget* anchor =
+            opener != nullptr && opener->window()->isVisible() ? opener->window() : WindowLocator::find();
+        const QScreen* screen = anchor != nullptr ? anchor->screen() : QGuiApplication::primaryScreen();
+        WindowPlacement::openInside(*viewer, defaultSize(screen), anchor);
         openWindows().push_back({selection, viewer});
     }
     if (viewer->isMinimized()) {

@@ -1,5 +1,6 @@
 #include "views/shell/SidebarList.h"
 
+#include "components/Contrast.h"
 #include "components/FocusRing.h"
 #include "components/IconTable.h"
 #include "components/KeyboardFocusMark.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int kItemRole = Qt::UserRole + 1;
 constexpr int kDotSize = 8;
+// The selection shows between a selected row's edge and its keyboard ring.
+constexpr double kSelectedRingInset = 2;
 
 /// Rows with room above and below their text.
 class PaddedRows : public QStyledItemDelegate
@@ -215,7 +218,9 @@ QModelIndex SidebarList::moveCursor(CursorAction action, Qt::KeyboardModifiers m
 }
 
 // The selected row is filled with the selection colour whether the list has the keyboard or not: a
-// ring in the colour of its text tells that the keyboard is on it.
+// ring inside it, the selection showing on both of its sides, tells that the keyboard is on it. Its
+// colour stands 3:1 from the selection and from the sidebar beside it, so that it reads as a ring and
+// not as the edge of a smaller selection.
 void SidebarList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QTreeWidget::drawRow(painter, option, index);
@@ -224,9 +229,25 @@ void SidebarList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
         return;
     }
     const QRectF row(0, option.rect.top(), viewport()->width(), option.rect.height());
-    const bool selected = selectionModel()->isSelected(current);
     const QPalette& palette = option.palette;
-    paintFocusRing(*painter, row, 4, palette.color(selected ? QPalette::HighlightedText : QPalette::Highlight));
+    if (!selectionModel()->isSelected(current)) {
+        paintFocusRing(*painter, row, 4, palette.color(QPalette::Highlight));
+        return;
+    }
+    const QColor selection = palette.color(QPalette::Highlight);
+    const QColor sidebar = viewport()->palette().color(viewport()->backgroundRole());
+    QColor ring = Theme::extremeAgainst(selection);
+    for (const QColor& candidate : {palette.color(QPalette::HighlightedText), palette.color(QPalette::Text),
+                                    QColor(Qt::black), QColor(Qt::white)}) {
+        if (Theme::contrast(candidate, selection) >= Theme::kControlContrast &&
+            Theme::contrast(candidate, sidebar) >= Theme::kControlContrast) {
+            ring = candidate;
+            break;
+        }
+    }
+    paintFocusRing(*painter,
+                   row.adjusted(kSelectedRingInset, kSelectedRingInset, -kSelectedRingInset, -kSelectedRingInset), 3,
+                   ring);
 }
 
 // The ring comes and goes with the keyboard, across the whole row, of which the base class redraws

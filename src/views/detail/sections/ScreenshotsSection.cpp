@@ -15,7 +15,8 @@ namespace korvane {
 ScreenshotsSection::ScreenshotsSection(AppDetailState& state, ImageLoader& loader, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
-    , m_opener([&loader](const ScreenshotSelection& selection) { ScreenshotWindows::open(selection, loader); })
+    , m_opener(
+          [this, &loader](const ScreenshotSelection& selection) { ScreenshotWindows::open(selection, loader, this); })
     , m_title(new QLabel(this))
     , m_note(new QLabel(tr("Apple publishes no Mac screenshots for this app."), this))
     , m_strip(new HorizontalStrip(this))

@@ -53,7 +53,6 @@ void StorefrontComparisonSection::refresh()
 
 void StorefrontComparisonSection::build()
 {
-    const bool hadFocus = content() && content()->isAncestorOf(focusWidget()) && focusWidget()->hasFocus();
     auto* column = replaceContent();
     QWidget* body = content();
     const Shown& shown = *m_shown;
@@ -72,9 +71,6 @@ void StorefrontComparisonSection::build()
         compare->setEnabled(!shown.isComparing);
         connect(compare, &QPushButton::clicked, &m_state, &AppDetailState::requestComparison);
         header->addWidget(compare);
-        if (hadFocus) {
-            compare->setFocus();
-        }
     }
     column->addLayout(header);
 
