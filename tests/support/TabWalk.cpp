@@ -70,6 +70,53 @@ std::size_t backSteps(const std::vector<TabStop>& stops)
     return back;
 }
 
+void pictureAfterwards(TabStop& stop)
+{
+    if (stop.control != nullptr && stop.control->isVisible()) {
+        stop.afterwards = focusArea(*stop.control);
+    }
+}
+
+// Whether the stop's pictures differ by a mark along its width, or there is nothing to compare.
+bool isMarked(const TabStop& stop)
+{
+    if (stop.control == nullptr || stop.afterwards.isNull() || stop.afterwards.size() != stop.withKeyboard.size()) {
+        return true;
+    }
+    return markBetween(stop.withKeyboard, stop.afterwards).marked >= stop.withKeyboard.width();
+}
+
+// Pictures the stop again, with the keyboard brought back to it and moved on, until its mark shows or
+// a generous time has passed: a page that filled a section late draws its controls squeezed until its
+// layout has run, which only waiting lets happen. Gives up when Backtab does not lead back to it.
+void pictureUntilMarked(TabStop& stop)
+{
+    constexpr int kReadingMilliseconds = 5000;
+    QTest::qWaitFor(
+        [&stop] {
+            if (isMarked(stop)) {
+                return true;
+            }
+            QWidget* next = QApplication::focusWidget();
+            if (next == nullptr) {
+                return true;
+            }
+            pressTab(*next, Qt::ShiftModifier);
+            if (QApplication::focusWidget() != stop.control) {
+                if (QWidget* back = QApplication::focusWidget()) {
+                    pressTab(*back);
+                }
+                return true;
+            }
+            stop.place = placeInLayout(*stop.control);
+            stop.withKeyboard = focusArea(*stop.control);
+            pressTab(*stop.control);
+            pictureAfterwards(stop);
+            return isMarked(stop);
+        },
+        kReadingMilliseconds);
+}
+
 } // namespace
 
 QString controlName(const QWidget& control)
@@ -141,8 +188,9 @@ std::vector<TabStop> walkTabChain(QWidget& area, int presses)
             stops.push_back({focus, placeInLayout(*focus), focusArea(*focus), {}});
         }
         pressTab(*focus);
-        if (inside && stops.back().control != nullptr && stops.back().control->isVisible()) {
-            stops.back().afterwards = focusArea(*stops.back().control);
+        if (inside) {
+            pictureAfterwards(stops.back());
+            pictureUntilMarked(stops.back());
         }
     }
     // Round a ring the walk began where the chain happened to start: it reads from the stop where the
