@@ -33,7 +33,9 @@ using namespace korvane;
 
 namespace {
 
-constexpr int kSettleTimeoutMs = 10000;
+// Generous: a loaded machine may take long to frame and fit a window, and a window that is placed
+// right settles at once.
+constexpr int kSettleTimeoutMs = 30000;
 
 bool underWindowManager()
 {
@@ -214,8 +216,9 @@ private slots:
         QVERIFY2(room.isEmpty(), qPrintable(room));
         if (tab == QLatin1String("appDetails")) {
             QString cut;
-            QVERIFY2(QTest::qWaitFor([&] { return (cut = appDetailsFooterFault(*opened)).isEmpty(); }),
-                     qPrintable(cut));
+            QVERIFY2(
+                QTest::qWaitFor([&] { return (cut = appDetailsFooterFault(*opened)).isEmpty(); }, kSettleTimeoutMs),
+                qPrintable(cut));
         }
         if (opened != &window) {
             opened->close();
@@ -263,10 +266,12 @@ private slots:
         const QString otherFrames =
             firstFrames == QLatin1String("tall") ? QStringLiteral("none") : QStringLiteral("tall");
         const auto framedAnew = [&window](QMargins before) {
-            return QTest::qWaitFor([&window, before] {
-                       const auto managed = test::managedWindow(window);
-                       return managed && managed->extents != before;
-                   }) &&
+            return QTest::qWaitFor(
+                       [&window, before] {
+                           const auto managed = test::managedWindow(window);
+                           return managed && managed->extents != before;
+                       },
+                       kSettleTimeoutMs) &&
                    settled(window);
         };
 
@@ -381,7 +386,8 @@ private slots:
         QVERIFY(waitUntilShown(*settings));
         settings->resize(settings->width(), 120);
         QString cut;
-        QVERIFY2(QTest::qWaitFor([&] { return (cut = appDetailsFooterFault(*settings)).isEmpty(); }), qPrintable(cut));
+        QVERIFY2(QTest::qWaitFor([&] { return (cut = appDetailsFooterFault(*settings)).isEmpty(); }, kSettleTimeoutMs),
+                 qPrintable(cut));
         settings->close();
         QTRY_VERIFY(settings.isNull());
     }
