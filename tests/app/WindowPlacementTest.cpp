@@ -28,6 +28,7 @@
 #include <QWindow>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 using namespace korvane;
 
@@ -126,6 +127,15 @@ QString unusedRoomFault(const QWidget& window, QSize preferred)
         .arg(area->height());
 }
 
+// Empty once `fault` is: a window is fitted again after each news of its frame, which a loaded machine
+// may bring late. Else the fault it still has when the time for it has passed.
+QString faultOnceFitted(const std::function<QString()>& fault)
+{
+    QString last;
+    QTest::qWaitFor([&] { return (last = fault()).isEmpty(); }, kSettleTimeoutMs);
+    return last;
+}
+
 // Empty when the App Details list's footer (the count, Show All and Reset) is shown whole in the
 // Settings window: the list does not scroll as the forms do. Else what is cut.
 QString appDetailsFooterFault(const QWidget& settings)
@@ -210,9 +220,9 @@ private slots:
             QCOMPARE(opened->findChild<QTabWidget*>()->currentWidget()->objectName(), tab);
             preferred = qobject_cast<SettingsView*>(opened.data())->preferredSize();
         }
-        const QString placed = placementFault(*opened);
+        const QString placed = faultOnceFitted([&] { return placementFault(*opened); });
         QVERIFY2(placed.isEmpty(), qPrintable(placed));
-        const QString room = unusedRoomFault(*opened, preferred);
+        const QString room = faultOnceFitted([&] { return unusedRoomFault(*opened, preferred); });
         QVERIFY2(room.isEmpty(), qPrintable(room));
         if (tab == QLatin1String("appDetails")) {
             QString cut;
@@ -244,7 +254,7 @@ private slots:
         const QString hints = QString::fromLocal8Bit(xprop.readAllStandardOutput());
         QVERIFY2(hints.contains(QLatin1String("minimum size")), qPrintable(hints));
         QVERIFY2(!hints.contains(QLatin1String("specified location")), qPrintable(hints));
-        const QString placed = placementFault(window);
+        const QString placed = faultOnceFitted([&] { return placementFault(window); });
         QVERIFY2(placed.isEmpty(), qPrintable(placed));
     }
 
@@ -277,9 +287,10 @@ private slots:
 
         QVERIFY(test::changeFrames(otherFrames));
         QVERIFY2(framedAnew(first), qPrintable(otherFrames));
-        const QString placed = placementFault(window);
+        const QString placed = faultOnceFitted([&] { return placementFault(window); });
         QVERIFY2(placed.isEmpty(), qPrintable(otherFrames + QStringLiteral(": ") + placed));
-        const QString room = unusedRoomFault(window, QSize(MainWindow::kPreferredWidth, MainWindow::kPreferredHeight));
+        const QString room = faultOnceFitted(
+            [&] { return unusedRoomFault(window, QSize(MainWindow::kPreferredWidth, MainWindow::kPreferredHeight)); });
         QVERIFY2(room.isEmpty(), qPrintable(otherFrames + QStringLiteral(": ") + room));
 
         // As the user resizes it by its edge: the window manager hands the window its new size.
@@ -317,7 +328,7 @@ private slots:
         }
         QVERIFY(QTest::qWaitForWindowExposed(opened));
         QVERIFY(test::startHeldBackWindowManager());
-        const QString placed = placementFault(*opened);
+        const QString placed = faultOnceFitted([&] { return placementFault(*opened); });
         QVERIFY2(placed.isEmpty(), qPrintable(placed));
     }
 
@@ -350,7 +361,7 @@ private slots:
         QTRY_VERIFY(sheet.isPresented());
         QPointer<QDialog> dialog = sheet.dialog();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        const QString placed = placementFault(*dialog);
+        const QString placed = faultOnceFitted([&] { return placementFault(*dialog); });
         QVERIFY2(placed.isEmpty(), qPrintable(placed));
         const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
         QSize shown = dialog->size();
