@@ -1,6 +1,7 @@
 #include "support/TabWalk.h"
 
 #include "components/Contrast.h"
+#include "support/ReadUntil.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -91,7 +92,6 @@ bool isMarked(const TabStop& stop)
 // layout has run, which only waiting lets happen. Gives up when Backtab does not lead back to it.
 void pictureUntilMarked(TabStop& stop)
 {
-    constexpr int kReadingMilliseconds = 5000;
     QTest::qWaitFor(
         [&stop] {
             if (isMarked(stop)) {
