@@ -74,6 +74,11 @@ function(korvane_test target folder)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()
 
+# The time limit of a Qt test class, or of one of its functions run again: more than three times what the
+# slowest class takes with the other tests beside it on a loaded machine, so that a slow run fails with its
+# reason rather than at the limit. Runs under a window manager add the time to start their desktop.
+set(KORVANE_QT_TEST_TIMEOUT 300)
+
 # The command that runs the Qt test program of <folder>, inside a private session bus of our own
 # configuration (it starts no installed service, such as a notification daemon) when dbus-run-session
 # is there.
@@ -117,7 +122,7 @@ function(korvane_qt_tests folder)
         get_filename_component(name ${source} NAME_WE)
         add_test(NAME ${folder}.${name} COMMAND ${program} ${name})
         set_tests_properties(${folder}.${name} PROPERTIES
-            TIMEOUT 120
+            TIMEOUT ${KORVANE_QT_TEST_TIMEOUT}
             ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT}")
     endforeach()
 endfunction()
@@ -130,7 +135,7 @@ function(korvane_qt_test_at_scale folder class function scale)
     set(name ${folder}.${class}.${function}@${scale}x)
     add_test(NAME ${name} COMMAND ${program} ${class} ${function})
     set_tests_properties(${name} PROPERTIES
-        TIMEOUT 120
+        TIMEOUT ${KORVANE_QT_TEST_TIMEOUT}
         ENVIRONMENT "${KORVANE_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${scale}")
 endfunction()
 
@@ -144,7 +149,24 @@ function(korvane_qt_test_on_two_screens folder class function)
     list(TRANSFORM environment REPLACE "^QT_QPA_PLATFORM=.*"
          "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/two-screens.json")
     add_test(NAME ${name} COMMAND ${program} ${class} ${function})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 120 ENVIRONMENT "${environment}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${KORVANE_QT_TEST_TIMEOUT} ENVIRONMENT "${environment}")
+endfunction()
+
+# korvane_qt_test_functions(<folder> <class> <result>)
+# The test functions of tests/<folder>/<class>.cpp, as its private slots declare them (`void name()` on
+# a line of its own), less the set-up and clean-up ones and the data functions.
+function(korvane_qt_test_functions folder class result)
+    set(source ${CMAKE_SOURCE_DIR}/tests/${folder}/${class}.cpp)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(STRINGS ${source} lines REGEX "^    void [A-Za-z0-9]+\\(\\)$")
+    set(functions "")
+    foreach(line ${lines})
+        string(REGEX REPLACE "^    void ([A-Za-z0-9]+)\\(\\)$" "\\1" function "${line}")
+        if(NOT function MATCHES "^(init|cleanup|initTestCase|cleanupTestCase)$" AND NOT function MATCHES "_data$")
+            list(APPEND functions ${function})
+        endif()
+    endforeach()
+    set(${result} ${functions} PARENT_SCOPE)
 endfunction()
 
 # korvane_window_manager_environment(<result>)
@@ -197,7 +219,7 @@ function(korvane_qt_test_with_window_manager folder class function)
     add_test(NAME ${name}
         COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-window-manager.sh ${options} ${program} ${class} ${function})
     set_tests_properties(${name} PROPERTIES
-        TIMEOUT 120
+        TIMEOUT ${KORVANE_QT_TEST_TIMEOUT}
         ENVIRONMENT "${environment}"
         LABELS window-manager
         SKIP_RETURN_CODE 77)

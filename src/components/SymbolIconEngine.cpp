@@ -43,6 +43,11 @@ void SymbolIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode m
 
 QPixmap SymbolIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
 {
+    // A control squeezed before its layout runs (a tool button less tall than its padding) asks for
+    // its icon at no size: there is nothing to draw, nor a pixmap to draw on.
+    if (size.isEmpty()) {
+        return {};
+    }
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <map>
 
 using namespace korvane;
@@ -74,6 +76,20 @@ private slots:
         QApplication::setPalette(dark);
         QCOMPARE(mainInk(icon, QIcon::Normal), QColor(0xee, 0xee, 0xee));
         QApplication::setPalette(palette);
+    }
+
+    // A tool button squeezed less tall than its padding, as a page draws it until its layout runs,
+    // asks for its icon at no size: it draws without painting on a pixmap of nothing.
+    void aSqueezedButtonDrawsItsIconAtNoSize()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QToolButton button;
+        button.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button.setIcon(iconForSymbol("safari"));
+        button.setText(QStringLiteral("Developer Website"));
+        button.resize(button.sizeHint().width(), 1);
+        QCOMPARE(button.grab().height(), 1);
+        QVERIFY(iconForSymbol("safari").pixmap(QSize(16, 0)).isNull());
     }
 };
 

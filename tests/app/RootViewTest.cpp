@@ -237,8 +237,9 @@ class RootViewTest : public QObject
     /// The title of that destination's page and the line beneath it, as the page shows them.
     std::optional<PageTitleLook> pageTitleLook(SidebarItem item)
     {
-        clickRow(item);
-        QTest::qWait(0);
+        if (!showDestination(item)) {
+            return std::nullopt;
+        }
         auto* page = qobject_cast<Page*>(root().stack().currentPage());
         if (page == nullptr) {
             return std::nullopt;
@@ -310,6 +311,18 @@ class RootViewTest : public QObject
         auto& sidebar = root().sidebar();
         const QRect rect = sidebar.visualItemRect(sidebar.row(item));
         QTest::mouseClick(sidebar.viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    /// Clicks the destination's row and waits until its page is shown and laid out.
+    [[nodiscard]] bool showDestination(SidebarItem item)
+    {
+        clickRow(item);
+        const bool shown = QTest::qWaitFor([this, item] {
+            const Page* page = root().stack().currentPage();
+            return m_app.state->sidebarSelection() == item && page != nullptr && page->isVisible();
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return shown;
     }
 
     void storeOneRecordOfEachList() { storeRecordsOfEachList(1); }
@@ -590,8 +603,7 @@ private slots:
         storeOneRecordOfEachList();
         const QSize size = smallest ? QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight) : kTourWindowSize;
         m_window->resize(size);
-        clickRow(item);
-        QTest::qWait(0);
+        QVERIFY(showDestination(item));
         if (smallest) {
             m_window->resize(size);
             auto* split = root().findChild<QSplitter*>();
@@ -599,7 +611,7 @@ private slots:
             split->setSizes({root().width(), 0});
         }
         QTRY_COMPARE(m_window->width(), std::max(size.width(), m_window->minimumWidth()));
-        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
         auto* page = root().stack().currentPage();
         QVERIFY(page != nullptr);
@@ -677,8 +689,7 @@ private slots:
         m_app.state->toggleCompare(test::appRecord(7, "Seven", 2.99), Platform::iphone, "us");
         m_app.state->toggleCompare(test::appRecord(8, "Eight", 0.0), Platform::iphone, "us");
         m_window->resize(kTourWindowSize);
-        clickRow(item);
-        QTest::qWait(0);
+        QVERIFY(showDestination(item));
         auto* page = root().stack().currentPage();
         QVERIFY(page != nullptr);
         for (const QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>()) {

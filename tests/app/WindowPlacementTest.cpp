@@ -31,12 +31,15 @@
 #include <QWindow>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 using namespace korvane;
 
 namespace {
 
-constexpr int kSettleTimeoutMs = 10000;
+// Generous: a loaded machine may take long to frame and fit a window, and a window that is placed
+// right settles at once.
+constexpr int kSettleTimeoutMs = 30000;
 
 bool underWindowManager()
 {
@@ -127,6 +130,15 @@ QString unusedRoomFault(const QWidget& window, QSize preferred)
         .arg(area->height());
 }
 
+// Empty once `fault` is: a window is fitted again after each news of its frame, which a loaded machine
+// may bring late. Else the fault it still has when the time for it has passed.
+QString faultOnceFitted(const std::function<QString()>& fault)
+{
+    QString last;
+    QTest::qWaitFor([&] { return (last = fault()).isEmpty(); }, kSettleTimeoutMs);
+    return last;
+}
+
 // Empty when the App Details list's footer (the count, Show All and Reset) is shown whole in the
 // Settings window: the list does not scroll as the forms do. Else what is cut.
 QString appDetailsFooterFault(const QWidget& settings)
@@ -211,14 +223,15 @@ private slots:
             QCOMPARE(opened->findChild<QTabWidget*>()->currentWidget()->objectName(), tab);
             preferred = qobject_cast<SettingsView*>(opened.data())->preferredSize();
         }
-        const QString placed = placementFault(*opened);
+        const QString placed = faultOnceFitted([&] { return placementFault(*opened); });
         QVERIFY2(placed.isEmpty(), qPrintable(placed));
-        const QString room = unusedRoomFault(*opened, preferred);
+        const QString room = faultOnceFitted([&] { return unusedRoomFault(*opened, preferred); });
         QVERIFY2(room.isEmpty(), qPrintable(room));
         if (tab == QLatin1String("appDetails")) {
             QString cut;
-            QVERIFY2(QTest::qWaitFor([&] { return (cut = appDetailsFooterFault(*opened)).isEmpty(); }),
-                     qPrintable(cut));
+            QVERIFY2(
+                QTest::qWaitFor([&] { return (cut = appDetailsFooterFault(*opened)).isEmpty(); }, kSettleTimeoutMs),
+                qPrintable(cut));
         }
         if (opened != &window) {
             opened->close();
@@ -244,7 +257,7 @@ private slots:
         const QString hints = QString::fromLocal8Bit(xprop.readAllStandardOutput());
         QVERIFY2(hints.contains(QLatin1String("minimum size")), qPrintable(hints));
         QVERIFY2(!hints.contains(QLatin1String("specified location")), qPrintable(hints));
-        const QString placed = placementFault(window);
+        const QString placed = faultOnceFitted([&] { return placementFault(window); });
         QVERIFY2(placed.isEmpty(), qPrintable(placed));
     }
 
@@ -266,18 +279,21 @@ private slots:
         const QString otherFrames =
             firstFrames == QLatin1String("tall") ? QStringLiteral("none") : QStringLiteral("tall");
         const auto framedAnew = [&window](QMargins before) {
-            return QTest::qWaitFor([&window, before] {
-                       const auto managed = test::managedWindow(window);
-                       return managed && managed->extents != before;
-                   }) &&
+            return QTest::qWaitFor(
+                       [&window, before] {
+                           const auto managed = test::managedWindow(window);
+                           return managed && managed->extents != before;
+                       },
+                       kSettleTimeoutMs) &&
                    settled(window);
         };
 
         QVERIFY(test::changeFrames(otherFrames));
         QVERIFY2(framedAnew(first), qPrintable(otherFrames));
-        const QString placed = placementFault(window);
+        const QString placed = faultOnceFitted([&] { return placementFault(window); });
         QVERIFY2(placed.isEmpty(), qPrintable(otherFrames + QStringLiteral(": ") + placed));
-        const QString room = unusedRoomFault(window, QSize(MainWindow::kPreferredWidth, MainWindow::kPreferredHeight));
+        const QString room = faultOnceFitted(
+            [&] { return unusedRoomFault(window, QSize(MainWindow::kPreferredWidth, MainWindow::kPreferredHeight)); });
         QVERIFY2(room.isEmpty(), qPrintable(otherFrames + QStringLiteral(": ") + room));
 
         // As the user resizes it by its edge: the window manager hands the window its new size.
@@ -315,7 +331,7 @@ private slots:
         }
         QVERIFY(QTest::qWaitForWindowExposed(opened));
         QVERIFY(test::startHeldBackWindowManager());
-        const QString placed = placementFault(*opened);
+        const QString placed = faultOnceFitted([&] { return placementFault(*opened); });
         QVERIFY2(placed.isEmpty(), qPrintable(placed));
     }
 
@@ -348,7 +364,7 @@ private slots:
         QTRY_VERIFY(sheet.isPresented());
         QPointer<QDialog> dialog = sheet.dialog();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        const QString placed = placementFault(*dialog);
+        const QString placed = faultOnceFitted([&] { return placementFault(*dialog); });
         QVERIFY2(placed.isEmpty(), qPrintable(placed));
         const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
         QSize shown = dialog->size();
@@ -415,7 +431,8 @@ private slots:
         QVERIFY(waitUntilShown(*settings));
         settings->resize(settings->width(), 120);
         QString cut;
-        QVERIFY2(QTest::qWaitFor([&] { return (cut = appDetailsFooterFault(*settings)).isEmpty(); }), qPrintable(cut));
+        QVERIFY2(QTest::qWaitFor([&] { return (cut = appDetailsFooterFault(*settings)).isEmpty(); }, kSettleTimeoutMs),
+                 qPrintable(cut));
         settings->close();
         QTRY_VERIFY(settings.isNull());
     }

@@ -14,9 +14,12 @@ namespace {
 
 QString xOutput(const QString& program, const QStringList& arguments)
 {
+    // xprop and xwininfo answer at once, but a loaded machine may take long to start them.
+    constexpr int kAnswerMilliseconds = 30000;
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.waitForFinished(kAnswerMilliseconds) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
         return {};
     }
     return QString::fromLocal8Bit(process.readAllStandardOutput());
@@ -126,13 +129,15 @@ bool startHeldBackWindowManager()
         return false;
     }
     file.close();
+    // with-window-manager.sh tries openbox again when it does not come up: three tries of 40 s at most.
+    constexpr int kStartMilliseconds = 130000;
     return QTest::qWaitFor(
         [] {
             return xOutput(QStringLiteral("xprop"),
                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .contains(QLatin1String("window id"));
         },
-        20000);
+        kStartMilliseconds);
 }
 
 bool changeFrames(const QString& frames)

@@ -1,6 +1,7 @@
 #include "support/TabWalk.h"
 
 #include "components/Contrast.h"
+#include "support/ReadUntil.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -124,6 +125,52 @@ bool reachedByArrows(const QWidget& widget)
     return false;
 }
 
+void pictureAfterwards(TabStop& stop)
+{
+    if (stop.control != nullptr && stop.control->isVisible()) {
+        stop.afterwards = focusArea(*stop.control);
+    }
+}
+
+// Whether the stop's pictures differ by a mark along its width, or there is nothing to compare.
+bool isMarked(const TabStop& stop)
+{
+    if (stop.control == nullptr || stop.afterwards.isNull() || stop.afterwards.size() != stop.withKeyboard.size()) {
+        return true;
+    }
+    return markBetween(stop.withKeyboard, stop.afterwards).marked >= stop.withKeyboard.width();
+}
+
+// Pictures the stop again, with the keyboard brought back to it and moved on, until its mark shows or
+// a generous time has passed: a page that filled a section late draws its controls squeezed until its
+// layout has run, which only waiting lets happen. Gives up when Backtab does not lead back to it.
+void pictureUntilMarked(TabStop& stop)
+{
+    QTest::qWaitFor(
+        [&stop] {
+            if (isMarked(stop)) {
+                return true;
+            }
+            QWidget* next = QApplication::focusWidget();
+            if (next == nullptr) {
+                return true;
+            }
+            pressTab(*next, Qt::ShiftModifier);
+            if (QApplication::focusWidget() != stop.control) {
+                if (QWidget* back = QApplication::focusWidget()) {
+                    pressTab(*back);
+                }
+                return true;
+            }
+            stop.place = placeInLayout(*stop.control);
+            stop.withKeyboard = focusArea(*stop.control);
+            pressTab(*stop.control);
+            pictureAfterwards(stop);
+            return isMarked(stop);
+        },
+        kReadingMilliseconds);
+}
+
 } // namespace
 
 QString controlName(const QWidget& control)
@@ -195,8 +242,9 @@ std::vector<TabStop> walkTabChain(QWidget& area, int presses)
             stops.push_back({focus, placeInLayout(*focus), focusArea(*focus), {}});
         }
         pressTab(*focus);
-        if (inside && stops.back().control != nullptr && stops.back().control->isVisible()) {
-            stops.back().afterwards = focusArea(*stops.back().control);
+        if (inside) {
+            pictureAfterwards(stops.back());
+            pictureUntilMarked(stops.back());
         }
     }
     // Round a ring the walk began where the chain happened to start: it reads from the stop where the

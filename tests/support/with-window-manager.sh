@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Runs a command on a display of its own with a window manager, where window frames, placement,
-# stacking and activation behave as on a desktop: a virtual X server (Xvfb) on the first free display
-# number, openbox on it, then the command with DISPLAY and QT_QPA_PLATFORM=xcb. Both are ended when
-# the command ends, whose exit code is passed on; 77 (skipped) when Xvfb, openbox or xprop is missing.
+# stacking and activation behave as on a desktop: a virtual X server (Xvfb), openbox on it, then the
+# command with DISPLAY and QT_QPA_PLATFORM=xcb. Both are ended when the command ends, whose exit code
+# is passed on; 77 (skipped) when Xvfb, openbox, xdpyinfo or xprop is missing.
 # --frames picks the frames openbox draws: "standard" (its own theme), "none" (windows without title
 # bar or border, as on a frameless or tiling desktop) or "tall" (a title bar of a large font, taller
 # than most desktops draw); tests/support/openbox holds them. With --manager-later, openbox starts
 # only when the command creates the file that KORVANE_TEST_WINDOW_MANAGER_REQUEST names, so that the
 # command can show a window before any window manager frames it.
+#
+# A loaded machine may start the server or openbox slowly, or not at all: each waits until it
+# answers, with room to spare, and a start that fails is tried again on another display, each try
+# with logs of its own, which a run that fails in the end shows.
 #
 #   tests/support/with-window-manager.sh [--screen WIDTHxHEIGHT] [--frames standard|none|tall] [--manager-later]
 #                                        COMMAND [ARGUMENTS...]
@@ -25,9 +29,11 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-readonly kStartSeconds=20
+readonly kTries=3
+# For each of the server and openbox, on each try.
+readonly kStartSeconds=40
 
-for tool in Xvfb openbox xprop; do
+for tool in Xvfb openbox xdpyinfo xprop; do
     if ! command -v "$tool" >/dev/null; then
         echo "$tool is not installed (Debian packages xvfb, openbox, x11-utils): skipped" >&2
         exit 77
@@ -36,30 +42,27 @@ done
 
 scratch="$(mktemp -d)"
 server=""
-manager=""
+waiter=""
 finish() {
-    for process in $manager $server; do
-        kill "$process" 2>/dev/null || true
-        wait "$process" 2>/dev/null || true
-    done
+    # The one that waits to start openbox first, so that it starts none after this.
+    stop "$waiter"
+    local manager=""
+    if [ -f "$scratch/manager.pid" ]; then
+        manager="$(cat "$scratch/manager.pid")"
+    fi
+    stop "$manager"
+    stop "$server"
     rm -rf "$scratch"
 }
 trap finish EXIT
 trap 'exit 143' TERM INT HUP
 
-# Xvfb picks a free display number itself and writes it once it takes connections.
-mkfifo "$scratch/display"
-exec 4<>"$scratch/display"
-Xvfb -displayfd 4 -screen 0 "${screen}x24" -nolisten tcp 2>"$scratch/server.log" &
-server=$!
-display=""
-if ! read -r -t "$kStartSeconds" -u 4 display || [ -z "$display" ]; then
-    echo "Xvfb did not start:" >&2
-    cat "$scratch/server.log" >&2
-    exit 1
-fi
-exec 4<&-
-export DISPLAY=":$display"
+stop() {
+    if [ -n "$1" ]; then
+        kill "$1" 2>/dev/null || true
+        wait "$1" 2>/dev/null || true
+    fi
+}
 
 # Its own configuration folder: openbox takes the system's defaults, not the user's, and only the
 # frames asked for differ from them (tests/support/openbox/frames-<kind>.xml). A test may change them
@@ -76,27 +79,131 @@ if [ "$frames" != standard ]; then
     fi
     cp "$KORVANE_TEST_OPENBOX_FRAMES/frames-$frames.xml" "$KORVANE_TEST_OPENBOX_CONFIG"
 fi
+
+# What went wrong in the last try, and the logs of every try so far.
+why=""
+report() {
+    local try="$1"
+    echo "try $try of $kTries on $DISPLAY: $why" >>"$scratch/tries.log"
+    for log in "$scratch/server-$try.log" "$scratch/manager-$try.log"; do
+        if [ -s "$log" ]; then
+            echo "--- $(basename "$log"):" >>"$scratch/tries.log"
+            cat "$log" >>"$scratch/tries.log"
+        elif [ -f "$log" ]; then
+            echo "--- $(basename "$log"): empty" >>"$scratch/tries.log"
+        fi
+    done
+}
+
+# Starts the server on a display number of its own choosing, and waits until it answers. Xvfb's
+# -displayfd alone would try each number from 0 up, and where a server already runs it takes that
+# server's socket away for a moment, so that a client of it finds no server there: a number drawn at
+# random out of a wide range is all but never another's, and Xvfb refuses one that is, by its lock.
+start_server() {
+    local try="$1" log="$scratch/server-$1.log"
+    export DISPLAY=":$((1000 + RANDOM % 30000))"
+    rm -f "$scratch/display"
+    mkfifo "$scratch/display"
+    exec 4<>"$scratch/display"
+    Xvfb "$DISPLAY" -displayfd 4 -screen 0 "${screen}x24" -nolisten tcp -noreset >"$log" 2>&1 &
+    server=$!
+    local deadline=$((SECONDS + kStartSeconds)) number=""
+    until read -r -t 1 -u 4 number; do
+        if ! kill -0 "$server" 2>/dev/null; then
+            why="Xvfb ended before it took connections"
+            exec 4<&-
+            return 1
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            why="Xvfb took no connections within $kStartSeconds s"
+            exec 4<&-
+            return 1
+        fi
+    done
+    exec 4<&-
+    until timeout 10 xdpyinfo >/dev/null 2>&1; do
+        if ! kill -0 "$server" 2>/dev/null; then
+            why="Xvfb ended before it answered"
+            return 1
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            why="Xvfb did not answer within $kStartSeconds s"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# Whether openbox manages the screen: it owns the window-manager selection, and the window it names
+# on the root window, which it sets once it does, is its own.
+manages_screen() {
+    local check
+    check="$(timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" || return 1
+    check="${check##*window id # }"
+    [ -n "$check" ] && timeout 10 xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'
+}
+
+# Starts openbox and waits until it manages the screen; its process id goes to manager.pid.
+start_manager() {
+    local try="$1"
+    XDG_CONFIG_HOME="$scratch" openbox --sm-disable >"$scratch/manager-$try.log" 2>&1 &
+    local manager=$!
+    echo "$manager" >"$scratch/manager.pid"
+    local deadline=$((SECONDS + kStartSeconds))
+    until manages_screen; do
+        if ! kill -0 "$manager" 2>/dev/null; then
+            why="openbox ended before it managed the screen"
+            return 1
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            why="openbox did not manage the screen within $kStartSeconds s"
+            stop "$manager"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+fail() {
+    echo "The desktop did not start in $kTries tries:" >&2
+    cat "$scratch/tries.log" >&2
+    exit 1
+}
+
+started=false
+for try in $(seq 1 "$kTries"); do
+    if ! start_server "$try"; then
+        report "$try"
+        stop "$server"
+        continue
+    fi
+    if [ "$later" = true ] || start_manager "$try"; then
+        started=true
+        break
+    fi
+    report "$try"
+    stop "$server"
+done
+[ "$started" = true ] || fail
+
 if [ "$later" = true ]; then
+    # The display is the command's now: openbox is tried again on it, not on another.
     export KORVANE_TEST_WINDOW_MANAGER_REQUEST="$scratch/start-window-manager"
     (
         until [ -e "$KORVANE_TEST_WINDOW_MANAGER_REQUEST" ]; do
             sleep 0.05
         done
-        XDG_CONFIG_HOME="$scratch" exec openbox --sm-disable >"$scratch/manager.log" 2>&1
+        for try in $(seq 1 "$kTries"); do
+            if start_manager "later-$try"; then
+                exit 0
+            fi
+            report "later-$try"
+        done
+        echo "openbox did not start in $kTries tries:" >&2
+        cat "$scratch/tries.log" >&2
+        exit 1
     ) &
-    manager=$!
-else
-    XDG_CONFIG_HOME="$scratch" openbox --sm-disable >"$scratch/manager.log" 2>&1 &
-    manager=$!
-    deadline=$((SECONDS + kStartSeconds))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-        if ! kill -0 "$manager" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
-            echo "openbox did not start on $DISPLAY:" >&2
-            cat "$scratch/manager.log" >&2
-            exit 1
-        fi
-        sleep 0.05
-    done
+    waiter=$!
 fi
 
 export QT_QPA_PLATFORM=xcb

@@ -9,6 +9,7 @@
 
 #include <QCoroSignal>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -201,7 +202,8 @@ private slots:
         loader.setRef(ref(8, "Second"));
         waitFor(loader);
         QCOMPARE(loader.app()->trackId, 8);
-        QTest::qWait(0);
+        // Both lookups are over and their answers handed back: the first one's is dropped.
+        QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(loader.app()->trackId, 8);
     }

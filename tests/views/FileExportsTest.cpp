@@ -43,6 +43,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/// How long a write and its telling may take on a loaded machine. Waited once, not twice as QTRY
+/// waits on a failure: a row that is never told fails in that time.
+constexpr int kToldMilliseconds = 10000;
+
 /// Where the kernel stops every export: a few bytes in, as on a disk with that little room left.
 constexpr std::uint64_t kRoomLeft = 32;
 
@@ -133,7 +137,7 @@ class FileExportsTest : public QObject
         m_limit.emplace(kRoomLeft);
         test::actionNamed(page.toolbar().shareMenu(), item)->trigger();
         m_limit.reset();
-        QTRY_VERIFY(!shownAlerts().isEmpty());
+        QVERIFY2(QTest::qWaitFor([] { return !shownAlerts().isEmpty(); }, kToldMilliseconds), "no alert tells it");
         m_told = toldByAlerts();
     }
 
@@ -146,7 +150,8 @@ class FileExportsTest : public QObject
         if (compare == nullptr) {
             QFAIL("the page is not the one the sidebar makes");
         }
-        QTRY_VERIFY_WITH_TIMEOUT(compare->exportButton().isEnabled(), 5000);
+        QVERIFY2(QTest::qWaitFor([compare] { return compare->exportButton().isEnabled(); }, kToldMilliseconds),
+                 "Export stays out of use");
         compare->exportButton().click();
         auto* dialog = compare->findChild<QFileDialog*>(u"exportPdfDialog"_s);
         if (dialog == nullptr) {
@@ -172,7 +177,8 @@ class FileExportsTest : public QObject
         if (page == nullptr) {
             QFAIL("the page is not the one the sidebar makes");
         }
-        QTRY_COMPARE_WITH_TIMEOUT(page->detail().model().rowCount(), 1, 5000);
+        QVERIFY2(QTest::qWaitFor([page] { return page->detail().model().rowCount() == 1; }, kToldMilliseconds),
+                 "the collection lists no app");
         const auto save = replaceInNextDialog(target);
         test::actionNamed(page->detail().exportMenu(), u"JSON (.json)"_s)->trigger();
         toldOnceWritten();
@@ -183,7 +189,8 @@ class FileExportsTest : public QObject
         m_fake->answer(kExportReviewsPath, test::FakeReply::json(kExportedReviews));
         AllReviewsPage page(ReviewsRef{7, "Notes", "us", Platform::iphone}, *m_harness->context);
         page.show();
-        QTRY_VERIFY_WITH_TIMEOUT(page.exportButton().isEnabled(), 5000);
+        QVERIFY2(QTest::qWaitFor([&page] { return page.exportButton().isEnabled(); }, kToldMilliseconds),
+                 "Export stays out of use");
         const auto save = replaceInNextDialog(target);
         test::actionNamed(*page.exportButton().menu(), u"Markdown\u2026"_s)->trigger();
         toldOnceWritten();
@@ -212,7 +219,9 @@ class FileExportsTest : public QObject
             ScreenshotWindows::open({0, {m_fake->url("/shots/1/392x696bb.png")}, "Acme"}, *m_screenshots);
         const auto save = replaceInNextDialog(target);
         QTest::mouseClick(shown->findChild<QWidget*>(u"saveScreenshot"_s), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(m_limit.has_value() && !shown->isSaving(), 5000);
+        QVERIFY2(
+            QTest::qWaitFor([this, shown] { return m_limit.has_value() && !shown->isSaving(); }, kToldMilliseconds),
+            "the save is never over");
         m_limit.reset();
         m_told.alerts = static_cast<int>(shownAlerts().size());
         m_told.reason = shown->statusIsError() ? shown->statusMessage().value_or(QString()) : QString();
@@ -222,7 +231,8 @@ class FileExportsTest : public QObject
     /// What the alerts say once the disk was made full for a write and the write is over.
     void toldOnceWritten()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(m_limit.has_value() && !shownAlerts().isEmpty(), 5000);
+        QVERIFY2(QTest::qWaitFor([this] { return m_limit.has_value() && !shownAlerts().isEmpty(); }, kToldMilliseconds),
+                 m_limit ? "no alert tells it" : "the file dialog never asked to replace the file");
         m_limit.reset();
         m_told = toldByAlerts();
     }

@@ -143,7 +143,9 @@ private slots:
         // A failure keeps the rows; a short query clears them with no request.
         type(QStringLiteral("fail"));
         QTRY_COMPARE(rig->searches().size(), 2u);
-        QTest::qWait(0);
+        // The failed search is over once its worker is done and its answer handed back.
+        rig->pool.waitForDone();
+        QCoreApplication::processEvents();
         QCOMPARE(palette->results().size(), 8u);
         type(QStringLiteral(" "));
         QVERIFY(palette->results().empty());

@@ -19,6 +19,7 @@
 #include "support/FakeStore.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/ReadUntil.h"
 #include "views/compare/ComparePage.h"
 #include "views/compare/CompareTable.h"
 #include "views/deals/DealsPage.h"
@@ -258,6 +259,12 @@ ITunesApp resultApp(std::int64_t id, const std::string& name, bool purchases, st
     return app;
 }
 
+// A mark is made out when nothing is wrong with its shape and it stands 3:1 out of its ground.
+bool readsAsMark(const MarkReading& reading)
+{
+    return reading.fault.isEmpty() && reading.contrast >= Theme::kControlContrast;
+}
+
 QString modeName(bool dark)
 {
     return dark ? u"dark"_s : u"light"_s;
@@ -315,9 +322,13 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(QString, mark);
         test::useDesktopStyle(dark);
-        const MarkReading reading = mark.endsWith(u"chip"_s)      ? filterChipCross(mark)
-                                    : mark == u"compare remove"_s ? compareRemoveCross()
-                                                                  : abandonedSealCross();
+        const MarkReading reading = test::readUntil(
+            [&] {
+                return mark.endsWith(u"chip"_s)      ? filterChipCross(mark)
+                       : mark == u"compare remove"_s ? compareRemoveCross()
+                                                     : abandonedSealCross();
+            },
+            readsAsMark);
         QVERIFY2(reading.fault.isEmpty(), qPrintable(mark + u": "_s + reading.fault));
         QVERIFY2(reading.contrast >= Theme::kControlContrast,
                  qPrintable(u"%1: the cross stands %2:1 out of its disc"_s.arg(mark).arg(reading.contrast, 0, 'f', 2)));
@@ -337,10 +348,13 @@ private slots:
                                   resultApp(3, "Subscription", true, true, std::nullopt)});
         QVERIFY(results != nullptr);
         const int row = mark == u"unlock"_s ? 0 : mark == u"extras"_s ? 1 : 2;
-        const std::optional<QRectF> dot = markArea(*results, row, ItemMarkArea::Mark::purchaseDot);
-        QVERIFY2(dot, "no purchase dot");
-        const MarkReading reading =
-            symbolOnDot(results->listView()->viewport()->grab().toImage(), dot->toAlignedRect());
+        const MarkReading reading = test::readUntil(
+            [&] {
+                const std::optional<QRectF> dot = markArea(*results, row, ItemMarkArea::Mark::purchaseDot);
+                return dot ? symbolOnDot(results->listView()->viewport()->grab().toImage(), dot->toAlignedRect())
+                           : MarkReading{1, u"no purchase dot"_s};
+            },
+            readsAsMark);
         QVERIFY2(reading.fault.isEmpty(), qPrintable(mark + u": "_s + reading.fault));
         QVERIFY2(reading.contrast >= Theme::kControlContrast,
                  qPrintable(u"%1: the symbol stands %2:1 out of its dot"_s.arg(mark).arg(reading.contrast, 0, 'f', 2)));
@@ -360,15 +374,22 @@ private slots:
                          {resultApp(1, "Riser", false, false, false), resultApp(2, "Faller", false, false, false)},
                          {{1, RankChange::up(3)}, {2, RankChange::down(12)}});
         QVERIFY(results != nullptr);
-        const QImage drawn = results->listView()->viewport()->grab().toImage();
-        const std::optional<QRectF> change =
-            markArea(*results, mark.endsWith(u"down"_s) ? 1 : 0, ItemMarkArea::Mark::rankChange);
-        QVERIFY2(change, "no movement is shown");
-        // The arrow: a square as tall as the number's font leads the mark; its corner shows the ground.
-        constexpr double kArrowSide = 9;
-        const QRect arrow =
-            QRectF(change->left(), change->center().y() - kArrowSide / 2, kArrowSide, kArrowSide).toAlignedRect();
-        const MarkReading reading = onFace(drawn, arrow, arrow.topLeft());
+        const MarkReading reading = test::readUntil(
+            [&] {
+                const std::optional<QRectF> change =
+                    markArea(*results, mark.endsWith(u"down"_s) ? 1 : 0, ItemMarkArea::Mark::rankChange);
+                if (!change) {
+                    return MarkReading{1, u"no movement is shown"_s};
+                }
+                // The arrow: a square as tall as the number's font leads the mark; its corner shows the ground.
+                constexpr double kArrowSide = 9;
+                const QRect arrow =
+                    QRectF(change->left(), change->center().y() - kArrowSide / 2, kArrowSide, kArrowSide)
+                        .toAlignedRect();
+                return onFace(results->listView()->viewport()->grab().toImage(), arrow, arrow.topLeft());
+            },
+            [](const MarkReading& arrow) { return arrow.fault.isEmpty() && arrow.contrast >= Theme::kTextContrast; });
+        QVERIFY2(reading.fault.isEmpty(), qPrintable(mark + u": "_s + reading.fault));
         QVERIFY2(reading.contrast >= Theme::kTextContrast,
                  qPrintable(u"%1: the arrow reads %2:1"_s.arg(mark).arg(reading.contrast, 0, 'f', 2)));
     }
@@ -381,9 +402,17 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(QString, mark);
         test::useDesktopStyle(dark);
-        std::vector<std::pair<QString, MarkReading>> readings = mark == u"esc key cap"_s    ? escapeKeyCap()
-                                                                : mark == u"showcase NEW"_s ? showcaseNewBadge()
-                                                                                            : platformPills(mark);
+        const std::vector<std::pair<QString, MarkReading>> readings = test::readUntil(
+            [&] {
+                return mark == u"esc key cap"_s    ? escapeKeyCap()
+                       : mark == u"showcase NEW"_s ? showcaseNewBadge()
+                                                   : platformPills(mark);
+            },
+            [](const std::vector<std::pair<QString, MarkReading>>& texts) {
+                return !texts.empty() && std::all_of(texts.begin(), texts.end(), [](const auto& text) {
+                    return text.second.contrast >= Theme::kTextContrast;
+                });
+            });
         QVERIFY2(!readings.empty(), qPrintable(mark + u": nothing to read"_s));
         for (const auto& [text, reading] : readings) {
             QVERIFY2(reading.contrast >= Theme::kTextContrast,
@@ -407,23 +436,28 @@ private slots:
         tabs->setFocus();
         tabs->clearFocus();
         QTabBar* bar = tabs->tabBar();
-        const QImage drawn = bar->grab().toImage();
-        const QRect chosen = bar->tabRect(1);
-        // The face of the tabs not chosen: the commonest colour of one of them.
-        const QColor others = commonestApartFrom(drawn, bar->tabRect(2), Qt::black, 1);
-        // The chosen tab's pixels above and below the line of its label (its symbol and its text,
-        // descenders too), across its width, against that face.
-        double apart = 1;
-        const int line = std::max(bar->fontMetrics().height(), bar->iconSize().height()) + 2;
-        const int labelTop = chosen.top() + (chosen.height() - line) / 2;
-        for (int y = chosen.top(); y <= chosen.bottom(); ++y) {
-            if (y >= labelTop && y < labelTop + line) {
-                continue;
-            }
-            for (int x = chosen.left() + 4; x <= chosen.right() - 4; ++x) {
-                apart = std::max(apart, contrastAt(drawn, QPoint(x, y), others));
-            }
-        }
+        const double apart = test::readUntil(
+            [bar] {
+                const QImage drawn = bar->grab().toImage();
+                const QRect chosen = bar->tabRect(1);
+                // The face of the tabs not chosen: the commonest colour of one of them.
+                const QColor others = commonestApartFrom(drawn, bar->tabRect(2), Qt::black, 1);
+                // The chosen tab's pixels above and below the line of its label (its symbol and its
+                // text, descenders too), across its width, against that face.
+                double strongest = 1;
+                const int line = std::max(bar->fontMetrics().height(), bar->iconSize().height()) + 2;
+                const int labelTop = chosen.top() + (chosen.height() - line) / 2;
+                for (int y = chosen.top(); y <= chosen.bottom(); ++y) {
+                    if (y >= labelTop && y < labelTop + line) {
+                        continue;
+                    }
+                    for (int x = chosen.left() + 4; x <= chosen.right() - 4; ++x) {
+                        strongest = std::max(strongest, contrastAt(drawn, QPoint(x, y), others));
+                    }
+                }
+                return strongest;
+            },
+            [](double strongest) { return strongest >= Theme::kControlContrast; });
         QVERIFY2(apart >= Theme::kControlContrast,
                  qPrintable(u"the chosen tab stands %1:1 apart from the others"_s.arg(apart, 0, 'f', 2)));
     }
@@ -436,13 +470,19 @@ private slots:
     {
         QFETCH(bool, dark);
         test::useDesktopStyle(dark);
-        const std::vector<LegendDotReading> popover = popoverLegendDots();
+        const auto fourDotsStandOut = [](const std::vector<LegendDotReading>& dots) {
+            return dots.size() == 4 && std::all_of(dots.begin(), dots.end(), [](const LegendDotReading& dot) {
+                       return dot.contrast >= Theme::kControlContrast;
+                   });
+        };
+        const std::vector<LegendDotReading> popover =
+            test::readUntil([this] { return popoverLegendDots(); }, fourDotsStandOut);
         SettingsView view(*m_harness->context);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.findChild<QTabWidget*>()->setCurrentIndex(0);
-        const std::vector<LegendDotReading> settings =
-            legendDotsIn(*view.findChild<QWidget*>(u"updateActivitySettings"_s));
+        const std::vector<LegendDotReading> settings = test::readUntil(
+            [&view] { return legendDotsIn(*view.findChild<QWidget*>(u"updateActivitySettings"_s)); }, fourDotsStandOut);
         QCOMPARE(popover.size(), std::size_t(4));
         QCOMPARE(settings.size(), std::size_t(4));
         const auto apart = [](const QColor& a, const QColor& b) {

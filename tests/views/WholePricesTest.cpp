@@ -19,6 +19,7 @@
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/ReadUntil.h"
 #include "views/search/SearchField.h"
 #include "views/search/SearchPage.h"
 #include "views/shell/Destinations.h"
@@ -155,6 +156,14 @@ Reading read(QWidget& page, const QStringList& prices)
         }
     }
     return reading;
+}
+
+// The reading once the page has laid its lists out anew and drawn every price whole, or the last one
+// taken before the time for it passed.
+Reading readWhole(QWidget& page, const QStringList& prices)
+{
+    return readUntil([&page, &prices] { return read(page, prices); },
+                     [](const Reading& reading) { return reading.faults.isEmpty() && reading.unseen.isEmpty(); });
 }
 
 // Whether the lists draw the name of every app of `apps`.
@@ -323,8 +332,7 @@ private slots:
         QTRY_VERIFY2(namesDrawn(*page), "the three apps are not all listed");
         for (const int width : {900, page->minimumSizeHint().width()}) {
             page->resize(width, 1400);
-            QTest::qWait(0);
-            const Reading reading = read(*page, prices);
+            const Reading reading = readWhole(*page, prices);
             QVERIFY2(reading.faults.isEmpty(), qPrintable(QStringLiteral("at %1 px: ").arg(page->width()) +
                                                           reading.faults.join(QStringLiteral("; "))));
             QVERIFY2(reading.unseen.isEmpty(),
@@ -352,9 +360,8 @@ private slots:
         QTRY_VERIFY(namesDrawn(*page));
         QTRY_VERIFY2(page->minimumSizeHint().width() > cheapWidth, "the page keeps the room of the cheap prices only");
         page->resize(page->minimumSizeHint().width(), 1400);
-        QTest::qWait(0);
         const QStringList prices{"1.299,00\u00A0US$", "12.999,99\u00A0US$"};
-        const Reading reading = read(*page, prices);
+        const Reading reading = readWhole(*page, prices);
         QVERIFY2(reading.faults.isEmpty(), qPrintable(reading.faults.join(QStringLiteral("; "))));
         QVERIFY2(reading.unseen.isEmpty(), qPrintable(reading.unseen.join(QStringLiteral(", "))));
     }

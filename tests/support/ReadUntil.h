@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QTest>
+
+namespace korvane::test {
+
+/// How long a reading of what a window draws is taken again until it holds: a loaded machine lays
+/// out, loads and repaints late, and a drawing that is right holds at once.
+constexpr int kReadingMilliseconds = 5000;
+
+/// Takes `read()` until `holds` is true of it or the time has passed, with the events handled
+/// between readings, and returns the last reading, to check and to show in a failure.
+template <class Read, class Holds>
+auto readUntil(Read read, Holds holds, int milliseconds = kReadingMilliseconds)
+{
+    auto reading = read();
+    if (!holds(reading)) {
+        QTest::qWaitFor(
+            [&] {
+                reading = read();
+                return holds(reading);
+            },
+            milliseconds);
+    }
+    return reading;
+}
+
+} // namespace korvane::test
