@@ -135,7 +135,7 @@ QString unusedRoomFault(const QWidget& window, QSize preferred)
 QString faultOnceFitted(const std::function<QString()>& fault)
 {
     QString last;
-    QTest::qWaitFor([&] { return (last = fault()).isEmpty(); }, kSettleTimeoutMs);
+    static_cast<void>(QTest::qWaitFor([&] { return (last = fault()).isEmpty(); }, kSettleTimeoutMs));
     return last;
 }
 

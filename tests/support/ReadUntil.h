@@ -15,12 +15,13 @@ auto readUntil(Read read, Holds holds, int milliseconds = kReadingMilliseconds)
 {
     auto reading = read();
     if (!holds(reading)) {
-        QTest::qWaitFor(
+        // The caller checks the last reading, and names what is wrong with it.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 reading = read();
                 return holds(reading);
             },
-            milliseconds);
+            milliseconds));
     }
     return reading;
 }

@@ -146,7 +146,8 @@ bool isMarked(const TabStop& stop)
 // layout has run, which only waiting lets happen. Gives up when Backtab does not lead back to it.
 void pictureUntilMarked(TabStop& stop)
 {
-    QTest::qWaitFor(
+    // A stop still unmarked when the time is up is reported by the walk itself.
+    static_cast<void>(QTest::qWaitFor(
         [&stop] {
             if (isMarked(stop)) {
                 return true;
@@ -168,7 +169,7 @@ void pictureUntilMarked(TabStop& stop)
             pictureAfterwards(stop);
             return isMarked(stop);
         },
-        kReadingMilliseconds);
+        kReadingMilliseconds));
 }
 
 } // namespace
