@@ -67,10 +67,8 @@ std::string roundAppReply(const std::string& base)
 
 // Stops whose fault is known and open, by the name a fault gives them: Tab does not yet bring these
 // into view in a scrolled area,
-const QStringList kStopsNotYetScrolledTo = {
-    QStringLiteral("storefrontPicker"), QStringLiteral("showTrayIcon"),
-    QStringLiteral("developerLink"),    QStringLiteral("viewInAppStore"),
-    QStringLiteral("screenshotStrip"),  QStringLiteral("QToolButton \"App Store Page\"")};
+const QStringList kStopsNotYetScrolledTo = {QStringLiteral("viewInAppStore"), QStringLiteral("screenshotStrip"),
+                                            QStringLiteral("QToolButton \"App Store Page\"")};
 // and these show no mark yet: a list without rows that still takes Tab, and a check box of the filters.
 const QStringList kStopsNotYetMarked = {QStringLiteral("QListView \"Apps\""), QStringLiteral("myAppsList"),
                                         QStringLiteral("hideOwned")};

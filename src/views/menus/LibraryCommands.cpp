@@ -157,13 +157,14 @@ void LibraryCommands::tellImportFailure(const QString& description, const QStrin
 {
     // Through the window's teller of failures: held back while Quit lists it, and counted by Quit
     // while it is shown.
-    m_saveFailures.tellInOwnBox({description, reason, {}}, [self = QPointer<LibraryCommands>(this), reason]() -> QWidget* {
-        if (!self) {
-            return nullptr;
-        }
-        return self->showAlert(tr("Import Library"), tr("Import failed: %1.").arg(UnsavedReason::text(reason)),
-                               QStringLiteral("importAlert"));
-    });
+    m_saveFailures.tellInOwnBox(
+        {description, reason, {}}, [self = QPointer<LibraryCommands>(this), reason]() -> QWidget* {
+            if (!self) {
+                return nullptr;
+            }
+            return self->showAlert(tr("Import Library"), tr("Import failed: %1.").arg(UnsavedReason::text(reason)),
+                                   QStringLiteral("importAlert"));
+        });
 }
 
 QMessageBox* LibraryCommands::showAlert(const QString& title, const QString& message, const QString& name)
