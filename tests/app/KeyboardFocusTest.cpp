@@ -495,8 +495,12 @@ private slots:
             // Return, as a user does, from step to step until the control shows.
             for (int presses = 0; presses < 5 && !onboarding->stepView()->findChild<QWidget*>(control); ++presses) {
                 const OnboardingView::Step before = onboarding->step();
-                QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : sheet,
-                                Qt::Key_Return);
+                // A user waits for the step's button to come back from its work before pressing Return.
+                QTRY_VERIFY2(
+                    QApplication::focusWidget() != nullptr && QApplication::focusWidget()->isEnabled() &&
+                        QApplication::focusWidget()->window() == sheet,
+                    qPrintable("the keyboard is on " + focusName() + ", not on an enabled control of the sheet"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 QTRY_VERIFY2(onboarding->step() != before,
                              qPrintable("Return on " + focusName() + " left the onboarding on its step"));
             }
