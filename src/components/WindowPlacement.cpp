@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -188,11 +189,26 @@ private:
             return;
         }
         const QMargins frame = shownFrame(*m_window);
+        const QRect now = m_window->geometry();
         if (m_frame == frame) {
-            if (movedOrResized()) {
-                stop();
+            // Moved or resized with the frame it had, the window is fitted again only where the
+            // window manager ends a new framing: what else the user did, the next frame it tells
+            // shows, as a window manager may tell a new frame only after the move it makes for it.
+            if (!isNear(now, m_placed) && isReframed(now)) {
+                fit(*m_window, m_preferred, frame);
+                m_placed = m_window->geometry();
             }
             return;
+        }
+        if (m_frame.has_value()) {
+            const QPoint shift(frame.left() - m_frame->left(), frame.top() - m_frame->top());
+            const std::array<QRect, 2> reframed{m_placed, m_placed.translated(shift)};
+            if (!isReframed(now) && std::none_of(reframed.begin(), reframed.end(),
+                                                 [now](const QRect& place) { return isNear(now, place); })) {
+                stop();
+                return;
+            }
+            m_reframed = reframed;
         }
         fit(*m_window, m_preferred, frame);
         m_frame = frame;
@@ -206,13 +222,20 @@ private:
         deleteLater();
     }
 
-    // Elsewhere than it was put with an unchanged frame: the user's doing, or the desktop's (a step
-    // of its sizes aside).
-    bool movedOrResized() const
+    // To a pixel, which Qt may round either way at a scale of a fraction (or a step of the window
+    // manager's sizes).
+    static bool isNear(const QRect& a, const QRect& b)
     {
-        const QRect now = m_window->geometry();
-        return now.topLeft() != m_placed.topLeft() || std::abs(now.width() - m_placed.width()) > 1 ||
-               std::abs(now.height() - m_placed.height()) > 1;
+        return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 && std::abs(a.width() - b.width()) <= 1 &&
+               std::abs(a.height() - b.height()) <= 1;
+    }
+
+    // Where the window manager may put the window as it frames it anew: as it was, with its own area
+    // or its frame's corner kept in place.
+    bool isReframed(const QRect& now) const
+    {
+        return std::any_of(m_reframed.begin(), m_reframed.end(),
+                           [&now](const QRect& place) { return place.isValid() && isNear(now, place); });
     }
 
     static constexpr QLatin1StringView kName{"windowPlacementFrameWatch"};
@@ -222,6 +245,8 @@ private:
     QRect m_placed;
     // The frame the window was last fitted with once shown; none before.
     std::optional<QMargins> m_frame;
+    // Where the window manager may put the window as it ends the last new framing.
+    std::array<QRect, 2> m_reframed;
     bool m_checkPending = false;
 };
 
