@@ -11,7 +11,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -191,24 +190,23 @@ private:
         const QMargins frame = shownFrame(*m_window);
         const QRect now = m_window->geometry();
         if (m_frame == frame) {
-            // Moved or resized with the frame it had, the window is fitted again only where the
-            // window manager ends a new framing: what else the user did, the next frame it tells
-            // shows, as a window manager may tell a new frame only after the move it makes for it.
-            if (!isNear(now, m_placed) && isReframed(now)) {
+            // Elsewhere with the frame it had: the next frame told shows whether the user moved it,
+            // as a window manager may move a window it frames anew before it tells the new frame.
+            // Only where it ends a new framing already told is the window fitted again.
+            if (!isNear(now, m_placed) && m_reframing && m_reframing->explains(now, m_placed.size())) {
                 fit(*m_window, m_preferred, frame);
                 m_placed = m_window->geometry();
             }
             return;
         }
         if (m_frame.has_value()) {
-            const QPoint shift(frame.left() - m_frame->left(), frame.top() - m_frame->top());
-            const std::array<QRect, 2> reframed{m_placed, m_placed.translated(shift)};
-            if (!isReframed(now) && std::none_of(reframed.begin(), reframed.end(),
-                                                 [now](const QRect& place) { return isNear(now, place); })) {
+            const Reframing reframing{m_placed, QPoint(frame.left() - m_frame->left(), frame.top() - m_frame->top())};
+            if (!reframing.explains(now, m_placed.size()) &&
+                !(m_reframing && m_reframing->explains(now, m_placed.size()))) {
                 stop();
                 return;
             }
-            m_reframed = reframed;
+            m_reframing = reframing;
         }
         fit(*m_window, m_preferred, frame);
         m_frame = frame;
@@ -224,19 +222,31 @@ private:
 
     // To a pixel, which Qt may round either way at a scale of a fraction (or a step of the window
     // manager's sizes).
-    static bool isNear(const QRect& a, const QRect& b)
+    static bool isNear(QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1; }
+
+    static bool isNear(QSize a, QSize b)
     {
-        return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1 && std::abs(a.width() - b.width()) <= 1 &&
-               std::abs(a.height() - b.height()) <= 1;
+        return std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
     }
 
-    // Where the window manager may put the window as it frames it anew: as it was, with its own area
-    // or its frame's corner kept in place.
-    bool isReframed(const QRect& now) const
+    static bool isNear(const QRect& a, const QRect& b)
     {
-        return std::any_of(m_reframed.begin(), m_reframed.end(),
-                           [&now](const QRect& place) { return place.isValid() && isNear(now, place); });
+        return isNear(a.topLeft(), b.topLeft()) && isNear(a.size(), b.size());
     }
+
+    // A window framed anew, where the window manager may put it: its own area or its frame's corner
+    // kept in place, at the size it had or the one it was fitted to since.
+    struct Reframing
+    {
+        QRect before;
+        QPoint shift;
+
+        bool explains(const QRect& now, QSize fitted) const
+        {
+            return (isNear(now.topLeft(), before.topLeft()) || isNear(now.topLeft(), before.topLeft() + shift)) &&
+                   (isNear(now.size(), before.size()) || isNear(now.size(), fitted));
+        }
+    };
 
     static constexpr QLatin1StringView kName{"windowPlacementFrameWatch"};
 
@@ -245,8 +255,8 @@ private:
     QRect m_placed;
     // The frame the window was last fitted with once shown; none before.
     std::optional<QMargins> m_frame;
-    // Where the window manager may put the window as it ends the last new framing.
-    std::array<QRect, 2> m_reframed;
+    // The last new framing told, whose end the window manager may tell later.
+    std::optional<Reframing> m_reframing;
     bool m_checkPending = false;
 };
 
