@@ -318,6 +318,9 @@ private slots:
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
         QVERIFY(settled(window));
+        // Small, so that the window manager's moves keep it whole on the screen, as it keeps windows.
+        WindowPlacement::resizeInside(window, window.minimumSize());
+        QVERIFY(settled(window));
         const auto managed = test::managedWindow(window);
         const auto area = test::workArea();
         QVERIFY(managed && area);
