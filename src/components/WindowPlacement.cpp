@@ -188,11 +188,25 @@ private:
             return;
         }
         const QMargins frame = shownFrame(*m_window);
+        const QRect now = m_window->geometry();
         if (m_frame == frame) {
-            if (movedOrResized()) {
-                stop();
+            // Elsewhere with the frame it had: the next frame told shows whether the user moved it,
+            // as a window manager may move a window it frames anew before it tells the new frame.
+            // Only where it ends a new framing already told is the window fitted again.
+            if (!isNear(now, m_placed) && m_reframing && m_reframing->explains(now, m_placed.size())) {
+                fit(*m_window, m_preferred, frame);
+                m_placed = m_window->geometry();
             }
             return;
+        }
+        if (m_frame.has_value()) {
+            const Reframing reframing{m_placed, QPoint(frame.left() - m_frame->left(), frame.top() - m_frame->top())};
+            if (!reframing.explains(now, m_placed.size()) &&
+                !(m_reframing && m_reframing->explains(now, m_placed.size()))) {
+                stop();
+                return;
+            }
+            m_reframing = reframing;
         }
         fit(*m_window, m_preferred, frame);
         m_frame = frame;
@@ -206,14 +220,33 @@ private:
         deleteLater();
     }
 
-    // Elsewhere than it was put with an unchanged frame: the user's doing, or the desktop's (a step
-    // of its sizes aside).
-    bool movedOrResized() const
+    // To a pixel, which Qt may round either way at a scale of a fraction (or a step of the window
+    // manager's sizes).
+    static bool isNear(QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1; }
+
+    static bool isNear(QSize a, QSize b)
     {
-        const QRect now = m_window->geometry();
-        return now.topLeft() != m_placed.topLeft() || std::abs(now.width() - m_placed.width()) > 1 ||
-               std::abs(now.height() - m_placed.height()) > 1;
+        return std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
     }
+
+    static bool isNear(const QRect& a, const QRect& b)
+    {
+        return isNear(a.topLeft(), b.topLeft()) && isNear(a.size(), b.size());
+    }
+
+    // A window framed anew, where the window manager may put it: its own area or its frame's corner
+    // kept in place, at the size it had or the one it was fitted to since.
+    struct Reframing
+    {
+        QRect before;
+        QPoint shift;
+
+        bool explains(const QRect& now, QSize fitted) const
+        {
+            return (isNear(now.topLeft(), before.topLeft()) || isNear(now.topLeft(), before.topLeft() + shift)) &&
+                   (isNear(now.size(), before.size()) || isNear(now.size(), fitted));
+        }
+    };
 
     static constexpr QLatin1StringView kName{"windowPlacementFrameWatch"};
 
@@ -222,6 +255,8 @@ private:
     QRect m_placed;
     // The frame the window was last fitted with once shown; none before.
     std::optional<QMargins> m_frame;
+    // The last new framing told, whose end the window manager may tell later.
+    std::optional<Reframing> m_reframing;
     bool m_checkPending = false;
 };
 

@@ -306,6 +306,39 @@ private slots:
         QCOMPARE(test::managedWindow(window)->client.size(), resized.size());
     }
 
+    // A window manager that frames a window anew may move it for its new frame before it tells the
+    // frame, and move it back once it has (as openbox does on a loaded machine): neither move is the
+    // user's, and the window is fitted to its new frame, its title bar on the screen.
+    void aWindowMovedForItsNewFrameBeforeItIsToldIsFittedToIt()
+    {
+        if (!underWindowManager()) {
+            QSKIP("only a window manager frames windows");
+        }
+        test::skipFirstRunSheets();
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(settled(window));
+        // Small, so that the window manager's moves keep it whole on the screen, as it keeps windows.
+        WindowPlacement::resizeInside(window, window.minimumSize());
+        QVERIFY(settled(window));
+        const auto managed = test::managedWindow(window);
+        const auto area = test::workArea();
+        QVERIFY(managed && area);
+        // A title bar so much taller that the window, put back where it was, has it above the screen.
+        const int taller = managed->frame().top() - area->top() + 36;
+        const QRect placed = window.geometry();
+        const QPoint cornerKept =
+            placed.topLeft() + QPoint(0, static_cast<int>(std::lround(taller / window.devicePixelRatioF())));
+
+        window.setGeometry(QRect(cornerKept, placed.size()));
+        QVERIFY(settled(window));
+        QVERIFY(test::tellFrameExtents(window, managed->extents + QMargins(0, taller, 0, 0)));
+        QVERIFY(settled(window));
+        window.setGeometry(placed);
+        const QString fitted = faultOnceFitted([&] { return placementFault(window); });
+        QVERIFY2(fitted.isEmpty(), qPrintable(fitted));
+    }
+
     void aWindowShownBeforeTheWindowManagerFramesItKeepsItsTitleBarOnTheScreen_data()
     {
         QTest::addColumn<bool>("settings");

@@ -157,6 +157,17 @@ bool changeFrames(const QString& frames)
     return QProcess::execute(QStringLiteral("openbox"), {QStringLiteral("--reconfigure")}) == 0;
 }
 
+bool tellFrameExtents(const QWidget& window, QMargins extents)
+{
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    const QString numbers =
+        QStringLiteral("%1,%2,%3,%4").arg(extents.left()).arg(extents.right()).arg(extents.top()).arg(extents.bottom());
+    return QProcess::execute(QStringLiteral("xprop"),
+                             {QStringLiteral("-id"), QStringLiteral("0x%1").arg(window.winId(), 0, 16),
+                              QStringLiteral("-f"), QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("32c"),
+                              QStringLiteral("-set"), QStringLiteral("_NET_FRAME_EXTENTS"), numbers}) == 0;
+}
+
 QString describe(const QRect& rect)
 {
     return QStringLiteral("%1,%2 %3×%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());

@@ -41,6 +41,11 @@ bool startHeldBackWindowManager();
 /// "standard", "none" or "tall" (with-window-manager.sh --frames); false where it cannot.
 bool changeFrames(const QString& frames);
 
+/// Tells the window a frame in `_NET_FRAME_EXTENTS` as a window manager that frames it anew does,
+/// while the manager keeps drawing the frame it has (openbox sets that property again only when its
+/// own frame changes); false where it cannot.
+bool tellFrameExtents(const QWidget& window, QMargins extents);
+
 /// "x,y w×h" of a rectangle, for messages.
 QString describe(const QRect& rect);
 
