@@ -172,10 +172,10 @@ void KeyboardPlace::stopWaiting()
 
 bool KeyboardPlace::goOn(bool forward)
 {
-    QWidget* to = nullptr;
-    if (m_waiting != nullptr) {
-        to = neighbour(*m_waiting, forward);
-    } else {
+    // From the control itself while it is still in the window's chain (controls may have come in use
+    // beside it since), else from the control that stood beside it.
+    QWidget* to = m_waiting != nullptr && m_waiting->window() == m_holder ? neighbour(*m_waiting, forward) : nullptr;
+    if (to == nullptr) {
         QWidget* beside = forward ? m_after : m_before;
         to = beside != nullptr && inUse(*beside) ? beside : nullptr;
     }
