@@ -509,8 +509,12 @@ private slots:
             // Return, as a user does, from step to step until the control shows.
             for (int presses = 0; presses < 5 && !onboarding->stepView()->findChild<QWidget*>(control); ++presses) {
                 const OnboardingView::Step before = onboarding->step();
-                QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : sheet,
-                                Qt::Key_Return);
+                // The window manager may hand the sheet the keyboard after it reports the sheet active.
+                QTRY_VERIFY2(
+                    QApplication::focusWidget() != nullptr &&
+                        (QApplication::focusWidget() == sheet || sheet->isAncestorOf(QApplication::focusWidget())),
+                    qPrintable("the keyboard is on " + focusName() + ", not in the onboarding"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 QTRY_VERIFY2(onboarding->step() != before,
                              qPrintable("Return on " + focusName() + " left the onboarding on its step"));
             }
