@@ -735,7 +735,8 @@ private slots:
         QTRY_VERIFY(!services.demo().isWorking() && !services.monitor().isRefreshing() && button->isEnabled());
         watch.stop();
         QVERIFY2(wentOutOfUse, "the button never waited: this case shows nothing");
-        QCOMPARE(QApplication::focusWidget(), button);
+        // Read in the window: a loaded window manager may meanwhile have made the main window active.
+        QCOMPARE(settings.focusWidget(), button);
         QVERIFY2(m_korvane->appState().defaults().boolean(SettingsKeys::hasOnboarded),
                  "the second Space reopened the welcome screen");
         QVERIFY(settings.testAttribute(Qt::WA_KeyboardFocusChange));
