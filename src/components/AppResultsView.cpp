@@ -11,6 +11,7 @@
 #include "components/AppContextMenu.h"
 #include "components/AppListRowDelegate.h"
 #include "components/AppShowcaseDelegate.h"
+#include "components/ListTabStop.h"
 #include "components/PurchaseDetailsPopover.h"
 #include "components/RowChanges.h"
 #include "models/MonetizationModel.h"
@@ -126,6 +127,7 @@ AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QW
     QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 64 * 1024));
 
     m_list->setModel(&m_model);
+    takeTabOnlyWithRows(*m_list);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setUniformItemSizes(true);
     m_list->setResizeMode(QListView::Adjust);

@@ -444,12 +444,14 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
             return;
         }
     }
-    // A check box's or radio button's focus: a ring around its label (the style's own marks only
-    // its small box, faintly).
+    // A check box's or radio button's focus: a ring around its box and its label together (the
+    // style's own marks only one of them, faintly).
     if ((element == CE_CheckBox || element == CE_RadioButton) && hasKeyboardFocus(*option)) {
         QProxyStyle::drawControl(element, option, painter, widget);
-        const SubElement label = element == CE_CheckBox ? SE_CheckBoxFocusRect : SE_RadioButtonFocusRect;
-        const QRect ring = subElementRect(label, option, widget).adjusted(-3, -2, 3, 2) & option->rect;
+        const bool check = element == CE_CheckBox;
+        const QRect box = subElementRect(check ? SE_CheckBoxIndicator : SE_RadioButtonIndicator, option, widget);
+        const QRect label = subElementRect(check ? SE_CheckBoxFocusRect : SE_RadioButtonFocusRect, option, widget);
+        const QRect ring = box.united(label).adjusted(-3, -2, 3, 2) & option->rect;
         paintKeyboardRing(*painter, ring, option->palette, option->palette.color(QPalette::Window));
         return;
     }

@@ -275,12 +275,12 @@ void FilterForm::buildSystemRows()
 // My Apps, the category, and the button that clears everything.
 void FilterForm::buildLibraryRows()
 {
-    m_hideOwned = new QCheckBox(this);
+    // The box carries its own label, so the keyboard's ring goes round both.
+    m_hideOwned = new QCheckBox(tr("Hide apps in My Apps"), this);
     m_hideOwned->setObjectName(u"hideOwned"_s);
-    m_hideOwned->setAccessibleName(tr("Hide apps in My Apps"));
     m_hideOwned->setToolTip(
         tr("Leaves out anything the Applications folder scan found, or that you added to My Apps by hand."));
-    m_form->addRow(tr("Hide apps in My Apps"), m_hideOwned);
+    m_form->addRow(QString(), m_hideOwned);
 
     m_category = new QComboBox(this);
     m_category->setObjectName(u"category"_s);

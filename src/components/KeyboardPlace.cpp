@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
@@ -18,6 +19,8 @@ namespace {
 
 // Shown round a control that the keyboard scrolls into view.
 constexpr int kRevealedRingRoom = 6;
+// How many layouts, one inside the next, a control's size goes through up to its scroll area.
+constexpr int kLayoutLevels = 4;
 
 bool inUse(const QWidget& widget)
 {
@@ -48,6 +51,21 @@ QWidget* placeLeftBy(const QWidget& control)
     return nullptr;
 }
 
+// The control Tab (`forward`) or Shift+Tab comes to from `from` in its window's chain, as Qt picks it:
+// one in use that takes Tab and hands it to no proxy. Nothing when the chain holds none.
+QWidget* neighbour(QWidget& from, bool forward)
+{
+    QWidget* window = from.window();
+    for (QWidget* next = forward ? from.nextInFocusChain() : from.previousInFocusChain(); next != &from;
+         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if (next->window() == window && next != window && inUse(*next) && takesTab(*next) &&
+            next->focusProxy() == nullptr) {
+            return next;
+        }
+    }
+    return nullptr;
+}
+
 bool movedByKeyboard(Qt::FocusReason reason)
 {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
@@ -58,6 +76,11 @@ bool movedByKeyboard(Qt::FocusReason reason)
 // handed back do not.
 void reveal(QWidget& control)
 {
+    // A page that has just grown (a section arrived) has not laid itself out yet: until it does, the
+    // control stands squeezed, or where it no longer is. Each layout run may ask for the one above it.
+    for (int level = 0; level < kLayoutLevels; ++level) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     for (QWidget* above = control.parentWidget(); above != nullptr && !above->isWindow();
          above = above->parentWidget()) {
         auto* area = qobject_cast<QScrollArea*>(above);
@@ -110,6 +133,9 @@ void KeyboardPlace::wait(QWidget& control, QWidget& place)
     m_place = &place;
     // Not the parent: a group box, say, hands the focus on to its first control.
     m_holder = control.window();
+    // Where Tab and Shift+Tab go on from, should the control itself go away.
+    m_after = neighbour(control, true);
+    m_before = neighbour(control, false);
     m_holder->setFocus(Qt::OtherFocusReason);
     // A scroll area that passed the focus on scrolls to the control it passed it to once this returns:
     // the areas round the place stay where the user had them.
@@ -140,6 +166,25 @@ void KeyboardPlace::stopWaiting()
     m_waiting = nullptr;
     m_place = nullptr;
     m_holder = nullptr;
+    m_after = nullptr;
+    m_before = nullptr;
+}
+
+bool KeyboardPlace::goOn(bool forward)
+{
+    // From the control itself while it is still in the window's chain (controls may have come in use
+    // beside it since), else from the control that stood beside it.
+    QWidget* to = m_waiting != nullptr && m_waiting->window() == m_holder ? neighbour(*m_waiting, forward) : nullptr;
+    if (to == nullptr) {
+        QWidget* beside = forward ? m_after : m_before;
+        to = beside != nullptr && inUse(*beside) ? beside : nullptr;
+    }
+    if (to == nullptr || to->window() != m_holder) {
+        return false;
+    }
+    stopWaiting();
+    to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void KeyboardPlace::handBack(QWidget& control)
@@ -159,6 +204,22 @@ bool KeyboardPlace::eventFilter(QObject* watched, QEvent* event)
     }
     auto& widget = static_cast<QWidget&>(*watched);
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Tab on the window that holds the keyboard goes on from where the control stood, not from the
+        // window's first control.
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        const bool plain = (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+        if (&widget != m_holder || QApplication::focusWidget() != m_holder || !plain) {
+            break;
+        }
+        if (key.key() == Qt::Key_Backtab || (key.key() == Qt::Key_Tab && (key.modifiers() & Qt::ShiftModifier))) {
+            return goOn(false);
+        }
+        if (key.key() == Qt::Key_Tab) {
+            return goOn(true);
+        }
+        break;
+    }
     case QEvent::FocusIn:
         if (movedByKeyboard(static_cast<const QFocusEvent&>(*event).reason())) {
             m_revealing = &widget;

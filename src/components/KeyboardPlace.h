@@ -15,7 +15,8 @@ namespace korvane {
 /// control, where a second Space or Return would act on something the user never chose; here the
 /// focus waits on the control's window, which acts on no key of its own, and goes back to the control
 /// as soon as it can take it again, or to the first control that comes into use where it stood,
-/// unless the user moved the keyboard meanwhile. The page round it stays where it was scrolled to.
+/// unless the user moved the keyboard meanwhile. Tab and Shift+Tab meanwhile go on from where the
+/// control stood. The page round it stays where it was scrolled to.
 ///
 /// A control the keyboard moves to (Tab, Shift+Tab, a shortcut, or the keyboard handed back as above)
 /// is scrolled into view in every scroll area that holds it. Main thread.
@@ -37,10 +38,14 @@ private:
     void wait(QWidget& control, QWidget& place);
     void stopWaiting();
     void handBack(QWidget& control);
+    bool goOn(bool forward);
 
     QPointer<QWidget> m_waiting;
     QPointer<QWidget> m_place;
     QPointer<QWidget> m_holder;
+    // The controls before and after the waiting one in its window's Tab chain when it went out of use.
+    QPointer<QWidget> m_after;
+    QPointer<QWidget> m_before;
     // Took the focus from the keyboard; scrolled into view once the focus has settled.
     QPointer<QWidget> m_revealing;
 };

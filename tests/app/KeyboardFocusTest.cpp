@@ -451,15 +451,23 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("keeper");
-        // Nothing in the folder: the scan's line ends as a summary, with no control of its own.
-        QTest::newRow("onboarding, Scan Applications Folder") << "scanButton"
-                                                              << "";
+        // The key pressed once the work has ended: Return acts on no control the user never chose; Tab
+        // and Shift+Tab, where the keyboard waits on the window, go on from where the control stood.
+        QTest::addColumn<QString>("then");
+        for (const char* then : {"Return", "Tab", "Shift+Tab"}) {
+            // Nothing in the folder: the scan's line ends as a summary, with no control of its own.
+            QTest::addRow("onboarding, Scan Applications Folder, then %s", then) << "scanButton"
+                                                                                 << "" << then;
+        }
+        for (const char* then : {"Tab", "Shift+Tab"}) {
+            // Every storefront answers: the section ends as a table, with no control of its own.
+            QTest::addRow("app page, Compare Storefronts, then %s", then) << "compareStorefronts"
+                                                                          << "" << then;
+        }
         // No notification service: the button comes back, made anew, beside the reason.
         QTest::newRow("onboarding, Enable Notifications") << "enableNotificationsButton"
-                                                          << "enableNotificationsButton";
-        // Every storefront answers: the section ends as a table, with no control of its own.
-        QTest::newRow("app page, Compare Storefronts") << "compareStorefronts"
-                                                       << "";
+                                                          << "enableNotificationsButton"
+                                                          << "Return";
     }
 
     // Space on a control whose line is made anew while its work runs and once it ends: the keyboard
@@ -469,6 +477,8 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(QString, keeper);
+        QFETCH(QString, then);
+        const bool backwards = then == QLatin1String("Shift+Tab");
         QTemporaryDir applications;
         QVERIFY(applications.isValid());
         QWidget* window = nullptr;
@@ -485,6 +495,10 @@ private slots:
                 });
             };
             QTRY_VERIFY_WITH_TIMEOUT(showMoreShows(), 10000);
+            // And its screenshots, which take their place in the Tab chain as they arrive.
+            QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QWidget*>(QStringLiteral("screenshotStrip")) != nullptr &&
+                                         page->findChild<QWidget*>(QStringLiteral("screenshotStrip"))->isVisible(),
+                                     10000);
             window = page->window();
         } else {
             QDialog* sheet = startAfresh(applications.path());
@@ -495,11 +509,12 @@ private slots:
             // Return, as a user does, from step to step until the control shows.
             for (int presses = 0; presses < 5 && !onboarding->stepView()->findChild<QWidget*>(control); ++presses) {
                 const OnboardingView::Step before = onboarding->step();
-                // A user waits for the step's button to come back from its work before pressing Return.
+                // The window manager may hand the sheet the keyboard after it reports the sheet active, and a
+                // user waits for the step's button to come back from its work before pressing Return.
                 QTRY_VERIFY2(
                     QApplication::focusWidget() != nullptr && QApplication::focusWidget()->isEnabled() &&
-                        QApplication::focusWidget()->window() == sheet,
-                    qPrintable("the keyboard is on " + focusName() + ", not on an enabled control of the sheet"));
+                        (QApplication::focusWidget() == sheet || sheet->isAncestorOf(QApplication::focusWidget())),
+                    qPrintable("the keyboard is on " + focusName() + ", not on an enabled control of the onboarding"));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 QTRY_VERIFY2(onboarding->step() != before,
                              qPrintable("Return on " + focusName() + " left the onboarding on its step"));
@@ -511,6 +526,14 @@ private slots:
         QWidget* pressed = tabTo(*window, control);
         QVERIFY2(pressed != nullptr, qPrintable(control + " is no stop of the Tab chain"));
         const QPointer<QWidget> first = pressed;
+        // The stop beside it, one way round, and back to it.
+        const Qt::Key away = backwards ? Qt::Key_Backtab : Qt::Key_Tab;
+        QTest::keyClick(pressed, away, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        const QPointer<QWidget> beside = QApplication::focusWidget();
+        QVERIFY(beside != nullptr && beside != pressed);
+        QTest::keyClick(beside, backwards ? Qt::Key_Tab : Qt::Key_Backtab,
+                        backwards ? Qt::NoModifier : Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), pressed);
         const int stepBefore = onboarding != nullptr ? static_cast<int>(onboarding->step()) : 0;
         // Where the page stands: the work's end leaves it there, not at the next control below.
         std::vector<std::pair<QPointer<QScrollArea>, int>> scrolled;
@@ -543,9 +566,16 @@ private slots:
             QVERIFY(area != nullptr);
             QCOMPARE(area->verticalScrollBar()->value(), down);
         }
-        if (onboarding != nullptr) {
+        if (then == QLatin1String("Return")) {
+            QVERIFY(onboarding != nullptr);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QVERIFY2(static_cast<int>(onboarding->step()) >= stepBefore, "Return went back a step");
+        } else {
+            QVERIFY(beside != nullptr && beside->isVisible());
+            QTest::keyClick(QApplication::focusWidget(), away, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            QVERIFY2(QApplication::focusWidget() == beside,
+                     qPrintable("the keyboard went on to " + focusName() + ", not to " + test::controlName(*beside) +
+                                " beside where the control stood"));
         }
     }
 
@@ -706,7 +736,8 @@ private slots:
         QTRY_VERIFY(!services.demo().isWorking() && !services.monitor().isRefreshing() && button->isEnabled());
         watch.stop();
         QVERIFY2(wentOutOfUse, "the button never waited: this case shows nothing");
-        QCOMPARE(QApplication::focusWidget(), button);
+        // Read in the window: a loaded window manager may meanwhile have made the main window active.
+        QCOMPARE(settings.focusWidget(), button);
         QVERIFY2(m_korvane->appState().defaults().boolean(SettingsKeys::hasOnboarded),
                  "the second Space reopened the welcome screen");
         QVERIFY(settings.testAttribute(Qt::WA_KeyboardFocusChange));

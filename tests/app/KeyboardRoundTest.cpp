@@ -65,29 +65,6 @@ std::string roundAppReply(const std::string& base)
            shots + "]}]}";
 }
 
-// Stops whose fault is known and open, by the name a fault gives them: Tab does not yet bring these
-// into view in a scrolled area,
-const QStringList kStopsNotYetScrolledTo = {QStringLiteral("viewInAppStore"), QStringLiteral("screenshotStrip"),
-                                            QStringLiteral("QToolButton \"App Store Page\"")};
-// and these show no mark yet: a list without rows that still takes Tab, and a check box of the filters.
-const QStringList kStopsNotYetMarked = {QStringLiteral("QListView \"Apps\""), QStringLiteral("myAppsList"),
-                                        QStringLiteral("hideOwned")};
-
-// The entries of `faults` that name none of `open`.
-QStringList withoutOpen(const QStringList& faults, const QStringList& open)
-{
-    QStringList left;
-    for (const QString& fault : faults) {
-        const bool known = std::any_of(open.begin(), open.end(), [&fault](const QString& name) {
-            return fault.startsWith(name + QLatin1Char(':'));
-        });
-        if (!known) {
-            left << fault;
-        }
-    }
-    return left;
-}
-
 // The faults of one round of Tab or Shift+Tab through `area`, each named with the way round.
 QStringList roundFaults(QWidget& area, bool backwards)
 {
@@ -105,11 +82,10 @@ QStringList roundFaults(QWidget& area, bool backwards)
         faults << way + QStringLiteral("no stop on ") + left.join(QStringLiteral(", ")) +
                       QStringLiteral(" (its stops: %1)").arg(met.join(QStringLiteral(", ")));
     }
-    if (const QStringList cut = withoutOpen(round.offScreen, kStopsNotYetScrolledTo); !cut.isEmpty()) {
-        faults << way + QStringLiteral("not wholly shown: ") + cut.join(QStringLiteral("; "));
+    if (!round.offScreen.isEmpty()) {
+        faults << way + QStringLiteral("not wholly shown: ") + round.offScreen.join(QStringLiteral("; "));
     }
-    const QStringList faint = withoutOpen(test::faintStops(round.stops), kStopsNotYetMarked);
-    if (!faint.isEmpty()) {
+    if (const QStringList faint = test::faintStops(round.stops); !faint.isEmpty()) {
         faults << way + QStringLiteral("no mark: ") + faint.join(QStringLiteral("; "));
     }
     return faults;

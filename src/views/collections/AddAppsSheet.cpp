@@ -11,6 +11,7 @@
 #include "components/CountryPicker.h"
 #include "components/DefaultButton.h"
 #include "components/Divider.h"
+#include "components/ListTabStop.h"
 #include "components/PlatformPicker.h"
 #include "components/ReviewsSkeleton.h"
 #include "components/SecondaryTextLevel.h"
@@ -209,6 +210,8 @@ void AddAppsSheet::buildResults(QBoxLayout& layout)
     m_list->setObjectName(QStringLiteral("addAppsResults"));
     m_list->setAccessibleName(tr("Search results"));
     m_list->setModel(m_model);
+    // An empty list, while a typed query waits for its search, shows nothing for the keyboard to stop on.
+    takeTabOnlyWithRows(*m_list);
     auto* delegate = new AddAppsRowDelegate(m_list);
     m_list->setItemDelegate(delegate);
     m_list->setFrameShape(QFrame::NoFrame);
@@ -368,8 +371,6 @@ void AddAppsSheet::showSearch()
     m_progress->setVisible(search.isSearching());
     m_field->clearButton()->setVisible(!search.isSearching() && !search.query().empty());
     m_model->setRecords(search.results());
-    // An empty list, while a typed query waits for its search, shows nothing for the keyboard to stop on.
-    m_list->setFocusPolicy(search.results().empty() ? Qt::NoFocus : Qt::StrongFocus);
 
     m_state->clearActions();
     if (search.isShortQuery()) {

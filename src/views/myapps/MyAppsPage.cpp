@@ -11,6 +11,7 @@
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/ListTabStop.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
 #include "components/SheetPresenter.h"
@@ -198,6 +199,7 @@ void MyAppsPage::buildListPage()
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("myAppsList"));
     m_list->setModel(m_model);
+    takeTabOnlyWithRows(*m_list);
     m_list->setItemDelegate(new MyAppsRowDelegate(m_list));
     m_list->setUniformItemSizes(false);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
