@@ -44,6 +44,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 using namespace korvane;
 
@@ -59,22 +60,31 @@ namespace {
 // The application the tour walks through, once it is built.
 KorvaneApp* walkedApp = nullptr;
 
-// Nothing a step started is still under way: the pages' work and the picture loads are done, and
-// every shown window is on the display.
-bool stepDone()
+// What a step started and is still under way: a window not yet on the display, the pages' work,
+// picture loads; empty when nothing is.
+std::string stepUnderWay()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     const bool shown = std::all_of(windows.begin(), windows.end(), [](const QWidget* widget) {
         return !widget->isVisible() || (widget->windowHandle() != nullptr && widget->windowHandle()->isExposed());
     });
-    if (!shown || QThreadPool::globalInstance()->activeThreadCount() > 0) {
-        return false;
+    if (!shown) {
+        return "a window not yet on the display";
+    }
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+        return "work on the shared pool";
     }
     if (walkedApp == nullptr) {
-        return true;
+        return {};
     }
     const PageContext& context = walkedApp->pageContext();
-    return context.pool.activeThreadCount() == 0 && context.images.inFlightCount() == 0;
+    if (context.pool.activeThreadCount() > 0) {
+        return "the pages' work";
+    }
+    if (context.images.inFlightCount() > 0) {
+        return std::to_string(context.images.inFlightCount()) + " picture loads";
+    }
+    return {};
 }
 
 } // namespace
@@ -89,15 +99,17 @@ void Tour::settle()
     constexpr int kDonePolls = 3;
     const QDeadlineTimer cap(std::chrono::seconds(20));
     int done = 0;
+    std::string underWay;
     while (done < kDonePolls && !cap.hasExpired()) {
         QEventLoop poll;
         QTimer::singleShot(kPollMs, &poll, &QEventLoop::quit);
         poll.exec();
         QCoreApplication::sendPostedEvents();
-        done = stepDone() ? done + 1 : 0;
+        underWay = stepUnderWay();
+        done = underWay.empty() ? done + 1 : 0;
     }
     if (done < kDonePolls) {
-        std::cerr << "korvane_screenshot_tour: a step's work was still under way after 20 s\n";
+        std::cerr << "korvane_screenshot_tour: still under way after 20 s: " << underWay << "\n";
     }
     QCoreApplication::sendPostedEvents();
     QGuiApplication::sync();
