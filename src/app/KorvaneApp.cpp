@@ -188,6 +188,8 @@ void KorvaneApp::answerLaunches(SingleInstance& instance)
         openMainWindow();
         m_quitCommand->callOff();
     });
+    // Once Quit has decided, a start is no longer told of a window that is about to go.
+    connect(m_signals.get(), &AppSignals::quitting, &instance, &SingleInstance::stopAnswering);
 }
 
 void KorvaneApp::bringWindowForward()

@@ -51,7 +51,7 @@ public:
     MainWindow& openMainWindow();
 
     /// A later start of the windowed application shows the main window, and calls off a quit that
-    /// still waits for the changes.
+    /// still waits for the changes; once Quit has decided, later starts are answered no more.
     void answerLaunches(SingleInstance& instance);
     void showSettings();
 

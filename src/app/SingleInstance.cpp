@@ -79,7 +79,13 @@ void SingleInstance::listen()
     QLocalServer::removeServer(socketPath());
     m_server.listen(socketPath());
     // A launch while this one ends finds nobody to ask, and waits for the lock instead.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { m_server.close(); });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SingleInstance::stopAnswering);
+}
+
+void SingleInstance::stopAnswering()
+{
+    // Closing removes the socket file: a launch finds nobody to ask at once.
+    m_server.close();
 }
 
 void SingleInstance::answer()
@@ -91,7 +97,8 @@ void SingleInstance::answer()
                 return;
             }
             const auto request = socket->readLine();
-            if (request == kShowRequest) {
+            // Connected before the application decided to end, but asking after it.
+            if (request == kShowRequest && m_server.isListening()) {
                 emit showRequested();
                 socket->write(kShownAnswer);
                 socket->flush();

@@ -47,8 +47,12 @@ public:
     Launch claimOrHandOver(int waitMs = kUnansweredWaitMs);
 
     /// Starts answering later launches; after claim(), once the main window can be shown. Ends
-    /// when the application is about to quit.
+    /// when the application is about to quit, or at stopAnswering().
     void listen();
+
+    /// Answers no more launches, those already connected included: the application has decided to
+    /// end, and a launch now waits for its lock instead of being told of a window that goes.
+    void stopAnswering();
 
     /// Asks the running instance to show its main window; true when it answered that it did.
     static bool askRunningInstanceToShow(int timeoutMs = 5000);

@@ -11,7 +11,6 @@
 #include "support/QtTestMain.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImageReader>
 #include <QLabel>
 #include <atomic>
@@ -22,6 +21,10 @@ using korvane::test::FakeReply;
 using korvane::test::FakeStore;
 
 namespace {
+
+// Longer than a teardown takes on any machine, and shorter than the HTTP client's idle time-out
+// (sixty seconds), so that a teardown that waited for the replies sees them answered.
+constexpr std::chrono::seconds kHeldReplyCap{30};
 
 QImage filled(int width, int height, QColor color)
 {
@@ -184,11 +187,10 @@ private slots:
         // A few at a time: the others still wait for their turn.
         QCOMPARE(m_store->requestCount(), std::size_t(ImageLoader::kParallelLoads));
 
-        QElapsedTimer teardown;
-        teardown.start();
+        // The replies are held until after the teardown: had it waited for them, they would have
+        // been answered (at the gate's cap) before it returned.
         m_loader.reset();
         QCOMPARE(answered->load(), 0);
-        QVERIFY2(teardown.elapsed() < FakeStore::maxDelay.count() / 2, qPrintable(QString::number(teardown.elapsed())));
         gate->open();
         // The loads that never had their turn asked for nothing.
         QCOMPARE(m_store->requestCount(), std::size_t(ImageLoader::kParallelLoads));
@@ -275,10 +277,10 @@ private slots:
     }
 
 private:
-    /// Every request waits for the gate (at most the fake store's cap) and then counts as answered.
+    /// Every request waits for the gate (at most kHeldReplyCap) and then counts as answered.
     std::shared_ptr<test::Gate> holdEveryRequest(std::shared_ptr<std::atomic<int>> answered)
     {
-        auto gate = std::make_shared<test::Gate>();
+        auto gate = std::make_shared<test::Gate>(kHeldReplyCap);
         m_store->setOnRequest([gate, answered](const test::RecordedRequest&) {
             gate->wait();
             ++*answered;

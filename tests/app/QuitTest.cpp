@@ -1,4 +1,5 @@
 #include "app/AppDefaults.h"
+#include "app/AppSignals.h"
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
 #include "app/Services.h"
@@ -63,6 +64,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -118,6 +120,19 @@ QMessageBox* shownBox(const QString& name)
 QMessageBox* quitPrompt()
 {
     return shownBox(u"quitPrompt"_s);
+}
+
+/// What a start of the windowed application is told when it asks this one to show its window; the
+/// events run meanwhile, as they do on the way out. Nothing when the ask did not end.
+std::optional<bool> askedByAnotherStart()
+{
+    auto asking =
+        std::async(std::launch::async, [] { return SingleInstance::askRunningInstanceToShow(kQuitTimeoutMs); });
+    if (!QTest::qWaitFor([&asking] { return asking.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                         2 * kQuitTimeoutMs)) {
+        return std::nullopt;
+    }
+    return asking.get();
 }
 
 /// A change of the window's, as a page hands it to the store's worker.
@@ -601,6 +616,52 @@ private slots:
         busy.open();
         QCOMPARE(code, kStayedCode);
         test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+    }
+
+    // Once Quit has decided, the application answers no start, even while it still runs its events
+    // on the way out: told "shown", the start would leave, and its window would go with this one.
+    void aStartAfterQuitHasDecidedIsNotAnswered_data()
+    {
+        QTest::addColumn<bool>("changeLeft");
+        QTest::newRow("Ctrl+Q, nothing to save") << false;
+        QTest::newRow("Quit Anyway while a change waits") << true;
+    }
+
+    void aStartAfterQuitHasDecidedIsNotAnswered()
+    {
+        QFETCH(bool, changeLeft);
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        SingleInstance instance;
+        QVERIFY(instance.claim());
+        korvane.answerLaunches(instance);
+        instance.listen();
+        QCOMPARE(askedByAnotherStart(), std::optional(true));
+        QSignalSpy shown(&instance, &SingleInstance::showRequested);
+        std::optional<test::HeldWriteLock> lock;
+        if (changeLeft) {
+            lock.emplace(korvane.store());
+        }
+        std::optional<bool> answered;
+        QObject::connect(&korvane.appSignals(), &AppSignals::quitting, &instance,
+                         [&answered] { answered = askedByAnotherStart(); });
+
+        const int code = exitCodeOfLoopAfter([&] {
+            if (changeLeft) {
+                watchLater(korvane, 5);
+            }
+            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+            if (changeLeft) {
+                QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s);
+                quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
+            }
+        });
+        QCOMPARE(code, 0);
+        QVERIFY2(answered.has_value(), "no answer came");
+        QVERIFY2(!*answered, "the ending application told a start that it showed its window");
+        QCOMPARE(shown.count(), 0);
     }
 
     // Without a tray, closing the last window is Quit: it waits for the changes on their way to the
@@ -1206,8 +1267,9 @@ private slots:
         QElapsedTimer ending;
         ending.start();
         korvane.reset();
-        // The store's time-out is twenty seconds, and a lookup is tried three times.
-        QVERIFY2(ending.elapsed() < 5000, qPrintable(u"ended after %1 ms"_s.arg(ending.elapsed())));
+        // The store's time-out is twenty seconds, and a lookup is tried three times: the bound only
+        // catches a wait for it, however loaded the machine.
+        QVERIFY2(ending.elapsed() < 15000, qPrintable(u"ended after %1 ms"_s.arg(ending.elapsed())));
         instance.reset();
         // The start waited for the ended application, and now answers as the running one.
         QTRY_VERIFY_WITH_TIMEOUT(start.state() != QProcess::Running || SingleInstance::askRunningInstanceToShow(1000),
@@ -1234,8 +1296,9 @@ private slots:
         QElapsedTimer ending;
         ending.start();
         korvane.reset();
-        // The store's busy time-out is ten seconds.
-        QVERIFY2(ending.elapsed() < 5000, qPrintable(u"ended after %1 ms"_s.arg(ending.elapsed())));
+        // The store's busy time-out is ten seconds: the bound only catches a wait for it, however
+        // loaded the machine.
+        QVERIFY2(ending.elapsed() < 8000, qPrintable(u"ended after %1 ms"_s.arg(ending.elapsed())));
     }
 };
 

@@ -19,10 +19,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace korvane;
@@ -132,15 +134,21 @@ void fillCache(DiskCache& fetcher, const std::vector<ITunesApp>& apps)
     }
 }
 
+// Until the pictures the page asked for are loaded: none in flight a few polls in a row, as a shown
+// row asks for its picture only once laid out. The cap keeps a load that never ends from holding up
+// the gallery.
 void settle(QWidget& window, ImageLoader& loader)
 {
+    constexpr int kDonePolls = 3;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 1500) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (timer.elapsed() > 400 && loader.inFlightCount() == 0) {
-            break;
-        }
+    int done = 0;
+    while (done < kDonePolls && timer.elapsed() < 20000) {
+        QEventLoop poll;
+        QTimer::singleShot(20, &poll, &QEventLoop::quit);
+        poll.exec();
+        QCoreApplication::sendPostedEvents();
+        done = loader.inFlightCount() == 0 ? done + 1 : 0;
     }
     window.repaint();
     QCoreApplication::processEvents();

@@ -2,17 +2,24 @@
 
 #include "support/FakeStore.h"
 
+#include <chrono>
 #include <future>
 
 namespace korvane::test {
 
-/// Holds back a fake store's reply until the test opens it (never longer than the fake store's cap).
-/// Opened from the test's thread; waited on from the server's. A gate that goes opens, so that a
-/// test that failed before opening it lets go of the thread that waits.
+/// Holds back a fake store's reply until the test opens it (never longer than its cap, the fake
+/// store's unless given). Opened from the test's thread; waited on from the server's. A gate that
+/// goes opens, so that a test that failed before opening it lets go of the thread that waits.
 class Gate
 {
 public:
     Gate() = default;
+
+    /// Holds for at most `cap`: longer than the fake store's cap where the test must tell a wait for
+    /// the reply from one that did not wait.
+    explicit Gate(std::chrono::milliseconds cap)
+        : m_cap(cap)
+    {}
 
     ~Gate() { open(); }
 
@@ -23,7 +30,7 @@ public:
     {
         // A copy: the gate may go while this waits.
         const std::shared_future<void> opened = m_opened;
-        opened.wait_for(FakeStore::maxDelay);
+        opened.wait_for(m_cap);
     }
 
     void open()
@@ -35,6 +42,7 @@ public:
     }
 
 private:
+    std::chrono::milliseconds m_cap = FakeStore::maxDelay;
     std::promise<void> m_promise;
     std::shared_future<void> m_opened = m_promise.get_future().share();
     bool m_done = false;

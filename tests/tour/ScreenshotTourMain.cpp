@@ -3,7 +3,9 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/DemoDataService.h"
+#include "app/ImageLoader.h"
 #include "app/KorvaneApp.h"
+#include "app/PageContext.h"
 #include "app/SampleLibrary.h"
 #include "models/AlertRecord.h"
 #include "models/CachedApp.h"
@@ -27,16 +29,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 using namespace korvane;
 
@@ -47,12 +55,64 @@ RootView& Tour::root() const
     return window.rootView();
 }
 
+namespace {
+
+// The application the tour walks through, once it is built.
+KorvaneApp* walkedApp = nullptr;
+
+// What a step started and is still under way: a window not yet on the display, the pages' work,
+// picture loads; empty when nothing is.
+std::string stepUnderWay()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool shown = std::all_of(windows.begin(), windows.end(), [](const QWidget* widget) {
+        return !widget->isVisible() || (widget->windowHandle() != nullptr && widget->windowHandle()->isExposed());
+    });
+    if (!shown) {
+        return "a window not yet on the display";
+    }
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0) {
+        return "work on the shared pool";
+    }
+    if (walkedApp == nullptr) {
+        return {};
+    }
+    const PageContext& context = walkedApp->pageContext();
+    if (context.pool.activeThreadCount() > 0) {
+        return "the pages' work";
+    }
+    if (context.images.inFlightCount() > 0) {
+        return std::to_string(context.images.inFlightCount()) + " picture loads";
+    }
+    return {};
+}
+
+} // namespace
+
 void Tour::settle()
 {
-    // Not a test: a short wall-clock pause lets layouts, sheets and repaints reach the X server.
-    QEventLoop loop;
-    QTimer::singleShot(400, &loop, &QEventLoop::quit);
-    loop.exec();
+    // Waits for what the step started and the answers it posts back, which may start more (a list's
+    // icons after its rows): done a few polls in a row. The layouts and repaints those bring are
+    // then sent, and the display has them before a picture is taken. The cap keeps a load that never
+    // ends from holding up the tour.
+    constexpr int kPollMs = 20;
+    constexpr int kDonePolls = 3;
+    const QDeadlineTimer cap(std::chrono::seconds(20));
+    int done = 0;
+    std::string underWay;
+    while (done < kDonePolls && !cap.hasExpired()) {
+        QEventLoop poll;
+        QTimer::singleShot(kPollMs, &poll, &QEventLoop::quit);
+        poll.exec();
+        QCoreApplication::sendPostedEvents();
+        underWay = stepUnderWay();
+        done = underWay.empty() ? done + 1 : 0;
+    }
+    if (done < kDonePolls) {
+        std::cerr << "korvane_screenshot_tour: still under way after 20 s: " << underWay << "\n";
+    }
+    QCoreApplication::sendPostedEvents();
+    QGuiApplication::sync();
 }
 
 bool Tour::click(QWidget* within, const QString& objectName)
@@ -307,6 +367,7 @@ int main(int argc, char** argv)
     }
 
     KorvaneApp korvane;
+    tour::walkedApp = &korvane;
     MainWindow& window = korvane.openMainWindow();
     window.move(0, 0);
     window.resize(tour::kTourWindowSize);
