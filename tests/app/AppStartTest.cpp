@@ -382,7 +382,7 @@ private slots:
         QTRY_VERIFY(test::actionNamed(*history, "Seven") != nullptr);
         const auto pressInAppWindow = [&detail](Qt::Key key, Qt::KeyboardModifiers modifiers) {
             detail->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(detail));
+            QVERIFY(QTest::qWaitForWindowActive(detail, korvane::test::kUnhurriedWaitMs));
             QTest::keyClick(detail, key, modifiers);
         };
         pressInAppWindow(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
@@ -513,7 +513,7 @@ private slots:
                                                   AppWindows::Placement::newWindow);
         }
         QVERIFY(window != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, korvane::test::kUnhurriedWaitMs));
         QVERIFY(window->windowFlags().testFlag(Qt::Tool));
         QVERIFY(window->windowHandle()->flags().testFlag(Qt::Tool));
 
@@ -534,7 +534,7 @@ private slots:
         MainWindow& window = korvane.openMainWindow();
         const auto trayIcon = showTrayIconWindow();
         QWidget& trayIconWindow = *trayIcon;
-        QVERIFY(QTest::qWaitForWindowExposed(&trayIconWindow));
+        QVERIFY(QTest::qWaitForWindowExposed(&trayIconWindow, korvane::test::kUnhurriedWaitMs));
         const Qt::WindowFlags trayFlags = trayIconWindow.windowFlags();
         const QWindow* trayHandle = trayIconWindow.windowHandle();
         HideCounter trayHides(trayIconWindow);
@@ -620,7 +620,7 @@ private slots:
         } else if (window == "screenshots") {
             shown = ScreenshotWindows::open(ScreenshotSelection{0, {}, "Weather"}, korvane.pageContext().images);
         }
-        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QVERIFY(QTest::qWaitForWindowActive(shown, korvane::test::kUnhurriedWaitMs));
         QCOMPARE(exitCodeAfter([shown] { QTest::keyClick(shown, Qt::Key_Q, Qt::ControlModifier); }), 0);
         delete shown;
     }
@@ -635,19 +635,19 @@ private slots:
         skipFirstRunSheets();
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         QPointer<AppDetailWindow> hidden = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
                                                                         AppWindows::Placement::newWindow);
-        QVERIFY(QTest::qWaitForWindowActive(hidden));
+        QVERIFY(QTest::qWaitForWindowActive(hidden, korvane::test::kUnhurriedWaitMs));
         hidden->hide();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         QPointer<AppDetailWindow> shown =
             korvane.detailWindows().open(AppRef{78, "us", Platform::iphone, "Maps"}, AppWindows::Placement::newWindow);
-        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QVERIFY(QTest::qWaitForWindowActive(shown, korvane::test::kUnhurriedWaitMs));
         korvane.showSettings();
         QWidget* settings = korvane.settingsWindow();
-        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QVERIFY(QTest::qWaitForWindowActive(settings, korvane::test::kUnhurriedWaitMs));
         auto* hide = settings->findChild<QCheckBox*>("hideTaskbarIcon");
         hide->setFocus();
         const QRect placed = window.geometry();
@@ -655,8 +655,9 @@ private slots:
         // Each window is mapped anew: the platform's activations of the shown windows have all come
         // once each new one is exposed, and the one that comes last must be Settings'.
         const auto reshown = [&window, &shown, settings] {
-            return QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowExposed(shown) &&
-                   QTest::qWaitForWindowExposed(settings);
+            return QTest::qWaitForWindowExposed(&window, korvane::test::kUnhurriedWaitMs) &&
+                   QTest::qWaitForWindowExposed(shown, korvane::test::kUnhurriedWaitMs) &&
+                   QTest::qWaitForWindowExposed(settings, korvane::test::kUnhurriedWaitMs);
         };
         QTest::keyClick(hide, Qt::Key_Space);
         QVERIFY(TrayOnlyMode::isHidden());
@@ -688,7 +689,7 @@ private slots:
         korvane.openMainWindow();
         korvane.showSettings();
         QPointer<QWidget> settings = korvane.settingsWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QVERIFY(QTest::qWaitForWindowExposed(settings, korvane::test::kUnhurriedWaitMs));
         auto* tabs = settings->findChild<QTabWidget*>();
         QVERIFY(tabs != nullptr);
         for (const char* tag : {"alerts", "commandLine", "general", "alerts"}) {
@@ -718,7 +719,7 @@ private slots:
             korvane.defaults().set(SettingsKeys::settingsTab.key, tag);
             korvane.showSettings();
             QPointer<QWidget> reopened = korvane.settingsWindow();
-            QVERIFY(QTest::qWaitForWindowExposed(reopened));
+            QVERIFY(QTest::qWaitForWindowExposed(reopened, korvane::test::kUnhurriedWaitMs));
             auto* area = reopened->findChild<QScrollArea*>(QLatin1String(tag));
             QVERIFY(area != nullptr && area->isVisible());
             const int emptyBelow = area->viewport()->height() - (area->widget()->childrenRect().bottom() + 1);
@@ -751,7 +752,7 @@ private slots:
         korvane.defaults().set(SettingsKeys::settingsTab.key, "alerts");
         korvane.showSettings();
         QPointer<QWidget> settings = korvane.settingsWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QVERIFY(QTest::qWaitForWindowExposed(settings, korvane::test::kUnhurriedWaitMs));
         auto* tabs = settings->findChild<QTabWidget*>();
         QVERIFY(tabs != nullptr);
         QWidget* appDetails = settings->findChild<QWidget*>(QStringLiteral("appDetails"));
@@ -765,7 +766,7 @@ private slots:
         korvane.defaults().set(SettingsKeys::settingsTab.key, "appDetails");
         korvane.showSettings();
         QPointer<QWidget> reopened = korvane.settingsWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(reopened));
+        QVERIFY(QTest::qWaitForWindowExposed(reopened, korvane::test::kUnhurriedWaitMs));
         checkAppDetails(*reopened, "reopened");
 
         // Closed on a short tab and opened again on App Details before the closed window is gone.
@@ -776,7 +777,7 @@ private slots:
         korvane.defaults().set(SettingsKeys::settingsTab.key, "appDetails");
         korvane.showSettings();
         QPointer<QWidget> again = korvane.settingsWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(again));
+        QVERIFY(QTest::qWaitForWindowExposed(again, korvane::test::kUnhurriedWaitMs));
         QVERIFY2(!again.isNull() && again->isVisible(), "the window shown again stays open");
         checkAppDetails(*again, "shown again");
         again->close();
@@ -800,7 +801,7 @@ private slots:
         korvane.openMainWindow();
         korvane.showSettings();
         QPointer<QWidget> settings = korvane.settingsWindow();
-        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QVERIFY(QTest::qWaitForWindowActive(settings, korvane::test::kUnhurriedWaitMs));
         QWidget* focused = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : settings.data();
         QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
         QTRY_VERIFY(settings.isNull() || !settings->isVisible());

@@ -161,7 +161,7 @@ class KeyboardFocusTest : public QObject
     {
         MainWindow& window = m_korvane->openMainWindow();
         window.resize(size);
-        if (!QTest::qWaitForWindowActive(&window)) {
+        if (!QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs)) {
             return nullptr;
         }
         ITunesApp app;
@@ -187,7 +187,7 @@ class KeyboardFocusTest : public QObject
         MainWindow& window = m_korvane->openMainWindow();
         SheetPresenter& sheet = window.rootView().sheet(SheetKind::onboarding);
         return QTest::qWaitFor([&sheet] { return sheet.dialog() != nullptr; }, 10000) &&
-                       QTest::qWaitForWindowActive(sheet.dialog())
+                       QTest::qWaitForWindowActive(sheet.dialog(), korvane::test::kUnhurriedWaitMs)
                    ? sheet.dialog()
                    : nullptr;
     }
@@ -196,7 +196,8 @@ class KeyboardFocusTest : public QObject
     {
         m_korvane->showSettings();
         auto* settings = qobject_cast<SettingsView*>(m_korvane->settingsWindow());
-        [[maybe_unused]] const bool active = settings != nullptr && QTest::qWaitForWindowActive(settings);
+        [[maybe_unused]] const bool active =
+            settings != nullptr && QTest::qWaitForWindowActive(settings, korvane::test::kUnhurriedWaitMs);
         return *settings;
     }
 
@@ -273,7 +274,7 @@ private slots:
         QPoint at;
         if (place == QLatin1String("sidebar")) {
             MainWindow& window = m_korvane->openMainWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
             SidebarList& sidebar = window.rootView().sidebar();
             clicked = &sidebar;
             at = sidebar.visualItemRect(sidebar.row(SidebarItem::watchlist)).center();
@@ -340,7 +341,7 @@ private slots:
         const test::ApplicationPaletteScope palette(test::desktopPalette(dark));
         MainWindow& window = m_korvane->openMainWindow();
         window.resize(1100, 720);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         NavigationStack& stack = window.rootView().stack();
         QWidget* area = nullptr;
         if (page == QLatin1String("app")) {
@@ -363,12 +364,12 @@ private slots:
             ScreenshotViewer* viewer =
                 ScreenshotWindows::open({1, shots, "Inkwell Notes"}, m_korvane->services().images());
             QVERIFY(viewer != nullptr);
-            QVERIFY(QTest::qWaitForWindowExposed(viewer));
+            QVERIFY(QTest::qWaitForWindowExposed(viewer, korvane::test::kUnhurriedWaitMs));
             viewer->activateWindow();
             area = viewer;
         }
         QVERIFY(area != nullptr);
-        QVERIFY(QTest::qWaitForWindowActive(area->window()));
+        QVERIFY(QTest::qWaitForWindowActive(area->window(), korvane::test::kUnhurriedWaitMs));
         const auto shows = [area](const QString& name) {
             const QList<QWidget*> widgets = area->findChildren<QWidget*>();
             return std::any_of(widgets.cbegin(), widgets.cend(), [&name](const QWidget* widget) {
@@ -426,7 +427,7 @@ private slots:
             QTRY_COMPARE(settings.height(), 380);
             shown = &settings;
         }
-        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QVERIFY(QTest::qWaitForWindowActive(shown, korvane::test::kUnhurriedWaitMs));
         QWidget* start = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : shown;
         QTest::keyClick(start, Qt::Key_Tab);
         start = QApplication::focusWidget();
@@ -603,7 +604,7 @@ private slots:
         if (window == QLatin1String("main")) {
             MainWindow& main = m_korvane->openMainWindow();
             m_korvane->appState().setSidebarSelection(SidebarItem::collections);
-            QVERIFY(QTest::qWaitForWindowActive(&main));
+            QVERIFY(QTest::qWaitForWindowActive(&main, korvane::test::kUnhurriedWaitMs));
             QTRY_VERIFY(main.findChild<QWidget*>(control) != nullptr && main.findChild<QWidget*>(control)->isVisible());
             shown = &main;
         } else {
@@ -630,7 +631,7 @@ private slots:
         }
         ScreenshotViewer* viewer = ScreenshotWindows::open({0, shots, "Inkwell Notes"}, m_korvane->services().images());
         QVERIFY(viewer != nullptr);
-        QVERIFY(QTest::qWaitForWindowActive(viewer));
+        QVERIFY(QTest::qWaitForWindowActive(viewer, korvane::test::kUnhurriedWaitMs));
         auto* next = viewer->findChild<QAbstractButton*>("nextScreenshot");
         QVERIFY(next != nullptr);
         QVERIFY(tabTo(*viewer, QStringLiteral("nextScreenshot")) == next);
@@ -666,7 +667,7 @@ private slots:
             holder = &settings;
         } else {
             MainWindow& window = m_korvane->openMainWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
             m_korvane->appState().setSidebarSelection(SidebarItem::search);
             FilterBar* bar = nullptr;
             QTRY_VERIFY((bar = window.findChild<FilterBar*>()) != nullptr && bar->isVisible());

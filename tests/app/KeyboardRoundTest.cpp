@@ -105,7 +105,7 @@ class KeyboardRoundTest : public QObject
         MainWindow& window = m_korvane->openMainWindow();
         window.resize(1100, 720);
         window.activateWindow();
-        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&window);
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs);
         return window;
     }
 
@@ -150,7 +150,7 @@ class KeyboardRoundTest : public QObject
     {
         m_korvane->showSettings();
         auto* settings = qobject_cast<SettingsView*>(m_korvane->settingsWindow());
-        if (settings == nullptr || !QTest::qWaitForWindowActive(settings)) {
+        if (settings == nullptr || !QTest::qWaitForWindowActive(settings, korvane::test::kUnhurriedWaitMs)) {
             return nullptr;
         }
         QTabWidget& tabs = settings->tabWidget();
@@ -188,7 +188,7 @@ class KeyboardRoundTest : public QObject
         mainWindow();
         AppDetailWindow* window = m_korvane->detailWindows().open(
             AppRef{kRoundAppId, "us", Platform::iphone, "Inkwell Notes"}, AppWindows::Placement::newWindow);
-        if (window == nullptr || !QTest::qWaitForWindowActive(window)) {
+        if (window == nullptr || !QTest::qWaitForWindowActive(window, korvane::test::kUnhurriedWaitMs)) {
             return nullptr;
         }
         const bool loaded = QTest::qWaitFor(
@@ -207,11 +207,11 @@ class KeyboardRoundTest : public QObject
             shots.push_back(m_web->baseUrl() + "/shots/" + std::to_string(shot) + ".png");
         }
         ScreenshotViewer* viewer = ScreenshotWindows::open({0, shots, "Inkwell Notes"}, m_korvane->services().images());
-        if (viewer == nullptr || !QTest::qWaitForWindowExposed(viewer)) {
+        if (viewer == nullptr || !QTest::qWaitForWindowExposed(viewer, korvane::test::kUnhurriedWaitMs)) {
             return nullptr;
         }
         viewer->activateWindow();
-        return QTest::qWaitForWindowActive(viewer) ? viewer : nullptr;
+        return QTest::qWaitForWindowActive(viewer, korvane::test::kUnhurriedWaitMs) ? viewer : nullptr;
     }
 
     QString m_foundStyle;
@@ -341,7 +341,7 @@ private slots:
             area = openScreenshots();
             QVERIFY2(area != nullptr, "the screenshot viewer did not open");
         }
-        QVERIFY(QTest::qWaitForWindowActive(area->window()));
+        QVERIFY(QTest::qWaitForWindowActive(area->window(), korvane::test::kUnhurriedWaitMs));
         // What the window shows has arrived: no list is still reading.
         QTRY_VERIFY(!test::drawnControls(*area).empty());
 
@@ -421,11 +421,11 @@ private slots:
             };
             QTRY_VERIFY((area = shownSheet()) != nullptr);
             // The window manager gives a window that opens the keyboard.
-            QTRY_VERIFY(QTest::qWaitForWindowExposed(area));
+            QTRY_VERIFY(QTest::qWaitForWindowExposed(area, korvane::test::kUnhurriedWaitMs));
             area->activateWindow();
             QTRY_COMPARE(QApplication::activeWindow(), area.data());
         }
-        QVERIFY(QTest::qWaitForWindowActive(area->window()));
+        QVERIFY(QTest::qWaitForWindowActive(area->window(), korvane::test::kUnhurriedWaitMs));
         // The keyboard is in the popup, or on no control of its window.
         QTRY_VERIFY(QApplication::focusWidget() == nullptr ? QApplication::activeWindow() == area->window()
                                                            : area->isAncestorOf(QApplication::focusWidget()));

@@ -381,7 +381,7 @@ private slots:
         SaveFailureAlert failures(m_services->storeWorker());
         OnboardingView view(*m_context, [] {});
         view.show();
-        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(QTest::qWaitForWindowActive(&view, korvane::test::kUnhurriedWaitMs));
         for (int i = 0; i < 3; ++i) {
             view.advance();
         }

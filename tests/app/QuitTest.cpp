@@ -74,8 +74,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Long enough for any wait of a passing run; a quit that never comes ends the loop with 1.
-constexpr int kQuitTimeoutMs = 20000;
+// Long enough for any wait of a passing run, on a machine whose cores are busy with other work; a quit
+// that never comes ends the loop with 1.
+constexpr int kQuitTimeoutMs = 60000;
 // What the event loop returns when the test ends it: the application did not quit.
 constexpr int kStayedCode = 3;
 // What the event loop returns when a check of `start` failed.
@@ -383,7 +384,7 @@ private slots:
         storeFirstRunSheetsSeen(onboarded, whatsNewSeen);
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         if (newCollection) {
             korvane.appState().setSidebarSelection(SidebarItem::collections);
             QPushButton* create = nullptr;
@@ -411,7 +412,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         test::HeldWriteLock lock(korvane.store());
         watchLater(korvane, 5);
 
@@ -442,7 +443,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         test::FullDisk full(korvane.store().file());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
         watchLater(korvane, 5);
@@ -476,7 +477,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
         test::HeldWriteLock lock(korvane.store());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
@@ -524,7 +525,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         QPointer<MainWindow> window = &korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, korvane::test::kUnhurriedWaitMs));
         test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
         test::HeldWriteLock lock(korvane.store());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
@@ -567,7 +568,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         QPointer<MainWindow> window = &korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, korvane::test::kUnhurriedWaitMs));
         SingleInstance instance;
         QVERIFY(instance.claim());
         korvane.answerLaunches(instance);
@@ -633,7 +634,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         SingleInstance instance;
         QVERIFY(instance.claim());
         korvane.answerLaunches(instance);
@@ -680,7 +681,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         QPointer<MainWindow> window = &korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, korvane::test::kUnhurriedWaitMs));
         const std::int64_t watchedBefore = korvane.store().mainContext().fetchCount<WatchedApp>();
         test::HeldWriteLock lock(korvane.store());
         watchLater(korvane, 5);
@@ -720,7 +721,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         QTemporaryDir folder;
         const QString path = folder.filePath(file);
         if (storeLocked) {
@@ -788,7 +789,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         QTemporaryDir folder;
         QString named;
         if (box == u"importAlert"_s) {
@@ -828,7 +829,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
         StoreWorker& worker = korvane.pageContext().storeWorker;
@@ -884,7 +885,7 @@ private slots:
         korvane.appState().setCountry("us");
         korvane.appState().setPlatform(Platform::mac);
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         QPointer<QWidget> from;
         startChange(change, korvane, window, folder.path(), from);
         if (QTest::currentTestFailed()) {
@@ -932,7 +933,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         QPointer<MainWindow> window = &korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, korvane::test::kUnhurriedWaitMs));
         QPointer<QWidget> sheet;
         startMoveOnItsWay(korvane, *window, web, sheet);
         if (QTest::currentTestFailed()) {
@@ -1004,7 +1005,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         QPointer<MainWindow> window = &korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, korvane::test::kUnhurriedWaitMs));
         QPointer<QWidget> sheet;
         startMoveOnItsWay(korvane, *window, web, sheet);
         if (QTest::currentTestFailed()) {
@@ -1093,7 +1094,7 @@ private slots:
         korvane.appState().setCountry("us");
         korvane.appState().setPlatform(Platform::mac);
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         QPointer<QWidget> from;
         startChange(change, korvane, window, folder.path(), from);
         if (QTest::currentTestFailed()) {
@@ -1141,7 +1142,7 @@ private slots:
         korvane.appState().setCountry("us");
         korvane.appState().setPlatform(Platform::mac);
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         StoreWorker& worker = korvane.pageContext().storeWorker;
         test::Gate busy;
 
@@ -1186,14 +1187,14 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         QPointer<AppDetailWindow> detail =
             korvane.detailWindows().open(AppRef{7, "us", Platform::mac, "Notes"}, AppWindows::Placement::newWindow);
         WatchButton* watch = nullptr;
         QTRY_VERIFY((watch = detail->findChild<WatchButton*>()) != nullptr && watch->isVisible() && watch->isEnabled());
         // Quit is asked for in the main window, and its list hangs there.
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         StoreWorker& worker = korvane.pageContext().storeWorker;
         test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
@@ -1207,7 +1208,7 @@ private slots:
             // A slow store: the Watch waits behind this job.
             worker.run([&busy](ModelContext&) { busy.wait(); });
             detail->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(detail));
+            QVERIFY(QTest::qWaitForWindowActive(detail, korvane::test::kUnhurriedWaitMs));
             QTest::keyClick(detail, Qt::Key_D, Qt::ControlModifier);
             QTRY_VERIFY2(
                 quitPrompt() != nullptr &&
@@ -1242,7 +1243,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         auto korvane = std::make_unique<KorvaneApp>();
         MainWindow& window = korvane->openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         auto instance = std::make_unique<SingleInstance>();
         QVERIFY(instance->claim());
         korvane->answerLaunches(*instance);
@@ -1287,7 +1288,7 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         auto korvane = std::make_unique<KorvaneApp>();
         MainWindow& window = korvane->openMainWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         test::HeldWriteLock lock(korvane->store());
         DataStore& data = *korvane->services().clients().dataStore;
         korvane->services().pagePool().start([&data] { data.recordApps({test::appRecord(9, "Nine")}, "us"); });

@@ -381,7 +381,7 @@ private slots:
         m_app.defaults->setBoolean(SettingsKeys::hasOnboarded.key, true);
         m_app.defaults->set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
         openWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QVERIFY(QTest::qWaitForWindowActive(m_window, korvane::test::kUnhurriedWaitMs));
     }
 
     void cleanup()
@@ -1401,7 +1401,7 @@ private slots:
         QVERIFY(list != nullptr);
         QTRY_VERIFY(list->model()->rowCount() > 0);
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QVERIFY(QTest::qWaitForWindowActive(m_window, korvane::test::kUnhurriedWaitMs));
         list->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(list->hasFocus());
         auto& sidebar = root().sidebar();
@@ -1508,7 +1508,7 @@ private slots:
             }
         }
         area->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(area->window()));
+        QVERIFY(QTest::qWaitForWindowActive(area->window(), korvane::test::kUnhurriedWaitMs));
 
         const std::vector<test::TabStop> stops = test::walkTabChain(*area);
         QVERIFY2(!stops.empty(), "no control takes the keyboard");
@@ -1550,7 +1550,7 @@ private slots:
         SheetPresenter& shown = sheet(kind);
         QVERIFY(shown.isPresented());
         QDialog* dialog = shown.dialog();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog, korvane::test::kUnhurriedWaitMs));
 
         // The window beneath is dimmed and out of reach; the sheet's edge stands out from it.
         QCOMPARE(test::scrimCoverFault(*m_window), QString());

@@ -77,7 +77,7 @@ QListView* shownSectionList(SettingsView& view)
 {
     view.resize(560, 640);
     view.show();
-    if (!QTest::qWaitForWindowExposed(&view)) {
+    if (!QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs)) {
         return nullptr;
     }
     view.tabWidget().setCurrentIndex(2);
@@ -280,7 +280,7 @@ private slots:
         SaveFailureAlert failures(m_harness->context->storeWorker);
         SettingsView view(*m_harness->context);
         view.show();
-        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(QTest::qWaitForWindowActive(&view, korvane::test::kUnhurriedWaitMs));
 
         std::optional<test::HeldWriteLock> lock;
         std::optional<test::FullDisk> full;
@@ -514,7 +514,7 @@ private slots:
         SettingsView view(*m_harness->context);
         view.resize(560, 600);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs));
         view.tabWidget().setCurrentIndex(2);
         auto* pane = view.findChild<DetailLayoutSettingsView*>();
         QVERIFY(pane != nullptr && pane->isVisible());
@@ -529,7 +529,7 @@ private slots:
         SettingsView view(*m_harness->context);
         view.resize(560, 480);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs));
         view.tabWidget().setCurrentIndex(3);
         auto* show = view.findChild<QPushButton*>("showAppButton");
         QVERIFY(show != nullptr);
@@ -739,7 +739,7 @@ private slots:
         SettingsView view(*m_harness->context);
         view.resize(560, 640);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs));
         int measured = 0;
         for (int tab = 0; tab < view.tabWidget().count(); ++tab) {
             view.tabWidget().setCurrentIndex(tab);
@@ -845,7 +845,7 @@ private slots:
         SettingsView view(*m_harness->context);
         view.resize(560, 480);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs));
         view.tabWidget().setCurrentIndex(3);
         auto* install = view.findChild<QPushButton*>("installSkillButton");
         QVERIFY(install != nullptr);
@@ -949,7 +949,7 @@ private slots:
                      "an item's symbol is not in the accent colour");
         }
         sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet, korvane::test::kUnhurriedWaitMs));
         QTest::keyClick(&sheet, Qt::Key_Return);
         QCOMPARE(dismissed, 1);
         dismissed = 0;

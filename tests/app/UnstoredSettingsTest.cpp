@@ -367,7 +367,7 @@ private slots:
             context.save();
         }
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, korvane::test::kUnhurriedWaitMs));
         if (place == Place::onboarding) {
             QTRY_VERIFY(window.rootView().sheet(SheetKind::onboarding).isPresented());
         }

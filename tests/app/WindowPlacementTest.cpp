@@ -95,7 +95,7 @@ bool waitUntilShown(const QWidget& window)
     if (underWindowManager()) {
         return settled(window);
     }
-    if (!QTest::qWaitForWindowExposed(const_cast<QWidget*>(&window))) {
+    if (!QTest::qWaitForWindowExposed(const_cast<QWidget*>(&window), korvane::test::kUnhurriedWaitMs)) {
         return false;
     }
     QCoreApplication::processEvents();
@@ -191,7 +191,7 @@ private slots:
         test::skipFirstRunSheets();
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, korvane::test::kUnhurriedWaitMs));
         const QRect available = window.screen()->availableGeometry();
         const QSize least = window.minimumSize().grownBy(WindowPlacement::fallbackFrame());
         if (least.width() > available.width() || least.height() > available.height()) {
@@ -202,23 +202,23 @@ private slots:
         if (tab == QLatin1String("app")) {
             opened = korvane.detailWindows().open(AppRef{77, "us", Platform::iphone, "Weather"},
                                                   AppWindows::Placement::newWindow);
-            QVERIFY(QTest::qWaitForWindowExposed(opened));
+            QVERIFY(QTest::qWaitForWindowExposed(opened, korvane::test::kUnhurriedWaitMs));
             preferred = QSize(AppDetailWindow::kPreferredWidth, AppDetailWindow::kPreferredHeight);
         } else if (!tab.isEmpty()) {
             korvane.defaults().set(SettingsKeys::settingsTab.key, reopened ? "general" : tab.toStdString());
             korvane.showSettings();
             opened = korvane.settingsWindow();
-            QVERIFY(QTest::qWaitForWindowExposed(opened));
+            QVERIFY(QTest::qWaitForWindowExposed(opened, korvane::test::kUnhurriedWaitMs));
             if (reopened) {
                 auto* tabs = opened->findChild<QTabWidget*>();
                 QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
                                   tabs->tabBar()->tabRect(tabs->indexOf(opened->findChild<QWidget*>(tab))).center());
-                QVERIFY(QTest::qWaitForWindowActive(opened));
+                QVERIFY(QTest::qWaitForWindowActive(opened, korvane::test::kUnhurriedWaitMs));
                 QTest::keyClick(opened, Qt::Key_Escape);
                 QTRY_VERIFY(opened.isNull());
                 korvane.showSettings();
                 opened = korvane.settingsWindow();
-                QVERIFY(QTest::qWaitForWindowExposed(opened));
+                QVERIFY(QTest::qWaitForWindowExposed(opened, korvane::test::kUnhurriedWaitMs));
             }
             QCOMPARE(opened->findChild<QTabWidget*>()->currentWidget()->objectName(), tab);
             preferred = qobject_cast<SettingsView*>(opened.data())->preferredSize();
@@ -249,7 +249,7 @@ private slots:
         test::skipFirstRunSheets();
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, korvane::test::kUnhurriedWaitMs));
         QProcess xprop;
         xprop.start(QStringLiteral("xprop"),
                     {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("WM_NORMAL_HINTS")});
@@ -362,7 +362,7 @@ private slots:
             korvane.showSettings();
             opened = korvane.settingsWindow();
         }
-        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        QVERIFY(QTest::qWaitForWindowExposed(opened, korvane::test::kUnhurriedWaitMs));
         QVERIFY(test::startHeldBackWindowManager());
         const QString placed = faultOnceFitted([&] { return placementFault(*opened); });
         QVERIFY2(placed.isEmpty(), qPrintable(placed));
@@ -384,7 +384,7 @@ private slots:
         test::skipFirstRunSheets();
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, korvane::test::kUnhurriedWaitMs));
         QAction* action = nullptr;
         for (QAction* menu : window.menuBar()->actions()) {
             if (menu->menu() != nullptr && action == nullptr) {
@@ -396,7 +396,7 @@ private slots:
         SheetPresenter& sheet = window.rootView().sheet(static_cast<SheetKind>(kind));
         QTRY_VERIFY(sheet.isPresented());
         QPointer<QDialog> dialog = sheet.dialog();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog, korvane::test::kUnhurriedWaitMs));
         const QString placed = faultOnceFitted([&] { return placementFault(*dialog); });
         QVERIFY2(placed.isEmpty(), qPrintable(placed));
         const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
@@ -437,12 +437,12 @@ private slots:
         QScreen* second = screens.at(1);
         QVERIFY(second != QGuiApplication::primaryScreen());
         window.move(second->availableGeometry().topLeft() + QPoint(40, 40));
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, korvane::test::kUnhurriedWaitMs));
         QTRY_COMPARE(window.screen(), second);
         ScreenshotViewer* viewer = ScreenshotWindows::open({0, {"http://127.0.0.1:9/shots/1.png"}, "Inkwell Notes"},
                                                            korvane.services().images());
         QVERIFY(viewer != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QVERIFY(QTest::qWaitForWindowExposed(viewer, korvane::test::kUnhurriedWaitMs));
         QCOMPARE(viewer->screen(), second);
         QVERIFY2(second->availableGeometry().contains(viewer->geometry()),
                  qPrintable(QStringLiteral("the viewer stands at %1,%2 %3x%4")

@@ -258,7 +258,7 @@ private slots:
         view.resize(1000, 700);
         view.setApps(apps(50));
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs));
         QListView* list = view.listView();
 
         QVERIFY(qobject_cast<AppCardDelegate*>(view.currentDelegate()));
@@ -330,7 +330,7 @@ private slots:
         }
         page.resize(1000, 1000);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, korvane::test::kUnhurriedWaitMs));
         QTRY_COMPARE(area->verticalScrollBar()->maximum() > 0, scrolls);
         QCOMPARE(area->verticalScrollBar()->isVisible(), scrolls);
     }
@@ -519,7 +519,7 @@ private slots:
         view.setResultsLayout(ResultsLayout::list);
         view.setApps(apps(5));
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs));
         QSignalSpy opened(&view, &AppResultsView::appActivated);
         const QRect second = view.listView()->visualRect(view.model().index(1));
         QTest::mouseClick(view.listView()->viewport(), Qt::LeftButton, {}, second.center());

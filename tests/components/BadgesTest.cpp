@@ -370,7 +370,7 @@ void BadgesTest::gallery()
         new PlatformMismatchBadge(device("software", std::vector<std::string>{"iphone"}), Platform::mac, false, &row));
     layout->addWidget(new PlatformMismatchBadge(device("mac-software", std::nullopt), Platform::iphone, true, &row));
     row.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    QVERIFY(QTest::qWaitForWindowExposed(&row, korvane::test::kUnhurriedWaitMs));
     test::keepScreenshot(row, u"badges"_s);
 }
 

@@ -222,7 +222,7 @@ private slots:
         ImageLoader loader(std::make_shared<ArtworkFetcher>());
         AppArtwork artwork(std::nullopt, 64, loader);
         artwork.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&artwork));
+        QVERIFY(QTest::qWaitForWindowExposed(&artwork, korvane::test::kUnhurriedWaitMs));
         QCOMPARE(loader.inFlightCount(), std::size_t{0});
         QVERIFY(!artwork.hasImage());
         const QImage picture = artwork.grab().toImage();
@@ -290,7 +290,7 @@ private slots:
         layout->addWidget(badge);
         layout->addWidget(name);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, korvane::test::kUnhurriedWaitMs));
         QCOMPARE(name->x(), 0);
         badge->setOwned(true);
         QTRY_VERIFY(name->x() > 0);
@@ -392,7 +392,7 @@ private slots:
         auto* button = new QPushButton(QStringLiteral("Filters"), &window);
         button->move(100, 20);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, korvane::test::kUnhurriedWaitMs));
         Popover popover(button);
         popover.setContent(new QLabel(QStringLiteral("Form")));
         QSignalSpy closed(&popover, &Popover::closed);
@@ -526,7 +526,7 @@ private slots:
 
         row.resize(row.minimumSizeHint().width(), 40);
         row.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QVERIFY(QTest::qWaitForWindowExposed(&row, korvane::test::kUnhurriedWaitMs));
         QCOMPARE(button->width(), button->sizeHint().width());
         QCOMPARE(label->text(), whole);
         QVERIFY(label->shownText().endsWith(QChar(0x2026)));

@@ -313,7 +313,7 @@ private slots:
         column->addStretch(1);
         window.resize(420, 2000);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, korvane::test::kUnhurriedWaitMs));
         const auto fitted = [list] {
             return list->list()->height() == list->list()->heightForWidth(list->width());
         };

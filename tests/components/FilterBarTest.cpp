@@ -247,7 +247,7 @@ private slots:
         bar.setOsPlatform(Platform::iphone);
         bar.setCounts(3, 3);
         bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QVERIFY(QTest::qWaitForWindowExposed(&bar, korvane::test::kUnhurriedWaitMs));
         QVERIFY(bar.filtersButton()->isVisible());
         QVERIFY(!bar.sortButton()->isVisible());
         QVERIFY(!bar.layoutButton(ResultsLayout::grid)->isVisible());
@@ -272,7 +272,7 @@ private slots:
         bar.setAvailableGenres({QStringLiteral("Games")});
         bar.setOsPlatform(Platform::iphone);
         bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QVERIFY(QTest::qWaitForWindowExposed(&bar, korvane::test::kUnhurriedWaitMs));
         QVERIFY(bar.filterForm() == nullptr);
         bar.filtersButton()->click();
         QVERIFY(bar.isFilterPopoverOpen());

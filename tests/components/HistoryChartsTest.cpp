@@ -70,7 +70,7 @@ void showAt(Chart& chart)
     chart.setClock([] { return kNow; });
     chart.resize(480, chart.height());
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, korvane::test::kUnhurriedWaitMs));
 }
 
 } // namespace
@@ -141,7 +141,7 @@ void HistoryChartsTest::theCarriedEndFollowsTheClockWhileShown()
     chart.setClock([&clock] { return clock; }, std::chrono::milliseconds(10));
     chart.resize(480, chart.height());
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, korvane::test::kUnhurriedWaitMs));
     QCOMPARE(chart.stepLine().back().x(), ms(kNow));
     clock = kNow.addingSeconds(2 * 3600);
     QTRY_COMPARE(chart.stepLine().back().x(), ms(clock));
@@ -252,7 +252,7 @@ void HistoryChartsTest::theFirstAndLastDatesShowWhole()
         chart->setClock([] { return kNow; });
         chart->resize(480, chart->height());
         chart->show();
-        QVERIFY(QTest::qWaitForWindowExposed(chart));
+        QVERIFY(QTest::qWaitForWindowExposed(chart, korvane::test::kUnhurriedWaitMs));
         const QRectF plot = chart->chart()->plotArea();
         const QFontMetricsF metrics(chart->chart()->axes(Qt::Horizontal).constFirst()->labelsFont());
         const QStringList dates = chart->dateLabels();

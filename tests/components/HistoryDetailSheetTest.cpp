@@ -100,7 +100,7 @@ void HistoryDetailSheetTest::returnClosesTheSheet()
 {
     HistoryDetailSheet sheet(u"Price History"_s, std::nullopt, {{kMarch1, "$1", std::nullopt}}, u"Price"_s);
     sheet.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet, korvane::test::kUnhurriedWaitMs));
     QTest::keyClick(&sheet, Qt::Key_Return);
     QTRY_VERIFY(!sheet.isVisible());
     QCOMPARE(sheet.result(), int(QDialog::Accepted));
@@ -122,7 +122,7 @@ void HistoryDetailSheetTest::theOldestRowsDashReads()
                              {{kMarch1, "$4.99", std::nullopt}, {kMarch1.addingSeconds(kDay), "$2.99", "−$2.00"}},
                              u"Price"_s);
     sheet.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet, korvane::test::kUnhurriedWaitMs));
     auto* table = sheet.table();
     const QModelIndex dash = table->model()->index(1, 2);
     QCOMPARE(dash.data().toString(), u"—"_s);

@@ -85,7 +85,7 @@ void NoMatchesViewTest::clearFiltersCallsBackOnce()
     NoMatchesView view(filters, 4, false, [&cleared] { ++cleared; });
     view.resize(520, 360);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs));
     test::keepScreenshot(view, u"no-matches"_s);
     view.findChild<QPushButton*>(u"clearFilters"_s)->click();
     QCOMPARE(cleared, 1);

@@ -249,7 +249,7 @@ void PurchasesTest::badgeClickableOnlyWithAnApp()
     MonetizationBadge badge(MonetizationModel::free, app(), {}, true, true,
                             {m_app.state.get(), catalog.fetch(), &m_pool});
     badge.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&badge));
+    QVERIFY(QTest::qWaitForWindowExposed(&badge, korvane::test::kUnhurriedWaitMs));
     QTest::mouseClick(&badge, Qt::LeftButton);
     QVERIFY(badge.popover());
     QTRY_VERIFY(badge.popover()->didLoad());

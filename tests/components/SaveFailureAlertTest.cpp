@@ -53,7 +53,7 @@ private slots:
         auto window = std::make_unique<QWidget>();
         window->show();
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window.get(), korvane::test::kUnhurriedWaitMs));
 
         m_worker->reportFailure(u"Add \u201CNotes\u201D to the watchlist"_s, "database is locked");
         m_worker->reportFailure(u"Save the note on \u201CSeven\u201D"_s, "database is locked");

@@ -98,7 +98,7 @@ void SkeletonsTest::oneTimerServesEveryPlaceholder()
         grid.resize(700, 500);
         grid.show();
         reviews.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(QTest::qWaitForWindowExposed(&grid, korvane::test::kUnhurriedWaitMs));
         QCOMPARE(animation.attachedCount(), 2);
         QVERIFY(animation.isRunning());
         test::keepScreenshot(grid, u"results-skeleton"_s);

@@ -2,6 +2,7 @@
 
 #include "components/CountryPicker.h"
 #include "models/Storefront.h"
+#include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 
 #include <QImage>
@@ -24,7 +25,7 @@ inline QImage storefrontFlagsPicture(const QString& keptName)
     QLabel label(lines.join(u'\n'));
     label.setTextFormat(Qt::PlainText);
     label.show();
-    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&label);
+    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&label, korvane::test::kUnhurriedWaitMs);
     keepScreenshot(label, keptName);
     return label.grab().toImage();
 }

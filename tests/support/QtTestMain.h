@@ -10,9 +10,10 @@
 
 namespace korvane::test {
 
-/// How long a QTRY_ wait without a time of its own waits for what it checks: Qt's five seconds are
-/// too short for a machine whose cores are busy with other builds and test runs. A wait that holds
-/// ends as soon as it holds, so only a failing check takes longer.
+/// How long a QTRY_ wait without a time of its own, or a wait for a window to show or become active,
+/// waits for what it checks: Qt's five seconds are too short for a machine whose cores are busy with
+/// other builds and test runs. A wait that holds ends as soon as it holds, so only a failing check
+/// takes longer.
 constexpr int kUnhurriedWaitMs = 15000;
 
 using QtTestFactory = std::unique_ptr<QObject> (*)();

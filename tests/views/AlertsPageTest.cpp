@@ -67,7 +67,7 @@ class AlertsPageTest : public QObject
         QVERIFY(m_alerts != nullptr);
         m_page->resize(720, 360);
         m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get(), korvane::test::kUnhurriedWaitMs));
         QTRY_COMPARE(m_alerts->model().rowCount(), rows);
     }
 

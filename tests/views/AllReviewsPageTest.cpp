@@ -229,7 +229,7 @@ private slots:
         std::unique_ptr<Page> page(makePushedPage(ReviewsRef{7, "Foo", "us", Platform::iphone}, *m_app->context));
         page->resize(900, 700);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), korvane::test::kUnhurriedWaitMs));
         QTRY_COMPARE(page->findChildren<ReviewCard*>().size(), 1);
         ReviewCard* card = page->findChildren<ReviewCard*>().front();
         QTRY_VERIFY(card->isVisible());

@@ -398,7 +398,7 @@ private slots:
             });
             window->setCentralWidget(page);
             window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(window.get(), korvane::test::kUnhurriedWaitMs));
             windows.push_back(std::move(window));
         }
         for (std::size_t index : {1, 0}) {

@@ -632,7 +632,7 @@ private slots:
         QStringList printed;
         for (QWidget* window : {&first, &second}) {
             window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QVERIFY(QTest::qWaitForWindowExposed(window, korvane::test::kUnhurriedWaitMs));
         }
         PrintReportActions::shared().publish(*firstPage, {u"1-us"_s, [&] {
                                                               printed << u"first"_s;

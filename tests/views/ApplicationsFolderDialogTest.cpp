@@ -26,7 +26,7 @@ private slots:
         m_window->setObjectName("main");
         m_window->resize(900, 600);
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), korvane::test::kUnhurriedWaitMs));
     }
 
     void cleanup() { m_window.reset(); }

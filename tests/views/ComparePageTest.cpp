@@ -384,7 +384,7 @@ private slots:
         m_state->setCompareSelection({entry(1, "One")});
         auto page = openDestination(QSize(900, 600));
         QVERIFY(page != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), korvane::test::kUnhurriedWaitMs));
         QTRY_VERIFY(page->table() != nullptr);
         auto* remove = page->table()->findChild<QToolButton*>(QStringLiteral("removeCompareEntry"));
         QVERIFY(remove != nullptr);
@@ -441,7 +441,7 @@ private slots:
         m_state->setCompareSelection(entries);
         auto page = openDestination(QSize(width, 600));
         QVERIFY(page != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), korvane::test::kUnhurriedWaitMs));
         QTRY_VERIFY(page->purchases().size() == std::size_t(apps) && !page->isLoadingPurchases());
 
         CompareTable* table = page->table();
@@ -482,7 +482,7 @@ private slots:
         m_state->setCompareSelection(entries);
         auto page = openDestination(QSize(1100, 800));
         QVERIFY(page != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), korvane::test::kUnhurriedWaitMs));
         QTRY_VERIFY(page->table() != nullptr && page->table()->isVisible() && !page->isLoadingPurchases());
         CompareTable* table = page->table();
         auto* grid = qobject_cast<QGridLayout*>(table->layout());

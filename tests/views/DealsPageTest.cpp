@@ -401,7 +401,7 @@ private slots:
         auto page = openPage();
         auto* picker = page->findChild<CountryPicker*>();
         QVERIFY(picker != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), korvane::test::kUnhurriedWaitMs));
         const QImage named = picker->grab().toImage();
         const QString name = picker->text();
         picker->setText(QString());
@@ -474,7 +474,7 @@ private slots:
         QVERIFY(page != nullptr);
         made->resize(900, 600);
         made->show();
-        QVERIFY(QTest::qWaitForWindowExposed(made.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(made.get(), korvane::test::kUnhurriedWaitMs));
         QTRY_COMPARE(page->state(), DealsState::notCollected);
         QTRY_VERIFY(!page->loader().isCheckingCloud());
 

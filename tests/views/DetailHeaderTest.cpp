@@ -269,7 +269,7 @@ private slots:
         // About what the smallest main window leaves beside the sidebar.
         stack.resize(680, 700);
         stack.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&stack));
+        QVERIFY(QTest::qWaitForWindowExposed(&stack, korvane::test::kUnhurriedWaitMs));
         stack.push(app);
         QTRY_VERIFY(stack.findChild<DetailHeader*>() != nullptr);
         auto* header = stack.findChild<DetailHeader*>();

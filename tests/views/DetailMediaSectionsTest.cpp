@@ -162,7 +162,7 @@ private slots:
         section.setOpener([&opened](const ScreenshotSelection& selection) { opened.push_back(selection); });
         section.resize(900, 320);
         section.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        QVERIFY(QTest::qWaitForWindowExposed(&section, korvane::test::kUnhurriedWaitMs));
 
         // A screenshot listed twice has two thumbnails, each opening its own position.
         QCOMPARE(section.strip().model()->rowCount(), 3);
@@ -192,7 +192,7 @@ private slots:
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         section.resize(900, 320);
         section.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        QVERIFY(QTest::qWaitForWindowExposed(&section, korvane::test::kUnhurriedWaitMs));
         const QModelIndex first = section.strip().model()->index(0, 0);
         const QModelIndex missing = section.strip().model()->index(1, 0);
         // The placeholder is 220 wide; the loaded thumbnail is 280 tall at its own aspect ratio.
@@ -269,7 +269,7 @@ private slots:
 
         section.resize(1200, 400);
         section.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        QVERIFY(QTest::qWaitForWindowExposed(&section, korvane::test::kUnhurriedWaitMs));
         HorizontalStrip& strip = section.stories().strip();
         for (int row = 0; row < 4; ++row) {
             QTest::mouseClick(strip.viewport(), Qt::LeftButton, {}, strip.visualRect(model.index(row, 0)).center());

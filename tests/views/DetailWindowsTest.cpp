@@ -242,7 +242,7 @@ private slots:
         AppDetailPage page(describedApp(), "us", Platform::mac, *m_harness->context);
         page.show();
         page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(QTest::qWaitForWindowActive(&page, korvane::test::kUnhurriedWaitMs));
         WatchButton& watch = page.toolbar().watchButton();
         QCOMPARE(watch.text(), u"Watch"_s);
         QCOMPARE(watch.toolTip(), u"Add to watchlist (Ctrl+D)"_s);
@@ -351,7 +351,7 @@ private slots:
         QVERIFY(detail != nullptr);
         WatchButton& watch = detail->toolbar().watchButton();
         page->show();
-        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        QVERIFY(QTest::qWaitForWindowActive(page.get(), korvane::test::kUnhurriedWaitMs));
         QVERIFY(!watch.isEnabled());
         watch.click();
         QTest::keyClick(page.get(), Qt::Key_D, Qt::ControlModifier);
@@ -597,7 +597,7 @@ private slots:
         for (std::int64_t trackId : {71, 72}) {
             chooseFromContextMenu(namedApp(trackId), *m_harness->state, noActions, u"Open in New Window"_s);
             AppDetailWindow* window = windows.windows().back();
-            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QVERIFY(QTest::qWaitForWindowExposed(window, korvane::test::kUnhurriedWaitMs));
             QTRY_VERIFY(shownDetailPage(*window) != nullptr);
             shownDetailPage(*window)->reportActions().setPrintDialog([&printed](QPrinter& printer, QWidget*) {
                 printed << printer.docName();
@@ -644,7 +644,7 @@ private slots:
         const AppMenuActions noActions;
         chooseFromContextMenu(namedApp(71), *m_harness->state, noActions, u"Open in New Window"_s);
         AppDetailWindow* first = windows.windows().front();
-        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QVERIFY(QTest::qWaitForWindowExposed(first, korvane::test::kUnhurriedWaitMs));
         first->showMinimized();
         QTRY_VERIFY(first->isMinimized());
 

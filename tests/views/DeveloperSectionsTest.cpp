@@ -274,7 +274,7 @@ private slots:
         section->setBundles({bundleOf({1, 2}, 9.99)}, recordsPriced({{1, 0.99}}), {1}, kShown, "us");
         stack.stack.resize(600, 400);
         stack.stack.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&stack.stack));
+        QVERIFY(QTest::qWaitForWindowExposed(&stack.stack, korvane::test::kUnhurriedWaitMs));
         BundleCard& card = *section->cards().front();
         QListView* list = card.memberList();
         QVERIFY(card.members().record(0).isOwned && !card.members().record(1).isOwned);

@@ -285,7 +285,7 @@ private slots:
         QVERIFY(files != nullptr);
         QTRY_VERIFY(!listedCell(*files, QStringLiteral("library.json"), 0).isEmpty());
         dialog.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog, korvane::test::kUnhurriedWaitMs));
         const std::vector<test::TabStop> stops = test::walkTabChain(dialog);
         QStringList reached;
         for (const test::TabStop& stop : stops) {

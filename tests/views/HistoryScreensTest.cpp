@@ -126,7 +126,7 @@ private slots:
         for (Page* page : {history.get(), myApps.get()}) {
             page->resize(900, 600);
             page->show();
-            QVERIFY(QTest::qWaitForWindowExposed(page));
+            QVERIFY(QTest::qWaitForWindowExposed(page, korvane::test::kUnhurriedWaitMs));
         }
         const auto leadingSymbols = [](const QLineEdit* field) {
             QList<QImage> symbols;
@@ -171,7 +171,7 @@ private slots:
         page.resize(700, 520);
         page.show();
         page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(QTest::qWaitForWindowActive(&page, korvane::test::kUnhurriedWaitMs));
         auto* list = page.findChild<QListView*>("historyList");
         QVERIFY(list != nullptr);
         QTRY_COMPARE(list->model()->rowCount(), 4);

@@ -149,7 +149,7 @@ private slots:
             *m_harness->context, *m_commands, [] {}, [] {}, Destinations::standard());
         m_window->resize(1000, 700);
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window, korvane::test::kUnhurriedWaitMs));
     }
 
     void cleanup()

@@ -248,7 +248,7 @@ private slots:
         MyAppsPage page(*m_harness->context);
         page.setGeometry(40, 40, 640, 480);
         page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(QTest::qWaitForWindowExposed(&page, korvane::test::kUnhurriedWaitMs));
         page.scanApplicationsFolder();
         QTRY_VERIFY(page.alert() != nullptr && page.alert()->isVisible());
         QMessageBox* alert = page.alert();

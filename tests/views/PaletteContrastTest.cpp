@@ -508,7 +508,7 @@ private slots:
         }
         list.resize(240, 300);
         list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(QTest::qWaitForWindowExposed(&list, korvane::test::kUnhurriedWaitMs));
         QScrollBar* bar = list.verticalScrollBar();
         QVERIFY(bar->isVisible());
         QStyleOptionSlider option;
@@ -546,7 +546,7 @@ private slots:
         AppDetailWindow* window = windows.windows().front();
         window->resize(800, 600);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, korvane::test::kUnhurriedWaitMs));
         QTabBar* bar = window->tabs().tabBar();
         QVERIFY(bar->isVisible());
         const QImage image = window->grab().toImage();
@@ -619,7 +619,7 @@ private slots:
         const std::unique_ptr<Page> page(Destinations::standard().row(destination).makePage(*m_harness->context));
         page->resize(900, 600);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), korvane::test::kUnhurriedWaitMs));
         const QImage image = page->grab().toImage();
         const QColor window = page->palette().color(QPalette::Window);
         std::set<int> heights;
@@ -668,7 +668,7 @@ private slots:
             view = std::make_unique<WhatsNewView>(*m_harness->context, [] {});
         }
         view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(view.get(), korvane::test::kUnhurriedWaitMs));
         QPushButton* button = nullptr;
         for (QPushButton* candidate : view->findChildren<QPushButton*>()) {
             button = candidate->text() == action ? candidate : button;

@@ -111,7 +111,7 @@ private slots:
             rig->appState, rig->dependencies(), images, [this] { ++closes; },
             [this](const ITunesApp& app) { chosen.push_back(app.trackId); }, 8);
         palette->show();
-        QVERIFY(QTest::qWaitForWindowExposed(palette.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(palette.get(), korvane::test::kUnhurriedWaitMs));
     }
 
     void cleanup()
@@ -212,7 +212,7 @@ private slots:
         MainWindowHost host(*rig, "quick-search");
         auto& harness = host.harness;
         MainWindow& window = *host.window;
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
 
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
         QVERIFY(window.rootView().showQuickSearch());
@@ -258,7 +258,7 @@ private slots:
     {
         MainWindowHost host(*rig, "quick-search-row");
         MainWindow& window = *host.window;
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         for (int opening = 1; opening <= 2; ++opening) {
             QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
             QVERIFY(window.rootView().showQuickSearch());
@@ -316,7 +316,7 @@ private slots:
             desktop.emplace(wanted);
         }
         shown.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown, korvane::test::kUnhurriedWaitMs));
         shown.field()->setText(u"maps"_s);
         rig->pause.advance(QuickSearchPalette::kPause);
         QTRY_COMPARE(shown.results().size(), 8u);
@@ -371,7 +371,7 @@ private slots:
         QuickSearchPalette shown(
             rig->appState, rig->dependencies(), images, [] {}, [](const ITunesApp&) {}, 8);
         shown.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown, korvane::test::kUnhurriedWaitMs));
         const QImage drawn = shown.grab().toImage();
         const QColor fill = shown.palette().color(QPalette::Window);
         const int middle = drawn.height() / 2;
@@ -391,7 +391,7 @@ private slots:
         QuickSearchPalette shown(
             rig->appState, rig->dependencies(), images, [] {}, [](const ITunesApp&) {}, 8);
         shown.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown, korvane::test::kUnhurriedWaitMs));
         QVERIFY(shown.field()->text().isEmpty());
         const QImage drawn = shown.grab().toImage();
         // Clear of the text cursor at the field's leading edge.
@@ -415,7 +415,7 @@ private slots:
         QuickSearchPalette shown(
             rig->appState, rig->dependencies(), images, [] {}, [](const ITunesApp&) {}, 8);
         shown.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown, korvane::test::kUnhurriedWaitMs));
         shown.field()->setText(u"maps"_s);
         rig->pause.advance(QuickSearchPalette::kPause);
         QTRY_COMPARE(shown.results().size(), 8u);

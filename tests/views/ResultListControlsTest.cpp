@@ -178,7 +178,7 @@ class ResultListControlsTest : public QObject
         m_page.reset(Destinations::standard().row(item).makePage(*m_app->context));
         m_page->resize(1100, 760);
         m_page->show();
-        if (!QTest::qWaitForWindowExposed(m_page.get())) {
+        if (!QTest::qWaitForWindowExposed(m_page.get(), korvane::test::kUnhurriedWaitMs)) {
             return nullptr;
         }
         return qobject_cast<PageType*>(m_page.get());
@@ -581,7 +581,7 @@ private slots:
         AppResultsView& results = m_charts->results();
         QListView* grid = results.listView();
         m_page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get(), korvane::test::kUnhurriedWaitMs));
         // The application watches where the keyboard goes from its start.
         KeyboardFocusMark::install();
         grid->setFocus(Qt::TabFocusReason);

@@ -103,7 +103,7 @@ class ScreenshotViewerTest : public QObject
     {
         widget.show();
         widget.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&widget));
+        QVERIFY(QTest::qWaitForWindowActive(&widget, korvane::test::kUnhurriedWaitMs));
     }
 
     template <class T = OverlayButton>
@@ -583,7 +583,7 @@ private slots:
         QFETCH(QString, title);
         m_store->answer("/shots/1/1352x2400bb.png", image("first screenshot"));
         ScreenshotViewer* shown = ScreenshotWindows::open({0, shots(2), "Acme"}, *m_loader);
-        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QVERIFY(QTest::qWaitForWindowExposed(shown, korvane::test::kUnhurriedWaitMs));
         QString shownTitle;
         QString sheet;
         const auto watch = test::whenAModalDialogShows<QDialog>([&](QDialog& dialog) {
@@ -605,7 +605,7 @@ private slots:
     {
         m_store->answer("/shots/1/1352x2400bb.png", image("first screenshot"));
         ScreenshotViewer* shown = ScreenshotWindows::open({0, shots(2), R"(Quote "Smart": Notes/Pro)"}, *m_loader);
-        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QVERIFY(QTest::qWaitForWindowExposed(shown, korvane::test::kUnhurriedWaitMs));
         QTemporaryDir folder;
         const auto save = test::saveInNextDialog(folder.path());
         QTest::mouseClick(child(*shown, "saveScreenshot"), Qt::LeftButton);
@@ -632,7 +632,7 @@ private slots:
         // Opened again after closing, the window starts over at the selection's screenshot.
         ScreenshotViewer* again = ScreenshotWindows::open(first, *m_loader);
         QCOMPARE(again->index(), 0);
-        QVERIFY(QTest::qWaitForWindowActive(again));
+        QVERIFY(QTest::qWaitForWindowActive(again, korvane::test::kUnhurriedWaitMs));
         QTest::keyClick(again, Qt::Key_Escape);
         QVERIFY(!again->isVisible());
     }

@@ -50,7 +50,7 @@ class SearchPageTest : public QObject
         page = std::make_unique<SearchPage>(*context, rig->dependencies());
         page->resize(900, 640);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), korvane::test::kUnhurriedWaitMs));
     }
 
     void type(const QString& text)

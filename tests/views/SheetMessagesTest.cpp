@@ -166,7 +166,7 @@ private slots:
             shown = newCollectionPromptNamingItsApp(window);
         }
         QVERIFY(shown != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QVERIFY(QTest::qWaitForWindowExposed(shown, korvane::test::kUnhurriedWaitMs));
         // Under a window manager the sheet takes its new height when the manager has granted it.
         QTRY_VERIFY2(test::cutWrappedTexts(*shown).isEmpty(), qPrintable(test::cutWrappedTexts(*shown).join(u'\n')));
         // The message grows the sheet rather than pushing the buttons out of it.

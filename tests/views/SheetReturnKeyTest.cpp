@@ -123,7 +123,7 @@ class SheetReturnKeyTest : public QObject
         m_page.reset(Destinations::standard().row(item).makePage(*m_harness->context));
         m_page->resize(1000, 700);
         m_page->show();
-        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(m_page.get());
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(m_page.get(), korvane::test::kUnhurriedWaitMs);
         return *m_page;
     }
 
@@ -262,7 +262,7 @@ class SheetReturnKeyTest : public QObject
                                    {});
             m_page.reset(page);
             m_page->show();
-            QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+            QVERIFY(QTest::qWaitForWindowActive(m_page.get(), korvane::test::kUnhurriedWaitMs));
             QTRY_VERIFY(m_page->findChild<LinkButton*>(QStringLiteral("viewPriceDetails")) != nullptr);
         }
     }

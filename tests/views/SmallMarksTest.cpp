@@ -429,7 +429,7 @@ private slots:
         test::useDesktopStyle(dark);
         SettingsView view(*m_harness->context);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs));
         auto* tabs = view.findChild<QTabWidget*>();
         QVERIFY(tabs != nullptr);
         tabs->setCurrentIndex(1);
@@ -479,7 +479,7 @@ private slots:
             test::readUntil([this] { return popoverLegendDots(); }, fourDotsStandOut);
         SettingsView view(*m_harness->context);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs));
         view.findChild<QTabWidget*>()->setCurrentIndex(0);
         const std::vector<LegendDotReading> settings = test::readUntil(
             [&view] { return legendDotsIn(*view.findChild<QWidget*>(u"updateActivitySettings"_s)); }, fourDotsStandOut);
@@ -623,7 +623,7 @@ private:
         }
         badge->click();
         auto* popover = badge->findChild<Popover*>(u"maintenancePopover"_s);
-        if (popover == nullptr || !QTest::qWaitForWindowExposed(popover)) {
+        if (popover == nullptr || !QTest::qWaitForWindowExposed(popover, korvane::test::kUnhurriedWaitMs)) {
             return {};
         }
         std::vector<LegendDotReading> dots = legendDotsIn(*popover);
@@ -658,7 +658,7 @@ private:
             m_harness->context->appState, searchDependencies(*m_harness->context), m_harness->context->images, [] {},
             [](const ITunesApp&) {}, 8);
         palette.show();
-        if (!QTest::qWaitForWindowExposed(&palette)) {
+        if (!QTest::qWaitForWindowExposed(&palette, korvane::test::kUnhurriedWaitMs)) {
             return {};
         }
         auto* cap = palette.findChild<QLabel*>(u"escapeKeyCap"_s);
@@ -681,7 +681,8 @@ private:
         state.setEnrichment(enrichment);
         section.resize(800, section.sizeHint().height());
         section.show();
-        if (!QTest::qWaitForWindowExposed(&section) || section.platformPart() == nullptr) {
+        if (!QTest::qWaitForWindowExposed(&section, korvane::test::kUnhurriedWaitMs) ||
+            section.platformPart() == nullptr) {
             return {};
         }
         const QImage drawn = section.grab().toImage();
@@ -724,7 +725,8 @@ private:
         results->setMovement(std::move(movement));
         results->resize(900, 500);
         results->show();
-        return QTest::qWaitForWindowExposed(results.get()) ? std::move(results) : nullptr;
+        return QTest::qWaitForWindowExposed(results.get(), korvane::test::kUnhurriedWaitMs) ? std::move(results)
+                                                                                            : nullptr;
     }
 };
 

@@ -200,7 +200,7 @@ private slots:
         grid->setGeometry(10, 10, 280, grid->heightForWidth(280));
         window.resize(300, grid->height() + 20);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, korvane::test::kUnhurriedWaitMs));
         const QImage image = window.grab().toImage();
         // The price stands at the cell's trailing end, the name ("Japan") at its leading half.
         const QRect price(grid->x() + grid->width() / 2, grid->y(), grid->width() / 2, grid->height());

@@ -120,7 +120,7 @@ class WatchlistScreensTest : public QObject
     {
         std::unique_ptr<Page> page(Destinations::standard().row(SidebarItem::watchlist).makePage(*m_harness->context));
         page->show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(page.get());
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(page.get(), korvane::test::kUnhurriedWaitMs);
         return page;
     }
 
@@ -373,7 +373,7 @@ private slots:
                  "the whole row fits the screen: the name has nothing to give");
         // Where a tray in the top right corner opens it.
         trayMenu.popup(screen.topRight());
-        QVERIFY(QTest::qWaitForWindowExposed(&trayMenu));
+        QVERIFY(QTest::qWaitForWindowExposed(&trayMenu, korvane::test::kUnhurriedWaitMs));
         const QRect menu = trayMenu.geometry();
         QVERIFY2(menu.left() >= screen.left() && menu.right() <= screen.right(),
                  qPrintable(QStringLiteral("the menu spans x %1 to %2 of a screen from %3 to %4")
@@ -906,7 +906,7 @@ private slots:
         }
         QPointer<QDialog> sheet;
         QTRY_VERIFY((sheet = page->findChild<QDialog*>()) != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.data(), korvane::test::kUnhurriedWaitMs));
 
         QCOMPARE(test::scrimCoverFault(*page), QString());
         const std::optional<double> contrast = test::edgeContrast(*sheet);
@@ -932,7 +932,7 @@ private slots:
         }
         QPointer<AlertSettingsSheet> sheet;
         QTRY_VERIFY((sheet = page->findChild<AlertSettingsSheet*>()) != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.data(), korvane::test::kUnhurriedWaitMs));
         sheet->findChild<QCheckBox*>("useTarget")->setChecked(true);
         auto* field = sheet->findChild<QLineEdit*>("targetPrice");
         QLabel* label = nullptr;
@@ -1154,7 +1154,7 @@ private slots:
         page = shownWatchlistOfOne();
         chooseFromFirstRowMenu(*page, "Move to Storefront…");
         auto* sheet = page->findChild<MoveStorefrontSheet*>();
-        if (!sheet || !QTest::qWaitForWindowExposed(sheet)) {
+        if (!sheet || !QTest::qWaitForWindowExposed(sheet, korvane::test::kUnhurriedWaitMs)) {
             return nullptr;
         }
         auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
@@ -1198,7 +1198,7 @@ private slots:
         if (sheet.isNull()) {
             chooseFromFirstRowMenu(*page, "Move to Storefront…");
             sheet = page->findChild<MoveStorefrontSheet*>();
-            QVERIFY(sheet != nullptr && QTest::qWaitForWindowExposed(sheet));
+            QVERIFY(sheet != nullptr && QTest::qWaitForWindowExposed(sheet, korvane::test::kUnhurriedWaitMs));
             auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
             picker->setCurrentIndex(picker->findData(QString("de")));
         } else {
@@ -1343,7 +1343,7 @@ private slots:
         test::actionNamed(*menu, "Move to Storefront…")->trigger();
         QPointer<MoveStorefrontSheet> sheet = page.findChild<MoveStorefrontSheet*>();
         QVERIFY(sheet != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.data(), korvane::test::kUnhurriedWaitMs));
 
         auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
         QCOMPARE(picker->currentIndex(), -1);
@@ -1386,7 +1386,7 @@ private slots:
             return;
         }
         QPointer<MoveStorefrontSheet> sheet = page->findChild<MoveStorefrontSheet*>();
-        QVERIFY(sheet != nullptr && QTest::qWaitForWindowExposed(sheet.data()));
+        QVERIFY(sheet != nullptr && QTest::qWaitForWindowExposed(sheet.data(), korvane::test::kUnhurriedWaitMs));
         auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
         picker->setFocus();
         if (inOpenList) {

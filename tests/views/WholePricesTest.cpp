@@ -324,7 +324,7 @@ private slots:
         std::unique_ptr<Page> page(Destinations::standard().row(item).makePage(*app->context));
         page->resize(900, 1400);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), korvane::test::kUnhurriedWaitMs));
         if (auto* search = qobject_cast<SearchPage*>(page.get())) {
             search->searchField().lineEdit()->setText(QStringLiteral("studio"));
         }
@@ -352,7 +352,7 @@ private slots:
         std::unique_ptr<Page> page(Destinations::standard().row(SidebarItem::watchlist).makePage(*app->context));
         page->resize(900, 1400);
         page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), korvane::test::kUnhurriedWaitMs));
         QTRY_VERIFY(namesDrawn(*page, cheap));
         const int cheapWidth = page->minimumSizeHint().width();
 

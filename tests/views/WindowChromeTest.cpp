@@ -162,7 +162,7 @@ private slots:
         AppDetailWindow window(AppRef{31, "us", Platform::iphone, "Notes"}, *m_harness->context);
         window.addTab(AppRef{32, "us", Platform::iphone, "Maps"});
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, korvane::test::kUnhurriedWaitMs));
         QTabBar* bar = window.tabs().tabBar();
         QTRY_VERIFY(bar->isVisible());
         for (int tab = 0; tab < bar->count(); ++tab) {
