@@ -29,9 +29,16 @@ public:
     /// Waits up to the duration; returns early, with true, as soon as the token is cancelled.
     bool waitFor(std::chrono::nanoseconds duration) const;
 
+    /// A new token, cancelled as soon as either of these is (at once when one already is), or by its
+    /// own cancel(), which leaves the two alone: a wait that ends for its caller and for another reason.
+    static CancelToken eitherOf(const CancelToken& first, const CancelToken& second);
+
 private:
     struct State;
     std::shared_ptr<State> m_state;
+
+    /// Cancels this token too once `leader` is cancelled.
+    void follow(const CancelToken& leader) const;
 };
 
 } // namespace korvane

@@ -31,6 +31,20 @@ void checkHeaders(const HttpHeaders& headers)
     }
 }
 
+// Cancelled while transfers are abandoned; a fresh one once they are no longer.
+struct Abandonment
+{
+    std::mutex mutex;
+    int count = 0;
+    CancelToken token;
+};
+
+Abandonment& abandonment()
+{
+    static Abandonment shared;
+    return shared;
+}
+
 } // namespace
 
 struct HttpClient::Impl
@@ -117,11 +131,28 @@ struct HttpClient::Impl
 HttpClient::AllAbandoned::AllAbandoned()
 {
     CurlTransfer::abandon(true);
+    Abandonment& shared = abandonment();
+    const std::lock_guard lock(shared.mutex);
+    if (shared.count++ == 0) {
+        shared.token.cancel();
+    }
 }
 
 HttpClient::AllAbandoned::~AllAbandoned()
 {
     CurlTransfer::abandon(false);
+    Abandonment& shared = abandonment();
+    const std::lock_guard lock(shared.mutex);
+    if (--shared.count == 0) {
+        shared.token = CancelToken();
+    }
+}
+
+CancelToken HttpClient::orAbandoned(const CancelToken& cancel)
+{
+    Abandonment& shared = abandonment();
+    const std::lock_guard lock(shared.mutex);
+    return CancelToken::eitherOf(cancel, shared.token);
 }
 
 HttpClient::HttpClient()

@@ -40,6 +40,11 @@ public:
         AllAbandoned& operator=(const AllAbandoned&) = delete;
     };
 
+    /// The caller's token, cancelled as well once transfers are abandoned (AllAbandoned): what every
+    /// wait on the store between transfers (a request window, a back-off) waits on, so that it ends
+    /// with them whatever token its caller gave. Cancelled at once while they are abandoned.
+    static CancelToken orAbandoned(const CancelToken& cancel);
+
     struct Options
     {
         /// The longest wait for the next bytes of a response, connecting included.

@@ -74,7 +74,7 @@ HttpResponse CatalogClient::send(const HttpClient& http, const std::string& url,
         ++attempt;
         const double seconds = std::ldexp(1.0, attempt) + m_random.uniform(0.0, 1.5);
         m_sleeper.sleepFor(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)),
-                           cancel);
+                           HttpClient::orAbandoned(cancel));
     }
 }
 

@@ -185,7 +185,7 @@ std::string ITunesClient::fetch(const std::string& url, const CancelToken& cance
         if (attempt == maxAttempts) {
             std::rethrow_exception(failure);
         }
-        m_sleeper->sleepFor(attempt * kRetryStep, cancel);
+        m_sleeper->sleepFor(attempt * kRetryStep, HttpClient::orAbandoned(cancel));
     }
 }
 
@@ -210,7 +210,7 @@ void ITunesClient::throttle(const CancelToken& cancel)
             wait = std::max<std::chrono::nanoseconds>(m_requestTimes.front() + kWindow + kWindowMargin - now,
                                                       kMinimumWait);
         }
-        m_sleeper->sleepFor(wait, cancel);
+        m_sleeper->sleepFor(wait, HttpClient::orAbandoned(cancel));
     }
 }
 

@@ -34,5 +34,24 @@ TEST(CancelTokenTest, ThreadSleeperEndsAtOnceWhenCancelled)
     EXPECT_THROW(sleeping.get(), CancelledError);
 }
 
+TEST(CancelTokenTest, EitherOfEndsWithEitherTokenAndLeavesThemAlone)
+{
+    for (const bool firstEnds : {true, false}) {
+        SCOPED_TRACE(firstEnds ? "the first ends" : "the second ends");
+        const CancelToken first;
+        const CancelToken second;
+        const CancelToken either = CancelToken::eitherOf(first, second);
+        auto sleeping = std::async(std::launch::async, [&] { ThreadSleeper::shared().sleepFor(1h, either); });
+        (firstEnds ? first : second).cancel();
+        EXPECT_THROW(sleeping.get(), CancelledError);
+        EXPECT_TRUE(CancelToken::eitherOf(first, second).isCancelled()) << "made after one ended";
+    }
+    const CancelToken first;
+    const CancelToken second;
+    CancelToken::eitherOf(first, second).cancel();
+    EXPECT_FALSE(first.isCancelled());
+    EXPECT_FALSE(second.isCancelled());
+}
+
 } // namespace
 } // namespace korvane
