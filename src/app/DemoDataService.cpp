@@ -112,9 +112,9 @@ QCoro::Task<DemoDataService::ChartPull> DemoDataService::fetchCharts(Platform pl
             continue;
         }
         const ChartsService* service = &m_charts;
-        const auto read = [service, chart, platform, country] {
+        const auto read = [service, chart, platform, country, cancel = m_cancel] {
             try {
-                return service->topChart(chart, platform, country);
+                return service->topChart(chart, platform, country, std::nullopt, cancel);
             } catch (const std::exception&) {
                 return std::vector<ITunesApp>{};
             }

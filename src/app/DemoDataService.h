@@ -3,6 +3,7 @@
 #include "models/ChartType.h"
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
+#include "platform/CancelToken.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -63,6 +64,9 @@ public:
 
     void setPriceSeed(PriceSeedSteps steps) { m_priceSeed = std::move(steps); }
 
+    /// Ends the chart reads under way (the application ends); the load then ends as unreached.
+    void cancel() { m_cancel.cancel(); }
+
     bool isWorking() const { return m_isWorking; }
 
     const std::optional<QString>& progress() const { return m_progress; }
@@ -120,6 +124,7 @@ private:
     StoreWorker& m_library;
     PriceSeedSteps m_priceSeed;
     QThreadPool* m_pool;
+    CancelToken m_cancel;
     bool m_isWorking = false;
     std::optional<QString> m_progress;
     std::optional<QString> m_lastResult;

@@ -374,8 +374,8 @@ QCoro::Task<> MyAppsService::scan(std::string country)
     auto sizes = co_await runOnWorker(this, *m_pool, measure);
     setProgress(tr("Matching %1 apps to the App Store…").arg(input.scanned).toStdString());
     ITunesClient* client = &m_client;
-    const Caught match{[client, bundleIds, country] {
-        return client->lookupBundleIds(bundleIds, country);
+    const Caught match{[client, bundleIds, country, cancel = m_cancel] {
+        return client->lookupBundleIds(bundleIds, country, cancel);
     }};
     auto replies = co_await runOnWorker(this, *m_pool, match);
     if (replies.error) {
@@ -476,8 +476,8 @@ QCoro::Task<bool> MyAppsService::refreshStoreVersions()
     ITunesClient* client = &m_client;
     StoreAnswers answers;
     for (const auto& [country, ids] : idsByCountry) {
-        const Caught lookUp{[client, &ids = ids, &country = country] {
-            return client->lookup(ids, country);
+        const Caught lookUp{[client, &ids = ids, &country = country, cancel = m_cancel] {
+            return client->lookup(ids, country, cancel);
         }};
         auto replies = co_await runOnWorker(this, *m_pool, lookUp);
         if (replies.error) {

@@ -4,6 +4,7 @@
 #ifndef Q_MOC_RUN
 #include "models/Date.h"
 #include "models/ScanSummary.h"
+#include "platform/CancelToken.h"
 #include "services/InstalledAppScanner.h"
 #endif
 
@@ -40,6 +41,9 @@ public:
                   std::filesystem::path fallbackFolder = InstalledAppScanner::defaultFolder(),
                   QThreadPool* pool = nullptr, QObject* parent = nullptr);
     ~MyAppsService() override;
+
+    /// Ends the store lookups under way (the application ends); the scan then ends as unreached.
+    void cancel() { m_cancel.cancel(); }
 
     bool isScanning() const { return m_isScanning; }
 
@@ -96,6 +100,7 @@ private:
     InstalledAppScanner::FolderChooser m_chooser;
     QThreadPool* m_pool;
     std::filesystem::path m_fallbackFolder;
+    CancelToken m_cancel;
 
     bool m_isScanning = false;
     std::optional<std::string> m_progress;

@@ -47,6 +47,8 @@ Services::~Services()
     m_deals->cancel();
     m_comparisons->cancel();
     m_priceSeed->cancel();
+    m_myApps->cancel();
+    m_demo->cancel();
     m_timer->cancel();
     m_pagePool.waitForDone();
     m_pool.waitForDone();

@@ -77,6 +77,10 @@ public:
     /// holds up the other; the container waits for them before it goes.
     QThreadPool& pagePool() { return m_pagePool; }
 
+    /// Cancelled when the services end: the token of the pages' work on the store that outlives its
+    /// window (a move), which has no caller of its own to give up on it.
+    const CancelToken& cancelToken() const { return m_cancel; }
+
     /// The collections for menus and pages, read on the store worker.
     CollectionsLibrary& collections() { return *m_collections; }
 

@@ -14,13 +14,17 @@
 #include "models/WatchedApp.h"
 #include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
+#include "platform/CancelToken.h"
+#include "platform/Clock.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
+#include "platform/TransportError.h"
 #include "platform/UserDefaults.h"
 #include "services/ChartPages.h"
 #include "services/DataStore.h"
+#include "services/ITunesClient.h"
 #include "services/InstalledAppScanner.h"
 #include "support/AppRecord.h"
 #include "support/BundleFixtures.h"
@@ -47,6 +51,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
+#include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -61,11 +66,15 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -336,6 +345,7 @@ bool changeStored(ChangeOnItsWay change, KorvaneApp& korvane)
 } // namespace
 
 Q_DECLARE_METATYPE(ChangeOnItsWay)
+Q_DECLARE_METATYPE(std::optional<ChangeOnItsWay>)
 
 /// Quit from every window, sheets included, and what it does with the changes still on their way
 /// to the store.
@@ -1220,6 +1230,222 @@ private slots:
         busy.open();
         QCOMPARE(code, 0);
         test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+    }
+
+    // Once Quit has decided, every wait on the store ends with the transfers: the request window
+    // of a lookup that the store's limit of requests a minute holds back, whether its caller gave a
+    // token (a change on its way) or none (a page's lookup). The application ends before the window
+    // would have let the lookup through.
+    void quitEndsTheWaitsForTheStoresRequestWindow_data()
+    {
+        QTest::addColumn<std::optional<ChangeOnItsWay>>("change");
+        QTest::newRow("a page's lookup without a token") << std::optional<ChangeOnItsWay>();
+        QTest::newRow("Move to Storefront") << std::optional(ChangeOnItsWay::move);
+        QTest::newRow("the Applications folder's scan") << std::optional(ChangeOnItsWay::scan);
+        QTest::newRow("Load Sample Data") << std::optional(ChangeOnItsWay::sample);
+    }
+
+    void quitEndsTheWaitsForTheStoresRequestWindow()
+    {
+        QFETCH(std::optional<ChangeOnItsWay>, change);
+        test::Gate answered;
+        answered.open();
+        test::FakeStore web;
+        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
+        test::ScopedEnv pages("KORVANE_WEB_URL", web.baseUrl());
+        serveTheStore(web, answered, change.value_or(ChangeOnItsWay::move));
+        storeFirstRunSheetsSeen(true, true);
+        QTemporaryDir folder;
+        // Before any request of the application's: the window lets a request through no earlier.
+        const MonotonicTime opened = SteadyClock::shared().now();
+        auto korvane = std::make_unique<KorvaneApp>();
+        korvane->appState().setCountry("us");
+        korvane->appState().setPlatform(Platform::mac);
+        MainWindow& window = korvane->openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
+        // The store's limit of requests a minute, reached: the next request waits for the window.
+        ITunesClient& itunes = korvane->services().clients().itunes;
+        CancelToken noWait;
+        noWait.cancel();
+        // Takes a place in the window while one is free; throws, waiting not at all, once none is.
+        const auto takePlace = [&itunes, &noWait] {
+            itunes.throttle(noWait);
+        };
+        for (int place = 0; place < ITunesClient::maxRequestsPerMinute; ++place) {
+            try {
+                takePlace();
+            } catch (const CancelledError&) {
+                break;
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(CancelledError, takePlace());
+        std::atomic<bool> lookupCancelled = false;
+        QPointer<QWidget> from;
+        if (change) {
+            startChange(*change, *korvane, window, folder.path(), from);
+        } else {
+            korvane->services().pagePool().start([&itunes, &lookupCancelled] {
+                try {
+                    itunes.lookup({8}, "us");
+                } catch (const CancelledError&) {
+                    lookupCancelled = true;
+                } catch (const TransportError& error) {
+                    lookupCancelled = error.code() == TransportErrorCode::cancelled;
+                }
+            });
+            from = &window;
+        }
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        const int code = exitCodeOfLoopAfter([&] {
+            menuBarItem(window, u"File"_s, u"Quit Korvane"_s)->trigger();
+            if (change) {
+                QTRY_VERIFY2(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s,
+                             qPrintable(quitPrompt() != nullptr ? quitPrompt()->windowTitle() : u"no prompt"_s));
+                quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
+            }
+        });
+        QCOMPARE(code, 0);
+        korvane.reset();
+        QVERIFY2(SteadyClock::shared().now() < opened + std::chrono::seconds(60),
+                 "the application ended only once the request window let the lookup through");
+        if (!change) {
+            QVERIFY2(lookupCancelled, "the lookup did not end as cancelled");
+        }
+    }
+
+    // A change given while Quit waits, after Quit asked the worker: the answer that comes is for
+    // the changes before it, so Quit asks again and ends only once this one is saved too.
+    void aChangeGivenWhileQuitWaitsIsSavedBeforeTheEnd()
+    {
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
+        StoreWorker& worker = korvane.pageContext().storeWorker;
+        QSignalSpy quitting(&korvane.appSignals(), &AppSignals::quitting);
+        test::Gate busy;
+        test::Gate saving;
+
+        const int code = exitCodeOfLoopAfter([&] {
+            worker.run([&busy](ModelContext&) { busy.wait(); });
+            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+            const std::uint64_t asked = worker.jobsGiven();
+            worker.write(u"Watch \u201CLate\u201D"_s, [&saving](ModelContext& store) {
+                saving.wait();
+                WatchedApp watched = test::watchedRecord(5);
+                store.insert(watched);
+            });
+            busy.open();
+            // Quit's answer to its first question came: it asked again, or it ended.
+            QTRY_VERIFY(worker.jobsGiven() > asked + 1 || !quitting.isEmpty());
+            QVERIFY2(quitting.isEmpty(), "Quit ended while a change given during its wait was being saved");
+            saving.open();
+        });
+        busy.open();
+        saving.open();
+        QCOMPARE(code, 0);
+        QCOMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(Predicate::equal("trackId", std::int64_t(5))),
+                 std::int64_t(1));
+    }
+
+    // A change written while Quit lists a change not saved: the list names it as still being saved
+    // until it settles; Quit Anyway meanwhile drops it, as it drops the changes of a wait, with no
+    // window left on screen.
+    void aChangeWrittenWhileQuitListsIsStillBeingSaved_data()
+    {
+        QTest::addColumn<bool>("quitAnyway");
+        QTest::newRow("it settles, then Stay") << false;
+        QTest::newRow("Quit Anyway while it saves") << true;
+    }
+
+    void aChangeWrittenWhileQuitListsIsStillBeingSaved()
+    {
+        QFETCH(bool, quitAnyway);
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
+        StoreWorker& worker = korvane.pageContext().storeWorker;
+        test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
+        test::Gate busy;
+        const QString stillSaving = u"Still being saved:\nWatch \u201CSix\u201D"_s;
+
+        const int code = exitCodeOfLoopAfter([&] {
+            watchLater(korvane, 5, u"Five"_s);
+            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+            QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
+            test::allowWrites(korvane.store().file(), "ZWATCHEDAPP");
+            worker.run([&busy](ModelContext&) { busy.wait(); });
+            watchLater(korvane, 6, u"Six"_s);
+            QTRY_VERIFY2(quitPrompt() != nullptr && quitPrompt()->text().contains(stillSaving),
+                         qPrintable(quitPrompt() != nullptr ? quitPrompt()->text() : QString()));
+            if (quitAnyway) {
+                quitPrompt()->findChild<QPushButton*>(u"quitAnyway"_s)->click();
+                return;
+            }
+            busy.open();
+            QTRY_VERIFY2(quitPrompt() != nullptr && !quitPrompt()->text().contains(u"Still being saved"_s),
+                         qPrintable(quitPrompt() != nullptr ? quitPrompt()->text() : QString()));
+            QVERIFY2(quitPrompt()->text().contains(u"Watch \u201CFive\u201D ("_s), qPrintable(quitPrompt()->text()));
+            quitPrompt()->findChild<QPushButton*>(u"stay"_s)->click();
+            QCoreApplication::exit(kStayedCode);
+        });
+        QCOMPARE(code, quitAnyway ? 0 : kStayedCode);
+        if (quitAnyway) {
+            QVERIFY2(!window.isVisible(), "a window stayed on screen while the change left was dropped");
+        }
+        busy.open();
+        worker.waitForDone();
+        QCOMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(Predicate::equal("trackId", std::int64_t(6))),
+                 std::int64_t(quitAnyway ? 0 : 1));
+    }
+
+    // A start that connected before Quit decided but asks only after it is not answered either:
+    // told "shown", it would leave, and its window would go with this one.
+    void aStartConnectedBeforeQuitDecidedIsNotAnswered()
+    {
+        SingleInstance instance;
+        QVERIFY(instance.claim());
+        instance.listen();
+        QSignalSpy shown(&instance, &SingleInstance::showRequested);
+        QLocalSocket early;
+        early.connectToServer(SingleInstance::socketPath());
+        QVERIFY(early.waitForConnected(kQuitTimeoutMs));
+        // Answered, a later start was taken after the early one, which is connected now.
+        QCOMPARE(askedByAnotherStart(), std::optional(true));
+        QCOMPARE(shown.count(), 1);
+
+        instance.stopAnswering();
+        early.write(SingleInstance::kShowRequest);
+        QTRY_COMPARE(early.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(early.readAll(), QByteArray());
+        QCOMPARE(shown.count(), 1);
+    }
+
+    // The move holds its own copy of the page's context: the page's, and its storage, go with the
+    // window while the move runs, and the move goes on to its end, saved.
+    void aMoveHoldsItsOwnContext()
+    {
+        test::FakeStore web;
+        test::ScopedEnv search("KORVANE_SEARCH_URL", web.baseUrl());
+        web.answerWith("/lookup", lookupReply);
+        storeFirstRunSheetsSeen(true, true);
+        KorvaneApp korvane;
+        watchNotes(korvane);
+        const WatchedApp notes = korvane.store().mainContext().fetch<WatchedApp>().front();
+        alignas(PageContext) std::array<std::byte, sizeof(PageContext)> pageStorage{};
+        auto* pageContext = new (pageStorage.data()) PageContext(korvane.pageContext());
+        auto moving = MoveStorefrontSheet::moveEntry(*pageContext, notes, "de", u"Move \u201CNotes\u201D"_s);
+        // The page's context is gone, and its storage holds something else now.
+        pageContext->~PageContext();
+        pageStorage.fill(std::byte{0});
+        QTRY_VERIFY(moving.isReady());
+        QCOMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "de")),
+                 std::int64_t(1));
     }
 
     // Once Quit has decided, the requests still waiting on the store are abandoned: Quit Anyway

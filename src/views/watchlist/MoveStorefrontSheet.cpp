@@ -2,6 +2,7 @@
 
 #include "app/Handoff.h"
 #include "app/PendingChange.h"
+#include "app/Services.h"
 #include "app/SharedClients.h"
 #include "app/StoreWorker.h"
 #include "app/UnsavedReason.h"
@@ -262,8 +263,8 @@ QCoro::Task<MoveStorefrontSheet::MoveResult> MoveStorefrontSheet::moveEntry(Page
     }
 
     ITunesClient& itunes = context.clients.itunes;
-    auto lookup = [&itunes, trackId, target] {
-        return itunes.lookup({trackId}, target);
+    auto lookup = [&itunes, trackId, target, cancel = context.services.cancelToken()] {
+        return itunes.lookup({trackId}, target, cancel);
     };
     auto looking = attemptOnWorker(owner, context.pool, lookup);
     const auto found = co_await looking;

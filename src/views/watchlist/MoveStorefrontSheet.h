@@ -54,11 +54,6 @@ public:
     /// The row's storefront, or the table's first row for a code it does not hold.
     static const Storefront& storefrontOf(const std::string& code);
 
-signals:
-    /// The entry as written after a move.
-    void moved(const WatchedApp& app);
-
-private:
     /// How a move ended, and the entry as written when it moved.
     struct MoveResult
     {
@@ -83,6 +78,11 @@ private:
     static QCoro::Task<MoveResult> moveEntry(PageContext context, WatchedApp app, std::string target,
                                              QString description);
 
+signals:
+    /// The entry as written after a move.
+    void moved(const WatchedApp& app);
+
+private:
     /// The move to `target` as the user would name it among changes not saved.
     QString moveDescription(const std::string& target) const;
     /// The move could not be saved: said in the sheet, or by the window once the sheet is closed.
