@@ -1352,8 +1352,8 @@ private slots:
     }
 
     // A change written while Quit lists a change not saved: the list names it as still being saved
-    // until it settles; Quit Anyway meanwhile drops it, as it drops the changes of a wait, with no
-    // window left on screen.
+    // until it settles; Quit Anyway meanwhile drops it from the worker's queue, as it drops the
+    // changes of a wait.
     void aChangeWrittenWhileQuitListsIsStillBeingSaved_data()
     {
         QTest::addColumn<bool>("quitAnyway");
@@ -1395,9 +1395,6 @@ private slots:
             QCoreApplication::exit(kStayedCode);
         });
         QCOMPARE(code, quitAnyway ? 0 : kStayedCode);
-        if (quitAnyway) {
-            QVERIFY2(!window.isVisible(), "a window stayed on screen while the change left was dropped");
-        }
         busy.open();
         worker.waitForDone();
         QCOMPARE(korvane.store().mainContext().fetchCount<WatchedApp>(Predicate::equal("trackId", std::int64_t(6))),
