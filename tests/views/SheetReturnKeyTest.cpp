@@ -560,13 +560,13 @@ private slots:
 
         QTest::keyClick(focus, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
 
+        QVERIFY2(done.isEmpty(), "Done was pressed");
+        QVERIFY2(sheet != nullptr && dialog != nullptr && dialog->isVisible(), "the sheet closed");
         if (control == QLatin1String("addAppsResults")) {
-            QTRY_COMPARE(sheet->addedCount(), 1);
+            QTRY_VERIFY2(sheet != nullptr && sheet->addedCount() == 1, "the row's app was not added");
         } else {
-            QTRY_COMPARE(sheet->search().platform(), Platform::mac);
+            QTRY_VERIFY2(sheet != nullptr && sheet->search().platform() == Platform::mac, "Mac was not chosen");
         }
-        QVERIFY2(done.isEmpty(), "Done was pressed too");
-        QVERIFY2(dialog != nullptr && dialog->isVisible(), "the sheet closed");
         dialog->reject();
         QTRY_VERIFY(dialog == nullptr || !dialog->isVisible());
     }
