@@ -1,6 +1,6 @@
 // Return in a sheet or prompt, opened as the pages open them: after any number of Tabs, Return or Space
-// on a focused push button presses that button and Return anywhere else presses the sheet's default
-// button.
+// on a focused button presses that button, Return on a result row of Add Apps adds its app, and Return
+// anywhere else presses the sheet's default button.
 #include "app/CollectionsLibrary.h"
 #include "components/AppStyle.h"
 #include "components/ControlKeys.h"
