@@ -1,11 +1,11 @@
 #include "components/ControlKeys.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QKeyEvent>
-#include <QPushButton>
-#include <QToolButton>
+#include <QRadioButton>
 
 namespace korvane {
 
@@ -17,16 +17,16 @@ bool isReturn(const QKeyEvent& key)
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && held == Qt::NoModifier;
 }
 
-// A dialog's own rule holds in it and in every window it opens over.
-bool insideDialog(const QWidget& control)
+// Every button but a check box or a radio button: a choice in a form, where Return is the form's
+// (a dialog's default button), as Qt has it.
+QAbstractButton* pressedByReturn(QObject* focused)
 {
-    for (const QWidget* window = control.window(); window != nullptr;
-         window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
-        if (qobject_cast<const QDialog*>(window) != nullptr) {
-            return true;
-        }
+    auto* button = qobject_cast<QAbstractButton*>(focused);
+    if (button == nullptr || qobject_cast<QCheckBox*>(button) != nullptr ||
+        qobject_cast<QRadioButton*>(button) != nullptr) {
+        return nullptr;
     }
-    return false;
+    return button;
 }
 
 // The drop-down whose list is open, the topmost popup.
@@ -63,12 +63,8 @@ bool ControlKeys::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget()) {
         return false;
     }
-    auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (button == nullptr ||
-        (qobject_cast<QPushButton*>(button) == nullptr && qobject_cast<QToolButton*>(button) == nullptr)) {
-        return false;
-    }
-    if (!isReturn(static_cast<const QKeyEvent&>(*event)) || !button->isEnabled() || insideDialog(*button)) {
+    QAbstractButton* button = pressedByReturn(watched);
+    if (button == nullptr || !isReturn(static_cast<const QKeyEvent&>(*event)) || !button->isEnabled()) {
         return false;
     }
     button->click();

@@ -66,6 +66,13 @@ QWidget* neighbour(QWidget& from, bool forward)
     return nullptr;
 }
 
+constexpr const char* kPassesOnProperty = "korvanePassesKeyboardOnWhenSpent";
+
+bool passesOnWhenSpent(const QWidget& control)
+{
+    return control.property(kPassesOnProperty).toBool();
+}
+
 bool movedByKeyboard(Qt::FocusReason reason)
 {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
@@ -106,6 +113,11 @@ void KeyboardPlace::install()
     }
 }
 
+void KeyboardPlace::passOnWhenSpent(QWidget& control)
+{
+    control.setProperty(kPassesOnProperty, true);
+}
+
 void KeyboardPlace::follow(QWidget* old, QWidget* now)
 {
     QPointer<QWidget> revealed = now != nullptr && now == m_revealing ? now : nullptr;
@@ -116,8 +128,13 @@ void KeyboardPlace::follow(QWidget* old, QWidget* now)
         now->window() == m_holder->window()) {
         stopWaiting();
     } else if (old != nullptr && old != m_holder && (now == nullptr || now->window() == old->window())) {
-        if (QWidget* place = placeLeftBy(*old)) {
+        if (QWidget* place = placeLeftBy(*old); place != nullptr && !passesOnWhenSpent(*old)) {
             wait(*old, *place);
+        } else if (place != nullptr && now == nullptr) {
+            // Qt found no control to hand the keyboard on to: the chain's next one in use, if any.
+            if (QWidget* next = neighbour(*old, true)) {
+                next->setFocus(Qt::TabFocusReason);
+            }
         }
     }
     // Only where the keyboard stays: not on a control Qt passed the focus on to before it waited.

@@ -28,6 +28,12 @@ public:
     /// Follows the focus of the whole application, once.
     static void install();
 
+    /// A control that its own press can leave with nothing more to do (Reset, once everything is as
+    /// it was) and that stays out of use until something else changes: when it goes out of use with
+    /// the keyboard, the keyboard goes on to the next control of the window's chain rather than
+    /// waiting on the window for it.
+    static void passOnWhenSpent(QWidget& control);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -10,7 +10,10 @@
 #include "app/WatchlistMonitor.h"
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
+#include "components/MaintenanceBadge.h"
+#include "components/Popover.h"
 #include "components/SheetPresenter.h"
+#include "models/DetailLayout.h"
 #include "models/DeveloperRef.h"
 #include "models/ReviewsRef.h"
 #include "models/WhatsNew.h"
@@ -27,11 +30,14 @@
 #include "views/onboarding/OnboardingView.h"
 #include "views/screenshots/ScreenshotViewer.h"
 #include "views/screenshots/ScreenshotWindows.h"
+#include "views/search/SearchField.h"
+#include "views/search/SearchPage.h"
 #include "views/settings/SettingsView.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/OverlayContent.h"
 #include "views/shell/Page.h"
+#include "views/shell/QuickSearchOverlay.h"
 #include "views/shell/RootView.h"
 #include "views/shell/SidebarList.h"
 
@@ -40,6 +46,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -192,6 +199,39 @@ class KeyboardFocusTest : public QObject
                    : nullptr;
     }
 
+    // The Search destination with a query typed, the keyboard in its field: its main window.
+    QWidget* searchWithQuery()
+    {
+        MainWindow& window = m_korvane->openMainWindow();
+        m_korvane->appState().setSidebarSelection(SidebarItem::search);
+        if (!QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs)) {
+            return nullptr;
+        }
+        auto* page = qobject_cast<SearchPage*>(window.rootView().stack().currentPage());
+        if (page == nullptr) {
+            return nullptr;
+        }
+        QLineEdit* field = page->searchField().lineEdit();
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(field, QStringLiteral("notes"));
+        return QTest::qWaitFor([page] { return page->saveButton()->isEnabled(); }) ? &window : nullptr;
+    }
+
+    // The screenshot window with the keyboard in it.
+    ScreenshotViewer* openScreenshots()
+    {
+        std::vector<std::string> shots;
+        for (int shot = 1; shot <= 3; ++shot) {
+            shots.push_back(m_web->baseUrl() + "/shots/" + std::to_string(shot) + ".png");
+        }
+        ScreenshotViewer* viewer = ScreenshotWindows::open({0, shots, "Inkwell Notes"}, m_korvane->services().images());
+        if (viewer == nullptr || !QTest::qWaitForWindowExposed(viewer, korvane::test::kUnhurriedWaitMs)) {
+            return nullptr;
+        }
+        viewer->activateWindow();
+        return QTest::qWaitForWindowActive(viewer, korvane::test::kUnhurriedWaitMs) ? viewer : nullptr;
+    }
+
     SettingsView& openSettings()
     {
         m_korvane->showSettings();
@@ -207,6 +247,7 @@ private slots:
     {
         m_web = std::make_unique<test::FakeStore>();
         m_web->answer("/lookup", test::FakeReply::json(appReply(m_web->baseUrl())));
+        m_web->answer("/search", test::FakeReply::json(appReply(m_web->baseUrl())));
         m_web->answer("/api/apps/v1/catalog/us/apps/" + std::to_string(kAppId) + "/reviews",
                       test::FakeReply::json(test::readOwnFixture("tour/reviews.json")));
         QImage shot(196, 348, QImage::Format_RGB32);
@@ -591,17 +632,41 @@ private slots:
                                                                    << "newCollection" << key;
             QTest::addRow("Settings, Copy Install Command, %s", name) << "commandLine"
                                                                       << "copyInstallCommandButton" << key;
+            // Each kind of button of our own: a tool button, a link, a badge, a screenshot window's control.
+            QTest::addRow("search, Save Search, %s", name) << "search"
+                                                           << "saveSearchButton" << key;
+            QTest::addRow("app page, developer link, %s", name) << "app"
+                                                                << "developerLink" << key;
+            QTest::addRow("app page, maintenance badge, %s", name) << "app"
+                                                                   << "maintenanceBadge" << key;
+            QTest::addRow("screenshot viewer, Next, %s", name) << "screenshots"
+                                                               << "nextScreenshot" << key;
+            QTest::addRow("screenshot viewer, Close, %s", name) << "screenshots"
+                                                                << "closeScreenshots" << key;
         }
     }
 
-    // Tab to a push button of a window that is no dialog, then Return or Enter: it is pressed once.
+    // Tab to a button of a window that is no dialog, then Return or Enter: it is pressed once.
     void returnPressesTheFocusedButton()
     {
         QFETCH(QString, window);
         QFETCH(QString, control);
         QFETCH(int, key);
         QWidget* shown = nullptr;
-        if (window == QLatin1String("main")) {
+        if (window == QLatin1String("search")) {
+            shown = searchWithQuery();
+            QVERIFY(shown != nullptr);
+        } else if (window == QLatin1String("app")) {
+            AppDetailPage* page = openAppPage(QSize(1000, 720));
+            QVERIFY(page != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QWidget*>(control) != nullptr &&
+                                         page->findChild<QWidget*>(control)->isVisible(),
+                                     10000);
+            shown = page->window();
+        } else if (window == QLatin1String("screenshots")) {
+            shown = openScreenshots();
+            QVERIFY(shown != nullptr);
+        } else if (window == QLatin1String("main")) {
             MainWindow& main = m_korvane->openMainWindow();
             m_korvane->appState().setSidebarSelection(SidebarItem::collections);
             QVERIFY(QTest::qWaitForWindowActive(&main, korvane::test::kUnhurriedWaitMs));
@@ -642,6 +707,104 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), next);
         const QString ring = ringShownOn(*next);
         QVERIFY2(!ring.isEmpty(), "Next has the keyboard and shows no ring");
+    }
+
+    void closingAPopupGivesTheKeyboardBack_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("quick search palette, from Search's field") << "palette"
+                                                                   << "Escape";
+        QTest::newRow("filters popover") << "filters"
+                                         << "Escape";
+        QTest::newRow("maintenance popover") << "maintenance"
+                                             << "Escape";
+        QTest::newRow("save search prompt, Escape") << "saveSearch"
+                                                    << "Escape";
+        QTest::newRow("save search prompt, Cancel") << "saveSearch"
+                                                    << "Cancel";
+    }
+
+    // The keyboard on a control, which opens a popup, palette or sheet; Escape or Cancel closes it: the
+    // keyboard is back on that control, and what the user types next goes there.
+    void closingAPopupGivesTheKeyboardBack()
+    {
+        QFETCH(QString, popup);
+        QFETCH(QString, close);
+        QWidget* window = nullptr;
+        QPointer<QWidget> opener;
+        QPointer<QWidget> shown;
+        if (popup == QLatin1String("maintenance")) {
+            AppDetailPage* page = openAppPage(QSize(1000, 720));
+            QVERIFY(page != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(page->findChild<QWidget*>("maintenanceBadge") != nullptr &&
+                                         page->findChild<QWidget*>("maintenanceBadge")->isVisible(),
+                                     10000);
+            window = page->window();
+            QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window, Qt::Key_Tab);
+            opener = tabTo(*window, QStringLiteral("maintenanceBadge"));
+            QVERIFY2(opener != nullptr, "the maintenance badge is no stop of the Tab chain");
+            QTest::keyClick(opener, Qt::Key_Space);
+            auto* badge = static_cast<MaintenanceBadge*>(opener.data());
+            QTRY_VERIFY(badge->popover() != nullptr && badge->popover()->isVisible());
+            shown = badge->popover();
+        } else {
+            window = searchWithQuery();
+            QVERIFY(window != nullptr);
+            auto& page = static_cast<SearchPage&>(*static_cast<MainWindow*>(window)->rootView().stack().currentPage());
+            if (popup == QLatin1String("palette")) {
+                opener = page.searchField().lineEdit();
+                QCOMPARE(QApplication::focusWidget(), opener.data());
+                QTest::keyClick(opener, Qt::Key_K, Qt::ControlModifier);
+                QTRY_VERIFY(static_cast<MainWindow*>(window)->rootView().showQuickSearch());
+                shown = &static_cast<MainWindow*>(window)->rootView().quickSearchOverlay().palette();
+            } else if (popup == QLatin1String("filters")) {
+                QTRY_VERIFY_WITH_TIMEOUT(page.filterBar().filtersButton()->isVisible(), 20000);
+                opener = tabTo(*window, FilterBar::filtersButtonTitle(0));
+                QVERIFY2(opener != nullptr, "Filters is no stop of the Tab chain");
+                QTest::keyClick(opener, Qt::Key_Space);
+                QTRY_VERIFY(page.filterBar().isFilterPopoverOpen());
+                shown = page.filterBar().filterForm()->window();
+            } else {
+                opener = tabTo(*window, QStringLiteral("saveSearchButton"));
+                QVERIFY2(opener != nullptr, "Save Search is no stop of the Tab chain");
+                QSignalSpy prompted(&page, &SearchPage::savePromptShown);
+                QTest::keyClick(opener, Qt::Key_Space);
+                QTRY_VERIFY(!prompted.isEmpty());
+                shown = prompted.first().first().value<QDialog*>();
+                QVERIFY(QTest::qWaitForWindowExposed(shown, korvane::test::kUnhurriedWaitMs));
+                shown->activateWindow();
+            }
+        }
+        QTRY_VERIFY2(QApplication::focusWidget() != nullptr && shown != nullptr &&
+                         shown->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable("the keyboard is on " + focusName() + ", not in what opened"));
+        if (close == QLatin1String("Cancel")) {
+            QPushButton* cancel = nullptr;
+            for (QPushButton* button : shown->findChildren<QPushButton*>()) {
+                cancel = button->text() == QLatin1String("Cancel") ? button : cancel;
+            }
+            QVERIFY(cancel != nullptr);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QTRY_VERIFY2(shown == nullptr || !shown->isVisible(), qPrintable(close + " left it open"));
+        // Read in the window: the offscreen desktop gives a window no activation back once a sheet closes.
+        const auto held = [&opener] {
+            QWidget* focus = opener != nullptr ? opener->window()->focusWidget() : nullptr;
+            return focus != nullptr ? test::controlName(*focus) : QStringLiteral("nothing");
+        };
+        QTRY_VERIFY2(
+            opener != nullptr && opener->window()->focusWidget() == opener,
+            qPrintable(QStringLiteral("after %1 the keyboard is on %2 in its window, not on %3")
+                           .arg(close, held(),
+                                opener != nullptr ? test::controlName(*opener) : QStringLiteral("a gone control"))));
+        if (auto* field = qobject_cast<QLineEdit*>(opener.data())) {
+            const QString before = field->text();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("s"));
+            QCOMPARE(field->text(), before + QStringLiteral("s"));
+        }
     }
 
     void escapeInAnOpenDropDownClosesOnlyTheDropDown_data()
@@ -691,6 +854,52 @@ private slots:
                      !holder.isNull() && holder->isVisible(),
                  "Escape closed the drop-down's window too");
         QTRY_COMPARE(box->window()->focusWidget(), box);
+    }
+
+    void aButtonItsPressLeavesWithNothingToDoHandsTheKeyboardOn_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("App Details, Reset") << "appDetails"
+                                            << "resetButton";
+        QTest::newRow("App Details, Show All") << "appDetails"
+                                               << "showAllButton";
+        QTest::newRow("Update Activity, Reset") << "updateActivitySettings"
+                                                << "Reset";
+    }
+
+    // Tab to a button whose press leaves it nothing to do (it goes out of use for good), then Return:
+    // the keyboard is on the next control in use of the window, where Tab would have put it.
+    void aButtonItsPressLeavesWithNothingToDoHandsTheKeyboardOn()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, control);
+        // Something to reset and something hidden to show.
+        AppDefaults& defaults = m_korvane->appState().defaults();
+        const std::vector<DetailSection> reversed(kAllDetailSections.rbegin(), kAllDetailSections.rend());
+        QVERIFY(defaults.set(SettingsKeys::detailSectionLayout.key,
+                             DetailLayout(reversed, {DetailSection::ratings}).encoded()));
+        QVERIFY(defaults.set(SettingsKeys::maintenanceSlowingAfterMonths.key, 7));
+        SettingsView& settings = openSettings();
+        QAbstractButton* button = settingsControl(settings, place, control);
+        QVERIFY(button != nullptr);
+        QTRY_VERIFY2(button->isEnabled(), qPrintable(control + " is out of use before it was pressed"));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : &settings, Qt::Key_Tab);
+        QCOMPARE(tabTo(settings, control), button);
+        // Where Tab goes from it, and back.
+        QTest::keyClick(button, Qt::Key_Tab);
+        const QPointer<QWidget> next = QApplication::focusWidget();
+        QVERIFY(next != nullptr && next != button);
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), button);
+
+        QTest::keyClick(button, Qt::Key_Return);
+        QTRY_VERIFY(!button->isEnabled());
+        QTRY_VERIFY2(QApplication::focusWidget() == next,
+                     qPrintable("the keyboard is on " + focusName() + ", not on " +
+                                (next != nullptr ? test::controlName(*next) : QStringLiteral("a control gone"))));
+        QVERIFY(settings.testAttribute(Qt::WA_KeyboardFocusChange));
     }
 
     void spaceLeavesTheKeyboardOnTheButtonItPressed_data()

@@ -48,6 +48,7 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -506,6 +507,54 @@ private slots:
         m_harness->defaults->set(SettingsKeys::detailSectionLayout.key, "not json");
         QCOMPARE(model.layout(), DetailLayout::defaultLayout());
         QCOMPARE(stored().string(SettingsKeys::detailSectionLayout.key).value_or(""), std::string("not json"));
+    }
+
+    void aRowMovedFromItsMenuStaysCurrent_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Move Up") << "Move Up" << 2;
+        QTest::newRow("Move Down") << "Move Down" << 4;
+        QTest::newRow("Move to Top") << "Move to Top" << 0;
+        QTest::newRow("Move to Bottom") << "Move to Bottom" << 13;
+    }
+
+    // The keyboard on the fourth row of App Details, its menu by the Menu key, a move: the moved row is
+    // still the current one, and the arrow keys go on from it.
+    void aRowMovedFromItsMenuStaysCurrent()
+    {
+        QFETCH(QString, move);
+        QFETCH(int, to);
+        SettingsView view(*m_harness->context);
+        QListView* list = shownSectionList(view);
+        QVERIFY(list != nullptr);
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view, korvane::test::kUnhurriedWaitMs));
+        list->setFocus(Qt::TabFocusReason);
+        auto& model = static_cast<DetailSectionListModel&>(*list->model());
+        list->setCurrentIndex(model.index(0));
+        for (int down = 0; down < 3; ++down) {
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        QCOMPARE(list->currentIndex().row(), 3);
+        const DetailSection moved = model.sectionAt(3);
+        // The Menu key as the desktop's platform raises it: a context menu from the keyboard, which the
+        // window hands to the control with the keyboard, at its cursor (the list's current row).
+        QTest::keyClick(list, Qt::Key_Menu);
+        const QPoint cursor = list->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cursor, list->mapToGlobal(cursor));
+        QApplication::sendEvent(list, &menuKey);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QAction* action = test::actionNamed(*menu, move);
+        QVERIFY(action != nullptr);
+        action->trigger();
+        menu->close();
+        QCOMPARE(model.sectionAt(to), moved);
+        QCOMPARE(list->currentIndex().row(), to);
+        const int last = model.rowCount() - 1;
+        QTest::keyClick(list, to == last ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), to == last ? to - 1 : to + 1);
     }
 
     // The pane's two buttons stand as far apart as a dialog's.

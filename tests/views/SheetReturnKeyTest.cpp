@@ -1,8 +1,9 @@
 // Return in a sheet or prompt, opened as the pages open them: after any number of Tabs, Return or Space
-// on a focused push button presses that button and Return anywhere else presses the sheet's default
-// button.
+// on a focused button presses that button, Return on a result row of Add Apps adds its app, and Return
+// anywhere else presses the sheet's default button.
 #include "app/CollectionsLibrary.h"
 #include "components/AppStyle.h"
+#include "components/ControlKeys.h"
 #include "components/HistoryDetailSheet.h"
 #include "components/LinkButton.h"
 #include "components/SheetPresenter.h"
@@ -18,6 +19,7 @@
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/TabWalk.h"
+#include "views/collections/AddAppsModel.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/collections/CollectionNameDialog.h"
 #include "views/collections/CollectionsPage.h"
@@ -34,6 +36,7 @@
 #include "views/watchlist/WatchlistPage.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -42,6 +45,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -89,6 +93,19 @@ void addSheetRows()
                                            << "Done";
     QTest::newRow("price history") << "Price History"
                                    << "Done";
+}
+
+// A control of a sheet that Return presses or opens itself, as Space does, rather than the sheet's
+// default: a button of any kind but a push button (the dialog's own rule), a check box or a radio
+// button, and the add-apps sheet's result row.
+bool takesReturnItself(const QWidget& focus)
+{
+    if (focus.objectName() == QLatin1String("addAppsResults")) {
+        return static_cast<const QListView&>(focus).currentIndex().isValid();
+    }
+    return qobject_cast<const QAbstractButton*>(&focus) != nullptr &&
+           qobject_cast<const QPushButton*>(&focus) == nullptr && qobject_cast<const QCheckBox*>(&focus) == nullptr &&
+           qobject_cast<const QRadioButton*>(&focus) == nullptr;
 }
 
 QString focusName(const QWidget* focus)
@@ -331,6 +348,9 @@ class SheetReturnKeyTest : public QObject
 
 private slots:
 
+    // Return on a focused control as the application takes it.
+    void initTestCase() { ControlKeys::install(); }
+
     void init()
     {
         m_web = std::make_unique<test::FakeStore>();
@@ -447,6 +467,15 @@ private slots:
             const QString where = QStringLiteral("%1 after %2 Tabs, on %3").arg(sheet).arg(tabs).arg(focusName(focus));
             QVERIFY2(focus != nullptr && dialog->isAncestorOf(focus),
                      qPrintable(where + ": the keyboard left the sheet"));
+            if (takesReturnItself(*focus)) {
+                // What it does is checked by returnPressesAFocusedRowOrToolButtonOfTheSheet.
+                QTest::keyClick(focus, Qt::Key_Return);
+                QVERIFY2(dialog != nullptr && dialog->isVisible(), qPrintable(where + ": Return closed the sheet"));
+                dialog->reject();
+                QTRY_VERIFY(dialog == nullptr || !dialog->isVisible());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                continue;
+            }
             auto* field = qobject_cast<QLineEdit*>(focus);
             if (field != nullptr && tabs > 0) {
                 QTest::keyClicks(field, sheet == QLatin1String("Configure Alerts")
@@ -491,6 +520,55 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         QVERIFY2(chainLength > 0, "Tab never came back to where it started");
+    }
+
+    void returnPressesAFocusedRowOrToolButtonOfTheSheet_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space)}) {
+            const char* name = key == Qt::Key_Return ? "Return" : key == Qt::Key_Enter ? "Enter" : "Space";
+            QTest::addRow("add apps, a result row, %s", name) << "addAppsResults" << key;
+            QTest::addRow("add apps, the platform Mac, %s", name) << "Mac" << key;
+        }
+    }
+
+    // Tab from the field of the add-apps sheet, its results shown, to a result row (its "Add" showing)
+    // or a tool button, then Return, Enter or Space: the row's app is added, or the button pressed, and
+    // the sheet stays open.
+    void returnPressesAFocusedRowOrToolButtonOfTheSheet()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        showPageOf(QStringLiteral("Add Apps"));
+        QPointer<QDialog> dialog = openSheet(QStringLiteral("Add Apps with results"), 0);
+        QVERIFY2(dialog != nullptr, "the sheet did not open");
+        QPointer<AddAppsSheet> sheet = dialog->findChild<AddAppsSheet*>();
+        QVERIFY(sheet != nullptr && sheet->model().rowCount() > 0);
+        const auto named = [&control](const QWidget* widget) {
+            const auto* button = qobject_cast<const QAbstractButton*>(widget);
+            return widget != nullptr &&
+                   (widget->objectName() == control || (button != nullptr && button->text() == control));
+        };
+        for (int presses = 0; presses < 20 && !named(QApplication::focusWidget()); ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(named(focus), qPrintable(control + " is no stop of the sheet's Tab chain"));
+        QCOMPARE(sheet->addedCount(), 0);
+        QSignalSpy done(&sheet->doneButton(), &QAbstractButton::clicked);
+
+        QTest::keyClick(focus, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+        QVERIFY2(done.isEmpty(), "Done was pressed");
+        QVERIFY2(sheet != nullptr && dialog != nullptr && dialog->isVisible(), "the sheet closed");
+        if (control == QLatin1String("addAppsResults")) {
+            QTRY_VERIFY2(sheet != nullptr && sheet->addedCount() == 1, "the row's app was not added");
+        } else {
+            QTRY_VERIFY2(sheet != nullptr && sheet->search().platform() == Platform::mac, "Mac was not chosen");
+        }
+        dialog->reject();
+        QTRY_VERIFY(dialog == nullptr || !dialog->isVisible());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "app/WatchlistMonitor.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/KeyboardPlace.h"
 #include "components/PinnedSectionHeader.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
@@ -59,6 +60,8 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     connect(m_markAllRead, &QPushButton::clicked, this, &AlertsPage::markAllRead);
     m_clear = new QPushButton(iconForSymbol("trash"), tr("Clear History"));
     connect(m_clear, &QPushButton::clicked, this, &AlertsPage::confirmClearHistory);
+    KeyboardPlace::passOnWhenSpent(*m_markAllRead);
+    KeyboardPlace::passOnWhenSpent(*m_clear);
 
     auto* bar = RecordListLayout::headerBar(titles);
     bar->addWidget(m_filterButton);

@@ -5,8 +5,9 @@
 namespace korvane {
 
 /// A result row of the add-apps sheet: icon, name with the platform glyph, developer and category,
-/// price, and the "Add" / "Added" button. A click on the button, or Space or Return on the current
-/// row, asks for the toggle; elsewhere a click does nothing.
+/// price, and the "Add" / "Added" button. A click on the button, or Space on the current row, asks
+/// for the toggle (the sheet takes Return on the row, before the list passes it on to Done);
+/// elsewhere a click does nothing.
 class AddAppsRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

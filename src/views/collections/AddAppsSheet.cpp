@@ -14,6 +14,7 @@
 #include "components/ListTabStop.h"
 #include "components/PlatformPicker.h"
 #include "components/ReviewsSkeleton.h"
+#include "components/RowKeys.h"
 #include "components/SecondaryTextLevel.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
@@ -225,6 +226,8 @@ void AddAppsSheet::buildResults(QBoxLayout& layout)
     m_list->viewport()->setAutoFillBackground(false);
     connect(delegate, &AddAppsRowDelegate::toggleRequested, this,
             [this](const QModelIndex& index) { toggle(m_model->record(index.row())); });
+    // Return on a row presses its button, as Space does, rather than the sheet's Done.
+    new RowKeys(*m_list, [this](const QModelIndex& index) { toggle(m_model->record(index.row())); });
     auto* inset = new QWidget;
     auto* insetLayout = new QVBoxLayout(inset);
     insetLayout->setContentsMargins(12, 12, 12, 12);

@@ -6,6 +6,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
+#include "components/KeyboardPlace.h"
 #include "components/PaginatedPDF.h"
 #include "components/RecordListLayout.h"
 #include "components/SaveFileDialog.h"
@@ -60,6 +61,7 @@ ComparePage::ComparePage(const PageContext& context, QWidget* parent)
     m_clear = new QPushButton(tr("Clear All"), this);
     m_clear->setObjectName(QStringLiteral("clearComparison"));
     connect(m_clear, &QPushButton::clicked, this, &ComparePage::clearAll);
+    KeyboardPlace::passOnWhenSpent(*m_clear);
     bar->addWidget(m_clear);
 
     m_content = new QStackedWidget(this);

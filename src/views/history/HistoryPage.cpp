@@ -7,6 +7,7 @@
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/KeyboardPlace.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
 #include "components/SectionedListView.h"
@@ -53,6 +54,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     connect(m_filter, &QLineEdit::textChanged, this, &HistoryPage::showEntries);
     m_clear = new QPushButton(iconForSymbol("trash"), tr("Clear History"));
     connect(m_clear, &QPushButton::clicked, this, &HistoryPage::clearHistory);
+    KeyboardPlace::passOnWhenSpent(*m_clear);
 
     auto* bar = RecordListLayout::headerBar(titles);
     bar->addWidget(m_filter);

@@ -2,6 +2,7 @@
 
 #include "app/AppDefaults.h"
 #include "components/CheckToggle.h"
+#include "components/KeyboardPlace.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
 #include "platform/SettingsKeys.h"
@@ -211,6 +212,8 @@ DetailLayoutSettingsView::DetailLayoutSettingsView(AppDefaults& defaults, QWidge
     m_showAll->setObjectName(QStringLiteral("showAllButton"));
     m_reset->setObjectName(QStringLiteral("resetButton"));
     m_count->setObjectName(QStringLiteral("sectionCount"));
+    KeyboardPlace::passOnWhenSpent(*m_showAll);
+    KeyboardPlace::passOnWhenSpent(*m_reset);
 
     auto* header = new QVBoxLayout;
     header->setContentsMargins(20, 18, 20, 12);

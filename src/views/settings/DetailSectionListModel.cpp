@@ -22,18 +22,38 @@ void DetailSectionListModel::setLayout(const DetailLayout& layout)
 
 void DetailSectionListModel::edit(DetailLayout layout)
 {
-    const auto oldOrder = m_layout.order();
-    if (layout.order() != oldOrder) {
-        beginResetModel();
-        m_layout = std::move(layout);
-        endResetModel();
+    if (layout.order() != m_layout.order()) {
+        reorder(std::move(layout));
     } else {
         m_layout = std::move(layout);
-        if (!oldOrder.empty()) {
+        if (rowCount() > 0) {
             emit dataChanged(index(0), index(rowCount() - 1));
         }
     }
     emit layoutEdited();
+}
+
+// Each row the list holds on to (its current row, its selection) follows its section to where it now
+// stands, so that the keyboard goes on from the row it moved.
+void DetailSectionListModel::reorder(DetailLayout layout)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList held = persistentIndexList();
+    std::vector<DetailSection> sections;
+    sections.reserve(static_cast<std::size_t>(held.size()));
+    for (const QModelIndex& row : held) {
+        sections.push_back(sectionAt(row.row()));
+    }
+    m_layout = std::move(layout);
+    const auto& order = m_layout.order();
+    QModelIndexList moved;
+    moved.reserve(held.size());
+    for (const DetailSection section : sections) {
+        const auto found = std::find(order.begin(), order.end(), section);
+        moved.append(found != order.end() ? index(static_cast<int>(found - order.begin())) : QModelIndex());
+    }
+    changePersistentIndexList(held, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void DetailSectionListModel::setVisible(DetailSection section, bool visible)

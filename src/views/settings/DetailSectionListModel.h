@@ -56,6 +56,7 @@ signals:
 
 private:
     void edit(DetailLayout layout);
+    void reorder(DetailLayout layout);
 
     DetailLayout m_layout;
 };

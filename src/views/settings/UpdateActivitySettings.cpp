@@ -1,6 +1,7 @@
 #include "views/settings/UpdateActivitySettings.h"
 
 #include "app/AppDefaults.h"
+#include "components/KeyboardPlace.h"
 #include "components/MaintenanceLegendDot.h"
 #include "components/TabularDigits.h"
 #include "models/MaintenanceHealth.h"
@@ -96,6 +97,7 @@ UpdateActivitySettings::UpdateActivitySettings(AppDefaults& defaults, QWidget* p
     connect(m_show, &QCheckBox::toggled, this,
             [this](bool on) { m_defaults.setBoolean(SettingsKeys::showMaintenanceRating.key, on); });
     connect(m_reset, &QPushButton::clicked, this, &UpdateActivitySettings::reset);
+    KeyboardPlace::passOnWhenSpent(*m_reset);
     connect(&m_defaults, &AppDefaults::changed, this, &UpdateActivitySettings::reload);
     connect(&m_defaults, &AppDefaults::notStored, this, &UpdateActivitySettings::reload);
     reload();

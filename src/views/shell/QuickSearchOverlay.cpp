@@ -7,6 +7,7 @@
 #include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace korvane {
 
@@ -24,7 +25,8 @@ QuickSearchOverlay::QuickSearchOverlay(std::function<void()> close, std::functio
     // While the palette shows, the page beneath is out of reach: a command that puts the keyboard
     // there (a shortcut's field) hands it back to the palette, so that Return and Escape go to it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now != nullptr && isVisible() && now->window() == window() && now != this && !isAncestorOf(now)) {
+        if (now != nullptr && isVisible() && !m_closing && now->window() == window() && now != this &&
+            !isAncestorOf(now)) {
             m_palette->setFocus(Qt::PopupFocusReason);
         }
     });
@@ -144,6 +146,23 @@ void QuickSearchOverlay::hideEvent(QHideEvent* event)
     m_palette->hide();
     m_palette->deleteLater();
     makePalette();
+    m_returnFocus = nullptr;
+}
+
+void QuickSearchOverlay::setVisible(bool visible)
+{
+    // Before the palette, shown with the layer, takes the keyboard.
+    if (visible && !isVisible()) {
+        QWidget* focus = window()->focusWidget();
+        m_returnFocus = focus != nullptr && focus != this && !isAncestorOf(focus) ? focus : nullptr;
+    } else if (!visible && isVisible()) {
+        const QScopedValueRollback closing(m_closing, true);
+        if (QWidget* before = m_returnFocus.data();
+            before != nullptr && before->window() == window() && before->isVisible() && before->isEnabled()) {
+            before->setFocus(Qt::PopupFocusReason);
+        }
+    }
+    QWidget::setVisible(visible);
 }
 
 } // namespace korvane

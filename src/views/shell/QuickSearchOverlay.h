@@ -3,13 +3,15 @@
 #include "models/ITunesApp.h"
 #include "views/shell/OverlayContent.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 namespace korvane {
 
 /// The quick-search layer over a whole window, its menu bar too: a dimmed backdrop, which closes it
-/// when clicked, and the palette near the top. It keeps the size of the widget it covers.
+/// when clicked, and the palette near the top. It keeps the size of the widget it covers. Closed, it
+/// gives the keyboard back to the control that had it when it showed.
 class QuickSearchOverlay : public QWidget
 {
     Q_OBJECT
@@ -32,6 +34,11 @@ public:
     /// Moves the layer over another widget (the whole window, once the covered widget is in one).
     void cover(QWidget& covered);
 
+    /// Notes the control with the keyboard before the palette takes it; closing, gives the keyboard back
+    /// first, while the palette still shows, so that it never passes through a control going out of use
+    /// (where it would wait on the window).
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -52,6 +59,8 @@ private:
     std::function<void(const ITunesApp&)> m_onSelect;
     PaletteFactory m_factory;
     QWidget* m_palette = nullptr;
+    QPointer<QWidget> m_returnFocus;
+    bool m_closing = false;
 };
 
 } // namespace korvane
