@@ -523,8 +523,9 @@ private slots:
         const bool backwards = then == QLatin1String("Shift+Tab");
         QTemporaryDir applications;
         QVERIFY(applications.isValid());
-        QWidget* window = nullptr;
-        OnboardingView* onboarding = nullptr;
+        // Guarded: Return on the onboarding's last step ends it, and its sheet deletes itself.
+        QPointer<QWidget> window;
+        QPointer<OnboardingView> onboarding;
         if (control == QLatin1String("compareStorefronts")) {
             AppDetailPage* page = openAppPage(QSize(1000, 720));
             QVERIFY(page != nullptr);
@@ -543,13 +544,15 @@ private slots:
                                      10000);
             window = page->window();
         } else {
-            QDialog* sheet = startAfresh(applications.path());
+            const QPointer<QDialog> sheet = startAfresh(applications.path());
             QVERIFY(sheet != nullptr);
             onboarding = sheet->findChild<OnboardingView*>();
             QVERIFY(onboarding != nullptr);
             window = sheet;
             // Return, as a user does, from step to step until the control shows.
-            for (int presses = 0; presses < 5 && !onboarding->stepView()->findChild<QWidget*>(control); ++presses) {
+            for (int presses = 0;
+                 presses < 5 && onboarding != nullptr && !onboarding->stepView()->findChild<QWidget*>(control);
+                 ++presses) {
                 const OnboardingView::Step before = onboarding->step();
                 // The window manager may hand the sheet the keyboard after it reports the sheet active, and a
                 // user waits for the step's button to come back from its work before pressing Return.
@@ -611,7 +614,8 @@ private slots:
         if (then == QLatin1String("Return")) {
             QVERIFY(onboarding != nullptr);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QVERIFY2(static_cast<int>(onboarding->step()) >= stepBefore, "Return went back a step");
+            QVERIFY2(onboarding.isNull() || static_cast<int>(onboarding->step()) >= stepBefore,
+                     "Return went back a step");
         } else {
             QVERIFY(beside != nullptr && beside->isVisible());
             QTest::keyClick(QApplication::focusWidget(), away, backwards ? Qt::ShiftModifier : Qt::NoModifier);

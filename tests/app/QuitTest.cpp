@@ -275,8 +275,9 @@ void startMove(KorvaneApp& korvane, MainWindow& window, QPointer<QWidget>& from)
     QTRY_VERIFY((sheet = page->findChild<MoveStorefrontSheet*>()) != nullptr && sheet->isVisible());
     auto* picker = sheet->findChild<QComboBox*>(u"storefrontPicker"_s);
     picker->setCurrentIndex(picker->findData(u"de"_s));
-    QTest::mouseClick(&sheet->moveButton(), Qt::LeftButton);
+    // Guarded before the click: a move that ends closes the sheet, which deletes itself.
     from = sheet;
+    QTest::mouseClick(&sheet->moveButton(), Qt::LeftButton);
 }
 
 /// Notes watched, then its move started as startMove() does, until its lookup reached the fake store.

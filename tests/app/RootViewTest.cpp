@@ -1175,16 +1175,18 @@ private slots:
         const SheetShowProbe probe;
         openWindow();
         QTRY_VERIFY(sheet(kind).isPresented());
-        QDialog* dialog = sheet(kind).dialog();
+        // Held by a guard: a sheet that Return closes deletes itself.
+        QPointer<QDialog> dialog = sheet(kind).dialog();
         // Shown over a window already on screen, rather than mapped before it and left beneath it.
         QCOMPARE(probe.windowExposed, std::vector<bool>{true});
-        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
         const char* defaultButton = kind == SheetKind::onboarding ? "primaryButton" : "dismissButton";
         QCOMPARE(QApplication::focusWidget(), dialog->findChild<QPushButton*>(defaultButton));
 
         // Return reaches the sheet from the window that has the keyboard.
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
         if (kind == SheetKind::onboarding) {
+            QVERIFY2(dialog != nullptr, "Return closed the onboarding sheet");
             QCOMPARE(dialog->findChild<OnboardingView*>()->step(), OnboardingView::Step::store);
         } else {
             QVERIFY(!sheet(kind).isPresented());

@@ -23,6 +23,7 @@
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/ReadUntil.h"
 #include "support/SymbolMarks.h"
 #include "support/TempXdg.h"
 #include "views/collections/AddAppsSheet.h"
@@ -375,13 +376,18 @@ private slots:
         QTRY_COMPARE(shown(page.model()), (QStringList{"! 1 app can be updated", "Alpha"}));
         const QPalette& palette = page.list().palette();
 
-        // The banner's symbol leads its text, 10 px in, as tall as a line of the banner's text.
-        const QImage list = page.list().viewport()->grab().toImage();
-        const QRect banner = page.list().visualRect(page.model().index(0));
+        // The banner's symbol leads its text, 10 px in, as tall as a line of the banner's text. The
+        // list lays its rows out after they come: read until it holds.
         const double side = QFontMetricsF(Theme::font(Theme::TextStyle::callout, QFont::Medium)).height();
-        const QRectF disc(banner.left() + 10, banner.top() + (MyAppsRowDelegate::kBannerHeight - side) / 2, side, side);
+        const auto bannerArrow = [&] {
+            const QImage list = page.list().viewport()->grab().toImage();
+            const QRect banner = page.list().visualRect(page.model().index(0));
+            const QRectF disc(banner.left() + 10, banner.top() + (MyAppsRowDelegate::kBannerHeight - side) / 2, side,
+                              side);
+            return test::strongestContrast(list, test::symbolPart(disc, QRectF(11, 8, 2, 8)), Theme::orange(palette));
+        };
         const double arrow =
-            test::strongestContrast(list, test::symbolPart(disc, QRectF(11, 8, 2, 8)), Theme::orange(palette));
+            test::readUntil(bannerArrow, [](double reading) { return reading >= Theme::kControlContrast; });
 
         // A chip's cross: 13 px square at its trailing end, 7 px in.
         page.filterBar().statusPicker()->setCurrentIndex(1);

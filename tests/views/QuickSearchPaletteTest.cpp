@@ -14,6 +14,7 @@
 #include "support/Gate.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/ReadUntil.h"
 #include "support/SearchRig.h"
 #include "views/menus/AppCommands.h"
 #include "views/search/SearchField.h"
@@ -322,20 +323,28 @@ private slots:
         QTRY_COMPARE(shown.results().size(), 8u);
         const QPalette colours = shown.palette();
         const QColor window = colours.color(QPalette::Window);
-        const QImage drawn = shown.grab().toImage();
 
         const QFrame* divider = nullptr;
         for (const QFrame* frame : shown.findChildren<QFrame*>()) {
             divider = frame->frameShape() == QFrame::HLine && frame->isVisible() ? frame : divider;
         }
         QVERIFY(divider != nullptr);
-        const QRect line(divider->mapTo(&shown, QPoint(0, 0)), divider->size());
-        QColor drawnLine = window;
-        for (int y = line.top(); y <= line.bottom(); ++y) {
-            const QColor pixel = drawn.pixelColor(line.center().x(), y);
-            drawnLine = Theme::contrast(pixel, window) > Theme::contrast(drawnLine, window) ? pixel : drawnLine;
-        }
         const QColor separator = Theme::composed(Theme::separator(colours), window);
+        // The palette lays itself out again for its results: the line is read where it is drawn,
+        // until it holds.
+        QImage drawn;
+        const auto drawnDivider = [&] {
+            drawn = shown.grab().toImage();
+            const QRect line(divider->mapTo(&shown, QPoint(0, 0)), divider->size());
+            QColor strongest = window;
+            for (int y = line.top(); y <= line.bottom(); ++y) {
+                const QColor pixel = drawn.pixelColor(line.center().x(), y);
+                strongest = Theme::contrast(pixel, window) > Theme::contrast(strongest, window) ? pixel : strongest;
+            }
+            return strongest;
+        };
+        const QColor drawnLine =
+            test::readUntil(drawnDivider, [&](const QColor& line) { return Theme::contrast(line, separator) < 1.1; });
         QVERIFY2(
             Theme::contrast(drawnLine, separator) < 1.1,
             qPrintable(u"the divider draws %1 where the separators draw %2"_s.arg(drawnLine.name(), separator.name())));
@@ -420,24 +429,30 @@ private slots:
         rig->pause.advance(QuickSearchPalette::kPause);
         QTRY_COMPARE(shown.results().size(), 8u);
         QCOMPARE(QString::fromStdString(shown.results()[2].priceText()), u"Free"_s);
-        const QImage drawn = shown.grab().toImage();
         const QColor window = shown.palette().color(QPalette::Window);
         const QColor green = Theme::green(shown.palette());
         QListView* list = shown.list();
-        const QRect row = list->visualRect(list->model()->index(2, 0));
-        // The row's trailing part, where the price is drawn after the genre.
-        const QRect price(list->viewport()->mapTo(&shown, QPoint(row.right() - 60, row.top())),
-                          QSize(60, row.height()));
-        double strongest = 1;
-        for (int y = price.top(); y <= price.bottom(); ++y) {
-            for (int x = price.left(); x <= price.right(); ++x) {
-                const QColor pixel = drawn.pixelColor(x, y);
-                const double apart = std::abs(pixel.hsvHueF() - green.hsvHueF());
-                if (pixel.hsvSaturationF() >= 0.3 && std::min(apart, 1 - apart) <= 0.07) {
-                    strongest = std::max(strongest, Theme::contrast(pixel, window));
+        // The strongest green pixel of the row's trailing part, where the price is drawn after the
+        // genre; the results may be laid out and drawn after they are in, so it is read until it holds.
+        const auto greenestPrice = [&] {
+            const QImage drawn = shown.grab().toImage();
+            const QRect row = list->visualRect(list->model()->index(2, 0));
+            const QRect price(list->viewport()->mapTo(&shown, QPoint(row.right() - 60, row.top())),
+                              QSize(60, row.height()));
+            double strongest = 1;
+            for (int y = price.top(); y <= price.bottom(); ++y) {
+                for (int x = price.left(); x <= price.right(); ++x) {
+                    const QColor pixel = drawn.pixelColor(x, y);
+                    const double apart = std::abs(pixel.hsvHueF() - green.hsvHueF());
+                    if (pixel.hsvSaturationF() >= 0.3 && std::min(apart, 1 - apart) <= 0.07) {
+                        strongest = std::max(strongest, Theme::contrast(pixel, window));
+                    }
                 }
             }
-        }
+            return strongest;
+        };
+        const double strongest =
+            test::readUntil(greenestPrice, [](double ratio) { return ratio >= Theme::kTextContrast; });
         QVERIFY2(strongest >= Theme::kTextContrast, qPrintable(u"\"Free\" reads %1:1"_s.arg(strongest, 0, 'f', 2)));
     }
 };

@@ -14,6 +14,7 @@
 #include "support/DesktopPalettes.h"
 #include "support/DrawnContrast.h"
 #include "support/QtTestMain.h"
+#include "support/ReadUntil.h"
 #include "support/SearchRig.h"
 #include "views/collections/CollectionNameDialog.h"
 #include "views/search/SaveSearchPrompt.h"
@@ -396,18 +397,24 @@ private slots:
         }
         const QModelIndex index = saved->model().index(row);
         saved->list()->scrollTo(index);
-        const QImage picture = saved->list()->viewport()->grab().toImage();
-        // The circle is the blue at the row's leading end; the glass cut out of it is white.
-        const QRect leading = saved->list()->visualRect(index);
-        std::map<QRgb, int> blues;
-        for (int y = leading.top(); y <= leading.bottom(); ++y) {
-            for (int x = leading.left(); x < leading.left() + 48; ++x) {
-                const QColor pixel = picture.pixelColor(x, y);
-                if (pixel.hsvSaturationF() > 0.4 && std::abs(pixel.hsvHue() - 215) <= 25) {
-                    ++blues[pixel.rgb()];
+        // The page lays its list out after it shows: the circle is read where it is drawn, until it is.
+        const auto bluesDrawn = [&] {
+            const QImage picture = saved->list()->viewport()->grab().toImage();
+            // The circle is the blue at the row's leading end; the glass cut out of it is white.
+            const QRect leading = saved->list()->visualRect(index);
+            std::map<QRgb, int> counted;
+            for (int y = leading.top(); y <= leading.bottom(); ++y) {
+                for (int x = leading.left(); x < leading.left() + 48; ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    if (pixel.hsvSaturationF() > 0.4 && std::abs(pixel.hsvHue() - 215) <= 25) {
+                        ++counted[pixel.rgb()];
+                    }
                 }
             }
-        }
+            return counted;
+        };
+        const std::map<QRgb, int> blues =
+            test::readUntil(bluesDrawn, [](const std::map<QRgb, int>& counted) { return !counted.empty(); });
         QVERIFY2(!blues.empty(), "no circle was drawn");
         const auto fill = std::max_element(blues.begin(), blues.end(),
                                            [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -430,13 +437,17 @@ private slots:
         QCOMPARE(saved->model().kind(1), SavedSearchesModel::Kind::preset);
         const QModelIndex index = saved->model().index(1);
         saved->list()->scrollTo(index);
-        const QImage picture = saved->list()->viewport()->grab().toImage();
         // The chevron sits in the card's last 12 px before its 12 px padding; the card's own face
-        // shows in that padding.
-        const QRect card = saved->list()->visualRect(index);
-        const QColor face = picture.pixelColor(card.right() - 4, card.center().y());
+        // shows in that padding. Read until it holds: the list is laid out after the page shows.
+        QColor face;
+        const auto chevron = [&] {
+            const QImage picture = saved->list()->viewport()->grab().toImage();
+            const QRect card = saved->list()->visualRect(index);
+            face = picture.pixelColor(card.right() - 4, card.center().y());
+            return test::strongestContrast(picture, QRect(card.right() - 28, card.center().y() - 8, 20, 16), face);
+        };
         const double ratio =
-            test::strongestContrast(picture, QRect(card.right() - 28, card.center().y() - 8, 20, 16), face);
+            test::readUntil(chevron, [](double reading) { return reading >= Theme::kControlContrast; });
         QVERIFY2(ratio >= Theme::kControlContrast,
                  qPrintable(QStringLiteral("the chevron reads %1:1 on %2").arg(ratio, 0, 'f', 2).arg(face.name())));
     }

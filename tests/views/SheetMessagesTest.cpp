@@ -79,7 +79,8 @@ class SheetMessagesTest : public QObject
     QDialog* alertSheetRefusingItsTarget(std::unique_ptr<Page>& page)
     {
         page = watchlistChoosing(QStringLiteral("Configure Alerts…"));
-        auto* sheet = page ? page->findChild<AlertSettingsSheet*>() : nullptr;
+        // Held by a guard: a sheet that took the text as a price closes and deletes itself.
+        QPointer<AlertSettingsSheet> sheet = page ? page->findChild<AlertSettingsSheet*>() : nullptr;
         if (sheet == nullptr) {
             return nullptr;
         }
@@ -87,7 +88,7 @@ class SheetMessagesTest : public QObject
         target->selectAll();
         target->insert(QStringLiteral("about five dollars"));
         QTest::keyClick(target, Qt::Key_Return);
-        return sheet;
+        return sheet.data();
     }
 
     // Move to Storefront, Move to a storefront that does not sell the app: the sheet says so.
@@ -95,17 +96,18 @@ class SheetMessagesTest : public QObject
     {
         m_web->answer("/lookup", test::FakeReply::json(R"({"resultCount":0,"results":[]})"));
         page = watchlistChoosing(QStringLiteral("Move to Storefront…"));
-        auto* sheet = page ? page->findChild<MoveStorefrontSheet*>() : nullptr;
+        // Held by a guard: a sheet that moved the entry closes and deletes itself.
+        QPointer<MoveStorefrontSheet> sheet = page ? page->findChild<MoveStorefrontSheet*>() : nullptr;
         if (sheet == nullptr) {
             return nullptr;
         }
         auto* picker = sheet->findChild<QComboBox*>("storefrontPicker");
         picker->setCurrentIndex(picker->findData(QStringLiteral("de")));
         sheet->findChild<QPushButton*>("moveButton")->click();
-        if (!QTest::qWaitFor([&] { return !sheet->errorMessage().isEmpty(); })) {
+        if (!QTest::qWaitFor([&] { return sheet == nullptr || !sheet->errorMessage().isEmpty(); })) {
             return nullptr;
         }
-        return sheet;
+        return sheet.data();
     }
 
     // New Collection from an app's Add to Collection menu: the prompt names the app it will take.

@@ -284,8 +284,9 @@ class SheetReturnKeyTest : public QObject
         }
     }
 
-    /// Empty when what the case pressed did what that button says; else what went wrong.
-    QString outcomeFault(const QString& sheet, const Pressed& pressed, QDialog* dialog)
+    /// Empty when what the case pressed did what that button says; else what went wrong. The sheet
+    /// may delete itself once it closes: it is held by a guard that goes null then.
+    QString outcomeFault(const QString& sheet, const Pressed& pressed, const QPointer<QDialog>& dialog)
     {
         const bool closed = dialog == nullptr || !dialog->isVisible();
         if (sheet == QLatin1String("New Collection") || sheet == QLatin1String("Save Search")) {

@@ -37,6 +37,7 @@
 #include "support/SheetLook.h"
 #include "support/TempXdg.h"
 #include "support/UnhurriedTyping.h"
+#include "support/WatchlistRowMenu.h"
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertsPage.h"
 #include "views/collections/AddAppsSheet.h"
@@ -124,18 +125,14 @@ class WatchlistScreensTest : public QObject
         return page;
     }
 
-    // The first row's menu button, then the named item of its menu.
+    // The first row's menu button, then the named item of its menu once it is in use.
     static void chooseFromFirstRowMenu(Page& page, const QString& item)
     {
         auto* watchlist = qobject_cast<WatchlistPage*>(&page);
         QVERIFY(watchlist != nullptr);
         QTRY_COMPARE(watchlist->model().rowCount(), 1);
-        QListView& list = watchlist->list();
-        const QRect row = list.visualRect(watchlist->model().index(0));
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, WatchCardDelegate::menuButtonRect(row).center());
-        QMenu* menu = nullptr;
-        QTRY_VERIFY((menu = page.findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) != nullptr);
-        test::actionNamed(*menu, item)->trigger();
+        QVERIFY2(test::chooseFromWatchlistRowMenu(*watchlist, watchlist->model().record(0).app.id, item),
+                 qPrintable(QStringLiteral("\u201C%1\u201D stayed out of use in the row's menu").arg(item)));
     }
 
 private slots:
@@ -761,9 +758,9 @@ private slots:
         auto* watchlist = qobject_cast<WatchlistPage*>(page.get());
         QVERIFY(watchlist != nullptr);
 
-        // The page's reads are in, so that its menu names what the store holds.
+        // The page's reads run on the store's reader, not on the worker: its menu offers My Apps only
+        // once My Apps is read, so the item is chosen once it is in use (chooseFromFirstRowMenu).
         m_harness->context->storeWorker.waitForDone();
-        QCoreApplication::processEvents();
         std::optional<test::HeldWriteLock> lock;
         std::optional<test::FullDisk> full;
         if (diskFull) {
