@@ -61,7 +61,8 @@ void AppState::loadCompareSelection()
 void AppState::setPlatform(Platform platform)
 {
     const bool changed = assign(m_platform, platform);
-    m_defaults.set(SettingsKeys::selectedPlatform.key, std::string(rawValue(platform)));
+    m_defaults.set(SettingsKeys::selectedPlatform.key, std::string(rawValue(platform)),
+                   AppDefaults::Refused::appliesUntilQuit);
     if (changed) {
         emit platformChanged();
     }
@@ -70,7 +71,7 @@ void AppState::setPlatform(Platform platform)
 void AppState::setCountry(const std::string& country)
 {
     const bool changed = assign(m_country, country);
-    m_defaults.set(SettingsKeys::storefrontCountry.key, country);
+    m_defaults.set(SettingsKeys::storefrontCountry.key, country, AppDefaults::Refused::appliesUntilQuit);
     if (changed) {
         emit countryChanged();
     }
@@ -79,7 +80,8 @@ void AppState::setCountry(const std::string& country)
 void AppState::setResultsLayout(ResultsLayout layout)
 {
     const bool changed = assign(m_resultsLayout, layout);
-    m_defaults.set(SettingsKeys::resultsLayout.key, std::string(rawValue(layout)));
+    m_defaults.set(SettingsKeys::resultsLayout.key, std::string(rawValue(layout)),
+                   AppDefaults::Refused::appliesUntilQuit);
     if (changed) {
         emit resultsLayoutChanged();
     }
@@ -104,7 +106,7 @@ void AppState::setCompareSelection(std::vector<CompareEntry> entries)
 void AppState::storeCompareSelection()
 {
     if (m_compareSelection.empty()) {
-        m_defaults.remove(SettingsKeys::compareSelection.key);
+        m_defaults.remove(SettingsKeys::compareSelection.key, AppDefaults::Refused::appliesUntilQuit);
         return;
     }
     std::string encoded;
@@ -114,7 +116,7 @@ void AppState::storeCompareSelection()
         qWarning("Korvane: the comparison list cannot be stored: %s", error.what());
         return;
     }
-    m_defaults.set(SettingsKeys::compareSelection.key, encoded);
+    m_defaults.set(SettingsKeys::compareSelection.key, encoded, AppDefaults::Refused::appliesUntilQuit);
 }
 
 void AppState::setCollectionPromptApp(std::optional<ITunesApp> app)

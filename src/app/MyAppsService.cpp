@@ -178,9 +178,10 @@ void MyAppsService::setIsCheckingUpdates(bool value)
 void MyAppsService::setLastUpdateCheck(std::optional<Date> value)
 {
     if (value) {
-        m_defaults.set(SettingsKeys::myAppsLastUpdateCheck.key, formatIso8601(*value));
+        m_defaults.set(SettingsKeys::myAppsLastUpdateCheck.key, formatIso8601(*value),
+                       AppDefaults::Refused::appliesUntilQuit);
     } else {
-        m_defaults.remove(SettingsKeys::myAppsLastUpdateCheck.key);
+        m_defaults.remove(SettingsKeys::myAppsLastUpdateCheck.key, AppDefaults::Refused::appliesUntilQuit);
     }
     if (m_lastUpdateCheck != value) {
         m_lastUpdateCheck = value;

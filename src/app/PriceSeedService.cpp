@@ -269,7 +269,9 @@ void PriceSeedService::applyManifest(const SeedManifest& manifest)
     if (codes.empty()) {
         return;
     }
-    m_parts.defaults.set(SettingsKeys::priceSeedPublishedStorefronts.key, codes);
+    // Kept below for the session, stored or not.
+    m_parts.defaults.set(SettingsKeys::priceSeedPublishedStorefronts.key, codes,
+                         AppDefaults::Refused::appliesUntilQuit);
     if (codes != m_publishedStorefronts) {
         m_publishedStorefronts = std::move(codes);
         emit publishedStorefrontsChanged();

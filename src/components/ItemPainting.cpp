@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QPixmapCache>
 #include <QStringBuilder>
+#include <QStyleOptionViewItem>
+#include <QWidget>
 
 namespace korvane::ItemPainting {
 
@@ -125,6 +127,17 @@ void fillRounded(QPainter& painter, const QRectF& rect, double radius, const QCo
     shape.addRoundedRect(rect, radius, radius);
     painter.fillPath(shape, color);
     painter.restore();
+}
+
+QPalette rowPalette(const QStyleOptionViewItem& option)
+{
+    QPalette palette = option.palette;
+    const bool listEnabled = option.widget == nullptr || option.widget->isEnabled();
+    if (listEnabled && !option.state.testFlag(QStyle::State_Enabled)) {
+        palette.setCurrentColorGroup(option.state.testFlag(QStyle::State_Active) ? QPalette::Active
+                                                                                 : QPalette::Inactive);
+    }
+    return palette;
 }
 
 QString elided(const QString& text, const QFont& font, double width)

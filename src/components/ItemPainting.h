@@ -6,6 +6,7 @@
 #include <QString>
 
 class QPainter;
+class QStyleOptionViewItem;
 
 namespace korvane {
 
@@ -36,6 +37,11 @@ void fillRounded(QPainter& painter, const QRectF& rect, double radius, const QCo
 /// The least room a row leaves an app's name beside the parts that always show whole (prices, badges,
 /// ratings): a few letters and the ellipsis.
 inline constexpr double kLeastNameRoom = 48;
+
+/// The palette a row paints in. The view gives a row that is no item (a heading, a note: a row
+/// without flags) the disabled colours, which grey its text below a readable contrast; such a row
+/// reads as the list's own text, in the active or inactive colours as the window is.
+QPalette rowPalette(const QStyleOptionViewItem& option);
 
 /// Text elided to the width, as one line.
 QString elided(const QString& text, const QFont& font, double width);

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace korvane {
@@ -36,17 +37,32 @@ void SaveFailureAlert::tellSettingsOf(AppDefaults& defaults)
 {
     const QString file = QString::fromStdString(defaults.defaults().file().string());
     // Told once the control's own work is done: a sheet that a setting closes (the welcome screen's
-    // Finish) is gone by then and takes no alert with it. A setting refused again for the same reason
-    // (a task that stores its date at every run on a read-only folder) was told already.
+    // Finish) is gone by then and takes no alert with it. Queued alike, a setting stored and one
+    // refused after it come in their order.
     connect(
         &defaults, &AppDefaults::notStored, this,
-        [this, file](const QString&, const QString& description, const QString& reason) {
-            if (!m_toldSettings.contains({description, reason})) {
-                m_toldSettings.insert({description, reason});
-                tell({{description, reason, file}, {}});
-            }
+        [this, file](const QString& key, const QString& description, const QString& reason, bool appliesUntilQuit) {
+            settingRefused(key, {description, reason, file, appliesUntilQuit});
         },
         Qt::QueuedConnection);
+    // A setting stored shows that the file takes writes again: a refusal after it is news.
+    connect(
+        &defaults, &AppDefaults::changed, this, [this] { m_toldRemembered.clear(); }, Qt::QueuedConnection);
+}
+
+void SaveFailureAlert::settingRefused(const QString& key, const UnsavedChange& change)
+{
+    // What Korvane writes again by itself (a task that stores its date at every run on a read-only
+    // folder) reopens no alert at every run; a choice of the user's is told each time it is refused.
+    if (AppDefaults::isRemembered(key.toStdString())) {
+        const std::pair<QString, QString> told{change.description, change.reason};
+        if (m_toldRemembered.contains(told)) {
+            return;
+        }
+        m_toldRemembered.insert(told);
+    }
+    tell({change, {}});
+    emit settingNotStored(change);
 }
 
 QString SaveFailureAlert::listLine(const UnsavedChange& change)
@@ -138,15 +154,19 @@ void SaveFailureAlert::showChanges()
     bool anyLibrary = false;
     bool anyLock = false;
     bool allLocks = true;
-    QStringList settingsFiles;
+    QList<SettingsFile> settingsFiles;
     QStringList lines;
-    for (const UnsavedChange& change : m_changes) {
-        // With several, each line names its own reason.
-        lines.append(several ? listLine(change) : change.description);
+    for (const UnsavedChange& change : std::as_const(m_changes)) {
+        // With several, each line names its own reason, and a setting that applies meanwhile says so.
+        if (!several) {
+            lines.append(change.description);
+        } else if (change.appliesUntilQuit) {
+            lines.append(tr("%1, until Korvane quits").arg(listLine(change)));
+        } else {
+            lines.append(listLine(change));
+        }
         if (!change.keptIn.isEmpty()) {
-            if (!settingsFiles.contains(change.keptIn)) {
-                settingsFiles.append(change.keptIn);
-            }
+            countSetting(settingsFiles, change);
             continue;
         }
         const bool lock = StoreError::isLock(change.reason.toStdString());
@@ -167,14 +187,41 @@ void SaveFailureAlert::showChanges()
             advice.append(tr("Try those the store was locked for again in a moment."));
         }
     }
-    for (const QString& file : std::as_const(settingsFiles)) {
-        advice.append(tr("Settings stay as they are stored in %1.").arg(file));
+    for (const SettingsFile& settings : std::as_const(settingsFiles)) {
+        advice.append(settingsAdvice(settings, several));
     }
     QString informative = advice.join(QLatin1Char(' '));
     if (!several) {
         informative = tr("%1.\n%2").arg(UnsavedReason::text(m_changes.constFirst().reason), informative);
     }
     m_alert->setInformativeText(informative);
+}
+
+void SaveFailureAlert::countSetting(QList<SettingsFile>& files, const UnsavedChange& change)
+{
+    auto found = std::find_if(files.begin(), files.end(),
+                              [&change](const SettingsFile& settings) { return settings.file == change.keptIn; });
+    if (found == files.end()) {
+        files.append({change.keptIn, 0, 0});
+        found = std::prev(files.end());
+    }
+    ++(change.appliesUntilQuit ? found->untilQuit : found->stored);
+}
+
+QString SaveFailureAlert::settingsAdvice(const SettingsFile& settings, bool several)
+{
+    // A setting the screens go on with does not stay as stored: its choice holds until Korvane quits.
+    if (settings.untilQuit == 0) {
+        return tr("Settings stay as they are stored in %1.").arg(settings.file);
+    }
+    if (settings.stored > 0) {
+        return tr("Those marked “until Korvane quits” apply until then; other settings stay as they are stored in %1.")
+            .arg(settings.file);
+    }
+    if (several && settings.untilQuit > 1) {
+        return tr("Your choices apply until Korvane quits; %1 keeps the settings stored before.").arg(settings.file);
+    }
+    return tr("Your choice applies until Korvane quits; %1 keeps the setting stored before.").arg(settings.file);
 }
 
 void SaveFailureAlert::open()

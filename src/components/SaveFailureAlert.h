@@ -32,6 +32,8 @@ public:
         QString reason;
         /// What the change was kept in, for a change kept elsewhere than the library (a setting).
         QString keptIn;
+        /// A setting whose unstored value the screens go on with until Korvane quits.
+        bool appliesUntilQuit = false;
     };
 
     /// Opens a screen's own box for a failure; returns it, or null when the screen is gone.
@@ -44,7 +46,9 @@ public:
     SaveFailureAlert(const SaveFailureAlert&) = delete;
     SaveFailureAlert& operator=(const SaveFailureAlert&) = delete;
 
-    /// Also tells the settings that `defaults` could not store, each with the system's reason, once.
+    /// Also tells the settings that `defaults` could not store, each with the system's reason. What
+    /// Korvane remembers for itself (AppDefaults::isRemembered) is told once for a reason, until a
+    /// setting is stored again.
     void tellSettingsOf(AppDefaults& defaults);
 
     /// The alert while it is open, else null.
@@ -65,6 +69,10 @@ public:
     /// Ends hold(): the failures that waited are shown, or dropped when Quit's prompt listed them.
     void release(bool showHeld);
 
+signals:
+    /// A setting was refused and is told: shown, or held while Quit lists the failures.
+    void settingNotStored(const korvane::SaveFailureAlert::UnsavedChange& change);
+
 private:
     /// A failure to tell: in the alert, or in a screen's own box when `ownBox` is set.
     struct Failure
@@ -81,11 +89,24 @@ private:
     };
 
     void report(const QString& description, const QString& reason);
+    void settingRefused(const QString& key, const UnsavedChange& change);
     void tell(const Failure& failure);
     void openOwnBox(const Failure& failure);
+
+    /// A settings file and how many of the changes told were kept in it, by what applies meanwhile.
+    struct SettingsFile
+    {
+        QString file;
+        int stored = 0;
+        int untilQuit = 0;
+    };
+
     void open();
     /// Title, list and advice for the changes gathered so far.
     void showChanges();
+    static void countSetting(QList<SettingsFile>& files, const UnsavedChange& change);
+    /// What stays as stored in `settings.file`, and what applies until Korvane quits.
+    static QString settingsAdvice(const SettingsFile& settings, bool several);
 
     QPointer<StoreWorker> m_worker;
     QPointer<QMessageBox> m_alert;
@@ -93,8 +114,9 @@ private:
     QList<OpenBox> m_ownBoxes;
     bool m_holding = false;
     QList<Failure> m_held;
-    /// The settings told as not stored, with their reasons.
-    QSet<std::pair<QString, QString>> m_toldSettings;
+    /// What Korvane remembers for itself told as not stored since a setting was last stored, with
+    /// the reasons.
+    QSet<std::pair<QString, QString>> m_toldRemembered;
 };
 
 } // namespace korvane

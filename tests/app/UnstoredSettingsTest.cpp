@@ -6,20 +6,27 @@
 #include "app/KorvaneApp.h"
 #include "app/MyAppsService.h"
 #include "app/Services.h"
+#include "app/StoreWorker.h"
 #include "app/UpdaterService.h"
 #include "components/FilterBar.h"
 #include "components/SheetPresenter.h"
 #include "models/Date.h"
 #include "models/OwnedApp.h"
+#include "models/WatchedApp.h"
+#include "platform/AppPaths.h"
 #include "platform/AutostartEntry.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
+#include "platform/Store.h"
 #include "platform/UserDefaults.h"
+#include "support/AppRecord.h"
 #include "support/FakeStore.h"
 #include "support/FileSizeLimit.h"
+#include "support/Gate.h"
 #include "support/QtTestMain.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TempXdg.h"
+#include "support/WatchlistRowMenu.h"
 #include "views/deals/DealsPage.h"
 #include "views/deals/DealsToolbar.h"
 #include "views/onboarding/OnboardingView.h"
@@ -28,6 +35,8 @@
 #include "views/settings/SettingsView.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/RootView.h"
+#include "views/watchlist/WatchlistModel.h"
+#include "views/watchlist/WatchlistPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,14 +45,18 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 using namespace korvane;
 using korvane::test::FakeReply;
@@ -68,9 +81,17 @@ enum class Place
     onboarding,
     dealsSort,
     resultsLayout,
+    storefront,
+    defaultPlatform,
+    compareList,
 };
 
 constexpr const char* kFeedPath = "/feed.json";
+constexpr std::int64_t kWatchedTrackId = 8;
+// Long enough for any wait of a passing run on a loaded machine; a quit that never comes ends the loop.
+constexpr int kUnstoredQuitTimeoutMs = 60000;
+// What the event loop returns when the test ends it: the application did not quit.
+constexpr int kUnstoredStayedCode = 3;
 constexpr const char* kFeed = "{\"version\": \"1.2\", \"url\": \"https://example.com/korvane\"}";
 constexpr std::int64_t kOwnedTrackId = 7;
 /// How far any file may grow while the disk is full: less than any copy of the settings file.
@@ -100,6 +121,35 @@ QCheckBox* checkBoxNamed(QWidget& window, const QString& text)
         }
     }
     return nullptr;
+}
+
+/// Quit's prompt, while it is shown.
+QMessageBox* shownQuitPrompt()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* prompt = qobject_cast<QMessageBox*>(widget);
+        if (prompt != nullptr && prompt->objectName() == u"quitPrompt"_s && prompt->isVisible()) {
+            return prompt;
+        }
+    }
+    return nullptr;
+}
+
+/// Runs the application's event loop, `start` first, until the application quits or `start` ends
+/// it; a check of `start` that failed ends the loop at once.
+int exitCodeOfUnstoredRun(const std::function<void()>& start)
+{
+    QTimer::singleShot(0, qApp, [&start] {
+        start();
+        if (QTest::currentTestFailed()) {
+            QCoreApplication::exit(1);
+        }
+    });
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stuck.start(kUnstoredQuitTimeoutMs);
+    return QApplication::exec();
 }
 
 /// Another row than the one shown.
@@ -265,7 +315,53 @@ class UnstoredSettingsTest : public QObject
             QCOMPARE(korvane.appState().resultsLayout(), other);
             break;
         }
+        case Place::storefront:
+        case Place::defaultPlatform: {
+            SettingsView& settings = settingsOf(korvane);
+            settings.tabWidget().setCurrentIndex(0);
+            auto* picker =
+                settings.findChild<QComboBox*>(place == Place::storefront ? "storefrontPicker" : "platformPicker");
+            QVERIFY(picker != nullptr);
+            const std::string country = korvane.appState().country();
+            const Platform platform = korvane.appState().platform();
+            picker->setCurrentIndex(anotherRow(*picker));
+            // The window goes on with the choice for this session.
+            QVERIFY(place == Place::storefront ? korvane.appState().country() != country
+                                               : korvane.appState().platform() != platform);
+            break;
         }
+        case Place::compareList: {
+            korvane.appState().setSidebarSelection(SidebarItem::watchlist);
+            WatchlistPage* page = nullptr;
+            QTRY_VERIFY((page = window.findChild<WatchlistPage*>()) != nullptr && page->isVisible() &&
+                        page->model().rowCount() == 1);
+            const auto watched = korvane.store().mainContext().fetch<WatchedApp>();
+            QCOMPARE(watched.size(), std::size_t(1));
+            QVERIFY(test::chooseFromWatchlistRowMenu(*page, watched.front().id, u"Add to Compare"_s));
+            QCOMPARE(korvane.appState().compareSelection().size(), std::size_t(1));
+            break;
+        }
+        }
+    }
+
+    /// Changes how often prices are checked with room on the disk: a setting stored.
+    void storeAnInterval(KorvaneApp& korvane)
+    {
+        SettingsView& settings = settingsOf(korvane);
+        settings.tabWidget().setCurrentIndex(1);
+        auto* picker = settings.findChild<QComboBox*>("intervalPicker");
+        QVERIFY(picker != nullptr);
+        const auto before = korvane.defaults().defaults().integer(SettingsKeys::priceCheckIntervalHours.key);
+        picker->setCurrentIndex(anotherRow(*picker));
+        QVERIFY(korvane.defaults().defaults().integer(SettingsKeys::priceCheckIntervalHours.key) != before);
+    }
+
+    /// What a user who has used Korvane before has stored; a check of the feed is not due.
+    static void storeUsedBefore(bool onboarded)
+    {
+        UserDefaults stored = UserDefaults::standard();
+        stored.set(SettingsKeys::hasOnboarded.key, onboarded);
+        stored.set(SettingsKeys::lastUpdateCheckDate.key, Date::now().referenceTime());
     }
 
 private slots:
@@ -288,9 +384,13 @@ private slots:
         m_fake.reset();
     }
 
+    // Each test starts with no settings and an empty library, as at a first start.
     void init()
     {
         std::filesystem::remove(UserDefaults::standard().file());
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(AppPaths::storeFile().string() + suffix);
+        }
         std::filesystem::remove(AutostartEntry::file(AutostartEntry::folder()));
     }
 
@@ -298,21 +398,26 @@ private slots:
     {
         QTest::addColumn<Place>("place");
         QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("untilQuit");
         QTest::addColumn<bool>("diskFull");
-        const std::pair<Place, QString> places[] = {
-            {Place::newBadge, u"Change “Show NEW badge”"_s},
-            {Place::automaticUpdates, u"Change “Check for updates automatically”"_s},
-            {Place::trayIcon, u"Change “Show icon in the tray”"_s},
-            {Place::newAppMonths, u"Change how long apps are marked as new"_s},
-            {Place::checkInterval, u"Change how often prices are checked"_s},
-            {Place::launchAtLogin, u"Change “Open Korvane at login”"_s},
-            {Place::detailSections, u"Change the layout of app pages"_s},
-            {Place::commandLineTab, u"Remember the Settings tab"_s},
-            {Place::updateCheck, u"Remember when Korvane last looked for updates"_s},
-            {Place::myAppsCheck, u"Remember when My Apps last checked for updates"_s},
-            {Place::onboarding, u"Remember whether the welcome screen was done"_s},
-            {Place::dealsSort, u"Change the order of Deals"_s},
-            {Place::resultsLayout, u"Change the results layout"_s},
+        // Whether the screens go on with the change until Korvane quits, rather than show the stored value.
+        const std::tuple<Place, QString, bool> places[] = {
+            {Place::newBadge, u"Change “Show NEW badge”"_s, false},
+            {Place::automaticUpdates, u"Change “Check for updates automatically”"_s, false},
+            {Place::trayIcon, u"Change “Show icon in the tray”"_s, false},
+            {Place::newAppMonths, u"Change how long apps are marked as new"_s, false},
+            {Place::checkInterval, u"Change how often prices are checked"_s, false},
+            {Place::launchAtLogin, u"Change “Open Korvane at login”"_s, false},
+            {Place::detailSections, u"Change the layout of app pages"_s, false},
+            {Place::commandLineTab, u"Remember the Settings tab"_s, false},
+            {Place::updateCheck, u"Remember when Korvane last looked for updates"_s, false},
+            {Place::myAppsCheck, u"Remember when My Apps last checked for updates"_s, true},
+            {Place::onboarding, u"Remember whether the welcome screen was done"_s, true},
+            {Place::dealsSort, u"Change the order of Deals"_s, false},
+            {Place::resultsLayout, u"Change the results layout"_s, true},
+            {Place::storefront, u"Change the storefront"_s, true},
+            {Place::defaultPlatform, u"Change the platform"_s, true},
+            {Place::compareList, u"Change the Compare list"_s, true},
         };
         const char* const names[] = {
             "General › Show NEW badge",
@@ -328,12 +433,16 @@ private slots:
             "the welcome screen's Finish",
             "Deals › Sort",
             "Search › layout",
+            "General › Storefront",
+            "General › Default platform",
+            "Watchlist › Add to Compare",
         };
         static_assert(std::size(names) == std::size(places));
         for (const bool diskFull : {false, true}) {
             for (std::size_t row = 0; row < std::size(places); ++row) {
+                const auto& [place, told, untilQuit] = places[row];
                 QTest::addRow("%s, %s", names[row], diskFull ? "the disk full" : "the folder read-only")
-                    << places[row].first << places[row].second << diskFull;
+                    << place << told << untilQuit << diskFull;
             }
         }
     }
@@ -342,13 +451,9 @@ private slots:
     {
         QFETCH(Place, place);
         QFETCH(QString, told);
+        QFETCH(bool, untilQuit);
         QFETCH(bool, diskFull);
-        {
-            // What a user who has used Korvane before has stored; a check of the feed is not due.
-            UserDefaults stored = UserDefaults::standard();
-            stored.set(SettingsKeys::hasOnboarded.key, place != Place::onboarding);
-            stored.set(SettingsKeys::lastUpdateCheckDate.key, Date::now().referenceTime());
-        }
+        storeUsedBefore(place != Place::onboarding);
         const auto settingsFile = UserDefaults::standard().file();
         const auto contents = [&settingsFile] {
             std::ifstream in(settingsFile, std::ios::binary);
@@ -366,12 +471,24 @@ private slots:
             context.insert(owned);
             context.save();
         }
+        if (place == Place::compareList) {
+            ModelContext context(korvane.store());
+            WatchedApp watched = test::watchedRecord(kWatchedTrackId);
+            context.insert(watched);
+            context.save();
+        }
         MainWindow& window = korvane.openMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&window, korvane::test::kUnhurriedWaitMs));
         if (place == Place::onboarding) {
             QTRY_VERIFY(window.rootView().sheet(SheetKind::onboarding).isPresented());
         }
 
+        if (place == Place::compareList) {
+            // The watchlist shows the app before the disk fills: its reads need room too.
+            korvane.appState().setSidebarSelection(SidebarItem::watchlist);
+            QTRY_VERIFY(window.findChild<WatchlistPage*>() != nullptr &&
+                        window.findChild<WatchlistPage*>()->model().rowCount() == 1);
+        }
         // A read-only folder refuses the settings file's new copy at once; a full disk (every file kept
         // from growing) part-way, as the library's files meet it too.
         std::optional<test::ReadOnlyFolder> readOnly;
@@ -393,6 +510,14 @@ private slots:
         // The system's reason, and where the settings stay as they were.
         const QString shown = alert->text() + u'\n' + alert->informativeText();
         QVERIFY2(shown.contains(QString::fromStdString(settingsFile.string())), qPrintable(shown));
+        // What applies meanwhile: the choice, or the setting as stored. Among several changes, the
+        // line of one that applies until Korvane quits is marked.
+        const QString toldLine = alert->text().section(u'\n', 1).split(u'\n').filter(told).value(0);
+        const bool several = alert->text().count(u'\n') > 1;
+        QVERIFY2(
+            alert->informativeText().contains(untilQuit ? u"until Korvane quits"_s : u"stay as they are stored in"_s),
+            qPrintable(alert->informativeText()));
+        QVERIFY2(toldLine.endsWith(u", until Korvane quits"_s) == (untilQuit && several), qPrintable(alert->text()));
         const QStringList reasons = diskFull ? QStringList{u"File too large"_s}
                                              : QStringList{u"Permission denied"_s, u"Operation not permitted"_s};
         QVERIFY2(std::any_of(reasons.cbegin(), reasons.cend(),
@@ -400,6 +525,158 @@ private slots:
                  qPrintable(shown));
         QCOMPARE(contents(), before);
         alert->button(QMessageBox::Ok)->click();
+    }
+
+    // A setting refused again, with the disk full: a choice of the user's is told each time; what
+    // Korvane remembers for itself (the date of the last look for updates, stored at each check) is
+    // told once, until a setting is stored again, after which its refusal is news.
+    void aRefusalIsToldAgainUnlessKorvaneRemembersItUntilASettingIsStored_data()
+    {
+        QTest::addColumn<Place>("place");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("storedBetween");
+        QTest::addColumn<bool>("toldAgain");
+        const QString interval = u"Change how often prices are checked"_s;
+        const QString lookedForUpdates = u"Remember when Korvane last looked for updates"_s;
+        QTest::newRow("Price Alerts › Check watched apps, twice") << Place::checkInterval << interval << false << true;
+        QTest::newRow("Price Alerts › Check watched apps, stored between")
+            << Place::checkInterval << interval << true << true;
+        QTest::newRow("General › Check Now, twice") << Place::updateCheck << lookedForUpdates << false << false;
+        QTest::newRow("General › Check Now, a setting stored between")
+            << Place::updateCheck << lookedForUpdates << true << true;
+    }
+
+    void aRefusalIsToldAgainUnlessKorvaneRemembersItUntilASettingIsStored()
+    {
+        QFETCH(Place, place);
+        QFETCH(QString, told);
+        QFETCH(bool, storedBetween);
+        QFETCH(bool, toldAgain);
+        storeUsedBefore(true);
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, korvane::test::kUnhurriedWaitMs));
+        QSignalSpy refused(&korvane.defaults(), &AppDefaults::notStored);
+        // The disk is full from the first refusal to the second, but for the setting stored between.
+        std::optional<test::FileSizeLimit> full(kRoomLeft);
+        actAt(place, korvane, window);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // Only the change's own line counts: a task's date refused meanwhile may join the alert.
+        const auto tellsTheChange = [&told] {
+            QMessageBox* shown = notSavedAlert();
+            return shown != nullptr && shown->text().contains(told) ? shown : nullptr;
+        };
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = tellsTheChange()) != nullptr);
+        alert->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(tellsTheChange() == nullptr);
+        if (storedBetween) {
+            full.reset();
+            storeAnInterval(korvane);
+            full.emplace(kRoomLeft);
+        }
+        const qsizetype refusedBefore = refused.size();
+        actAt(place, korvane, window);
+        full.reset();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY2(refused.size() > refusedBefore, "the second change was not refused: this test cannot tell");
+        if (toldAgain) {
+            QTRY_VERIFY2((alert = tellsTheChange()) != nullptr, "the change snapped back with no word");
+            alert->button(QMessageBox::Ok)->click();
+        } else {
+            // The refusal is told, if at all, by a call queued behind the change.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QVERIFY2(tellsTheChange() == nullptr, "what Korvane remembers for itself reopened the alert");
+        }
+    }
+
+    // A setting refused while Quit's box is up, the wait for a change or the list of changes not
+    // saved, is listed there with them, and the choice decides for it too: no box tells it again
+    // after Stay, and Quit Anyway does not end Korvane over a setting no box named.
+    void aSettingRefusedWhileQuitsBoxIsUpIsListedThere_data()
+    {
+        QTest::addColumn<bool>("whileWaiting");
+        QTest::addColumn<QString>("choice");
+        for (const bool whileWaiting : {true, false}) {
+            for (const QString& choice : {u"stay"_s, u"quitAnyway"_s}) {
+                QTest::addRow("%s, %s", whileWaiting ? "Saving Changes" : "Change Not Saved",
+                              choice == u"stay"_s ? "Stay" : "Quit Anyway")
+                    << whileWaiting << choice;
+            }
+        }
+    }
+
+    void aSettingRefusedWhileQuitsBoxIsUpIsListedThere()
+    {
+        QFETCH(bool, whileWaiting);
+        QFETCH(QString, choice);
+        storeUsedBefore(true);
+        KorvaneApp korvane;
+        MainWindow& window = korvane.openMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
+        SettingsView& settings = settingsOf(korvane);
+        QCheckBox* rankChanges = checkBoxNamed(settings, u"Show rank changes"_s);
+        QVERIFY(rankChanges != nullptr && rankChanges->isChecked());
+        // The price data's dates, which Korvane stores at its start, are stored before the folder is
+        // refused: their alert would take the keys from the window.
+        const UserDefaults& stored = korvane.defaults().defaults();
+        const std::string webCheck = std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + "us";
+        QTRY_VERIFY(stored.string(SettingsKeys::priceSeedImportedStamp.key) && stored.string(webCheck));
+        // A slow store while Quit waits: the change waits behind a job that waits for this.
+        test::Gate busy;
+        std::optional<test::ReadOnlyFolder> readOnly;
+        if (!readOnly.emplace(UserDefaults::standard().file().parent_path()).holds()) {
+            QSKIP("this file system cannot refuse the superuser a folder");
+        }
+        if (!whileWaiting) {
+            // A setting refused before: its alert is still up when Quit is asked, and Quit lists it.
+            QCheckBox* newBadge = checkBoxNamed(settings, u"Show NEW badge"_s);
+            QVERIFY(newBadge != nullptr);
+            newBadge->click();
+            QTRY_VERIFY(notSavedAlert() != nullptr);
+        }
+        const QString rankLine = u"Change “Show rank changes” ("_s;
+
+        const int code = exitCodeOfUnstoredRun([&] {
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
+            if (whileWaiting) {
+                StoreWorker& worker = korvane.pageContext().storeWorker;
+                worker.run([&busy](ModelContext&) { busy.wait(); });
+                worker.write(u"Watch \u201CHeld\u201D"_s, [](ModelContext& store) {
+                    WatchedApp watched = test::watchedRecord(kWatchedTrackId);
+                    store.insert(watched);
+                });
+            }
+            QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+            // The wait, or the list of what was not saved (the alert's change, and any setting
+            // Korvane remembers for itself refused meanwhile).
+            const QString boxTitle = whileWaiting ? u"Saving Changes"_s : u"Not Saved"_s;
+            QTRY_VERIFY2(shownQuitPrompt() != nullptr && shownQuitPrompt()->windowTitle().endsWith(boxTitle),
+                         qPrintable(shownQuitPrompt() != nullptr ? shownQuitPrompt()->windowTitle() : u"no prompt"_s));
+            rankChanges->click();
+            QVERIFY2(rankChanges->isChecked(), "the switch shows a change that was not stored");
+            busy.open();
+            QTRY_VERIFY2(shownQuitPrompt() != nullptr && shownQuitPrompt()->text().contains(rankLine),
+                         qPrintable(shownQuitPrompt() != nullptr ? shownQuitPrompt()->text() : u"no prompt"_s));
+            QVERIFY(notSavedAlert() == nullptr);
+            shownQuitPrompt()->findChild<QPushButton*>(choice)->click();
+            if (choice == u"stay"_s) {
+                // Told in the list: no box tells it again.
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+                QVERIFY2(notSavedAlert() == nullptr || !notSavedAlert()->text().contains(u"Show rank changes"_s),
+                         "a listed setting was told again after Stay");
+                QCoreApplication::exit(kUnstoredStayedCode);
+            }
+        });
+        busy.open();
+        QCOMPARE(code, choice == u"stay"_s ? kUnstoredStayedCode : 0);
     }
 };
 

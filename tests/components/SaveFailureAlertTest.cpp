@@ -1,15 +1,24 @@
 #include "components/SaveFailureAlert.h"
 
+#include "app/AppDefaults.h"
 #include "app/StoreWorker.h"
+#include "app/UnsavedReason.h"
 #include "platform/AppPaths.h"
+#include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "support/QtTestMain.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -125,6 +134,59 @@ private slots:
         QTRY_COMPARE(failures.alert() ? failures.alert()->text() : QString(), text);
         QCOMPARE(failures.alert()->windowTitle(), title);
         QCOMPARE(failures.alert()->informativeText(), informative);
+        delete failures.alert();
+    }
+
+    void settingsRefusedTogetherSayWhatAppliesMeanwhile_data()
+    {
+        QTest::addColumn<bool>("storefrontUntilQuit");
+        QTest::addColumn<bool>("platformUntilQuit");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("advice");
+        // REASON: the system's, which differs as the folder is refused by permission or by the immutable flag.
+        const QString storefront = u"Change the storefront (REASON)"_s;
+        const QString platform = u"Change the platform (REASON)"_s;
+        const QString marked = u", until Korvane quits"_s;
+        QTest::newRow("both stay as stored")
+            << false << false << storefront + u'\n' + platform << u"Settings stay as they are stored in %1."_s;
+        QTest::newRow("both apply until Korvane quits")
+            << true << true << storefront + marked + u'\n' + platform + marked
+            << u"Your choices apply until Korvane quits; %1 keeps the settings stored before."_s;
+        QTest::newRow("one of each") << true << false << storefront + marked + u'\n' + platform
+                                     << u"Those marked \u201Cuntil Korvane quits\u201D apply until then; other "
+                                        u"settings stay as they are stored in %1."_s;
+    }
+
+    // Two settings refused at once: the list marks those the screens go on with until Korvane quits,
+    // and the advice says what stays as stored and what applies until then.
+    void settingsRefusedTogetherSayWhatAppliesMeanwhile()
+    {
+        QFETCH(bool, storefrontUntilQuit);
+        QFETCH(bool, platformUntilQuit);
+        QFETCH(QString, lines);
+        QFETCH(QString, advice);
+        QTemporaryDir folder;
+        const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "settings.json";
+        AppDefaults defaults(file);
+        SaveFailureAlert failures(*m_worker);
+        failures.tellSettingsOf(defaults);
+        const test::ReadOnlyFolder readOnly(file.parent_path());
+        if (!readOnly.holds()) {
+            QSKIP("this file system cannot refuse the superuser a folder");
+        }
+        const auto refused = [](bool untilQuit) {
+            return untilQuit ? AppDefaults::Refused::appliesUntilQuit : AppDefaults::Refused::storedStays;
+        };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not store the setting"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not store the setting"_s));
+        QSignalSpy notStored(&defaults, &AppDefaults::notStored);
+        QVERIFY(!defaults.set(SettingsKeys::storefrontCountry.key, "de", refused(storefrontUntilQuit)));
+        QVERIFY(!defaults.set(SettingsKeys::selectedPlatform.key, "mac", refused(platformUntilQuit)));
+        QCOMPARE(notStored.size(), qsizetype(2));
+        const QString reason = UnsavedReason::text(notStored.front().at(2).toString());
+        const QString expected = u"These changes could not be saved:\n"_s + QString(lines).replace(u"REASON"_s, reason);
+        QTRY_COMPARE(failures.alert() != nullptr ? failures.alert()->text() : QString(), expected);
+        QCOMPARE(failures.alert()->informativeText(), advice.arg(QString::fromStdString(file.string())));
         delete failures.alert();
     }
 };

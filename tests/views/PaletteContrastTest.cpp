@@ -5,6 +5,8 @@
 #include "components/RecordListLayout.h"
 #include "components/Theme.h"
 #include "models/AppEnrichment.h"
+#include "models/CachedApp.h"
+#include "models/Date.h"
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
@@ -12,6 +14,7 @@
 #include "support/DrawnContrast.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/ReadUntil.h"
 #include "support/SymbolMarks.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/deals/BorrowedBanner.h"
@@ -43,12 +46,15 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -246,6 +252,32 @@ QImage drawnList(QWidget& inset, QListView& list)
     inset.resize(640, 420);
     inset.show();
     return list.viewport()->grab().toImage();
+}
+
+/// The first row of `model` whose text starts with `text`.
+QModelIndex rowStarting(const QAbstractItemModel& model, const QString& text)
+{
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex at = model.index(row, 0);
+        if (at.data(Qt::DisplayRole).toString().startsWith(text)) {
+            return at;
+        }
+    }
+    return {};
+}
+
+/// The colour most of the picture is: the ground its text is drawn on.
+QColor commonestColour(const QImage& image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    const auto commonest = std::max_element(counts.cbegin(), counts.cend(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    return commonest == counts.cend() ? QColor() : QColor::fromRgb(commonest->first);
 }
 
 } // namespace
@@ -706,6 +738,61 @@ private slots:
             QVERIFY2(ratio >= Theme::kControlContrast,
                      qPrintable(u"the \"!\"'s %1 reads %2:1"_s.arg(QLatin1String(part)).arg(ratio, 0, 'f', 2)));
         }
+    }
+
+    // The rows of a list that are no items (rows without flags: History's day headings, Saved
+    // Searches' headings and note) read as the list's text, though the view gives them the disabled
+    // colours.
+    void theRowsThatAreNoItemsReadOnTheirList_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<SidebarItem>("page");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("row");
+        const std::tuple<const char*, SidebarItem, QString, QString> rows[] = {
+            {"History's day heading", SidebarItem::history, u"historyList"_s, u"Today"_s},
+            {"Saved Searches' heading", SidebarItem::savedSearches, u"savedSearchesList"_s, u"Suggested"_s},
+            {"Saved Searches' note", SidebarItem::savedSearches, u"savedSearchesList"_s, u"Run a search"_s},
+        };
+        for (const bool dark : {false, true}) {
+            for (const auto& [name, page, list, row] : rows) {
+                QTest::addRow("%s, %s", dark ? "dark" : "light", name) << dark << page << list << row;
+            }
+        }
+    }
+
+    void theRowsThatAreNoItemsReadOnTheirList()
+    {
+        QFETCH(bool, dark);
+        QFETCH(SidebarItem, page);
+        QFETCH(QString, list);
+        QFETCH(QString, row);
+        test::useDesktopStyle(dark);
+        const std::unique_ptr<test::PageHarness> harness = test::PageHarness::fresh("no-item-rows");
+        CachedApp viewed;
+        viewed.trackId = 7;
+        viewed.country = "us";
+        viewed.name = "Notes";
+        viewed.lastViewedAt = Date::now();
+        harness->store->mainContext().insert(viewed);
+        harness->store->mainContext().save();
+        const std::unique_ptr<Page> shown(Destinations::standard().row(page).makePage(*harness->context));
+        shown->resize(800, 600);
+        shown->show();
+        shown->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown.get(), test::kUnhurriedWaitMs));
+        auto* view = shown->findChild<QListView*>(list);
+        QVERIFY(view != nullptr);
+        QModelIndex at;
+        QTRY_VERIFY((at = rowStarting(*view->model(), row)).isValid());
+        // One of the class: a row the view paints as it paints a disabled one.
+        QVERIFY(!view->model()->flags(at).testFlag(Qt::ItemIsEnabled));
+        const auto read = [view, at] {
+            const QImage drawn = view->viewport()->grab(view->visualRect(at)).toImage();
+            return test::strongestContrast(drawn, drawn.rect(), commonestColour(drawn));
+        };
+        const double ratio = test::readUntil(read, [](double reading) { return reading >= Theme::kTextContrast; });
+        QVERIFY2(ratio >= Theme::kTextContrast, qPrintable(u"\"%1\" reads %2:1"_s.arg(row).arg(ratio, 0, 'f', 2)));
     }
 
 private:

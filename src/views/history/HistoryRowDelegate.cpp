@@ -77,7 +77,8 @@ QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
 void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const ViewedRow& row = viewedRowOf(index);
-    const QPalette& palette = option.palette;
+    // The day headings are no items: they read as the list's text all the same.
+    const QPalette palette = ItemPainting::rowPalette(option);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF rect = QRectF(option.rect).adjusted(0, 0, 0, -kSpacing);

@@ -46,6 +46,7 @@ QuitCommand::QuitCommand(StoreWorker& worker, AppSignals& appSignals, SaveFailur
         }
     });
     connect(&m_worker, &StoreWorker::changeGiven, this, &QuitCommand::changeGiven);
+    connect(&m_saveFailures, &SaveFailureAlert::settingNotStored, this, &QuitCommand::settingNotStored);
     QCoreApplication::instance()->installEventFilter(this);
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::commitDataRequest, this, [this] { saveBeforeSessionEnds(); });
@@ -130,6 +131,18 @@ void QuitCommand::changeGiven(const QString& description)
     showFailures();
     if (!m_askWhenChangesArrive) {
         askAfterChanges(m_request);
+    }
+}
+
+void QuitCommand::settingNotStored(const SaveFailureAlert::UnsavedChange& change)
+{
+    // The alert holds it meanwhile and drops what the list named: it is told here, as a change of
+    // the library is, and the same choice decides for it.
+    if (m_waiting) {
+        m_failures.append(SaveFailureAlert::listLine(change));
+    } else if (m_listing) {
+        m_failures.append(SaveFailureAlert::listLine(change));
+        showFailures();
     }
 }
 

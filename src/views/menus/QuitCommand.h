@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/SaveFailureAlert.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -12,7 +14,6 @@ class QTimer;
 namespace korvane {
 
 class AppSignals;
-class SaveFailureAlert;
 class StoreWorker;
 
 /// What Quit does: open editors hand over what was typed, and the application ends once every
@@ -73,6 +74,8 @@ private:
     void changesSettled(int request);
     /// A change the user asked for while Quit waits or lists: it joins the wait or the list.
     void changeGiven(const QString& description);
+    /// A setting refused while Quit waits or lists: it joins the failures, as a change of the library does.
+    void settingNotStored(const SaveFailureAlert::UnsavedChange& change);
     void stopWaiting();
     void showWaiting();
     /// Lists the failures in the prompt, the one already listing them or a new one.

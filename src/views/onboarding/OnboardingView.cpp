@@ -225,7 +225,8 @@ void OnboardingView::finish()
                                         }
                                     });
     }
-    m_context.appState.defaults().setBoolean(SettingsKeys::hasOnboarded.key, true);
+    m_context.appState.defaults().setBoolean(SettingsKeys::hasOnboarded.key, true,
+                                             AppDefaults::Refused::appliesUntilQuit);
     m_dismiss();
 }
 

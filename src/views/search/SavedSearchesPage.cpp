@@ -5,6 +5,7 @@
 #include "app/LiveQuery.h"
 #include "app/StoreWorker.h"
 #include "components/Contrast.h"
+#include "components/ItemPainting.h"
 #include "components/KeyboardFocusMark.h"
 #include "components/RecordListLayout.h"
 #include "components/StoreLoadingView.h"
@@ -67,10 +68,8 @@ QSize SavedSearchCardDelegate::sizeHint(const QStyleOptionViewItem& option, cons
 void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const
 {
-    // The view dims the rows that are no items (the headers, the note); they read as the page's text.
-    const QPalette& palette = option.state.testFlag(QStyle::State_Enabled) || option.widget == nullptr
-                                  ? option.palette
-                                  : option.widget->palette();
+    // The headers and the note are no items: they read as the page's text all the same.
+    const QPalette palette = ItemPainting::rowPalette(option);
     const QRect rect = option.rect;
     const QString title = index.data(Qt::DisplayRole).toString();
     painter->save();

@@ -239,7 +239,9 @@ bool RootView::hasOnboarded() const
 void RootView::setHasOnboarded(bool done)
 {
     // Done but not stored (and told): the welcome screen is not shown again until Korvane starts again.
-    const bool stored = m_appState.defaults().setBoolean(SettingsKeys::hasOnboarded.key, done);
+    const bool stored = m_appState.defaults().setBoolean(SettingsKeys::hasOnboarded.key, done,
+                                                         done ? AppDefaults::Refused::appliesUntilQuit
+                                                              : AppDefaults::Refused::storedStays);
     m_onboardedUnstored = done && !stored;
 }
 
@@ -251,7 +253,9 @@ std::string RootView::lastSeenWhatsNew() const
 
 void RootView::setLastSeenWhatsNew(const std::string& version)
 {
-    m_appState.defaults().set(SettingsKeys::lastSeenWhatsNewVersion.key, version);
+    // What’s New shows only at a start: read, it does not come back until the next.
+    m_appState.defaults().set(SettingsKeys::lastSeenWhatsNewVersion.key, version,
+                              AppDefaults::Refused::appliesUntilQuit);
 }
 
 SheetPresenter& RootView::sheet(SheetKind kind)
