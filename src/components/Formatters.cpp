@@ -83,7 +83,7 @@ QString inHostZone(icu::DateFormat* format, Date date)
     if (!format) {
         return mediumDate(date);
     }
-    format->setTimeZone(*UserLocale::timeZone());
+    format->setTimeZone(*LocalTime::zone());
     icu::UnicodeString text;
     format->format(date.unixTime() * 1000.0, text);
     return fromUnicode(text);
