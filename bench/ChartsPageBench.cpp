@@ -10,6 +10,7 @@
 #include "app/SharedClients.h"
 #include "components/AppResultsView.h"
 #include "models/ChartSnapshot.h"
+#include "models/Environment.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
 #include "support/PageHarness.h"
@@ -43,8 +44,8 @@ struct ChartsFixture
             static char name[] = "korvane-bench";
             static char* argv[] = {name, nullptr};
             qputenv("QT_QPA_PLATFORM", "offscreen");
-            ::setenv("KORVANE_SEARCH_URL", "http://127.0.0.1:9", 1);
-            ::setenv("KORVANE_WEB_URL", "http://127.0.0.1:9", 1);
+            Environment::overrideValue("KORVANE_SEARCH_URL", "http://127.0.0.1:9");
+            Environment::overrideValue("KORVANE_WEB_URL", "http://127.0.0.1:9");
             if (QCoreApplication::instance() == nullptr) {
                 new QApplication(argc, argv);
             }

@@ -7,6 +7,7 @@
 #include "app/Services.h"
 #include "app/SharedClients.h"
 #include "models/CachedApp.h"
+#include "models/Environment.h"
 #include "models/PricePoint.h"
 #include "platform/Store.h"
 #include "support/FakeStore.h"
@@ -67,8 +68,8 @@ struct DealsFixture
             benchApplication();
             auto* made = new DealsFixture;
             made->web = std::make_unique<test::FakeStore>();
-            ::setenv("KORVANE_SEARCH_URL", made->web->baseUrl().c_str(), 1);
-            ::setenv("KORVANE_WEB_URL", made->web->baseUrl().c_str(), 1);
+            Environment::overrideValue("KORVANE_SEARCH_URL", made->web->baseUrl());
+            Environment::overrideValue("KORVANE_WEB_URL", made->web->baseUrl());
             const auto root = std::filesystem::path(made->folder.path().toStdString());
             {
                 const Store store = Store::open(root / "bench.store");

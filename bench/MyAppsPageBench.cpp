@@ -3,6 +3,7 @@
 // through the page (model rows, filter bar, a repaint of the list).
 
 #include "BenchApplication.h"
+#include "models/Environment.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
@@ -100,7 +101,7 @@ struct MyAppsFixture
             auto* made = new MyAppsFixture;
             // The update check of the page's showing asks the fake store, which knows no app.
             made->web = std::make_unique<test::FakeStore>();
-            ::setenv("KORVANE_SEARCH_URL", made->web->baseUrl().c_str(), 1);
+            Environment::overrideValue("KORVANE_SEARCH_URL", made->web->baseUrl());
             const auto root = std::filesystem::path(made->folder.path().toStdString());
             {
                 const Store store = Store::open(root / "bench.store");

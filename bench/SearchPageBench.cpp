@@ -8,6 +8,7 @@
 #include "app/PageContext.h"
 #include "app/Services.h"
 #include "components/AppResultsView.h"
+#include "models/Environment.h"
 #include "support/SearchRig.h"
 #include "views/search/SearchField.h"
 #include "views/search/SearchPage.h"
@@ -62,8 +63,8 @@ struct PageBench
     {
         benchApplication();
         rig.server.answer("/search", fullPage());
-        qputenv("KORVANE_SEARCH_URL", QByteArray::fromStdString(rig.server.baseUrl()));
-        qputenv("KORVANE_WEB_URL", QByteArray::fromStdString(rig.server.baseUrl()));
+        Environment::overrideValue("KORVANE_SEARCH_URL", rig.server.baseUrl());
+        Environment::overrideValue("KORVANE_WEB_URL", rig.server.baseUrl());
         services = std::make_unique<Services>(rig.defaults, rig.store);
         context.emplace(PageContext::make(rig.appState, *services, signals_));
         page = std::make_unique<SearchPage>(*context, rig.dependencies());

@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "models/Environment.h"
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@ constexpr int kLockRetryMs = 250;
 // so there the names carry the user id.
 QString runtimeName(const char* stem)
 {
-    const bool shared = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
+    const bool shared = !Environment::nonEmptyValue("XDG_RUNTIME_DIR");
     const auto name = shared ? QStringLiteral("%1-%2").arg(QLatin1String(stem)).arg(::getuid()) : QLatin1String(stem);
     return QString::fromStdString((AppPaths::runtimeDir() / name.toStdString()).string());
 }

@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/Handoff.h"
 #include "models/BuildInfo.h"
+#include "models/Environment.h"
 #include "models/StrictJson.h"
 #include "models/VersionCompare.h"
 #include "platform/HttpClient.h"
@@ -25,11 +26,7 @@ constexpr std::size_t kMaxUrlLength = 2048;
 
 std::optional<std::string> feedFromEnvironment()
 {
-    const char* value = std::getenv(UpdaterService::kFeedVariable);
-    if (!value || !*value) {
-        return std::nullopt;
-    }
-    return std::string(value);
+    return Environment::nonEmptyValue(UpdaterService::kFeedVariable);
 }
 
 bool isVersionText(const std::string& text)

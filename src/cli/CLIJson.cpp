@@ -2,9 +2,10 @@
 
 #include "cli/CLIError.h"
 #include "models/JsonText.h"
+#include "models/LocalTime.h"
 
 #include <cmath>
-#include <ctime>
+#include <cstdio>
 
 namespace korvane::CLICommands {
 
@@ -34,12 +35,9 @@ std::optional<std::string> timestampText(const std::optional<Date>& date)
 
 std::string dayText(Date date)
 {
-    ::tzset();
-    const auto seconds = static_cast<std::time_t>(std::floor(date.unixTime()));
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    char buffer[16];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+    const LocalTime local = LocalTime::of(date);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%lld-%02d-%02d", local.year, local.month, local.day);
     return buffer;
 }
 

@@ -137,9 +137,7 @@ CLILocalStore CLILocalStore::open()
 CLILocalStore CLILocalStore::open(const fs::path& storeFile)
 {
     std::error_code error;
-    if (const fs::path temporary = fs::temp_directory_path(error); !error) {
-        CLIScratchCleanup::removeAbandoned(temporary);
-    }
+    CLIScratchCleanup::removeAbandoned(AppPaths::temporaryDir());
     if (!fs::exists(storeFile, error)) {
         throw noData();
     }
@@ -173,7 +171,7 @@ sqlite3* CLILocalStore::openReadOnly(const fs::path& file)
 
 fs::path CLILocalStore::makeScratchCopy(const fs::path& storeFile)
 {
-    const fs::path folder = fs::temp_directory_path() / (std::string(CLIScratchCleanup::kFolderPrefix) + randomUuid());
+    const fs::path folder = AppPaths::temporaryDir() / (std::string(CLIScratchCleanup::kFolderPrefix) + randomUuid());
     // Made by us alone and readable by nobody else: the copy holds the user's data.
     if (::mkdir(folder.c_str(), 0700) != 0) {
         throw fs::filesystem_error("Could not make a scratch folder", folder,

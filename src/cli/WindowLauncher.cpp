@@ -1,5 +1,6 @@
 #include "cli/WindowLauncher.h"
 
+#include "models/Environment.h"
 #include "platform/SharedLibrary.h"
 
 #include <algorithm>
@@ -11,10 +12,9 @@ namespace {
 
 using Entry = int (*)(int, char**);
 
-std::string_view variable(const char* name)
+std::string variable(const char* name)
 {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
+    return Environment::value(name).value_or(std::string());
 }
 
 std::string_view trimmed(std::string_view text)

@@ -1,10 +1,10 @@
 #include "components/FilterFormState.h"
 
 #include "components/TypedPrice.h"
+#include "models/LocalTime.h"
 #include "models/UserLocale.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -196,7 +196,7 @@ void FilterFormState::setReleasedSelection(AppFilters& filters, const QString& s
     if (selection == kCustomTag) {
         isCustomReleased = true;
         if (releasedYearText.isEmpty()) {
-            releasedYearText = QString::number(QDate::currentDate().year());
+            releasedYearText = QString::number(LocalTime::of(Date::now()).year);
         }
         applyCustomReleased(filters);
         return;

@@ -1,12 +1,11 @@
 #include "components/Formatters.h"
 
+#include "models/LocalTime.h"
 #include "models/UserLocale.h"
 
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
@@ -84,7 +83,7 @@ QString inHostZone(icu::DateFormat* format, Date date)
     if (!format) {
         return mediumDate(date);
     }
-    format->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+    format->setTimeZone(*LocalTime::zone());
     icu::UnicodeString text;
     format->format(date.unixTime() * 1000.0, text);
     return fromUnicode(text);
@@ -94,13 +93,7 @@ QString inHostZone(icu::DateFormat* format, Date date)
 
 QString monthDay(Date date, Date now)
 {
-    const auto yearOf = [](Date day) {
-        const auto seconds = static_cast<std::time_t>(day.unixTime());
-        std::tm parts{};
-        localtime_r(&seconds, &parts);
-        return parts.tm_year;
-    };
-    return dateFields(date, yearOf(date) == yearOf(now) ? "MMMd" : "yMMMd");
+    return dateFields(date, LocalTime::of(date).year == LocalTime::of(now).year ? "MMMd" : "yMMMd");
 }
 
 QString dateFields(Date date, const char* skeleton)
@@ -118,13 +111,7 @@ QString shortTime(Date date)
 
 bool sameDay(Date a, Date b)
 {
-    const auto dayOf = [](Date moment) {
-        const auto seconds = static_cast<std::time_t>(moment.unixTime());
-        std::tm parts{};
-        localtime_r(&seconds, &parts);
-        return std::tuple(parts.tm_year, parts.tm_yday);
-    };
-    return dayOf(a) == dayOf(b);
+    return isSameLocalDay(a, b);
 }
 
 namespace {

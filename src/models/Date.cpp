@@ -1,57 +1,17 @@
 #include "models/Date.h"
 
+#include "models/CivilDate.h"
+#include "models/LocalTime.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
+#include <tuple>
 #include <vector>
 
 namespace korvane {
 
 namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-constexpr long long daysFromCivil(long long y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-struct CivilDate
-{
-    long long year;
-    unsigned month;
-    unsigned day;
-};
-
-constexpr CivilDate civilFromDays(long long z)
-{
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return {y + (m <= 2), m, d};
-}
-
-constexpr bool isLeapYear(long long y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-constexpr unsigned daysInMonth(long long y, unsigned m)
-{
-    constexpr unsigned lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeapYear(y) ? 29 : lengths[m - 1];
-}
 
 // Reads exactly `count` ASCII digits at `pos`, advancing it.
 std::optional<int> readDigits(std::string_view text, size_t& pos, size_t count)
@@ -91,10 +51,11 @@ std::optional<long long> readDay(std::string_view text, size_t& pos)
         return std::nullopt;
     }
     const auto day = readDigits(text, pos, 2);
-    if (!day || *day < 1 || static_cast<unsigned>(*day) > daysInMonth(*year, static_cast<unsigned>(*month))) {
+    if (!day || *day < 1 ||
+        static_cast<unsigned>(*day) > CivilDate::daysInMonth(*year, static_cast<unsigned>(*month))) {
         return std::nullopt;
     }
-    return daysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
+    return CivilDate{*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)}.daysSinceEpoch();
 }
 
 std::optional<double> readZone(std::string_view text, size_t& pos)
@@ -174,14 +135,6 @@ std::vector<std::string_view> httpDateTokens(std::string_view text)
     return tokens;
 }
 
-std::tm localTime(double unixTime)
-{
-    const auto seconds = static_cast<std::time_t>(std::floor(unixTime));
-    std::tm parts{};
-    ::localtime_r(&seconds, &parts);
-    return parts;
-}
-
 } // namespace
 
 Date Date::now()
@@ -243,7 +196,7 @@ std::string formatIso8601(Date date)
         rest += 86400;
         --days;
     }
-    const auto civil = civilFromDays(days);
+    const auto civil = CivilDate::fromDaysSinceEpoch(days);
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", civil.year, civil.month, civil.day,
                   rest / 3600, rest % 3600 / 60, rest % 60);
@@ -293,28 +246,24 @@ std::optional<Date> parseHttpDate(std::string_view text)
     const auto dayNumber = wholeNumber(day, 1, 2);
     const auto seconds = clockTime(time);
     if (!yearNumber || year.size() == 3 || !monthNumber || !dayNumber || !seconds || *dayNumber < 1 ||
-        static_cast<unsigned>(*dayNumber) > daysInMonth(*yearNumber, *monthNumber)) {
+        static_cast<unsigned>(*dayNumber) > CivilDate::daysInMonth(*yearNumber, *monthNumber)) {
         return std::nullopt;
     }
-    const auto days = daysFromCivil(*yearNumber, *monthNumber, static_cast<unsigned>(*dayNumber));
+    const auto days = CivilDate{*yearNumber, *monthNumber, static_cast<unsigned>(*dayNumber)}.daysSinceEpoch();
     return Date::fromUnixTime(static_cast<double>(days) * kSecondsPerDay + *seconds);
 }
 
 Date startOfLocalDay(Date date)
 {
-    std::tm parts = localTime(date.unixTime());
-    parts.tm_hour = 0;
-    parts.tm_min = 0;
-    parts.tm_sec = 0;
-    parts.tm_isdst = -1;
-    return Date::fromUnixTime(static_cast<double>(std::mktime(&parts)));
+    const LocalTime local = LocalTime::of(date);
+    return LocalTime::moment(local.year, local.month, local.day);
 }
 
 bool isSameLocalDay(Date a, Date b)
 {
-    const std::tm first = localTime(a.unixTime());
-    const std::tm second = localTime(b.unixTime());
-    return first.tm_year == second.tm_year && first.tm_yday == second.tm_yday;
+    const LocalTime first = LocalTime::of(a);
+    const LocalTime second = LocalTime::of(b);
+    return std::tie(first.year, first.month, first.day) == std::tie(second.year, second.month, second.day);
 }
 
 } // namespace korvane

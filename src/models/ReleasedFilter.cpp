@@ -1,44 +1,27 @@
 #include "models/ReleasedFilter.h"
 
+#include "models/CivilDate.h"
 #include "models/ITunesApp.h"
+#include "models/LocalTime.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <ctime>
 #include <optional>
 
 namespace korvane {
 
 namespace {
 
-// time_t holds far more than this; beyond it a date has no calendar day worth asking about.
+// Some 30 million years: beyond it a date has no calendar day worth asking about.
 constexpr double kCalendarLimitSeconds = 1e15;
 
-std::optional<std::tm> localParts(Date date)
+std::optional<LocalTime> localParts(Date date)
 {
-    const double seconds = std::floor(date.unixTime());
-    if (!(std::fabs(seconds) < kCalendarLimitSeconds)) {
+    if (!(std::fabs(std::floor(date.unixTime())) < kCalendarLimitSeconds)) {
         return std::nullopt;
     }
-    const auto time = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    if (::localtime_r(&time, &parts) == nullptr) {
-        return std::nullopt;
-    }
-    return parts;
-}
-
-// Normalizes the parts in place, as the local time zone sees them.
-std::optional<std::time_t> makeLocal(std::tm& parts)
-{
-    parts.tm_isdst = -1;
-    parts.tm_wday = -1;
-    const std::time_t time = std::mktime(&parts);
-    if (parts.tm_wday == -1) {
-        return std::nullopt;
-    }
-    return time;
+    return LocalTime::of(date);
 }
 
 std::optional<long long> localYear(Date date)
@@ -47,18 +30,18 @@ std::optional<long long> localYear(Date date)
     if (!parts) {
         return std::nullopt;
     }
-    return static_cast<long long>(parts->tm_year) + 1900;
+    return parts->year;
 }
 
 // The same wall-clock time so many calendar months earlier; a day past the end of the target month
 // becomes its last day (31 March minus one month is the last day of February).
 std::optional<Date> monthsBefore(Date now, int months)
 {
-    auto parts = localParts(now);
+    const auto parts = localParts(now);
     if (!parts) {
         return std::nullopt;
     }
-    const long long total = static_cast<long long>(parts->tm_year) * 12 + parts->tm_mon - months;
+    const long long total = parts->year * 12 + (parts->month - 1) - months;
     long long year = total / 12;
     long long month = total % 12;
     if (month < 0) {
@@ -68,23 +51,11 @@ std::optional<Date> monthsBefore(Date now, int months)
     if (year < INT_MIN / 2 || year > INT_MAX / 2) {
         return std::nullopt;
     }
-    std::tm lastDay{};
-    lastDay.tm_year = static_cast<int>(year);
-    lastDay.tm_mon = static_cast<int>(month) + 1;
-    lastDay.tm_mday = 0;
-    lastDay.tm_hour = 12;
-    if (!makeLocal(lastDay)) {
-        return std::nullopt;
-    }
-    parts->tm_year = static_cast<int>(year);
-    parts->tm_mon = static_cast<int>(month);
-    parts->tm_mday = std::min(parts->tm_mday, lastDay.tm_mday);
-    const auto time = makeLocal(*parts);
-    if (!time) {
-        return std::nullopt;
-    }
+    const auto lastDay = static_cast<int>(CivilDate::daysInMonth(year, static_cast<unsigned>(month) + 1));
+    const Date cutoff = LocalTime::moment(year, static_cast<int>(month) + 1, std::min(parts->day, lastDay), parts->hour,
+                                          parts->minute, parts->second);
     const double fraction = now.unixTime() - std::floor(now.unixTime());
-    return Date::fromUnixTime(static_cast<double>(*time) + fraction);
+    return cutoff.addingSeconds(fraction);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "models/UserLocale.h"
 
+#include "models/Environment.h"
+#include "models/LocalTime.h"
 #include "models/UnicodeText.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <unicode/coll.h>
@@ -40,9 +41,8 @@ const char* variableOf(Category category)
 std::string environmentLocale(const char* categoryVariable)
 {
     for (const char* name : {"LC_ALL", categoryVariable, "LANG"}) {
-        const char* value = name != nullptr ? std::getenv(name) : nullptr;
-        if (value != nullptr && *value != '\0') {
-            return value;
+        if (auto value = name != nullptr ? Environment::nonEmptyValue(name) : std::nullopt) {
+            return *value;
         }
     }
     return "C";
@@ -208,7 +208,7 @@ const icu::number::LocalizedNumberFormatter& currencyFormatter(const icu::Curren
     });
 }
 
-/// A date in the pattern the locale uses for the skeleton, in the time zone TZ names now. Formatters are
+/// A date in the pattern the locale uses for the skeleton, in the user's time zone now. Formatters are
 /// kept per thread, locale and skeleton; the zone is read on every call so that texts follow TZ.
 std::string dateText(const char* skeleton, double unixTime)
 {
@@ -224,7 +224,7 @@ std::string dateText(const char* skeleton, double unixTime)
         }
         found = cache.emplace(key, std::move(format)).first;
     }
-    found->second->adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+    found->second->setTimeZone(*LocalTime::zone());
     icu::UnicodeString text;
     found->second->format(unixTime * 1000.0, text);
     return toUtf8(text);

@@ -1,10 +1,22 @@
 #include "platform/AppPaths.h"
 
-#include <cstdlib>
+#include "models/Environment.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
 namespace korvane::AppPaths {
+
+std::filesystem::path temporaryDir()
+{
+    // The variables std::filesystem::temp_directory_path reads, read where a test can set them.
+    for (const char* variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+        if (auto folder = Environment::nonEmptyValue(variable)) {
+            return *folder;
+        }
+    }
+    return "/tmp";
+}
 
 namespace {
 
@@ -12,20 +24,20 @@ constexpr const char* kAppFolder = "Korvane";
 
 std::filesystem::path homeDir()
 {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return home;
+    if (auto home = Environment::nonEmptyValue("HOME")) {
+        return *home;
     }
     if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
         return entry->pw_dir;
     }
-    return std::filesystem::temp_directory_path();
+    return temporaryDir();
 }
 
 // XDG base folders must be absolute; a relative value is ignored, as the base-directory rules say.
 std::filesystem::path xdgFolder(const char* variable, const std::filesystem::path& fallbackUnderHome)
 {
-    if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') {
-        std::filesystem::path path(value);
+    if (const auto value = Environment::nonEmptyValue(variable)) {
+        std::filesystem::path path(*value);
         if (path.is_absolute()) {
             return path;
         }
@@ -52,13 +64,13 @@ std::filesystem::path cacheDir()
 
 std::filesystem::path runtimeDir()
 {
-    if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value != nullptr && *value != '\0') {
-        std::filesystem::path path(value);
+    if (const auto value = Environment::nonEmptyValue("XDG_RUNTIME_DIR")) {
+        std::filesystem::path path(*value);
         if (path.is_absolute()) {
             return path;
         }
     }
-    return std::filesystem::temp_directory_path();
+    return temporaryDir();
 }
 
 std::filesystem::path storeFile()

@@ -16,6 +16,9 @@ std::filesystem::path cacheDir();
 /// $XDG_RUNTIME_DIR, else the temporary folder: the single-instance lock lives here.
 std::filesystem::path runtimeDir();
 
+/// $TMPDIR (or $TMP, $TEMP, $TEMPDIR), else /tmp.
+std::filesystem::path temporaryDir();
+
 /// The database file "default.store" in the data folder.
 std::filesystem::path storeFile();
 

@@ -1,5 +1,6 @@
 #include "platform/AutostartEntry.h"
 
+#include "models/Environment.h"
 #include "platform/WholeFile.h"
 
 #include <cstdlib>
@@ -14,8 +15,7 @@ namespace {
 
 std::string environment(const char* name)
 {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
+    return Environment::value(name).value_or(std::string());
 }
 
 // Inside a quoted argument these four keep their meaning unless a backslash precedes them.

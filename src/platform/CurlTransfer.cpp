@@ -1,5 +1,6 @@
 #include "platform/CurlTransfer.h"
 
+#include "models/Environment.h"
 #include "platform/CurlLibrary.h"
 #include "platform/NetworkInterfaces.h"
 #include "platform/TransportError.h"
@@ -25,8 +26,7 @@ std::atomic<int> abandonments = 0;
 bool limitedToLoopback()
 {
     static const bool limited = [] {
-        const char* value = std::getenv("KORVANE_LOOPBACK_ONLY");
-        return value != nullptr && std::string_view(value) == "1";
+        return Environment::value("KORVANE_LOOPBACK_ONLY") == "1";
     }();
     return limited;
 }

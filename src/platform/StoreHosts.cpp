@@ -1,23 +1,11 @@
 #include "platform/StoreHosts.h"
 
+#include "models/Environment.h"
 #include "platform/UrlPolicy.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace korvane {
-namespace {
-
-std::optional<std::string> environmentValue(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') {
-        return std::nullopt;
-    }
-    return std::string(value);
-}
-
-} // namespace
 
 std::string StoreHosts::validatedBase(const std::string& variable, const std::string& value)
 {
@@ -35,13 +23,13 @@ std::string StoreHosts::validatedBase(const std::string& variable, const std::st
 StoreHosts StoreHosts::fromEnvironment()
 {
     StoreHosts hosts;
-    if (auto value = environmentValue("KORVANE_SEARCH_URL")) {
+    if (auto value = Environment::nonEmptyValue("KORVANE_SEARCH_URL")) {
         hosts.searchBase = validatedBase("KORVANE_SEARCH_URL", *value);
     }
-    if (auto value = environmentValue("KORVANE_WEB_URL")) {
+    if (auto value = Environment::nonEmptyValue("KORVANE_WEB_URL")) {
         hosts.webBase = validatedBase("KORVANE_WEB_URL", *value);
     }
-    if (auto value = environmentValue("KORVANE_PRICE_DATA_URL")) {
+    if (auto value = Environment::nonEmptyValue("KORVANE_PRICE_DATA_URL")) {
         hosts.priceDataBase = validatedBase("KORVANE_PRICE_DATA_URL", *value);
     }
     return hosts;

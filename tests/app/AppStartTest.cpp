@@ -16,6 +16,7 @@
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
+#include "support/ChildProcessEnvironment.h"
 #include "support/FirstRunSheets.h"
 #include "support/HeldWriteLock.h"
 #include "support/MenuActions.h"
@@ -59,7 +60,7 @@ constexpr int kProcessTimeoutMs = 20000;
 
 QProcessEnvironment offscreen()
 {
-    auto environment = QProcessEnvironment::systemEnvironment();
+    auto environment = test::childProcessEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     return environment;
 }

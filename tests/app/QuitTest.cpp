@@ -28,6 +28,7 @@
 #include "services/InstalledAppScanner.h"
 #include "support/AppRecord.h"
 #include "support/BundleFixtures.h"
+#include "support/ChildProcessEnvironment.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 #include "support/FullDisk.h"
@@ -607,7 +608,7 @@ private slots:
             QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Saving Changes"_s);
             held.open();
             QTRY_COMPARE(failed.count(), 1);
-            auto environment = QProcessEnvironment::systemEnvironment();
+            auto environment = test::childProcessEnvironment();
             environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
             start.setProcessEnvironment(environment);
             start.start(QStringLiteral(KORVANE_EXECUTABLE), {});
@@ -1484,7 +1485,7 @@ private slots:
         });
         QCOMPARE(code, 0);
         QProcess start;
-        auto environment = QProcessEnvironment::systemEnvironment();
+        auto environment = test::childProcessEnvironment();
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         start.setProcessEnvironment(environment);
         start.start(QStringLiteral(KORVANE_EXECUTABLE), {});

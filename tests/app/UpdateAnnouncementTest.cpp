@@ -3,6 +3,7 @@
 #include "app/KorvaneApp.h"
 #include "app/Services.h"
 #include "app/UpdaterService.h"
+#include "models/Environment.h"
 #include "support/FakeStore.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
@@ -64,7 +65,7 @@ private slots:
     {
         // The updater reads its feed address when the application is built; the first start finds a check due.
         m_feed.answer(kFeed, feedOffering("1.10"));
-        ::setenv(UpdaterService::kFeedVariable, m_feed.url(kFeed).c_str(), 1);
+        Environment::overrideValue(UpdaterService::kFeedVariable, m_feed.url(kFeed));
     }
 
     void theCheckAtLaunchAnnouncesANewerVersion()

@@ -4,6 +4,7 @@
 #include "cli/CLICommandTable.h"
 #include "cli/CLIError.h"
 #include "cli/CLIHelp.h"
+#include "support/ShellRun.h"
 #include "support/TempXdg.h"
 
 #include <cstdio>
@@ -314,16 +315,9 @@ TEST(CLICommandsTest, EveryCommandButHelpHasItsHandler)
 
 TEST(CLICommandsTest, TheBuiltExecutableAnswersVersion)
 {
-    std::FILE* pipe = ::popen(KORVANE_EXECUTABLE " --version", "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[256];
-    while (const auto n = std::fread(buffer, 1, sizeof buffer, pipe)) {
-        out.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    EXPECT_EQ(out, "korvane 1.2 (build 57)\n");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto run = test::ShellRun::of(KORVANE_EXECUTABLE " --version");
+    EXPECT_EQ(run.out, "korvane 1.2 (build 57)\n");
+    EXPECT_EQ(run.exitCode(), 0);
 }
 
 } // namespace

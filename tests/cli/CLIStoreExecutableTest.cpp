@@ -2,9 +2,11 @@
 #include "models/WatchedApp.h"
 #include "platform/Store.h"
 #include "platform/UserDefaults.h"
+#include "support/ChildEnvironment.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 #include "support/PriceDataHost.h"
+#include "support/ShellRun.h"
 #include "support/TempXdg.h"
 
 #include <csignal>
@@ -33,19 +35,10 @@ ProcessRun runExecutable(const std::string& words, const std::filesystem::path& 
 {
     const std::string command =
         environment + " " + std::string(KORVANE_EXECUTABLE) + " " + words + " 2>" + errFile.string();
+    const test::ShellRun shell = test::ShellRun::of(command);
     ProcessRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "could not start " << command;
-        return run;
-    }
-    char buffer[4096];
-    std::size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.out.append(buffer, read);
-    }
-    const int status = ::pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.code = shell.exitCode();
+    run.out = shell.out;
     run.err = test::readFile(errFile);
     return run;
 }
@@ -111,7 +104,9 @@ EndedRun runWithOutput(const std::vector<std::string>& words, OutputEnd end, con
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
     pid_t child = -1;
-    const int started = ::posix_spawn(&child, pointers.front(), &actions, &attributes, pointers.data(), environ);
+    test::ChildEnvironment environment;
+    const int started =
+        ::posix_spawn(&child, pointers.front(), &actions, &attributes, pointers.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (pipeEnds[1] >= 0) {

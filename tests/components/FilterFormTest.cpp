@@ -1,5 +1,6 @@
 #include "components/FilterForm.h"
 
+#include "models/LocalTime.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
@@ -7,7 +8,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -370,7 +370,8 @@ void FilterFormTest::releasedCustomStartsWithThisYear()
     AppFilters filters;
     FilterForm form(ValueBinding<AppFilters>::to(filters), {}, Platform::mac);
     form.show();
-    const int year = QDate::currentDate().year();
+    // The year of the user's time zone, which the form reads.
+    const auto year = static_cast<int>(LocalTime::of(Date::now()).year);
     choose(child<QComboBox>(form, "released"), u"Custom…"_s);
     QCOMPARE(filters.released, ReleasedFilter::before(year));
     QCOMPARE(child<QLineEdit>(form, "releasedYear")->text(), QString::number(year));

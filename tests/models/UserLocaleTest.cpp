@@ -2,6 +2,7 @@
 
 #include "models/ByteCountFormatter.h"
 #include "support/LocaleGuard.h"
+#include "support/TempXdg.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -125,15 +126,15 @@ TEST(UserLocaleTest, WordsAreEnglishAndFormatsFollowTheRegion)
 TEST(UserLocaleTest, EachFormatReadsItsOwnVariableUnlessLcAllIsSet)
 {
     test::LocaleGuard guard("en_US.UTF-8");
-    ::unsetenv("LC_ALL");
-    ::setenv("LC_TIME", "de_DE.UTF-8", 1);
+    std::optional<test::ScopedEnv> all(std::in_place, "LC_ALL", std::nullopt);
+    const test::ScopedEnv time("LC_TIME", "de_DE.UTF-8");
     EXPECT_EQ(UserLocale::abbreviatedDate(Date::fromUnixTime(1495116300)), "18 May 2017");
     EXPECT_EQ(UserLocale::decimalText(1234.5), "1,234.50") << "numbers follow LC_NUMERIC, not LC_TIME";
     EXPECT_EQ(UserLocale::regionCode(), "us") << "the storefront's region follows LC_MONETARY";
-    ::setenv("LC_MONETARY", "fr_FR.UTF-8", 1);
+    const test::ScopedEnv monetary("LC_MONETARY", "fr_FR.UTF-8");
     EXPECT_EQ(UserLocale::regionCode(), "fr");
     EXPECT_EQ(UserLocale::currencyCode(), "EUR");
-    ::setenv("LC_ALL", "en_GB.UTF-8", 1);
+    all.emplace("LC_ALL", "en_GB.UTF-8");
     EXPECT_EQ(UserLocale::regionCode(), "gb");
     EXPECT_EQ(UserLocale::abbreviatedDate(Date::fromUnixTime(1495116300)), "18 May 2017");
     EXPECT_EQ(UserLocale::currencyCode(), "GBP");

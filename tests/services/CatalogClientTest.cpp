@@ -2,6 +2,7 @@
 #include "platform/TransportError.h"
 #include "services/CatalogClientFixture.h"
 #include "services/ITunesError.h"
+#include "support/TempXdg.h"
 
 #include <cstdlib>
 #include <gmock/gmock.h>
@@ -165,11 +166,11 @@ TEST_F(CatalogClientTest, StorefrontCodesAreCheckedBeforeAnyRequest)
 TEST_F(CatalogClientTest, TheWebHostComesFromTheEnvironment)
 {
     store.answerPrefix("/api/apps/v1/catalog/", fixture("enrichment.json"));
-    ::setenv("KORVANE_WEB_URL", store.baseUrl().c_str(), 1);
+    std::optional<test::ScopedEnv> web(std::in_place, "KORVANE_WEB_URL", store.baseUrl());
     CatalogClient fromEnvironment;
-    ::setenv("KORVANE_WEB_URL", "http://example.com", 1);
+    web.emplace("KORVANE_WEB_URL", "http://example.com");
     EXPECT_THROW(CatalogClient(), std::invalid_argument) << "plain http only to a loopback host";
-    ::unsetenv("KORVANE_WEB_URL");
+    web.emplace("KORVANE_WEB_URL", std::nullopt);
     EXPECT_EQ(fromEnvironment.enrichment(1, Platform::mac, "us").versions.size(), 3u);
     EXPECT_EQ(store.requestCount(), 1u);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace korvane::test {
+
+class ScopedEnv;
 
 /// English messages with the formats of another region, as the desktops' region settings write them:
 /// LANG names the language, LC_TIME, LC_NUMERIC, LC_MONETARY and LC_PAPER the region. Without
@@ -18,6 +19,7 @@ struct RegionSettings
 
 /// Pins the user's locale (LANG, LC_ALL and the format categories) and time zone (TZ) for a scope, so
 /// results that depend on them do not depend on the machine. The previous values are restored afterwards.
+/// Like `ScopedEnv`, it sets them where the program reads them, never in the process environment.
 class LocaleGuard
 {
 public:
@@ -30,7 +32,7 @@ public:
     LocaleGuard& operator=(const LocaleGuard&) = delete;
 
 private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+    std::vector<std::unique_ptr<ScopedEnv>> m_pinned;
 };
 
 } // namespace korvane::test

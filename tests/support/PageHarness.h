@@ -5,12 +5,12 @@
 #include "app/AppState.h"
 #include "app/PageContext.h"
 #include "app/Services.h"
+#include "models/Environment.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
 
 #include <QThreadPool>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -76,11 +76,12 @@ struct PageHarness
         return opened;
     }
 
-    /// Points the search service and the web host at `baseUrl`; the services read them when built.
+    /// Points the search service and the web host at `baseUrl` for the rest of the run; the services read
+    /// them when built.
     static void useStoreAt(const std::string& baseUrl)
     {
         for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL"}) {
-            ::setenv(variable, baseUrl.c_str(), 1);
+            Environment::overrideValue(variable, baseUrl);
         }
     }
 };

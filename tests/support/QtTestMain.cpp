@@ -64,8 +64,13 @@ int main(int argc, char** argv)
     arguments.push_back(nullptr);
 
     // Transfers are limited to loopback, as under ctest, also when a test is started by hand.
-    setenv("KORVANE_LOOPBACK_ONLY", "1", 1);
+    korvane::test::ScopedEnv loopbackOnly("KORVANE_LOOPBACK_ONLY", "1");
     korvane::test::TempXdg xdg;
+    // Qt reads the home and XDG folders (documents, its caches) from the process environment itself.
+    // The one place the tests write it: before the application object, and so before any thread.
+    for (const auto& [name, folder] : xdg.folders()) {
+        ::setenv(name.c_str(), folder.c_str(), 1);
+    }
     QApplication app(count, arguments.data());
     app.setAttribute(Qt::AA_Use96Dpi, true);
     const std::unique_ptr<QObject> test = found->second.factory();

@@ -4,6 +4,7 @@
 #include "components/ExpandableText.h"
 #include "components/MaintenanceBadge.h"
 #include "components/ReviewsListView.h"
+#include "models/Environment.h"
 #include "services/ArtworkFetcher.h"
 #include "tour/TourSupport.h"
 #include "views/detail/AppDetailPage.h"
@@ -266,10 +267,10 @@ ImageLoader& tourImages()
 
 std::vector<std::string> tourScreenshots(int count)
 {
-    const char* base = std::getenv("KORVANE_WEB_URL");
+    const std::string base = Environment::value("KORVANE_WEB_URL").value_or(std::string());
     std::vector<std::string> urls;
     for (int i = 1; i <= count; ++i) {
-        urls.push_back(std::string(base ? base : "") + "/tour-shots/" + std::to_string(i) + "/392x696bb.png");
+        urls.push_back(base + "/tour-shots/" + std::to_string(i) + "/392x696bb.png");
     }
     return urls;
 }
@@ -293,40 +294,40 @@ EditorialStory tourStory(std::string id, std::string label, std::string title, s
 TourStop detailMediaStop()
 {
     static QPointer<QWidget> window;
-    return {QStringLiteral("detail-screenshots-featured"),
-            [](Tour& tour) {
-                window = new QWidget;
-                window->setAttribute(Qt::WA_DeleteOnClose);
-                window->setWindowTitle(QStringLiteral("App page sections"));
-                ITunesApp app = tourApp(tour);
-                app.kind = "software";
-                app.screenshotUrls = tourScreenshots(6);
-                auto* state = new AppDetailState(app, std::string("us"), Platform::mac, tour.app.appState(), window);
-                // The product page had none: the Mac page falls back to the iPhone screenshots.
-                state->setScrapedScreenshots(std::vector<std::string>{});
-                const char* base = std::getenv("KORVANE_WEB_URL");
-                state->setEditorialStories(
-                    {tourStory("1", "APPS WE LOVE", "Forecasts you can actually plan around",
-                               "Our favourite weather apps this season",
-                               std::string(base ? base : "") + "/tour-story/{w}x{h}{c}.{f}", "#2A4D69"),
-                     tourStory("2", "", "Stay dry on your commute", "Rain alerts that arrive before the rain",
-                               std::nullopt, "#4B86B4"),
-                     tourStory("3", "THE DAILY LIST", "Apps for storm chasers", std::nullopt, std::nullopt, "#zz")});
-                auto* column = new QVBoxLayout(window);
-                column->setContentsMargins(24, 24, 24, 24);
-                column->setSpacing(28);
-                column->addWidget(new ScreenshotsSection(*state, tourImages(), window));
-                column->addWidget(new FeaturedStoriesSection(*state, tourImages(), window));
-                column->addStretch(1);
-                window->resize(1000, 760);
-                window->show();
-                waitFor([] { return tourImages().inFlightCount() == 0; });
-            },
-            [](Tour&) {
-                if (window) {
-                    window->close();
-                }
-            }};
+    return {
+        QStringLiteral("detail-screenshots-featured"),
+        [](Tour& tour) {
+            window = new QWidget;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->setWindowTitle(QStringLiteral("App page sections"));
+            ITunesApp app = tourApp(tour);
+            app.kind = "software";
+            app.screenshotUrls = tourScreenshots(6);
+            auto* state = new AppDetailState(app, std::string("us"), Platform::mac, tour.app.appState(), window);
+            // The product page had none: the Mac page falls back to the iPhone screenshots.
+            state->setScrapedScreenshots(std::vector<std::string>{});
+            const std::string base = Environment::value("KORVANE_WEB_URL").value_or(std::string());
+            state->setEditorialStories(
+                {tourStory("1", "APPS WE LOVE", "Forecasts you can actually plan around",
+                           "Our favourite weather apps this season", base + "/tour-story/{w}x{h}{c}.{f}", "#2A4D69"),
+                 tourStory("2", "", "Stay dry on your commute", "Rain alerts that arrive before the rain", std::nullopt,
+                           "#4B86B4"),
+                 tourStory("3", "THE DAILY LIST", "Apps for storm chasers", std::nullopt, std::nullopt, "#zz")});
+            auto* column = new QVBoxLayout(window);
+            column->setContentsMargins(24, 24, 24, 24);
+            column->setSpacing(28);
+            column->addWidget(new ScreenshotsSection(*state, tourImages(), window));
+            column->addWidget(new FeaturedStoriesSection(*state, tourImages(), window));
+            column->addStretch(1);
+            window->resize(1000, 760);
+            window->show();
+            waitFor([] { return tourImages().inFlightCount() == 0; });
+        },
+        [](Tour&) {
+            if (window) {
+                window->close();
+            }
+        }};
 }
 
 // The screenshot window on its second screenshot after a save, then zoomed in.

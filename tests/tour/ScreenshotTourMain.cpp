@@ -11,6 +11,7 @@
 #include "models/CachedApp.h"
 #include "models/ChartCache.h"
 #include "models/ChartSnapshot.h"
+#include "models/Environment.h"
 #include "models/OwnedApp.h"
 #include "models/PricePoint.h"
 #include "models/SearchResponse.h"
@@ -187,7 +188,7 @@ void serveFixtures(test::FakeStore& store)
         test::FakeReply::json(R"({"schema":1,"storefronts":[{"country":"us"},{"country":"gb"},{"country":"de"}]})"));
     for (const auto* variable :
          {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL", "KORVANE_UPDATE_FEED_URL"}) {
-        setenv(variable, store.baseUrl().c_str(), 1);
+        Environment::overrideValue(variable, store.baseUrl());
     }
 }
 

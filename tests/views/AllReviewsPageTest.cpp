@@ -3,6 +3,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/LineLimitedLabel.h"
 #include "components/ReviewCard.h"
+#include "models/Environment.h"
 #include "platform/AppPaths.h"
 #include "services/ReviewExporter.h"
 #include "support/AppRecord.h"
@@ -94,8 +95,8 @@ private slots:
     {
         m_locale = std::make_unique<LocaleGuard>("en_US.UTF-8", "UTC");
         m_fake = std::make_unique<FakeStore>();
-        ::setenv("KORVANE_SEARCH_URL", m_fake->baseUrl().c_str(), 1);
-        ::setenv("KORVANE_WEB_URL", m_fake->baseUrl().c_str(), 1);
+        Environment::overrideValue("KORVANE_SEARCH_URL", m_fake->baseUrl());
+        Environment::overrideValue("KORVANE_WEB_URL", m_fake->baseUrl());
         static int opened = 0;
         m_app = std::make_unique<PageHarness>(AppPaths::dataDir() / ("reviews-" + std::to_string(++opened) + ".store"));
     }

@@ -10,6 +10,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/LinkButton.h"
 #include "models/DetailLayout.h"
+#include "models/Environment.h"
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
 #include "support/ContextMenus.h"
@@ -82,7 +83,7 @@ private slots:
     void initTestCase()
     {
         for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL"}) {
-            ::setenv(variable, m_fake.baseUrl().c_str(), 1);
+            Environment::overrideValue(variable, m_fake.baseUrl());
         }
     }
 

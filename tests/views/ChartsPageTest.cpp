@@ -11,6 +11,7 @@
 #include "components/FilterBar.h"
 #include "components/ResultsSkeleton.h"
 #include "models/ChartSnapshot.h"
+#include "models/Environment.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
@@ -117,8 +118,8 @@ private slots:
     {
         m_fake = std::make_unique<FakeStore>();
         m_gate = std::make_shared<Gate>();
-        ::setenv("KORVANE_SEARCH_URL", m_fake->baseUrl().c_str(), 1);
-        ::setenv("KORVANE_WEB_URL", m_fake->baseUrl().c_str(), 1);
+        Environment::overrideValue("KORVANE_SEARCH_URL", m_fake->baseUrl());
+        Environment::overrideValue("KORVANE_WEB_URL", m_fake->baseUrl());
         m_fake->answerWith("/lookup", lookupOf);
         std::filesystem::remove(UserDefaults::standard().file());
         static int opened = 0;

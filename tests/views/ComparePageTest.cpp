@@ -6,6 +6,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/Contrast.h"
 #include "components/Theme.h"
+#include "models/Environment.h"
 #include "platform/AppPaths.h"
 #include "support/AppRecord.h"
 #include "support/DesktopPalettes.h"
@@ -216,8 +217,8 @@ private slots:
     {
         m_locale = std::make_unique<LocaleGuard>("en_US.UTF-8", "UTC");
         m_fake = std::make_unique<FakeStore>();
-        ::setenv("KORVANE_SEARCH_URL", m_fake->baseUrl().c_str(), 1);
-        ::setenv("KORVANE_WEB_URL", m_fake->baseUrl().c_str(), 1);
+        Environment::overrideValue("KORVANE_SEARCH_URL", m_fake->baseUrl());
+        Environment::overrideValue("KORVANE_WEB_URL", m_fake->baseUrl());
         m_fake->answerWith("/lookup", lookupAnswer([](std::int64_t id) {
                                return R"({"trackId":)" + std::to_string(id) + R"(,"trackName":"Fresh )" +
                                       std::to_string(id) + R"(","kind":"software","price":0})";

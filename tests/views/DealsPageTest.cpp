@@ -11,6 +11,7 @@
 #include "components/CountryPicker.h"
 #include "components/LinkButton.h"
 #include "components/Theme.h"
+#include "models/Environment.h"
 #include "models/SeedManifest.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsKeys.h"
@@ -184,7 +185,7 @@ private slots:
         // One store for the whole run: the published prices' address is read once per process.
         m_fake = std::make_unique<FakeStore>();
         for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL"}) {
-            ::setenv(variable, m_fake->baseUrl().c_str(), 1);
+            Environment::overrideValue(variable, m_fake->baseUrl());
         }
         auto replies = m_replies;
         m_fake->answerWith(kManifestPath, [replies](const RecordedRequest&) {

@@ -7,6 +7,7 @@
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
 #include "components/ResultsSkeleton.h"
+#include "models/Environment.h"
 #include "platform/AppPaths.h"
 #include "support/ContextMenus.h"
 #include "support/FakeStore.h"
@@ -123,8 +124,8 @@ private slots:
     {
         m_fake = std::make_unique<FakeStore>();
         m_gate = std::make_shared<Gate>();
-        ::setenv("KORVANE_SEARCH_URL", m_fake->baseUrl().c_str(), 1);
-        ::setenv("KORVANE_WEB_URL", m_fake->baseUrl().c_str(), 1);
+        Environment::overrideValue("KORVANE_SEARCH_URL", m_fake->baseUrl());
+        Environment::overrideValue("KORVANE_WEB_URL", m_fake->baseUrl());
         std::filesystem::remove(UserDefaults::standard().file());
         static int opened = 0;
         m_app =

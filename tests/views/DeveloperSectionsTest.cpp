@@ -4,6 +4,7 @@
 #include "components/HorizontalStrip.h"
 #include "models/BundlePricing.h"
 #include "models/DetailLayout.h"
+#include "models/Environment.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsKeys.h"
 #include "support/AppRecord.h"
@@ -102,7 +103,7 @@ private slots:
     void initTestCase()
     {
         for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL"}) {
-            ::setenv(variable, m_fake.baseUrl().c_str(), 1);
+            Environment::overrideValue(variable, m_fake.baseUrl());
         }
     }
 

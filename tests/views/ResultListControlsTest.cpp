@@ -10,6 +10,7 @@
 #include "components/PurchaseDetailsPopover.h"
 #include "components/ViewTints.h"
 #include "models/ChartSnapshot.h"
+#include "models/Environment.h"
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
 #include "services/ChartPages.h"
@@ -222,7 +223,7 @@ private slots:
         m_locale = std::make_unique<LocaleGuard>();
         m_fake = std::make_unique<FakeStore>();
         for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL"}) {
-            ::setenv(variable, m_fake->baseUrl().c_str(), 1);
+            Environment::overrideValue(variable, m_fake->baseUrl());
         }
         m_fake->answer("/search", FakeReply::json(searchJson()));
         m_fake->answerWith("/lookup", lookupAnswer(recordJson));

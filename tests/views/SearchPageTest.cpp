@@ -6,6 +6,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/Contrast.h"
 #include "components/FilterBar.h"
+#include "models/Environment.h"
 #include "models/OwnedApp.h"
 #include "models/SavedSearch.h"
 #include "platform/ModelContext.h"
@@ -104,8 +105,8 @@ private slots:
     {
         rig = std::make_unique<test::SearchRig>();
         // The services' own clients would go to the fake store too, never to the internet.
-        qputenv("KORVANE_SEARCH_URL", QByteArray::fromStdString(rig->server.baseUrl()));
-        qputenv("KORVANE_WEB_URL", QByteArray::fromStdString(rig->server.baseUrl()));
+        Environment::overrideValue("KORVANE_SEARCH_URL", rig->server.baseUrl());
+        Environment::overrideValue("KORVANE_WEB_URL", rig->server.baseUrl());
         services = std::make_unique<Services>(rig->defaults, rig->store);
         signals_ = std::make_unique<AppSignals>();
         context.emplace(PageContext::make(rig->appState, *services, *signals_));

@@ -7,6 +7,7 @@
 #include "components/FilterBar.h"
 #include "components/FilterForm.h"
 #include "components/FilterFormState.h"
+#include "models/Environment.h"
 #include "models/UserLocale.h"
 #include "platform/ModelContext.h"
 #include "support/LocaleGuard.h"
@@ -280,8 +281,8 @@ private slots:
     void init()
     {
         m_rig = std::make_unique<test::SearchRig>();
-        qputenv("KORVANE_SEARCH_URL", QByteArray::fromStdString(m_rig->server.baseUrl()));
-        qputenv("KORVANE_WEB_URL", QByteArray::fromStdString(m_rig->server.baseUrl()));
+        Environment::overrideValue("KORVANE_SEARCH_URL", m_rig->server.baseUrl());
+        Environment::overrideValue("KORVANE_WEB_URL", m_rig->server.baseUrl());
         m_services = std::make_unique<Services>(m_rig->defaults, m_rig->store);
         m_signals = std::make_unique<AppSignals>();
         m_context.emplace(PageContext::make(m_rig->appState, *m_services, *m_signals));

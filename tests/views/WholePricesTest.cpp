@@ -5,6 +5,7 @@
 #include "app/SharedClients.h"
 #include "models/AlertRecord.h"
 #include "models/CachedApp.h"
+#include "models/Environment.h"
 #include "models/OwnedApp.h"
 #include "models/ResultsLayout.h"
 #include "models/UserLocale.h"
@@ -236,7 +237,7 @@ private slots:
         m_pinned = std::make_unique<LocaleGuard>();
         m_fake = std::make_unique<FakeStore>();
         for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL"}) {
-            ::setenv(variable, m_fake->baseUrl().c_str(), 1);
+            Environment::overrideValue(variable, m_fake->baseUrl());
         }
         const std::string apps = lookupJson();
         m_fake->answer("/search", FakeReply::json(apps));
