@@ -2,6 +2,7 @@
 
 #include "cli/CLIFormat.h"
 #include "cli/CLIJson.h"
+#include "models/PriceChange.h"
 
 namespace korvane {
 
@@ -22,8 +23,8 @@ std::string CLIDeal::textLine() const
     using namespace CLICommands;
     const std::string shownName = name ? truncated(terminalSafe(*name), 32, 31) : "\xE2\x80\x94";
     return padCell(std::to_string(trackId), 12) + padCell(shownName, 33) +
-           padCell("-" + wholePercentText(percentOff) + "%", 7) + formatPrice(wasPrice, currency) + " -> " +
-           formatPrice(nowPrice, currency);
+           padCell("-" + wholePercentText(PriceChange::shownDrop(percentOff, 0, nowPrice <= 0)) + "%", 7) +
+           formatPrice(wasPrice, currency) + " -> " + formatPrice(nowPrice, currency);
 }
 
 nlohmann::json CLIDealsPayload::toJson() const

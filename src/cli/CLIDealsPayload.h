@@ -18,7 +18,7 @@ struct CLIDeal
     std::optional<std::string> currency;
     double wasPrice = 0;
     double nowPrice = 0;
-    /// The drop in percent of `wasPrice`, to one decimal place.
+    /// The drop in percent of `wasPrice`, to one decimal place; 100 only for a drop to free.
     double percentOff = 0;
     std::optional<std::string> changedOn;
 

@@ -3,6 +3,7 @@
 #include "cli/CLIError.h"
 #include "cli/CLIJson.h"
 #include "cli/CLIPriceHistoryPayload.h"
+#include "models/PriceChange.h"
 #include "models/WholeNumber.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ std::optional<CLIDeal> dealOf(const CLIPriceFeed::History& history, double thres
     deal.currency = history.currency;
     deal.wasPrice = previous;
     deal.nowPrice = last;
-    deal.percentOff = std::round(change * -10) / 10;
+    deal.percentOff = PriceChange::dropPercent(previous, last, 1).value_or(0);
     deal.changedOn = points.back().day;
     return deal;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/CLIFormat.h"
 #include "cli/CLIJson.h"
+#include "models/PriceChange.h"
 
 #include <cmath>
 
@@ -23,7 +24,8 @@ std::string lastChangeLine(const CLIPriceFeed::History& history)
     const double newest = history.points.back().price;
     const std::string direction = previous > newest ? "down" : "up";
     return historyLine("Last change", direction + " " +
-                                          CLICommands::wholePercentText(std::fabs(*history.lastChangePercent())) +
+                                          CLICommands::wholePercentText(
+                                              std::fabs(PriceChange::percent(previous, newest, 0).value_or(0))) +
                                           "% from " + CLICommands::formatPrice(previous, history.currency));
 }
 

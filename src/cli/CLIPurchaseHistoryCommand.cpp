@@ -5,6 +5,7 @@
 #include "cli/CLILocalStore.h"
 #include "cli/CLIOptions.h"
 #include "models/InAppPurchase.h"
+#include "models/PriceChange.h"
 #include "models/WholeNumber.h"
 #include "platform/AppPaths.h"
 
@@ -88,13 +89,6 @@ std::optional<Point> readPoint(const CLILocalStore::Statement& row)
     return point;
 }
 
-// Rounded half away from zero to one decimal; never "-0.0".
-double oneDecimal(double value)
-{
-    const double rounded = std::round(value * 10) / 10;
-    return rounded == 0 ? 0.0 : rounded;
-}
-
 void setPeriod(Purchase& purchase, const std::optional<std::string>& text)
 {
     const auto period = text ? InAppPurchase::parsePeriod(*text) : std::nullopt;
@@ -161,9 +155,7 @@ Purchase purchase(const std::vector<Point>& points)
     if (points.size() >= 2) {
         const double previous = points[points.size() - 2].price;
         result.previousPrice = previous;
-        if (previous > 0) {
-            result.changePercent = oneDecimal((latest.price - previous) / previous * 100);
-        }
+        result.changePercent = PriceChange::percent(previous, latest.price, 1);
     }
     result.changes = static_cast<std::int64_t>(points.size()) - 1;
     for (const auto& point : points) {

@@ -28,9 +28,24 @@ struct CurrencySign
 {
     QString text;
     QString code;
+    /// A narrow symbol, which the currency shares with others it is not the main one of: "¥" is the
+    /// yuan's narrow symbol and the yen's own.
+    bool narrow = false;
 };
 
 using CurrencySigns = std::vector<CurrencySign>;
+
+// Every kind of space as the plain one: a sign or a price typed with spaces reads as the same text
+// written with no-break spaces ("1 299,00 $ US" under fr_CA).
+QString plainSpaced(QString text)
+{
+    for (QChar& c : text) {
+        if (c.isSpace()) {
+            c = u' ';
+        }
+    }
+    return text;
+}
 
 icu::Locale storefrontLocale(const std::string& country)
 {
@@ -60,18 +75,19 @@ void addSigns(CurrencySigns& signs, const QString& code, const std::vector<icu::
     }
     signs.push_back({code, code});
     for (const std::string& written : UserLocale::currencySymbols(code.toStdString())) {
-        signs.push_back({QString::fromStdString(written), code});
+        signs.push_back({plainSpaced(QString::fromStdString(written)), code});
     }
     const std::u16string isoCode = code.toStdU16String();
     for (const icu::Locale& locale : locales) {
         for (const UCurrNameStyle style : {UCURR_SYMBOL_NAME, UCURR_NARROW_SYMBOL_NAME}) {
+            const bool narrow = style == UCURR_NARROW_SYMBOL_NAME;
             UErrorCode status = U_ZERO_ERROR;
             UBool isChoiceFormat = false;
             int32_t length = 0;
             const UChar* name =
                 ucurr_getName(isoCode.c_str(), locale.getName(), style, &isChoiceFormat, &length, &status);
             if (U_SUCCESS(status) && name != nullptr && length > 0) {
-                signs.push_back({QString::fromUtf16(name, length), code});
+                signs.push_back({plainSpaced(QString::fromUtf16(name, length)), code, narrow});
             }
         }
     }
@@ -103,6 +119,21 @@ const CurrencySigns& everyCurrencysSigns(const icu::Locale& user)
     return cache.emplace(user.getName(), longestFirst(std::move(signs))).first->second;
 }
 
+// The currencies a sign names: those it is a main symbol of, else those it is a narrow symbol of ("¥"
+// names the yen alone, and so has no fraction).
+QStringList currenciesNamed(const QString& text, const CurrencySigns& signs)
+{
+    QStringList main;
+    QStringList narrow;
+    for (const CurrencySign& same : signs) {
+        QStringList& codes = same.narrow ? narrow : main;
+        if (same.text.compare(text, Qt::CaseInsensitive) == 0 && !codes.contains(same.code)) {
+            codes << same.code;
+        }
+    }
+    return main.isEmpty() ? narrow : main;
+}
+
 // The currencies a sign at one end of the text names, taking it off; nothing when no sign stands there.
 std::optional<QStringList> tookSign(QString& text, const CurrencySigns& signs)
 {
@@ -111,12 +142,7 @@ std::optional<QStringList> tookSign(QString& text, const CurrencySigns& signs)
         if (!first && !text.endsWith(sign.text, Qt::CaseInsensitive)) {
             continue;
         }
-        QStringList codes;
-        for (const CurrencySign& same : signs) {
-            if (same.text.compare(sign.text, Qt::CaseInsensitive) == 0 && !codes.contains(same.code)) {
-                codes << same.code;
-            }
-        }
+        const QStringList codes = currenciesNamed(sign.text, signs);
         if (first) {
             text.remove(0, sign.text.size());
         } else {
@@ -241,9 +267,11 @@ struct NamedAmount
 };
 
 // The amount the text names: its last "." or "," separates the fraction, or groups digits like the
-// others; when both read, the region decides as it writes the character. For a currency without
-// minor units the fraction reading names no price of it, so such a text reads only where the region
-// groups digits with the character.
+// others; when both read, the region decides as it writes the character. Digits after the region's
+// decimal mark that are more than the currency's fraction are never taken for a group: "4,999 US$"
+// under de_DE could mean 4,999 or 4999. A currency without minor units names no amount with a
+// fraction, so its sign tells the digits are grouped ("¥1,200"); without a sign such a text reads only
+// where the region groups digits with the character.
 NamedAmount amountNamed(const QString& text, int maxFraction, bool priced, bool wholeUnitsOnly)
 {
     const qsizetype last = std::max(text.lastIndexOf(u'.'), text.lastIndexOf(u','));
@@ -251,17 +279,22 @@ NamedAmount amountNamed(const QString& text, int maxFraction, bool priced, bool 
         return {plainAmount(text, std::nullopt, maxFraction), {}};
     }
     const QChar separator = text.at(last);
-    const std::optional<std::string> separated = plainAmount(text, separator, maxFraction);
+    // Read with a fraction of any length first, so that one longer than the currency's is seen as one.
+    const std::optional<std::string> separated = plainAmount(text, separator, anyFraction);
+    const bool fractionFits = text.size() - last - 1 <= maxFraction;
     const std::optional<std::string> grouped = plainAmount(text, std::nullopt, maxFraction);
-    if (!separated || !grouped) {
-        return {separated ? separated : grouped, {}};
+    if (!grouped) {
+        return {fractionFits ? separated : std::nullopt, {}};
+    }
+    if (!separated) {
+        return {grouped, {}};
     }
     const UserLocale::Separators region =
         UserLocale::separators(priced ? UserLocale::Category::monetary : UserLocale::Category::numeric);
-    if (QString::fromStdString(region.grouping) == separator) {
+    if (QString::fromStdString(region.grouping) == separator || (priced && wholeUnitsOnly)) {
         return {grouped, {}};
     }
-    if (QString::fromStdString(region.decimal) == separator && !wholeUnitsOnly) {
+    if (QString::fromStdString(region.decimal) == separator && fractionFits && !wholeUnitsOnly) {
         return {separated, {}};
     }
     return {std::nullopt, {*separated, *grouped}};
@@ -319,7 +352,7 @@ Reading reading(const QString& text, const std::string& currency, const std::str
         const CurrencySigns& every = everyCurrencysSigns(user);
         signs.insert(signs.end(), every.begin(), every.end());
     }
-    const Unsigned amount = withoutSigns(text, longestFirst(std::move(signs)));
+    const Unsigned amount = withoutSigns(plainSpaced(text), longestFirst(std::move(signs)));
     if (amount.currencies && amount.currencies->isEmpty()) {
         return {};
     }

@@ -1,5 +1,6 @@
 #include "models/BundlePricing.h"
 
+#include "models/PriceChange.h"
 #include "models/Url.h"
 
 #include <cctype>
@@ -78,7 +79,7 @@ std::optional<BundlePricing> BundlePricing::savings(const AppBundleInfo& bundle,
     if (!text) {
         return std::nullopt;
     }
-    return BundlePricing{std::move(*text), std::lround((*total - *bundle.price) / *total * 100)};
+    return BundlePricing{std::move(*text), std::lround(PriceChange::dropPercent(*total, *bundle.price, 0).value_or(0))};
 }
 
 std::optional<std::string> bundleArtworkUrl(const AppBundleInfo& bundle)

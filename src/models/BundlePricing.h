@@ -16,7 +16,7 @@ struct BundlePricing
 {
     /// The members' total in the bundle's currency, as text.
     std::string totalText;
-    /// The saving in whole percent, rounded half away from zero.
+    /// The saving in whole percent, rounded half away from zero; 100 only for a free bundle.
     long percent = 0;
 
     /// The members' total from the records known for them (free apps count 0); nothing when the bundle

@@ -1,5 +1,6 @@
 #include "models/Deal.h"
 
+#include "models/PriceChange.h"
 #include "models/UnicodeText.h"
 #include "models/UserLocale.h"
 
@@ -94,15 +95,12 @@ std::optional<Deal::AppLink> appIdFromLink(std::string_view trimmedText)
 
 int Deal::discountPercent() const
 {
-    if (!(previousPrice > 0)) {
-        return 0;
-    }
-    const double percent = std::round((previousPrice - currentPrice) / previousPrice * 100);
+    const std::optional<double> drop = PriceChange::dropPercent(previousPrice, currentPrice, 0);
     // Prices are finite amounts; anything else has no meaningful percentage.
-    if (!std::isfinite(percent)) {
+    if (!drop || !std::isfinite(*drop)) {
         return 0;
     }
-    const double clamped = std::clamp(percent, static_cast<double>(std::numeric_limits<int>::min()),
+    const double clamped = std::clamp(*drop, static_cast<double>(std::numeric_limits<int>::min()),
                                       static_cast<double>(std::numeric_limits<int>::max()));
     return static_cast<int>(clamped);
 }

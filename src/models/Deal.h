@@ -33,7 +33,7 @@ struct Deal
     bool operator==(const Deal&) const = default;
 
     /// The drop as a whole percentage of the previous price, halves away from zero; negative for a rise,
-    /// 0 when there was no previous price.
+    /// 0 when there was no previous price. Only a drop to free is 100 (`PriceChange::percent`).
     int discountPercent() const;
     /// The previous price as an amount, even when it was 0.
     std::string previousPriceText() const;

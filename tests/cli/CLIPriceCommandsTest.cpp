@@ -8,6 +8,7 @@
 #include "support/PriceDataHost.h"
 #include "support/TempXdg.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -265,6 +266,50 @@ TEST(CLIDealsScanTest, PlatformKeepsMacAppsOrEveryOtherAppAndTiesGoToTheSmallerI
     EXPECT_EQ(ids(Platform::mac), (std::vector<std::int64_t>{40, 30}));
     EXPECT_EQ(ids(Platform::iphone), (std::vector<std::int64_t>{10, 20}));
     EXPECT_EQ(ids(Platform::ipad), ids(Platform::iphone));
+}
+
+// Every drop the command line writes, in deals' text and JSON and in price-history's text: only a
+// price that became free has dropped by 100%, however close to 0 another came.
+TEST_F(CLIPriceCommandsTest, OnlyAFreePriceReadsAsAHundredPercentDrop)
+{
+    struct Row
+    {
+        std::int64_t id;
+        std::vector<double> prices;
+        std::string text;
+        double percentOff;
+    };
+
+    const std::vector<Row> rows = {
+        {1, {1234567.89, 1299.50}, "-99%", 99.9},
+        {2, {9.99, 0.01}, "-99%", 99.9},
+        {3, {200, 1}, "-99%", 99.5},
+        {4, {2000, 1}, "-99%", 99.9},
+        {5, {9.99, 0}, "-100%", 100},
+    };
+    std::vector<std::tuple<std::int64_t, std::string, std::vector<double>>> apps;
+    for (const Row& row : rows) {
+        apps.emplace_back(row.id, "", row.prices);
+    }
+    serve("us", changes(apps));
+    const auto text = test::runCLI({"deals"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    const nlohmann::json deals = parsed(test::runCLI({"deals", "--json"}))["deals"];
+    ASSERT_EQ(deals.size(), rows.size());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        const auto listed = std::find_if(deals.begin(), deals.end(),
+                                         [&](const nlohmann::json& deal) { return deal["trackId"] == row.id; });
+        ASSERT_NE(listed, deals.end());
+        EXPECT_EQ((*listed)["percentOff"], row.percentOff);
+        const std::string name = "App " + std::to_string(row.id);
+        const std::size_t line = text.out.find(name);
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_EQ(text.out.substr(line + 33, row.text.size() + 1), row.text + " ") << text.out;
+        const auto history = test::runCLI({"price-history", std::to_string(row.id)});
+        EXPECT_NE(history.out.find("Last change   down " + row.text.substr(1) + " from"), std::string::npos)
+            << history.out;
+    }
 }
 
 TEST_F(CLIPriceCommandsTest, DealsListsTheBiggestDropsUpToTheLimit)

@@ -126,6 +126,27 @@ TEST_F(CLIPurchaseHistoryTest, JsonHoldsEveryPriceOfEveryStorefront)
     EXPECT_EQ(us[4]["history"], nlohmann::json::parse(R"([{"price": 1.23}])"));
 }
 
+// Only a purchase that became free has dropped by 100%, in the text and in the JSON.
+TEST_F(CLIPurchaseHistoryTest, OnlyAFreePurchaseReadsAsAHundredPercentDrop)
+{
+    write({"us"}, {{"us", "big", "Big", std::nullopt, {{1234567.89, kDay1}, {1299.50, kDay2}}},
+                   {"us", "cent", "Cent", std::nullopt, {{9.99, kDay1}, {0.01, kDay2}}},
+                   {"us", "free", "Free", std::nullopt, {{9.99, kDay1}, {0, kDay2}}}});
+    const auto json = parsed(test::runCLI({"purchase-history", "42", "--json"}));
+    const auto& purchases = json["storefronts"][0]["purchases"];
+    ASSERT_EQ(purchases.size(), 3U);
+    const auto text = test::runCLI({"purchase-history", "42"}).out;
+    for (const auto& [index, percent, written] :
+         {std::tuple{0, -99.9, "(-99.9%)"}, std::tuple{1, -99.9, "(-99.9%)"}, std::tuple{2, -100.0, "(-100.0%)"}}) {
+        SCOPED_TRACE(purchases[index].dump());
+        EXPECT_EQ(purchases[index]["changePercent"], percent);
+        const std::string name = purchases[index]["name"];
+        const std::size_t line = text.find("  " + name);
+        ASSERT_NE(line, std::string::npos) << text;
+        EXPECT_NE(text.substr(line, text.find('\n', line) - line).find(written), std::string::npos) << text;
+    }
+}
+
 TEST_F(CLIPurchaseHistoryTest, TheCountryOptionKeepsOneStorefront)
 {
     writeHistory();

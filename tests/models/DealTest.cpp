@@ -21,8 +21,17 @@ Deal deal(double previous, double current, std::optional<std::string> currency =
 TEST(DealTest, DiscountIsRoundedHalfAwayFromZero)
 {
     const std::vector<std::tuple<double, double, int>> rows = {
-        {2.99, 1.99, 33}, {0.99, 0, 100}, {1.99, 2.99, -50}, {0, 5, 0},
-        {-1, 5, 0},       {8, 7, 13},     {8, 9, -13},       {1e300, -1e300, 200},
+        {2.99, 1.99, 33},
+        {0.99, 0, 100},
+        {1.99, 2.99, -50},
+        {0, 5, 0},
+        {-1, 5, 0},
+        {8, 7, 13},
+        {8, 9, -13},
+        {1e300, -1e300, 200},
+        // Only a free price has dropped by 100%.
+        {1234567.89, 1299.50, 99},
+        {9.99, 0.01, 99},
     };
     for (const auto& [previous, current, percent] : rows) {
         SCOPED_TRACE(std::to_string(previous) + " -> " + std::to_string(current));

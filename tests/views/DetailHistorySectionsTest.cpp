@@ -156,6 +156,8 @@ private slots:
         QTest::newRow("small rise") << 10.0 << 10.04 << std::optional<std::string>("+0%");
         QTest::newRow("small drop") << 10.04 << 10.0 << std::optional<std::string>("0%");
         QTest::newRow("went free") << 0.99 << 0.0 << std::optional<std::string>("-100%");
+        // Only a free price has dropped by 100%.
+        QTest::newRow("nearly free") << 1234567.89 << 1299.50 << std::optional<std::string>("-99%");
         QTest::newRow("no longer free") << 0.0 << 1.99 << std::optional<std::string>("no longer free");
         QTest::newRow("still free") << 0.0 << 0.0 << std::optional<std::string>();
     }

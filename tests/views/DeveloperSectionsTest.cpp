@@ -131,6 +131,10 @@ private slots:
             << Prices{{1, 4.0}, {2, 4.0}} << std::optional<double>(7.0) << "$8.00" << 13;
         QTest::newRow("under half a percent")
             << Prices{{1, 5.0}, {2, 5.0}} << std::optional<double>(9.96) << "$10.00" << 0;
+        // Only a free bundle saves 100%.
+        QTest::newRow("nearly free") << Prices{{1, 1234567.89}, {2, 0.0}} << std::optional<double>(1299.50)
+                                     << "$1,234,567.89" << 99;
+        QTest::newRow("free") << Prices{{1, 5.0}, {2, 5.0}} << std::optional<double>(0.0) << "$10.00" << 100;
         QTest::newRow("all free") << Prices{{1, 0.0}, {2, 0.0}} << std::optional<double>(0.0) << "" << -1;
         QTest::newRow("equal to the bundle") << Prices{{1, 5.0}, {2, 5.0}} << std::optional<double>(10.0) << "" << -1;
         QTest::newRow("a member unknown") << Prices{{1, 14.99}} << std::optional<double>(9.99) << "" << -1;

@@ -452,6 +452,87 @@ private slots:
             QVERIFY2(!note->isVisibleTo(form), qPrintable(given));
         }
     }
+
+    void aPriceIsNeverReadAsAThousandTimesItsAmount_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("thousands"); // the amount the text names with its digits grouped
+        QTest::addColumn<bool>("read");        // else refused: it could mean a thousandth of that
+        const auto row = [](const char* locale, const char* currency, const char* country, const QString& text,
+                            double thousands, bool read) {
+            const QString name = QLatin1String(locale) + QStringLiteral(": ") + text;
+            QTest::newRow(name.toUtf8().constData()) << QString::fromLatin1(locale) << QString::fromLatin1(currency)
+                                                     << QString::fromLatin1(country) << text << thousands << read;
+        };
+        // Three digits after the region's decimal mark, more than the currency's fraction.
+        row("de_DE", "USD", "us", QStringLiteral("4,999 US$"), 4999, false);
+        row("de_DE", "EUR", "de", QStringLiteral("1,299 €"), 1299, false);
+        row("en_US", "USD", "us", QStringLiteral("$1.299"), 1299, false);
+        row("fr_CA", "USD", "us", QStringLiteral("4,999 US$"), 4999, false);
+        row("en_ZA", "ZAR", "za", QStringLiteral("R4,999"), 4999, false);
+        row("en_IN", "INR", "in", QStringLiteral("₹4.999"), 4999, false);
+        // What the region groups digits with, and the dollar as the region writes it, with plain spaces.
+        row("es_CL", "CLP", "cl", QStringLiteral("$1.299"), 1299, true);
+        row("fr_CA", "USD", "us", QStringLiteral("1 299,00 $ US"), 1299, true);
+    }
+
+    // Typed into an app's target and into the filters' Max price › Custom…: the amount is stored and
+    // set as the maximum, or both refuse the text with the same note naming the two amounts it could
+    // mean, each of which the target then takes as written there.
+    void aPriceIsNeverReadAsAThousandTimesItsAmount()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, currency);
+        QFETCH(QString, country);
+        QFETCH(QString, text);
+        QFETCH(double, thousands);
+        QFETCH(bool, read);
+        const std::string lang = locale.toStdString() + ".UTF-8";
+        const test::LocaleGuard region(test::RegionSettings{lang, lang});
+        const std::string code = currency.toStdString();
+        const std::string storefront = country.toStdString();
+        m_entries = {PricedEntry{code.c_str(), storefront.c_str(), 1299}};
+
+        ITunesApp app;
+        app.trackId = 1;
+        app.trackName = "Priced";
+        app.price = m_entries.front().amount;
+        app.currency = code;
+        WatchedApp entry(app, Platform::iphone, storefront);
+        entry.targetPrice = kFormerTarget;
+        store().insert(entry);
+        store().save();
+        std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::watchlist).makePage(*m_context));
+        auto* watchlist = qobject_cast<WatchlistPage*>(made.get());
+        QVERIFY(watchlist != nullptr);
+        watchlist->resize(700, 900);
+        watchlist->show();
+        QTRY_COMPARE(watchlist->model().watched().size(), std::size_t{1});
+
+        const TypedCase typed =
+            read ? TypedCase{text, thousands} : TypedCase{text, std::nullopt, {thousands / 1000, thousands}};
+        QString said;
+        if (read) {
+            typeTarget(*watchlist, entry.id, code.c_str(), typed);
+        } else {
+            typeRefusedTarget(*watchlist, entry.id, code.c_str(), typed, said);
+        }
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+
+        std::unique_ptr<SearchPage> search = searchPageListingEveryPrice();
+        search->filterBar().filtersButton()->click();
+        QVERIFY(search->filterBar().filterForm() != nullptr);
+        auto* maxPrice = search->filterBar().filterForm()->findChild<QComboBox*>("maxPrice");
+        const int custom = maxPrice->findText(QStringLiteral("Custom…"));
+        maxPrice->setCurrentIndex(custom);
+        emit maxPrice->activated(custom);
+        typeMaximum(*search, typed, said);
+    }
 };
 
 KORVANE_QTEST_MAIN(TypedPriceFieldsTest)

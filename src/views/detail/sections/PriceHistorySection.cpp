@@ -7,6 +7,7 @@
 #include "components/PriceHistoryChart.h"
 #include "components/SheetPresenter.h"
 #include "components/TintedSymbol.h"
+#include "models/PriceChange.h"
 #include "models/UserLocale.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailText.h"
@@ -69,11 +70,9 @@ PriceHistorySection::Summary PriceHistorySection::summary(const std::vector<Pric
 
 std::optional<std::string> PriceHistorySection::changeText(double previous, double price)
 {
-    if (previous > 0) {
-        const double percent = (price - previous) / previous * 100;
-        // std::round takes halves away from zero; -0 prints as 0.
-        const auto whole = static_cast<long long>(std::round(percent));
-        return (percent > 0 ? "+" : "") + std::to_string(whole) + "%";
+    if (const std::optional<double> percent = PriceChange::percent(previous, price, 0)) {
+        const auto whole = static_cast<long long>(*percent);
+        return (price > previous ? "+" : "") + std::to_string(whole) + "%";
     }
     if (previous == 0 && price > 0) {
         return tr("no longer free").toStdString();
