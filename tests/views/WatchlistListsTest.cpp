@@ -239,7 +239,7 @@ private slots:
         row("yen with a comma under de_DE", QString::fromUtf8("\u00A51,200"), "JPY", 1200.0, "de_DE.UTF-8");
         row("yen with a point under en_US", QString::fromUtf8("\u00A51.200"), "JPY", 1200.0);
         row("yen with a fraction", QString::fromUtf8("\u00A512.50"), "JPY", -1.0);
-        row("dollars whose comma cannot separate cents under de_DE", "$1,299", "USD", 1299.0, "de_DE.UTF-8");
+        row("dollars with the decimal comma of de_DE could name two amounts", "$1,299", "USD", -1.0, "de_DE.UTF-8");
         row("a point fr_FR writes neither way could name two amounts", "1.299", "USD", -1.0, "fr_FR.UTF-8");
         row("a comma de_CH writes neither way could name two amounts", "1,299", "USD", -1.0, "de_CH.UTF-8");
         row("a sign of another currency", QString::fromUtf8("\u20AC5"), "USD", -1.0);
