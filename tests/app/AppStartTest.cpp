@@ -56,7 +56,9 @@ using namespace korvane;
 
 namespace {
 
-constexpr int kProcessTimeoutMs = 20000;
+// The longest wait for a started application to answer or end: a start in a sanitizer build on a
+// loaded machine takes longer than twenty seconds. The waits end as soon as the process does.
+constexpr int kProcessTimeoutMs = 60000;
 
 QProcessEnvironment offscreen()
 {

@@ -589,8 +589,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
         StoreWorker& worker = korvane.pageContext().storeWorker;
         QSignalSpy failed(&worker, &StoreWorker::changeNotSaved);
-        test::Gate held;
-        test::Gate busy;
+        test::Gate held{test::Gate::workerCap};
+        test::Gate busy{test::Gate::workerCap};
         QProcess start;
 
         const int code = exitCodeOfLoopAfter([&] {
@@ -749,7 +749,7 @@ private slots:
         QTRY_VERIFY((dialog = window.findChild<QFileDialog*>(u"importDialog"_s)) != nullptr);
         // The job before the import, or another program's hold on the store, keeps it waiting until
         // Quit waits for it.
-        test::Gate busy;
+        test::Gate busy{test::Gate::workerCap};
         std::optional<test::HeldWriteLock> lock;
         if (storeLocked) {
             lock.emplace(korvane.store());
@@ -846,8 +846,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
         StoreWorker& worker = korvane.pageContext().storeWorker;
         QSignalSpy failed(&worker, &StoreWorker::changeNotSaved);
-        test::Gate held;
-        test::Gate busy;
+        test::Gate held{test::Gate::workerCap};
+        test::Gate busy{test::Gate::workerCap};
 
         const int code = exitCodeOfLoopAfter([&] {
             // The change fails once Quit waits for it; the job after it keeps Quit waiting.
@@ -1156,7 +1156,7 @@ private slots:
         MainWindow& window = korvane.openMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         StoreWorker& worker = korvane.pageContext().storeWorker;
-        test::Gate busy;
+        test::Gate busy{test::Gate::workerCap};
 
         QObject polls;
         bool waitShown = false;
@@ -1210,7 +1210,7 @@ private slots:
         StoreWorker& worker = korvane.pageContext().storeWorker;
         test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
-        test::Gate busy;
+        test::Gate busy{test::Gate::workerCap};
 
         const int code = exitCodeOfLoopAfter([&] {
             watchLater(korvane, 5, u"Five"_s);
@@ -1328,8 +1328,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         StoreWorker& worker = korvane.pageContext().storeWorker;
         QSignalSpy quitting(&korvane.appSignals(), &AppSignals::quitting);
-        test::Gate busy;
-        test::Gate saving;
+        test::Gate busy{test::Gate::workerCap};
+        test::Gate saving{test::Gate::workerCap};
 
         const int code = exitCodeOfLoopAfter([&] {
             worker.run([&busy](ModelContext&) { busy.wait(); });
@@ -1373,7 +1373,7 @@ private slots:
         StoreWorker& worker = korvane.pageContext().storeWorker;
         test::refuseWrites(korvane.store().file(), "ZWATCHEDAPP");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
-        test::Gate busy;
+        test::Gate busy{test::Gate::workerCap};
         const QString stillSaving = u"Still being saved:\nWatch \u201CSix\u201D"_s;
 
         const int code = exitCodeOfLoopAfter([&] {

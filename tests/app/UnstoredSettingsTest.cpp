@@ -628,7 +628,7 @@ private slots:
         const std::string webCheck = std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + "us";
         QTRY_VERIFY(stored.string(SettingsKeys::priceSeedImportedStamp.key) && stored.string(webCheck));
         // A slow store while Quit waits: the change waits behind a job that waits for this.
-        test::Gate busy;
+        test::Gate busy{test::Gate::workerCap};
         std::optional<test::ReadOnlyFolder> readOnly;
         if (!readOnly.emplace(UserDefaults::standard().file().parent_path()).holds()) {
             QSKIP("this file system cannot refuse the superuser a folder");

@@ -21,6 +21,11 @@ public:
         : m_cap(cap)
     {}
 
+    /// The cap of a gate that holds a store's worker: as long as a test waits for anything, so that
+    /// the worker stays held through a slow step (a start of the application in a sanitizer build on
+    /// a loaded machine takes longer than the fake store's cap).
+    static constexpr std::chrono::milliseconds workerCap{60000};
+
     ~Gate() { open(); }
 
     Gate(const Gate&) = delete;

@@ -343,7 +343,7 @@ private slots:
             store.save();
         }
         // The store's reader is busy (a long read before this one) until the gate opens.
-        test::Gate busy;
+        test::Gate busy{test::Gate::workerCap};
         const auto release = qScopeGuard([&busy] { busy.open(); });
         m_harness->context->storeWorker.reader().run([&busy](ModelContext&) { busy.wait(); });
         std::unique_ptr<Page> page(makePushedPage(NavigationValue{app}, *m_harness->context));

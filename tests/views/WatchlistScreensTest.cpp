@@ -1238,7 +1238,7 @@ private slots:
         test::FullDisk full(m_harness->store->file());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed: .*disk is full")));
         // The worker busy: the move's write waits behind that job, and Quit behind the move.
-        test::Gate busy;
+        test::Gate busy{test::Gate::workerCap};
         worker.run([&busy](ModelContext&) { busy.wait(); });
         sheet->moveButton().click();
         QTRY_COMPARE(m_web->requestsFor("/lookup").size(), std::size_t(1));
