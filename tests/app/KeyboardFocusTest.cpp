@@ -25,6 +25,7 @@
 #include "support/ImageReplies.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/ScreenshotWindowOpening.h"
 #include "support/TabWalk.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/onboarding/OnboardingView.h"
@@ -220,16 +221,7 @@ class KeyboardFocusTest : public QObject
     // The screenshot window with the keyboard in it.
     ScreenshotViewer* openScreenshots()
     {
-        std::vector<std::string> shots;
-        for (int shot = 1; shot <= 3; ++shot) {
-            shots.push_back(m_web->baseUrl() + "/shots/" + std::to_string(shot) + ".png");
-        }
-        ScreenshotViewer* viewer = ScreenshotWindows::open({0, shots, "Inkwell Notes"}, m_korvane->services().images());
-        if (viewer == nullptr || !QTest::qWaitForWindowExposed(viewer, korvane::test::kUnhurriedWaitMs)) {
-            return nullptr;
-        }
-        viewer->activateWindow();
-        return QTest::qWaitForWindowActive(viewer, korvane::test::kUnhurriedWaitMs) ? viewer : nullptr;
+        return test::openActiveScreenshots(m_web->baseUrl(), 3, m_korvane->services().images());
     }
 
     SettingsView& openSettings()

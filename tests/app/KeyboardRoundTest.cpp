@@ -19,6 +19,7 @@
 #include "support/ImageReplies.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/ScreenshotWindowOpening.h"
 #include "support/TabWalk.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/windows/AppDetailWindow.h"
@@ -202,16 +203,7 @@ class KeyboardRoundTest : public QObject
 
     ScreenshotViewer* openScreenshots()
     {
-        std::vector<std::string> shots;
-        for (int shot = 1; shot <= 2; ++shot) {
-            shots.push_back(m_web->baseUrl() + "/shots/" + std::to_string(shot) + ".png");
-        }
-        ScreenshotViewer* viewer = ScreenshotWindows::open({0, shots, "Inkwell Notes"}, m_korvane->services().images());
-        if (viewer == nullptr || !QTest::qWaitForWindowExposed(viewer, korvane::test::kUnhurriedWaitMs)) {
-            return nullptr;
-        }
-        viewer->activateWindow();
-        return QTest::qWaitForWindowActive(viewer, korvane::test::kUnhurriedWaitMs) ? viewer : nullptr;
+        return test::openActiveScreenshots(m_web->baseUrl(), 2, m_korvane->services().images());
     }
 
     QString m_foundStyle;

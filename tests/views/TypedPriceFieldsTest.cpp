@@ -103,6 +103,34 @@ class TypedPriceFieldsTest : public QObject
 
     ModelContext& store() { return m_rig->store.mainContext(); }
 
+    // Watches an app at each entry's price, with kFormerTarget as its target: their ids, in order.
+    std::vector<RecordId> watchEveryEntry()
+    {
+        std::vector<RecordId> ids;
+        for (const PricedEntry& priced : m_entries) {
+            ITunesApp app;
+            app.trackId = 1 + static_cast<std::int64_t>(ids.size());
+            app.trackName = "App " + std::to_string(app.trackId);
+            app.price = priced.amount;
+            app.currency = priced.currency;
+            WatchedApp entry(app, Platform::iphone, priced.country);
+            entry.targetPrice = kFormerTarget;
+            store().insert(entry);
+            ids.push_back(entry.id);
+        }
+        store().save();
+        return ids;
+    }
+
+    // The Watchlist page as the sidebar makes it, shown.
+    std::unique_ptr<Page> shownWatchlist()
+    {
+        std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::watchlist).makePage(*m_context));
+        made->resize(700, 900);
+        made->show();
+        return made;
+    }
+
     // The search page with a result just below, at and just above each entry's price.
     std::unique_ptr<SearchPage> searchPageListingEveryPrice()
     {
@@ -125,6 +153,20 @@ class TypedPriceFieldsTest : public QObject
         [[maybe_unused]] const bool searched = QTest::qWaitFor(
             [&] { return !page->pipeline().isSearching() && page->resultsView().model().rowCount() > 0; });
         return page;
+    }
+
+    // Opens the filters and chooses Max price › Custom…, as a user does; false when the form did not open.
+    static bool chooseCustomMaximum(SearchPage& search)
+    {
+        search.filterBar().filtersButton()->click();
+        if (search.filterBar().filterForm() == nullptr) {
+            return false;
+        }
+        auto* maxPrice = search.filterBar().filterForm()->findChild<QComboBox*>("maxPrice");
+        const int custom = maxPrice->findText(QStringLiteral("Custom…"));
+        maxPrice->setCurrentIndex(custom);
+        emit maxPrice->activated(custom);
+        return true;
     }
 
     // What the filter bar counts with the maximum price at `maximum` (none: every result).
@@ -345,24 +387,10 @@ private slots:
         if (sharedSigns) {
             m_entries.insert(m_entries.end(), std::begin(kSharedSignEntries), std::end(kSharedSignEntries));
         }
-        std::vector<RecordId> ids;
-        for (const PricedEntry& priced : m_entries) {
-            ITunesApp app;
-            app.trackId = 1 + static_cast<std::int64_t>(ids.size());
-            app.trackName = "App " + std::to_string(app.trackId);
-            app.price = priced.amount;
-            app.currency = priced.currency;
-            WatchedApp entry(app, Platform::iphone, priced.country);
-            entry.targetPrice = kFormerTarget;
-            store().insert(entry);
-            ids.push_back(entry.id);
-        }
-        store().save();
-        std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::watchlist).makePage(*m_context));
+        const std::vector<RecordId> ids = watchEveryEntry();
+        const std::unique_ptr<Page> made = shownWatchlist();
         auto* watchlist = qobject_cast<WatchlistPage*>(made.get());
         QVERIFY(watchlist != nullptr);
-        watchlist->resize(700, 900);
-        watchlist->show();
         QTRY_COMPARE(watchlist->model().watched().size(), m_entries.size());
 
         std::vector<std::pair<std::size_t, TypedCase>> cases;
@@ -414,12 +442,7 @@ private slots:
 
         std::unique_ptr<SearchPage> search = searchPageListingEveryPrice();
         QCOMPARE(search->filterBar().countTexts(), QStringList{countWith(std::nullopt)});
-        search->filterBar().filtersButton()->click();
-        QVERIFY(search->filterBar().filterForm() != nullptr);
-        auto* maxPrice = search->filterBar().filterForm()->findChild<QComboBox*>("maxPrice");
-        const int custom = maxPrice->findText(QStringLiteral("Custom…"));
-        maxPrice->setCurrentIndex(custom);
-        emit maxPrice->activated(custom);
+        QVERIFY(chooseCustomMaximum(*search));
         for (const auto& [entry, typed] : cases) {
             typeMaximum(*search, typed, typed.amount ? QString() : said[typed.text]);
             if (QTest::currentTestFailed()) {
@@ -495,42 +518,26 @@ private slots:
         const std::string code = currency.toStdString();
         const std::string storefront = country.toStdString();
         m_entries = {PricedEntry{code.c_str(), storefront.c_str(), 1299}};
-
-        ITunesApp app;
-        app.trackId = 1;
-        app.trackName = "Priced";
-        app.price = m_entries.front().amount;
-        app.currency = code;
-        WatchedApp entry(app, Platform::iphone, storefront);
-        entry.targetPrice = kFormerTarget;
-        store().insert(entry);
-        store().save();
-        std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::watchlist).makePage(*m_context));
+        const RecordId entry = watchEveryEntry().front();
+        const std::unique_ptr<Page> made = shownWatchlist();
         auto* watchlist = qobject_cast<WatchlistPage*>(made.get());
         QVERIFY(watchlist != nullptr);
-        watchlist->resize(700, 900);
-        watchlist->show();
         QTRY_COMPARE(watchlist->model().watched().size(), std::size_t{1});
 
         const TypedCase typed =
             read ? TypedCase{text, thousands} : TypedCase{text, std::nullopt, {thousands / 1000, thousands}};
         QString said;
         if (read) {
-            typeTarget(*watchlist, entry.id, code.c_str(), typed);
+            typeTarget(*watchlist, entry, code.c_str(), typed);
         } else {
-            typeRefusedTarget(*watchlist, entry.id, code.c_str(), typed, said);
+            typeRefusedTarget(*watchlist, entry, code.c_str(), typed, said);
         }
         if (QTest::currentTestFailed()) {
             return;
         }
 
         std::unique_ptr<SearchPage> search = searchPageListingEveryPrice();
-        search->filterBar().filtersButton()->click();
-        QVERIFY(search->filterBar().filterForm() != nullptr);
-        auto* maxPrice = search->filterBar().filterForm()->findChild<QComboBox*>("maxPrice");
-        const int custom = maxPrice->findText(QStringLiteral("Custom…"));
-        maxPrice->setCurrentIndex(custom);
-        emit maxPrice->activated(custom);
+        QVERIFY(chooseCustomMaximum(*search));
         typeMaximum(*search, typed, said);
     }
 };
