@@ -3,6 +3,7 @@
 #include "platform/CurlLibrary.h"
 #include "platform/CurlTransfer.h"
 #include "platform/HttpCache.h"
+#include "platform/StoreWaitCap.h"
 #include "platform/TransportError.h"
 #include "platform/UrlPolicy.h"
 
@@ -75,12 +76,13 @@ struct HttpClient::Impl
 
     CurlTransfer::Settings settings(MonotonicTime deadline) const
     {
-        return {share, &clock, options.idleTimeout, deadline, options.maxBodyBytes};
+        return {share, &clock, StoreWaitCap::applied(options.idleTimeout), deadline, options.maxBodyBytes};
     }
 
     MonotonicTime deadlineFromNow() const
     {
-        return clock.now() + options.deadline.value_or(kDeadlineIdleTimeouts * options.idleTimeout);
+        const auto idle = StoreWaitCap::applied(options.idleTimeout);
+        return clock.now() + options.deadline.value_or(kDeadlineIdleTimeouts * idle);
     }
 
     // One exchange with one address, answered or made conditional by the cache as the policy allows.

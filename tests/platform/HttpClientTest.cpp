@@ -1,5 +1,7 @@
 #include "platform/HttpClient.h"
 
+#include "platform/Sleeper.h"
+#include "platform/StoreWaitCap.h"
 #include "platform/TransportError.h"
 #include "support/FakeClock.h"
 #include "support/FakeStore.h"
@@ -176,6 +178,26 @@ TEST_F(HttpClientTest, TheIdleTimeoutAlsoRunsOnTheRealClock)
     options.idleTimeout = 50ms;
     HttpClient client(options);
     EXPECT_EQ(transportFailure([&] { client.get(store.url("/slow")); }), TransportErrorCode::timedOut);
+}
+
+TEST_F(HttpClientTest, AStoreWaitCapShortensTheTimeOutsAndPausesOfEveryClient)
+{
+    auto held = FakeReply::json("{}");
+    held.delay = 2s;
+    store.answer("/held", held);
+    HttpClient::Options options;
+    options.idleTimeout = 60s;
+    HttpClient client(options);
+    {
+        const StoreWaitCap cap(100ms);
+        EXPECT_EQ(transportFailure([&] { client.get(store.url("/held")); }), TransportErrorCode::timedOut);
+        const auto before = std::chrono::steady_clock::now();
+        ThreadSleeper::shared().sleepFor(20s, CancelToken());
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 10s) << "the pause was not shortened";
+    }
+    EXPECT_FALSE(StoreWaitCap::ceiling().has_value()) << "a cap outlived its scope";
+    // Without one the client's own time-out holds, and the held reply arrives.
+    EXPECT_EQ(client.get(store.url("/held")).status, 200);
 }
 
 TEST_F(HttpClientTest, AServerThatTricklesTimesOutAtTheDeadline)
