@@ -67,10 +67,10 @@ std::string priceLine(const CLIAppSummary& app)
     return app.free ? "Free" : "unknown";
 }
 
-std::string ratingLine(const CLIAppSummary& app)
+std::string ratingLine(const CLIAppSummary& app, bool detailsKnown)
 {
     if (!app.rating || !app.ratingCount) {
-        return "none yet";
+        return detailsKnown ? "none yet" : "not known";
     }
     return CLICommands::oneDecimalText(*app.rating) + " from " + CLICommands::groupedIntegerText(*app.ratingCount) +
            " ratings";
@@ -118,7 +118,7 @@ std::string CLIAppDetail::text(const CLIAppDetail& detail, const ITunesApp& app,
     addLine(lines, "Bundle ID", detail.app.bundleId);
     addLine(lines, "Store", detail.platform + ", " + detail.country);
     addLine(lines, "Price", priceLine(detail.app));
-    addLine(lines, "Rating", ratingLine(detail.app));
+    addLine(lines, "Rating", ratingLine(detail.app, detail.detailsKnown));
     addLine(lines, "Category", detail.app.genre);
     addLine(lines, "Version", detail.app.version);
     if (app.currentVersionReleaseDate) {

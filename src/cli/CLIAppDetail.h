@@ -35,6 +35,9 @@ struct CLIAppDetail
     std::optional<std::vector<int>> ratingHistogram;
     std::optional<std::vector<nlohmann::json>> inAppPurchases;
     std::optional<std::vector<CLIVersionEntry>> recentVersions;
+    /// False when the catalog could not be asked: what only it tells (a rating the lookup lacks) is unknown,
+    /// not "none". Not part of the JSON, whose `failures` say so.
+    bool detailsKnown = true;
 
     CLIAppDetail(CLIAppSummary summary, std::string storefront, std::string platformWord);
 

@@ -64,8 +64,9 @@ std::vector<ChartsService::RankedApp> loadChart(CLIContext& context, ChartType c
     const ChartsPageScraper scraper;
     const ChartsService service(*client, scraper);
     try {
-        return service.rankedTopChart(chart, platform, country,
-                                      genre ? std::optional<std::int64_t>(genre->id) : std::nullopt);
+        // A chart page that could not be asked is told, not taken for a chart Apple does not publish.
+        return service.checkedRankedTopChart(chart, platform, country,
+                                             genre ? std::optional<std::int64_t>(genre->id) : std::nullopt);
     } catch (const ITunesError& error) {
         if (error.kind() != ITunesError::Kind::emptyFeed) {
             throw;
@@ -225,7 +226,8 @@ CLIResult charts(CLIContext& context, const std::vector<std::string>& arguments)
     if (plain) {
         cut(apps, options.limit);
     }
-    CLICommands::loadFlags(apps, options.country, platform, context);
+    CLIPartFailures failures;
+    CLICommands::loadFlags(apps, options.country, platform, context, failures);
     const auto owned = CLICommands::ownedTrackIds(options.filters.hideOwned);
     apps = sortApps(options.sort, options.filters.apply(apps, owned));
     cut(apps, options.limit);
@@ -246,11 +248,11 @@ CLIResult charts(CLIContext& context, const std::vector<std::string>& arguments)
         payload.results.emplace_back(rank == ranks.end() ? 0 : rank->second, app, recorded);
     }
     payload.count = static_cast<std::int64_t>(payload.results.size());
-    const std::int32_t code = payload.results.empty() ? 1 : 0;
+    const std::int32_t code = failures.exitCode(payload.results.empty() ? 1 : 0);
     if (options.json) {
-        return {CLICommands::jsonOutput(payload), code};
+        return {CLICommands::jsonAnswer(failures.jsonWith(payload.toJson())), code};
     }
-    return {CLIChartPayload::text(payload, apps), code};
+    return {failures.textWith(CLIChartPayload::text(payload, apps)), code};
 }
 
 } // namespace korvane::CLIChartCommands

@@ -45,6 +45,7 @@ nlohmann::json rowOf(const CLIComparison::Entry& entry)
         row["oneTimeUnlock"] = CLIPurchase(*unlock).toJson();
     }
     CLICommands::setIfPresent(row, "firstYearCost", entry.firstYearCost());
+    CLICommands::setIfPresent(row, "error", entry.error);
     return row;
 }
 
@@ -64,7 +65,10 @@ std::string firstYearText(const CLIComparison::Entry& entry)
     if (const auto cost = entry.firstYearCost()) {
         return CLICommands::formatPrice(*cost, entry.app.currency);
     }
-    return entry.purchasesChecked ? "unknown" : "unknown \xE2\x80\x94 Apple rate limited the purchase lookup";
+    if (entry.error) {
+        return "unknown \xE2\x80\x94 the in-app purchases could not be asked";
+    }
+    return entry.purchasesChecked ? "unknown" : "unknown \xE2\x80\x94 the in-app purchases were not read";
 }
 
 void appendEntryLines(std::vector<std::string>& lines, const CLIComparison::Entry& entry)

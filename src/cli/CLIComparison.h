@@ -20,6 +20,8 @@ struct CLIComparison
         /// The catalog's purchases in its order; empty when the catalog did not answer.
         std::vector<InAppPurchase> purchases;
         bool purchasesChecked = false;
+        /// Why the catalog could not be asked, when it could not.
+        std::optional<std::string> error;
 
         /// The subscription with the lowest yearly price; the earlier one wins a tie.
         std::optional<InAppPurchase> cheapestSubscription() const;

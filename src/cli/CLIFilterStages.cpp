@@ -19,30 +19,33 @@ constexpr long kFlagsChunk = 50;
 
 using FlagsMap = std::map<std::int64_t, AppFlags>;
 
-// One request per chunk; a failed chunk is skipped so that the others still count.
+// One request per chunk; a failed chunk is kept as a failure so that the others still count.
 template <class Take>
 void askInChunks(CatalogClient& catalog, const std::vector<std::int64_t>& ids, bool isMac, const std::string& country,
-                 Take take)
+                 CLIPartFailures& failures, Take take)
 {
     if (ids.empty()) {
         return;
     }
     for (const auto& chunk : chunked(ids, kFlagsChunk)) {
         try {
-            for (const auto& [id, flags] : catalog.flags(chunk, isMac, country)) {
+            for (const auto& [id, flags] : catalog.checkedFlags(chunk, isMac, country)) {
                 // Only the asked ids: an answer never changes an app it was not asked about.
                 if (std::find(chunk.begin(), chunk.end(), id) != chunk.end()) {
                     take(id, flags);
                 }
             }
         } catch (...) {
+            failures.keepCurrent("the " + std::string(isMac ? "Mac " : "") + "catalog details of " +
+                                 std::to_string(chunk.size()) + (chunk.size() == 1 ? " app" : " apps"));
         }
     }
 }
 
 } // namespace
 
-void loadFlags(std::vector<ITunesApp>& apps, const std::string& country, Platform platform, CLIContext& context)
+void loadFlags(std::vector<ITunesApp>& apps, const std::string& country, Platform platform, CLIContext& context,
+               CLIPartFailures& failures)
 {
     if (apps.empty()) {
         return;
@@ -51,6 +54,7 @@ void loadFlags(std::vector<ITunesApp>& apps, const std::string& country, Platfor
     try {
         catalog = makeCatalogClient(context);
     } catch (...) {
+        failures.keepCurrent("the catalog details");
         return;
     }
     std::vector<std::int64_t> macIds;
@@ -62,11 +66,11 @@ void loadFlags(std::vector<ITunesApp>& apps, const std::string& country, Platfor
     const auto store = [&facts](std::int64_t id, const AppFlags& flags) {
         facts[id] = flags;
     };
-    askInChunks(*catalog, macIds, true, country, store);
-    askInChunks(*catalog, otherIds, false, country, store);
+    askInChunks(*catalog, macIds, true, country, failures, store);
+    askInChunks(*catalog, otherIds, false, country, failures, store);
     if (platform == Platform::mac) {
         // An iPhone or iPad app with a Mac build shows the Mac store's rating in a Mac search.
-        askInChunks(*catalog, otherIds, true, country, [&facts](std::int64_t id, AppFlags flags) {
+        askInChunks(*catalog, otherIds, true, country, failures, [&facts](std::int64_t id, AppFlags flags) {
             if (flags.hasMacBuild == true) {
                 flags.clearsRating = !flags.rating.has_value();
                 facts[id] = std::move(flags);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CLIContext.h"
+#include "cli/CLIPartFailures.h"
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
 
@@ -14,8 +15,9 @@
 namespace korvane::CLICommands {
 
 /// Merges the catalog's facts into the apps, in place, chunk by chunk; a Mac search also takes the Mac
-/// build's facts of iPhone and iPad apps. Never fails: a chunk whose request fails is left as it was.
-void loadFlags(std::vector<ITunesApp>& apps, const std::string& country, Platform platform, CLIContext& context);
+/// build's facts of iPhone and iPad apps. A chunk whose request fails is left as it was and kept in `failures`.
+void loadFlags(std::vector<ITunesApp>& apps, const std::string& country, Platform platform, CLIContext& context,
+               CLIPartFailures& failures);
 
 /// The track ids of owned apps, read only when `hideOwned` is set and the database exists; throws
 /// `CLIError` when the database cannot be read.

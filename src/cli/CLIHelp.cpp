@@ -29,7 +29,8 @@ GLOBAL OPTIONS:
   -v, --version
 
 Exit codes: 0 ok, 1 nothing found, 2 bad usage, 3 network or
-upstream failure, 4 rate limited by Apple.)";
+upstream failure (also an answer it left incomplete), 4 rate
+limited by Apple.)";
 
 constexpr std::string_view kSearchText = R"(Search the App Store.
 

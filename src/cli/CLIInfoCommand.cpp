@@ -2,6 +2,7 @@
 #include "cli/CLIError.h"
 #include "cli/CLIJson.h"
 #include "cli/CLIOptions.h"
+#include "cli/CLIPartFailures.h"
 #include "cli/CLIPurchase.h"
 #include "cli/CLISearchCommandLine.h"
 #include "cli/CLIStoreClients.h"
@@ -99,10 +100,12 @@ CLIResult info(CLIContext& context, const std::vector<std::string>& arguments)
     const Platform platform = options.platform.value_or(app.kind == "mac-software" ? Platform::mac : Platform::iphone);
 
     std::optional<AppEnrichment> details;
+    CLIPartFailures failures;
     try {
         details = makeCatalogClient(context)->enrichment(app.trackId, platform, options.country);
     } catch (...) {
-        // The report stands on the lookup alone.
+        // The report stands on the lookup alone and says what it lacks.
+        failures.keepCurrent("the catalog details");
     }
     if (details) {
         merge(app, *details);
@@ -115,10 +118,14 @@ CLIResult info(CLIContext& context, const std::vector<std::string>& arguments)
     if (details) {
         fillFromDetails(detail, *details);
     }
+    detail.detailsKnown = details.has_value();
+    const std::int32_t code = failures.exitCode(0);
     if (options.json) {
-        return {jsonOutput(detail), 0};
+        return {jsonAnswer(failures.jsonWith(detail.toJson())), code};
     }
-    return {CLIAppDetail::text(detail, app, details ? details->inAppPurchases : std::vector<InAppPurchase>()), 0};
+    return {failures.textWith(
+                CLIAppDetail::text(detail, app, details ? details->inAppPurchases : std::vector<InAppPurchase>())),
+            code};
 }
 
 } // namespace korvane::CLICommands

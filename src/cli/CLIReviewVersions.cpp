@@ -75,20 +75,10 @@ int pagesFor(int limit)
     return std::clamp(pages, 1, CLIReviewVersions::kMaxPages);
 }
 
-} // namespace
-
-CLIReviewVersions::CLIReviewVersions()
-    : CLIReviewVersions(StoreHosts::fromEnvironment().searchBase)
-{}
-
-CLIReviewVersions::CLIReviewVersions(std::string searchBase)
-    : m_searchBase(std::move(searchBase))
-    , m_http(sessionOptions())
-{}
-
-std::vector<CLIReviewVersions::Entry> CLIReviewVersions::decodeFeed(std::string_view body)
+// The feed object of a feed document; throws DecodingError for a document of another kind.
+nlohmann::json feedOf(std::string_view body)
 {
-    const auto document = StrictJson::parseOrDiscarded(UnicodeText::repairedUtf8(body));
+    auto document = StrictJson::parseOrDiscarded(UnicodeText::repairedUtf8(body));
     if (document.is_discarded() || !document.is_object()) {
         throw DecodingError("not a feed document");
     }
@@ -96,9 +86,14 @@ std::vector<CLIReviewVersions::Entry> CLIReviewVersions::decodeFeed(std::string_
     if (feed == document.end() || !feed->is_object()) {
         throw DecodingError("no feed");
     }
-    std::vector<Entry> entries;
-    const auto list = feed->find("entry");
-    if (list == feed->end() || list->is_null()) {
+    return std::move(*feed);
+}
+
+std::vector<CLIReviewVersions::Entry> entriesOf(const nlohmann::json& feed)
+{
+    std::vector<CLIReviewVersions::Entry> entries;
+    const auto list = feed.find("entry");
+    if (list == feed.end() || list->is_null()) {
         return entries;
     }
     if (!list->is_array()) {
@@ -115,6 +110,22 @@ std::vector<CLIReviewVersions::Entry> CLIReviewVersions::decodeFeed(std::string_
     return entries;
 }
 
+} // namespace
+
+CLIReviewVersions::CLIReviewVersions()
+    : CLIReviewVersions(StoreHosts::fromEnvironment().searchBase)
+{}
+
+CLIReviewVersions::CLIReviewVersions(std::string searchBase)
+    : m_searchBase(std::move(searchBase))
+    , m_http(sessionOptions())
+{}
+
+std::vector<CLIReviewVersions::Entry> CLIReviewVersions::decodeFeed(std::string_view body)
+{
+    return entriesOf(feedOf(body));
+}
+
 std::vector<CLIReviewVersions::Entry> CLIReviewVersions::fetchPage(int page, std::int64_t trackId,
                                                                    const std::string& country) const
 {
@@ -126,15 +137,22 @@ std::vector<CLIReviewVersions::Entry> CLIReviewVersions::fetchPage(int page, std
     const std::string url = m_searchBase + "/" + *code + "/rss/customerreviews/page=" + std::to_string(page) +
                             "/id=" + std::to_string(trackId) + "/sortBy=mostRecent/json";
     const HttpResponse response = m_http.get(url);
-    if (response.status < 200 || response.status > 299) {
-        if (response.status == 429) {
-            throw ITunesError::httpStatus(429);
-        }
+    if (response.status == 404) {
         return {};
     }
+    if (response.status < 200 || response.status > 299) {
+        throw ITunesError::httpStatus(static_cast<int>(response.status));
+    }
+    nlohmann::json feed;
     try {
-        return decodeFeed(response.body);
+        feed = feedOf(response.body);
+    } catch (const DecodingError& error) {
+        throw DecodingError::reading("The store's customer-reviews feed", error);
+    }
+    try {
+        return entriesOf(feed);
     } catch (const DecodingError&) {
+        // A feed of one entry lists it as an object, not a list: that page gives none.
         return {};
     }
 }
@@ -145,12 +163,7 @@ CLIReviewVersions::VersionMap CLIReviewVersions::versions(std::int64_t trackId, 
     VersionMap map;
     const int last = std::clamp(pages, 1, kMaxPages);
     for (int page = 1; page <= last; ++page) {
-        std::vector<Entry> entries;
-        try {
-            entries = fetchPage(page, trackId, country);
-        } catch (...) {
-            break;
-        }
+        const auto entries = fetchPage(page, trackId, country);
         for (const auto& entry : entries) {
             if (entry.id && entry.version) {
                 map[*entry.id] = *entry.version;

@@ -43,11 +43,13 @@ public:
     /// The search host's base address, without a trailing "/".
     explicit CLIReviewVersions(std::string searchBase);
 
-    /// The entries of one page (from 1). Throws TransportError, and ITunesError for HTTP 429; any other
-    /// failing status, a storefront code that is not two letters or a body that is not a feed gives none.
+    /// The entries of one page (from 1). Throws TransportError, ITunesError for a failing status other than
+    /// 404 (the feed of an app without reviews), and DecodingError for a body that is not a feed. A storefront
+    /// code that is not two letters, 404, or a feed whose entries are not a list gives none.
     std::vector<Entry> fetchPage(int page, std::int64_t trackId, const std::string& country) const;
 
-    /// The versions of up to `pages` pages (1 to 10); never fails: a failing page ends the reading.
+    /// The versions of up to `pages` pages (1 to 10), reading on until a page is short. Throws what
+    /// `fetchPage` throws.
     VersionMap versions(std::int64_t trackId, const std::string& country, int pages) const;
 
     /// The first `limit` usable reviews and the versions of every usable entry read. Throws what

@@ -1,6 +1,7 @@
 #include "cli/CLIError.h"
 #include "cli/CLIJson.h"
 #include "cli/CLIOptions.h"
+#include "cli/CLIPartFailures.h"
 #include "cli/CLIReviewVersions.h"
 #include "cli/CLIReviewsPayload.h"
 #include "cli/CLIStoreClients.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <map>
 
 namespace korvane::CLICommands {
 
@@ -132,7 +135,12 @@ public:
             reviews.resize(static_cast<std::size_t>(m_options.limit));
         }
         if (m_options.wantsVersions && versions.empty()) {
-            versions = CLIReviewVersions().versions(m_trackId, country, kVersionPages);
+            // The reviews stand without their versions, and the answer says it lacks them.
+            try {
+                versions = CLIReviewVersions().versions(m_trackId, country, kVersionPages);
+            } catch (...) {
+                m_failures.keepCurrent("the app versions of the " + country + " reviews");
+            }
         }
         for (const auto& review : reviews) {
             answer.record.reviews.push_back(cliReview(review, country, versions));
@@ -141,12 +149,16 @@ public:
         return answer;
     }
 
+    /// The parts of the storefronts read that could not be asked.
+    CLIPartFailures& failures() { return m_failures; }
+
 private:
     CLIContext& m_context;
     const Options& m_options;
     std::int64_t m_trackId;
     Platform m_platform;
     std::unique_ptr<CatalogClient> m_catalog;
+    CLIPartFailures m_failures;
 };
 
 std::int64_t reviewsTrackId(const std::vector<std::string>& positional)
@@ -194,6 +206,7 @@ CLIResult reviews(CLIContext& context, const std::vector<std::string>& arguments
         pending[i] = i;
     }
     std::vector<std::size_t> failed;
+    std::map<std::size_t, std::exception_ptr> lastFailure;
     bool everyFailureRateLimited = true;
     std::vector<std::string> feedEmpty;
     for (int pass = 0; pass < 2 && !pending.empty(); ++pass) {
@@ -215,6 +228,7 @@ CLIResult reviews(CLIContext& context, const std::vector<std::string>& arguments
                 }
             } catch (...) {
                 failed.push_back(pending[i]);
+                lastFailure[pending[i]] = std::current_exception();
                 everyFailureRateLimited = everyFailureRateLimited && CLIError::from(std::current_exception()).code() ==
                                                                          CLIError::Code::rateLimited;
             }
@@ -228,7 +242,9 @@ CLIResult reviews(CLIContext& context, const std::vector<std::string>& arguments
                        {"Wait a minute, then run the same command again."});
     }
     if (answered.empty()) {
-        throw CLIError(CLIError::Code::upstream, "No storefront answered for " + std::to_string(trackId) + ".",
+        const CLIError last = CLIError::from(lastFailure.at(failed.back()));
+        throw CLIError(last.code() == CLIError::Code::offline ? last.code() : CLIError::Code::upstream,
+                       "No storefront answered for " + std::to_string(trackId) + ": " + last.message(),
                        {"Apple may be rate limiting; wait a minute and try again."});
     }
     std::stable_sort(answered.begin(), answered.end(),
@@ -239,8 +255,13 @@ CLIResult reviews(CLIContext& context, const std::vector<std::string>& arguments
     payload.platform = std::string(rawValue(platform));
     payload.countries = countries;
     payload.feedEmpty = feedEmpty;
+    CLIPartFailures failures;
     for (const auto position : failed) {
         payload.unavailable.push_back(countries[position]);
+        failures.keep("the " + countries[position] + " storefront's reviews", lastFailure.at(position));
+    }
+    for (const auto& failure : run.failures().all()) {
+        failures.keep(failure);
     }
     std::vector<CLIReviewsPayload::Storefront> records;
     std::vector<CLIReview> all;
@@ -255,11 +276,13 @@ CLIResult reviews(CLIContext& context, const std::vector<std::string>& arguments
     } else {
         payload.storefronts = records;
     }
-    const std::int32_t code = all.empty() ? 1 : 0;
+    const std::int32_t code = failures.exitCode(all.empty() ? 1 : 0);
     if (options.json) {
-        return {jsonOutput(payload), code};
+        return {jsonAnswer(failures.jsonWith(payload.toJson())), code};
     }
-    return {CLIReviewsPayload::text(records, payload.fetched, payload.unavailable, payload.feedEmpty), code};
+    return {
+        failures.textWith(CLIReviewsPayload::text(records, payload.fetched, payload.unavailable, payload.feedEmpty)),
+        code};
 }
 
 } // namespace korvane::CLICommands

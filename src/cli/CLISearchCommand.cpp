@@ -48,7 +48,8 @@ CLIResult search(CLIContext& context, const std::vector<std::string>& arguments)
     auto client = makeITunesClient(context);
     std::vector<ITunesApp> apps = client->search(term, platform, options.country, requestSize);
     const auto scanned = static_cast<std::int64_t>(apps.size());
-    loadFlags(apps, options.country, platform, context);
+    CLIPartFailures failures;
+    loadFlags(apps, options.country, platform, context, failures);
     const auto owned = ownedTrackIds(options.filters.hideOwned);
     apps = sortApps(options.sort, options.filters.apply(apps, owned));
     if (static_cast<std::int64_t>(apps.size()) > options.limit) {
@@ -67,11 +68,12 @@ CLIResult search(CLIContext& context, const std::vector<std::string>& arguments)
     for (const auto& app : apps) {
         payload.results.emplace_back(app);
     }
-    const std::int32_t code = apps.empty() ? 1 : 0;
+    const std::int32_t code = failures.exitCode(apps.empty() ? 1 : 0);
     if (options.json) {
-        return {jsonOutput(payload), code};
+        return {jsonAnswer(failures.jsonWith(payload.toJson())), code};
     }
-    return {CLISearchPayload::text(apps, term, payload.query.platform, options.country, scanned, payload.query.filters),
+    return {failures.textWith(CLISearchPayload::text(apps, term, payload.query.platform, options.country, scanned,
+                                                     payload.query.filters)),
             code};
 }
 

@@ -4,6 +4,7 @@
 #include "cli/CLIError.h"
 #include "cli/CLIJson.h"
 #include "cli/CLIOptions.h"
+#include "cli/CLIPartFailures.h"
 #include "cli/CLIPriceFeed.h"
 #include "cli/CLIStoreClients.h"
 #include "cli/CLIStorefrontsPayload.h"
@@ -50,8 +51,9 @@ void pause(CLIContext& context)
     }
 }
 
-// The catalog's answer for one app; the app as looked up, unchecked, when the catalog fails.
-CLIComparison::Entry catalogEntry(CatalogClient& catalog, ITunesApp app, Platform platform, const std::string& country)
+// The catalog's answer for one app; the app as looked up, unchecked and with the reason, when the catalog fails.
+CLIComparison::Entry catalogEntry(CatalogClient& catalog, ITunesApp app, Platform platform, const std::string& country,
+                                  CLIPartFailures& failures)
 {
     try {
         auto enrichment = catalog.enrichment(app.trackId, platform, country);
@@ -60,9 +62,10 @@ CLIComparison::Entry catalogEntry(CatalogClient& catalog, ITunesApp app, Platfor
             app.userRatingCount = enrichment.rating->count;
             app.ratingHistogram = enrichment.rating->histogram;
         }
-        return {std::move(app), std::move(enrichment.inAppPurchases), true};
+        return {std::move(app), std::move(enrichment.inAppPurchases), true, std::nullopt};
     } catch (const std::exception&) {
-        return {std::move(app), {}, false};
+        failures.keepCurrent("the catalog details of " + std::to_string(app.trackId));
+        return {std::move(app), {}, false, failures.all().back().error.message()};
     }
 }
 
@@ -99,6 +102,7 @@ CLIResult compare(CLIContext& context, const std::vector<std::string>& arguments
     }
 
     const auto catalog = makeCatalogClient(context);
+    CLIPartFailures failures;
     CLIComparison comparison;
     comparison.country = country;
     for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -113,12 +117,13 @@ CLIResult compare(CLIContext& context, const std::vector<std::string>& arguments
         if (i > 0) {
             pause(context);
         }
-        comparison.entries.push_back(catalogEntry(*catalog, *app, platform, country));
+        comparison.entries.push_back(catalogEntry(*catalog, *app, platform, country, failures));
     }
+    const std::int32_t code = failures.exitCode(0);
     if (parsed.options.json) {
-        return {jsonAnswer(comparison.makePayload()), 0};
+        return {jsonAnswer(failures.jsonWith(comparison.makePayload())), code};
     }
-    return {comparison.text(), 0};
+    return {failures.textWith(comparison.text()), code};
 }
 
 CLIResult storefronts(CLIContext& context, const std::vector<std::string>& arguments)
@@ -131,6 +136,7 @@ CLIResult storefronts(CLIContext& context, const std::vector<std::string>& argum
     payload.trackId = trackId;
     bool anyAnswered = false;
     std::optional<CLIError> failure;
+    CLIPartFailures failures;
     for (const auto code : CLIPriceFeed::kTrackedStorefronts) {
         CLIStorefrontPrice price;
         price.country = std::string(code);
@@ -148,8 +154,10 @@ CLIResult storefronts(CLIContext& context, const std::vector<std::string>& argum
                 }
             }
         } catch (const std::exception&) {
-            // A storefront that cannot be asked counts as one that does not sell the app, unless none answers.
+            // A storefront that cannot be asked is told as such, never as one that does not sell the app.
             keepFailure(failure, CLIError::from(std::current_exception()));
+            failures.keepCurrent("the " + price.country + " storefront");
+            price.error = failures.all().back().error.message();
         }
         payload.storefronts.push_back(std::move(price));
     }
@@ -157,13 +165,19 @@ CLIResult storefronts(CLIContext& context, const std::vector<std::string>& argum
         throw *failure;
     }
     if (!payload.name) {
+        // Only storefronts that answered say that none sells it; one that failed might.
+        if (failure) {
+            throw CLIError(failure->code(), "No storefront that answered sells track ID " + std::to_string(trackId) +
+                                                ", and some could not be asked: " + failure->message());
+        }
         throw CLIError(CLIError::Code::notFound,
                        "No app with track ID " + std::to_string(trackId) + " in any tracked storefront.");
     }
+    const std::int32_t code = failures.exitCode(0);
     if (parsed.options.json) {
-        return {jsonOutput(payload), 0};
+        return {jsonAnswer(failures.jsonWith(payload.toJson())), code};
     }
-    return {CLIStorefrontsPayload::text(payload.trackId, payload.name, payload.storefronts), 0};
+    return {failures.textWith(CLIStorefrontsPayload::text(payload.trackId, payload.name, payload.storefronts)), code};
 }
 
 } // namespace korvane::CLICommands

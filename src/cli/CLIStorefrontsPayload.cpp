@@ -7,6 +7,9 @@ namespace korvane {
 
 nlohmann::json CLIStorefrontPrice::toJson() const
 {
+    if (error) {
+        return {{"country", country}, {"error", *error}};
+    }
     nlohmann::json object = {{"country", country}, {"available", available}};
     CLICommands::setIfPresent(object, "price", price);
     CLICommands::setIfPresent(object, "formattedPrice", formattedPrice);
@@ -26,7 +29,8 @@ std::string CLIStorefrontsPayload::text(std::int64_t trackId, const std::optiona
 {
     std::vector<std::string> lines = {name ? CLICommands::terminalSafe(*name) : std::to_string(trackId), ""};
     for (const auto& price : prices) {
-        const std::string shown = !price.available       ? "not sold here"
+        const std::string shown = price.error            ? "could not be asked"
+                                  : !price.available     ? "not sold here"
                                   : price.formattedPrice ? CLICommands::terminalSafe(*price.formattedPrice)
                                                          : "\xE2\x80\x94";
         lines.push_back(CLICommands::padCell(CLICommands::upperCasedCode(price.country), 6) + shown);

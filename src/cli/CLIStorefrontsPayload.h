@@ -8,7 +8,7 @@
 
 namespace korvane {
 
-/// One app's price in one storefront, or that it is not sold there.
+/// One app's price in one storefront, that it is not sold there, or why the storefront could not be asked.
 struct CLIStorefrontPrice
 {
     std::string country;
@@ -16,6 +16,8 @@ struct CLIStorefrontPrice
     std::optional<double> price;
     std::optional<std::string> formattedPrice;
     std::optional<std::string> currency;
+    /// The reason the storefront could not be asked; its row then tells no availability.
+    std::optional<std::string> error;
 
     nlohmann::json toJson() const;
 };

@@ -87,6 +87,12 @@ public:
     std::map<std::int64_t, AppFlags> flags(const std::vector<std::int64_t>& ids, bool isMac, const std::string& country,
                                            const CancelToken& cancel = CancelToken());
 
+    /// As `flags`, but a request that fails is told, never taken for an answer without the apps: retries used
+    /// up throw ITunesError and an unreadable answer DecodingError, as the other failures do.
+    std::map<std::int64_t, AppFlags> checkedFlags(const std::vector<std::int64_t>& ids, bool isMac,
+                                                  const std::string& country,
+                                                  const CancelToken& cancel = CancelToken());
+
 private:
     struct RetryRule
     {
@@ -109,6 +115,9 @@ private:
                                              RetryRule rule, const CancelToken& cancel) const;
     std::set<std::int64_t> macQuery(const std::vector<std::int64_t>& ids, const std::string& country,
                                     const CancelToken& cancel, bool (*matches)(const nlohmann::json&));
+    /// `flags` (lenient: retries used up and an unreadable answer give the cached part) or `checkedFlags`.
+    std::map<std::int64_t, AppFlags> readFlags(const std::vector<std::int64_t>& ids, bool isMac,
+                                               const std::string& country, bool lenient, const CancelToken& cancel);
     std::vector<AppBundleInfo> fetchBundleChunk(const std::vector<std::int64_t>& chunk, const std::string& country,
                                                 const CancelToken& cancel) const;
 

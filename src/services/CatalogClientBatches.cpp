@@ -192,6 +192,19 @@ std::map<std::int64_t, std::vector<InAppPurchase>> CatalogClient::inAppPurchases
 std::map<std::int64_t, AppFlags> CatalogClient::flags(const std::vector<std::int64_t>& ids, bool isMac,
                                                       const std::string& country, const CancelToken& cancel)
 {
+    return readFlags(ids, isMac, country, true, cancel);
+}
+
+std::map<std::int64_t, AppFlags> CatalogClient::checkedFlags(const std::vector<std::int64_t>& ids, bool isMac,
+                                                             const std::string& country, const CancelToken& cancel)
+{
+    return readFlags(ids, isMac, country, false, cancel);
+}
+
+std::map<std::int64_t, AppFlags> CatalogClient::readFlags(const std::vector<std::int64_t>& ids, bool isMac,
+                                                          const std::string& country, bool lenient,
+                                                          const CancelToken& cancel)
+{
     std::map<std::int64_t, AppFlags> result;
     const std::string platform(CatalogAddress::catalogPlatform(isMac));
     const auto cacheKey = [&](std::int64_t id) {
@@ -217,14 +230,17 @@ std::map<std::int64_t, AppFlags> CatalogClient::flags(const std::vector<std::int
     const auto url =
         appsAddress(m_webBase, country, missing, "&platform=" + platform + "&views=top-in-app-purchasables&l=en-US");
     HttpResponse response = sendRequired(m_http, url, {4, false}, cancel);
-    if (CatalogAddress::isRetryable(response.status)) {
+    if (lenient && CatalogAddress::isRetryable(response.status)) {
         return result;
     }
     const std::string body = successBody(std::move(response));
     std::map<std::int64_t, AppFlags> fetched;
     try {
         fetched = CatalogListResponse::decode(body).appFlags();
-    } catch (const DecodingError&) {
+    } catch (const DecodingError& error) {
+        if (!lenient) {
+            throw DecodingError::reading("The catalog's app details reply", error);
+        }
         return result;
     }
     const std::lock_guard lock(m_mutex);

@@ -1,5 +1,6 @@
 #include "services/ChartsPageScraper.h"
 
+#include "models/DecodingError.h"
 #include "models/Storefront.h"
 #include "models/StrictJson.h"
 #include "models/UnicodeText.h"
@@ -7,6 +8,7 @@
 #include "models/WholeNumber.h"
 #include "platform/HttpCache.h"
 #include "services/EmbeddedPageData.h"
+#include "services/ITunesError.h"
 
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -63,6 +65,25 @@ const json* matchingSegment(const json& root, std::string_view pageName)
     return nullptr;
 }
 
+std::optional<std::vector<std::int64_t>> idsInChartData(const json& root, std::string_view pageName)
+{
+    const json* segment = matchingSegment(root, pageName);
+    if (!segment) {
+        return std::nullopt;
+    }
+    std::vector<std::int64_t> ids;
+    for (const json* shelf : objectsIn(*segment, "shelves")) {
+        appendIds(objectsIn(*shelf, "items"), "adamId", ids);
+    }
+    if (const json* nextPage = objectMember(*segment, "nextPage")) {
+        appendIds(objectsIn(*nextPage, "remainingContent"), "id", ids);
+    }
+    if (ids.empty()) {
+        return std::nullopt;
+    }
+    return ids;
+}
+
 } // namespace
 
 ChartsPageScraper::ChartsPageScraper()
@@ -92,6 +113,18 @@ std::optional<std::vector<std::int64_t>> ChartsPageScraper::chartIds(ChartType c
                                                                      std::optional<std::int64_t> genreId,
                                                                      const CancelToken& cancel) const
 {
+    try {
+        return readChartIds(chart, platform, country, genreId, cancel);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<std::int64_t>> ChartsPageScraper::readChartIds(ChartType chart, Platform platform,
+                                                                         const std::string& country,
+                                                                         std::optional<std::int64_t> genreId,
+                                                                         const CancelToken& cancel) const
+{
     const auto pageName = chartPageName(chart);
     // The code goes into the path, so it must be two letters and nothing else.
     const auto code = checkedStorefrontCode(country);
@@ -103,15 +136,20 @@ std::optional<std::vector<std::int64_t>> ChartsPageScraper::chartIds(ChartType c
     if (!isValidUrl(url)) {
         return std::nullopt;
     }
-    try {
-        const HttpResponse response = m_http.get(url, cancel);
-        if (!response.isSuccess() || !UnicodeText::isValidUtf8(response.body)) {
-            return std::nullopt;
-        }
-        return parseChartPage(response.body, *pageName);
-    } catch (const std::exception&) {
+    const HttpResponse response = m_http.get(url, cancel);
+    if (response.status == 404) {
         return std::nullopt;
     }
+    if (!response.isSuccess()) {
+        throw ITunesError::httpStatus(static_cast<int>(response.status));
+    }
+    const auto block =
+        UnicodeText::isValidUtf8(response.body) ? EmbeddedPageData::serializedData(response.body) : std::nullopt;
+    const json root = block ? StrictJson::parseOrDiscarded(*block) : json(json::value_t::discarded);
+    if (!root.is_object()) {
+        throw DecodingError("The chart page could not be read: it holds no chart data.");
+    }
+    return idsInChartData(root, *pageName);
 }
 
 std::optional<std::vector<std::int64_t>> ChartsPageScraper::parseChartPage(std::string_view page,
@@ -125,21 +163,7 @@ std::optional<std::vector<std::int64_t>> ChartsPageScraper::parseChartPage(std::
     if (!root.is_object()) {
         return std::nullopt;
     }
-    const json* segment = matchingSegment(root, pageName);
-    if (!segment) {
-        return std::nullopt;
-    }
-    std::vector<std::int64_t> ids;
-    for (const json* shelf : objectsIn(*segment, "shelves")) {
-        appendIds(objectsIn(*shelf, "items"), "adamId", ids);
-    }
-    if (const json* nextPage = objectMember(*segment, "nextPage")) {
-        appendIds(objectsIn(*nextPage, "remainingContent"), "id", ids);
-    }
-    if (ids.empty()) {
-        return std::nullopt;
-    }
-    return ids;
+    return idsInChartData(root, pageName);
 }
 
 } // namespace korvane

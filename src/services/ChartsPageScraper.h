@@ -39,6 +39,15 @@ public:
                                                       std::optional<std::int64_t> genreId = std::nullopt,
                                                       const CancelToken& cancel = {}) const;
 
+    /// As chartIds, but a page that could not be asked is told rather than taken for a page without the
+    /// chart: throws ITunesError for a failing status other than 404 (no such page), TransportError,
+    /// CancelledError, and DecodingError for a page that is not UTF-8 or holds no readable data block.
+    /// Nothing for top grossing, a bad storefront code, a missing page, or a readable page without the chart.
+    std::optional<std::vector<std::int64_t>> readChartIds(ChartType chart, Platform platform,
+                                                          const std::string& country,
+                                                          std::optional<std::int64_t> genreId = std::nullopt,
+                                                          const CancelToken& cancel = {}) const;
+
     /// The first maxIds ids of the segment named pageName in a chart page; nothing when the page has
     /// no such segment, another layout, or no id in it. Elements that are not objects are skipped.
     static std::optional<std::vector<std::int64_t>> parseChartPage(std::string_view page, std::string_view pageName);

@@ -8,6 +8,7 @@
 #include "models/WholeNumber.h"
 #include "services/ITunesError.h"
 
+#include <exception>
 #include <unordered_map>
 
 namespace korvane {
@@ -48,6 +49,35 @@ std::vector<ChartsService::RankedApp> ChartsService::rankedTopChart(ChartType ch
         }
     }
     return feedChart(chart, platform, country, genreId, cancel);
+}
+
+std::vector<ChartsService::RankedApp> ChartsService::checkedRankedTopChart(ChartType chart, Platform platform,
+                                                                           const std::string& country,
+                                                                           std::optional<std::int64_t> genreId,
+                                                                           const CancelToken& cancel) const
+{
+    std::exception_ptr pageFailure;
+    if (chart != ChartType::topGrossing) {
+        std::optional<std::vector<std::int64_t>> ids;
+        try {
+            ids = m_pageScraper->readChartIds(chart, platform, country, genreId, cancel);
+        } catch (const CancelledError&) {
+            throw;
+        } catch (const std::exception&) {
+            pageFailure = std::current_exception();
+        }
+        if (ids && !ids->empty()) {
+            return lookUpInOrder(*ids, country, cancel);
+        }
+    }
+    try {
+        return feedChart(chart, platform, country, genreId, cancel);
+    } catch (const ITunesError& error) {
+        if (pageFailure && error.kind() == ITunesError::Kind::emptyFeed) {
+            std::rethrow_exception(pageFailure);
+        }
+        throw;
+    }
 }
 
 std::vector<ChartsService::RankedApp> ChartsService::feedChart(ChartType chart, Platform platform,

@@ -42,6 +42,13 @@ public:
                                           std::optional<std::int64_t> genreId = std::nullopt,
                                           const CancelToken& cancel = {}) const;
 
+    /// As `rankedTopChart`, but a chart page that could not be asked (ChartsPageScraper::readChartIds) is not
+    /// taken for a chart without a page: when the feed then gives no chart either, the page's failure is
+    /// thrown instead of ITunesError::emptyFeed. A chart the feed gives is the answer whatever the page did.
+    std::vector<RankedApp> checkedRankedTopChart(ChartType chart, Platform platform, const std::string& country,
+                                                 std::optional<std::int64_t> genreId = std::nullopt,
+                                                 const CancelToken& cancel = {}) const;
+
     /// The ids of a chart feed in feed order; an entry that is malformed or whose id is not a number is
     /// left out. A document of another shape throws DecodingError.
     static std::vector<std::int64_t> decodeFeedIds(std::string_view body);

@@ -92,6 +92,7 @@ TEST_F(CLIChartsCommandTest, CategoryChartsComeFromTheirOwnFeed)
 {
     store.answer("/us/rss/topfreemacapps/genre=6014/limit=200/json", cliFixture("feed-topfree-mac.json"));
     store.answer("/lookup", cliFixture("search-notes.json"));
+    answerFlags();
     for (const std::string genre : {"6014", "+6014", "Games", "games"}) {
         SCOPED_TRACE(genre);
         const auto run = runCLI({"charts", "--genre", genre, "--json"});
@@ -157,6 +158,7 @@ TEST_F(CLIChartsCommandTest, IphoneChartFromItsPageAndTheRealFeed)
 {
     store.answer("/us/iphone/charts/36", FakeReply::html(test::chartPage("top-free", {104, 102})));
     store.answer("/lookup", cliFixture("search-notes.json"));
+    answerFlags();
     auto run = runCLI({"charts", "-p", "iphone", "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(nlohmann::json::parse(run.out)["results"][0]["app"]["trackId"], 104);

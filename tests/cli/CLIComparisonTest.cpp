@@ -123,6 +123,7 @@ TEST(CLIComparisonTest, TextShowsEachAppsYearAndWhatIsUnknown)
 {
     test::LocaleGuard guard("en_US.UTF-8");
     auto limited = entry({}, false);
+    limited.error = "Apple's server returned HTTP 503.";
     limited.app.trackName = std::string(45, 'x');
     auto inside = entry({purchase("Weekly", 0.99, "P7D")});
     inside.app.hasInAppPurchases = true;
@@ -136,7 +137,7 @@ TEST(CLIComparisonTest, TextShowsEachAppsYearAndWhatIsUnknown)
                                      std::string(43, 'x') +
                                      "\xE2\x80\xA6\n"
                                      "  Price         Free\n"
-                                     "  First year    unknown \xE2\x80\x94 Apple rate limited the purchase lookup\n"
+                                     "  First year    unknown \xE2\x80\x94 the in-app purchases could not be asked\n"
                                      "\n"
                                      "Example Editor\n"
                                      "  Price         Free\n"

@@ -95,9 +95,11 @@ TEST_F(CLIInfoCommandTest, WithoutTheCatalogTheLookupStillAnswers)
     store.answer("/lookup", cliFixture("lookup-pad.json"));
     store.answer("/api/apps/v1/catalog/us/apps/555", FakeReply::withStatus(500));
     const auto run = runCLI({"info", "+555", "--json"});
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.code, 3) << "the answer lacks the catalog's details: " << run.err;
     EXPECT_EQ(queryItem(store.requestsFor("/lookup").at(0), "id"), "555");
     const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["failures"], nlohmann::json::parse(R"([{"code": "UPSTREAM", "message": "Apple's server returned )"
+                                                      R"(HTTP 500.", "part": "the catalog details"}])"));
     EXPECT_EQ(json["platform"], "iphone");
     EXPECT_EQ(json["deviceFamilies"], nlohmann::json({"iphone", "ipad"}));
     for (const char* key : {"architecture", "inAppPurchases", "recentVersions", "chartPosition", "requirements"}) {
@@ -133,6 +135,8 @@ TEST_F(CLIInfoCommandTest, RealLookupOfAMacApp)
 {
     KORVANE_REAL_FIXTURE(reply, "lookup-mac-us.json");
     store.answer("/lookup", FakeReply::json(reply));
+    store.answer("/api/apps/v1/catalog/us/apps/803453959",
+                 FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
     const auto run = runCLI({"info", "803453959", "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(nlohmann::json::parse(run.out)["platform"], "mac");

@@ -116,16 +116,21 @@ TEST(CLIReviewsPayloadTest, JsonHasReviewsForOneStorefrontAndGroupsForMore)
 
 TEST(CLIStorefrontsPayloadTest, ListsEachStorefrontWithItsPrice)
 {
-    const std::vector<CLIStorefrontPrice> prices = {
-        {"us", true, 4.99, "$4.99", "USD"}, {"gb", true, 4.99, std::nullopt, "GBP"}, {"jp", false, {}, {}, {}}};
+    const std::vector<CLIStorefrontPrice> prices = {{"us", true, 4.99, "$4.99", "USD", std::nullopt},
+                                                    {"gb", true, 4.99, std::nullopt, "GBP", std::nullopt},
+                                                    {"jp", false, {}, {}, {}, std::nullopt},
+                                                    {"de", false, {}, {}, {}, "Apple's server returned HTTP 503."}};
     EXPECT_EQ(CLIStorefrontsPayload::text(1, "Example Editor", prices),
-              "Example Editor\n\nUS    $4.99\nGB    \xE2\x80\x94\nJP    not sold here");
+              "Example Editor\n\nUS    $4.99\nGB    \xE2\x80\x94\nJP    not sold here\nDE    could not be asked");
     EXPECT_EQ(CLIStorefrontsPayload::text(1, std::nullopt, {}), "1\n");
 
     const CLIStorefrontsPayload payload{1, std::nullopt, prices};
     const auto json = payload.toJson();
     EXPECT_FALSE(json.contains("name"));
     EXPECT_EQ(json["storefronts"][2], (nlohmann::json{{"country", "jp"}, {"available", false}}));
+    EXPECT_EQ(json["storefronts"][3],
+              (nlohmann::json{{"country", "de"}, {"error", "Apple's server returned HTTP 503."}}))
+        << "a storefront that could not be asked says nothing of availability";
 }
 
 } // namespace

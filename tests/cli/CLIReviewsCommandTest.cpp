@@ -101,7 +101,12 @@ TEST_F(CLIReviewsTest, FeedReaderFailures)
     store.answer(feedPath("us", 1, 3), cliFixture("rss-page-full.json"));
     store.answer(feedPath("us", 2, 3), FakeReply::withStatus(429));
     EXPECT_THROW(reader().recent(3, "us", 100), ITunesError);
-    EXPECT_EQ(reader().versions(3, "us", 4).size(), 50u);
+    EXPECT_THROW(reader().versions(3, "us", 4), ITunesError) << "versions that could not be read are not none";
+    // Only 404 is a feed without reviews; any other failure is told.
+    store.answer(feedPath("us", 1, 4), FakeReply::withStatus(503));
+    EXPECT_THROW(reader().fetchPage(1, 4, "us"), ITunesError);
+    store.answer(feedPath("us", 1, 4), FakeReply::html("<html>Busy</html>"));
+    EXPECT_THROW(reader().fetchPage(1, 4, "us"), DecodingError);
 }
 
 TEST_F(CLIReviewsTest, OneBadFeedEntryIsSkipped)
@@ -165,10 +170,12 @@ TEST_F(CLIReviewsTest, FailedStorefrontsAreRetriedOnceAndKeepTheirPlace)
     answerCatalog("gb", 5);
     store.answerInTurn(reviewsPath("us"), {FakeReply::withStatus(403), catalogPage(0, 3, false)});
     auto run = runCLI({"reviews", "555", "-p", "iphone", "--countries", "us, GB,fr", "--json"});
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.code, 3) << "fr failed: " << run.err;
     auto json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["countries"], nlohmann::json({"us", "gb", "fr"}));
     EXPECT_EQ(json["unavailable"], nlohmann::json({"fr"}));
+    EXPECT_EQ(json["failures"], nlohmann::json::parse(R"([{"code": "UPSTREAM", "message": "Apple's server returned )"
+                                                      R"(HTTP 404.", "part": "the fr storefront's reviews"}])"));
     ASSERT_EQ(json["storefronts"].size(), 2u);
     EXPECT_EQ(json["storefronts"][0]["country"], "us");
     EXPECT_EQ(json["storefronts"][1]["country"], "gb");
@@ -186,14 +193,18 @@ TEST_F(CLIReviewsTest, FailedStorefrontsAreRetriedOnceAndKeepTheirPlace)
         std::string err;
     };
 
-    const std::string unanswered = "korvane: No storefront answered for 555.\n"
-                                   "  try: Apple may be rate limiting; wait a minute and try again.\n";
+    const std::string hint = "  try: Apple may be rate limiting; wait a minute and try again.\n";
     const std::vector<Failure> failures = {
-        {"not found", FakeReply::withStatus(404), 3, unanswered},
+        {"not found", FakeReply::withStatus(404), 3,
+         "korvane: No storefront answered for 555: Apple's server returned HTTP 404.\n" + hint},
         {"rate limited", FakeReply::withStatus(429), 4,
          "korvane: No storefront answered for 555: Apple is rate limiting this address (HTTP 429).\n"
          "  try: Wait a minute, then run the same command again.\n"},
-        {"an HTML page", FakeReply::html("<html>Busy</html>"), 3, unanswered},
+        {"an HTML page", FakeReply::html("<html>Busy</html>"), 3,
+         "korvane: No storefront answered for 555: The catalog's reviews reply could not be read: malformed JSON: "
+         "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing value - "
+         "invalid literal; last read: '<'\n" +
+             hint},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.name);

@@ -117,8 +117,11 @@ TEST_F(CLISearchCommandTest, AFailingCatalogLeavesTheSearchRecords)
     store.answer("/search", cliFixture("search-notes.json"));
     store.answer(catalogList(), FakeReply::withStatus(403));
     const auto run = runCLI({"search", "notes", "--json"});
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(nlohmann::json::parse(run.out)["results"][0]["rating"], 4.0);
+    ASSERT_EQ(run.code, 3) << "the answer lacks the catalog's facts: " << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["results"][0]["rating"], 4.0);
+    ASSERT_FALSE(json["failures"].empty());
+    EXPECT_EQ(json["failures"][0]["message"], "Apple's server returned HTTP 403.");
 }
 
 // The lines are English whatever the region: Latin digits and English compact counts, with the
@@ -144,7 +147,8 @@ TEST_F(CLISearchCommandTest, TheRegionGivesTheStorefrontAndTheSeparatorsButNotTh
     for (const auto& row : rows) {
         SCOPED_TRACE(row.settings.lang + " with formats of " + row.settings.formats);
         const test::LocaleGuard pinned(row.settings);
-        store.answer(catalogList(row.country), FakeReply::withStatus(403));
+        // The catalog knows none of them: the search's own ratings stay.
+        store.answer(catalogList(row.country), FakeReply::json(R"({"data":[]})"));
         store.clearRequests();
         auto run = runCLI({"search", "notes", "--json"});
         ASSERT_EQ(run.code, 0) << run.err;
@@ -230,6 +234,7 @@ TEST_F(CLISearchCommandTest, RateLimitsAreRetriedByTheFrameThenExitFour)
     EXPECT_EQ(store.requestsFor("/search").size(), 3u);
 
     store.answerInTurn("/search", {FakeReply::withStatus(429), cliFixture("search-notes.json")});
+    answerFlags();
     run = runCLI({"search", "notes", "--json"});
     EXPECT_EQ(run.code, 0) << run.err;
 }
@@ -253,6 +258,7 @@ TEST_F(CLISearchCommandTest, RealSearchReplyAndBadUtf8StillAnswer)
 {
     KORVANE_REAL_FIXTURE(reply, "search-ios-us.json");
     store.answer("/search", FakeReply::json(reply));
+    answerFlags();
     auto run = runCLI({"search", "minecraft", "-p", "iphone", "--json"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_GT(nlohmann::json::parse(run.out)["count"].get<int>(), 0);

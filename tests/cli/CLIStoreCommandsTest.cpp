@@ -66,7 +66,7 @@ TEST_F(CLIStoreCommandsTest, CompareListsTheAppsInTheOrderGivenWithTheirFirstYea
     store.answer("/api/apps/v1/catalog/us/apps/222", test::FakeReply::withStatus(404));
 
     const auto run = test::runCLI({"compare", "111", "222", "333", "--json"});
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.code, 3) << "one app's catalog details failed: " << run.err;
     const auto json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["country"], "us");
     EXPECT_EQ(json["count"], 2);
@@ -87,6 +87,9 @@ TEST_F(CLIStoreCommandsTest, CompareListsTheAppsInTheOrderGivenWithTheirFirstYea
     const auto& mac = json["apps"][1];
     EXPECT_EQ(mac["trackId"], 222);
     EXPECT_EQ(mac["purchasesChecked"], false);
+    EXPECT_EQ(mac["error"], "Apple's server returned HTTP 404.");
+    EXPECT_EQ(json["failures"], nlohmann::json::parse(R"([{"code": "UPSTREAM", "message": "Apple's server returned )"
+                                                      R"(HTTP 404.", "part": "the catalog details of 222"}])"));
     EXPECT_EQ(mac["rating"], 4.2) << "a failed catalog request keeps the lookup's rating";
     EXPECT_EQ(mac["firstYearCost"], 4.99);
     EXPECT_FALSE(mac.contains("subscription"));
@@ -111,7 +114,7 @@ TEST_F(CLIStoreCommandsTest, CompareTellsAnUnansweredCatalogFromAnAppWithoutPurc
         SCOPED_TRACE(name);
         store.answer("/api/apps/v1/catalog/us/apps/111", reply);
         const auto run = test::runCLI({"compare", "222", "111", "--json"});
-        ASSERT_EQ(run.code, 0) << run.err;
+        ASSERT_EQ(run.code, 3) << run.err;
         const auto json = nlohmann::json::parse(run.out);
         ASSERT_EQ(json["apps"].size(), 2u);
         EXPECT_EQ(json["apps"][0]["purchasesChecked"], true);
@@ -130,7 +133,7 @@ TEST_F(CLIStoreCommandsTest, CompareTextSetsTheAppsSideBySide)
     store.answer("/api/apps/v1/catalog/us/apps/222", test::FakeReply::withStatus(404));
 
     const auto run = test::runCLI({"compare", "111", "222", "333"});
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.code, 3) << run.err;
     EXPECT_EQ(run.out, "Comparing 2 apps (us)\n"
                        "\n"
                        "Example Notes\n"
@@ -145,7 +148,10 @@ TEST_F(CLIStoreCommandsTest, CompareTextSetsTheAppsSideBySide)
                        "  Rating        4.2 (80)\n"
                        "  First year    $4.99\n"
                        "\n"
-                       "Not found in this storefront: 333\n");
+                       "Not found in this storefront: 333\n"
+                       "\n"
+                       "Incomplete: the store could not be asked for the catalog details of 222. Apple's server "
+                       "returned HTTP 404.\n");
 }
 
 TEST_F(CLIStoreCommandsTest, ComparePlatformOptionAndRepeatedIds)
@@ -202,6 +208,7 @@ TEST_F(CLIStoreCommandsTest, CompareErrorTable)
     EXPECT_EQ(store.requestCount(), 0u);
 
     store.answer("/lookup", fixture("lookup-compare.json"));
+    store.answerPrefix("/api/apps/v1/catalog/", fixture("compare-enrichment.json"));
     EXPECT_EQ(test::runCLI({"compare", "1", "2", "3", "4", "5", "6", "7", "111"}).code, 0) << "eight ids are fine";
 }
 
@@ -252,13 +259,18 @@ TEST_F(CLIStoreCommandsTest, StorefrontsAsksEachTrackedStorefrontInTurn)
     store.answerInTurn("/lookup", replies);
 
     const auto run = test::runCLI({"storefronts", "5", "7", "-c", "fr", "-p", "mac", "--json"});
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.code, 3) << "one storefront failed: " << run.err;
     const auto json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["trackId"], 5);
     EXPECT_EQ(json["name"], "Nur in Japan") << "the first storefront in list order names the app";
     ASSERT_EQ(json["storefronts"].size(), 10u);
     EXPECT_EQ(json["storefronts"][0], (nlohmann::json{{"country", "us"}, {"available", false}}));
-    EXPECT_EQ(json["storefronts"][2], (nlohmann::json{{"country", "de"}, {"available", false}}));
+    EXPECT_EQ(json["storefronts"][1], (nlohmann::json{{"country", "gb"}, {"available", false}}));
+    EXPECT_EQ(json["storefronts"][2],
+              (nlohmann::json{{"country", "de"}, {"error", "Apple's server returned HTTP 404."}}))
+        << "a storefront that failed is not one that does not sell the app";
+    EXPECT_EQ(json["failures"].size(), 1u);
+    EXPECT_EQ(json["failures"][0]["part"], "the de storefront");
     EXPECT_EQ(json["storefronts"][6], (nlohmann::json{{"country", "jp"},
                                                       {"available", true},
                                                       {"price", 800.0},
@@ -291,6 +303,7 @@ TEST_F(CLIStoreCommandsTest, BrokenUtf8InStoreTextNeverEmptiesTheJson)
     const std::string broken = std::string(R"({"resultCount": 1, "results": [{"trackId": 5, "trackName": "Caf)") +
                                "\xE9" + R"( \u001b[31m", "price": 1, "formattedPrice": "$1.00", "currency": "USD"}]})";
     store.answer("/lookup", test::FakeReply::json(broken));
+    store.answerPrefix("/api/apps/v1/catalog/", fixture("compare-enrichment.json"));
     for (const std::vector<std::string>& words :
          {std::vector<std::string>{"storefronts", "5", "--json"}, {"compare", "5", "5", "--json"}}) {
         SCOPED_TRACE(words[0]);
@@ -331,8 +344,17 @@ TEST_F(CLIStoreCommandsTest, StorefrontsErrorTable)
         return answers ? lookupOf({}) : test::FakeReply::withStatus(429);
     });
     run = test::runCLI({"storefronts", "5", "--no-retry"});
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, "korvane: No app with track ID 5 in any tracked storefront.\n");
+    EXPECT_EQ(run.code, 4) << "storefronts that could not be asked might sell it";
+    EXPECT_EQ(run.err, "korvane: No storefront that answered sells track ID 5, and some could not be asked: Apple is "
+                       "rate limiting this address (HTTP 429).\n");
+    {
+        test::FakeStore answering;
+        answering.answer("/lookup", lookupOf({}));
+        test::ScopedEnv answeringSearch("KORVANE_SEARCH_URL", answering.baseUrl());
+        run = test::runCLI({"storefronts", "5", "--no-retry"});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, "korvane: No app with track ID 5 in any tracked storefront.\n");
+    }
 
     std::string closedBase;
     {

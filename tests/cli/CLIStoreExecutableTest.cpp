@@ -177,10 +177,11 @@ TEST_F(CLIStoreExecutableTest, StoreCommandsReadARealRecordedLookup)
     EXPECT_EQ(storefronts["storefronts"][9]["available"], true);
 
     result = run("compare " + std::to_string(trackId) + " 1 --json");
-    ASSERT_EQ(result.code, 0) << result.err;
+    ASSERT_EQ(result.code, 3) << "the catalog failed: " << result.err;
     const auto comparison = nlohmann::json::parse(result.out);
     EXPECT_EQ(comparison["apps"][0]["trackId"], trackId);
     EXPECT_EQ(comparison["apps"][0]["purchasesChecked"], false);
+    EXPECT_EQ(comparison["failures"][0]["message"], "Apple's server returned HTTP 404.");
     EXPECT_EQ(comparison["missing"], nlohmann::json::array({1}));
     ASSERT_EQ(store.requestsFor("/api/apps/v1/catalog/us/apps/" + std::to_string(trackId)).size(), 1u);
     EXPECT_EQ(store.requestsFor("/api/apps/v1/catalog/us/apps/" + std::to_string(trackId))[0].queryItems.at(0).second,
@@ -191,6 +192,8 @@ TEST_F(CLIStoreExecutableTest, StoreCommandsReadARealRecordedLookup)
 TEST_F(CLIStoreExecutableTest, CommandsMapNoQtAndTheLocalOnesNoCurl)
 {
     store.answer("/lookup", test::FakeReply::json(test::readOwnFixture("cli/lookup-writer.json")));
+    store.answer("/api/apps/v1/catalog/us/apps/1234",
+                 test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
     {
         // The local database the local read answers from.
         Store local = Store::open();
@@ -223,7 +226,8 @@ TEST_F(CLIStoreExecutableTest, CommandsMapNoQtAndTheLocalOnesNoCurl)
 TEST_F(CLIStoreExecutableTest, AnAnswerThatCannotBeWrittenFailsTheRun)
 {
     store.answer("/search", test::FakeReply::json(test::readOwnFixture("cli/search-notes.json")));
-    store.answerPrefix("/api/apps/v1/catalog/", test::FakeReply::withStatus(404));
+    // The catalog knows none of the results.
+    store.answerPrefix("/api/apps/v1/catalog/", test::FakeReply::json(R"({"data":[]})"));
     {
         Store local = Store::open();
         ITunesApp app;

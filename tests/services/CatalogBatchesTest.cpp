@@ -346,6 +346,20 @@ TEST_F(CatalogBatchesTest, FlagsFailuresKeepTheCachedPart)
         EXPECT_EQ(store.requestCount(), row.requests);
         EXPECT_EQ(sleeps.sleeps().size(), row.waits);
     }
+
+    // The checked reading tells the failures that the lenient one answers with the cached part.
+    const std::vector<std::pair<const char*, test::FakeReply>> failures = {
+        {"busy answers", test::FakeReply::withStatus(503)},
+        {"unreadable", test::FakeReply::html("<html>Busy</html>")},
+    };
+    for (const auto& [name, reply] : failures) {
+        SCOPED_TRACE(name);
+        test::FakeSleeper sleeps;
+        CatalogClient local({store.baseUrl(), &sleeps, &random});
+        store.answer(kApps, reply);
+        EXPECT_EQ(local.flags({101}, true, "us").size(), 0u);
+        EXPECT_THROW(local.checkedFlags({101}, true, "us"), std::runtime_error);
+    }
 }
 
 } // namespace

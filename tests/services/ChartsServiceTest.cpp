@@ -190,6 +190,43 @@ TEST_F(ChartsServiceTest, MacChartsWithoutAFeedAreNotAvailable)
     }
 }
 
+// The checked reading tells a chart page that failed from one that has no chart: with no feed to fall back on,
+// the page's failure is the answer, never "not available"; a page that is missing or has no chart still is.
+TEST_F(ChartsServiceTest, CheckedChartTellsAFailedPageFromAMissingOne)
+{
+    struct Row
+    {
+        const char* name;
+        FakeReply page;
+        std::string error;
+    };
+
+    const std::vector<Row> rows = {
+        {"server error", FakeReply::withStatus(503), "Apple's server returned an error (HTTP 503)."},
+        {"unreadable page", FakeReply::html("<html>Busy</html>"),
+         "The chart page could not be read: it holds no chart data."},
+        {"page missing", FakeReply::withStatus(404), "This chart is not available."},
+        {"page without the chart", FakeReply::html(test::chartPage("top-free", {1})), "This chart is not available."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        store.answer("/us/mac/charts/36", row.page);
+        try {
+            service.checkedRankedTopChart(ChartType::topPaid, Platform::mac, "us");
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(std::string(error.what()), row.error);
+        }
+        EXPECT_EQ(scraper.chartIds(ChartType::topPaid, Platform::mac, "us"), std::nullopt)
+            << "the lenient reading still gives nothing";
+    }
+    // A feed that answers is the chart, whatever the page did.
+    store.answer("/us/iphone/charts/36", FakeReply::withStatus(503));
+    store.answer("/us/rss/toppaidapplications/limit=100/json", FakeReply::json(feedReply({"7"})));
+    store.answer("/lookup", FakeReply::json(test::searchReply({7})));
+    EXPECT_EQ(service.checkedRankedTopChart(ChartType::topPaid, Platform::iphone, "us").at(0).app.trackId, 7);
+}
+
 TEST_F(ChartsServiceTest, FeedFailuresReachTheCaller)
 {
     struct Row
