@@ -1,5 +1,6 @@
 #include "services/ChartsPageScraper.h"
 
+#include "models/DecodingError.h"
 #include "models/Storefront.h"
 #include "models/StrictJson.h"
 #include "models/UnicodeText.h"
@@ -7,6 +8,7 @@
 #include "models/WholeNumber.h"
 #include "platform/HttpCache.h"
 #include "services/EmbeddedPageData.h"
+#include "services/ITunesError.h"
 
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -92,6 +94,18 @@ std::optional<std::vector<std::int64_t>> ChartsPageScraper::chartIds(ChartType c
                                                                      std::optional<std::int64_t> genreId,
                                                                      const CancelToken& cancel) const
 {
+    try {
+        return readChartIds(chart, platform, country, genreId, cancel);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<std::int64_t>> ChartsPageScraper::readChartIds(ChartType chart, Platform platform,
+                                                                         const std::string& country,
+                                                                         std::optional<std::int64_t> genreId,
+                                                                         const CancelToken& cancel) const
+{
     const auto pageName = chartPageName(chart);
     // The code goes into the path, so it must be two letters and nothing else.
     const auto code = checkedStorefrontCode(country);
@@ -103,27 +117,34 @@ std::optional<std::vector<std::int64_t>> ChartsPageScraper::chartIds(ChartType c
     if (!isValidUrl(url)) {
         return std::nullopt;
     }
-    try {
-        const HttpResponse response = m_http.get(url, cancel);
-        if (!response.isSuccess() || !UnicodeText::isValidUtf8(response.body)) {
-            return std::nullopt;
-        }
-        return parseChartPage(response.body, *pageName);
-    } catch (const std::exception&) {
-        return std::nullopt;
+    const HttpResponse response = m_http.get(url, cancel);
+    if (!response.isSuccess()) {
+        throw ITunesError::httpStatus(static_cast<int>(response.status));
     }
+    return readChartPage(response.body, *pageName);
 }
 
 std::optional<std::vector<std::int64_t>> ChartsPageScraper::parseChartPage(std::string_view page,
                                                                            std::string_view pageName)
 {
-    const auto block = EmbeddedPageData::serializedData(page);
-    if (!block) {
+    try {
+        return readChartPage(page, pageName);
+    } catch (const DecodingError&) {
         return std::nullopt;
+    }
+}
+
+std::optional<std::vector<std::int64_t>> ChartsPageScraper::readChartPage(std::string_view page,
+                                                                          std::string_view pageName)
+{
+    const auto block =
+        UnicodeText::isValidUtf8(page) ? EmbeddedPageData::serializedData(page) : std::optional<std::string_view>();
+    if (!block) {
+        throw DecodingError("The store's chart page could not be read: it holds no chart data.");
     }
     const json root = StrictJson::parseOrDiscarded(*block);
     if (!root.is_object()) {
-        return std::nullopt;
+        throw DecodingError("The store's chart page could not be read: its chart data is not a JSON object.");
     }
     const json* segment = matchingSegment(root, pageName);
     if (!segment) {

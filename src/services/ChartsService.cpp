@@ -6,8 +6,10 @@
 #include "models/StrictJson.h"
 #include "models/Url.h"
 #include "models/WholeNumber.h"
+#include "platform/CancelToken.h"
 #include "services/ITunesError.h"
 
+#include <exception>
 #include <unordered_map>
 
 namespace korvane {
@@ -41,13 +43,29 @@ std::vector<ChartsService::RankedApp> ChartsService::rankedTopChart(ChartType ch
                                                                     std::optional<std::int64_t> genreId,
                                                                     const CancelToken& cancel) const
 {
+    // A page that could not be had is kept: where no feed stands in for it, it is the reason, not "no chart".
+    std::exception_ptr pageFailure;
     if (chart != ChartType::topGrossing) {
-        const auto ids = m_pageScraper->chartIds(chart, platform, country, genreId, cancel);
+        std::optional<std::vector<std::int64_t>> ids;
+        try {
+            ids = m_pageScraper->readChartIds(chart, platform, country, genreId, cancel);
+        } catch (const CancelledError&) {
+            throw;
+        } catch (const std::exception&) {
+            pageFailure = std::current_exception();
+        }
         if (ids && !ids->empty()) {
             return lookUpInOrder(*ids, country, cancel);
         }
     }
-    return feedChart(chart, platform, country, genreId, cancel);
+    try {
+        return feedChart(chart, platform, country, genreId, cancel);
+    } catch (const ITunesError& error) {
+        if (pageFailure && error.kind() == ITunesError::Kind::emptyFeed) {
+            std::rethrow_exception(pageFailure);
+        }
+        throw;
+    }
 }
 
 std::vector<ChartsService::RankedApp> ChartsService::feedChart(ChartType chart, Platform platform,

@@ -31,7 +31,9 @@ public:
     };
 
     /// Throws ITunesError (emptyFeed where the chart has no feed or the feed no id, invalidURL), and the
-    /// client's errors and DecodingError unchanged.
+    /// client's errors and DecodingError unchanged. When the chart page could not be had and no feed
+    /// stands in for it (none for the chart, or one without ids), the page's failure is thrown rather
+    /// than emptyFeed: emptyFeed means the store answered without such a chart.
     std::vector<ITunesApp> topChart(ChartType chart, Platform platform, const std::string& country,
                                     std::optional<std::int64_t> genreId = std::nullopt,
                                     const CancelToken& cancel = {}) const;

@@ -7,6 +7,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
+#include "support/StoreFailures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -174,7 +175,8 @@ TEST_F(ChartsServiceTest, FeedAddressesPerChartPlatformAndCategory)
 
 TEST_F(ChartsServiceTest, MacChartsWithoutAFeedAreNotAvailable)
 {
-    store.answerPrefix("/", FakeReply::withStatus(404));
+    // The page answers, without a top paid chart in it.
+    store.answerPrefix("/", FakeReply::html(test::chartPage("top-free", {1, 2})));
     for (const auto chart : {ChartType::topPaid, ChartType::topGrossing}) {
         store.clearRequests();
         try {
@@ -187,6 +189,34 @@ TEST_F(ChartsServiceTest, MacChartsWithoutAFeedAreNotAvailable)
         // Top paid asks its page first; top grossing sends nothing at all.
         EXPECT_EQ(paths(store), chart == ChartType::topPaid ? std::vector<std::string>{"/us/mac/charts/36"}
                                                             : std::vector<std::string>{});
+    }
+}
+
+// A chart page that could not be had is the reason where no feed stands in for it: never "not available".
+TEST_F(ChartsServiceTest, APageFailureIsToldWhereNoFeedStandsIn)
+{
+    const test::ShortStoreWaits waits;
+    for (const test::StoreFailure failure : test::kStoreFailures) {
+        SCOPED_TRACE(test::storeFailureName(failure));
+        // The Mac's top paid chart has no feed; the iPhone's top free feed answers without ids.
+        store.answerPrefix("/us/mac/charts/", test::failingReply(failure));
+        store.answerPrefix("/us/iphone/charts/", test::failingReply(failure));
+        store.answerPrefix("/us/rss/", FakeReply::json(R"({"feed":{"author":{}}})"));
+        for (const auto& [chart, platform] :
+             {std::pair(ChartType::topPaid, Platform::mac), std::pair(ChartType::topFree, Platform::iphone)}) {
+            std::string told;
+            try {
+                service.topChart(chart, platform, "us");
+                ADD_FAILURE() << "no error";
+            } catch (const ITunesError& error) {
+                EXPECT_NE(error.kind(), ITunesError::Kind::emptyFeed) << error.what();
+                told = error.what();
+            } catch (const std::exception& error) {
+                told = error.what();
+            }
+            const std::string words = test::storeFailureWords(failure);
+            EXPECT_NE(told.find(words.empty() ? "could not be read" : words), std::string::npos) << told;
+        }
     }
 }
 
