@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
+#include "app/Services.h"
 #include "app/SharedClients.h"
 #include "app/SidebarItem.h"
 #include "components/AppResultsView.h"
@@ -203,7 +204,7 @@ std::vector<TourStop> chartsAndDealsStops()
         for (const ITunesApp& app : tour.apps) {
             ids.push_back(app.trackId);
         }
-        DataStore& store = *tour.app.clients().dataStore;
+        DataStore& store = *tour.app.services().clients().dataStore;
         store.recordApps(tour.apps, "gb");
         store.saveChartCache(chartKey(Platform::iphone, ChartType::topFree, "gb", 0), ids);
         tour.app.appState().setPlatform(Platform::iphone);

@@ -68,8 +68,13 @@ std::vector<TourStop> searchStops()
         auto* page = tour.window.findChild<SearchPage*>();
         return page != nullptr ? &page->filterBar() : nullptr;
     }));
-    stops.push_back(
-        {QStringLiteral("search-failed"), [](Tour& tour) { searchFor(tour, QStringLiteral("offline")); }, {}});
+    stops.push_back({QStringLiteral("search-failed"),
+                     [](Tour& tour) {
+                         searchFor(tour, QStringLiteral("offline"));
+                         auto* page = tour.window.findChild<SearchPage*>();
+                         waitFor([page] { return page->area() == SearchPage::Area::error; });
+                     },
+                     {}});
     stops.push_back({QStringLiteral("search-results-list"),
                      [](Tour& tour) { tour.app.appState().setResultsLayout(ResultsLayout::list); },
                      [](Tour& tour) {

@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <memory>
@@ -138,9 +139,11 @@ class ListStoreFailuresTest : public QObject
         });
     }
 
-    static void retype(QLineEdit& field, const QString& text)
+    /// Types on at the end of the field, as a longer text: each step is searched, and the earlier
+    /// text's apps stay until one is answered.
+    static void typeOn(QLineEdit& field, const QString& text)
     {
-        field.selectAll();
+        field.end(false);
         QTest::keyClicks(&field, text);
     }
 
@@ -211,15 +214,15 @@ class ListStoreFailuresTest : public QObject
         palette.show();
         QTest::keyClicks(palette.field(), u"notes"_s);
         QTRY_COMPARE_WITH_TIMEOUT(palette.results().size(), std::size_t{8}, test::kUnhurriedWaitMs);
-        retype(*palette.field(), u"fail"_s);
+        typeOn(*palette.field(), u" pro"_s);
         QTRY_VERIFY_WITH_TIMEOUT(isShown(palette.failureNote()), test::kUnhurriedWaitMs);
         expectTold(palette.failureNote().text(), failure, {});
-        QVERIFY2(palette.results().empty(), "the rows of “notes” stay under “fail”");
+        QVERIFY2(palette.results().empty(), "the rows of “notes” stay under “notes pro”");
 
         // Return asks the store again for the same text.
-        const std::size_t asked = searchesFor("fail");
+        const std::size_t asked = searchesFor("notes pro");
         QTest::keyClick(palette.field(), Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(searchesFor("fail") > asked, test::kUnhurriedWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(searchesFor("notes pro") > asked, test::kUnhurriedWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(isShown(palette.failureNote()), test::kUnhurriedWaitMs);
     }
 
@@ -267,7 +270,7 @@ class ListStoreFailuresTest : public QObject
         QLineEdit& field = *page.searchField().lineEdit();
         QTest::keyClicks(&field, u"notes"_s);
         QTRY_COMPARE_WITH_TIMEOUT(page.filterBar().countTexts(), QStringList{u"12 apps"_s}, test::kUnhurriedWaitMs);
-        retype(field, u"fail"_s);
+        typeOn(field, u" pro"_s);
         QTRY_VERIFY_WITH_TIMEOUT(page.area() == SearchPage::Area::error && !page.pipeline().isSearching(),
                                  test::kUnhurriedWaitMs);
         expectTold(page.currentStateView()->description(), failure, {});
@@ -276,9 +279,9 @@ class ListStoreFailuresTest : public QObject
         QVERIFY(tryAgain != nullptr && isShown(*tryAgain));
 
         // Return on the same text asks the store again.
-        const std::size_t asked = searchesFor("fail");
+        const std::size_t asked = searchesFor("notes pro");
         QTest::keyClick(&field, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(searchesFor("fail") > asked, test::kUnhurriedWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(searchesFor("notes pro") > asked, test::kUnhurriedWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(page.area() == SearchPage::Area::error && !page.pipeline().isSearching(),
                                  test::kUnhurriedWaitMs);
     }
@@ -422,11 +425,11 @@ private slots:
         m_web->answerPrefix("/shots/", test::failingReply(failure));
         QPointer<ScreenshotViewer> shown =
             ScreenshotWindows::open({0, {m_web->url("/shots/1/392x696bb.png")}, "Notes"}, images);
+        // The window goes before the loader it draws from, however the test ends.
+        const auto closing = qScopeGuard([&shown] { delete shown.data(); });
         auto* canvas = shown->findChild<ScreenshotCanvas*>();
         QTRY_VERIFY_WITH_TIMEOUT(canvas->loadFailed(), test::kUnhurriedWaitMs);
         QVERIFY(!canvas->hasImage());
-        shown->close();
-        delete shown.data();
     }
 };
 
