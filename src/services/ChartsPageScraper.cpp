@@ -118,6 +118,10 @@ std::optional<std::vector<std::int64_t>> ChartsPageScraper::readChartIds(ChartTy
         return std::nullopt;
     }
     const HttpResponse response = m_http.get(url, cancel);
+    // The store has no such page: it lists no chart, as a page without the chart's segment.
+    if (response.status == 404) {
+        return std::nullopt;
+    }
     if (!response.isSuccess()) {
         throw ITunesError::httpStatus(static_cast<int>(response.status));
     }

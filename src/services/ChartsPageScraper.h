@@ -41,9 +41,10 @@ public:
                                                       const CancelToken& cancel = {}) const;
 
     /// `chartIds`, with the page's failure thrown rather than read as no chart: ITunesError (a status
-    /// outside 2xx), TransportError, CancelledError, and DecodingError for a page without chart data
-    /// that can be read. Nothing only for a page that answered without the chart or any id in it, for
-    /// top grossing (no request) and for a storefront code that is not two letters.
+    /// outside 2xx other than 404), TransportError, CancelledError, and DecodingError for a page without
+    /// chart data that can be read. Nothing only for a page that answered without the chart or any id in
+    /// it, a page the store does not have (404), top grossing (no request) and a storefront code that is
+    /// not two letters.
     std::optional<std::vector<std::int64_t>> readChartIds(ChartType chart, Platform platform,
                                                           const std::string& country,
                                                           std::optional<std::int64_t> genreId = std::nullopt,

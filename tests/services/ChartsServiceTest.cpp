@@ -175,8 +175,7 @@ TEST_F(ChartsServiceTest, FeedAddressesPerChartPlatformAndCategory)
 
 TEST_F(ChartsServiceTest, MacChartsWithoutAFeedAreNotAvailable)
 {
-    // The page answers, without a top paid chart in it.
-    store.answerPrefix("/", FakeReply::html(test::chartPage("top-free", {1, 2})));
+    store.answerPrefix("/", FakeReply::withStatus(404));
     for (const auto chart : {ChartType::topPaid, ChartType::topGrossing}) {
         store.clearRequests();
         try {
