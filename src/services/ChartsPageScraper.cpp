@@ -137,31 +137,37 @@ std::optional<std::vector<std::int64_t>> ChartsPageScraper::readChartIds(ChartTy
         return std::nullopt;
     }
     const HttpResponse response = m_http.get(url, cancel);
+    // The store has no such page: it lists no chart, as a page without the chart's segment.
     if (response.status == 404) {
         return std::nullopt;
     }
     if (!response.isSuccess()) {
         throw ITunesError::httpStatus(static_cast<int>(response.status));
     }
-    const auto block =
-        UnicodeText::isValidUtf8(response.body) ? EmbeddedPageData::serializedData(response.body) : std::nullopt;
-    const json root = block ? StrictJson::parseOrDiscarded(*block) : json(json::value_t::discarded);
-    if (!root.is_object()) {
-        throw DecodingError("The chart page could not be read: it holds no chart data.");
-    }
-    return idsInChartData(root, *pageName);
+    return readChartPage(response.body, *pageName);
 }
 
 std::optional<std::vector<std::int64_t>> ChartsPageScraper::parseChartPage(std::string_view page,
                                                                            std::string_view pageName)
 {
-    const auto block = EmbeddedPageData::serializedData(page);
-    if (!block) {
+    try {
+        return readChartPage(page, pageName);
+    } catch (const DecodingError&) {
         return std::nullopt;
+    }
+}
+
+std::optional<std::vector<std::int64_t>> ChartsPageScraper::readChartPage(std::string_view page,
+                                                                          std::string_view pageName)
+{
+    const auto block =
+        UnicodeText::isValidUtf8(page) ? EmbeddedPageData::serializedData(page) : std::optional<std::string_view>();
+    if (!block) {
+        throw DecodingError("The store's chart page could not be read: it holds no chart data.");
     }
     const json root = StrictJson::parseOrDiscarded(*block);
     if (!root.is_object()) {
-        return std::nullopt;
+        throw DecodingError("The store's chart page could not be read: its chart data is not a JSON object.");
     }
     return idsInChartData(root, pageName);
 }

@@ -15,8 +15,9 @@
 
 namespace korvane {
 
-/// Reads the ranking of a top chart from the store's chart web page. It never throws: any failure
-/// gives no ids, so that callers can fall back or skip. Safe to call from several threads.
+/// Reads the ranking of a top chart from the store's chart web page: `chartIds` never throws (any
+/// failure gives no ids, for callers that only skip), `readChartIds` tells a page that could not be
+/// had from one that lists no such chart. Safe to call from several threads.
 class ChartsPageScraper
 {
 public:
@@ -39,10 +40,11 @@ public:
                                                       std::optional<std::int64_t> genreId = std::nullopt,
                                                       const CancelToken& cancel = {}) const;
 
-    /// As chartIds, but a page that could not be asked is told rather than taken for a page without the
-    /// chart: throws ITunesError for a failing status other than 404 (no such page), TransportError,
-    /// CancelledError, and DecodingError for a page that is not UTF-8 or holds no readable data block.
-    /// Nothing for top grossing, a bad storefront code, a missing page, or a readable page without the chart.
+    /// `chartIds`, with the page's failure thrown rather than read as no chart: ITunesError (a status
+    /// outside 2xx other than 404), TransportError, CancelledError, and DecodingError for a page without
+    /// chart data that can be read. Nothing only for a page that answered without the chart or any id in
+    /// it, a page the store does not have (404), top grossing (no request) and a storefront code that is
+    /// not two letters.
     std::optional<std::vector<std::int64_t>> readChartIds(ChartType chart, Platform platform,
                                                           const std::string& country,
                                                           std::optional<std::int64_t> genreId = std::nullopt,
@@ -51,6 +53,11 @@ public:
     /// The first maxIds ids of the segment named pageName in a chart page; nothing when the page has
     /// no such segment, another layout, or no id in it. Elements that are not objects are skipped.
     static std::optional<std::vector<std::int64_t>> parseChartPage(std::string_view page, std::string_view pageName);
+
+    /// `parseChartPage`, throwing DecodingError for a page without chart data that can be read (not
+    /// UTF-8, no data block, a block that is no JSON object); nothing when the data names no such
+    /// chart or no id in it.
+    static std::optional<std::vector<std::int64_t>> readChartPage(std::string_view page, std::string_view pageName);
 
     /// "top-free" or "top-paid"; top grossing has no chart page.
     static std::optional<std::string_view> chartPageName(ChartType chart);

@@ -6,6 +6,7 @@
 #include "models/StrictJson.h"
 #include "models/Url.h"
 #include "models/WholeNumber.h"
+#include "platform/CancelToken.h"
 #include "services/ITunesError.h"
 
 #include <exception>
@@ -42,20 +43,7 @@ std::vector<ChartsService::RankedApp> ChartsService::rankedTopChart(ChartType ch
                                                                     std::optional<std::int64_t> genreId,
                                                                     const CancelToken& cancel) const
 {
-    if (chart != ChartType::topGrossing) {
-        const auto ids = m_pageScraper->chartIds(chart, platform, country, genreId, cancel);
-        if (ids && !ids->empty()) {
-            return lookUpInOrder(*ids, country, cancel);
-        }
-    }
-    return feedChart(chart, platform, country, genreId, cancel);
-}
-
-std::vector<ChartsService::RankedApp> ChartsService::checkedRankedTopChart(ChartType chart, Platform platform,
-                                                                           const std::string& country,
-                                                                           std::optional<std::int64_t> genreId,
-                                                                           const CancelToken& cancel) const
-{
+    // A page that could not be had is kept: where no feed stands in for it, it is the reason, not "no chart".
     std::exception_ptr pageFailure;
     if (chart != ChartType::topGrossing) {
         std::optional<std::vector<std::int64_t>> ids;

@@ -31,7 +31,9 @@ public:
     };
 
     /// Throws ITunesError (emptyFeed where the chart has no feed or the feed no id, invalidURL), and the
-    /// client's errors and DecodingError unchanged.
+    /// client's errors and DecodingError unchanged. When the chart page could not be had and no feed
+    /// stands in for it (none for the chart, or one without ids), the page's failure is thrown rather
+    /// than emptyFeed: emptyFeed means the store answered without such a chart.
     std::vector<ITunesApp> topChart(ChartType chart, Platform platform, const std::string& country,
                                     std::optional<std::int64_t> genreId = std::nullopt,
                                     const CancelToken& cancel = {}) const;
@@ -41,13 +43,6 @@ public:
     std::vector<RankedApp> rankedTopChart(ChartType chart, Platform platform, const std::string& country,
                                           std::optional<std::int64_t> genreId = std::nullopt,
                                           const CancelToken& cancel = {}) const;
-
-    /// As `rankedTopChart`, but a chart page that could not be asked (ChartsPageScraper::readChartIds) is not
-    /// taken for a chart without a page: when the feed then gives no chart either, the page's failure is
-    /// thrown instead of ITunesError::emptyFeed. A chart the feed gives is the answer whatever the page did.
-    std::vector<RankedApp> checkedRankedTopChart(ChartType chart, Platform platform, const std::string& country,
-                                                 std::optional<std::int64_t> genreId = std::nullopt,
-                                                 const CancelToken& cancel = {}) const;
 
     /// The ids of a chart feed in feed order; an entry that is malformed or whose id is not a number is
     /// left out. A document of another shape throws DecodingError.

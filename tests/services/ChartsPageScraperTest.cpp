@@ -90,7 +90,16 @@ TEST_F(ChartsPageScraperTest, GivesNothingForAnyFailureOfThePage)
         SCOPED_TRACE(name);
         store.answer("/us/iphone/charts/36", reply);
         EXPECT_EQ(scraper.chartIds(ChartType::topFree, Platform::iphone, "us"), std::nullopt);
+        // Read as a failure, not as a page without the chart; only a page the store does not have lists none.
+        if (name == "404") {
+            EXPECT_EQ(scraper.readChartIds(ChartType::topFree, Platform::iphone, "us"), std::nullopt);
+        } else {
+            EXPECT_ANY_THROW(scraper.readChartIds(ChartType::topFree, Platform::iphone, "us"));
+        }
     }
+    // A page that answers without the chart is no failure.
+    store.answer("/us/iphone/charts/36", FakeReply::html(test::chartPage("top-paid", {1})));
+    EXPECT_EQ(scraper.readChartIds(ChartType::topFree, Platform::iphone, "us"), std::nullopt);
 }
 
 TEST(ChartPageParsingTest, ReadsTheNamedSegmentOnly)

@@ -7,6 +7,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
+#include "support/StoreFailures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -190,9 +191,9 @@ TEST_F(ChartsServiceTest, MacChartsWithoutAFeedAreNotAvailable)
     }
 }
 
-// The checked reading tells a chart page that failed from one that has no chart: with no feed to fall back on,
+// The chart reading tells a chart page that failed from one that has no chart: with no feed to fall back on,
 // the page's failure is the answer, never "not available"; a page that is missing or has no chart still is.
-TEST_F(ChartsServiceTest, CheckedChartTellsAFailedPageFromAMissingOne)
+TEST_F(ChartsServiceTest, AFailedChartPageIsToldApartFromAMissingOne)
 {
     struct Row
     {
@@ -204,7 +205,7 @@ TEST_F(ChartsServiceTest, CheckedChartTellsAFailedPageFromAMissingOne)
     const std::vector<Row> rows = {
         {"server error", FakeReply::withStatus(503), "Apple's server returned an error (HTTP 503)."},
         {"unreadable page", FakeReply::html("<html>Busy</html>"),
-         "The chart page could not be read: it holds no chart data."},
+         "The store's chart page could not be read: it holds no chart data."},
         {"page missing", FakeReply::withStatus(404), "This chart is not available."},
         {"page without the chart", FakeReply::html(test::chartPage("top-free", {1})), "This chart is not available."},
     };
@@ -212,7 +213,7 @@ TEST_F(ChartsServiceTest, CheckedChartTellsAFailedPageFromAMissingOne)
         SCOPED_TRACE(row.name);
         store.answer("/us/mac/charts/36", row.page);
         try {
-            service.checkedRankedTopChart(ChartType::topPaid, Platform::mac, "us");
+            service.rankedTopChart(ChartType::topPaid, Platform::mac, "us");
             ADD_FAILURE() << "no error";
         } catch (const std::exception& error) {
             EXPECT_EQ(std::string(error.what()), row.error);
@@ -224,7 +225,35 @@ TEST_F(ChartsServiceTest, CheckedChartTellsAFailedPageFromAMissingOne)
     store.answer("/us/iphone/charts/36", FakeReply::withStatus(503));
     store.answer("/us/rss/toppaidapplications/limit=100/json", FakeReply::json(feedReply({"7"})));
     store.answer("/lookup", FakeReply::json(test::searchReply({7})));
-    EXPECT_EQ(service.checkedRankedTopChart(ChartType::topPaid, Platform::iphone, "us").at(0).app.trackId, 7);
+    EXPECT_EQ(service.rankedTopChart(ChartType::topPaid, Platform::iphone, "us").at(0).app.trackId, 7);
+}
+
+// A chart page that could not be had is the reason where no feed stands in for it: never "not available".
+TEST_F(ChartsServiceTest, APageFailureIsToldWhereNoFeedStandsIn)
+{
+    const test::ShortStoreWaits waits;
+    for (const test::StoreFailure failure : test::kStoreFailures) {
+        SCOPED_TRACE(test::storeFailureName(failure));
+        // The Mac's top paid chart has no feed; the iPhone's top free feed answers without ids.
+        store.answerPrefix("/us/mac/charts/", test::failingReply(failure));
+        store.answerPrefix("/us/iphone/charts/", test::failingReply(failure));
+        store.answerPrefix("/us/rss/", FakeReply::json(R"({"feed":{"author":{}}})"));
+        for (const auto& [chart, platform] :
+             {std::pair(ChartType::topPaid, Platform::mac), std::pair(ChartType::topFree, Platform::iphone)}) {
+            std::string told;
+            try {
+                service.topChart(chart, platform, "us");
+                ADD_FAILURE() << "no error";
+            } catch (const ITunesError& error) {
+                EXPECT_NE(error.kind(), ITunesError::Kind::emptyFeed) << error.what();
+                told = error.what();
+            } catch (const std::exception& error) {
+                told = error.what();
+            }
+            const std::string words = test::storeFailureWords(failure);
+            EXPECT_NE(told.find(words.empty() ? "could not be read" : words), std::string::npos) << told;
+        }
+    }
 }
 
 TEST_F(ChartsServiceTest, FeedFailuresReachTheCaller)

@@ -1,10 +1,14 @@
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
+#include "app/Services.h"
+#include "app/SharedClients.h"
 #include "app/SidebarItem.h"
 #include "components/AppResultsView.h"
 #include "components/FilterBar.h"
 #include "components/HorizontalStrip.h"
 #include "components/PurchaseDetailsPopover.h"
+#include "models/ChartSnapshot.h"
+#include "services/DataStore.h"
 #include "tour/TourSupport.h"
 #include "views/charts/ChartsPage.h"
 #include "views/deals/DealsPage.h"
@@ -53,6 +57,7 @@ TourStop chartsStop(const QString& name, std::function<void(Tour&)> set)
             },
             [](Tour& tour) {
                 tour.app.appState().setPlatform(Platform::iphone);
+                tour.app.appState().setCountry("us");
                 tour.app.appState().setResultsLayout(ResultsLayout::grid);
                 if (auto* page = chartsPage(tour)) {
                     page->setGenre(std::nullopt);
@@ -192,6 +197,19 @@ std::vector<TourStop> chartsAndDealsStops()
                      }});
     stops.push_back(chartsStop(QStringLiteral("charts-mac-error"),
                                [](Tour& tour) { tour.app.appState().setPlatform(Platform::mac); }));
+    // The United Kingdom's chart as stored earlier: the fake store serves none there, so the page
+    // says that the list is not current.
+    stops.push_back(chartsStop(QStringLiteral("charts-stored-not-current"), [](Tour& tour) {
+        std::vector<std::int64_t> ids;
+        for (const ITunesApp& app : tour.apps) {
+            ids.push_back(app.trackId);
+        }
+        DataStore& store = *tour.app.services().clients().dataStore;
+        store.recordApps(tour.apps, "gb");
+        store.saveChartCache(chartKey(Platform::iphone, ChartType::topFree, "gb", 0), ids);
+        tour.app.appState().setPlatform(Platform::iphone);
+        tour.app.appState().setCountry("gb");
+    }));
 
     stops.push_back(filterFormStop(QStringLiteral("deals-filter-form"), [](Tour& tour) -> FilterBar* {
         tour.app.appState().setSidebarSelection(SidebarItem::deals);

@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace korvane::tour {
@@ -55,6 +56,32 @@ std::vector<TourStop> compareAndCollectionsStops()
                              tour.root().stack().clear();
                          }});
     }
+    // The page of all reviews once the next page failed: partial, saying why; and the first page of
+    // another app failing.
+    stops.push_back({QStringLiteral("all-reviews-partial"),
+                     [](Tour& tour) {
+                         const ITunesApp& app = tour.apps.front();
+                         tour.root().stack().push(ReviewsRef{app.trackId, app.trackName, "us", Platform::iphone});
+                         auto* page = qobject_cast<AllReviewsPage*>(tour.root().stack().currentPage());
+                         waitFor([page] { return page != nullptr && !page->reviews().empty(); });
+                         if (page != nullptr) {
+                             page->loadMoreButton().click();
+                             waitFor([page] { return !page->isLoading(); });
+                         }
+                     },
+                     [](Tour& tour) {
+                         tour.root().stack().clear();
+                     }});
+    stops.push_back({QStringLiteral("all-reviews-failed"),
+                     [](Tour& tour) {
+                         const ITunesApp& app = tour.apps.at(1);
+                         tour.root().stack().push(ReviewsRef{app.trackId, app.trackName, "us", Platform::iphone});
+                         auto* page = qobject_cast<AllReviewsPage*>(tour.root().stack().currentPage());
+                         waitFor([page] { return page != nullptr && page->errorMessage().has_value(); });
+                     },
+                     [](Tour& tour) {
+                         tour.root().stack().clear();
+                     }});
     // The collections page with a note being written, its add-apps sheet with results, its own
     // prompt, the export menu, and the prompt of the collection menu over any page.
     const auto collectionsPage = [](Tour& tour) {

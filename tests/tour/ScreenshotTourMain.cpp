@@ -160,7 +160,11 @@ std::string catalogFlags(const test::RecordedRequest& request)
 void serveFixtures(test::FakeStore& store)
 {
     const auto apps = test::readOwnFixture("tour/library-apps.json");
-    store.answer("/search", test::FakeReply::json(apps));
+    // A search for "offline" is refused, for the pictures of a failed search.
+    store.answerWith("/search", [apps](const test::RecordedRequest& request) {
+        return test::queryValue(request, "term") == "offline" ? test::FakeReply::withStatus(404)
+                                                              : test::FakeReply::json(apps);
+    });
     store.answer("/lookup", test::FakeReply::json(apps));
     // The charts list the library's apps: the first eight free, the rest paid.
     std::vector<std::int64_t> free, paid;
@@ -169,8 +173,12 @@ void serveFixtures(test::FakeStore& store)
     }
     store.answerPrefix("/us/iphone/charts/", test::FakeReply::html(test::freeAndPaidChartPage(free, paid)));
     // The first app's reviews, for the page of all reviews.
-    store.answer("/api/apps/v1/catalog/us/apps/1900000001/reviews",
-                 test::FakeReply::json(test::readOwnFixture("tour/reviews.json")));
+    // Its second page fails, and the list says it is partial.
+    store.answerWith("/api/apps/v1/catalog/us/apps/1900000001/reviews", [](const test::RecordedRequest& request) {
+        return test::queryValue(request, "offset") == "0"
+                   ? test::FakeReply::json(test::readOwnFixture("tour/reviews.json"))
+                   : test::FakeReply::withStatus(404);
+    });
     // The catalog's flags of the lists' apps: the second sells a subscription, the third is an
     // editors' choice, the rest sell nothing inside. Other reads of the same address stay unanswered.
     store.answerWith("/api/apps/v1/catalog/us/apps", [](const test::RecordedRequest& request) {

@@ -3,6 +3,7 @@
 #include "app/KorvaneApp.h"
 #include "app/SidebarItem.h"
 #include "components/FilterBar.h"
+#include "components/StoreFailureNote.h"
 #include "tour/TourSupport.h"
 #include "views/search/QuickSearchPalette.h"
 #include "views/search/SaveSearchPrompt.h"
@@ -45,6 +46,18 @@ std::vector<TourStop> searchStops()
                      [](Tour& tour) {
                          tour.root().setShowQuickSearch(false);
                      }});
+    // A search the store does not answer: the palette says why in place of the rows.
+    stops.push_back({QStringLiteral("quick-search-failed"),
+                     [](Tour& tour) {
+                         emit tour.app.appSignals().focusQuickSearch();
+                         Tour::settle();
+                         auto* palette = tour.window.findChild<QuickSearchPalette*>();
+                         palette->field()->setText(QStringLiteral("offline"));
+                         waitFor([palette] { return !palette->failureNote().isHidden(); });
+                     },
+                     [](Tour& tour) {
+                         tour.root().setShowQuickSearch(false);
+                     }});
 
     // The search page: its start screen is the destination's stop; then a search with results,
     // the save prompt and the saved search on its page.
@@ -55,6 +68,13 @@ std::vector<TourStop> searchStops()
         auto* page = tour.window.findChild<SearchPage*>();
         return page != nullptr ? &page->filterBar() : nullptr;
     }));
+    stops.push_back({QStringLiteral("search-failed"),
+                     [](Tour& tour) {
+                         searchFor(tour, QStringLiteral("offline"));
+                         auto* page = tour.window.findChild<SearchPage*>();
+                         waitFor([page] { return page->area() == SearchPage::Area::error; });
+                     },
+                     {}});
     stops.push_back({QStringLiteral("search-results-list"),
                      [](Tour& tour) { tour.app.appState().setResultsLayout(ResultsLayout::list); },
                      [](Tour& tour) {

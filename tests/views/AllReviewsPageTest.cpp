@@ -272,12 +272,14 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("description");
-        QTest::newRow("no reviews") << 200 << QStringLiteral(R"({"data":[]})")
+        QTest::newRow("no reviews") << 200 << QStringLiteral(R"({"data":[]})") << QStringLiteral("No Reviews")
                                     << QStringLiteral("Apple returned no reviews for this app on this storefront.");
-        QTest::newRow("server error") << 404 << QString()
+        QTest::newRow("server error") << 404 << QString() << QStringLiteral("Couldn't Load Reviews")
                                       << QStringLiteral("Apple's server returned an error (HTTP 404).");
         QTest::newRow("unreadable page") << 200 << QStringLiteral("<html>Busy</html>")
+                                         << QStringLiteral("Couldn't Load Reviews")
                                          << QStringLiteral("The catalog's reviews reply could not be read: ");
     }
 
@@ -285,17 +287,27 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QString, body);
+        QFETCH(QString, title);
         QFETCH(QString, description);
         m_fake->answer(kReviewsPath,
                        status == 200 ? FakeReply::json(body.toStdString()) : FakeReply::withStatus(status));
         auto page = openPage("Foo");
-        QTRY_VERIFY(!page->hasMore());
-        QTRY_VERIFY(page->unavailableView().isVisible());
-        QCOMPARE(page->unavailableView().title(), QStringLiteral("No Reviews"));
+        QTRY_VERIFY(page->unavailableView().isVisible() && !page->isLoading());
+        QCOMPARE(page->unavailableView().title(), title);
         QVERIFY2(page->unavailableView().description().startsWith(description),
                  qPrintable(page->unavailableView().description()));
+        // Only a failure is asked again; the store's answer of none is no failure.
+        const bool failed = title != QStringLiteral("No Reviews");
+        QCOMPARE(page->retryFirstButton().isVisible(), failed);
+        QCOMPARE(page->hasMore(), failed);
         QVERIFY(!page->exportButton().isEnabled());
         QVERIFY(!page->exportReviews(AllReviewsPage::ExportFormat::json));
+        if (failed) {
+            m_fake->answer(kReviewsPath, FakeReply::json(reviewsPage(0, 3, false)));
+            page->retryFirstButton().click();
+            QTRY_COMPARE(page->reviews().size(), std::size_t{3});
+            QCOMPARE(page->subtitleLabel().text(), QStringLiteral("Foo · 3 loaded · all"));
+        }
     }
 };
 

@@ -10,6 +10,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/FilterBar.h"
 #include "components/ResultsSkeleton.h"
+#include "components/StoreFailureNote.h"
 #include "models/ChartSnapshot.h"
 #include "models/Environment.h"
 #include "platform/AppPaths.h"
@@ -249,7 +250,7 @@ private slots:
         QTRY_COMPARE(ids(page->loader().apps()), (std::vector<std::int64_t>{7, 8}));
     }
 
-    void aFailureWhileTheCachedListShowsKeepsIt()
+    void aFailureWhileTheCachedListShowsKeepsItSayingItIsNotCurrent()
     {
         dataStore().recordApps({appRecord(4, "Four")}, "us");
         dataStore().saveChartCache(chartKey(Platform::iphone, ChartType::topFree, "us", 0), {4});
@@ -261,6 +262,18 @@ private slots:
         QCOMPARE(page->content(), ChartsPage::Content::list);
         QCOMPARE(ids(page->loader().apps()), (std::vector<std::int64_t>{4}));
         QVERIFY(!page->loader().errorMessage());
+        QVERIFY(page->storedListNote().isVisible());
+        QVERIFY2(page->storedListNote().text().startsWith(
+                     QStringLiteral("This is the chart as stored earlier; the current one couldn't be loaded. "
+                                    "Apple's server returned an error (HTTP 404).")),
+                 qPrintable(page->storedListNote().text()));
+
+        // Try Again loads the current chart, and the note goes with the stored list.
+        answerChart(kAllCategoriesPage, {7, 8});
+        page->storedListNote().retryButton().click();
+        QTRY_COMPARE(ids(page->loader().apps()), (std::vector<std::int64_t>{7, 8}));
+        QTRY_VERIFY(!page->loader().isLoading());
+        QVERIFY(page->storedListNote().isHidden());
     }
 
     void aLateChartOfAnotherCategoryIsDroppedAndNotCached()

@@ -3,6 +3,7 @@
 #include "app/AppSignals.h"
 #include "app/ImageLoader.h"
 #include "components/Contrast.h"
+#include "components/StoreFailureNote.h"
 #include "components/Theme.h"
 #include "models/CachedApp.h"
 #include "models/WhatsNew.h"
@@ -141,14 +142,14 @@ private slots:
         // All 25 are recorded for the current storefront, not only the shown ones.
         QTRY_COMPARE(ModelContext(rig->store).fetch<CachedApp>().size(), 25u);
 
-        // A failure keeps the rows; a short query clears them with no request.
+        // A failure takes the rows' place with its reason; a short query clears it with no request.
         type(QStringLiteral("fail"));
         QTRY_COMPARE(rig->searches().size(), 2u);
-        // The failed search is over once its worker is done and its answer handed back.
-        rig->pool.waitForDone();
-        QCoreApplication::processEvents();
-        QCOMPARE(palette->results().size(), 8u);
+        QTRY_VERIFY(!palette->failureNote().isHidden());
+        QVERIFY(palette->failureNote().text().contains(QStringLiteral("HTTP 404")));
+        QVERIFY(palette->results().empty());
         type(QStringLiteral(" "));
+        QVERIFY(palette->failureNote().isHidden());
         QVERIFY(palette->results().empty());
         QCOMPARE(rig->searches().size(), 2u);
 

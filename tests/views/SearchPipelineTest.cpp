@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(pipeline->availableGenres(), (QStringList{QStringLiteral("Navigation"), QStringLiteral("Travel")}));
     }
 
-    void aFailureKeepsTheListAndACancelledRunSaysNothing()
+    void aFailureClearsTheListAndACancelledRunSaysNothing()
     {
         type("maps");
         finishRun();
@@ -179,7 +179,9 @@ private slots:
         finishRun();
         QVERIFY(pipeline->errorMessage().has_value());
         QVERIFY(QString::fromStdString(*pipeline->errorMessage()).contains(QStringLiteral("HTTP 404")));
-        QCOMPARE(ids(pipeline->results()), (std::vector<std::int64_t>{1, 2}));
+        // The apps of "maps" are no answer to "broken": neither they nor their count stay.
+        QVERIFY(pipeline->results().empty());
+        QVERIFY(pipeline->availableGenres().isEmpty());
         QVERIFY(pipeline->hasSearched());
 
         // The next run clears the error when it begins its search; one superseded in flight writes nothing.

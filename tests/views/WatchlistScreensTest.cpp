@@ -1087,11 +1087,14 @@ private slots:
         QVERIFY(sheet.moveButton().isEnabled());
         m_web->answerInTurn(
             "/lookup", {test::FakeReply::json(R"({"resultCount":0,"results":[]})"), test::FakeReply::json("not json")});
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString refusals[] = {QStringLiteral("Notes isn't available on the Germany store."),
+                                    QStringLiteral("Notes couldn't be looked up on the Germany store: The store's "
+                                                   "lookup reply could not be read: ")};
+        for (const QString& refusal : refusals) {
             sheet.moveButton().click();
             QVERIFY(sheet.errorMessage().isEmpty());
             QTRY_VERIFY(!sheet.isMoving());
-            QCOMPARE(sheet.errorMessage(), QString("Notes isn't available on the Germany store."));
+            QVERIFY2(sheet.errorMessage().startsWith(refusal), qPrintable(sheet.errorMessage()));
             QVERIFY(sheet.moveButton().isEnabled());
         }
         QCOMPARE(mainContext().fetchCount<WatchedApp>(Predicate::equal("country", "de")), std::int64_t(0));

@@ -55,6 +55,7 @@ QCoro::Task<> ChartsLoader::load(ChartQuery query, KeyedTask::Ticket ticket)
 {
     const std::string key = query.key().toStdString();
     m_error.reset();
+    m_storedListReason.reset();
     DataStore& store = m_store;
     auto readCache = [&store, key, country = query.country] {
         auto cached = store.cachedChartApps(key, country);
@@ -89,8 +90,8 @@ QCoro::Task<> ChartsLoader::load(ChartQuery query, KeyedTask::Ticket ticket)
         co_return;
     }
     if (!fetched.value) {
-        if (!fetched.cancelled && m_apps.empty()) {
-            m_error = QString::fromStdString(fetched.error);
+        if (!fetched.cancelled) {
+            (m_apps.empty() ? m_error : m_storedListReason) = QString::fromStdString(fetched.error);
         }
         endLoad();
         co_return;

@@ -75,6 +75,10 @@ public:
     /// The failed request's text; only kept while no list is shown.
     const std::optional<QString>& errorMessage() const { return m_error; }
 
+    /// Why the list shown is the chart as stored earlier rather than the current one: the failed
+    /// request's text, kept while that stored list is shown.
+    const std::optional<QString>& storedListReason() const { return m_storedListReason; }
+
 signals:
     /// Any of the list, the movement, the busy flags or the error changed.
     void changed();
@@ -94,6 +98,7 @@ private:
     std::vector<ITunesApp> m_apps;
     std::map<std::int64_t, RankChange> m_movement;
     std::optional<QString> m_error;
+    std::optional<QString> m_storedListReason;
     int m_loading = 0;
     int m_readingStore = 0;
     int m_enriching = 0;

@@ -15,6 +15,7 @@
 #include "components/PlatformPicker.h"
 #include "components/RecordListLayout.h"
 #include "components/ResultsSkeleton.h"
+#include "components/StoreFailureNote.h"
 #include "components/StoreLoadingView.h"
 #include "platform/SettingsKeys.h"
 #include "views/charts/ChartsListing.h"
@@ -159,6 +160,14 @@ QWidget* ChartsPage::makeListArea()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     AppState& state = m_context.appState;
+    m_storedListNote = new StoreFailureNote(m_listArea);
+    m_storedListNote->setObjectName(QStringLiteral("chartNotCurrent"));
+    m_storedListNote->setRetryable(true);
+    connect(m_storedListNote, &StoreFailureNote::retryRequested, this, [this] { m_loader.reload(); });
+    auto* noteRow = new QVBoxLayout;
+    noteRow->setContentsMargins(16, 8, 16, 8);
+    noteRow->addWidget(m_storedListNote);
+    column->addLayout(noteRow);
     m_filterBar = new FilterBar(state, m_listArea);
     m_filterBar->setSort(m_sort);
     m_filterBar->setResultsLayout(state.resultsLayout());
@@ -314,6 +323,12 @@ void ChartsPage::showList(const std::vector<ITunesApp>& visible)
 {
     const auto& apps = m_loader.apps();
     const auto total = static_cast<std::int64_t>(apps.size());
+    if (const auto& reason = m_loader.storedListReason(); reason && !apps.empty()) {
+        m_storedListNote->showFailure(
+            tr("This is the chart as stored earlier; the current one couldn't be loaded. %1").arg(*reason));
+    } else {
+        m_storedListNote->clearFailure();
+    }
     m_filterBar->setFilters(m_filters);
     m_filterBar->setCounts(static_cast<std::int64_t>(visible.size()), total);
     m_filterBar->setAvailableGenres(ChartsListing::availableGenres(apps));

@@ -25,6 +25,7 @@ class ContentUnavailableView;
 class FilterBar;
 class NoMatchesView;
 class ResultsSkeleton;
+class StoreFailureNote;
 class StoreLoadingView;
 struct PageContext;
 
@@ -69,6 +70,9 @@ public:
 
     ContentUnavailableView& errorView() const { return *m_errorView; }
 
+    /// Says that the list shown is the chart as stored earlier, when the current one could not be loaded.
+    StoreFailureNote& storedListNote() const { return *m_storedListNote; }
+
     QToolButton* categoryButton() const { return m_categoryButton; }
 
     QToolButton* chartTypeButton(ChartType chart) const;
@@ -111,6 +115,7 @@ private:
     StoreLoadingView* m_storeLoading;
     QPointer<ResultsSkeleton> m_skeleton;
     QWidget* m_listArea;
+    StoreFailureNote* m_storedListNote;
     FilterBar* m_filterBar;
     QStackedWidget* m_listStack;
     AppResultsView* m_results;

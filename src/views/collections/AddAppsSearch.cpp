@@ -73,6 +73,16 @@ bool AddAppsSearch::isShortQuery() const
     return isShortTerm(term());
 }
 
+void AddAppsSearch::searchAgain()
+{
+    if (!m_started || isShortQuery()) {
+        return;
+    }
+    // The key is unchanged: its run is ended so that the same key runs again.
+    m_task.cancel();
+    restart();
+}
+
 void AddAppsSearch::restart()
 {
     if (!m_started) {
@@ -121,6 +131,8 @@ QCoro::Task<> AddAppsSearch::perform(KeyedTask::Ticket ticket, std::string term,
     if (!found.value) {
         m_errorMessage = found.error;
         m_hasSearched = true;
+        // An earlier query's apps are no answer to this one.
+        m_results.clear();
         endProgress(ticket.generation);
         emit changed();
         co_return;

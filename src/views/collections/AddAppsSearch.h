@@ -44,6 +44,10 @@ public:
     /// Runs for the current key, as when the sheet is first shown.
     void start();
 
+    /// Runs the current query again now, as Try Again and Return do after a failed search; nothing for
+    /// a short query or before start().
+    void searchAgain();
+
     const std::string& query() const { return m_query; }
 
     void setQuery(const std::string& query);

@@ -27,6 +27,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -168,6 +169,8 @@ void AddAppsSheet::buildHeader(QBoxLayout& layout)
     static_cast<QBoxLayout*>(m_field->layout())->addWidget(m_progress);
     connect(m_field->lineEdit(), &QLineEdit::textChanged, this,
             [this](const QString& text) { m_search->setQuery(text.toStdString()); });
+    // Return on the text of a failed search asks the store again rather than pressing Done.
+    m_field->lineEdit()->installEventFilter(this);
     header->addWidget(m_field);
 
     m_picker = new PlatformPicker(m_search->platform());
@@ -190,6 +193,12 @@ void AddAppsSheet::buildResults(QBoxLayout& layout)
 {
     m_results = new QStackedWidget;
     m_state = new ContentUnavailableView;
+    m_tryAgain = new QPushButton(tr("Try Again"));
+    m_tryAgain->setObjectName(QStringLiteral("searchTryAgain"));
+    m_tryAgain->setAutoDefault(false);
+    m_tryAgain->hide();
+    connect(m_tryAgain, &QPushButton::clicked, this, [this] { m_search->searchAgain(); });
+    m_state->addAction(m_tryAgain);
     m_results->addWidget(m_state);
 
     auto* skeleton = new QScrollArea;
@@ -356,6 +365,18 @@ void AddAppsSheet::toggle(const ITunesApp& app)
     }
 }
 
+bool AddAppsSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_search->errorMessage() && !m_search->isShortQuery()) {
+            m_search->searchAgain();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QString AddAppsSheet::resultsStateTitle() const
 {
     return m_results->currentWidget() == m_state ? m_state->title() : QString();
@@ -375,7 +396,7 @@ void AddAppsSheet::showSearch()
     m_field->clearButton()->setVisible(!search.isSearching() && !search.query().empty());
     m_model->setRecords(search.results());
 
-    m_state->clearActions();
+    m_tryAgain->hide();
     if (search.isShortQuery()) {
         m_state->setSymbol(QStringLiteral("magnifyingglass"));
         m_state->setTitle(tr("Find apps to add"));
@@ -385,6 +406,7 @@ void AddAppsSheet::showSearch()
         m_state->setSymbol(QStringLiteral("wifi.exclamationmark"));
         m_state->setTitle(tr("Search Failed"));
         m_state->setDescription(QString::fromStdString(*search.errorMessage()));
+        m_tryAgain->show();
         m_results->setCurrentWidget(m_state);
     } else if (search.results().empty() && search.isSearching()) {
         m_results->setCurrentWidget(m_placeholders);

@@ -100,6 +100,7 @@ public:
     void toggle(const ITunesApp& app);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -124,6 +125,7 @@ private:
     PlatformPicker* m_picker = nullptr;
     QStackedWidget* m_results = nullptr;
     ContentUnavailableView* m_state = nullptr;
+    QPushButton* m_tryAgain = nullptr;
     QWidget* m_placeholders = nullptr;
     AddAppsModel* m_model = nullptr;
     QListView* m_list = nullptr;

@@ -9,12 +9,15 @@
 #include "components/RecordListLayout.h"
 #include "components/ReviewCard.h"
 #include "components/ReviewsSkeleton.h"
+#include "components/SheetPresenter.h"
+#include "components/StoreFailureNote.h"
 #include "components/Theme.h"
 #include "models/FileNames.h"
 #include "services/ReviewExporter.h"
 
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -85,6 +88,10 @@ AllReviewsPage::AllReviewsPage(ReviewsRef ref, const PageContext& context, QWidg
     m_unavailable->setObjectName(QStringLiteral("reviewsUnavailable"));
     m_unavailable->setSymbol(QStringLiteral("text.bubble"));
     m_unavailable->setTitle(tr("No Reviews"));
+    m_retryFirst = new QPushButton(tr("Try Again"), m_unavailable);
+    m_retryFirst->setObjectName(QStringLiteral("retryReviews"));
+    connect(m_retryFirst, &QPushButton::clicked, this, [this] { loadMore(); });
+    m_unavailable->addAction(m_retryFirst);
     m_content->addWidget(m_unavailable);
 
     m_listArea = new QWidget(m_content);
@@ -119,6 +126,13 @@ AllReviewsPage::AllReviewsPage(ReviewsRef ref, const PageContext& context, QWidg
     m_spinner->setTextVisible(false);
     m_spinner->setFixedSize(80, 6);
     footer->addWidget(m_spinner);
+    // A page that failed leaves the list partial: the note says so where Load More stood.
+    m_partial = new StoreFailureNote(m_listArea);
+    m_partial->setObjectName(QStringLiteral("reviewsPartial"));
+    m_partial->setContentsMargins(16, 10, 16, 0);
+    m_partial->setRetryable(true);
+    connect(m_partial, &StoreFailureNote::retryRequested, this, [this] { loadMore(); });
+    column->addWidget(m_partial);
     m_end = new QLabel(tr("That's every review Apple will serve."), m_listArea);
     m_end->setObjectName(QStringLiteral("reviewsEnd"));
     m_end->setTextFormat(Qt::PlainText);
@@ -174,6 +188,8 @@ QString AllReviewsPage::subtitle() const
     QString count;
     if (m_ratingFilter) {
         count = tr("%1 of %2 loaded").arg(visibleReviews().size()).arg(loaded);
+    } else if (m_errorMessage && loaded > 0) {
+        count = tr("%1 loaded · partial").arg(loaded);
     } else {
         count = (m_hasMore ? tr("%1 loaded") : tr("%1 loaded · all")).arg(loaded);
     }
@@ -197,12 +213,13 @@ QCoro::Task<> AllReviewsPage::loadMore()
         showState();
         co_return;
     }
+    // A failed page ends nothing: more reviews may be there, and the list says it is partial.
     if (!page.value) {
         m_errorMessage = QString::fromStdString(page.error);
-        m_hasMore = false;
         showState();
         co_return;
     }
+    m_errorMessage.reset();
     std::unordered_set<std::string> held;
     for (const AppReview& review : m_reviews) {
         held.insert(review.id);
@@ -228,8 +245,12 @@ void AllReviewsPage::showState()
         if (m_isLoading) {
             m_content->setCurrentIndex(0);
         } else {
+            m_unavailable->setSymbol(m_errorMessage ? QStringLiteral("wifi.exclamationmark")
+                                                    : QStringLiteral("text.bubble"));
+            m_unavailable->setTitle(m_errorMessage ? tr("Couldn't Load Reviews") : tr("No Reviews"));
             m_unavailable->setDescription(
                 m_errorMessage.value_or(tr("Apple returned no reviews for this app on this storefront.")));
+            m_retryFirst->setVisible(m_errorMessage.has_value());
             m_content->setCurrentWidget(m_unavailable);
         }
         emit shownChanged();
@@ -266,10 +287,25 @@ void AllReviewsPage::showCards()
 void AllReviewsPage::showFooter()
 {
     const bool offersMore = m_hasMore && !m_ratingFilter;
-    m_loadMore->setVisible(offersMore && !m_isLoading);
+    const bool failed = m_errorMessage && !m_isLoading;
+    m_loadMore->setVisible(offersMore && !m_isLoading && !failed);
     m_loadMore->setEnabled(!m_isLoading);
     m_spinner->setVisible(offersMore && m_isLoading);
     m_end->setVisible(!m_hasMore);
+    if (failed) {
+        m_partial->showFailure(partialText());
+    } else {
+        m_partial->clearFailure();
+    }
+}
+
+QString AllReviewsPage::partialText() const
+{
+    const auto loaded = static_cast<int>(m_reviews.size());
+    const QString start =
+        loaded == 1 ? tr("The list is partial: 1 review is loaded, and more couldn't be loaded.")
+                    : tr("The list is partial: %1 reviews are loaded, and more couldn't be loaded.").arg(loaded);
+    return start + QLatin1Char(' ') + m_errorMessage.value_or(QString());
 }
 
 void AllReviewsPage::fillFilterMenu()
@@ -312,10 +348,45 @@ QFileDialog* AllReviewsPage::exportReviews(ExportFormat format)
     if (m_reviews.empty()) {
         return nullptr;
     }
+    if (m_errorMessage) {
+        confirmPartialExport(format);
+        return nullptr;
+    }
+    return saveExport(format);
+}
+
+QFileDialog* AllReviewsPage::saveExport(ExportFormat format)
+{
     const ContentType type = format == ExportFormat::markdown ? ContentType::markdown
                              : format == ExportFormat::csv    ? ContentType::commaSeparatedText
                                                               : ContentType::json;
     return FileExporter::save(*this, exportText(format), type, exportFileName(format));
+}
+
+// The file holds what is loaded, in its format unchanged: the user learns before it is written that
+// it is not every review, and may load the rest first.
+void AllReviewsPage::confirmPartialExport(ExportFormat format)
+{
+    const auto shown = static_cast<int>(visibleReviews().size());
+    auto* prompt =
+        new QMessageBox(QMessageBox::Warning, tr("Export a Partial List?"), partialText(), QMessageBox::NoButton, this);
+    prompt->setObjectName(QStringLiteral("partialExportPrompt"));
+    prompt->setTextFormat(Qt::PlainText);
+    prompt->setInformativeText(shown == 1 ? tr("The file will hold only the 1 review shown.")
+                                          : tr("The file will hold only the %1 reviews shown.").arg(shown));
+    QPushButton* exportAnyway = prompt->addButton(
+        shown == 1 ? tr("Export 1 Review") : tr("Export %1 Reviews").arg(shown), QMessageBox::AcceptRole);
+    exportAnyway->setObjectName(QStringLiteral("exportPartial"));
+    prompt->addButton(QMessageBox::Cancel);
+    prompt->setDefaultButton(QMessageBox::Cancel);
+    prompt->setAttribute(Qt::WA_DeleteOnClose);
+    connect(prompt, &QMessageBox::buttonClicked, this, [this, format, exportAnyway](QAbstractButton* clicked) {
+        if (clicked == exportAnyway) {
+            saveExport(format);
+        }
+    });
+    SheetPresenter::open(*prompt);
+    emit partialExportPromptShown(prompt);
 }
 
 } // namespace korvane

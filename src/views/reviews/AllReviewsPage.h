@@ -13,6 +13,7 @@
 
 class QFileDialog;
 class QLabel;
+class QMessageBox;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
@@ -25,6 +26,7 @@ namespace korvane {
 class ContentUnavailableView;
 class ReviewCard;
 class ReviewsSkeleton;
+class StoreFailureNote;
 
 /// Every review the catalog serves for one app in one storefront and platform, loaded 20 at a time
 /// on demand and kept only while the page lives; narrowed to one star rating and exported as
@@ -66,7 +68,8 @@ public:
     /// Shows only the loaded reviews of `rating` (1 to 5), or all of them.
     void setRatingFilter(std::optional<int> rating);
 
-    /// "Foo · 40 loaded", "Foo · 57 loaded · all", "Foo · 12 of 57 loaded".
+    /// "Foo · 40 loaded", "Foo · 57 loaded · all", "Foo · 12 of 57 loaded"; "Foo · 20 loaded · partial"
+    /// once a page failed.
     QString subtitle() const;
 
     /// Loads the next page, unless one is loading.
@@ -75,7 +78,8 @@ public:
     /// The text of the visible reviews in the format, and the file name proposed for it.
     std::string exportText(ExportFormat format) const;
     QString exportFileName(ExportFormat format) const;
-    /// Offers the visible reviews in the save dialog.
+    /// Offers the visible reviews in the save dialog. While the list is partial because a page failed,
+    /// it first asks whether to export only what is loaded (partialExportPromptShown), and returns null.
     QFileDialog* exportReviews(ExportFormat format);
 
     QToolButton& filterButton() const { return *m_filter; }
@@ -85,6 +89,12 @@ public:
     QPushButton& loadMoreButton() const { return *m_loadMore; }
 
     QLabel& endLabel() const { return *m_end; }
+
+    /// Says, where Load More stood, that a page failed and the list is partial; Try Again loads it.
+    StoreFailureNote& partialNote() const { return *m_partial; }
+
+    /// Try Again under a first page that failed.
+    QPushButton& retryFirstButton() const { return *m_retryFirst; }
 
     QLabel& subtitleLabel() const { return *m_subtitle; }
 
@@ -98,6 +108,8 @@ public:
 signals:
     /// What the page shows changed.
     void shownChanged();
+    /// The question before a partial list is exported was shown (for tests to answer it).
+    void partialExportPromptShown(QMessageBox* prompt);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -107,6 +119,9 @@ private:
     void showCards();
     void showFooter();
     void fillFilterMenu();
+    QString partialText() const;
+    QFileDialog* saveExport(ExportFormat format);
+    void confirmPartialExport(ExportFormat format);
 
     ReviewsRef m_ref;
     PageContext m_context;
@@ -132,6 +147,8 @@ private:
     QPushButton* m_loadMore;
     QProgressBar* m_spinner;
     QLabel* m_end;
+    StoreFailureNote* m_partial;
+    QPushButton* m_retryFirst;
 };
 
 } // namespace korvane

@@ -42,6 +42,7 @@ void ScreenshotCanvas::setUrl(std::optional<std::string> url)
     }
     m_url = std::move(url);
     m_image.reset();
+    m_loadFailed = false;
     ++m_generation;
     if (m_url) {
         if (auto cached = m_loader.cachedImage(*m_url)) {
@@ -62,13 +63,24 @@ QCoro::Task<> ScreenshotCanvas::load(ImageLoader& loader, std::string url, QPoin
                                      std::uint64_t generation)
 {
     auto image = co_await loader.image(url);
-    // A screenshot that cannot be loaded keeps its spinner.
-    if (!self || self->m_generation != generation || !image) {
+    if (!self || self->m_generation != generation) {
+        co_return;
+    }
+    // A screenshot that cannot be loaded says so rather than spinning on as if it were coming.
+    if (!image) {
+        self->m_loadFailed = true;
+        self->m_spin.stop();
+        self->update();
         co_return;
     }
     self->m_image = std::move(image);
     self->m_spin.stop();
     self->update();
+}
+
+QString ScreenshotCanvas::failedText()
+{
+    return tr("This screenshot couldn't be loaded.");
 }
 
 void ScreenshotCanvas::setZoom(const ScreenshotZoom& drawn, bool zoomed)
@@ -110,6 +122,11 @@ void ScreenshotCanvas::paintEvent(QPaintEvent*)
         return;
     }
     QPainter painter(this);
+    if (m_loadFailed) {
+        painter.setPen(Qt::white);
+        painter.drawText(frame(), Qt::AlignCenter | Qt::TextWordWrap, failedText());
+        return;
+    }
     if (!m_image) {
         QRectF spinner(QPointF(), QSizeF(kSpinnerSide, kSpinnerSide));
         spinner.moveCenter(frame().center());

@@ -17,8 +17,8 @@ class ImageLoader;
 
 /// The image area of the screenshot window: one screenshot fitted into the space left by the
 /// controls (the whole area while zoomed), drawn at the zoom it is given, with a white spinner
-/// until the image is there. It turns the pointer's pinches, Ctrl+wheel, drags and double clicks
-/// into gestures for the viewer, which owns the zoom.
+/// until the image is there, or a line saying that it could not be loaded. It turns the pointer's pinches, Ctrl+wheel,
+/// drags and double clicks into gestures for the viewer, which owns the zoom.
 class ScreenshotCanvas : public QWidget
 {
     Q_OBJECT
@@ -46,6 +46,12 @@ public:
     const std::optional<std::string>& url() const { return m_url; }
 
     bool hasImage() const { return m_image.has_value(); }
+
+    /// The screenshot shown could not be loaded: the canvas says so in place of the spinner.
+    bool loadFailed() const { return m_loadFailed; }
+
+    /// What the canvas says in place of a screenshot that could not be loaded.
+    static QString failedText();
 
     /// The frame the screenshot is fitted into, before the zoom: the insets leave the controls free
     /// while fitted.
@@ -78,6 +84,7 @@ private:
     ImageLoader& m_loader;
     std::optional<std::string> m_url;
     std::optional<QImage> m_image;
+    bool m_loadFailed = false;
     std::uint64_t m_generation = 0;
     ScreenshotZoom m_zoom;
     bool m_zoomed = false;

@@ -7,6 +7,7 @@
 #include "components/Contrast.h"
 #include "components/Divider.h"
 #include "components/PlatformPicker.h"
+#include "components/StoreFailureNote.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "services/AppDatabase.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -99,6 +101,7 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     , m_resultsBox(new QWidget(this))
     , m_list(new QListView(m_resultsBox))
     , m_model(new AppListModel(images, this))
+    , m_failure(new StoreFailureNote(this))
 {
     setObjectName(QStringLiteral("quickSearchPalette"));
     setFixedWidth(kWidth);
@@ -149,12 +152,21 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     listBox->setContentsMargins(8, 8, 8, 8);
     listBox->addWidget(m_list);
 
+    // A failed search stands where its rows would: the field keeps the keyboard, so Try Again takes
+    // no focus and Return asks again.
+    m_failure->setObjectName(QStringLiteral("quickSearchFailure"));
+    m_failure->setRetryable(true);
+    m_failure->retryButton().setFocusPolicy(Qt::NoFocus);
+    m_failure->setContentsMargins(14, 10, 14, 10);
+    connect(m_failure, &StoreFailureNote::retryRequested, this, &QuickSearchPalette::searchAgain);
+
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(fieldRow);
     column->addWidget(m_divider);
     column->addWidget(m_resultsBox);
+    column->addWidget(m_failure);
     m_divider->hide();
     m_resultsBox->hide();
     setFocusProxy(m_field);
@@ -178,6 +190,9 @@ QString QuickSearchPalette::searchKey() const
 QSize QuickSearchPalette::sizeHint() const
 {
     const int fieldRow = std::max(m_field->sizeHint().height(), 22) + 28;
+    if (!m_failure->isHidden()) {
+        return {kWidth, fieldRow + 1 + std::max(m_failure->heightForWidth(kWidth), m_failure->sizeHint().height())};
+    }
     if (m_results.empty()) {
         return {kWidth, fieldRow};
     }
@@ -228,6 +243,13 @@ void QuickSearchPalette::showPaletteLevels()
     }
 }
 
+void QuickSearchPalette::searchAgain()
+{
+    // The same text asks the store again: the key's run is over, failed.
+    m_task.cancel();
+    restart();
+}
+
 void QuickSearchPalette::restart()
 {
     // A closed palette searches nothing, whatever changes after it closed.
@@ -235,6 +257,12 @@ void QuickSearchPalette::restart()
         return;
     }
     if (m_task.setKey(searchKey())) {
+        // An earlier text's failure says nothing of this one.
+        if (!m_failure->isHidden()) {
+            m_failure->clearFailure();
+            m_divider->setVisible(!m_results.empty());
+            updateGeometry();
+        }
         search(m_task.ticket(), searchTerm(m_field->text().toStdString()), m_appState.platform(), m_appState.country());
     }
 }
@@ -252,8 +280,16 @@ QCoro::Task<> QuickSearchPalette::search(KeyedTask::Ticket ticket, std::string t
         co_return;
     }
     const auto found = co_await storeSearch(term, platform, country, ticket.cancel);
-    // A failure keeps the rows; a superseded search neither shows nor records its apps.
-    if (!found.value || !m_task.isCurrent(ticket)) {
+    // A superseded search neither shows nor records its apps.
+    if (!m_task.isCurrent(ticket) || found.cancelled) {
+        co_return;
+    }
+    if (!found.value) {
+        // The rows of an earlier text are no answer to this one.
+        setResults({});
+        m_failure->showFailure(tr("Search Failed: %1").arg(QString::fromStdString(found.error)));
+        m_divider->show();
+        updateGeometry();
         co_return;
     }
     const std::vector<ITunesApp> apps = *found.value;
@@ -282,6 +318,7 @@ WorkerHandoff<Attempt<Done>> QuickSearchPalette::recording(std::vector<ITunesApp
 
 void QuickSearchPalette::setResults(std::vector<ITunesApp> apps)
 {
+    m_failure->clearFailure();
     m_results = std::move(apps);
     m_model->setApps(m_results);
     const bool any = !m_results.empty();
@@ -344,7 +381,11 @@ bool QuickSearchPalette::eventFilter(QObject* watched, QEvent* event)
             return selectPrevious();
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            openSelection();
+            if (!m_failure->isHidden()) {
+                searchAgain();
+            } else {
+                openSelection();
+            }
             return true;
         case Qt::Key_Escape:
             m_close();

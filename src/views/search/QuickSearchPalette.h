@@ -19,6 +19,7 @@ namespace korvane {
 class AppListModel;
 class AppState;
 class ImageLoader;
+class StoreFailureNote;
 
 /// A row of the palette: icon, name, category and price, on the selection colour when highlighted.
 class QuickSearchRowDelegate : public QStyledItemDelegate
@@ -40,7 +41,8 @@ private:
 
 /// The type-ahead palette over the main window: a field and up to `maxResults` apps of the current
 /// platform and storefront, found 0.25 s after the last change. The arrows move the highlight,
-/// Return or a click opens the app, Escape closes. Every app a search returns is recorded. A new
+/// Return or a click opens the app, Escape closes. A failed search says why in place of the rows,
+/// and Return or Try Again asks again. Every app a search returns is recorded. A new
 /// palette is made for each showing.
 class QuickSearchPalette : public QFrame
 {
@@ -72,6 +74,12 @@ public:
     bool selectPrevious();
     /// Return: opens the highlighted app; nothing without one.
     void openSelection();
+    /// Searches the text again, as Return and Try Again do after a failed search.
+    void searchAgain();
+
+    /// Says why the last search failed, in place of its rows; hidden otherwise.
+    StoreFailureNote& failureNote() const { return *m_failure; }
+
     void choose(int row);
 
     QSize sizeHint() const override;
@@ -106,6 +114,7 @@ private:
     QWidget* m_resultsBox;
     QListView* m_list;
     AppListModel* m_model;
+    StoreFailureNote* m_failure;
     std::vector<ITunesApp> m_results;
     int m_selected = 0;
     KeyedTask m_task;

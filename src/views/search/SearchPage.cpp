@@ -12,6 +12,7 @@
 #include "components/RecordListLayout.h"
 #include "components/ResultsSkeleton.h"
 #include "components/SheetPresenter.h"
+#include "components/StoreFailureNote.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "models/SavedSearch.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
@@ -123,6 +125,12 @@ SearchPage::SearchPage(PageContext context, std::optional<SearchPipeline::Depend
 
     connect(m_field->lineEdit(), &QLineEdit::textChanged, this,
             [this](const QString& text) { m_pipeline->setQuery(text.toStdString()); });
+    // Return on the text of a failed search asks the store again.
+    connect(m_field->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (m_area == Area::error) {
+            m_pipeline->searchAgain();
+        }
+    });
     connect(m_filterBar, &FilterBar::filtersChanged, m_pipeline, &SearchPipeline::setFilters);
     connect(m_filterBar, &FilterBar::sortChanged, m_pipeline, &SearchPipeline::setSort);
     connect(m_filterBar, &FilterBar::resultsLayoutChanged, &m_context.appState, &AppState::setResultsLayout);
@@ -227,6 +235,10 @@ void SearchPage::buildResultArea()
     auto* error = stateView(QStringLiteral("errorView"));
     error->setSymbol(QStringLiteral("wifi.exclamationmark"));
     error->setTitle(tr("Search Failed"));
+    auto* tryAgain = new QPushButton(tr("Try Again"), error);
+    tryAgain->setObjectName(QStringLiteral("searchTryAgain"));
+    connect(tryAgain, &QPushButton::clicked, m_pipeline, &SearchPipeline::searchAgain);
+    error->addAction(tryAgain);
 
     QVBoxLayout* skeletonColumn = nullptr;
     m_skeletonHolder = stackPage(m_stack, QStringLiteral("loadingView"), skeletonColumn);
@@ -275,6 +287,12 @@ void SearchPage::buildResultArea()
     bannerRow->addWidget(m_bannerShow);
     bannerRow->addStretch(1);
     resultsColumn->addWidget(m_banner);
+    m_iosFailure = new StoreFailureNote(results);
+    m_iosFailure->setObjectName(QStringLiteral("iosCheckFailure"));
+    m_iosFailure->setContentsMargins(16, 8, 16, 8);
+    m_iosFailure->setRetryable(true);
+    connect(m_iosFailure, &StoreFailureNote::retryRequested, m_pipeline, &SearchPipeline::searchAgain);
+    resultsColumn->addWidget(m_iosFailure);
     m_resultsView = new AppResultsView(m_context.appState, AppResultsView::dependencies(m_context), results);
     m_resultsView->setObjectName(QStringLiteral("searchResultsView"));
     m_resultsView->followOwnedApps(m_context.storeWorker);
@@ -483,7 +501,13 @@ void SearchPage::showResultArea()
             showSkeleton(4);
         } else {
             auto* view = m_stack->findChild<ContentUnavailableView*>(QStringLiteral("macNoResultsView"));
-            view->setDescription(tr("Nothing on the App Store matches “%1” for Mac, iPhone or iPad.").arg(query));
+            if (const auto& failure = m_pipeline->iosCheckError()) {
+                view->setDescription(tr("No Mac apps match “%1”. iPhone and iPad apps that run on Apple Silicon "
+                                        "Macs couldn't be checked: %2")
+                                         .arg(query, QString::fromStdString(*failure)));
+            } else {
+                view->setDescription(tr("Nothing on the App Store matches “%1” for Mac, iPhone or iPad.").arg(query));
+            }
             m_stack->setCurrentWidget(view);
         }
         break;
@@ -499,6 +523,14 @@ void SearchPage::showResultArea()
                                  !m_pipeline->showsIOSApps() &&
                                  (m_pipeline->isSearchingIOS() || !m_pipeline->iosResults().empty());
         m_banner->setVisible(bannerShown);
+        const bool iosUnknown = m_context.appState.platform() == Platform::mac && !m_pipeline->isSearchingIOS() &&
+                                m_pipeline->iosResults().empty() && m_pipeline->iosCheckError();
+        if (iosUnknown) {
+            m_iosFailure->showFailure(tr("iPhone and iPad apps that run on Apple Silicon Macs couldn't be checked: %1")
+                                          .arg(QString::fromStdString(*m_pipeline->iosCheckError())));
+        } else {
+            m_iosFailure->clearFailure();
+        }
         if (m_pipeline->isSearchingIOS()) {
             m_bannerText->setText(tr("Checking iPhone and iPad apps…"));
             m_bannerShow->hide();

@@ -18,6 +18,7 @@ class AppResultsView;
 class ContentUnavailableView;
 class FilterBar;
 class SearchField;
+class StoreFailureNote;
 
 /// The page behind the sidebar's Search item: a centred start screen while the query is too
 /// short, a compact field above the results otherwise; the filter bar, the save button, the
@@ -66,6 +67,9 @@ public:
     QWidget* bannerRow() const { return m_banner; }
 
     QLabel* noticeText() const { return m_noticeText; }
+
+    /// Says why the Mac page's iPhone and iPad apps are unknown above Mac results, when their check failed.
+    StoreFailureNote& iosCheckFailure() const { return *m_iosFailure; }
 
     ContentUnavailableView* currentStateView() const;
     QString subtitle() const;
@@ -119,6 +123,7 @@ private:
     QLabel* m_bannerText = nullptr;
     QToolButton* m_bannerShow = nullptr;
     QLabel* m_noticeText = nullptr;
+    StoreFailureNote* m_iosFailure = nullptr;
     QWidget* m_skeletonHolder = nullptr;
     QWidget* m_noMatchesHolder = nullptr;
     Area m_area = Area::results;

@@ -160,6 +160,16 @@ QStringList SearchPipeline::availableGenres() const
     return list;
 }
 
+void SearchPipeline::searchAgain()
+{
+    if (!m_started || isShortQuery()) {
+        return;
+    }
+    // The key is unchanged: its run is ended so that the same key runs again.
+    m_task.cancel();
+    restart();
+}
+
 void SearchPipeline::restart()
 {
     if (!m_started) {
@@ -262,6 +272,11 @@ QCoro::Task<> SearchPipeline::perform(Run run)
     if (!outcome.value) {
         m_errorMessage = outcome.error;
         m_hasSearched = true;
+        // The list of an earlier query is no answer to this one: its count and categories go with it.
+        m_results.clear();
+        m_iosResults.clear();
+        m_iosCheckError.reset();
+        m_showsIOSApps = false;
         endProgress(run);
         co_return;
     }
@@ -269,6 +284,7 @@ QCoro::Task<> SearchPipeline::perform(Run run)
     m_results = found;
     m_hasSearched = true;
     m_iosResults.clear();
+    m_iosCheckError.reset();
     m_showsIOSApps = false;
     emit changed();
     emit resultsArrived();
@@ -287,12 +303,16 @@ QCoro::Task<> SearchPipeline::perform(Run run)
 QCoro::Task<bool> SearchPipeline::checkIOSApps(const Run& run, std::vector<ITunesApp> found)
 {
     m_isSearchingIOS = true;
+    m_iosCheckError.reset();
     emit changed();
     const auto iphone = co_await searchFor(this, m_deps.pool, m_deps.client, run.term, Platform::iphone, run.country,
                                            run.ticket.cancel);
     if (!isCurrent(run)) {
         endProgress(run);
         co_return false;
+    }
+    if (!iphone.value && !SearchCalls::wasCancelled(iphone)) {
+        m_iosCheckError = iphone.error;
     }
     const auto macIds = trackIds(found);
     std::vector<ITunesApp> candidates;
@@ -310,6 +330,9 @@ QCoro::Task<bool> SearchPipeline::checkIOSApps(const Run& run, std::vector<ITune
     if (!isCurrent(run)) {
         endProgress(run);
         co_return false;
+    }
+    if (!compatible.value && !SearchCalls::wasCancelled(compatible)) {
+        m_iosCheckError = compatible.error;
     }
     const std::set<std::int64_t> runsOnMac = compatible.value.value_or(std::set<std::int64_t>{});
     m_iosResults.clear();

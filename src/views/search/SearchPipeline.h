@@ -78,6 +78,10 @@ public:
 
     const std::unordered_set<std::int64_t>& ownedIds() const { return m_ownedIds; }
 
+    /// Runs the current query again now, as Try Again and Return do after a failed search; nothing for
+    /// a short query or before start().
+    void searchAgain();
+
     /// The banner's Show: the iPhone and iPad apps join the list.
     void showIOSApps();
 
@@ -105,6 +109,10 @@ public:
     bool showsIOSApps() const { return m_showsIOSApps; }
 
     const std::optional<std::string>& errorMessage() const { return m_errorMessage; }
+
+    /// Why the Mac page's check of iPhone and iPad apps failed, when it did: its apps are then unknown,
+    /// not none.
+    const std::optional<std::string>& iosCheckError() const { return m_iosCheckError; }
 
     /// The results, then (when shown) the iPhone and iPad apps not among them, through the filters
     /// and the sort.
@@ -162,6 +170,7 @@ private:
     std::vector<ITunesApp> m_iosResults;
     bool m_showsIOSApps = false;
     bool m_isSearchingIOS = false;
+    std::optional<std::string> m_iosCheckError;
     AppFilters m_filters;
     std::unordered_set<std::int64_t> m_ownedIds;
     bool m_isEnriching = false;

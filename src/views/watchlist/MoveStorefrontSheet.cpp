@@ -268,7 +268,15 @@ QCoro::Task<MoveStorefrontSheet::MoveResult> MoveStorefrontSheet::moveEntry(Page
     };
     auto looking = attemptOnWorker(owner, context.pool, lookup);
     const auto found = co_await looking;
-    if (!found.value || found.value->empty()) {
+    // Only the store's answer without the app means it is not sold there; a lookup that failed says why.
+    if (!found.value) {
+        const QString reason = found.cancelled ? tr("the lookup was stopped.") : QString::fromStdString(found.error);
+        const QString failed = tr("%1 couldn't be looked up on the %2 store: %3").arg(appName, nameOf(target), reason);
+        result = {MoveResult::Ending::refused, failed, {}};
+        pending.notDone(failed);
+        co_return result;
+    }
+    if (found.value->empty()) {
         const QString unavailable = tr("%1 isn't available on the %2 store.").arg(appName, nameOf(target));
         result = {MoveResult::Ending::refused, unavailable, {}};
         pending.notDone(unavailable);

@@ -17,9 +17,10 @@ class QWidget;
 
 namespace korvane {
 
-/// Moves one watched app to another storefront: refused when the app is already watched there or
-/// the store does not sell it there; otherwise the entry is rewritten in place with the app's price
-/// in the new storefront, keeping its alert rules. The price history stays with the old storefront.
+/// Moves one watched app to another storefront: refused when the app is already watched there, when
+/// the store does not sell it there, or when the lookup there fails (saying why); otherwise the entry is rewritten in
+/// place with the app's price in the new storefront, keeping its alert rules. The price history stays with the old
+/// storefront.
 class MoveStorefrontSheet : public QDialog
 {
     Q_OBJECT
@@ -60,7 +61,7 @@ public:
         enum class Ending
         {
             moved,
-            /// Watched there already, or not sold there: `why` says so as the sheet does.
+            /// Watched there already, not sold there, or the lookup failed: `why` says so as the sheet does.
             refused,
             /// `why` is the store's reason.
             notSaved,
