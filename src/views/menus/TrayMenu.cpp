@@ -5,6 +5,7 @@
 #include "app/Notifier.h"
 #include "app/WatchlistMonitor.h"
 #include "components/Formatters.h"
+#include "components/IconTable.h"
 #include "components/ItemPainting.h"
 #include "components/MenuItemText.h"
 #include "models/WatchlistDrops.h"
@@ -38,6 +39,7 @@ TrayMenu::TrayMenu(QMenu& menu, StoreWorker& worker, WatchlistMonitor& monitor, 
     connect(m_watched, &LiveQueryBase::changed, this, &TrayMenu::scheduleRebuild);
     connect(&m_monitor, &WatchlistMonitor::isRefreshingChanged, this, &TrayMenu::scheduleRebuild);
     connect(&m_monitor, &WatchlistMonitor::lastRefreshChanged, this, &TrayMenu::scheduleRebuild);
+    connect(&m_monitor, &WatchlistMonitor::lastErrorChanged, this, &TrayMenu::scheduleRebuild);
     // The relative time of the last check is worded anew each time the menu opens.
     connect(&m_menu, &QMenu::aboutToShow, this, &TrayMenu::rebuild);
     rebuild();
@@ -102,6 +104,13 @@ void TrayMenu::rebuild()
     check->setEnabled(!refreshing && !watched.empty());
     if (const auto& last = m_monitor.lastRefresh()) {
         m_menu.addAction(tr("Last checked %1").arg(Formatters::namedRelativeTime(*last)))->setEnabled(false);
+    }
+    // What the last check could not find out, under the time of the last one that got answers.
+    if (const auto& failure = m_monitor.lastError()) {
+        QAction* line = m_menu.addAction(iconForSymbol("exclamationmark.triangle.fill"),
+                                         menuItemText(QString::fromStdString(*failure)));
+        line->setObjectName(QStringLiteral("priceCheckFailure"));
+        line->setEnabled(false);
     }
     m_menu.addSeparator();
     QAction* settings =
