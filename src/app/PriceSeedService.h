@@ -27,6 +27,18 @@ class AppDefaults;
 class DataStore;
 class HttpClient;
 
+/// What a check of a storefront's published prices came to.
+struct PublishedPriceCheck
+{
+    /// The check was due (or forced) and ran.
+    bool ran = false;
+    /// The import added at least one price point.
+    bool imported = false;
+    /// Why the published prices could not be had, when a request to their host failed or its answer
+    /// could not be read or saved; none without a configured host, which is asked nothing.
+    std::optional<std::string> failure;
+};
+
 /// Gives the price history its baseline: the price seed among the application's resources, once
 /// per seed, and the published file of a storefront, at most once in six hours. Main thread.
 class PriceSeedService : public QObject
@@ -68,6 +80,9 @@ public:
     /// Fetches and imports the storefront's published file when due (or forced); true when the
     /// import added at least one price point.
     QCoro::Task<bool> refreshPublishedIfDue(std::string code, bool force);
+
+    /// refreshPublishedIfDue(), telling also whether it ran and why it failed.
+    QCoro::Task<PublishedPriceCheck> checkPublished(std::string code, bool force);
 
     /// Fills the published storefronts from the manifest when none are known.
     QCoro::Task<> refreshPublishedStorefronts();
