@@ -120,15 +120,30 @@ QCoro::Task<bool> PriceSeedService::refreshPublishedIfDue(std::string code, bool
 
 QCoro::Task<PublishedPriceCheck> PriceSeedService::checkPublished(std::string code, bool force)
 {
-    PublishedPriceCheck check;
     if (code.empty()) {
-        co_return check;
+        co_return PublishedPriceCheck{};
     }
-    const auto lower = AsciiText::lowered(code);
+    auto lower = AsciiText::lowered(code);
     if (!startCheckIfDue(lower, force)) {
-        co_return check;
+        // Not due: the storefront's last check stands, and so does its failure.
+        PublishedPriceCheck standing;
+        if (const auto found = m_publishedFailures.find(lower); found != m_publishedFailures.end()) {
+            standing.failure = found->second;
+        }
+        co_return standing;
     }
-    check.ran = true;
+    auto check = co_await importPublished(std::move(code), lower);
+    if (check.failure) {
+        m_publishedFailures[lower] = *check.failure;
+    } else {
+        m_publishedFailures.erase(lower);
+    }
+    co_return check;
+}
+
+QCoro::Task<PublishedPriceCheck> PriceSeedService::importPublished(std::string code, std::string lower)
+{
+    PublishedPriceCheck check;
     // Every way below that ends short of an import leaves its reason in the last error, which the
     // start of the check cleared.
     const auto failed = [this, &check] {

@@ -30,6 +30,7 @@
 #include "views/shell/Destinations.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoroTask>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -304,8 +305,13 @@ private slots:
     {
         holdManifest(R"({"schema":1,"storefronts":[{"country":"us"}]})")->open();
         PriceDataHost::failChanges(*m_fake, "us", 503);
+        // The launch's refresh fails before the page opens: the page's own check is not due yet, and
+        // the failure still stands.
+        QVERIFY(!QCoro::waitFor(priceSeed().refreshPublishedIfDue("us", false)));
+        m_fake->clearRequests();
         auto page = openPage();
         QTRY_COMPARE(page->state(), DealsState::checkFailed);
+        QVERIFY(m_fake->requestsFor(PriceDataHost::changesPath("us")).empty());
         QCOMPARE(page->unavailableView().title(), QString("Couldn't Check for Deals"));
         QCOMPARE(page->unavailableView().description(),
                  QString("Couldn't check the published prices: Price data server returned 503."));

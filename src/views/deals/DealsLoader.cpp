@@ -380,9 +380,7 @@ QStringList DealsLoader::failures() const
 
 void DealsLoader::notePublishedCheck(const PublishedPriceCheck& check)
 {
-    if (check.ran) {
-        m_publishedFailure = check.failure;
-    }
+    m_publishedFailure = check.failure;
 }
 
 void DealsLoader::clearFailures()

@@ -116,7 +116,7 @@ private:
     void mergeFlags(const std::map<std::int64_t, AppFlags>& batch);
     void setDeals(std::vector<Deal> deals);
     void endCheck();
-    /// Keeps the outcome of a check of the published prices that ran; one that was not due changes nothing.
+    /// Keeps why the shown storefront's published prices could not be had, or that they could.
     void notePublishedCheck(const PublishedPriceCheck& check);
     void clearFailures();
 
