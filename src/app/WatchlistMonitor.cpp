@@ -154,7 +154,7 @@ QCoro::Task<> WatchlistMonitor::refresh()
     if (const auto unanswered = unansweredText(m_unanswered)) {
         failures << QString::fromStdString(*unanswered);
     }
-    setLastError(failures.isEmpty() ? std::nullopt : std::optional(failures.join(QLatin1Char(' ')).toStdString()));
+    setLastError(failures.isEmpty() ? std::nullopt : std::optional(failures.join(QLatin1Char('\n')).toStdString()));
     if (!found.empty()) {
         finishCheck(found);
         co_await m_parts.notifier.post(collapsePurchaseEvents(found));
@@ -263,7 +263,7 @@ std::optional<std::string> WatchlistMonitor::unansweredText(const Unanswered& un
     if (parts.isEmpty()) {
         return std::nullopt;
     }
-    return parts.join(QLatin1Char(' ')).toStdString();
+    return parts.join(QLatin1Char('\n')).toStdString();
 }
 
 void WatchlistMonitor::noteUnsaved(const std::optional<std::string>& reason)

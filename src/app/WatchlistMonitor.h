@@ -63,8 +63,8 @@ public:
 
     const std::optional<Date>& lastRefresh() const { return m_lastRefresh; }
 
-    /// What the last check could not find out and why, as a sentence for the user; none when it got
-    /// every answer. Kept while the next check runs.
+    /// What the last check could not find out and why, a sentence a line for the user; none when it
+    /// got every answer. Kept while the next check runs.
     const std::optional<std::string>& lastError() const { return m_lastError; }
 
     /// Newest check first, at most 20.
