@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <algorithm>
@@ -216,6 +217,12 @@ class ServiceStoreFailuresTest : public QObject
             QTRY_VERIFY(!actionTexts(menu).contains(QStringLiteral("Checking Prices…")));
             QCoreApplication::processEvents();
             shown = actionTexts(menu).join(QLatin1Char('\n'));
+            // However long the reason, the menu stays within the screen.
+            QVERIFY2(menu.sizeHint().width() <= menu.screen()->availableGeometry().width(),
+                     qPrintable(QStringLiteral("%1 wide on a screen %2 wide:\n%3")
+                                    .arg(menu.sizeHint().width())
+                                    .arg(menu.screen()->availableGeometry().width())
+                                    .arg(shown)));
             break;
         }
         case ServicePlace::alertsPage: {
