@@ -55,6 +55,8 @@ QCoro::Task<std::vector<Deal>> DealsService::scan(std::string code)
         setScanProgress(std::nullopt);
         co_return {};
     }
+    std::size_t unanswered = 0;
+    std::string reason;
     for (std::size_t start = 0; start < ids.size() && !m_cancel.isCancelled(); start += kChunkSize) {
         const std::vector<std::int64_t> chunk(
             ids.begin() + static_cast<std::ptrdiff_t>(start),
@@ -68,9 +70,20 @@ QCoro::Task<std::vector<Deal>> DealsService::scan(std::string code)
         if (looked.cancelled || looked.transportCode == TransportErrorCode::cancelled) {
             break;
         }
+        if (!looked.succeeded()) {
+            unanswered += chunk.size();
+            reason = looked.error;
+        }
     }
-    setLastScan(m_now());
-    setLastScanSummary(summary(ids.size(), candidates.watchedCount, candidates.collectedCount, candidates.knownApps));
+    if (unanswered == 0) {
+        setLastScan(m_now());
+        setLastScanSummary(
+            summary(ids.size(), candidates.watchedCount, candidates.collectedCount, candidates.knownApps));
+        setLastScanError(std::nullopt);
+    } else {
+        // Not summarised as checked: the summary and time of the last scan that got every answer stay.
+        setLastScanError(scanFailure(unanswered, ids.size(), reason));
+    }
     auto deals = co_await loadDeals(code);
     setScanning(false);
     setScanProgress(std::nullopt);
@@ -95,6 +108,23 @@ std::string DealsService::summary(std::size_t ids, int watched, int collected, s
         }
     }
     return tr("Checked %1").arg(parts.join(QStringLiteral(" + "))).toStdString();
+}
+
+std::string DealsService::scanFailure(std::size_t unanswered, std::size_t asked, const std::string& reason)
+{
+    QString because = QString::fromStdString(reason).trimmed();
+    if (!because.isEmpty() && !because.endsWith(QLatin1Char('.'))) {
+        because += QLatin1Char('.');
+    }
+    QString text;
+    if (unanswered == asked) {
+        text = asked == 1 ? tr("Couldn't check the price of 1 app: %1").arg(because)
+                          : tr("Couldn't check the prices of %1 apps: %2").arg(QString::number(asked), because);
+    } else {
+        text = tr("Couldn't check the prices of %1 of %2 apps: %3")
+                   .arg(QString::number(unanswered), QString::number(asked), because);
+    }
+    return text.toStdString();
 }
 
 void DealsService::setScanning(bool scanning)
@@ -134,6 +164,14 @@ void DealsService::setLastScanSummary(std::string text)
     if (m_lastScanSummary != text) {
         m_lastScanSummary = std::move(text);
         emit lastScanSummaryChanged();
+    }
+}
+
+void DealsService::setLastScanError(std::optional<std::string> text)
+{
+    if (m_lastScanError != text) {
+        m_lastScanError = std::move(text);
+        emit lastScanErrorChanged();
     }
 }
 

@@ -23,7 +23,9 @@ class DataStore;
 class ITunesClient;
 
 /// The deals of a storefront from its stored price history, and the deal scan that looks up the
-/// watched, collected and least recently seen apps again so that new drops show. Main thread.
+/// watched, collected and least recently seen apps again so that new drops show. A scan whose
+/// lookups did not all answer keeps the summary and time of the last one that did, and tells what
+/// it could not look up in `lastScanError`. Main thread.
 class DealsService : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,9 @@ public:
 
     const std::optional<std::string>& lastScanSummary() const { return m_lastScanSummary; }
 
+    /// What the last scan could not look up and why, as a sentence; none when every lookup answered.
+    const std::optional<std::string>& lastScanError() const { return m_lastScanError; }
+
     int scanLimit() const { return m_scanLimit; }
 
     /// Largest drop first.
@@ -60,6 +65,9 @@ public:
     /// "Checked " and what a scan looked up, e.g. "Checked 5 watched + 2 collected + 33 others".
     static std::string summary(std::size_t ids, int watched, int collected, std::int64_t known);
 
+    /// "Couldn't check the prices of " the unanswered apps (of all asked, when some answered) and why.
+    static std::string scanFailure(std::size_t unanswered, std::size_t asked, const std::string& reason);
+
     /// For shutting down: a running scan stops before its next chunk, and so does every later one.
     void cancel() { m_cancel.cancel(); }
 
@@ -69,10 +77,12 @@ signals:
     void scanProgressChanged();
     void knownCountChanged();
     void lastScanSummaryChanged();
+    void lastScanErrorChanged();
 
 private:
     void setLastScan(Date date);
     void setLastScanSummary(std::string text);
+    void setLastScanError(std::optional<std::string> text);
     void setScanning(bool scanning);
     void setScanProgress(std::optional<std::string> progress);
     void setKnownCount(std::int64_t count);
@@ -87,6 +97,7 @@ private:
     std::optional<std::string> m_scanProgress;
     std::int64_t m_knownCount = 0;
     std::optional<std::string> m_lastScanSummary;
+    std::optional<std::string> m_lastScanError;
     int m_scanLimit = kDefaultScanLimit;
 };
 

@@ -175,6 +175,14 @@ void MyAppsService::setIsCheckingUpdates(bool value)
     }
 }
 
+void MyAppsService::setLastUpdateError(std::optional<std::string> value)
+{
+    if (m_lastUpdateError != value) {
+        m_lastUpdateError = std::move(value);
+        emit lastUpdateErrorChanged();
+    }
+}
+
 void MyAppsService::setLastUpdateCheck(std::optional<Date> value)
 {
     if (value) {
@@ -208,6 +216,32 @@ QString MyAppsService::scanDescription()
 {
     return tr("Save the apps of the Applications folder to My Apps");
 }
+
+namespace {
+
+// The failure's own words, ended as a sentence.
+QString lookupFailureReason(const std::exception_ptr& error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportError& transport) {
+        text = QString::fromUtf8(TransportError::description(transport.code()));
+    } catch (const ITunesError& store) {
+        text = QString::fromStdString(store.errorDescription());
+    } catch (const std::exception& other) {
+        text = QString::fromUtf8(other.what());
+    } catch (...) {
+        text = MyAppsService::tr("An unknown error occurred.");
+    }
+    text = text.trimmed();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) {
+        text += QLatin1Char('.');
+    }
+    return text;
+}
+
+} // namespace
 
 std::string MyAppsService::failureText(const std::exception_ptr& error, int scanned)
 {
@@ -476,18 +510,33 @@ QCoro::Task<bool> MyAppsService::refreshStoreVersions()
     }
     ITunesClient* client = &m_client;
     StoreAnswers answers;
+    std::size_t unanswered = 0;
+    std::exception_ptr failure;
     for (const auto& [country, ids] : idsByCountry) {
         const Caught lookUp{[client, &ids = ids, &country = country, cancel = m_cancel] {
             return client->lookup(ids, country, cancel);
         }};
         auto replies = co_await runOnWorker(this, *m_pool, lookUp);
         if (replies.error) {
+            // The other storefronts are still asked; the user learns which apps went unchecked.
+            unanswered += ids.size();
+            failure = replies.error;
             continue;
         }
         auto& byId = answers[country];
         for (auto& app : replies.value) {
             byId.try_emplace(app.trackId, std::move(app));
         }
+    }
+    if (!failure) {
+        setLastUpdateError(std::nullopt);
+    } else if (answers.empty()) {
+        setLastUpdateError(tr("Couldn't check for updates: %1").arg(lookupFailureReason(failure)).toStdString());
+    } else {
+        setLastUpdateError(
+            tr("Couldn't check %1 of %2 apps for updates: %3")
+                .arg(QString::number(unanswered), QString::number(owned.size()), lookupFailureReason(failure))
+                .toStdString());
     }
     if (answers.empty()) {
         co_return false;

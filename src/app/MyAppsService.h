@@ -57,6 +57,10 @@ public:
 
     const std::optional<Date>& lastUpdateCheck() const { return m_lastUpdateCheck; }
 
+    /// What the last update check could not ask the store and why, as a sentence; none when every
+    /// storefront answered. The date of the last check that got answers stays beside it.
+    const std::optional<std::string>& lastUpdateError() const { return m_lastUpdateError; }
+
     void setIsScanning(bool value);
     void setProgress(std::optional<std::string> value);
     /// Notifies on every assignment.
@@ -66,6 +70,7 @@ public:
     /// Also stores the value (or removes it) under SettingsKeys::myAppsLastUpdateCheck; a value that
     /// cannot be stored is told by the defaults, and kept for this session.
     void setLastUpdateCheck(std::optional<Date> value);
+    void setLastUpdateError(std::optional<std::string> value);
 
     /// Scans the folder, matches its apps in `country` and merges them into the stored records.
     QCoro::Task<> scan(std::string country);
@@ -73,7 +78,8 @@ public:
     /// Re-reads installed versions, then the store versions.
     QCoro::Task<> checkForUpdates();
     QCoro::Task<> refreshInstalledVersions();
-    /// True when at least one storefront answered.
+    /// True when at least one storefront answered; what the others could not be asked goes to
+    /// lastUpdateError.
     QCoro::Task<bool> refreshStoreVersions();
 
     /// The text of a failed store lookup of a scan that read `scanned` bundles.
@@ -89,6 +95,7 @@ signals:
     void lastErrorChanged();
     void isCheckingUpdatesChanged();
     void lastUpdateCheckChanged();
+    void lastUpdateErrorChanged();
 
 private:
     std::optional<InstalledAppScanner::FolderAccess> folderAccess(bool promptIfNeeded) const;
@@ -108,6 +115,7 @@ private:
     std::optional<std::string> m_lastError;
     bool m_isCheckingUpdates = false;
     std::optional<Date> m_lastUpdateCheck;
+    std::optional<std::string> m_lastUpdateError;
 };
 
 } // namespace korvane

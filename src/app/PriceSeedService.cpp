@@ -114,43 +114,75 @@ QCoro::Task<> PriceSeedService::importBundledIfNeeded(QString path)
 
 QCoro::Task<bool> PriceSeedService::refreshPublishedIfDue(std::string code, bool force)
 {
+    const auto check = co_await checkPublished(std::move(code), force);
+    co_return check.imported;
+}
+
+QCoro::Task<PublishedPriceCheck> PriceSeedService::checkPublished(std::string code, bool force)
+{
     if (code.empty()) {
-        co_return false;
+        co_return PublishedPriceCheck{};
     }
-    const auto lower = AsciiText::lowered(code);
+    auto lower = AsciiText::lowered(code);
     if (!startCheckIfDue(lower, force)) {
-        co_return false;
+        // Not due: the storefront's last check stands, and so does its failure.
+        PublishedPriceCheck standing;
+        if (const auto found = m_publishedFailures.find(lower); found != m_publishedFailures.end()) {
+            standing.failure = found->second;
+        }
+        co_return standing;
     }
+    auto check = co_await importPublished(std::move(code), lower);
+    if (check.failure) {
+        m_publishedFailures[lower] = *check.failure;
+    } else {
+        m_publishedFailures.erase(lower);
+    }
+    co_return check;
+}
+
+QCoro::Task<PublishedPriceCheck> PriceSeedService::importPublished(std::string code, std::string lower)
+{
+    PublishedPriceCheck check;
+    // Every way below that ends short of an import leaves its reason in the last error, which the
+    // start of the check cleared.
+    const auto failed = [this, &check] {
+        if (m_parts.publishedURL) {
+            check.failure = m_lastRemoteError;
+        }
+        return check;
+    };
     const auto manifest = co_await readableManifest();
     if (!manifest) {
-        co_return false;
+        co_return failed();
     }
     const auto entry = manifest->entry(code);
     if (!entry) {
-        co_return false;
+        co_return check;
     }
     const std::string recordKey = kRemoteRecord + lower;
     if (manifest->generatedAt) {
         const bool current = co_await importedSince(recordKey, *manifest->generatedAt);
         if (current) {
-            co_return false;
+            co_return check;
         }
     }
     // The manifest keeps a file name only when it is a bare name next to the manifest itself.
     auto seed = co_await downloadSeed(*m_parts.publishedURL + entry->documentFileName());
     if (!seed) {
-        co_return false;
+        co_return failed();
     }
     const auto stamp = manifest->generatedAt ? manifest->generatedAt : seed->generatedAt;
     const auto result = co_await importSeed(std::move(*seed));
     if (!result) {
-        co_return false;
+        co_return failed();
     }
     if (stamp) {
         storeDate(std::string(SettingsKeys::priceSeedRemoteStampPrefix) + lower, *stamp);
         co_await saveImportRecord(recordKey, *stamp);
     }
-    co_return result->pointsInserted > 0;
+    check.imported = result->pointsInserted > 0;
+    co_return check;
 }
 
 bool PriceSeedService::startCheckIfDue(const std::string& lower, bool force)
@@ -256,6 +288,7 @@ QCoro::Task<std::optional<SeedManifest>> PriceSeedService::fetchManifest()
     try {
         co_return SeedManifest::decode(*bytes);
     } catch (const DecodingError&) {
+        setLastRemoteError("Published price data couldn't be read.");
         co_return std::nullopt;
     }
 }

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,17 @@ namespace korvane {
 class AppDefaults;
 class DataStore;
 class HttpClient;
+
+/// What a check of a storefront's published prices came to.
+struct PublishedPriceCheck
+{
+    /// The import added at least one price point.
+    bool imported = false;
+    /// Why the published prices could not be had, when a request to their host failed or its answer
+    /// could not be read or saved; none without a configured host, which is asked nothing. A check
+    /// that was not due tells the failure of the storefront's last check, which still stands.
+    std::optional<std::string> failure;
+};
 
 /// Gives the price history its baseline: the price seed among the application's resources, once
 /// per seed, and the published file of a storefront, at most once in six hours. Main thread.
@@ -69,6 +81,9 @@ public:
     /// import added at least one price point.
     QCoro::Task<bool> refreshPublishedIfDue(std::string code, bool force);
 
+    /// refreshPublishedIfDue(), telling also why the storefront's published prices could not be had.
+    QCoro::Task<PublishedPriceCheck> checkPublished(std::string code, bool force);
+
     /// Fills the published storefronts from the manifest when none are known.
     QCoro::Task<> refreshPublishedStorefronts();
 
@@ -90,6 +105,8 @@ signals:
 private:
     /// True when the storefront's check is due (or forced); then stamps it and clears the last error.
     bool startCheckIfDue(const std::string& lower, bool force);
+    /// The check that is due: the manifest, then the storefront's file when it is newer.
+    QCoro::Task<PublishedPriceCheck> importPublished(std::string code, std::string lower);
     /// The manifest, applied; none when it is missing, unreadable or of a newer format.
     QCoro::Task<std::optional<SeedManifest>> readableManifest();
     /// The published document at the address, decoded; none, with `lastRemoteError` set, when that fails.
@@ -113,6 +130,8 @@ private:
     std::optional<SeedImportResult> m_lastImport;
     std::optional<std::string> m_lastRemoteError;
     std::vector<std::string> m_publishedStorefronts;
+    /// Why the last check of a storefront (by lower-case code) could not have its published prices.
+    std::map<std::string, std::string> m_publishedFailures;
 };
 
 } // namespace korvane

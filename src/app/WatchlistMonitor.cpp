@@ -4,6 +4,8 @@
 #include "app/Handoff.h"
 #include "app/Notifier.h"
 #include "app/StoreWorker.h"
+#include "app/UnsavedReason.h"
+#include "models/Storefront.h"
 #include "platform/SettingsKeys.h"
 #include "platform/StoreError.h"
 #include "services/CatalogClient.h"
@@ -11,6 +13,7 @@
 #include "services/ITunesClient.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QThreadPool>
 #include <algorithm>
 #include <limits>
@@ -47,6 +50,36 @@ CheckedEvents savedEvents(Save&& save)
         return {std::forward<Save>(save)(), std::nullopt};
     } catch (const StoreError& failure) {
         return {{}, failure.reason()};
+    }
+}
+
+/// The storefronts' English names, in the order given.
+QString checkedStorefrontNames(const std::vector<std::string>& codes)
+{
+    const auto& all = Storefront::all();
+    QStringList names;
+    for (const auto& code : codes) {
+        const auto found =
+            std::find_if(all.begin(), all.end(), [&code](const Storefront& row) { return row.code == code; });
+        names << (found != all.end() ? QString::fromStdString(found->name) : QString::fromStdString(code).toUpper());
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+/// The failure's own words, ended as a sentence.
+QString failureSentence(const std::string& words)
+{
+    QString text = QString::fromStdString(words).trimmed();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) {
+        text += QLatin1Char('.');
+    }
+    return text;
+}
+
+void noteUnansweredStorefront(std::vector<std::string>& codes, const std::string& code)
+{
+    if (std::find(codes.begin(), codes.end(), code) == codes.end()) {
+        codes.push_back(code);
     }
 }
 
@@ -93,8 +126,9 @@ QCoro::Task<> WatchlistMonitor::refresh()
     }
     const QPointer self(this);
     setRefreshing(true);
-    setLastError(std::nullopt);
+    // The last check's failure stays shown until this one ends.
     m_unsaved.reset();
+    m_unanswered = {};
     std::vector<PriceAlertEvent> found;
     auto& store = m_parts.store;
     const auto storefronts = co_await runOnWorker(this, m_parts.pool, [&store] { return store.watchedStorefronts(); });
@@ -106,14 +140,21 @@ QCoro::Task<> WatchlistMonitor::refresh()
             co_return;
         }
     }
+    QStringList failures;
     if (m_unsaved) {
         // Not checked as far as the store knows: the next check finds the same changes again.
-        setLastError(m_unsaved);
+        failures << tr("The prices checked couldn't be saved: %1.").arg(UnsavedReason::text(*m_unsaved));
         m_parts.storeWorker.reportFailure(tr("Record the prices of the price check"), *m_unsaved);
+    } else if (m_unanswered.answeredNoPrices()) {
+        // No price was checked: the time of the last check that got answers stays.
     } else if (const auto now = m_parts.now(); m_lastRefresh != now) {
         m_lastRefresh = now;
         emit lastRefreshChanged();
     }
+    if (const auto unanswered = unansweredText(m_unanswered)) {
+        failures << QString::fromStdString(*unanswered);
+    }
+    setLastError(failures.isEmpty() ? std::nullopt : std::optional(failures.join(QLatin1Char('\n')).toStdString()));
     if (!found.empty()) {
         finishCheck(found);
         co_await m_parts.notifier.post(collapsePurchaseEvents(found));
@@ -136,6 +177,7 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkStorefront(std::strin
     if (ids.empty()) {
         co_return Turn::goOn;
     }
+    ++m_unanswered.storefronts;
     // The lookup, then its store steps as one write unit: all of the results are saved or none.
     const auto check = [&store, &client, ids, code, cancel = m_cancel] {
         const auto apps = client.lookup(ids, code, cancel);
@@ -149,7 +191,9 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkStorefront(std::strin
         found.insert(found.end(), checked.value->events.begin(), checked.value->events.end());
         noteUnsaved(checked.value->unsaved);
     } else {
-        setLastError(checked.error);
+        // The purchases of the storefront are still asked for, and the next storefront follows.
+        noteUnansweredStorefront(m_unanswered.prices, code);
+        m_unanswered.pricesReason = checked.error;
     }
     co_return co_await checkPurchases(code, found);
 }
@@ -163,6 +207,7 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkPurchases(std::string
         return store.watchedPlatforms(code);
     };
     const auto platforms = co_await runOnWorker(this, m_parts.pool, readPlatforms);
+    bool asked = false;
     for (const bool isMac : {true, false}) {
         std::vector<std::int64_t> group;
         for (const auto& [trackId, platform] : platforms) {
@@ -173,6 +218,10 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkPurchases(std::string
         if (group.empty()) {
             continue;
         }
+        if (!asked) {
+            asked = true;
+            ++m_unanswered.purchaseStorefronts;
+        }
         const auto check = [&store, &catalog, group, isMac, code, cancel = m_cancel] {
             const auto purchases = catalog.inAppPurchases(group, isMac, code, cancel);
             return savedEvents([&] { return store.savePurchaseCheck(purchases, code); });
@@ -181,13 +230,40 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkPurchases(std::string
         if (checked.cancelled) {
             co_return Turn::cancelled;
         }
-        // Any other failure of a purchase request is dropped.
         if (checked.succeeded()) {
             found.insert(found.end(), checked.value->events.begin(), checked.value->events.end());
             noteUnsaved(checked.value->unsaved);
+        } else {
+            noteUnansweredStorefront(m_unanswered.purchases, code);
+            m_unanswered.purchasesReason = checked.error;
         }
     }
     co_return Turn::goOn;
+}
+
+std::optional<std::string> WatchlistMonitor::unansweredText(const Unanswered& unanswered)
+{
+    if (unanswered.answeredNoPrices()) {
+        // The purchases are not worth a word of their own when no price was checked.
+        return tr("Couldn't check prices: %1").arg(failureSentence(unanswered.pricesReason)).toStdString();
+    }
+    QStringList parts;
+    if (!unanswered.prices.empty()) {
+        parts << tr("Prices in %1 couldn't be checked: %2")
+                     .arg(checkedStorefrontNames(unanswered.prices), failureSentence(unanswered.pricesReason));
+    }
+    if (!unanswered.purchases.empty()) {
+        parts << (unanswered.purchases.size() == unanswered.purchaseStorefronts
+                      ? tr("In-app purchase prices couldn't be checked: %1")
+                            .arg(failureSentence(unanswered.purchasesReason))
+                      : tr("In-app purchase prices in %1 couldn't be checked: %2")
+                            .arg(checkedStorefrontNames(unanswered.purchases),
+                                 failureSentence(unanswered.purchasesReason)));
+    }
+    if (parts.isEmpty()) {
+        return std::nullopt;
+    }
+    return parts.join(QLatin1Char('\n')).toStdString();
 }
 
 void WatchlistMonitor::noteUnsaved(const std::optional<std::string>& reason)

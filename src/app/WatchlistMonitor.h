@@ -28,8 +28,10 @@ class StoreWorker;
 /// The price checker of the watchlist: looks up every watched app in its storefront, lets the
 /// database decide what changed, stores an alert per change and hands the changes to the notifier.
 /// A check whose results could not all be saved is not done: the time of the last check stays, and
-/// the user is told why through the store worker's failure reports. Main thread; the lookups and
-/// the database run on the worker pool.
+/// the user is told why through the store worker's failure reports. A check that the store answered
+/// in no storefront is not done either; whatever the store could not be asked (a storefront's
+/// prices, its in-app purchases) is told in `lastError`, which stays until a check gets every
+/// answer. Main thread; the lookups and the database run on the worker pool.
 class WatchlistMonitor : public QObject
 {
     Q_OBJECT
@@ -61,6 +63,8 @@ public:
 
     const std::optional<Date>& lastRefresh() const { return m_lastRefresh; }
 
+    /// What the last check could not find out and why, a sentence a line for the user; none when it
+    /// got every answer. Kept while the next check runs.
     const std::optional<std::string>& lastError() const { return m_lastError; }
 
     /// Newest check first, at most 20.
@@ -95,6 +99,24 @@ private:
         cancelled,
     };
 
+    /// The parts of the running check that the store did not answer.
+    struct Unanswered
+    {
+        /// Storefronts whose apps were looked up.
+        std::size_t storefronts = 0;
+        std::vector<std::string> prices;
+        std::string pricesReason;
+        /// Storefronts whose in-app purchases were asked for.
+        std::size_t purchaseStorefronts = 0;
+        std::vector<std::string> purchases;
+        std::string purchasesReason;
+
+        bool answeredNoPrices() const { return storefronts > 0 && prices.size() == storefronts; }
+    };
+
+    /// The sentence for the user about what the check could not find out; none when nothing is missing.
+    static std::optional<std::string> unansweredText(const Unanswered& unanswered);
+
     QCoro::Task<Turn> checkStorefront(std::string code, std::vector<PriceAlertEvent>& found);
     QCoro::Task<Turn> checkPurchases(std::string code, std::vector<PriceAlertEvent>& found);
     void finishCheck(std::vector<PriceAlertEvent>& found);
@@ -112,6 +134,7 @@ private:
     std::optional<std::string> m_lastError;
     /// Why results of the running check could not be saved; the first reason counts.
     std::optional<std::string> m_unsaved;
+    Unanswered m_unanswered;
     std::vector<PriceAlertEvent> m_recentEvents;
 };
 

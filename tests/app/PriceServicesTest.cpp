@@ -129,6 +129,7 @@ private slots:
         m_store->mainContext().insert(row);
         m_store->mainContext().save();
         m_web->answer("/lookup", soldFor(77, 2.99, "$2.99"));
+        m_web->answer("/api/apps/v1/catalog/us/apps", FakeReply::json(R"({"data":[]})"));
 
         StoreHosts hosts;
         hosts.searchBase = m_web->baseUrl();
@@ -146,7 +147,7 @@ private slots:
         QVERIFY(!monitor.isRefreshing());
         QCOMPARE(refreshing.count(), 2);
         QCOMPARE(monitor.lastRefresh(), std::optional(kNoon));
-        // The purchase request got no answer (404): dropped without a trace.
+        // Every request answered: nothing to tell.
         QVERIFY(!monitor.lastError());
         QCOMPARE(monitor.recentEvents().size(), std::size_t(1));
         const auto& event = monitor.recentEvents().front();
@@ -186,9 +187,24 @@ private slots:
         WatchlistMonitor monitor(
             {client, catalog, *m_database, notifier, *m_defaults, timer, *QThreadPool::globalInstance(), worker});
         await(monitor.refresh());
-        QVERIFY(monitor.lastError());
-        QVERIFY(monitor.lastRefresh());
+        // No storefront answered: no time of a check, and the failure in the store's own words.
+        QCOMPARE(monitor.lastError(),
+                 std::optional<std::string>("Couldn't check prices: Apple's server returned an error (HTTP 400)."));
+        QVERIFY(!monitor.lastRefresh());
         QVERIFY(monitor.recentEvents().empty());
+
+        // The prices answer, the in-app purchases do not: the check counts, and what it missed is told.
+        m_web->answer("/lookup", soldFor(77, 0.99, "$0.99"));
+        m_web->answer("/api/apps/v1/catalog/us/apps", FakeReply::withStatus(400));
+        await(monitor.refresh());
+        QVERIFY(monitor.lastRefresh());
+        QCOMPARE(monitor.lastError(), std::optional<std::string>("In-app purchase prices couldn't be checked: Apple's "
+                                                                 "server returned an error (HTTP 400)."));
+
+        // Until a check gets every answer.
+        m_web->answer("/api/apps/v1/catalog/us/apps", FakeReply::json(R"({"data":[]})"));
+        await(monitor.refresh());
+        QVERIFY(!monitor.lastError());
     }
 
     void intervalAndMerging()

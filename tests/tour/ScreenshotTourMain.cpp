@@ -23,6 +23,7 @@
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 #include "support/ImageReplies.h"
+#include "support/PriceDataHost.h"
 #include "support/TempXdg.h"
 #include "tour/ScreenshotTour.h"
 #include "views/shell/MainWindow.h"
@@ -190,10 +191,14 @@ void serveFixtures(test::FakeStore& store)
     // The second app's purchases, for the compare page.
     store.answer("/api/apps/v1/catalog/us/apps/1900000002",
                  test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
-    // The published price history covers three storefronts; their files are not served.
+    // The published price history covers three storefronts; their files add no price.
     store.answer(
         "/file/halvercot-prices/v1/manifest.json",
         test::FakeReply::json(R"({"schema":1,"storefronts":[{"country":"us"},{"country":"gb"},{"country":"de"}]})"));
+    for (const std::string country : {"us", "gb", "de"}) {
+        test::PriceDataHost::serveChanges(store, country,
+                                          R"({"schema":1,"storefronts":[{"country":")" + country + R"(","apps":{}}]})");
+    }
     for (const auto* variable :
          {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL", "KORVANE_UPDATE_FEED_URL"}) {
         Environment::overrideValue(variable, store.baseUrl());

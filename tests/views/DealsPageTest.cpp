@@ -10,6 +10,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/CountryPicker.h"
 #include "components/LinkButton.h"
+#include "components/StoreFailureNote.h"
 #include "components/Theme.h"
 #include "models/Environment.h"
 #include "models/SeedManifest.h"
@@ -29,6 +30,7 @@
 #include "views/shell/Destinations.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoroTask>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -196,7 +198,8 @@ private slots:
             if (gate) {
                 gate->wait();
             }
-            return document.empty() ? FakeReply::withStatus(404) : FakeReply::json(document);
+            // Unless a test says otherwise, the host publishes no storefront: an answer, not a failure.
+            return FakeReply::json(document.empty() ? std::string(R"({"schema":1,"storefronts":[]})") : document);
         });
         const auto looked = lookupAnswer([](std::int64_t id) {
             return R"({"trackId":)" + std::to_string(id) +
@@ -285,6 +288,7 @@ private slots:
     {
         priceSeed().applyManifest(manifestOf({"us"}));
         auto gate = holdManifest(R"({"schema":1,"storefronts":[{"country":"us"}]})");
+        PriceDataHost::serveChanges(*m_fake, "us", R"({"schema":1,"storefronts":[{"country":"us","apps":{}}]})");
         auto page = openPage();
         QTRY_COMPARE(page->state(), DealsState::checking);
         QCOMPARE(page->unavailableView().title(), QString("Checking for Deals"));
@@ -293,6 +297,42 @@ private slots:
         QVERIFY(page->stateActions().isEmpty());
         gate->open();
         QTRY_COMPARE(page->state(), DealsState::noDealsYet);
+    }
+
+    // The published prices could not be had: not "No Deals Yet" but why, with Try Again; over a list
+    // of deals already recorded, a line that says so.
+    void aFailedCheckOfThePublishedPricesIsToldInPlaceOfNoDeals()
+    {
+        holdManifest(R"({"schema":1,"storefronts":[{"country":"us"}]})")->open();
+        PriceDataHost::failChanges(*m_fake, "us", 503);
+        // The launch's refresh fails before the page opens: the page's own check is not due yet, and
+        // the failure still stands.
+        QVERIFY(!QCoro::waitFor(priceSeed().refreshPublishedIfDue("us", false)));
+        m_fake->clearRequests();
+        auto page = openPage();
+        QTRY_COMPARE(page->state(), DealsState::checkFailed);
+        QVERIFY(m_fake->requestsFor(PriceDataHost::changesPath("us")).empty());
+        QCOMPARE(page->unavailableView().title(), QString("Couldn't Check for Deals"));
+        QCOMPARE(page->unavailableView().description(),
+                 QString("Couldn't check the published prices: Price data server returned 503."));
+        QCOMPARE(texts(page->stateActions()), QStringList{"Try Again"});
+        QVERIFY(page->failureNote().text().isEmpty());
+
+        // Try Again scans; a deal is recorded meanwhile, and the list shows under the failure.
+        recordDeal("us", dealApp(5, "Sketches"), 4.99, 1.99);
+        m_fake->clearRequests();
+        button(*page, "Try Again")->click();
+        QTRY_COMPARE(dealIds(page->loader().deals()), std::vector<std::int64_t>{5});
+        QCOMPARE(m_fake->requestsFor(PriceDataHost::changesPath("us")).size(), std::size_t(1));
+        QCOMPARE(page->state(), DealsState::list);
+        QCOMPARE(page->failureNote().text(),
+                 QString("Couldn't check the published prices: Price data server returned 503."));
+
+        // Once the host answers, the note goes.
+        PriceDataHost::serveChanges(*m_fake, "us", R"({"schema":1,"storefronts":[{"country":"us","apps":{}}]})");
+        page->failureNote().retryButton().click();
+        QTRY_VERIFY(page->failureNote().text().isEmpty());
+        QCOMPARE(page->state(), DealsState::list);
     }
 
     void theListNarrowsAndSaysWhyItIsEmpty()

@@ -134,7 +134,10 @@ DealsState DealsListing::state(const DealsStateInput& input)
             return DealsState::checking;
         }
         if (!input.isBorrowing) {
-            return input.hasSuggestion ? DealsState::notCollected : DealsState::noDealsYet;
+            if (input.hasSuggestion) {
+                return DealsState::notCollected;
+            }
+            return input.checkFailed ? DealsState::checkFailed : DealsState::noDealsYet;
         }
     }
     return DealsState::list;

@@ -42,6 +42,8 @@ enum class DealsState
     noneForPlatform,
     checking,
     notCollected,
+    /// No deals, and the last check could not ask the store for all it needed: not "No Deals Yet".
+    checkFailed,
     noDealsYet,
     list,
 };
@@ -58,6 +60,8 @@ struct DealsStateInput
     bool isCheckingCloud = false;
     bool hasSuggestion = false;
     bool isBorrowing = false;
+    /// The last check of the list could not ask the store for all it needed.
+    bool checkFailed = false;
 };
 
 /// What the deals page derives from its deals and its state: the narrowed list, the two sections,

@@ -83,6 +83,8 @@ void DealsLoader::returnToCurrentStorefront()
 {
     m_borrowedFrom.reset();
     m_borrowedDeals.clear();
+    // What the borrowed storefront's check could not find out is not the current one's.
+    clearFailures();
     emit changed();
     reloadCurrent();
 }
@@ -107,6 +109,7 @@ QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
     m_borrowedDeals.clear();
     m_macNativeIds.clear();
     m_macNativeKnown = false;
+    clearFailures();
     emit changed();
 
     auto deals = co_await m_parts.deals.loadDeals(country);
@@ -123,15 +126,19 @@ QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
     m_hasLoaded = true;
     ++m_checking;
     emit changed();
-    const bool imported = co_await m_parts.priceSeed.refreshPublishedIfDue(country, false);
+    const auto check = co_await m_parts.priceSeed.checkPublished(country, false);
     if (!self) {
         co_return;
+    }
+    // Noted before the check ends, so that the page never shows the empty list as an answer.
+    if (writesList()) {
+        notePublishedCheck(check);
     }
     endCheck();
     if (!writesList()) {
         co_return;
     }
-    if (imported) {
+    if (check.imported) {
         auto fresh = co_await m_parts.deals.loadDeals(country);
         if (!writesList()) {
             co_return;
@@ -152,7 +159,7 @@ QCoro::Task<> DealsLoader::runScan()
     const std::string country = state.country();
     ++m_checking;
     emit changed();
-    co_await m_parts.priceSeed.refreshPublishedIfDue(country, true);
+    const auto check = co_await m_parts.priceSeed.checkPublished(country, true);
     if (!self) {
         co_return;
     }
@@ -168,6 +175,9 @@ QCoro::Task<> DealsLoader::runScan()
     // The scan covers the current storefront, so a borrowed one ends with it.
     m_borrowedFrom.reset();
     m_borrowedDeals.clear();
+    clearFailures();
+    notePublishedCheck(check);
+    m_scanFailure = m_parts.deals.lastScanError();
     setDeals(std::move(deals));
 }
 
@@ -179,7 +189,7 @@ QCoro::Task<> DealsLoader::runBorrow(std::string code)
     const std::uint64_t borrow = ++m_borrows;
     ++m_checking;
     emit changed();
-    co_await m_parts.priceSeed.refreshPublishedIfDue(code, false);
+    const auto check = co_await m_parts.priceSeed.checkPublished(code, false);
     if (!self) {
         co_return;
     }
@@ -192,6 +202,8 @@ QCoro::Task<> DealsLoader::runBorrow(std::string code)
     }
     m_borrowedDeals = list;
     m_borrowedFrom = code;
+    clearFailures();
+    notePublishedCheck(check);
     setDeals(std::move(list));
     Relevance relevant = [self, code] {
         return self && self->m_borrowedFrom == code;
@@ -216,8 +228,13 @@ QCoro::Task<> DealsLoader::runActivationRefresh()
     QPointer<DealsLoader> self(this);
     AppState& state = m_parts.appState;
     const std::string country = state.country();
-    const bool imported = co_await m_parts.priceSeed.refreshPublishedIfDue(country, false);
-    if (!self || !imported || state.country() != country) {
+    const auto check = co_await m_parts.priceSeed.checkPublished(country, false);
+    if (!self || state.country() != country || m_borrowedFrom) {
+        co_return;
+    }
+    notePublishedCheck(check);
+    if (!check.imported) {
+        emit changed();
         co_return;
     }
     auto deals = co_await m_parts.deals.loadDeals(country);
@@ -343,6 +360,33 @@ void DealsLoader::setDeals(std::vector<Deal> deals)
 {
     m_deals = std::move(deals);
     emit changed();
+}
+
+QStringList DealsLoader::failures() const
+{
+    QStringList sentences;
+    if (m_publishedFailure) {
+        QString because = QString::fromStdString(*m_publishedFailure).trimmed();
+        if (!because.isEmpty() && !because.endsWith(QLatin1Char('.'))) {
+            because += QLatin1Char('.');
+        }
+        sentences << tr("Couldn't check the published prices: %1").arg(because);
+    }
+    if (m_scanFailure) {
+        sentences << QString::fromStdString(*m_scanFailure);
+    }
+    return sentences;
+}
+
+void DealsLoader::notePublishedCheck(const PublishedPriceCheck& check)
+{
+    m_publishedFailure = check.failure;
+}
+
+void DealsLoader::clearFailures()
+{
+    m_publishedFailure.reset();
+    m_scanFailure.reset();
 }
 
 void DealsLoader::endCheck()

@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QStringList>
 #include <QThreadPool>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,7 @@ class DealsService;
 class ITunesClient;
 class PriceSeedService;
 class RatingsService;
+struct PublishedPriceCheck;
 
 /// The deals page's list and how it loads: the current storefront's deals from the recorded prices,
 /// the check for newly published prices, the completion of thin records, the Mac builds and the
@@ -90,6 +92,10 @@ public:
     /// The storefront whose deals the list holds: the borrowed one, else the current one.
     std::string shownStorefront() const;
 
+    /// What the last checks of the shown list could not find out (the published prices, the scan's
+    /// lookups) and why, a sentence each; empty when they got every answer.
+    QStringList failures() const;
+
 signals:
     /// Any of the list, the borrowed storefront, the Mac builds or the busy flags changed.
     void changed();
@@ -110,6 +116,9 @@ private:
     void mergeFlags(const std::map<std::int64_t, AppFlags>& batch);
     void setDeals(std::vector<Deal> deals);
     void endCheck();
+    /// Keeps why the shown storefront's published prices could not be had, or that they could.
+    void notePublishedCheck(const PublishedPriceCheck& check);
+    void clearFailures();
 
     Collaborators m_parts;
     KeyedTask m_task;
@@ -123,6 +132,8 @@ private:
     std::uint64_t m_borrows = 0;
     std::set<std::int64_t> m_macNativeIds;
     bool m_macNativeKnown = false;
+    std::optional<std::string> m_publishedFailure;
+    std::optional<std::string> m_scanFailure;
 };
 
 } // namespace korvane

@@ -15,6 +15,7 @@
 #include "components/IconTable.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
+#include "components/StoreFailureNote.h"
 #include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "platform/SettingsKeys.h"
@@ -81,6 +82,12 @@ DealsPage::DealsPage(const PageContext& context, QWidget* parent)
     connect(m_filterBar, &FilterBar::filtersChanged, this, &DealsPage::setFilters);
     column->addWidget(m_filterBar);
     column->addWidget(RecordListLayout::divider(body));
+    m_failureNote = new StoreFailureNote(body);
+    m_failureNote->setObjectName(QStringLiteral("dealsCheckFailure"));
+    m_failureNote->setContentsMargins(16, 8, 16, 0);
+    m_failureNote->setRetryable(true);
+    connect(m_failureNote, &StoreFailureNote::retryRequested, this, &DealsPage::scanDeals);
+    column->addWidget(m_failureNote);
     m_content = new QStackedWidget(body);
     m_unavailable = new ContentUnavailableView(m_content);
     m_unavailable->setObjectName(QStringLiteral("dealsUnavailable"));
@@ -102,9 +109,9 @@ DealsPage::DealsPage(const PageContext& context, QWidget* parent)
         }
     });
     DealsService& deals = m_context.deals;
-    for (auto signal :
-         {&DealsService::isScanningChanged, &DealsService::scanProgressChanged, &DealsService::lastScanChanged,
-          &DealsService::lastScanSummaryChanged, &DealsService::knownCountChanged}) {
+    for (auto signal : {&DealsService::isScanningChanged, &DealsService::scanProgressChanged,
+                        &DealsService::lastScanChanged, &DealsService::lastScanSummaryChanged,
+                        &DealsService::lastScanErrorChanged, &DealsService::knownCountChanged}) {
         connect(&deals, signal, this, &DealsPage::showDeals);
     }
     PriceSeedService& seeds = m_context.priceSeed;
@@ -272,7 +279,16 @@ void DealsPage::showState(const std::vector<Deal>& shown)
     input.isCheckingCloud = m_loader.isCheckingCloud();
     input.hasSuggestion = suggestedStorefront().has_value();
     input.isBorrowing = m_loader.borrowedFrom().has_value();
+    const QStringList failures = m_loader.failures();
+    input.checkFailed = !failures.isEmpty();
     m_state = DealsListing::state(input);
+    // In place of the empty list the state tells the failure itself; elsewhere the note stands above.
+    if (failures.isEmpty() || m_state == DealsState::checkFailed || m_state == DealsState::loading) {
+        m_failureNote->clearFailure();
+    } else {
+        m_failureNote->showFailure(failures.join(QLatin1Char('\n')));
+    }
+    m_failureNote->retryButton().setEnabled(!m_context.deals.isScanning());
     if (m_state == DealsState::loading) {
         m_content->setCurrentWidget(m_loading);
         return;
@@ -331,6 +347,12 @@ void DealsPage::showUnavailable()
         addStateAction(tr("Scan %1").arg(current), false, [this] { scanDeals(); })->setEnabled(!scanning);
         break;
     }
+    case DealsState::checkFailed:
+        view.setSymbol(QStringLiteral("wifi.exclamationmark"));
+        view.setTitle(tr("Couldn't Check for Deals"));
+        view.setDescription(m_loader.failures().join(QLatin1Char('\n')));
+        addStateAction(tr("Try Again"), true, [this] { scanDeals(); })->setEnabled(!scanning);
+        break;
     case DealsState::noDealsYet: {
         const auto& seed = m_context.priceSeed.lastImport();
         view.setSymbol(QStringLiteral("tag"));

@@ -23,6 +23,7 @@ class ContentUnavailableView;
 class DealsModel;
 class DealsToolbar;
 class FilterBar;
+class StoreFailureNote;
 class StoreLoadingView;
 class OwnedKeys;
 class WatchedKeys;
@@ -67,6 +68,9 @@ public:
 
     BorrowedBanner& banner() const { return *m_banner; }
 
+    /// What the last check could not ask the store, above whatever the page shows.
+    StoreFailureNote& failureNote() const { return *m_failureNote; }
+
     QLabel& subtitleLabel() const { return *m_subtitle; }
 
     DealsToolbar& toolbar() const { return *m_toolbar; }
@@ -107,6 +111,7 @@ private:
     QLabel* m_subtitle;
     DealsToolbar* m_toolbar;
     FilterBar* m_filterBar;
+    StoreFailureNote* m_failureNote;
     QStackedWidget* m_content;
     ContentUnavailableView* m_unavailable;
     StoreLoadingView* m_loading;

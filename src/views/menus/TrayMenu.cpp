@@ -5,6 +5,7 @@
 #include "app/Notifier.h"
 #include "app/WatchlistMonitor.h"
 #include "components/Formatters.h"
+#include "components/IconTable.h"
 #include "components/ItemPainting.h"
 #include "components/MenuItemText.h"
 #include "models/WatchlistDrops.h"
@@ -23,6 +24,9 @@ namespace {
 /// Times the menu is measured again after its names gave way.
 constexpr int kFitPasses = 3;
 
+/// The widest a line of the price check's failure is, in average characters.
+constexpr int kFailureLineChars = 100;
+
 } // namespace
 
 TrayMenu::TrayMenu(QMenu& menu, StoreWorker& worker, WatchlistMonitor& monitor, Notifier& notifier, Actions actions,
@@ -38,6 +42,7 @@ TrayMenu::TrayMenu(QMenu& menu, StoreWorker& worker, WatchlistMonitor& monitor, 
     connect(m_watched, &LiveQueryBase::changed, this, &TrayMenu::scheduleRebuild);
     connect(&m_monitor, &WatchlistMonitor::isRefreshingChanged, this, &TrayMenu::scheduleRebuild);
     connect(&m_monitor, &WatchlistMonitor::lastRefreshChanged, this, &TrayMenu::scheduleRebuild);
+    connect(&m_monitor, &WatchlistMonitor::lastErrorChanged, this, &TrayMenu::scheduleRebuild);
     // The relative time of the last check is worded anew each time the menu opens.
     connect(&m_menu, &QMenu::aboutToShow, this, &TrayMenu::rebuild);
     rebuild();
@@ -102,6 +107,21 @@ void TrayMenu::rebuild()
     check->setEnabled(!refreshing && !watched.empty());
     if (const auto& last = m_monitor.lastRefresh()) {
         m_menu.addAction(tr("Last checked %1").arg(Formatters::namedRelativeTime(*last)))->setEnabled(false);
+    }
+    // What the last check could not find out, under the time of the last one that got answers: a
+    // line a sentence, each stopping short of widening the menu past a screen.
+    if (const auto& failure = m_monitor.lastError()) {
+        const double room = QFontMetricsF(m_menu.font(), &m_menu).averageCharWidth() * kFailureLineChars;
+        bool first = true;
+        for (const QString& sentence : QString::fromStdString(*failure).split(QLatin1Char('\n'))) {
+            QAction* line = m_menu.addAction(menuItemText(ItemPainting::elided(sentence, m_menu.font(), room)));
+            if (first) {
+                line->setIcon(iconForSymbol("exclamationmark.triangle.fill"));
+                first = false;
+            }
+            line->setObjectName(QStringLiteral("priceCheckFailure"));
+            line->setEnabled(false);
+        }
     }
     m_menu.addSeparator();
     QAction* settings =

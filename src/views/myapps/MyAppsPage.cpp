@@ -15,6 +15,7 @@
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
 #include "components/SheetPresenter.h"
+#include "components/StoreFailureNote.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/UrlPolicy.h"
@@ -107,7 +108,19 @@ MyAppsPage::MyAppsPage(const PageContext& context, QWidget* parent)
     m_content = new QStackedWidget;
     m_content->addWidget(m_empty);
     m_content->addWidget(m_listPage);
-    RecordListLayout::pageColumn(*this, bar, m_content);
+    // What the last update check could not ask the store stands under the date of the last one that could.
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_updateFailure = new StoreFailureNote(body);
+    m_updateFailure->setObjectName(QStringLiteral("updateCheckFailure"));
+    m_updateFailure->setContentsMargins(16, 0, 16, 8);
+    m_updateFailure->setRetryable(true);
+    connect(m_updateFailure, &StoreFailureNote::retryRequested, this, &MyAppsPage::checkForUpdates);
+    column->addWidget(m_updateFailure);
+    column->addWidget(m_content, 1);
+    RecordListLayout::pageColumn(*this, bar, body);
 
     // The sheet adds and removes through the store; the page follows with its live query.
     m_addSheet = new SheetPresenter(
@@ -123,8 +136,9 @@ MyAppsPage::MyAppsPage(const PageContext& context, QWidget* parent)
         }
     });
     MyAppsService& service = m_context.myApps;
-    for (auto signal : {&MyAppsService::isScanningChanged, &MyAppsService::progressChanged,
-                        &MyAppsService::isCheckingUpdatesChanged, &MyAppsService::lastUpdateCheckChanged}) {
+    for (auto signal :
+         {&MyAppsService::isScanningChanged, &MyAppsService::progressChanged, &MyAppsService::isCheckingUpdatesChanged,
+          &MyAppsService::lastUpdateCheckChanged, &MyAppsService::lastUpdateErrorChanged}) {
         connect(&service, signal, this, &MyAppsPage::updateToolbar);
     }
     showOwned();
@@ -384,6 +398,12 @@ void MyAppsPage::updateToolbar()
     m_check->setEnabled(!ownedApps().empty() && !scanning && !service.isCheckingUpdates());
     m_activity->setVisible(scanning || service.isCheckingUpdates());
     m_subtitle->setText(statusLine());
+    if (const auto& failure = service.lastUpdateError()) {
+        m_updateFailure->showFailure(QString::fromStdString(*failure));
+    } else {
+        m_updateFailure->clearFailure();
+    }
+    m_updateFailure->retryButton().setEnabled(m_check->isEnabled());
 }
 
 void MyAppsPage::showEvent(QShowEvent* event)

@@ -33,6 +33,7 @@ class MyAppsFilterBar;
 class MyAppsModel;
 class OwnedKeys;
 class SheetPresenter;
+class StoreFailureNote;
 class WatchedKeys;
 
 /// My Apps: the apps the user owns, found by a scan of the applications folder or added by hand,
@@ -135,6 +136,7 @@ private:
     QToolButton* m_scan;
     QToolButton* m_check;
     QProgressBar* m_activity;
+    StoreFailureNote* m_updateFailure;
     QStackedWidget* m_content;
     ContentUnavailableView* m_empty;
     QPushButton* m_emptyScan;

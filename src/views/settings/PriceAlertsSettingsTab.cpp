@@ -7,6 +7,7 @@
 #include "app/WatchlistMonitor.h"
 #include "components/Formatters.h"
 #include "components/IconTable.h"
+#include "components/PriceCheckFailureNote.h"
 #include "platform/AutostartEntry.h"
 #include "platform/SettingsKeys.h"
 #include "views/settings/FormText.h"
@@ -78,6 +79,8 @@ PriceAlertsSettingsTab::PriceAlertsSettingsTab(const PageContext& context, QWidg
     lastRow->addWidget(m_lastChecked);
     lastRow->addWidget(m_checkNow);
     checking->addLayout(lastRow);
+    // Check Now stands beside it: the note offers no Try Again of its own.
+    checking->addWidget(new PriceCheckFailureNote(context.monitor, false, checkingBox));
     checking->addWidget(FormText::label(tr("Checks only run while Korvane is open. A shorter interval doesn't use much "
                                            "data — the whole watchlist refreshes in one or two requests."),
                                         FormText::Role::caption, FormText::Tone::secondary, checkingBox));

@@ -8,6 +8,7 @@
 #include "components/AddToCollectionMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/PriceCheckFailureNote.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
 #include "components/SheetPresenter.h"
@@ -102,7 +103,16 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     RecordListLayout::keepRowsWhole(*m_list, [this, cards] { return cards->leastRowWidth(m_model); });
     m_content->addWidget(inset);
 
-    RecordListLayout::pageColumn(*this, bar, m_content);
+    // The failure of the last price check stands under the time of the last one that got answers.
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* checkFailure = new PriceCheckFailureNote(m_context.monitor, true, body);
+    checkFailure->setContentsMargins(16, 0, 16, 8);
+    column->addWidget(checkFailure);
+    column->addWidget(m_content, 1);
+    RecordListLayout::pageColumn(*this, bar, body);
 
     m_watched = new LiveQuery<std::vector<WatchedApp>>(
         m_context.storeWorker, modelNames<WatchedApp>(),

@@ -1,0 +1,31 @@
+#include "components/PriceCheckFailureNote.h"
+
+#include "app/WatchlistMonitor.h"
+
+#include <QPushButton>
+
+namespace korvane {
+
+PriceCheckFailureNote::PriceCheckFailureNote(WatchlistMonitor& monitor, bool retryable, QWidget* parent)
+    : StoreFailureNote(parent)
+    , m_monitor(monitor)
+{
+    setObjectName(QStringLiteral("priceCheckFailure"));
+    setRetryable(retryable);
+    connect(this, &StoreFailureNote::retryRequested, this, [this] { m_monitor.refresh(); });
+    connect(&m_monitor, &WatchlistMonitor::lastErrorChanged, this, &PriceCheckFailureNote::follow);
+    connect(&m_monitor, &WatchlistMonitor::isRefreshingChanged, this, &PriceCheckFailureNote::follow);
+    follow();
+}
+
+void PriceCheckFailureNote::follow()
+{
+    retryButton().setEnabled(!m_monitor.isRefreshing());
+    if (const auto& failure = m_monitor.lastError()) {
+        showFailure(QString::fromStdString(*failure));
+    } else {
+        clearFailure();
+    }
+}
+
+} // namespace korvane
