@@ -21,6 +21,7 @@
 #include "support/HeldWriteLock.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "views/detail/windows/AppDetailWindow.h"
 #include "views/detail/windows/DetailWindowMenuBar.h"
 #include "views/detail/windows/DetailWindows.h"
@@ -128,14 +129,18 @@ class AppStartTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
 private slots:
 
-    void init() { std::filesystem::remove(UserDefaults::standard().file()); }
+    void init() { m_folders.begin(); }
 
     void cleanup()
     {
         TrayOnlyMode::apply(false);
         SystemTray::setProbe({});
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void argumentsThatAreNoCommandStartTheWindowedApplication_data()

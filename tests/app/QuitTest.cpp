@@ -13,7 +13,6 @@
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
 #include "models/WhatsNew.h"
-#include "platform/AppPaths.h"
 #include "platform/CancelToken.h"
 #include "platform/Clock.h"
 #include "platform/ModelContext.h"
@@ -37,6 +36,7 @@
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "support/RefusedWrites.h"
+#include "support/RowFolders.h"
 #include "views/detail/windows/AppDetailWindow.h"
 #include "views/detail/windows/DetailWindows.h"
 #include "views/menus/TrayIcon.h"
@@ -357,14 +357,8 @@ class QuitTest : public QObject
 
 private slots:
 
-    // Each test starts with no settings and an empty library.
-    void init()
-    {
-        std::filesystem::remove(UserDefaults::standard().file());
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            std::filesystem::remove(AppPaths::storeFile().string() + suffix);
-        }
-    }
+    // Each test starts with no settings and an empty library, in folders of its own.
+    void init() { m_folders.begin(); }
 
     // A test that failed half-way may leave a box that hangs on no window (Quit's prompt once the
     // last window closed): it goes, so that the next test meets only its own.
@@ -376,6 +370,8 @@ private slots:
                 delete window;
             }
         }
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void ctrlQQuitsWhileASheetIsOpen_data()
@@ -1526,6 +1522,9 @@ private slots:
         // loaded the machine.
         QVERIFY2(ending.elapsed() < 8000, qPrintable(u"ended after %1 ms"_s.arg(ending.elapsed())));
     }
+
+private:
+    test::RowFolders m_folders;
 };
 
 KORVANE_QTEST_MAIN(QuitTest)
