@@ -19,6 +19,7 @@
 #include "support/ChildProcessEnvironment.h"
 #include "support/FirstRunSheets.h"
 #include "support/HeldWriteLock.h"
+#include "support/LaunchPriceCheck.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "support/RowFolders.h"
@@ -327,7 +328,7 @@ private slots:
 
         // The services' first price check (of an empty watchlist) ends before the menu is read; the
         // menu follows the check on the next turn of the event loop.
-        QTRY_VERIFY(!korvane.services().monitor().isRefreshing());
+        QTRY_VERIFY(test::launchPriceCheckEnded(korvane.services()));
         const auto trayTitles = [&korvane] {
             QStringList titles;
             for (QAction* action : korvane.trayIcon()->menu().actions()) {
