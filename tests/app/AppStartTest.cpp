@@ -19,8 +19,10 @@
 #include "support/ChildProcessEnvironment.h"
 #include "support/FirstRunSheets.h"
 #include "support/HeldWriteLock.h"
+#include "support/LaunchPriceCheck.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "views/detail/windows/AppDetailWindow.h"
 #include "views/detail/windows/DetailWindowMenuBar.h"
 #include "views/detail/windows/DetailWindows.h"
@@ -128,14 +130,18 @@ class AppStartTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
 private slots:
 
-    void init() { std::filesystem::remove(UserDefaults::standard().file()); }
+    void init() { m_folders.begin(); }
 
     void cleanup()
     {
         TrayOnlyMode::apply(false);
         SystemTray::setProbe({});
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void argumentsThatAreNoCommandStartTheWindowedApplication_data()
@@ -322,7 +328,7 @@ private slots:
 
         // The services' first price check (of an empty watchlist) ends before the menu is read; the
         // menu follows the check on the next turn of the event loop.
-        QTRY_VERIFY(!korvane.services().monitor().isRefreshing());
+        QTRY_VERIFY(test::launchPriceCheckEnded(korvane.services()));
         const auto trayTitles = [&korvane] {
             QStringList titles;
             for (QAction* action : korvane.trayIcon()->menu().actions()) {

@@ -4,6 +4,7 @@
 #include "models/Storefront.h"
 #include "support/AppRecord.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 
 #include <QSignalSpy>
 #include <filesystem>
@@ -35,14 +36,22 @@ class AppStateTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
     std::filesystem::path m_file;
 
 private slots:
 
     void init()
     {
+        m_folders.begin();
         m_file = UserDefaults::standard().file();
-        std::filesystem::remove(m_file);
+    }
+
+    void cleanup()
+    {
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void startsWithTheDefaults()

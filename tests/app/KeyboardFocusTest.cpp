@@ -25,6 +25,7 @@
 #include "support/ImageReplies.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "support/ScreenshotWindowOpening.h"
 #include "support/TabWalk.h"
 #include "views/detail/AppDetailPage.h"
@@ -161,6 +162,8 @@ class KeyboardFocusTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
     std::unique_ptr<test::FakeStore> m_web;
     std::unique_ptr<KorvaneApp> m_korvane;
 
@@ -237,6 +240,7 @@ private slots:
 
     void init()
     {
+        m_folders.begin();
         m_web = std::make_unique<test::FakeStore>();
         m_web->answer("/lookup", test::FakeReply::json(appReply(m_web->baseUrl())));
         m_web->answer("/search", test::FakeReply::json(appReply(m_web->baseUrl())));
@@ -255,6 +259,8 @@ private slots:
     {
         m_korvane.reset();
         m_web.reset();
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void aClickLeavesNoRing_data()

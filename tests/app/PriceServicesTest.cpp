@@ -6,7 +6,6 @@
 #include "app/WatchlistMonitor.h"
 #include "models/AlertRecord.h"
 #include "models/WatchedApp.h"
-#include "platform/AppPaths.h"
 #include "platform/Store.h"
 #include "services/CatalogClient.h"
 #include "services/DataStore.h"
@@ -17,6 +16,7 @@
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
 #include "support/RefusedWrites.h"
+#include "support/RowFolders.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -89,6 +89,8 @@ class PriceServicesTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
     std::unique_ptr<test::FakeStore> m_web;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<DataStore> m_database;
@@ -101,8 +103,7 @@ private slots:
 
     void init()
     {
-        std::filesystem::remove(UserDefaults::standard().file());
-        std::filesystem::remove(AppPaths::storeFile());
+        m_folders.begin();
         m_web = std::make_unique<test::FakeStore>();
         m_store = std::make_unique<Store>(Store::open());
         m_database = std::make_unique<DataStore>(*m_store, [this] { return m_now; });
@@ -115,6 +116,8 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         m_database.reset();
         m_store.reset();
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void aPriceDropBecomesOneAlertAndOneNotification()

@@ -13,7 +13,6 @@
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
 #include "models/WhatsNew.h"
-#include "platform/AppPaths.h"
 #include "platform/CancelToken.h"
 #include "platform/Clock.h"
 #include "platform/ModelContext.h"
@@ -34,9 +33,11 @@
 #include "support/FullDisk.h"
 #include "support/Gate.h"
 #include "support/HeldWriteLock.h"
+#include "support/LaunchPriceCheck.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "support/RefusedWrites.h"
+#include "support/RowFolders.h"
 #include "views/detail/windows/AppDetailWindow.h"
 #include "views/detail/windows/DetailWindows.h"
 #include "views/menus/TrayIcon.h"
@@ -250,9 +251,12 @@ void serveTheStore(test::FakeStore& web, test::Gate& answer, ChangeOnItsWay chan
     });
 }
 
-/// Notes, watched in the United States.
+/// Notes, watched in the United States at $4.99, once the price check the application started with has
+/// ended: the fake store sells Notes free, and a check that read the watchlist after the watch would
+/// store that drop (the watchlist then lists Notes under Price Drops as well).
 void watchNotes(KorvaneApp& korvane)
 {
+    QTRY_VERIFY(test::launchPriceCheckEnded(korvane.services()));
     WatchedApp notes(test::appRecord(7, "Notes", 4.99), Platform::mac, "us");
     korvane.store().mainContext().insert(notes);
     korvane.store().mainContext().save();
@@ -285,6 +289,9 @@ void startMove(KorvaneApp& korvane, MainWindow& window, QPointer<QWidget>& from)
 void startMoveOnItsWay(KorvaneApp& korvane, MainWindow& window, test::FakeStore& web, QPointer<QWidget>& sheet)
 {
     watchNotes(korvane);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     startMove(korvane, window, sheet);
     if (QTest::currentTestFailed()) {
         return;
@@ -301,7 +308,9 @@ void startChange(ChangeOnItsWay change, KorvaneApp& korvane, MainWindow& window,
     switch (change) {
     case ChangeOnItsWay::move: {
         watchNotes(korvane);
-        startMove(korvane, window, from);
+        if (!QTest::currentTestFailed()) {
+            startMove(korvane, window, from);
+        }
         return;
     }
     case ChangeOnItsWay::scan: {
@@ -357,14 +366,8 @@ class QuitTest : public QObject
 
 private slots:
 
-    // Each test starts with no settings and an empty library.
-    void init()
-    {
-        std::filesystem::remove(UserDefaults::standard().file());
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            std::filesystem::remove(AppPaths::storeFile().string() + suffix);
-        }
-    }
+    // Each test starts with no settings and an empty library, in folders of its own.
+    void init() { m_folders.begin(); }
 
     // A test that failed half-way may leave a box that hangs on no window (Quit's prompt once the
     // last window closed): it goes, so that the next test meets only its own.
@@ -376,6 +379,8 @@ private slots:
                 delete window;
             }
         }
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void ctrlQQuitsWhileASheetIsOpen_data()
@@ -1435,6 +1440,9 @@ private slots:
         storeFirstRunSheetsSeen(true, true);
         KorvaneApp korvane;
         watchNotes(korvane);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         const WatchedApp notes = korvane.store().mainContext().fetch<WatchedApp>().front();
         alignas(PageContext) std::array<std::byte, sizeof(PageContext)> pageStorage{};
         auto* pageContext = new (pageStorage.data()) PageContext(korvane.pageContext());
@@ -1474,6 +1482,9 @@ private slots:
         korvane->answerLaunches(*instance);
         instance->listen();
         watchNotes(*korvane);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QPointer<QWidget> sheet;
         startMove(*korvane, window, sheet);
         QTRY_VERIFY(asked.contains("country=de"));
@@ -1526,6 +1537,9 @@ private slots:
         // loaded the machine.
         QVERIFY2(ending.elapsed() < 8000, qPrintable(u"ended after %1 ms"_s.arg(ending.elapsed())));
     }
+
+private:
+    test::RowFolders m_folders;
 };
 
 KORVANE_QTEST_MAIN(QuitTest)

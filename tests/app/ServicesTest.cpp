@@ -16,6 +16,7 @@
 #include "support/FakeNotificationServer.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "support/TempXdg.h"
 
 #include <QSignalSpy>
@@ -138,6 +139,8 @@ class ServicesTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
     std::optional<Store> m_store;
 
     const Store& store() { return *m_store; }
@@ -152,14 +155,17 @@ private slots:
 
     void init()
     {
-        std::filesystem::remove(UserDefaults::standard().file());
+        m_folders.begin();
         TrayOnlyMode::apply(false);
-        // A store of its own for each test.
-        static int opened = 0;
-        m_store.emplace(Store::open(AppPaths::dataDir() / ("services-" + std::to_string(++opened) + ".store")));
+        m_store.emplace(Store::open(AppPaths::storeFile()));
     }
 
-    void cleanup() { m_store.reset(); }
+    void cleanup()
+    {
+        m_store.reset();
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
+    }
 
     void startingTwiceStartsOneSetOfTasks()
     {

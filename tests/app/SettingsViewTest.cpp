@@ -32,6 +32,7 @@
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/RowFolders.h"
 #include "support/SaveThreads.h"
 #include "support/SheetLook.h"
 #include "support/SymbolMarks.h"
@@ -184,6 +185,8 @@ class SettingsViewTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
     std::unique_ptr<test::PageHarness> m_harness;
 
     const UserDefaults& stored() { return m_harness->defaults->defaults(); }
@@ -192,7 +195,7 @@ private slots:
 
     void init()
     {
-        std::filesystem::remove(UserDefaults::standard().file());
+        m_folders.begin();
         m_harness = test::PageHarness::fresh("settings");
     }
 
@@ -200,6 +203,8 @@ private slots:
     {
         m_harness.reset();
         SystemTray::setProbe({});
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void theWindowReopensOnTheStoredTab()

@@ -13,7 +13,6 @@
 #include "models/Date.h"
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
-#include "platform/AppPaths.h"
 #include "platform/AutostartEntry.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
@@ -25,6 +24,7 @@
 #include "support/Gate.h"
 #include "support/QtTestMain.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/RowFolders.h"
 #include "support/TempXdg.h"
 #include "support/WatchlistRowMenu.h"
 #include "views/deals/DealsPage.h"
@@ -163,6 +163,8 @@ int anotherRow(const QComboBox& picker)
 class UnstoredSettingsTest : public QObject
 {
     Q_OBJECT
+
+    test::RowFolders m_folders;
 
     std::unique_ptr<FakeStore> m_fake;
     std::optional<test::ScopedEnv> m_search;
@@ -384,14 +386,14 @@ private slots:
         m_fake.reset();
     }
 
-    // Each test starts with no settings and an empty library, as at a first start.
-    void init()
+    // Each test starts with no settings and an empty library, as at a first start, in folders of its
+    // own.
+    void init() { m_folders.begin(); }
+
+    void cleanup()
     {
-        std::filesystem::remove(UserDefaults::standard().file());
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            std::filesystem::remove(AppPaths::storeFile().string() + suffix);
-        }
-        std::filesystem::remove(AutostartEntry::file(AutostartEntry::folder()));
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void aSettingThatCannotBeStoredIsToldAndTheWorkGoesOn_data()

@@ -3,10 +3,14 @@
 #include "app/KorvaneApp.h"
 #include "app/Services.h"
 #include "app/UpdaterService.h"
+#include "models/Date.h"
 #include "models/Environment.h"
+#include "platform/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 #include "support/FakeStore.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "views/shell/MainWindow.h"
 
 #include <QApplication>
@@ -57,19 +61,29 @@ class UpdateAnnouncementTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
     FakeStore m_feed;
 
 private slots:
 
     void initTestCase()
     {
-        // The updater reads its feed address when the application is built; the first start finds a check due.
-        m_feed.answer(kFeed, feedOffering("1.10"));
+        // The updater reads its feed address when the application is built.
         Environment::overrideValue(UpdaterService::kFeedVariable, m_feed.url(kFeed));
+    }
+
+    // Each test starts with no settings, in folders of its own: the first start finds a check due.
+    void init() { m_folders.begin(); }
+
+    void cleanup()
+    {
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void theCheckAtLaunchAnnouncesANewerVersion()
     {
+        m_feed.answer(kFeed, feedOffering("1.10"));
         KorvaneApp korvane;
         korvane.openMainWindow();
         QTRY_COMPARE(shownUpdateBoxes().size(), qsizetype(1));
@@ -99,6 +113,8 @@ private slots:
         QFETCH(QString, offered);
         QFETCH(QString, shown);
         m_feed.answer(kFeed, feedOffering(offered.toUtf8().constData()));
+        // Checked a moment ago: the start checks nothing by itself.
+        UserDefaults::standard().set(SettingsKeys::lastUpdateCheckDate.key, Date::now().referenceTime());
         KorvaneApp korvane;
         MainWindow& window = korvane.openMainWindow();
         UpdaterService& updater = korvane.services().updater();

@@ -1,6 +1,7 @@
 #include "app/KorvaneApp.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "views/settings/UpdateActivitySettings.h"
 
 #include <QDate>
@@ -16,11 +17,22 @@ class WidgetLocaleTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
 private slots:
 
-    void init() { m_before = QLocale(); }
+    void init()
+    {
+        m_folders.begin();
+        m_before = QLocale();
+    }
 
-    void cleanup() { QLocale::setDefault(m_before); }
+    void cleanup()
+    {
+        QLocale::setDefault(m_before);
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
+    }
 
     void qtsOwnWidgetsSpeakEnglishInTheUsersRegion_data()
     {

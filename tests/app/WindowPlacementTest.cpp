@@ -6,11 +6,11 @@
 #include "components/SheetPresenter.h"
 #include "models/AppRef.h"
 #include "platform/SettingsKeys.h"
-#include "platform/UserDefaults.h"
 #include "support/FirstRunSheets.h"
 #include "support/ManagedWindow.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "views/detail/windows/AppDetailWindow.h"
 #include "views/detail/windows/DetailWindows.h"
 #include "views/screenshots/ScreenshotViewer.h"
@@ -165,9 +165,17 @@ class WindowPlacementTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
 private slots:
 
-    void init() { std::filesystem::remove(UserDefaults::standard().file()); }
+    void init() { m_folders.begin(); }
+
+    void cleanup()
+    {
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
+    }
 
     void everyWindowOpensWholeInsideTheScreen_data()
     {

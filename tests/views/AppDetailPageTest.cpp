@@ -20,6 +20,7 @@
 #include "support/PdfPages.h"
 #include "support/QtTestMain.h"
 #include "support/ReportFixtures.h"
+#include "support/RowFolders.h"
 #include "views/detail/AppDetailLoaderPage.h"
 #include "views/detail/DetailReportActions.h"
 #include "views/detail/DetailToolbar.h"
@@ -75,6 +76,8 @@ class AppDetailPageTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
     test::FakeStore m_fake;
     std::unique_ptr<test::PageHarness> m_harness;
 
@@ -89,13 +92,18 @@ private slots:
 
     void init()
     {
-        std::filesystem::remove(UserDefaults::standard().file());
+        m_folders.begin();
         m_fake.clearRequests();
         m_harness = test::PageHarness::fresh("detail");
         m_harness->state->setCountry("us");
     }
 
-    void cleanup() { m_harness.reset(); }
+    void cleanup()
+    {
+        m_harness.reset();
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
+    }
 
     void aReferenceFailsThenLoadsOnTryAgain()
     {

@@ -24,6 +24,7 @@
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "views/charts/ChartsListing.h"
 #include "views/shell/Destinations.h"
 
@@ -87,6 +88,8 @@ class ChartsPageTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
     std::unique_ptr<FakeStore> m_fake;
     std::unique_ptr<PageHarness> m_app;
     AppState* m_state = nullptr;
@@ -117,12 +120,12 @@ private slots:
 
     void init()
     {
+        m_folders.begin();
         m_fake = std::make_unique<FakeStore>();
         m_gate = std::make_shared<Gate>();
         Environment::overrideValue("KORVANE_SEARCH_URL", m_fake->baseUrl());
         Environment::overrideValue("KORVANE_WEB_URL", m_fake->baseUrl());
         m_fake->answerWith("/lookup", lookupOf);
-        std::filesystem::remove(UserDefaults::standard().file());
         static int opened = 0;
         m_app = std::make_unique<PageHarness>(AppPaths::dataDir() / ("charts-" + std::to_string(++opened) + ".store"));
         m_state = m_app->state.get();
@@ -135,6 +138,8 @@ private slots:
         m_gate->open();
         m_app.reset();
         m_fake.reset();
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void theCachedChartShowsBeforeTheStoreAnswersThenTheLiveOne()

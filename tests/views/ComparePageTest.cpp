@@ -18,6 +18,7 @@
 #include "support/PageHarness.h"
 #include "support/PdfPages.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "support/SaveDialogs.h"
 #include "support/Screenshots.h"
 #include "views/compare/CompareExporter.h"
@@ -148,6 +149,8 @@ class ComparePageTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
     std::unique_ptr<LocaleGuard> m_locale;
     std::unique_ptr<FakeStore> m_fake;
     std::unique_ptr<PageHarness> m_app;
@@ -215,6 +218,7 @@ private slots:
 
     void init()
     {
+        m_folders.begin();
         m_locale = std::make_unique<LocaleGuard>("en_US.UTF-8", "UTC");
         m_fake = std::make_unique<FakeStore>();
         Environment::overrideValue("KORVANE_SEARCH_URL", m_fake->baseUrl());
@@ -223,7 +227,6 @@ private slots:
                                return R"({"trackId":)" + std::to_string(id) + R"(,"trackName":"Fresh )" +
                                       std::to_string(id) + R"(","kind":"software","price":0})";
                            }));
-        std::filesystem::remove(UserDefaults::standard().file());
         static int opened = 0;
         m_app = std::make_unique<PageHarness>(AppPaths::dataDir() / ("compare-" + std::to_string(++opened) + ".store"));
         m_state = m_app->state.get();
@@ -234,6 +237,8 @@ private slots:
         m_app.reset();
         m_fake.reset();
         m_locale.reset();
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void nothingStagedShowsTheEmptyStateAndAsksNothing()

@@ -23,6 +23,7 @@
 #include "support/PageHarness.h"
 #include "support/PriceDataHost.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "views/deals/BorrowedBanner.h"
 #include "views/deals/DealsListing.h"
 #include "views/deals/DealsModel.h"
@@ -134,6 +135,8 @@ class DealsPageTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
     std::unique_ptr<LocaleGuard> m_locale;
     std::unique_ptr<FakeStore> m_fake;
     std::shared_ptr<Replies> m_replies = std::make_shared<Replies>();
@@ -219,6 +222,7 @@ private slots:
 
     void init()
     {
+        m_folders.begin();
         {
             std::lock_guard lock(m_replies->mutex);
             m_replies->manifest.clear();
@@ -227,7 +231,6 @@ private slots:
             m_replies->lookupsAnswered = 0;
         }
         m_fake->clearRequests();
-        std::filesystem::remove(UserDefaults::standard().file());
         static int opened = 0;
         m_app = std::make_unique<PageHarness>(AppPaths::dataDir() / ("deals-" + std::to_string(++opened) + ".store"));
         m_state = m_app->state.get();
@@ -245,6 +248,8 @@ private slots:
             }
         }
         m_app.reset();
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void cleanupTestCase()

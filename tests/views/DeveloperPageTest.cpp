@@ -15,6 +15,7 @@
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "support/SearchRig.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/PushedPages.h"
@@ -95,6 +96,8 @@ class DeveloperPageTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
     std::unique_ptr<FakeStore> m_fake;
     std::unique_ptr<PageHarness> m_app;
     std::shared_ptr<Gate> m_gate;
@@ -122,11 +125,11 @@ private slots:
 
     void init()
     {
+        m_folders.begin();
         m_fake = std::make_unique<FakeStore>();
         m_gate = std::make_shared<Gate>();
         Environment::overrideValue("KORVANE_SEARCH_URL", m_fake->baseUrl());
         Environment::overrideValue("KORVANE_WEB_URL", m_fake->baseUrl());
-        std::filesystem::remove(UserDefaults::standard().file());
         static int opened = 0;
         m_app =
             std::make_unique<PageHarness>(AppPaths::dataDir() / ("developer-" + std::to_string(++opened) + ".store"));
@@ -138,6 +141,8 @@ private slots:
         m_gate->open();
         m_app.reset();
         m_fake.reset();
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void thePlaceholderShowsUntilTheLookupAnswersThenTheListInTheRecentlyUpdatedOrder()

@@ -14,6 +14,7 @@
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/sections/BundlesSection.h"
 #include "views/detail/sections/DeveloperAppsSection.h"
@@ -80,6 +81,8 @@ class DeveloperSectionsTest : public QObject
 {
     Q_OBJECT
 
+    test::RowFolders m_folders;
+
     FakeStore m_fake;
     std::unique_ptr<PageHarness> m_app;
 
@@ -110,14 +113,19 @@ private slots:
     void init()
     {
         // Each test starts from the default section layout, whatever the one before stored.
-        std::filesystem::remove(UserDefaults::standard().file());
+        m_folders.begin();
         static int opened = 0;
         m_app =
             std::make_unique<PageHarness>(AppPaths::dataDir() / ("sections-" + std::to_string(++opened) + ".store"));
         m_app->state->setCountry("us");
     }
 
-    void cleanup() { m_app.reset(); }
+    void cleanup()
+    {
+        m_app.reset();
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
+    }
 
     void theSavingShowsOnceEveryMembersPriceIsKnown_data()
     {
