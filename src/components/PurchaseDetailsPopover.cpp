@@ -7,6 +7,7 @@
 #include "components/InAppPurchaseList.h"
 #include "components/MonetizationBadge.h"
 #include "components/Popover.h"
+#include "components/StoreFailureNote.h"
 #include "components/ViewTints.h"
 #include "models/Storefront.h"
 
@@ -150,6 +151,7 @@ QCoro::Task<> PurchaseDetailsPopover::loadPurchases()
         co_return;
     }
     m_isLoading = true;
+    m_loadError.reset();
     rebuild();
     const Platform platform = m_app.kind == "mac-software" ? Platform::mac : m_context.appState->platform();
     const std::string country = m_context.appState->country();
@@ -163,8 +165,11 @@ QCoro::Task<> PurchaseDetailsPopover::loadPurchases()
     // the co_await: GCC 12 destroys such temporaries twice.
     auto handoff = attemptOnWorker(this, *m_context.pool, read);
     auto result = co_await handoff;
-    // Any failure reads as a catalog that lists nothing.
+    // A failure is no list: it is told, not read as a catalog that lists nothing.
     m_purchases = result.value.value_or(std::vector<InAppPurchase>());
+    if (!result.value && !result.cancelled) {
+        m_loadError = QString::fromStdString(result.error);
+    }
     m_isLoading = false;
     m_didLoad = true;
     rebuild();
@@ -227,6 +232,15 @@ void PurchaseDetailsPopover::rebuild()
         loading->setObjectName(QStringLiteral("loading"));
         row->addWidget(loading, 1);
         m_column->addLayout(row);
+    } else if (m_loadError) {
+        m_column->addWidget(makeDivider(this));
+        auto* failure = new StoreFailureNote(this);
+        failure->showFailure(tr("Couldn't load the purchases.") + u' ' + *m_loadError);
+        failure->setRetryable(true);
+        // Rebuilding deletes the note, so Try Again goes on after control is back in the event loop.
+        connect(
+            failure, &StoreFailureNote::retryRequested, this, [this] { loadPurchases(); }, Qt::QueuedConnection);
+        m_column->addWidget(failure);
     } else if (m_didLoad) {
         m_column->addWidget(makeDivider(this));
         auto* message = captionLabel(nothingListedText(), ViewTints::tertiaryText(colours), this);

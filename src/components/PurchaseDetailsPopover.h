@@ -17,8 +17,8 @@ class QVBoxLayout;
 namespace korvane {
 
 /// The popover that explains how an app makes money: its name and monetization badge, one sentence,
-/// and the list of its in-app purchases, read from the catalog when the opener had none. Each opening
-/// is a new popover; it deletes itself when closed.
+/// and the list of its in-app purchases, read from the catalog when the opener had none; a read that
+/// failed says why, with Try Again. Each opening is a new popover; it deletes itself when closed.
 class PurchaseDetailsPopover : public QFrame
 {
     Q_OBJECT
@@ -58,7 +58,10 @@ public:
 
     bool didLoad() const { return m_didLoad; }
 
-    /// Runs once, when the popover is first shown.
+    /// Why the catalog could not be asked, in the failure's own words; none once it answered.
+    const std::optional<QString>& loadError() const { return m_loadError; }
+
+    /// Runs once, when the popover is first shown, and again on Try Again after a failure.
     QCoro::Task<> loadPurchases();
 
 signals:
@@ -83,6 +86,7 @@ private:
     std::vector<InAppPurchase> m_purchases;
     bool m_isLoading = false;
     bool m_didLoad = false;
+    std::optional<QString> m_loadError;
     bool m_started = false;
     CancelToken m_cancel;
     QVBoxLayout* m_column = nullptr;

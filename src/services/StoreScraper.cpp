@@ -121,7 +121,7 @@ std::vector<std::int64_t> bundleIdsIn(const nlohmann::json& shelves)
 } // namespace
 
 StoreScraper::UnreadablePage::UnreadablePage()
-    : std::runtime_error("")
+    : std::runtime_error("The app's page on the App Store could not be read.")
 {}
 
 StoreScraper::StoreScraper()

@@ -2,6 +2,7 @@
 #include "components/InAppPurchaseListModel.h"
 #include "components/MonetizationBadge.h"
 #include "components/PurchaseDetailsPopover.h"
+#include "components/StoreFailureNote.h"
 #include "support/AppStateRig.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
@@ -93,7 +94,8 @@ private slots:
     void badgeClickableOnlyWithAnApp();
     void preloadedPurchasesNeedNoRequest();
     void purchasesAreReadForTheAppsPlatform();
-    void failureNamesTheStorefront();
+    void nothingListedNamesTheStorefront();
+    void aFailedReadIsToldAndAskedAgain();
     void loadedPurchasesRefineTheModel();
     void thePopoverKeepsItsWidthAndFitsItsContent();
 
@@ -297,10 +299,9 @@ void PurchasesTest::purchasesAreReadForTheAppsPlatform()
     }
 }
 
-void PurchasesTest::failureNamesTheStorefront()
+void PurchasesTest::nothingListedNamesTheStorefront()
 {
     FakeCatalog catalog;
-    catalog.fails = true;
     m_app.state->setCountry("gb");
     PurchaseDetailsPopover popover(app(), MonetizationModel::hasPurchases, {},
                                    {m_app.state.get(), catalog.fetch(), &m_pool});
@@ -313,7 +314,34 @@ void PurchasesTest::failureNamesTheStorefront()
     m_app.state->setCountry("zz");
     QCOMPARE(labelText(popover, "nothingListed"),
              u"Apple didn't list any purchases for this app on the Argentina storefront."_s);
-    QCOMPARE(popover.effectiveModel(), MonetizationModel::hasPurchases);
+}
+
+// A catalog that could not be asked lists nothing: the popover says why and asks again on Try Again.
+void PurchasesTest::aFailedReadIsToldAndAskedAgain()
+{
+    FakeCatalog catalog;
+    catalog.fails = true;
+    PurchaseDetailsPopover popover(app(), MonetizationModel::hasPurchases, {},
+                                   {m_app.state.get(), catalog.fetch(), &m_pool});
+    popover.setAttribute(Qt::WA_DeleteOnClose, false);
+    popover.show();
+    QTRY_VERIFY(popover.didLoad());
+    QCOMPARE(popover.loadError(), std::optional<QString>(u"offline"_s));
+    QVERIFY(labelText(popover, "nothingListed").isEmpty());
+    auto* note = popover.findChild<StoreFailureNote*>();
+    QVERIFY(note != nullptr);
+    QCOMPARE(note->text(), u"Couldn't load the purchases. offline"_s);
+
+    {
+        const std::lock_guard guard(catalog.lock);
+        catalog.fails = false;
+        catalog.answer = {purchase("Pro Monthly", 4.99, "P1M")};
+    }
+    note->retryButton().click();
+    QTRY_VERIFY(!popover.isLoading() && !popover.purchases().empty());
+    QCOMPARE(catalog.calls, 2);
+    QVERIFY(!popover.loadError());
+    QVERIFY(popover.findChild<InAppPurchaseList*>());
 }
 
 void PurchasesTest::loadedPurchasesRefineTheModel()
