@@ -249,6 +249,8 @@ private slots:
         QImage shot(196, 348, QImage::Format_RGB32);
         shot.fill(QColor(0x4a, 0x7d, 0xc0));
         m_web->answerPrefix("/shots/", test::pngReply(shot));
+        // The catalog and the product page know nothing more of the app: its page tells no failure.
+        test::answerNothingMoreOf(*m_web, kAppId);
         test::PageHarness::useStoreAt(m_web->baseUrl());
         skipStartSheets();
         m_korvane = std::make_unique<KorvaneApp>();

@@ -231,6 +231,8 @@ private slots:
         QImage shot(196, 348, QImage::Format_RGB32);
         shot.fill(QColor(0x4a, 0x7d, 0xc0));
         m_web->answerPrefix("/shots/", test::pngReply(shot));
+        // The catalog and the product page know nothing more of the app: its page tells no failure.
+        test::answerNothingMoreOf(*m_web, kRoundAppId);
         test::PageHarness::useStoreAt(m_web->baseUrl());
         AppDefaults defaults(UserDefaults::standard().file());
         defaults.setBoolean(SettingsKeys::hasOnboarded.key, true);

@@ -429,4 +429,14 @@ std::function<FakeReply(const RecordedRequest&)> lookupAnswer(std::function<std:
     };
 }
 
+void answerNothingMoreOf(FakeStore& store, std::int64_t trackId, const std::string& country)
+{
+    const std::string id = std::to_string(trackId);
+    store.answer("/api/apps/v1/catalog/" + country + "/apps/" + id,
+                 FakeReply::json(R"({"data":[{"id":")" + id + R"(","type":"apps","attributes":{}}]})"));
+    store.answer("/" + country + "/app/id" + id,
+                 FakeReply::html(R"(<html><body><script type="application/json" id="serialized-server-data">)"
+                                 R"({"data":[]}</script></body></html>)"));
+}
+
 } // namespace korvane::test

@@ -126,4 +126,10 @@ private:
 /// from the id (a JSON object text).
 std::function<FakeReply(const RecordedRequest&)> lookupAnswer(std::function<std::string(std::int64_t id)> record);
 
+/// Answers the catalog's details and the product page of one app of a storefront as knowing nothing
+/// more of it than its lookup: no chart position, versions, reviews or purchases, and a page with no
+/// Mac screenshots, promotional text or bundles. The app's page then shows what it shows of such an
+/// app, not the failures of requests left unanswered.
+void answerNothingMoreOf(FakeStore& store, std::int64_t trackId, const std::string& country = "us");
+
 } // namespace korvane::test

@@ -5,6 +5,7 @@
 #include "components/MaintenanceBadge.h"
 #include "components/MonetizationBadge.h"
 #include "components/RatingStars.h"
+#include "components/StoreFailureNote.h"
 #include "components/Theme.h"
 #include "platform/AppPaths.h"
 #include "support/AppRecord.h"
@@ -19,6 +20,7 @@
 #include "views/shell/PushedPages.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -239,6 +241,50 @@ private slots:
         m_app->defaults->setBoolean("showMaintenanceRating", false);
         QTRY_VERIFY(!shown->maintenanceBadge());
         QVERIFY(part<MonetizationBadge>(shown.get(), "monetizationBadge"));
+    }
+
+    void aBadgesPopoverStaysOpenWhileTheCatalogsFailureComesAndGoes_data()
+    {
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("maintenance") << u"maintenanceBadge"_s;
+        QTest::newRow("purchase details") << u"monetizationBadge"_s;
+    }
+
+    // The catalog's failure arrives after the page showed (a time-out takes its while), and goes once
+    // the catalog answers: only its note changes, and a popover the user opened on a badge stays open.
+    void aBadgesPopoverStaysOpenWhileTheCatalogsFailureComesAndGoes()
+    {
+        QFETCH(QString, badge);
+        ITunesApp app = test::appRecord(3, "Weather", 4.99);
+        app.hasInAppPurchases = true;
+        AppDetailState* state = page(app);
+        auto shown = header(*state);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        auto* pressed = shown->findChild<QAbstractButton*>(badge);
+        QVERIFY(pressed != nullptr && pressed->isVisible());
+        pressed->click();
+        const auto openPopup = [pressed]() -> QWidget* {
+            for (QWidget* child : pressed->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (child->isWindow() && child->isVisible()) {
+                    return child;
+                }
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(openPopup() != nullptr);
+        const QPointer<QWidget> popup = openPopup();
+        for (const std::optional<QString>& reason :
+             {std::optional(u"The request timed out."_s), std::optional<QString>()}) {
+            state->setFailure(DetailTask::enrichment, reason);
+            const auto* note = shown->findChild<StoreFailureNote*>();
+            QVERIFY(note != nullptr);
+            QCOMPARE(note->text().contains(u"timed out"_s), reason.has_value());
+            // What the header let go of is deleted once control is back in the event loop.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY2(popup != nullptr && popup->isVisible(),
+                     qPrintable(u"the popover closed as the failure was "_s + (reason ? u"told"_s : u"cleared"_s)));
+        }
     }
 
     // The detail page as the navigation pushes it: a long name takes the row's width before it wraps,

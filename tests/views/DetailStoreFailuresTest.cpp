@@ -339,7 +339,7 @@ class DetailStoreFailuresTest : public QObject
             return shown(new AppDetailLoaderPage(AppRef{101, "us", Platform::mac, "Foo Writer"}, context));
         case Place::purchaseDetails: {
             auto page = shown(new AppDetailPage(pageRecord(true), "us", Platform::mac, context));
-            // The header is built anew once the catalog failed: its badge is pressed after that.
+            // The badge is pressed once the header told the catalog's failure.
             const auto headerNote = [&page] {
                 const auto* header = page->findChild<QWidget*>(u"detailHeader"_s);
                 const auto* note = header ? header->findChild<StoreFailureNote*>() : nullptr;

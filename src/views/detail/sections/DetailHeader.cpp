@@ -139,9 +139,11 @@ void DetailHeader::refresh()
                 m_state.showsMaintenanceRating(),
                 readDetailMaintenanceThresholds(m_state.appState().defaults().defaults()),
                 m_state.country(),
-                m_state.platform(),
-                m_state.failure(DetailTask::enrichment)};
+                m_state.platform()};
     if (m_shown == shown) {
+        // The catalog's failure comes and goes on its own line: the badges, and a popover open on one,
+        // stay where they are.
+        m_catalogFailure->follow();
         return;
     }
     m_shown = std::move(shown);
@@ -156,6 +158,7 @@ void DetailHeader::build()
         delete item;
     }
     m_maintenanceBadge = nullptr;
+    m_catalogFailure = nullptr;
     const Shown& shown = *m_shown;
     auto* icon = new AppArtwork(AppArtwork::artworkUrl(shown.app), kIconSize, m_context.images, this);
     icon->setObjectName(QStringLiteral("headerIcon"));
@@ -188,11 +191,10 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     column->addLayout(ratingRow(shown, identity));
     column->addSpacing(2);
     column->addLayout(badgeRow(shown, identity));
-    if (shown.catalogFailure) {
-        column->addWidget(new SectionFailureNote(m_state, DetailTask::enrichment,
-                                                 tr("Couldn't load the chart position, tagline and Editors' Choice."),
-                                                 identity));
-    }
+    m_catalogFailure =
+        new SectionFailureNote(m_state, DetailTask::enrichment,
+                               tr("Couldn't load the chart position, tagline and Editors' Choice."), identity);
+    column->addWidget(m_catalogFailure);
     column->addSpacing(8);
     column->addLayout(priceRow(app, identity));
     column->addStretch(1);

@@ -18,6 +18,7 @@ namespace korvane {
 
 class AppDetailState;
 class MaintenanceBadge;
+class SectionFailureNote;
 struct PageContext;
 
 /// The top of the detail page: the app's icon; its name, developer, tagline, rating line, badges,
@@ -63,7 +64,6 @@ private:
         MaintenanceThresholds thresholds;
         std::string country;
         Platform platform = Platform::mac;
-        std::optional<QString> catalogFailure;
 
         bool operator==(const Shown&) const = default;
     };
@@ -82,6 +82,7 @@ private:
     const PageContext& m_context;
     std::optional<Shown> m_shown;
     MaintenanceBadge* m_maintenanceBadge = nullptr;
+    SectionFailureNote* m_catalogFailure = nullptr;
 };
 
 } // namespace korvane
