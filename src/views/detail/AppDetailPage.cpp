@@ -145,7 +145,12 @@ void AppDetailPage::layOutSections()
     }
     for (auto it = m_sections.begin(); it != m_sections.end();) {
         if (std::find(order.begin(), order.end(), it->first) == order.end()) {
-            delete it->second;
+            // Deleted later, with the page at the latest: the section may be leaving from inside its
+            // own click (Try Again).
+            QWidget* leaving = it->second;
+            m_column->removeWidget(leaving);
+            leaving->hide();
+            leaving->deleteLater();
             it = m_sections.erase(it);
         } else {
             m_column->removeWidget(it->second);
