@@ -7,6 +7,7 @@
 #include "components/InAppPurchaseList.h"
 #include "components/MonetizationBadge.h"
 #include "components/Popover.h"
+#include "components/StoreFailureNote.h"
 #include "components/ViewTints.h"
 #include "models/Storefront.h"
 
@@ -163,14 +164,26 @@ QCoro::Task<> PurchaseDetailsPopover::loadPurchases()
     // the co_await: GCC 12 destroys such temporaries twice.
     auto handoff = attemptOnWorker(this, *m_context.pool, read);
     auto result = co_await handoff;
-    // Any failure reads as a catalog that lists nothing.
+    // A catalog that could not be asked listed nothing: the popover says why, never "didn't list any".
     m_purchases = result.value.value_or(std::vector<InAppPurchase>());
+    if (!result.value && !result.cancelled) {
+        m_failure = QString::fromStdString(result.error);
+    }
     m_isLoading = false;
     m_didLoad = true;
     rebuild();
     if (!m_purchases.empty()) {
         emit purchasesRead(m_purchases, country);
     }
+}
+
+void PurchaseDetailsPopover::askAgain()
+{
+    if (m_isLoading) {
+        return;
+    }
+    m_failure.reset();
+    loadPurchases();
 }
 
 void PurchaseDetailsPopover::rebuild()
@@ -227,6 +240,15 @@ void PurchaseDetailsPopover::rebuild()
         loading->setObjectName(QStringLiteral("loading"));
         row->addWidget(loading, 1);
         m_column->addLayout(row);
+    } else if (m_failure) {
+        m_column->addWidget(makeDivider(this));
+        auto* note = new StoreFailureNote(this);
+        note->setObjectName(QStringLiteral("purchasesFailure"));
+        note->showFailure(tr("The purchases couldn't be loaded: %1").arg(*m_failure));
+        note->setRetryable(true);
+        // Queued: asking again rebuilds the popover, the note with it.
+        connect(note, &StoreFailureNote::retryRequested, this, &PurchaseDetailsPopover::askAgain, Qt::QueuedConnection);
+        m_column->addWidget(note);
     } else if (m_didLoad) {
         m_column->addWidget(makeDivider(this));
         auto* message = captionLabel(nothingListedText(), ViewTints::tertiaryText(colours), this);

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QFrame>
 #include <QPointer>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -56,13 +57,16 @@ public:
 
     bool isLoading() const { return m_isLoading; }
 
+    /// Why the catalog could not be asked for the purchases, until it answers.
+    const std::optional<QString>& failure() const { return m_failure; }
+
     bool didLoad() const { return m_didLoad; }
 
     /// Runs once, when the popover is first shown.
     QCoro::Task<> loadPurchases();
 
 signals:
-    /// The state below the explanation changed (loading, loaded, nothing listed).
+    /// The state below the explanation changed (loading, loaded, nothing listed, failed).
     void contentChanged();
     /// The catalog listed the app's purchases for the storefront it was asked for.
     void purchasesRead(const std::vector<korvane::InAppPurchase>& purchases, const std::string& country);
@@ -73,6 +77,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void askAgain();
     void rebuild();
     void fitHeight();
 
@@ -81,6 +86,7 @@ private:
     std::vector<InAppPurchase> m_preloaded;
     PurchaseDetailsContext m_context;
     std::vector<InAppPurchase> m_purchases;
+    std::optional<QString> m_failure;
     bool m_isLoading = false;
     bool m_didLoad = false;
     bool m_started = false;

@@ -2,12 +2,14 @@
 #include "components/InAppPurchaseListModel.h"
 #include "components/MonetizationBadge.h"
 #include "components/PurchaseDetailsPopover.h"
+#include "components/StoreFailureNote.h"
 #include "support/AppStateRig.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
+#include <QPushButton>
 #include <QThreadPool>
 #include <mutex>
 #include <stdexcept>
@@ -93,7 +95,8 @@ private slots:
     void badgeClickableOnlyWithAnApp();
     void preloadedPurchasesNeedNoRequest();
     void purchasesAreReadForTheAppsPlatform();
-    void failureNamesTheStorefront();
+    void nothingListedNamesTheStorefront();
+    void aFailedReadIsToldAndAskedAgain();
     void loadedPurchasesRefineTheModel();
     void thePopoverKeepsItsWidthAndFitsItsContent();
 
@@ -297,10 +300,9 @@ void PurchasesTest::purchasesAreReadForTheAppsPlatform()
     }
 }
 
-void PurchasesTest::failureNamesTheStorefront()
+void PurchasesTest::nothingListedNamesTheStorefront()
 {
     FakeCatalog catalog;
-    catalog.fails = true;
     m_app.state->setCountry("gb");
     PurchaseDetailsPopover popover(app(), MonetizationModel::hasPurchases, {},
                                    {m_app.state.get(), catalog.fetch(), &m_pool});
@@ -314,6 +316,35 @@ void PurchasesTest::failureNamesTheStorefront()
     QCOMPARE(labelText(popover, "nothingListed"),
              u"Apple didn't list any purchases for this app on the Argentina storefront."_s);
     QCOMPARE(popover.effectiveModel(), MonetizationModel::hasPurchases);
+}
+
+// A catalog that could not be asked listed nothing: the popover says why, never that Apple listed none, and
+// Try Again asks once more.
+void PurchasesTest::aFailedReadIsToldAndAskedAgain()
+{
+    FakeCatalog catalog;
+    catalog.fails = true;
+    PurchaseDetailsPopover popover(app(), MonetizationModel::hasPurchases, {},
+                                   {m_app.state.get(), catalog.fetch(), &m_pool});
+    popover.setAttribute(Qt::WA_DeleteOnClose, false);
+    popover.show();
+    QTRY_VERIFY(popover.didLoad() && !popover.isLoading());
+    QVERIFY2(labelText(popover, "nothingListed").isEmpty(), qPrintable(labelText(popover, "nothingListed")));
+    auto* note = popover.findChild<StoreFailureNote*>(u"purchasesFailure"_s);
+    QVERIFY(note != nullptr);
+    QCOMPARE(note->text(), u"The purchases couldn't be loaded: offline"_s);
+    test::keepScreenshot(popover, u"purchases-failed"_s);
+
+    {
+        const std::lock_guard guard(catalog.lock);
+        catalog.fails = false;
+        catalog.answer = {purchase("Pro Monthly", 4.99, "P1M")};
+    }
+    note->retryButton().click();
+    QTRY_COMPARE(popover.purchases().size(), std::size_t{1});
+    QCOMPARE(catalog.calls, 2);
+    QVERIFY(!popover.failure());
+    QVERIFY(popover.findChild<StoreFailureNote*>() == nullptr);
 }
 
 void PurchasesTest::loadedPurchasesRefineTheModel()
