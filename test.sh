@@ -3,5 +3,5 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
 korvane_install_dependencies
-korvane_build -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=ON
+korvane_build_tests
 ctest --test-dir "$KORVANE_BUILD_DIR" --output-on-failure --parallel "$(nproc)" "$@"

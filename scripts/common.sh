@@ -64,6 +64,11 @@ korvane_build() {
     cmake --build "$KORVANE_BUILD_DIR" --parallel "$(nproc)"
 }
 
+# What test.sh builds and runs: the program, its tests and the benchmarks.
+korvane_build_tests() {
+    korvane_build -DKORVANE_BUILD_TESTS=ON -DKORVANE_BUILD_BENCH=ON "$@"
+}
+
 # Installs clang's fuzzing tools when missing, then configures and builds the fuzz targets with
 # libFuzzer, AddressSanitizer and UBSan in their own folder.
 korvane_build_fuzzers() {

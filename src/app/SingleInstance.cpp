@@ -1,13 +1,11 @@
 #include "app/SingleInstance.h"
 
-#include "models/Environment.h"
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <unistd.h>
 
 namespace korvane {
 
@@ -16,13 +14,9 @@ namespace {
 // How long a launch waits for the lock of an instance that does not answer before it asks again.
 constexpr int kLockRetryMs = 250;
 
-// The runtime folder is the user's own; the temporary folder that stands in without one is shared,
-// so there the names carry the user id.
 QString runtimeName(const char* stem)
 {
-    const bool shared = !Environment::nonEmptyValue("XDG_RUNTIME_DIR");
-    const auto name = shared ? QStringLiteral("%1-%2").arg(QLatin1String(stem)).arg(::getuid()) : QLatin1String(stem);
-    return QString::fromStdString((AppPaths::runtimeDir() / name.toStdString()).string());
+    return QString::fromStdString(AppPaths::runtimeFile(stem).string());
 }
 
 } // namespace

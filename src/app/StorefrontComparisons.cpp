@@ -56,8 +56,8 @@ QCoro::Task<> StorefrontComparisons::run(std::int64_t trackId, std::string count
     try {
         const StorefrontComparison comparison = co_await running;
         emit finished(trackId, comparison);
-    } catch (const StorefrontComparisonService::ComparisonFailed&) {
-        emit failed(trackId);
+    } catch (const StorefrontComparisonService::ComparisonFailed& failure) {
+        emit failed(trackId, QString::fromStdString(failure.reason()));
     }
 }
 

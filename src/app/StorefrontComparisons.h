@@ -34,7 +34,8 @@ public:
 
     /// Compares the app, with `country` first when it is not among the compared storefronts; the
     /// result comes through finished(), or failed() when no storefront answered. While another
-    /// comparison runs the result has no prices.
+    /// comparison runs the result has no prices. A kept comparison with failed storefronts asks them
+    /// again.
     void compare(std::int64_t trackId, std::string country);
 
     /// Ends a comparison under way at its next storefront.
@@ -44,8 +45,9 @@ signals:
     /// isComparing() or progress() changed.
     void activityChanged();
     void finished(std::int64_t trackId, const korvane::StorefrontComparison& comparison);
-    /// No storefront answered; nothing was kept, so the app can be compared again.
-    void failed(std::int64_t trackId);
+    /// No storefront answered, for `reason` (the first failure's own words); nothing was kept, so the
+    /// app can be compared again.
+    void failed(std::int64_t trackId, const QString& reason);
 
 private:
     QCoro::Task<> run(std::int64_t trackId, std::string country);

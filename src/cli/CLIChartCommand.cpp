@@ -66,7 +66,7 @@ std::vector<ChartsService::RankedApp> loadChart(CLIContext& context, ChartType c
     try {
         // A chart page that could not be asked is told, not taken for a chart Apple does not publish.
         return service.rankedTopChart(chart, platform, country,
-                                             genre ? std::optional<std::int64_t>(genre->id) : std::nullopt);
+                                      genre ? std::optional<std::int64_t>(genre->id) : std::nullopt);
     } catch (const ITunesError& error) {
         if (error.kind() != ITunesError::Kind::emptyFeed) {
             throw;

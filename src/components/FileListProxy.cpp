@@ -2,6 +2,7 @@
 
 #include "models/ByteCountFormatter.h"
 #include "models/Date.h"
+#include "models/LocalTime.h"
 #include "models/UserLocale.h"
 
 #include <QDateTime>
@@ -19,10 +20,14 @@ namespace {
 constexpr int kSizeColumn = 1;
 constexpr int kDateColumn = 3;
 
+QString fileDateText(Date date)
+{
+    return QString::fromStdString(UserLocale::abbreviatedDateTime(date));
+}
+
 QString fileDateText(const QDateTime& moment)
 {
-    const Date date = Date::fromUnixTime(static_cast<double>(moment.toMSecsSinceEpoch()) / 1000.0);
-    return QString::fromStdString(UserLocale::abbreviatedDateTime(date));
+    return fileDateText(Date::fromUnixTime(static_cast<double>(moment.toMSecsSinceEpoch()) / 1000.0));
 }
 
 } // namespace
@@ -33,7 +38,7 @@ void FileListProxy::attachTo(QFileDialog& dialog)
     // Qt's column is as wide as its own short dates, narrower than ours. Sized from a long date rather
     // than from the rows, which would make the view read every file's details as it loads.
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        const QString longDate = fileDateText(QDateTime(QDate(2026, 12, 28), QTime(22, 59)));
+        const QString longDate = fileDateText(LocalTime::moment(2026, 12, 28, 22, 59));
         const QFontMetrics metrics = details->fontMetrics();
         details->header()->resizeSection(kDateColumn,
                                          metrics.horizontalAdvance(longDate) + 2 * metrics.horizontalAdvance(u'M'));

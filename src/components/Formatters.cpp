@@ -10,7 +10,6 @@
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 #include <unicode/reldatefmt.h>
-#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 namespace korvane::Formatters {
@@ -72,7 +71,14 @@ QString currency(double amount, std::string_view currencyCode)
 QString mediumDate(Date date)
 {
     const std::string text = UserLocale::abbreviatedDate(date);
-    return fromUtf8(text.empty() ? utcDayText(date) : text);
+    if (!text.empty()) {
+        return fromUtf8(text);
+    }
+    const LocalTime local = LocalTime::of(date);
+    return QStringLiteral("%1-%2-%3")
+        .arg(local.year, 4, 10, QLatin1Char('0'))
+        .arg(local.month, 2, 10, QLatin1Char('0'))
+        .arg(local.day, 2, 10, QLatin1Char('0'));
 }
 
 namespace {
@@ -83,10 +89,7 @@ QString inHostZone(icu::DateFormat* format, Date date)
     if (!format) {
         return mediumDate(date);
     }
-    format->setTimeZone(*LocalTime::zone());
-    icu::UnicodeString text;
-    format->format(date.unixTime() * 1000.0, text);
-    return fromUnicode(text);
+    return fromUnicode(UserLocale::localDateText(*format, date));
 }
 
 } // namespace

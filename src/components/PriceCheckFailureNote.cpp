@@ -3,6 +3,7 @@
 #include "app/WatchlistMonitor.h"
 
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace korvane {
 
@@ -26,6 +27,19 @@ void PriceCheckFailureNote::follow()
     } else {
         clearFailure();
     }
+}
+
+QWidget* PriceCheckFailureNote::above(QWidget* content, WatchlistMonitor& monitor)
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* note = new PriceCheckFailureNote(monitor, true, body);
+    note->setContentsMargins(16, 0, 16, 8);
+    column->addWidget(note);
+    column->addWidget(content, 1);
+    return body;
 }
 
 } // namespace korvane

@@ -16,6 +16,9 @@ class PriceCheckFailureNote : public StoreFailureNote
 public:
     PriceCheckFailureNote(WatchlistMonitor& monitor, bool retryable, QWidget* parent = nullptr);
 
+    /// A page's body: the note, with Try Again, above `content`, which takes the rest of the height.
+    static QWidget* above(QWidget* content, WatchlistMonitor& monitor);
+
 private:
     void follow();
 

@@ -151,6 +151,7 @@ QCoro::Task<> PurchaseDetailsPopover::loadPurchases()
         co_return;
     }
     m_isLoading = true;
+    m_loadError.reset();
     rebuild();
     const Platform platform = m_app.kind == "mac-software" ? Platform::mac : m_context.appState->platform();
     const std::string country = m_context.appState->country();
@@ -164,10 +165,10 @@ QCoro::Task<> PurchaseDetailsPopover::loadPurchases()
     // the co_await: GCC 12 destroys such temporaries twice.
     auto handoff = attemptOnWorker(this, *m_context.pool, read);
     auto result = co_await handoff;
-    // A catalog that could not be asked listed nothing: the popover says why, never "didn't list any".
+    // A failure is no list: it is told, not read as a catalog that lists nothing.
     m_purchases = result.value.value_or(std::vector<InAppPurchase>());
     if (!result.value && !result.cancelled) {
-        m_failure = QString::fromStdString(result.error);
+        m_loadError = QString::fromStdString(result.error);
     }
     m_isLoading = false;
     m_didLoad = true;
@@ -175,15 +176,6 @@ QCoro::Task<> PurchaseDetailsPopover::loadPurchases()
     if (!m_purchases.empty()) {
         emit purchasesRead(m_purchases, country);
     }
-}
-
-void PurchaseDetailsPopover::askAgain()
-{
-    if (m_isLoading) {
-        return;
-    }
-    m_failure.reset();
-    loadPurchases();
 }
 
 void PurchaseDetailsPopover::rebuild()
@@ -240,15 +232,15 @@ void PurchaseDetailsPopover::rebuild()
         loading->setObjectName(QStringLiteral("loading"));
         row->addWidget(loading, 1);
         m_column->addLayout(row);
-    } else if (m_failure) {
+    } else if (m_loadError) {
         m_column->addWidget(makeDivider(this));
-        auto* note = new StoreFailureNote(this);
-        note->setObjectName(QStringLiteral("purchasesFailure"));
-        note->showFailure(tr("The purchases couldn't be loaded: %1").arg(*m_failure));
-        note->setRetryable(true);
-        // Queued: asking again rebuilds the popover, the note with it.
-        connect(note, &StoreFailureNote::retryRequested, this, &PurchaseDetailsPopover::askAgain, Qt::QueuedConnection);
-        m_column->addWidget(note);
+        auto* failure = new StoreFailureNote(this);
+        failure->showFailure(tr("Couldn't load the purchases.") + u' ' + *m_loadError);
+        failure->setRetryable(true);
+        // Rebuilding deletes the note, so Try Again goes on after control is back in the event loop.
+        connect(
+            failure, &StoreFailureNote::retryRequested, this, [this] { loadPurchases(); }, Qt::QueuedConnection);
+        m_column->addWidget(failure);
     } else if (m_didLoad) {
         m_column->addWidget(makeDivider(this));
         auto* message = captionLabel(nothingListedText(), ViewTints::tertiaryText(colours), this);

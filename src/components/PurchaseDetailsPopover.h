@@ -9,7 +9,6 @@
 #include <QCoroTask>
 #include <QFrame>
 #include <QPointer>
-#include <optional>
 #include <vector>
 
 class QLabel;
@@ -18,8 +17,8 @@ class QVBoxLayout;
 namespace korvane {
 
 /// The popover that explains how an app makes money: its name and monetization badge, one sentence,
-/// and the list of its in-app purchases, read from the catalog when the opener had none. Each opening
-/// is a new popover; it deletes itself when closed.
+/// and the list of its in-app purchases, read from the catalog when the opener had none; a read that
+/// failed says why, with Try Again. Each opening is a new popover; it deletes itself when closed.
 class PurchaseDetailsPopover : public QFrame
 {
     Q_OBJECT
@@ -57,16 +56,16 @@ public:
 
     bool isLoading() const { return m_isLoading; }
 
-    /// Why the catalog could not be asked for the purchases, until it answers.
-    const std::optional<QString>& failure() const { return m_failure; }
-
     bool didLoad() const { return m_didLoad; }
 
-    /// Runs once, when the popover is first shown.
+    /// Why the catalog could not be asked, in the failure's own words; none once it answered.
+    const std::optional<QString>& loadError() const { return m_loadError; }
+
+    /// Runs once, when the popover is first shown, and again on Try Again after a failure.
     QCoro::Task<> loadPurchases();
 
 signals:
-    /// The state below the explanation changed (loading, loaded, nothing listed, failed).
+    /// The state below the explanation changed (loading, loaded, nothing listed).
     void contentChanged();
     /// The catalog listed the app's purchases for the storefront it was asked for.
     void purchasesRead(const std::vector<korvane::InAppPurchase>& purchases, const std::string& country);
@@ -77,7 +76,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void askAgain();
     void rebuild();
     void fitHeight();
 
@@ -86,9 +84,9 @@ private:
     std::vector<InAppPurchase> m_preloaded;
     PurchaseDetailsContext m_context;
     std::vector<InAppPurchase> m_purchases;
-    std::optional<QString> m_failure;
     bool m_isLoading = false;
     bool m_didLoad = false;
+    std::optional<QString> m_loadError;
     bool m_started = false;
     CancelToken m_cancel;
     QVBoxLayout* m_column = nullptr;

@@ -256,7 +256,7 @@ std::optional<Date> parseHttpDate(std::string_view text)
 Date startOfLocalDay(Date date)
 {
     const LocalTime local = LocalTime::of(date);
-    return LocalTime::moment(local.year, local.month, local.day);
+    return LocalTime::startOfDay(local.year, local.month, local.day);
 }
 
 bool isSameLocalDay(Date a, Date b)

@@ -2,13 +2,20 @@
 
 #include "models/CivilDate.h"
 #include "models/Environment.h"
+#include "models/LocalZone.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace korvane {
 
@@ -16,82 +23,110 @@ namespace {
 
 // Some 30 million years either way: far beyond any real date, still exact in a double of seconds.
 constexpr double kFarSeconds = 1e15;
-// Where zone offsets are asked for: rules are kept for a few centuries, offsets beyond are the last ones.
-constexpr double kOffsetProbeLimitSeconds = 1e11;
+constexpr long long kFarYears = 40'000'000;
 constexpr long long kSecondsPerDayWhole = 86400;
-
-// The zone's offset from UTC in seconds at a UTC moment, or at a wall-clock moment when `local`.
-long long offsetSeconds(double seconds, bool local)
-{
-    const double probe = std::clamp(seconds, -kOffsetProbeLimitSeconds, kOffsetProbeLimitSeconds);
-    int32_t raw = 0;
-    int32_t daylight = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    LocalTime::zone()->getOffset(probe * 1000.0, local, raw, daylight, status);
-    return U_SUCCESS(status) ? (static_cast<long long>(raw) + daylight) / 1000 : 0;
-}
+// Zone files are a few kilobytes; anything far larger is no zone file.
+constexpr std::size_t kZoneFileLimit = 4 << 20;
+// How often the zone's file is looked at for a change.
+constexpr auto kZoneFileCheckInterval = std::chrono::seconds(1);
+// Zones kept at once, for as many TZ and TZDIR values.
+constexpr std::size_t kZonesKept = 64;
 
 long long floorDivide(long long value, long long divisor)
 {
     return value / divisor - (value % divisor < 0 ? 1 : 0);
 }
 
-// The zone TZ names as the C library reads it, or nothing where it names no zone ICU knows (a POSIX
-// rule such as "CET-1CEST").
-std::unique_ptr<icu::TimeZone> namedZone(std::string name)
+// Which file a path leads to and which version of it: a replaced file, or a link pointed elsewhere,
+// reads as another.
+struct FileIdentity
 {
-    if (name.starts_with(':')) {
-        name.erase(0, 1);
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileIdentity of(const struct stat& status)
+    {
+        return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
     }
-    if (name.empty()) {
-        name = "UTC";
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return std::tie(device, inode, size, modified.tv_sec, modified.tv_nsec, changed.tv_sec, changed.tv_nsec) ==
+               std::tie(other.device, other.inode, other.size, other.modified.tv_sec, other.modified.tv_nsec,
+                        other.changed.tv_sec, other.changed.tv_nsec);
     }
-    if (const auto at = name.rfind("zoneinfo/"); name.starts_with('/') && at != std::string::npos) {
-        name.erase(0, at + std::string_view("zoneinfo/").size());
+};
+
+std::optional<FileIdentity> identityAt(const std::string& path)
+{
+    struct stat status
+    {};
+
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
     }
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
-    if (!zone || *zone == icu::TimeZone::getUnknown()) {
-        return nullptr;
-    }
-    return zone;
+    return FileIdentity::of(status);
 }
 
-// The machine's zone is looked for again after this long, so that a change of it shows.
-constexpr auto kHostZoneLifetime = std::chrono::minutes(1);
+struct ZoneFileRead
+{
+    std::optional<std::string> bytes;
+    std::optional<FileIdentity> identity;
+};
+
+// The file's bytes and the identity of the file they came from.
+ZoneFileRead readZoneFile(const std::string& path)
+{
+    ZoneFileRead read;
+    if (path.empty()) {
+        return read;
+    }
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return read;
+    }
+
+    struct stat status
+    {};
+
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
+        read.identity = FileIdentity::of(status);
+        std::string bytes;
+        char buffer[8192];
+        ssize_t count = 0;
+        while (bytes.size() <= kZoneFileLimit &&
+               ((count = ::read(file, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))) {
+            bytes.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+        }
+        if (count == 0 && bytes.size() <= kZoneFileLimit) {
+            read.bytes = std::move(bytes);
+        }
+    }
+    ::close(file);
+    return read;
+}
+
+struct KeptZone
+{
+    std::shared_ptr<const LocalZone> zone;
+    std::string path;
+    std::optional<FileIdentity> identity;
+    std::chrono::steady_clock::time_point checked;
+};
 
 struct ZoneCache
 {
     std::mutex mutex;
-    std::optional<std::string> variable;
-    std::shared_ptr<const icu::TimeZone> zone;
-    std::chrono::steady_clock::time_point found;
+    std::map<std::pair<std::optional<std::string>, std::optional<std::string>>, KeptZone> zones;
 };
 
-} // namespace
-
-std::shared_ptr<const icu::TimeZone> LocalTime::zone()
+LocalTime fieldsOf(long long localSeconds)
 {
-    static ZoneCache cache;
-    const std::optional<std::string> variable = Environment::value("TZ");
-    const auto now = std::chrono::steady_clock::now();
-    const std::scoped_lock lock(cache.mutex);
-    if (!cache.zone || cache.variable != variable || now - cache.found > kHostZoneLifetime) {
-        std::unique_ptr<icu::TimeZone> zone = variable ? namedZone(*variable) : nullptr;
-        // ICU's detection reads TZ and /etc/localtime with buffers of its own: one thread at a time.
-        cache.zone = zone ? std::move(zone) : std::unique_ptr<icu::TimeZone>(icu::TimeZone::detectHostTimeZone());
-        cache.variable = variable;
-        cache.found = now;
-    }
-    return cache.zone;
-}
-
-LocalTime LocalTime::of(Date date)
-{
-    const double unixTime = std::isfinite(date.unixTime()) ? date.unixTime() : 0.0;
-    const auto seconds = static_cast<long long>(std::floor(std::clamp(unixTime, -kFarSeconds, kFarSeconds)));
-    const long long local = seconds + offsetSeconds(static_cast<double>(seconds), false);
-    const long long days = floorDivide(local, kSecondsPerDayWhole);
-    const long long inDay = local - days * kSecondsPerDayWhole;
+    const long long days = floorDivide(localSeconds, kSecondsPerDayWhole);
+    const long long inDay = localSeconds - days * kSecondsPerDayWhole;
     const CivilDate civil = CivilDate::fromDaysSinceEpoch(days);
     return {civil.year,
             static_cast<int>(civil.month),
@@ -101,15 +136,85 @@ LocalTime LocalTime::of(Date date)
             static_cast<int>(inDay % 60)};
 }
 
-Date LocalTime::moment(long long year, int month, int day, int hour, int minute, int second)
+// The wall-clock time as seconds counted from 1970-01-01 00:00 of the same clock, carried as mktime
+// carries fields out of range.
+long long wallSeconds(long long year, int month, int day, int hour, int minute, int second)
 {
-    const long long monthsSinceYearZero = year * 12 + (month - 1);
+    const long long monthsSinceYearZero = std::clamp(year, -kFarYears, kFarYears) * 12 + (month - 1);
     const long long wholeYear = floorDivide(monthsSinceYearZero, 12);
     const auto wholeMonth = static_cast<unsigned>(monthsSinceYearZero - wholeYear * 12 + 1);
     const long long days = CivilDate{wholeYear, wholeMonth, 1}.daysSinceEpoch() + (day - 1);
-    const auto local =
-        static_cast<double>(days) * static_cast<double>(kSecondsPerDayWhole) + hour * 3600.0 + minute * 60.0 + second;
-    return Date::fromUnixTime(local - static_cast<double>(offsetSeconds(local, true)));
+    const long long wall = days * kSecondsPerDayWhole + hour * 3600LL + minute * 60LL + second;
+    const auto limit = static_cast<long long>(kFarSeconds) + 2 * kSecondsPerDayWhole;
+    return std::clamp(wall, -limit, limit);
+}
+
+} // namespace
+
+std::shared_ptr<const LocalZone> LocalTime::zone()
+{
+    static ZoneCache cache;
+    std::pair key(Environment::value("TZ"), Environment::nonEmptyValue("TZDIR"));
+    const auto now = std::chrono::steady_clock::now();
+    const std::scoped_lock lock(cache.mutex);
+    auto found = cache.zones.find(key);
+    if (found != cache.zones.end() && now - found->second.checked > kZoneFileCheckInterval) {
+        found->second.checked = now;
+        if (identityAt(found->second.path) != found->second.identity) {
+            cache.zones.erase(found);
+            found = cache.zones.end();
+        }
+    }
+    if (found == cache.zones.end()) {
+        if (cache.zones.size() >= kZonesKept) {
+            cache.zones.clear();
+        }
+        KeptZone kept;
+        kept.path = LocalZone::filePath(key.first, key.second);
+        ZoneFileRead read = readZoneFile(kept.path);
+        kept.identity = read.identity;
+        kept.zone = std::make_shared<const LocalZone>(LocalZone::forTz(key.first, read.bytes));
+        kept.checked = now;
+        found = cache.zones.emplace(std::move(key), std::move(kept)).first;
+    }
+    return found->second.zone;
+}
+
+LocalTime LocalTime::of(Date date)
+{
+    const double unixTime = std::isfinite(date.unixTime()) ? date.unixTime() : 0.0;
+    const auto seconds = static_cast<long long>(std::floor(std::clamp(unixTime, -kFarSeconds, kFarSeconds)));
+    const std::shared_ptr<const LocalZone> local = zone();
+    const LocalZone::LeapCount leap = local->leapAt(seconds);
+    const long long offset = local->at(seconds).utcOffset - leap.correction;
+    LocalTime fields = fieldsOf(seconds + offset);
+    fields.second += leap.inserted;
+    fields.utcOffset = offset;
+    return fields;
+}
+
+Date LocalTime::moment(long long year, int month, int day, int hour, int minute, int second)
+{
+    const long long wall = wallSeconds(year, month, day, hour, minute, second);
+    const LocalZone::WallTime found = zone()->resolve(wall);
+    if (!found.moments.empty()) {
+        return Date::fromUnixTime(static_cast<double>(found.moments.front()));
+    }
+    long long offset = 0;
+    if (const auto& jump = found.skipped) {
+        offset = jump->daylightBefore && !jump->daylightAfter ? jump->offsetAfter : jump->offsetBefore;
+    }
+    return Date::fromUnixTime(static_cast<double>(wall - offset));
+}
+
+Date LocalTime::startOfDay(long long year, int month, int day)
+{
+    const long long midnight = wallSeconds(year, month, day, 0, 0, 0);
+    const LocalZone::WallTime found = zone()->resolve(midnight);
+    if (!found.moments.empty()) {
+        return Date::fromUnixTime(static_cast<double>(found.moments.front()));
+    }
+    return Date::fromUnixTime(static_cast<double>(found.skipped ? found.skipped->moment : midnight));
 }
 
 } // namespace korvane

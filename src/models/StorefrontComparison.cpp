@@ -9,6 +9,9 @@ namespace korvane {
 
 std::string StorefrontPrice::priceText() const
 {
+    if (failure) {
+        return "Couldn't check";
+    }
     if (!isAvailable) {
         return "Not available";
     }
@@ -25,6 +28,14 @@ std::string StorefrontPrice::priceText() const
         return UserLocale::currencyText(*price, *currency);
     }
     return UserLocale::decimalText(*price);
+}
+
+std::vector<StorefrontPrice> StorefrontComparison::failedPrices() const
+{
+    std::vector<StorefrontPrice> rows;
+    std::copy_if(prices.begin(), prices.end(), std::back_inserter(rows),
+                 [](const StorefrontPrice& row) { return row.failure.has_value(); });
+    return rows;
 }
 
 std::vector<StorefrontPrice> StorefrontComparison::availablePrices() const

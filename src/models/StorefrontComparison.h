@@ -15,14 +15,19 @@ struct StorefrontPrice
     std::optional<double> price;
     std::optional<std::string> formattedPrice;
     std::optional<std::string> currency;
-    /// False when the storefront does not sell the app; the price fields are then absent.
+    /// False when the storefront does not sell the app, or could not be asked; the price fields are then
+    /// absent.
     bool isAvailable = false;
+    /// Why the storefront could not be asked (the failure's own words); absent when it answered. A row
+    /// that failed says nothing about whether the storefront sells the app.
+    std::optional<std::string> failure{};
 
     const std::string& id() const { return storefront.code; }
 
     bool operator==(const StorefrontPrice&) const = default;
 
-    /// "Not available", "Free", the store's own text, "—", or the amount in the user's locale.
+    /// "Couldn't check" for a failed row; else "Not available", "Free", the store's own text, "—", or the
+    /// amount in the user's locale.
     std::string priceText() const;
 };
 
@@ -35,6 +40,8 @@ struct StorefrontComparison
 
     bool operator==(const StorefrontComparison&) const = default;
 
+    /// The rows whose storefront could not be asked, in their order.
+    std::vector<StorefrontPrice> failedPrices() const;
     /// The rows that are available and have a price, in their order.
     std::vector<StorefrontPrice> availablePrices() const;
     /// Currency codes shared by at least two priced (non-zero) rows, sorted by code.

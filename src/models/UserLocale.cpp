@@ -224,10 +224,7 @@ std::string dateText(const char* skeleton, double unixTime)
         }
         found = cache.emplace(key, std::move(format)).first;
     }
-    found->second->setTimeZone(*LocalTime::zone());
-    icu::UnicodeString text;
-    found->second->format(unixTime * 1000.0, text);
-    return toUtf8(text);
+    return toUtf8(localDateText(*found->second, Date::fromUnixTime(unixTime)));
 }
 
 std::optional<std::string> lowerCaseRegion(const icu::Locale& locale)
@@ -396,6 +393,14 @@ std::string numberText(double amount, int maxFractionDigits)
                                   icu::number::NumberFormatter::with().precision(
                                       icu::number::Precision::maxFraction(maxFractionDigits))),
                   amount);
+}
+
+icu::UnicodeString localDateText(icu::DateFormat& format, Date date)
+{
+    format.setTimeZone(*icu::TimeZone::getGMT());
+    icu::UnicodeString text;
+    format.format((date.unixTime() + static_cast<double>(LocalTime::of(date).utcOffset)) * 1000.0, text);
+    return text;
 }
 
 std::string abbreviatedDate(Date date)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unicode/datefmt.h>
 #include <unicode/numberformatter.h>
 #include <vector>
 
@@ -81,6 +82,11 @@ std::string numberText(double amount, int maxFractionDigits);
 /// thread under `cacheKey`, which must name the formatter's settings. A value that is not finite reads 0.
 std::string formattedNumber(const std::string& cacheKey, const icu::number::UnlocalizedNumberFormatter& settings,
                             double amount);
+
+/// `date` written by `format` in the user's time zone as `LocalTime` reads it, never with ICU's own copy
+/// of the zone rules: the formatter is set to UTC and given the moment moved by its offset, so its
+/// pattern must show no zone.
+icu::UnicodeString localDateText(icu::DateFormat& format, Date date);
 
 /// A day in the locale's abbreviated date style and the user's time zone ("Mar 5, 2024" in US English).
 std::string abbreviatedDate(Date date);

@@ -33,8 +33,9 @@ std::filesystem::path homeDir()
     return temporaryDir();
 }
 
-// XDG base folders must be absolute; a relative value is ignored, as the base-directory rules say.
-std::filesystem::path xdgFolder(const char* variable, const std::filesystem::path& fallbackUnderHome)
+// The folder an XDG variable names: it must be absolute, and a relative value counts as unset, as the
+// base-directory rules say.
+std::optional<std::filesystem::path> xdgVariable(const char* variable)
 {
     if (const auto value = Environment::nonEmptyValue(variable)) {
         std::filesystem::path path(*value);
@@ -42,7 +43,12 @@ std::filesystem::path xdgFolder(const char* variable, const std::filesystem::pat
             return path;
         }
     }
-    return homeDir() / fallbackUnderHome;
+    return std::nullopt;
+}
+
+std::filesystem::path xdgFolder(const char* variable, const std::filesystem::path& fallbackUnderHome)
+{
+    return xdgVariable(variable).value_or(homeDir() / fallbackUnderHome);
 }
 
 } // namespace
@@ -52,9 +58,14 @@ std::filesystem::path dataDir()
     return xdgFolder("XDG_DATA_HOME", ".local/share") / kAppFolder;
 }
 
+std::filesystem::path configHome()
+{
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
 std::filesystem::path configDir()
 {
-    return xdgFolder("XDG_CONFIG_HOME", ".config") / kAppFolder;
+    return configHome() / kAppFolder;
 }
 
 std::filesystem::path cacheDir()
@@ -62,15 +73,17 @@ std::filesystem::path cacheDir()
     return xdgFolder("XDG_CACHE_HOME", ".cache") / kAppFolder;
 }
 
-std::filesystem::path runtimeDir()
+std::optional<std::filesystem::path> userRuntimeDir()
 {
-    if (const auto value = Environment::nonEmptyValue("XDG_RUNTIME_DIR")) {
-        std::filesystem::path path(*value);
-        if (path.is_absolute()) {
-            return path;
-        }
+    return xdgVariable("XDG_RUNTIME_DIR");
+}
+
+std::filesystem::path runtimeFile(const std::string& name)
+{
+    if (const auto own = userRuntimeDir()) {
+        return *own / name;
     }
-    return temporaryDir();
+    return temporaryDir() / (name + "-" + std::to_string(::getuid()));
 }
 
 std::filesystem::path storeFile()

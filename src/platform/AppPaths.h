@@ -1,11 +1,16 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace korvane::AppPaths {
 
 /// $XDG_DATA_HOME/Korvane, else ~/.local/share/Korvane: the database lives here.
 std::filesystem::path dataDir();
+
+/// $XDG_CONFIG_HOME, else ~/.config: the folder of the desktop's configuration (the autostart entries).
+std::filesystem::path configHome();
 
 /// $XDG_CONFIG_HOME/Korvane, else ~/.config/Korvane: the user-defaults file lives here.
 std::filesystem::path configDir();
@@ -13,8 +18,13 @@ std::filesystem::path configDir();
 /// $XDG_CACHE_HOME/Korvane, else ~/.cache/Korvane.
 std::filesystem::path cacheDir();
 
-/// $XDG_RUNTIME_DIR, else the temporary folder: the single-instance lock lives here.
-std::filesystem::path runtimeDir();
+/// $XDG_RUNTIME_DIR: the user's own folder for files that live while the session does. Nothing when it
+/// is unset, empty or relative; a relative XDG_* value counts as unset in every folder here.
+std::optional<std::filesystem::path> userRuntimeDir();
+
+/// A file of the running program (the single-instance lock and socket): `name` in the user's runtime
+/// folder, else `name-<user id>` in the temporary folder, which other users share.
+std::filesystem::path runtimeFile(const std::string& name);
 
 /// $TMPDIR (or $TMP, $TEMP, $TEMPDIR), else /tmp.
 std::filesystem::path temporaryDir();

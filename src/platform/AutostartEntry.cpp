@@ -1,6 +1,6 @@
 #include "platform/AutostartEntry.h"
 
-#include "models/Environment.h"
+#include "platform/AppPaths.h"
 #include "platform/WholeFile.h"
 
 #include <cstdlib>
@@ -13,11 +13,6 @@ namespace korvane::AutostartEntry {
 
 namespace {
 
-std::string environment(const char* name)
-{
-    return Environment::value(name).value_or(std::string());
-}
-
 // Inside a quoted argument these four keep their meaning unless a backslash precedes them.
 bool reservedInQuotes(char c)
 {
@@ -28,11 +23,7 @@ bool reservedInQuotes(char c)
 
 fs::path folder()
 {
-    const std::string config = environment("XDG_CONFIG_HOME");
-    if (!config.empty() && fs::path(config).is_absolute()) {
-        return fs::path(config) / "autostart";
-    }
-    return fs::path(environment("HOME")) / ".config" / "autostart";
+    return AppPaths::configHome() / "autostart";
 }
 
 fs::path file(const fs::path& folder)

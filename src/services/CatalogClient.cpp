@@ -173,6 +173,17 @@ CatalogClient::ReviewsPage CatalogClient::reviews(std::int64_t id, Platform plat
 std::vector<EditorialStory> CatalogClient::editorialStories(const std::vector<std::string>& ids, Platform platform,
                                                             const std::string& country, const CancelToken& cancel)
 {
+    try {
+        return editorialStoriesOrThrow(ids, platform, country, cancel);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::vector<EditorialStory> CatalogClient::editorialStoriesOrThrow(const std::vector<std::string>& ids,
+                                                                   Platform platform, const std::string& country,
+                                                                   const CancelToken& cancel)
+{
     if (ids.empty()) {
         return {};
     }
@@ -190,15 +201,12 @@ std::vector<EditorialStory> CatalogClient::editorialStories(const std::vector<st
                                  {"platform", std::string(CatalogAddress::catalogPlatform(platform))},
                                  {"l", "en-US"},
                              }));
+    const std::string body = fetchRequired(m_http, url, {3, true}, cancel);
     std::vector<EditorialStory> stories;
     try {
-        const auto body = fetchOptional(m_http, url, {3, true}, cancel);
-        if (!body) {
-            return {};
-        }
-        stories = CatalogEditorialResponse::decode(*body).stories();
-    } catch (const std::exception&) {
-        return {};
+        stories = CatalogEditorialResponse::decode(body).stories();
+    } catch (const DecodingError& error) {
+        throw DecodingError::reading("The catalog's editorial stories reply", error);
     }
     const std::lock_guard lock(m_mutex);
     m_storiesCache[cacheKey] = stories;

@@ -66,8 +66,8 @@ std::vector<AppBundleInfo> inCallerOrder(std::vector<AppBundleInfo> bundles, con
 
 } // namespace
 
-std::vector<AppBundleInfo> CatalogClient::fetchBundleChunk(const std::vector<std::int64_t>& chunk,
-                                                           const std::string& country, const CancelToken& cancel) const
+std::vector<AppBundleInfo> CatalogClient::readBundleChunk(const std::vector<std::int64_t>& chunk,
+                                                          const std::string& country, const CancelToken& cancel) const
 {
     const auto url = CatalogAddress::checked(CatalogAddress::catalogBase(m_webBase, country),
                                              "/app-bundles" + CatalogAddress::query({
@@ -76,21 +76,37 @@ std::vector<AppBundleInfo> CatalogClient::fetchBundleChunk(const std::vector<std
                                                                   {"include", "apps"},
                                                                   {"l", "en-US"},
                                                               }));
-    const auto body = fetchOptional(m_http, url, {3, true}, cancel);
-    if (!body) {
-        return {};
-    }
+    const std::string body = fetchRequired(m_http, url, {3, true}, cancel);
     std::vector<AppBundleInfo> bundles;
     try {
-        for (const auto& item : CatalogBundleResponse::decode(*body).data) {
+        for (const auto& item : CatalogBundleResponse::decode(body).data) {
             if (auto bundle = item.bundle()) {
                 bundles.push_back(std::move(*bundle));
             }
         }
-    } catch (const DecodingError&) {
-        return {};
+    } catch (const DecodingError& error) {
+        throw DecodingError::reading("The catalog's bundles reply", error);
     }
     return bundles;
+}
+
+std::vector<AppBundleInfo> CatalogClient::fetchBundleChunk(const std::vector<std::int64_t>& chunk,
+                                                           const std::string& country, const CancelToken& cancel) const
+{
+    try {
+        return readBundleChunk(chunk, country, cancel);
+    } catch (const ITunesError&) {
+    } catch (const TransportError&) {
+    } catch (const DecodingError&) {
+    }
+    return {};
+}
+
+std::string CatalogClient::bundlesCacheKey(const std::vector<std::int64_t>& ids, const std::string& country) const
+{
+    auto sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    return country + "-" + CatalogAddress::joined(sorted);
 }
 
 std::vector<AppBundleInfo> CatalogClient::bundles(const std::vector<std::int64_t>& ids, const std::string& country,
@@ -99,9 +115,7 @@ std::vector<AppBundleInfo> CatalogClient::bundles(const std::vector<std::int64_t
     if (ids.empty()) {
         return {};
     }
-    auto sorted = ids;
-    std::sort(sorted.begin(), sorted.end());
-    const std::string cacheKey = country + "-" + CatalogAddress::joined(sorted);
+    const std::string cacheKey = bundlesCacheKey(ids, country);
     {
         const std::lock_guard lock(m_mutex);
         if (const auto found = m_bundlesCache.find(cacheKey); found != m_bundlesCache.end()) {
@@ -116,6 +130,30 @@ std::vector<AppBundleInfo> CatalogClient::bundles(const std::vector<std::int64_t
         } catch (const CancelledError&) {
             return collected; // what came so far, in the order it came, and nothing cached
         }
+    }
+    auto result = inCallerOrder(std::move(collected), ids);
+    const std::lock_guard lock(m_mutex);
+    m_bundlesCache[cacheKey] = result;
+    return result;
+}
+
+std::vector<AppBundleInfo> CatalogClient::bundlesOrThrow(const std::vector<std::int64_t>& ids,
+                                                         const std::string& country, const CancelToken& cancel)
+{
+    if (ids.empty()) {
+        return {};
+    }
+    const std::string cacheKey = bundlesCacheKey(ids, country);
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const auto found = m_bundlesCache.find(cacheKey); found != m_bundlesCache.end()) {
+            return found->second;
+        }
+    }
+    std::vector<AppBundleInfo> collected;
+    for (const auto& chunk : chunked(ids, kIdsPerRequest)) {
+        auto bundles = readBundleChunk(chunk, country, cancel);
+        collected.insert(collected.end(), bundles.begin(), bundles.end());
     }
     auto result = inCallerOrder(std::move(collected), ids);
     const std::lock_guard lock(m_mutex);

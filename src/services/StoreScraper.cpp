@@ -121,7 +121,7 @@ std::vector<std::int64_t> bundleIdsIn(const nlohmann::json& shelves)
 } // namespace
 
 StoreScraper::UnreadablePage::UnreadablePage()
-    : std::runtime_error("Apple's page for the app could not be read.")
+    : std::runtime_error("The app's page on the App Store could not be read.")
 {}
 
 StoreScraper::StoreScraper()

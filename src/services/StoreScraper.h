@@ -39,6 +39,7 @@ public:
     };
 
     /// The page body is not UTF-8 text, holds no embedded data block, or one nested too deep to read.
+    /// Its text says so in the user's words, for the views that tell the failure.
     class UnreadablePage : public std::runtime_error
     {
     public:

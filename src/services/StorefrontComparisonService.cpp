@@ -27,6 +27,12 @@ StorefrontComparisonService::ComparisonFailed::ComparisonFailed()
     : std::runtime_error("No storefront answered the comparison")
 {}
 
+StorefrontComparisonService::ComparisonFailed::ComparisonFailed(std::string reason)
+    : ComparisonFailed()
+{
+    m_reason = std::move(reason);
+}
+
 const std::vector<std::string>& StorefrontComparisonService::comparedStorefronts()
 {
     static const std::vector<std::string> kCodes = {"us", "gb", "de", "fr", "ca", "au",
@@ -78,13 +84,34 @@ std::map<std::int64_t, StorefrontComparison> StorefrontComparisonService::cache(
     return m_cache;
 }
 
+std::vector<std::string> StorefrontComparisonService::codesToAsk(const std::optional<StorefrontComparison>& earlier,
+                                                                 const std::string& country)
+{
+    std::vector<std::string> codes;
+    if (earlier) {
+        for (const StorefrontPrice& row : earlier->failedPrices()) {
+            codes.push_back(row.storefront.code);
+        }
+        return codes;
+    }
+    codes = comparedStorefronts();
+    if (std::find(codes.begin(), codes.end(), country) == codes.end()) {
+        codes.insert(codes.begin(), country);
+    }
+    return codes;
+}
+
 StorefrontComparison StorefrontComparisonService::compare(std::int64_t trackId, const std::string& country,
                                                           const CancelToken& cancel)
 {
+    std::optional<StorefrontComparison> earlier;
     {
         const std::lock_guard lock(m_mutex);
         if (const auto cached = m_cache.find(trackId); cached != m_cache.end()) {
-            return cached->second;
+            if (cached->second.failedPrices().empty()) {
+                return cached->second;
+            }
+            earlier = cached->second;
         }
         if (m_isComparing) {
             return {};
@@ -95,10 +122,7 @@ StorefrontComparison StorefrontComparisonService::compare(std::int64_t trackId, 
         m_observer.comparingChanged(true);
     }
 
-    std::vector<std::string> codes = comparedStorefronts();
-    if (std::find(codes.begin(), codes.end(), country) == codes.end()) {
-        codes.insert(codes.begin(), country);
-    }
+    const std::vector<std::string> codes = codesToAsk(earlier, country);
     std::vector<StorefrontPrice> prices;
     bool stopped = false;
     for (std::size_t n = 1; n <= codes.size() && !stopped; ++n) {
@@ -108,13 +132,29 @@ StorefrontComparison StorefrontComparisonService::compare(std::int64_t trackId, 
             stopped = !compareIn(codes[n - 1], trackId, cancel, prices);
         }
     }
-    if (prices.empty() && !stopped) {
+    const bool anyAnswered =
+        std::any_of(prices.begin(), prices.end(), [](const StorefrontPrice& row) { return !row.failure; });
+    if (!earlier && !anyAnswered && !stopped) {
         setComparing(false);
         setProgress(std::nullopt);
-        throw ComparisonFailed();
+        const auto failed = std::find_if(prices.begin(), prices.end(),
+                                         [](const StorefrontPrice& row) { return row.failure.has_value(); });
+        throw ComparisonFailed(failed != prices.end() ? *failed->failure : std::string());
     }
 
     StorefrontComparison comparison{std::move(prices)};
+    if (earlier) {
+        // The rows asked again take the failed rows' places; a row not reached stays as it was.
+        StorefrontComparison merged = *earlier;
+        for (StorefrontPrice& row : merged.prices) {
+            const auto asked = std::find_if(comparison.prices.begin(), comparison.prices.end(),
+                                            [&row](const StorefrontPrice& fresh) { return fresh.id() == row.id(); });
+            if (asked != comparison.prices.end()) {
+                row = *asked;
+            }
+        }
+        comparison = std::move(merged);
+    }
     {
         const std::lock_guard lock(m_mutex);
         m_cache[trackId] = comparison;
@@ -130,18 +170,26 @@ StorefrontComparison StorefrontComparisonService::compare(std::int64_t trackId, 
 bool StorefrontComparisonService::compareIn(const std::string& code, std::int64_t trackId, const CancelToken& cancel,
                                             std::vector<StorefrontPrice>& prices)
 {
+    StorefrontPrice price;
+    price.storefront = storefront(code);
     std::vector<ITunesApp> apps;
     try {
         apps = m_client->lookup({trackId}, code, cancel);
     } catch (const CancelledError&) {
         return false;
     } catch (const TransportError& error) {
-        return error.code() != TransportErrorCode::cancelled;
-    } catch (const std::exception&) {
+        if (error.code() == TransportErrorCode::cancelled) {
+            return false;
+        }
+        price.failure = error.what();
+        prices.push_back(std::move(price));
+        return true;
+    } catch (const std::exception& error) {
+        // A storefront that could not be asked is not one that does not sell the app.
+        price.failure = error.what();
+        prices.push_back(std::move(price));
         return true;
     }
-    StorefrontPrice price;
-    price.storefront = storefront(code);
     if (!apps.empty()) {
         const ITunesApp& app = apps.front();
         if (m_store) {

@@ -18,7 +18,9 @@
 namespace korvane {
 
 /// Looks one app up in a fixed set of storefronts, one after another, and keeps the finished comparison
-/// of every app for the life of the service. One comparison runs at a time in the whole service.
+/// of every app for the life of the service. A storefront whose lookup failed is kept as a failed row,
+/// and a kept comparison with failed rows asks those storefronts again when it is asked for. One
+/// comparison runs at a time in the whole service.
 class StorefrontComparisonService
 {
 public:
@@ -36,6 +38,14 @@ public:
     {
     public:
         ComparisonFailed();
+        /// With the failure of the first storefront, in its own words.
+        explicit ComparisonFailed(std::string reason);
+
+        /// Why the storefronts could not be asked; empty when not told.
+        const std::string& reason() const { return m_reason; }
+
+    private:
+        std::string m_reason;
     };
 
     /// "us", "gb", "de", "fr", "ca", "au", "jp", "in", "br", "tr", "ch", "kr".
@@ -54,8 +64,10 @@ public:
 
     /// The stored comparison of the app (whatever the country), or a new one over the compared
     /// storefronts, with the country in front when it is not among them. A call while another
-    /// comparison runs gets an empty comparison. A storefront whose lookup fails is left out; when
-    /// every one fails, ComparisonFailed. A cancelled comparison keeps what it had.
+    /// comparison runs gets an empty comparison. A storefront whose lookup fails is a row with its
+    /// failure (StorefrontPrice::failure), asked again by the next call, which keeps the rows that
+    /// answered; when no storefront of a new comparison answers, ComparisonFailed. A cancelled
+    /// comparison keeps what it had.
     StorefrontComparison compare(std::int64_t trackId, const std::string& country, const CancelToken& cancel = {});
 
     bool isComparing() const;
@@ -66,6 +78,9 @@ private:
     /// False when the comparison must stop.
     bool compareIn(const std::string& code, std::int64_t trackId, const CancelToken& cancel,
                    std::vector<StorefrontPrice>& prices);
+    /// The storefronts to ask: the failed rows of an earlier comparison, else the compared ones.
+    static std::vector<std::string> codesToAsk(const std::optional<StorefrontComparison>& earlier,
+                                               const std::string& country);
     void setComparing(bool comparing);
     void setProgress(std::optional<std::string> progress);
 

@@ -50,6 +50,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
@@ -140,8 +141,19 @@ std::optional<bool> askedByAnotherStart()
 {
     auto asking =
         std::async(std::launch::async, [] { return SingleInstance::askRunningInstanceToShow(kQuitTimeoutMs); });
-    if (!QTest::qWaitFor([&asking] { return asking.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                         2 * kQuitTimeoutMs)) {
+    // A loop of its own rather than QTest::qWaitFor, which deletes every object waiting for deletion: asked
+    // while a box's click runs, that would delete the box under the click, as no loop of the application does.
+    QEventLoop waiting;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &waiting, [&asking, &waiting] {
+        if (asking.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            waiting.quit();
+        }
+    });
+    poll.start(5);
+    QTimer::singleShot(2 * kQuitTimeoutMs, &waiting, &QEventLoop::quit);
+    waiting.exec();
+    if (asking.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         return std::nullopt;
     }
     return asking.get();

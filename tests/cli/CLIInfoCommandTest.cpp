@@ -90,6 +90,40 @@ TEST_F(CLIInfoCommandTest, TheReportIsEnglishWithTheFormatsOfTheRegion)
     }
 }
 
+// The release day is the day of the zone TZ names, in the rules of the system's zone data: the rules of
+// these zones changed in the last years.
+TEST_F(CLIInfoCommandTest, TheReleaseDayIsTheDayInTheSystemsZone)
+{
+    struct Row
+    {
+        const char* zone;
+        const char* released;
+        const char* day;
+    };
+
+    const std::vector<Row> rows = {
+        {"America/Mexico_City", "2025-07-01T05:30:00Z", "Jun 30, 2025"},
+        {"Africa/Cairo", "2025-07-01T21:30:00Z", "Jul 2, 2025"},
+        {"Asia/Almaty", "2025-07-01T18:30:00Z", "Jul 1, 2025"},
+        {"America/Asuncion", "2025-07-01T03:30:00Z", "Jul 1, 2025"},
+    };
+    std::string lookup = test::readOwnFixture("cli/lookup-writer.json");
+    const std::string fixtureRelease = "\"releaseDate\": \"2020-01-15T08:00:00Z\"";
+    const auto releaseAt = lookup.find(fixtureRelease);
+    ASSERT_NE(releaseAt, std::string::npos);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.zone) + " " + row.released);
+        std::string released = lookup;
+        released.replace(releaseAt, fixtureRelease.size(), std::string("\"releaseDate\": \"") + row.released + "\"");
+        store.answer("/lookup", FakeReply::json(released));
+        store.answer(detailPath, FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
+        const test::LocaleGuard pinned("en_US.UTF-8", row.zone);
+        const auto run = runCLI({"info", "1234"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string("\nReleased      ") + row.day + "\n"), std::string::npos) << run.out;
+    }
+}
+
 TEST_F(CLIInfoCommandTest, WithoutTheCatalogTheLookupStillAnswers)
 {
     store.answer("/lookup", cliFixture("lookup-pad.json"));

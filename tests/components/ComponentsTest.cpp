@@ -17,6 +17,7 @@
 #include "models/ITunesApp.h"
 #include "services/ArtworkFetcher.h"
 #include "support/DesktopPalettes.h"
+#include "support/LocaleGuard.h"
 #include "support/ManualDelay.h"
 #include "support/QtTestMain.h"
 
@@ -487,6 +488,39 @@ private slots:
         QCOMPARE(Formatters::mediumDate(now), QStringLiteral("Mar 10, 2024"));
         QCOMPARE(Formatters::relativeTime(now.addingSeconds(-3 * kSecondsPerDay), now), QStringLiteral("3 days ago"));
         QCOMPARE(Formatters::relativeTime(now.addingSeconds(2 * 3600), now), QStringLiteral("in 2 hours"));
+    }
+
+    // Dates and times are written in the zone TZ names, in the rules of the system's zone data.
+    void formattersWriteTheSystemsZone_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a history time in Almaty")
+            << u"Asia/Almaty"_s << u"2025-07-01T07:39:00Z"_s << u"shortTime"_s << u"12:39\u202fPM"_s;
+        QTest::newRow("a winter time in Dublin")
+            << u"Europe/Dublin"_s << u"2025-01-15T07:39:00Z"_s << u"shortTime"_s << u"7:39\u202fAM"_s;
+        QTest::newRow("a day in Mexico City")
+            << u"America/Mexico_City"_s << u"2025-07-01T05:30:00Z"_s << u"mediumDate"_s << u"Jun 30, 2025"_s;
+        QTest::newRow("an axis day in Cairo")
+            << u"Africa/Cairo"_s << u"2025-07-01T21:30:00Z"_s << u"monthDay"_s << u"Jul 2"_s;
+        QTest::newRow("a day under a POSIX rule")
+            << u"CET-1CEST,M3.5.0,M10.5.0/3"_s << u"2025-07-01T22:30:00Z"_s << u"mediumDate"_s << u"Jul 2, 2025"_s;
+    }
+
+    void formattersWriteTheSystemsZone()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QString, moment);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const test::LocaleGuard guard("en_US.UTF-8", zone.toStdString());
+        const Date date = parseIso8601(moment.toStdString()).value();
+        const QString written = text == u"shortTime"_s    ? Formatters::shortTime(date)
+                                : text == u"mediumDate"_s ? Formatters::mediumDate(date)
+                                                          : Formatters::monthDay(date, date);
+        QCOMPARE(written, expected);
     }
 
     void coloursFollowLightAndDarkPalettes()

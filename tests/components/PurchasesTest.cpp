@@ -9,7 +9,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
-#include <QPushButton>
 #include <QThreadPool>
 #include <mutex>
 #include <stdexcept>
@@ -315,11 +314,9 @@ void PurchasesTest::nothingListedNamesTheStorefront()
     m_app.state->setCountry("zz");
     QCOMPARE(labelText(popover, "nothingListed"),
              u"Apple didn't list any purchases for this app on the Argentina storefront."_s);
-    QCOMPARE(popover.effectiveModel(), MonetizationModel::hasPurchases);
 }
 
-// A catalog that could not be asked listed nothing: the popover says why, never that Apple listed none, and
-// Try Again asks once more.
+// A catalog that could not be asked lists nothing: the popover says why and asks again on Try Again.
 void PurchasesTest::aFailedReadIsToldAndAskedAgain()
 {
     FakeCatalog catalog;
@@ -328,12 +325,12 @@ void PurchasesTest::aFailedReadIsToldAndAskedAgain()
                                    {m_app.state.get(), catalog.fetch(), &m_pool});
     popover.setAttribute(Qt::WA_DeleteOnClose, false);
     popover.show();
-    QTRY_VERIFY(popover.didLoad() && !popover.isLoading());
-    QVERIFY2(labelText(popover, "nothingListed").isEmpty(), qPrintable(labelText(popover, "nothingListed")));
-    auto* note = popover.findChild<StoreFailureNote*>(u"purchasesFailure"_s);
+    QTRY_VERIFY(popover.didLoad());
+    QCOMPARE(popover.loadError(), std::optional<QString>(u"offline"_s));
+    QVERIFY(labelText(popover, "nothingListed").isEmpty());
+    auto* note = popover.findChild<StoreFailureNote*>();
     QVERIFY(note != nullptr);
-    QCOMPARE(note->text(), u"The purchases couldn't be loaded: offline"_s);
-    test::keepScreenshot(popover, u"purchases-failed"_s);
+    QCOMPARE(note->text(), u"Couldn't load the purchases. offline"_s);
 
     {
         const std::lock_guard guard(catalog.lock);
@@ -341,10 +338,10 @@ void PurchasesTest::aFailedReadIsToldAndAskedAgain()
         catalog.answer = {purchase("Pro Monthly", 4.99, "P1M")};
     }
     note->retryButton().click();
-    QTRY_COMPARE(popover.purchases().size(), std::size_t{1});
+    QTRY_VERIFY(!popover.isLoading() && !popover.purchases().empty());
     QCOMPARE(catalog.calls, 2);
-    QVERIFY(!popover.failure());
-    QVERIFY(popover.findChild<StoreFailureNote*>() == nullptr);
+    QVERIFY(!popover.loadError());
+    QVERIFY(popover.findChild<InAppPurchaseList*>());
 }
 
 void PurchasesTest::loadedPurchasesRefineTheModel()

@@ -174,7 +174,7 @@ TEST_F(StorefrontComparisonServiceTest, FinishedComparisonIsServedFromTheCacheWh
     EXPECT_EQ(service.cache().at(kTrackId), first);
 }
 
-TEST_F(StorefrontComparisonServiceTest, FailingStorefrontIsLeftOut)
+TEST_F(StorefrontComparisonServiceTest, FailingStorefrontIsMarkedAndAskedAgainNextTime)
 {
     std::vector<FakeReply> replies = {soldFor(1, "$1.00", "USD"), FakeReply::withStatus(503),
                                       FakeReply::withStatus(503), FakeReply::withStatus(503),
@@ -183,14 +183,43 @@ TEST_F(StorefrontComparisonServiceTest, FailingStorefrontIsLeftOut)
     store.answerInTurn("/lookup", replies);
     const auto comparison = service.compare(kTrackId, "us");
     // gb failed after the client's three attempts, de at once; a refusal is not "not sold there".
-    EXPECT_THAT(codes(comparison), ElementsAre("us", "fr", "ca", "au", "jp", "in", "br", "tr", "ch", "kr"));
+    EXPECT_THAT(codes(comparison), ElementsAre("us", "gb", "de", "fr", "ca", "au", "jp", "in", "br", "tr", "ch", "kr"));
     EXPECT_EQ(store.requestCount(), 14u);
+    const auto failed = comparison.failedPrices();
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].storefront.code, "gb");
+    EXPECT_THAT(*failed[0].failure, ::testing::HasSubstr("503"));
+    EXPECT_FALSE(failed[0].isAvailable);
+    EXPECT_EQ(failed[0].priceText(), "Couldn't check");
+    EXPECT_EQ(failed[1].storefront.code, "de");
+    EXPECT_EQ(service.cache().at(kTrackId), comparison);
+
+    // Asked for again, only the failed storefronts are asked; what answered stays.
+    clock.advance(std::chrono::minutes(2));
+    store.clearRequests();
+    store.answer("/lookup", soldFor(3, "3", "GBP"));
+    const auto again = service.compare(kTrackId, "us");
+    EXPECT_THAT(requestedCountries(), ElementsAre("gb", "de"));
+    EXPECT_THAT(codes(again), ElementsAre("us", "gb", "de", "fr", "ca", "au", "jp", "in", "br", "tr", "ch", "kr"));
+    EXPECT_TRUE(again.failedPrices().empty());
+    EXPECT_EQ(again.prices[0], comparison.prices[0]);
+    EXPECT_EQ(again.prices[1].formattedPrice, std::optional<std::string>("3"));
+
+    // Complete now, it is served from the cache.
+    store.clearRequests();
+    EXPECT_EQ(service.compare(kTrackId, "us"), again);
+    EXPECT_EQ(store.requestCount(), 0u);
 }
 
 TEST_F(StorefrontComparisonServiceTest, NoStorefrontAnsweringKeepsNothingAndCanBeAskedAgain)
 {
     store.answer("/lookup", FakeReply::withStatus(403));
-    EXPECT_THROW(service.compare(kTrackId, "us"), StorefrontComparisonService::ComparisonFailed);
+    try {
+        service.compare(kTrackId, "us");
+        ADD_FAILURE() << "no storefront answered, yet the comparison did not fail";
+    } catch (const StorefrontComparisonService::ComparisonFailed& failure) {
+        EXPECT_THAT(failure.reason(), ::testing::HasSubstr("403"));
+    }
     EXPECT_EQ(store.requestCount(), 12u);
     EXPECT_EQ(service.cache().count(kTrackId), 0u);
     EXPECT_THAT(cacheChanges, IsEmpty());

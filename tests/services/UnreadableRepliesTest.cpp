@@ -84,7 +84,7 @@ TEST_F(UnreadableRepliesTest, AnUnreadableReplyIsToldPlainlyWithTheReadersWordsK
          [this] { chartPages.readChartIds(ChartType::topFree, Platform::iphone, "us"); },
          "The store's chart page: it holds no chart data"},
         {"product page", "/us/app/id1", htmlPage, [this] { productPages.productPage(1, "us"); }, "",
-         "Apple's page for the app could not be read."},
+         "The app's page on the App Store could not be read."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

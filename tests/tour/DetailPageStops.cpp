@@ -147,6 +147,58 @@ TourStop detailLowerStop(const QString& name, std::vector<DetailSection> section
             }};
 }
 
+// The app page's sections as they stand when the store could not be asked: the catalog, the
+// developer's other apps and the bundles failed, and one storefront of the comparison.
+TourStop detailFailuresStop()
+{
+    static QPointer<QWidget> window;
+    return {QStringLiteral("detail-store-failures"),
+            [](Tour& tour) {
+                ITunesApp app = tourApp(tour);
+                app.kind = "mac-software";
+                app.artistId = 9;
+                window = new QWidget;
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->setWindowTitle(QString::fromStdString(app.trackName));
+                auto* state = new AppDetailState(app, std::string("us"), Platform::mac, tour.app.appState(), window);
+                const QString reason = QStringLiteral("Apple's server returned an error (HTTP 503).");
+                for (DetailTask task : {DetailTask::enrichment, DetailTask::developer, DetailTask::bundles}) {
+                    state->setFailure(task, reason);
+                }
+                StorefrontPrice us{{"us", "United States", "🇺🇸"}, 4.99, std::nullopt, "USD", true};
+                StorefrontPrice gb{{"gb", "United Kingdom", "🇬🇧"}, std::nullopt, std::nullopt, std::nullopt, false};
+                gb.failure = "The request timed out.";
+                StorefrontPrice de{{"de", "Germany", "🇩🇪"}, 5.99, std::nullopt, "EUR", true};
+                state->setComparison(StorefrontComparison{{us, gb, de}});
+                auto* scroll = new QScrollArea(window);
+                scroll->setWidgetResizable(true);
+                scroll->setFrameShape(QFrame::NoFrame);
+                auto* column = new QWidget(scroll);
+                auto* layout = new QVBoxLayout(column);
+                layout->setContentsMargins(24, 24, 24, 24);
+                layout->setSpacing(28);
+                layout->addWidget(detailHeaderBuilder()(*state, tour.app.pageContext(), column));
+                for (DetailSection section :
+                     {DetailSection::storefrontComparison, DetailSection::bundles, DetailSection::versionHistory,
+                      DetailSection::ratings, DetailSection::inAppPurchases, DetailSection::moreByDeveloper}) {
+                    layout->addWidget(detailSectionBuilder(section)(*state, tour.app.pageContext(), column));
+                }
+                layout->addStretch(1);
+                scroll->setWidget(column);
+                auto* outer = new QVBoxLayout(window);
+                outer->setContentsMargins(0, 0, 0, 0);
+                outer->addWidget(scroll);
+                window->resize(900, 780);
+                window->show();
+                Tour::settle();
+            },
+            [](Tour&) {
+                if (window) {
+                    window->close();
+                }
+            }};
+}
+
 AppDetailPage* detailPage(Tour& tour)
 {
     return qobject_cast<AppDetailPage*>(tour.root().stack().currentPage());
@@ -373,6 +425,7 @@ std::vector<TourStop> detailPageStops()
     stops.push_back(detailLowerStop(
         QStringLiteral("detail-purchases-information"),
         {DetailSection::inAppPurchases, DetailSection::description, DetailSection::information}, false));
+    stops.push_back(detailFailuresStop());
     // The app detail page: the header on top, then the history and storefront sections, first as a
     // page knows nothing yet, then filled.
     stops.push_back(detailStop(QStringLiteral("detail-top-new"), false, [](Tour&, AppDetailPage*) {}));

@@ -188,9 +188,15 @@ void serveFixtures(test::FakeStore& store)
         }
         return test::FakeReply::json(catalogFlags(request));
     });
-    // The second app's purchases, for the compare page.
+    // The second app's purchases, for the compare page; the catalog and the product pages know
+    // nothing more of the other apps, so that their pages show what a page without them shows.
     store.answer("/api/apps/v1/catalog/us/apps/1900000002",
                  test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
+    store.answerPrefix("/api/apps/v1/catalog/us/apps/",
+                       test::FakeReply::json(R"({"data":[{"id":"0","type":"apps","attributes":{}}]})"));
+    store.answerPrefix("/us/app/", test::FakeReply::html(R"(<html><body><script type="application/json" )"
+                                                         R"(id="serialized-server-data">{"data":[]}</script>)"
+                                                         R"(</body></html>)"));
     // The published price history covers three storefronts; their files add no price.
     store.answer(
         "/file/halvercot-prices/v1/manifest.json",

@@ -5,6 +5,7 @@
 #include "app/SharedClients.h"
 #include "components/ContentUnavailableView.h"
 #include "components/Contrast.h"
+#include "components/StoreFailureNote.h"
 #include "components/Theme.h"
 #include "models/Environment.h"
 #include "platform/AppPaths.h"
@@ -320,17 +321,36 @@ private slots:
         QCOMPARE(platformOf(5), std::string("ipad"));
     }
 
-    void aFailedCatalogRequestShowsNoneAndIsNotRepeated()
+    // A catalog that could not be asked is no answer of "none": the page says so and asks again when
+    // shown anew or on Try Again, and the answer then takes the failure's place.
+    void aFailedCatalogRequestIsToldAndAskedAgain()
     {
         m_fake->answer(catalogPath(3), FakeReply::withStatus(404));
         m_state->setCompareSelection({entry(3, "Three")});
         auto page = openPage();
-        QTRY_VERIFY(page->purchases().contains("3-us") && !page->isLoadingPurchases());
-        QVERIFY(page->purchases().at("3-us").empty());
+        QTRY_VERIFY(page->purchaseFailures().contains("3-us") && !page->isLoadingPurchases());
+        QVERIFY(!page->purchases().contains("3-us"));
         QVERIFY(page->exportButton().isEnabled());
+        // The lookup refreshed the record's name.
+        QVERIFY(page->failureNote().text().contains(u"Couldn't load the in-app purchases of Fresh 3."_s));
+        QVERIFY(page->failureNote().text().contains(u"404"_s));
         const auto labels = page->table()->findChildren<QLabel*>();
-        QVERIFY(std::none_of(labels.begin(), labels.end(),
-                             [](QLabel* label) { return label->text() == QStringLiteral("In-App Purchases"); }));
+        QVERIFY(std::none_of(labels.begin(), labels.end(), [](QLabel* label) {
+            return label->text() == u"None"_s || label->text() == u"No in-app purchases"_s;
+        }));
+        QCOMPARE(page->table()->findChildren<QLabel*>(u"comparePurchasesFailed"_s).size(), 1);
+
+        page->hide();
+        page->show();
+        QTRY_COMPARE(m_fake->requestsFor(catalogPath(3)).size(), std::size_t{2});
+        QTRY_VERIFY(!page->isLoadingPurchases());
+
+        answerCatalog(3, 0);
+        page->failureNote().retryButton().click();
+        QTRY_VERIFY(page->purchases().contains("3-us") && !page->isLoadingPurchases());
+        QVERIFY(page->purchaseFailures().empty());
+        QVERIFY(page->failureNote().text().isEmpty());
+        QCOMPARE(m_fake->requestsFor(catalogPath(3)).size(), std::size_t{3});
     }
 
     // Minimising the window hides the page without leaving it: the purchases still arrive.

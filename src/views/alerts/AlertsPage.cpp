@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace korvane {
 
@@ -115,15 +114,7 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     m_content->addWidget(inset);
 
     // The failure of the last price check stands under the time of the last one that got answers.
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* checkFailure = new PriceCheckFailureNote(m_context.monitor, true, body);
-    checkFailure->setContentsMargins(16, 0, 16, 8);
-    column->addWidget(checkFailure);
-    column->addWidget(m_content, 1);
-    RecordListLayout::pageColumn(*this, bar, body);
+    RecordListLayout::pageColumn(*this, bar, PriceCheckFailureNote::above(m_content, m_context.monitor));
 
     m_alerts = new LiveQuery<std::vector<AlertRecord>>(
         m_context.storeWorker, modelNames<AlertRecord>(),

@@ -202,8 +202,13 @@ std::optional<QString> cheapestYearlyText(const std::vector<InAppPurchase>& purc
     return QString::fromStdString(UserLocale::currencyText(*cheapest, *purchases.front().currencyCode));
 }
 
+QString failedText()
+{
+    return compareText("Couldn't load");
+}
+
 std::vector<Row> rows(const std::vector<CompareEntry>& entries, const ComparePurchases& purchases,
-                      const QString& placeholder)
+                      const QString& placeholder, const ComparePurchaseFailures& failures)
 {
     std::vector<Row> table;
     if (storefronts(entries).size() > 1) {
@@ -221,7 +226,11 @@ std::vector<Row> rows(const std::vector<CompareEntry>& entries, const ComparePur
         for (const CompareEntry& entry : entries) {
             const auto found = purchases.find(entry.id());
             const std::vector<InAppPurchase>* list = found != purchases.end() ? &found->second : nullptr;
-            row.values.append(needsPurchases && list == nullptr ? placeholder : fact.value(entry, list));
+            if (needsPurchases && list == nullptr) {
+                row.values.append(failures.contains(entry.id()) ? failedText() : placeholder);
+            } else {
+                row.values.append(fact.value(entry, list));
+            }
         }
         table.push_back(row);
     }

@@ -11,9 +11,12 @@
 
 namespace korvane {
 
-/// The purchases of compared apps by entry id ("42-us"). A missing key: not loaded yet; an empty
-/// list: the app sells none, or the catalog did not answer.
+/// The purchases of compared apps by entry id ("42-us"). A missing key: not loaded yet, or the catalog
+/// could not be asked; an empty list: the catalog lists none.
 using ComparePurchases = std::map<std::string, std::vector<InAppPurchase>>;
+
+/// Why the catalog could not be asked for an entry's purchases, by entry id, in the failure's words.
+using ComparePurchaseFailures = std::map<std::string, QString>;
 
 /// What the compare page and its printable page show: labelled rows of texts, one value per entry in
 /// entry order, the storefront line and the PDF's file name. Pure functions of their arguments in the
@@ -29,9 +32,13 @@ struct Row
 };
 
 /// "Storefront" (only for entries of more than one storefront), then the fifteen facts from "Price"
-/// to "Cheapest / year". Purchases not loaded yet show `placeholder`; a missing fact shows "—".
+/// to "Cheapest / year". Purchases not loaded yet show `placeholder`, those that could not be loaded
+/// failedText(); a missing fact shows "—".
 std::vector<Row> rows(const std::vector<CompareEntry>& entries, const ComparePurchases& purchases,
-                      const QString& placeholder);
+                      const QString& placeholder, const ComparePurchaseFailures& failures = {});
+
+/// "Couldn't load": a purchase fact whose catalog request failed, never an answer such as "None".
+QString failedText();
 
 /// "US storefront" when every entry is of one storefront, else "mixed storefronts".
 QString storefrontLine(const std::vector<CompareEntry>& entries);

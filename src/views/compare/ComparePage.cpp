@@ -11,6 +11,7 @@
 #include "components/RecordListLayout.h"
 #include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
+#include "components/StoreFailureNote.h"
 #include "models/UserLocale.h"
 #include "views/compare/ComparePrintView.h"
 #include "views/compare/CompareTable.h"
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <map>
 
@@ -64,7 +66,18 @@ ComparePage::ComparePage(const PageContext& context, QWidget* parent)
     KeyboardPlace::passOnWhenSpent(*m_clear);
     bar->addWidget(m_clear);
 
-    m_content = new QStackedWidget(this);
+    auto* body = new QWidget(this);
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    m_failureNote = new StoreFailureNote(body);
+    m_failureNote->setObjectName(QStringLiteral("compareFailure"));
+    m_failureNote->setContentsMargins(16, 8, 16, 0);
+    m_failureNote->setRetryable(true);
+    connect(m_failureNote, &StoreFailureNote::retryRequested, this, &ComparePage::tryAgain);
+    bodyColumn->addWidget(m_failureNote);
+    m_content = new QStackedWidget(body);
+    bodyColumn->addWidget(m_content, 1);
     m_unavailable = new ContentUnavailableView(m_content);
     m_unavailable->setObjectName(QStringLiteral("compareUnavailable"));
     m_unavailable->setSymbol(QStringLiteral("square.split.2x1"));
@@ -82,7 +95,7 @@ ComparePage::ComparePage(const PageContext& context, QWidget* parent)
     // The bands lie on the window's background, as the rest of the page.
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content->addWidget(m_scroll);
-    RecordListLayout::pageColumn(*this, bar, m_content);
+    RecordListLayout::pageColumn(*this, bar, body);
 
     connect(&m_context.appState, &AppState::compareSelectionChanged, this, [this] {
         showState();
@@ -127,9 +140,65 @@ void ComparePage::hideEvent(QHideEvent* event)
     }
 }
 
+void ComparePage::tryAgain()
+{
+    // What answered stays; what failed is asked again by a load of its own.
+    m_task.cancel();
+    m_refreshFailures.clear();
+    m_purchaseFailures.clear();
+    showState();
+    startLoading();
+}
+
+QString ComparePage::failureText(const std::vector<CompareEntry>& entries,
+                                 const std::map<std::string, QString>& refreshFailures,
+                                 const ComparePurchaseFailures& purchaseFailures)
+{
+    // One sentence per kind of request and failure, naming the apps it left out.
+    std::vector<std::pair<QString, QStringList>> sentences;
+    const auto add = [&sentences](const QString& opening, const QString& reason, const QString& name) {
+        const QString key = opening + u'\n' + reason;
+        const auto same = std::find_if(sentences.begin(), sentences.end(),
+                                       [&key](const auto& sentence) { return sentence.first == key; });
+        if (same == sentences.end()) {
+            sentences.push_back({key, {name}});
+        } else if (!same->second.contains(name)) {
+            same->second << name;
+        }
+    };
+    for (const CompareEntry& entry : entries) {
+        const QString name = QString::fromStdString(entry.app.trackName);
+        if (const auto refresh = refreshFailures.find(entry.country); refresh != refreshFailures.end()) {
+            add(tr("Couldn't refresh %1 from the App Store; the details shown may not be current."), refresh->second,
+                name);
+        }
+        if (const auto purchases = purchaseFailures.find(entry.id()); purchases != purchaseFailures.end()) {
+            add(tr("Couldn't load the in-app purchases of %1."), purchases->second, name);
+        }
+    }
+    QStringList lines;
+    for (const auto& [key, names] : sentences) {
+        const QString opening = key.section(u'\n', 0, 0);
+        const QString reason = key.section(u'\n', 1);
+        lines << opening.arg(names.join(QStringLiteral(", "))) + u' ' + reason;
+    }
+    return lines.join(u'\n');
+}
+
+void ComparePage::showFailures()
+{
+    const QString text = failureText(m_context.appState.compareSelection(), m_refreshFailures, m_purchaseFailures);
+    if (text.isEmpty()) {
+        m_failureNote->clearFailure();
+    } else if (text != m_failureNote->text()) {
+        m_failureNote->showFailure(text);
+    }
+}
+
 void ComparePage::showState()
 {
     const auto& entries = m_context.appState.compareSelection();
+    showFailures();
     m_subtitle->setText(subtitle());
     m_export->setVisible(!entries.empty());
     m_clear->setVisible(!entries.empty());
@@ -147,8 +216,9 @@ void ComparePage::showState()
     holder->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(16, 16, 16, 16);
-    m_table = new CompareTable(CompareTable::Medium::screen, {entries, m_purchases, m_isLoadingPurchases},
-                               m_context.images, holder);
+    m_table =
+        new CompareTable(CompareTable::Medium::screen, {entries, m_purchases, m_isLoadingPurchases, m_purchaseFailures},
+                         m_context.images, holder);
     connect(m_table, &CompareTable::removeRequested, this, &ComparePage::removeEntry);
     column->addWidget(m_table);
     column->addStretch(1);
@@ -198,8 +268,17 @@ QCoro::Task<> ComparePage::refreshEntries(KeyedTask::Ticket ticket)
             return apps;
         };
         auto fetched = co_await attemptOnWorker(this, m_context.pool, lookUp);
+        if (fetched.cancelled) {
+            co_return;
+        }
         if (!fetched.value) {
+            // The staged records stay as they were, and the note says that they may not be current.
+            m_refreshFailures[country] = QString::fromStdString(fetched.error);
+            showFailures();
             continue;
+        }
+        if (m_refreshFailures.erase(country) > 0) {
+            showFailures();
         }
         std::vector<CompareEntry> entries = state.compareSelection();
         bool changed = false;
@@ -245,8 +324,15 @@ QCoro::Task<> ComparePage::loadPurchases(KeyedTask::Ticket ticket)
         if (answer.cancelled) {
             break;
         }
-        m_purchases[key] = answer.value ? answer.value->inAppPurchases : std::vector<InAppPurchase>{};
-        if (answer.value && answer.value->rating) {
+        // Nor is a request that failed: it is said so, and asked again by the next load.
+        if (!answer.value) {
+            m_purchaseFailures[key] = QString::fromStdString(answer.error);
+            showState();
+            continue;
+        }
+        m_purchaseFailures.erase(key);
+        m_purchases[key] = answer.value->inAppPurchases;
+        if (answer.value->rating) {
             std::vector<CompareEntry> current = state.compareSelection();
             const auto found = std::find_if(current.begin(), current.end(),
                                             [&key](const CompareEntry& staged) { return staged.id() == key; });
@@ -281,7 +367,7 @@ QFileDialog* ComparePage::exportPDF()
 
 bool ComparePage::writePDF(const QString& path)
 {
-    const auto document = pdfDocument(m_context.appState.compareSelection(), m_purchases,
+    const auto document = pdfDocument(m_context.appState.compareSelection(), m_purchases, m_purchaseFailures,
                                       m_paper.value_or(defaultPaperSize()), Date::now(), m_context.images);
     const QString error = document ? FileExporter::write(path, *document) : tr("Nothing could be drawn on the page.");
     if (!error.isEmpty()) {
@@ -336,10 +422,11 @@ QSizeF ComparePage::pageSize(std::size_t entryCount, QSizeF paper)
 }
 
 std::optional<QByteArray> ComparePage::pdfDocument(const std::vector<CompareEntry>& entries,
-                                                   const ComparePurchases& purchases, QSizeF paper, Date exportedAt,
-                                                   ImageLoader& images)
+                                                   const ComparePurchases& purchases,
+                                                   const ComparePurchaseFailures& failures, QSizeF paper,
+                                                   Date exportedAt, ImageLoader& images)
 {
-    ComparePrintView page({entries, purchases, false}, exportedAt, images);
+    ComparePrintView page({entries, purchases, false, failures}, exportedAt, images);
     const QSizeF pageSize = ComparePage::pageSize(entries.size(), paper);
     const PaginatedPDF::Geometry geometry{pageSize.width(), pageSize.height(), kMargin};
     return PaginatedPDF::writeViewPages(page, geometry, kShrinkFraction);

@@ -21,9 +21,12 @@ namespace korvane {
 class CompareTable;
 class ContentUnavailableView;
 class ImageLoader;
+class StoreFailureNote;
 
 /// The Compare page: the staged apps side by side, refreshed from the store and completed with their
-/// in-app purchases, exported as a PDF; removing a column or "Clear All" changes the staged list.
+/// in-app purchases, exported as a PDF; removing a column or "Clear All" changes the staged list. A
+/// request that failed is said above the table with Try Again, and is asked again whenever the page
+/// loads: it never stands as an answer.
 class ComparePage : public Page
 {
     Q_OBJECT
@@ -46,6 +49,18 @@ public:
 
     bool isLoadingPurchases() const { return m_isLoadingPurchases; }
 
+    /// Why the catalog could not be asked for an entry's purchases, by entry id.
+    const ComparePurchaseFailures& purchaseFailures() const { return m_purchaseFailures; }
+
+    /// Why the staged records of a storefront could not be refreshed, by storefront code.
+    const std::map<std::string, QString>& refreshFailures() const { return m_refreshFailures; }
+
+    /// The line above the table that tells the failed requests.
+    StoreFailureNote& failureNote() const { return *m_failureNote; }
+
+    /// Asks again for what failed (the note's Try Again).
+    void tryAgain();
+
     /// Asks for a file in the save dialog and writes the comparison there.
     QFileDialog* exportPDF();
     /// Writes the comparison PDF to the path; a failure shows the alert. True when written.
@@ -60,8 +75,15 @@ public:
     static QSizeF pageSize(std::size_t entryCount, QSizeF paper);
     /// The comparison as PDF bytes, with the icons `images` holds; nothing when nothing could be drawn.
     static std::optional<QByteArray> pdfDocument(const std::vector<CompareEntry>& entries,
-                                                 const ComparePurchases& purchases, QSizeF paper, Date exportedAt,
+                                                 const ComparePurchases& purchases,
+                                                 const ComparePurchaseFailures& failures, QSizeF paper, Date exportedAt,
                                                  ImageLoader& images);
+
+    /// The note's text: the entries that could not be refreshed or whose purchases could not be
+    /// loaded, with the failures' words; empty when nothing failed.
+    static QString failureText(const std::vector<CompareEntry>& entries,
+                               const std::map<std::string, QString>& refreshFailures,
+                               const ComparePurchaseFailures& purchaseFailures);
 
     ContentUnavailableView& unavailableView() const { return *m_unavailable; }
 
@@ -86,6 +108,7 @@ protected:
 
 private:
     void showState();
+    void showFailures();
     void startLoading();
     QCoro::Task<> load(KeyedTask::Ticket ticket);
     QCoro::Task<> refreshEntries(KeyedTask::Ticket ticket);
@@ -95,6 +118,8 @@ private:
     PageContext m_context;
     KeyedTask m_task;
     ComparePurchases m_purchases;
+    ComparePurchaseFailures m_purchaseFailures;
+    std::map<std::string, QString> m_refreshFailures;
     bool m_isLoadingPurchases = false;
     std::uint64_t m_loadingGeneration = 0;
     std::optional<QSizeF> m_paper;
@@ -102,6 +127,7 @@ private:
     QLabel* m_subtitle;
     QPushButton* m_export;
     QPushButton* m_clear;
+    StoreFailureNote* m_failureNote;
     QStackedWidget* m_content;
     ContentUnavailableView* m_unavailable;
     QScrollArea* m_scroll;

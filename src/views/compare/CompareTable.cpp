@@ -170,7 +170,8 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
 void CompareTable::addRows(QGridLayout& grid, int firstRow)
 {
     const QString placeholder = onPaper() ? QStringLiteral("—") : QStringLiteral("…");
-    const auto table = CompareExporter::rows(m_content.entries, m_content.purchases, placeholder);
+    const auto table =
+        CompareExporter::rows(m_content.entries, m_content.purchases, placeholder, m_content.purchaseFailures);
     const QColor bandColor = onPaper() ? QColor(0, 0, 0, 9) : Theme::secondaryBackground(palette());
     int row = firstRow;
     for (std::size_t position = 0; position < table.size(); ++position, ++row) {
@@ -201,7 +202,8 @@ void CompareTable::addPurchases(QGridLayout& grid, int row)
 {
     const bool anyListed = std::any_of(m_content.entries.begin(), m_content.entries.end(), [this](const auto& entry) {
         const auto found = m_content.purchases.find(entry.id());
-        return found != m_content.purchases.end() && !found->second.empty();
+        return (found != m_content.purchases.end() && !found->second.empty()) ||
+               m_content.purchaseFailures.contains(entry.id());
     });
     const bool loading = !onPaper() && m_content.isLoadingPurchases;
     if (!anyListed && !loading) {
@@ -246,6 +248,16 @@ QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
     stack->setContentsMargins(6, 10, 6, 10);
     stack->setSpacing(7);
     const auto found = m_content.purchases.find(entry.id());
+    const auto failure = m_content.purchaseFailures.find(entry.id());
+    if (found == m_content.purchases.end() && failure != m_content.purchaseFailures.end()) {
+        QLabel* failed = textLabel(CompareExporter::failedText(), column);
+        failed->setObjectName(QStringLiteral("comparePurchasesFailed"));
+        failed->setFont(sized(11));
+        failed->setToolTip(failure->second);
+        tint(*failed, Theme::secondary(palette()));
+        stack->addWidget(failed);
+        return column;
+    }
     if (found == m_content.purchases.end() || found->second.empty()) {
         const bool waiting = !onPaper() && m_content.isLoadingPurchases;
         QLabel* none = textLabel(waiting ? QStringLiteral("…") : tr("None"), column);

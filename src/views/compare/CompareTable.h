@@ -32,6 +32,8 @@ public:
         ComparePurchases purchases;
         /// On screen: purchases still load, so columns without any show "…" and a spinner shows.
         bool isLoadingPurchases = false;
+        /// Entries whose purchases could not be loaded: they say so, never "None".
+        ComparePurchaseFailures purchaseFailures{};
     };
 
     static constexpr double kLabelWidth = 110;

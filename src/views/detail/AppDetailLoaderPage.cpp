@@ -77,7 +77,10 @@ void AppDetailLoaderPage::showStatus()
         m_stack->setCurrentWidget(m_progress);
         break;
     case AppDetailLoader::Status::failed:
-        m_failure->setDescription(AppDetailLoader::failureDescription(QString::fromStdString(ref.name)));
+        // Only an answer that names no such app may say that it may be gone.
+        m_failure->setDescription(m_loader->loadError()
+                                      ? *m_loader->loadError()
+                                      : AppDetailLoader::failureDescription(QString::fromStdString(ref.name)));
         m_stack->setCurrentWidget(m_failure);
         break;
     case AppDetailLoader::Status::loaded:

@@ -139,9 +139,11 @@ void AppDetailState::requestComparison()
     }
 }
 
-void AppDetailState::setComparisonFailed(bool failed)
+void AppDetailState::setComparisonFailure(std::optional<QString> reason)
 {
-    replace(m_comparisonFailed, failed);
+    if (reason != m_comparisonFailure) {
+        replace(m_comparisonFailure, std::move(reason));
+    }
 }
 
 void AppDetailState::setEditorialStories(std::vector<EditorialStory> stories)
@@ -159,6 +161,33 @@ void AppDetailState::setBundles(std::vector<AppBundleInfo> bundles, std::unorder
     m_bundles = std::move(bundles);
     m_bundleMembers = std::move(members);
     emit changed();
+}
+
+std::optional<QString> AppDetailState::failure(DetailTask task) const
+{
+    const auto found = m_failures.find(task);
+    if (found == m_failures.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void AppDetailState::setFailure(DetailTask task, std::optional<QString> reason)
+{
+    if (reason == failure(task)) {
+        return;
+    }
+    if (reason) {
+        m_failures[task] = *reason;
+    } else {
+        m_failures.erase(task);
+    }
+    emit changed();
+}
+
+void AppDetailState::retry(DetailTask task)
+{
+    emit retryRequested(task);
 }
 
 void AppDetailState::setOwnedApps(std::vector<OwnedApp> apps)
@@ -256,7 +285,8 @@ ShownScreenshots AppDetailState::shownScreenshots() const
     if (auto urls = app().screenshotURLs(shownPlatform); !urls.empty()) {
         return {std::move(urls), false};
     }
-    if (!m_scrapedScreenshots) {
+    // A product page that could not be read tells nothing of Mac screenshots: no stand-ins.
+    if (!m_scrapedScreenshots || failure(DetailTask::screenshots)) {
         return {};
     }
     if (!m_scrapedScreenshots->empty()) {
@@ -273,23 +303,24 @@ std::vector<DetailSection> AppDetailState::shownSections() const
     std::vector<DetailSection> shown;
     for (DetailSection section : layout().visibleSections()) {
         switch (section) {
+        // A section whose request failed stays, to say so.
         case DetailSection::screenshots:
-            if (shownScreenshots().urls.empty()) {
+            if (shownScreenshots().urls.empty() && !failure(DetailTask::screenshots)) {
                 continue;
             }
             break;
         case DetailSection::featuredIn:
-            if (m_editorialStories.empty()) {
+            if (m_editorialStories.empty() && !failure(DetailTask::stories)) {
                 continue;
             }
             break;
         case DetailSection::bundles:
-            if (m_bundles.empty()) {
+            if (m_bundles.empty() && !failure(DetailTask::bundles)) {
                 continue;
             }
             break;
         case DetailSection::moreByDeveloper:
-            if (m_developerApps.empty()) {
+            if (m_developerApps.empty() && !failure(DetailTask::developer)) {
                 continue;
             }
             break;

@@ -131,10 +131,10 @@ public:
     /// The user asked to compare the app across storefronts; the comparison's runner answers it.
     void requestComparison();
 
-    /// The last comparison asked for got no answer from any storefront.
-    bool comparisonFailed() const { return m_comparisonFailed; }
+    /// Why the last comparison asked for got no answer from any storefront; none when it did.
+    const std::optional<QString>& comparisonFailure() const { return m_comparisonFailure; }
 
-    void setComparisonFailed(bool failed);
+    void setComparisonFailure(std::optional<QString> reason);
 
     const std::vector<EditorialStory>& editorialStories() const { return m_editorialStories; }
 
@@ -149,6 +149,16 @@ public:
     const std::unordered_map<std::int64_t, ITunesApp>& bundleMembers() const { return m_bundleMembers; }
 
     void setBundles(std::vector<AppBundleInfo> bundles, std::unordered_map<std::int64_t, ITunesApp> members);
+
+    /// Why the store could not be asked for what a loading task reads (the failure's own words); none
+    /// while the task has not failed for its current key. A failed task leaves the empty form of what it
+    /// would have filled: the failure is what tells the two apart.
+    std::optional<QString> failure(DetailTask task) const;
+
+    void setFailure(DetailTask task, std::optional<QString> reason);
+
+    /// Asks the store again for a task that failed (a section's Try Again).
+    void retry(DetailTask task);
 
     // The lists of My Apps and the watchlist, from live queries.
     void setOwnedApps(std::vector<OwnedApp> apps);
@@ -189,6 +199,9 @@ signals:
     /// "Compare Storefronts" was pressed while no comparison ran.
     void comparisonRequested();
 
+    /// Try Again was pressed for a task that failed; its runner starts it anew.
+    void retryRequested(korvane::DetailTask task);
+
 private:
     /// Stores a loader's value and announces it.
     template <class T, class V>
@@ -216,11 +229,12 @@ private:
     std::optional<StorefrontComparison> m_comparison;
     bool m_isComparing = false;
     std::optional<std::string> m_comparisonProgress;
-    bool m_comparisonFailed = false;
+    std::optional<QString> m_comparisonFailure;
     std::vector<EditorialStory> m_editorialStories;
     std::vector<ITunesApp> m_developerApps;
     std::vector<AppBundleInfo> m_bundles;
     std::unordered_map<std::int64_t, ITunesApp> m_bundleMembers;
+    std::map<DetailTask, QString> m_failures;
     std::vector<OwnedApp> m_ownedApps;
     std::vector<WatchedApp> m_watchedApps;
 };

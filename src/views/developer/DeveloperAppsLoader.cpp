@@ -57,6 +57,7 @@ QCoro::Task<> DeveloperAppsLoader::run(std::int64_t artistId, std::string countr
         }
     } else if (m_task.isCurrent(ticket)) {
         m_apps = std::move(*found.value);
+        m_appsCountry = country;
         emit changed();
         DataStore& store = m_store;
         auto record = [&store, apps = m_apps, country] {

@@ -51,6 +51,9 @@ public:
     /// In the service's order.
     const std::vector<ITunesApp>& apps() const { return m_apps; }
 
+    /// The storefront the listed apps were looked up in; empty before any list came.
+    const std::string& appsCountry() const { return m_appsCountry; }
+
     /// From the start of a load until its catalog facts are all merged.
     bool isLoading() const { return m_loading > 0; }
 
@@ -70,6 +73,7 @@ private:
     QThreadPool& m_pool;
     KeyedTask m_task;
     std::vector<ITunesApp> m_apps;
+    std::string m_appsCountry;
     std::optional<QString> m_error;
     int m_loading = 0;
 };

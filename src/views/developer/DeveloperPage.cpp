@@ -8,6 +8,7 @@
 #include "components/IconTable.h"
 #include "components/RecordListLayout.h"
 #include "components/ResultsSkeleton.h"
+#include "components/StoreFailureNote.h"
 #include "components/Theme.h"
 #include "models/Storefront.h"
 #include "views/shell/PageNavigation.h"
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -49,6 +51,10 @@ DeveloperPage::DeveloperPage(DeveloperRef developer, const PageContext& context,
     m_unavailable->setObjectName(QStringLiteral("developerUnavailable"));
     m_stack->addWidget(m_skeleton);
     m_stack->addWidget(m_unavailable);
+    m_retry = new QPushButton(tr("Try Again"), m_unavailable);
+    m_retry->setObjectName(QStringLiteral("developerTryAgain"));
+    connect(m_retry, &QPushButton::clicked, this, &DeveloperPage::refresh);
+    m_unavailable->addAction(m_retry);
     m_stack->addWidget(makeListArea());
 
     QBoxLayout* titles = RecordListLayout::titleBlock(QString::fromStdString(m_developer.name), m_subtitle);
@@ -107,6 +113,12 @@ QWidget* DeveloperPage::makeListArea()
     m_sortButton->setText(sortTitle(m_sort));
     header->addWidget(m_sortButton);
     column->addLayout(header);
+    m_staleNote = new StoreFailureNote(m_listArea);
+    m_staleNote->setObjectName(QStringLiteral("developerStaleNote"));
+    m_staleNote->setContentsMargins(16, 0, 16, 8);
+    m_staleNote->setRetryable(true);
+    connect(m_staleNote, &StoreFailureNote::retryRequested, this, &DeveloperPage::refresh);
+    column->addWidget(m_staleNote);
     column->addWidget(RecordListLayout::divider(m_listArea));
 
     AppResultsView::Dependencies dependencies = AppResultsView::dependencies(m_context);
@@ -140,6 +152,17 @@ QString DeveloperPage::storefrontName(const std::string& country)
 QString DeveloperPage::subtitle() const
 {
     return tr("Developer \u00b7 %1").arg(storefrontName(m_context.appState.country()));
+}
+
+QString DeveloperPage::staleText(const std::string& listedCountry, const std::string& askedCountry,
+                                 const QString& reason)
+{
+    const QString what = listedCountry == askedCountry
+                             ? tr("Couldn't load the apps again; the list below was loaded earlier.")
+                             : tr("Couldn't load the apps on the %1 storefront; the list below is from the %2 "
+                                  "storefront.")
+                                   .arg(storefrontName(askedCountry), storefrontName(listedCountry));
+    return what + u' ' + reason;
 }
 
 QString DeveloperPage::countText(std::size_t count)
@@ -199,17 +222,24 @@ void DeveloperPage::showState()
         m_unavailable->setSymbol(QStringLiteral("wifi.exclamationmark"));
         m_unavailable->setTitle(tr("Couldn't Load Apps"));
         m_unavailable->setDescription(*m_loader.errorMessage());
+        m_retry->setVisible(true);
         m_stack->setCurrentWidget(m_unavailable);
     } else if (apps.empty()) {
         m_content = Content::empty;
         m_unavailable->setSymbol(QStringLiteral("app.dashed"));
         m_unavailable->setTitle(tr("No Apps Found"));
+        m_retry->setVisible(false);
         m_unavailable->setDescription(
             tr("No other apps by %1 on the %2 storefront.")
                 .arg(QString::fromStdString(m_developer.name), storefrontName(m_context.appState.country())));
         m_stack->setCurrentWidget(m_unavailable);
     } else {
         m_content = Content::list;
+        if (const auto& error = m_loader.errorMessage()) {
+            m_staleNote->showFailure(staleText(m_loader.appsCountry(), m_context.appState.country(), *error));
+        } else {
+            m_staleNote->clearFailure();
+        }
         m_count->setText(countText(apps.size()));
         m_results->setApps(shownApps());
         m_stack->setCurrentWidget(m_listArea);

@@ -7,6 +7,7 @@
 #include "views/shell/Page.h"
 
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
@@ -15,12 +16,14 @@ namespace korvane {
 class AppResultsView;
 class ContentUnavailableView;
 class ResultsSkeleton;
+class StoreFailureNote;
 class WatchedKeys;
 
 /// Every app of one developer in the storefront of the main window, in a chosen order: a placeholder
 /// until the first list arrives, the lookup's error or "No Apps Found" while nothing is listed, else
 /// the count, the sort menu and the list. The list loads when the page comes on screen and again when
-/// the storefront changes; leaving the page stops the load.
+/// the storefront changes; leaving the page stops the load. A load that fails offers Try Again, and a
+/// list kept from before it says that it is not current.
 class DeveloperPage : public Page
 {
     Q_OBJECT
@@ -71,6 +74,12 @@ public:
 
     QLabel& countLabel() const { return *m_count; }
 
+    /// Above a list kept from before a load that failed: why, and that the list is not current.
+    StoreFailureNote& staleNote() const { return *m_staleNote; }
+
+    /// The note's text for the kept list, the storefront asked and the failure's words.
+    static QString staleText(const std::string& listedCountry, const std::string& askedCountry, const QString& reason);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -90,8 +99,10 @@ private:
     QStackedWidget* m_stack;
     ResultsSkeleton* m_skeleton;
     ContentUnavailableView* m_unavailable;
+    QPushButton* m_retry;
     QWidget* m_listArea = nullptr;
     QLabel* m_count = nullptr;
+    StoreFailureNote* m_staleNote = nullptr;
     QToolButton* m_sortButton = nullptr;
     AppResultsView* m_results = nullptr;
 };

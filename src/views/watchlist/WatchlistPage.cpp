@@ -37,7 +37,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <utility>
 
 namespace korvane {
@@ -104,15 +103,7 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     m_content->addWidget(inset);
 
     // The failure of the last price check stands under the time of the last one that got answers.
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* checkFailure = new PriceCheckFailureNote(m_context.monitor, true, body);
-    checkFailure->setContentsMargins(16, 0, 16, 8);
-    column->addWidget(checkFailure);
-    column->addWidget(m_content, 1);
-    RecordListLayout::pageColumn(*this, bar, body);
+    RecordListLayout::pageColumn(*this, bar, PriceCheckFailureNote::above(m_content, m_context.monitor));
 
     m_watched = new LiveQuery<std::vector<WatchedApp>>(
         m_context.storeWorker, modelNames<WatchedApp>(),

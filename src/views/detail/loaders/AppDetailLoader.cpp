@@ -59,6 +59,7 @@ void AppDetailLoader::setRef(AppRef ref)
     m_task.cancel();
     m_app.reset();
     m_loadFailed = false;
+    m_loadError.reset();
     m_done = false;
     emit statusChanged();
     if (wasRunning) {
@@ -123,7 +124,10 @@ QCoro::Task<AppDetailLoader::Outcome> AppDetailLoader::load(CancelToken cancel)
     if (result.cancelled) {
         co_return Outcome{std::nullopt, true};
     }
-    co_return result.value.value_or(Outcome{});
+    if (!result.value) {
+        co_return Outcome{std::nullopt, false, QString::fromStdString(result.error)};
+    }
+    co_return *result.value;
 }
 
 void AppDetailLoader::apply(Outcome outcome)
@@ -131,6 +135,7 @@ void AppDetailLoader::apply(Outcome outcome)
     if (outcome.cancelled) {
         return;
     }
+    m_loadError = std::move(outcome.error);
     if (outcome.app) {
         m_app = std::move(outcome.app);
         m_done = true;

@@ -17,7 +17,7 @@ struct SharedClients;
 
 /// Turns an app reference into an app record: the record cached for that storefront, or else the
 /// store's lookup, which is then recorded. The view shows a progress indicator while it works and a
-/// failure with Try Again when the app cannot be found. Main thread.
+/// failure with Try Again when the app cannot be found or the store could not be asked. Main thread.
 class AppDetailLoader : public QObject
 {
     Q_OBJECT
@@ -65,7 +65,11 @@ public:
 
     const std::optional<ITunesApp>& app() const { return m_app; }
 
-    /// The failure view's description for the reference's name.
+    /// Why the last load failed, in the failure's own words; none when the store's answer named no
+    /// such app (or no load failed).
+    const std::optional<QString>& loadError() const { return m_loadError; }
+
+    /// The failure view's description for the reference's name, when the store named no such app.
     static QString failureDescription(const QString& name);
 
 signals:
@@ -77,6 +81,8 @@ private:
     {
         std::optional<ITunesApp> app;
         bool cancelled = false;
+        /// The store or the database could not be asked; no app for that reason, not the store's.
+        std::optional<QString> error{};
     };
 
     static QString keyOf(const AppRef& ref);
@@ -88,6 +94,7 @@ private:
     KeyedTask m_task;
     std::optional<ITunesApp> m_app;
     bool m_loadFailed = false;
+    std::optional<QString> m_loadError;
     bool m_done = false;
 };
 

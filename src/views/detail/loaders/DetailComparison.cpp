@@ -15,19 +15,19 @@ DetailComparison::DetailComparison(AppDetailState& state, StorefrontComparisons&
     showActivity();
     connect(&m_comparisons, &StorefrontComparisons::activityChanged, this, &DetailComparison::showActivity);
     connect(&m_state, &AppDetailState::comparisonRequested, this, [this] {
-        m_state.setComparisonFailed(false);
+        m_state.setComparisonFailure(std::nullopt);
         m_comparisons.compare(m_state.app().trackId, m_state.country());
     });
     connect(&m_comparisons, &StorefrontComparisons::finished, this,
             [this](std::int64_t trackId, const StorefrontComparison& comparison) {
                 if (trackId == m_state.app().trackId) {
-                    m_state.setComparisonFailed(false);
+                    m_state.setComparisonFailure(std::nullopt);
                     m_state.setComparison(comparison);
                 }
             });
-    connect(&m_comparisons, &StorefrontComparisons::failed, this, [this](std::int64_t trackId) {
+    connect(&m_comparisons, &StorefrontComparisons::failed, this, [this](std::int64_t trackId, const QString& reason) {
         if (trackId == m_state.app().trackId) {
-            m_state.setComparisonFailed(true);
+            m_state.setComparisonFailure(reason);
         }
     });
 }

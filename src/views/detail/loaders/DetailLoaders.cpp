@@ -84,6 +84,8 @@ QCoro::Task<DetailTaskRunner::Change> DetailLoaders::loadEnrichment(CancelToken 
     {
         AppEnrichment enrichment;
         std::optional<std::vector<RankPointData>> ranks;
+        /// The catalog could not be asked: the enrichment is empty for that reason, not the catalog's.
+        std::optional<QString> failure;
     };
 
     const DetailSources sources = m_sources;
@@ -94,8 +96,9 @@ QCoro::Task<DetailTaskRunner::Change> DetailLoaders::loadEnrichment(CancelToken 
         Found found;
         try {
             found.enrichment = sources.enrichment(trackId, platform, country, cancel);
-        } catch (const std::exception&) {
-            // A catalog that cannot be read leaves the empty enrichment.
+        } catch (const std::exception& error) {
+            found.failure = QString::fromStdString(error.what());
+            return found;
         }
         if (found.enrichment.chartPosition) {
             try {
@@ -108,13 +111,20 @@ QCoro::Task<DetailTaskRunner::Change> DetailLoaders::loadEnrichment(CancelToken 
     };
     auto handoff = attemptOnWorker(this, *m_sources.pool, read);
     auto result = co_await handoff;
+    if (result.cancelled || cancel.isCancelled()) {
+        co_return {};
+    }
     auto found = std::make_shared<Found>(result.value.value_or(Found{}));
+    if (!result.value) {
+        found->failure = QString::fromStdString(result.error);
+    }
     QPointer<AppDetailState> state(&m_state);
     co_return [state, found] {
         if (!state) {
             return;
         }
         state->setEnrichment(std::move(found->enrichment));
+        state->setFailure(DetailTask::enrichment, found->failure);
         if (found->ranks) {
             state->setRankHistory(std::move(*found->ranks));
         }
@@ -129,6 +139,7 @@ QCoro::Task<DetailTaskRunner::Change> DetailLoaders::loadEditorialStories(Cancel
         co_return [state] {
             if (state) {
                 state->setEditorialStories({});
+                state->setFailure(DetailTask::stories, std::nullopt);
             }
         };
     }
@@ -140,10 +151,16 @@ QCoro::Task<DetailTaskRunner::Change> DetailLoaders::loadEditorialStories(Cancel
     };
     auto handoff = attemptOnWorker(this, *m_sources.pool, read);
     auto result = co_await handoff;
+    if (result.cancelled || cancel.isCancelled()) {
+        co_return {};
+    }
     auto stories = std::make_shared<std::vector<EditorialStory>>(result.value.value_or(std::vector<EditorialStory>()));
-    co_return [state, stories] {
+    const std::optional<QString> failure =
+        result.value ? std::nullopt : std::optional(QString::fromStdString(result.error));
+    co_return [state, stories, failure] {
         if (state) {
             state->setEditorialStories(std::move(*stories));
+            state->setFailure(DetailTask::stories, failure);
         }
     };
 }

@@ -12,7 +12,8 @@ namespace korvane {
 class AppDetailState;
 
 /// The loaders of the page's recorded histories, the catalog's facts and the editorial stories.
-/// They report no errors: a failed read leaves the empty form of what it would have filled.
+/// A store request that fails leaves the empty form of what it would have filled, with the failure
+/// beside it in the page's state; a failed read of the recorded histories leaves them empty.
 class DetailLoaders : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
     QCoro::Task<DetailTaskRunner::Change> loadEnrichment(CancelToken cancel);
 
     /// The stories the app was featured in; no request while the section is hidden or no ids are known.
+    /// Asks the catalog in a way that fails rather than answering none.
     QCoro::Task<DetailTaskRunner::Change> loadEditorialStories(CancelToken cancel);
 
     /// The app's positions in the top free daily chart, else in the top paid one, else none.

@@ -34,7 +34,13 @@ QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::lookUpApp(CancelToken
     };
     auto lookingUp = attemptOnWorker(this, *m_sources.pool, lookUp);
     const auto found = co_await lookingUp;
-    if (!found.value || found.value->empty() || cancel.isCancelled()) {
+    if (found.cancelled || cancel.isCancelled()) {
+        co_return {};
+    }
+    // A lookup that names no app leaves the page's record as it came: that is the store's answer.
+    m_state.setFailure(DetailTask::lookup,
+                       found.value ? std::nullopt : std::optional(QString::fromStdString(found.error)));
+    if (!found.value || found.value->empty()) {
         co_return {};
     }
     // The fresh record stands as returned; the page shows it at once.
@@ -69,60 +75,68 @@ QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::lookUpApp(CancelToken
 
 QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::loadScrapedScreenshots(CancelToken cancel)
 {
+    QPointer<AppDetailState> state(&m_state);
     const Platform platform = m_state.platform();
     if (!m_state.isVisible(DetailSection::screenshots) || !m_state.app().screenshotURLs(platform).empty()) {
-        co_return {};
+        co_return [state] {
+            if (state) {
+                state->setFailure(DetailTask::screenshots, std::nullopt);
+            }
+        };
     }
     if (m_state.scrapedScreenshots()) {
         m_state.setScrapedScreenshots(std::nullopt);
     }
     const DetailSources sources = m_sources;
     const auto read = [sources, trackId = m_state.app().trackId, country = m_state.country(), cancel] {
-        try {
-            return sources.productPage(trackId, country, cancel).screenshots;
-        } catch (const std::exception&) {
-            // A page that cannot be read has no screenshots; the section stops waiting.
-            return std::vector<std::string>();
-        }
+        return sources.productPage(trackId, country, cancel).screenshots;
     };
     auto reading = attemptOnWorker(this, *m_sources.pool, read);
     const auto urls = co_await reading;
-    QPointer<AppDetailState> state(&m_state);
-    co_return [state, urls = urls.value.value_or(std::vector<std::string>())] {
+    if (urls.cancelled || cancel.isCancelled()) {
+        co_return {};
+    }
+    // A page that cannot be read lists no screenshots, and says nothing of the ones it would list.
+    const std::optional<QString> failure =
+        urls.value ? std::nullopt : std::optional(QString::fromStdString(urls.error));
+    co_return [state, urls = urls.value, failure] {
         if (state) {
             state->setScrapedScreenshots(urls);
+            state->setFailure(DetailTask::screenshots, failure);
         }
     };
 }
 
 QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::loadPromotionalText(CancelToken cancel)
 {
+    QPointer<AppDetailState> state(&m_state);
     if (m_state.promotionalText()) {
         m_state.setPromotionalText(std::nullopt);
     }
     const std::optional<std::string> description = m_state.app().description;
     if (!description || description->empty()) {
-        co_return {};
+        co_return [state] {
+            if (state) {
+                state->setFailure(DetailTask::promotionalText, std::nullopt);
+            }
+        };
     }
     const DetailSources sources = m_sources;
     const auto read = [sources, trackId = m_state.app().trackId, country = m_state.country(), description, cancel] {
-        StoreScraper::ProductPage page;
-        try {
-            page = sources.productPage(trackId, country, cancel);
-        } catch (const std::exception&) {
-            // A page that cannot be read shows no text before the description.
-        }
+        const StoreScraper::ProductPage page = sources.productPage(trackId, country, cancel);
         return StoreScraper::textBeforeDescription(page.descriptionBlock, description);
     };
     auto reading = attemptOnWorker(this, *m_sources.pool, read);
     const auto text = co_await reading;
-    if (cancel.isCancelled()) {
+    if (text.cancelled || cancel.isCancelled()) {
         co_return {};
     }
-    QPointer<AppDetailState> state(&m_state);
-    co_return [state, text = text.value.value_or(std::nullopt)] {
+    const std::optional<QString> failure =
+        text.value ? std::nullopt : std::optional(QString::fromStdString(text.error));
+    co_return [state, text = text.value.value_or(std::nullopt), failure] {
         if (state) {
             state->setPromotionalText(text);
+            state->setFailure(DetailTask::promotionalText, failure);
         }
     };
 }

@@ -12,7 +12,7 @@ class AppDetailState;
 
 /// The loaders that complete a thin record: the fresh lookup with the catalog's flags, the
 /// product page's screenshots when the record lists none for the platform, and the promotional text
-/// the product page shows above the description. They report no errors.
+/// the product page shows above the description. A request that fails is kept as the task's failure.
 class DetailLookupLoaders : public QObject
 {
     Q_OBJECT

@@ -51,14 +51,17 @@ std::vector<ITunesApp> DetailRelatedLoaders::chooseDeveloperApps(const std::vect
 QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadDeveloperApps(CancelToken cancel)
 {
     QPointer<AppDetailState> state(&m_state);
-    const auto clear = [state] {
-        if (state) {
-            state->setDeveloperApps({});
-        }
+    const auto show = [state](std::optional<QString> failure) {
+        return [state, failure] {
+            if (state) {
+                state->setDeveloperApps({});
+                state->setFailure(DetailTask::developer, failure);
+            }
+        };
     };
     const ITunesApp app = m_state.app();
     if (!m_state.isVisible(DetailSection::moreByDeveloper) || !app.artistId) {
-        co_return clear;
+        co_return show(std::nullopt);
     }
     const DetailSources sources = m_sources;
     const std::string country = m_state.country();
@@ -69,15 +72,19 @@ QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadDeveloperApps(Ca
     };
     auto lookedUp = attemptOnWorker(this, *m_sources.pool, lookUp);
     const auto found = co_await lookedUp;
-    if (!found.value) {
+    if (found.cancelled || cancel.isCancelled()) {
         co_return {};
     }
+    if (!found.value) {
+        co_return show(QString::fromStdString(found.error));
+    }
     const std::vector<ITunesApp> chosen = chooseDeveloperApps(*found.value, app);
-    if (cancel.isCancelled() || chosen.empty()) {
-        co_return clear;
+    if (chosen.empty()) {
+        co_return show(std::nullopt);
     }
     // The row draws now; the flags fill it in as they come.
     m_state.setDeveloperApps(chosen);
+    m_state.setFailure(DetailTask::developer, std::nullopt);
     const auto record = [sources, chosen, country] {
         sources.recordApps(chosen, country);
     };
@@ -106,24 +113,23 @@ QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadDeveloperApps(Ca
 QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadBundles(CancelToken cancel)
 {
     QPointer<AppDetailState> state(&m_state);
-    const auto clear = [state] {
-        if (state) {
-            state->setBundles({}, state->bundleMembers());
-        }
+    const auto show = [state](std::optional<QString> failure) {
+        return [state, failure] {
+            if (state) {
+                state->setBundles({}, state->bundleMembers());
+                state->setFailure(DetailTask::bundles, failure);
+            }
+        };
     };
     const ITunesApp app = m_state.app();
     if (!m_state.isVisible(DetailSection::bundles) || !isMacSoftware(app)) {
-        co_return clear;
+        co_return show(std::nullopt);
     }
     const DetailSources sources = m_sources;
     const std::string country = m_state.country();
+    // A product page or a catalog that cannot be read fails the whole read: it names no bundles.
     const auto readBundles = [sources, trackId = app.trackId, country, cancel] {
-        StoreScraper::ProductPage page;
-        try {
-            page = sources.productPage(trackId, country, cancel);
-        } catch (const std::exception&) {
-            // A page that cannot be read names no bundles.
-        }
+        const StoreScraper::ProductPage page = sources.productPage(trackId, country, cancel);
         if (cancel.isCancelled() || page.bundleIds.empty()) {
             return std::vector<AppBundleInfo>();
         }
@@ -131,11 +137,18 @@ QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadBundles(CancelTo
     };
     auto readingBundles = attemptOnWorker(this, *m_sources.pool, readBundles);
     const auto bundles = co_await readingBundles;
-    if (cancel.isCancelled() || !bundles.value || bundles.value->empty()) {
-        co_return clear;
+    if (bundles.cancelled || cancel.isCancelled()) {
+        co_return {};
+    }
+    if (!bundles.value) {
+        co_return show(QString::fromStdString(bundles.error));
+    }
+    if (bundles.value->empty()) {
+        co_return show(std::nullopt);
     }
     // The cards draw now; their members follow.
     m_state.setBundles(*bundles.value, m_state.bundleMembers());
+    m_state.setFailure(DetailTask::bundles, std::nullopt);
     std::set<std::int64_t> ids;
     for (const AppBundleInfo& bundle : *bundles.value) {
         for (const AppBundleInfo::Member& member : bundle.members) {
@@ -147,7 +160,12 @@ QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadBundles(CancelTo
     };
     auto readingMembers = attemptOnWorker(this, *m_sources.pool, readMembers);
     const auto members = co_await readingMembers;
-    if (!members.value || cancel.isCancelled()) {
+    if (members.cancelled || cancel.isCancelled()) {
+        co_return {};
+    }
+    if (!members.value) {
+        // The cards stay; the note says why their members show no prices.
+        m_state.setFailure(DetailTask::bundles, QString::fromStdString(members.error));
         co_return {};
     }
     std::unordered_map<std::int64_t, ITunesApp> byId;

@@ -14,7 +14,7 @@ class AppDetailState;
 
 /// The loaders of the other apps a page shows: the developer's other apps, whose ratings fill in as
 /// the catalog answers, and the bundles that contain a Mac app with their member apps. Neither asks
-/// anything while its section is hidden; neither reports an error.
+/// anything while its section is hidden; a request that fails is kept as the task's failure.
 class DetailRelatedLoaders : public QObject
 {
     Q_OBJECT

@@ -58,7 +58,6 @@ struct DetailSources
     std::function<StoreScraper::ProductPage(std::int64_t trackId, const std::string& country,
                                             const CancelToken& cancel)>
         productPage;
-    /// Never throws: a failed request gives an empty list.
     std::function<std::vector<AppBundleInfo>(const std::vector<std::int64_t>& ids, const std::string& country,
                                              const CancelToken& cancel)>
         bundles;

@@ -20,6 +20,7 @@ DetailTaskRunner::DetailTaskRunner(AppDetailState& state, QObject* parent)
             startChanged();
         }
     });
+    connect(&state, &AppDetailState::retryRequested, this, &DetailTaskRunner::retry);
 }
 
 void DetailTaskRunner::setLoader(DetailTask task, Loader loader)
@@ -41,6 +42,17 @@ void DetailTaskRunner::stop()
     }
 }
 
+void DetailTaskRunner::retry(DetailTask task)
+{
+    if (!m_running) {
+        return;
+    }
+    // The failure goes as the request leaves: the section waits for the answer, not for the old words.
+    m_tasks[indexOf(task)].cancel();
+    m_state.setFailure(task, std::nullopt);
+    run(task);
+}
+
 QString DetailTaskRunner::startedKey(DetailTask task) const
 {
     return m_tasks[indexOf(task)].key();
@@ -50,18 +62,23 @@ QString DetailTaskRunner::startedKey(DetailTask task) const
 void DetailTaskRunner::startChanged()
 {
     for (DetailTask task : kAllDetailTasks) {
-        const Loader& loader = m_loaders[indexOf(task)];
-        if (!loader) {
-            continue;
-        }
-        m_tasks[indexOf(task)].run(
-            m_state.taskKey(task), [loader](CancelToken cancel) { return loader(std::move(cancel)); },
-            [](const Change& change) {
-                if (change) {
-                    change();
-                }
-            });
+        run(task);
     }
+}
+
+void DetailTaskRunner::run(DetailTask task)
+{
+    const Loader& loader = m_loaders[indexOf(task)];
+    if (!loader) {
+        return;
+    }
+    m_tasks[indexOf(task)].run(
+        m_state.taskKey(task), [loader](CancelToken cancel) { return loader(std::move(cancel)); },
+        [](const Change& change) {
+            if (change) {
+                change();
+            }
+        });
 }
 
 } // namespace korvane

@@ -35,11 +35,15 @@ public:
 
     bool isRunning() const { return m_running; }
 
+    /// Starts a task anew for its current key, as Try Again asks after a failure; only while running.
+    void retry(DetailTask task);
+
     /// The key a task was last started for; empty before it started.
     QString startedKey(DetailTask task) const;
 
 private:
     void startChanged();
+    void run(DetailTask task);
 
     AppDetailState& m_state;
     std::array<Loader, kAllDetailTasks.size()> m_loaders;

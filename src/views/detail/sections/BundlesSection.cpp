@@ -3,6 +3,7 @@
 #include "app/PageContext.h"
 #include "components/Theme.h"
 #include "views/detail/AppDetailState.h"
+#include "views/detail/sections/SectionFailureNote.h"
 #include "views/developer/BundleSection.h"
 
 #include <QLabel>
@@ -21,6 +22,8 @@ BundlesSection::BundlesSection(AppDetailState& state, const PageContext& context
     heading->setObjectName(QStringLiteral("bundlesTitle"));
     heading->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
     column->addWidget(heading);
+    m_failure = new SectionFailureNote(state, DetailTask::bundles, QString(), this);
+    column->addWidget(m_failure);
     m_bundles = new BundleSection(context.appState,
                                   AppContextMenu::storeActions(context.storeWorker, *this, &context.collections),
                                   context.images, this);
@@ -31,6 +34,10 @@ BundlesSection::BundlesSection(AppDetailState& state, const PageContext& context
 
 void BundlesSection::showState()
 {
+    // With the cards drawn, what failed is the lookup of their apps.
+    m_failure->setWhat(m_state.bundles().empty() ? tr("Couldn't load the bundles that include this app.")
+                                                 : tr("Couldn't load the apps of these bundles."));
+    m_bundles->setVisible(!m_state.bundles().empty());
     m_bundles->setBundles(m_state.bundles(), m_state.bundleMembers(), m_state.ownedTrackIds(), m_state.app().trackId,
                           m_state.country());
 }

@@ -4,6 +4,7 @@
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailText.h"
 #include "views/detail/sections/PromotionalTextBlock.h"
+#include "views/detail/sections/SectionFailureNote.h"
 
 #include <QVBoxLayout>
 
@@ -20,6 +21,9 @@ DescriptionSection::DescriptionSection(AppDetailState& state, QWidget* parent)
     , m_state(state)
     , m_promotion(new PromotionalTextBlock(this))
     , m_description(new ExpandableText(QString(), kDescriptionLines, this))
+    , m_lookupFailure(new SectionFailureNote(state, DetailTask::lookup, tr("Couldn't load the description."), this))
+    , m_promotionFailure(
+          new SectionFailureNote(state, DetailTask::promotionalText, tr("Couldn't load the promotional text."), this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -28,6 +32,8 @@ DescriptionSection::DescriptionSection(AppDetailState& state, QWidget* parent)
     column->addWidget(m_promotion);
     m_description->setObjectName(QStringLiteral("descriptionText"));
     column->addWidget(m_description);
+    column->addWidget(m_lookupFailure);
+    column->addWidget(m_promotionFailure);
     connect(&state, &AppDetailState::changed, this, &DescriptionSection::refresh);
     refresh();
 }
@@ -36,10 +42,16 @@ void DescriptionSection::refresh()
 {
     const auto& description = m_state.app().description;
     const bool shown = description && !description->empty();
-    setVisible(shown);
+    const bool failed = !shown && m_lookupFailure->follow();
+    setVisible(shown || failed);
+    m_description->setVisible(shown);
     if (!shown) {
+        m_promotion->setVisible(false);
+        m_promotionFailure->clearFailure();
         return;
     }
+    m_lookupFailure->clearFailure();
+    m_promotionFailure->follow();
     const auto& promotion = m_state.promotionalText();
     m_promotion->setVisible(promotion.has_value());
     if (promotion) {

@@ -20,6 +20,7 @@
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailText.h"
 #include "views/detail/sections/DetailSections.h"
+#include "views/detail/sections/SectionFailureNote.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -138,7 +139,8 @@ void DetailHeader::refresh()
                 m_state.showsMaintenanceRating(),
                 readDetailMaintenanceThresholds(m_state.appState().defaults().defaults()),
                 m_state.country(),
-                m_state.platform()};
+                m_state.platform(),
+                m_state.failure(DetailTask::enrichment)};
     if (m_shown == shown) {
         return;
     }
@@ -186,6 +188,11 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     column->addLayout(ratingRow(shown, identity));
     column->addSpacing(2);
     column->addLayout(badgeRow(shown, identity));
+    if (shown.catalogFailure) {
+        column->addWidget(new SectionFailureNote(m_state, DetailTask::enrichment,
+                                                 tr("Couldn't load the chart position, tagline and Editors' Choice."),
+                                                 identity));
+    }
     column->addSpacing(8);
     column->addLayout(priceRow(app, identity));
     column->addStretch(1);

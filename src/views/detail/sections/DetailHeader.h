@@ -21,7 +21,8 @@ class MaintenanceBadge;
 struct PageContext;
 
 /// The top of the detail page: the app's icon; its name, developer, tagline, rating line, badges,
-/// price and store button; and the catalog's chart position when there is one.
+/// price and store button; and the catalog's chart position when there is one, or why the catalog
+/// could not be asked.
 class DetailHeader : public QWidget
 {
     Q_OBJECT
@@ -62,6 +63,7 @@ private:
         MaintenanceThresholds thresholds;
         std::string country;
         Platform platform = Platform::mac;
+        std::optional<QString> catalogFailure;
 
         bool operator==(const Shown&) const = default;
     };

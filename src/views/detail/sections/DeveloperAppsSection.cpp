@@ -6,6 +6,7 @@
 #include "models/DeveloperRef.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/sections/DetailHeader.h"
+#include "views/detail/sections/SectionFailureNote.h"
 #include "views/developer/MoreByDeveloperSection.h"
 #include "views/shell/PageNavigation.h"
 
@@ -46,6 +47,9 @@ DeveloperAppsSection::DeveloperAppsSection(AppDetailState& state, const PageCont
                                          AppContextMenu::storeActions(context.storeWorker, *this, &context.collections),
                                          context.images, this);
     column->addWidget(m_strip);
+    m_failure =
+        new SectionFailureNote(state, DetailTask::developer, tr("Couldn't load the developer's other apps."), this);
+    column->addWidget(m_failure);
 
     connect(&m_state, &AppDetailState::changed, this, &DeveloperAppsSection::showState);
     showState();
@@ -74,6 +78,7 @@ void DeveloperAppsSection::showState()
     m_title->setToolTip(text);
     m_seeAll->setVisible(seeAllTarget(m_state).has_value());
     m_strip->setApps(m_state.developerApps());
+    m_strip->setVisible(!m_failure->follow());
 }
 
 } // namespace korvane

@@ -10,11 +10,13 @@ namespace korvane {
 
 class AppDetailState;
 class MoreByDeveloperSection;
+class SectionFailureNote;
 struct DeveloperRef;
 struct PageContext;
 
 /// The detail page's strip of the developer's other apps under "More by" and the developer's name,
-/// with "See All" to the developer's page when the app names its developer and the developer's id.
+/// with "See All" to the developer's page when the app names its developer and the developer's id;
+/// the reason in place of the strip when the developer's apps could not be looked up.
 class DeveloperAppsSection : public QWidget
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
 
     MoreByDeveloperSection& strip() const { return *m_strip; }
 
+    SectionFailureNote& failureNote() const { return *m_failure; }
+
 private:
     void showState();
 
@@ -41,6 +45,7 @@ private:
     QLabel* m_title;
     QPushButton* m_seeAll;
     MoreByDeveloperSection* m_strip;
+    SectionFailureNote* m_failure;
 };
 
 } // namespace korvane

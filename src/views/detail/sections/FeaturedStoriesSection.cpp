@@ -3,6 +3,7 @@
 #include "components/Theme.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/sections/FeaturedInSection.h"
+#include "views/detail/sections/SectionFailureNote.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@ FeaturedStoriesSection::FeaturedStoriesSection(AppDetailState& state, ImageLoade
     , m_state(state)
     , m_count(new QLabel(this))
     , m_stories(new FeaturedInSection(loader, this))
+    , m_failure(new SectionFailureNote(state, DetailTask::stories, tr("Couldn't load the stories."), this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -32,6 +34,7 @@ FeaturedStoriesSection::FeaturedStoriesSection(AppDetailState& state, ImageLoade
     heading->addWidget(m_count, 0, Qt::AlignBaseline);
     heading->addStretch(1);
     column->addLayout(heading);
+    column->addWidget(m_failure);
     column->addWidget(m_stories);
     connect(&m_state, &AppDetailState::changed, this, &FeaturedStoriesSection::follow);
     follow();
@@ -44,6 +47,9 @@ QString FeaturedStoriesSection::countText(qsizetype count)
 
 void FeaturedStoriesSection::follow()
 {
+    const bool failed = m_failure->follow();
+    m_count->setVisible(!failed);
+    m_stories->setVisible(!failed);
     m_count->setText(countText(std::ssize(m_state.editorialStories())));
     m_stories->setStories(m_state.editorialStories());
 }

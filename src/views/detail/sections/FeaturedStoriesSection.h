@@ -9,9 +9,10 @@ namespace korvane {
 class AppDetailState;
 class FeaturedInSection;
 class ImageLoader;
+class SectionFailureNote;
 
 /// The detail page's "Featured by Apple": a heading with the number of stories over the strip of
-/// story cards.
+/// story cards, or the reason the stories could not be loaded.
 class FeaturedStoriesSection : public QWidget
 {
     Q_OBJECT
@@ -26,12 +27,15 @@ public:
 
     FeaturedInSection& stories() const { return *m_stories; }
 
+    SectionFailureNote& failureNote() const { return *m_failure; }
+
 private:
     void follow();
 
     AppDetailState& m_state;
     QLabel* m_count;
     FeaturedInSection* m_stories;
+    SectionFailureNote* m_failure;
 };
 
 } // namespace korvane

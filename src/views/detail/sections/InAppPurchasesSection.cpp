@@ -4,6 +4,7 @@
 #include "components/MonetizationBadge.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailText.h"
+#include "views/detail/sections/SectionFailureNote.h"
 
 #include <QHBoxLayout>
 #include <algorithm>
@@ -15,12 +16,14 @@ InAppPurchasesSection::InAppPurchasesSection(AppDetailState& state, QWidget* par
     , m_state(state)
     , m_header(new QHBoxLayout)
     , m_title(DetailText::headline(QString(), this))
+    , m_failure(new SectionFailureNote(state, DetailTask::enrichment, tr("Couldn't load the in-app purchases."), this))
 {
     m_title->setObjectName(QStringLiteral("purchasesTitle"));
     m_header->setSpacing(8);
     m_header->addWidget(m_title, 0, Qt::AlignBaseline);
     m_header->addStretch(1);
     layout()->addItem(m_header);
+    layout()->addWidget(m_failure);
     connect(&state, &AppDetailState::changed, this, &InAppPurchasesSection::refresh);
     refresh();
 }
@@ -29,10 +32,19 @@ InAppPurchasesSection::InAppPurchasesSection(AppDetailState& state, QWidget* par
 void InAppPurchasesSection::refresh()
 {
     const std::vector<InAppPurchase>& purchases = m_state.enrichment().inAppPurchases;
-    setVisible(!purchases.empty());
+    const bool failed = purchases.empty() && m_failure->follow();
+    setVisible(!purchases.empty() || failed);
     if (purchases.empty()) {
+        // Nothing of an earlier answer stands beside the failure.
+        m_title->setText(tr("In-App Purchases"));
+        delete m_badge;
+        m_badge = nullptr;
+        delete m_list;
+        m_list = nullptr;
+        m_shownPurchases.clear();
         return;
     }
+    m_failure->clearFailure();
     const bool allSubscriptions =
         std::all_of(purchases.begin(), purchases.end(), [](const InAppPurchase& item) { return item.isSubscription; });
     m_title->setText(allSubscriptions ? tr("Subscriptions") : tr("In-App Purchases"));

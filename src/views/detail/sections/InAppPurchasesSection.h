@@ -15,10 +15,12 @@ namespace korvane {
 class AppDetailState;
 class InAppPurchaseList;
 class MonetizationBadge;
+class SectionFailureNote;
 
 /// What the app sells inside itself, as the catalog listed it, under "Subscriptions" when everything
 /// is one and "In-App Purchases" otherwise, beside the business-model badge. A price that changed
-/// while the app was watched shows the earlier one. Draws nothing while the catalog listed none.
+/// while the app was watched shows the earlier one. Draws nothing while the catalog listed none; says
+/// so when the catalog could not be asked.
 class InAppPurchasesSection : public SectionCard
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
 
     InAppPurchaseList* purchaseList() const { return m_list; }
 
+    SectionFailureNote* failureNote() const { return m_failure; }
+
 private:
     void refresh();
 
@@ -40,6 +44,7 @@ private:
     QLabel* m_title;
     MonetizationBadge* m_badge = nullptr;
     InAppPurchaseList* m_list = nullptr;
+    SectionFailureNote* m_failure;
     std::vector<InAppPurchase> m_shownPurchases;
     std::map<std::string, double> m_shownPrevious;
 };

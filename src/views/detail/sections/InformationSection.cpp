@@ -7,6 +7,7 @@
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailText.h"
 #include "views/detail/sections/PlatformInfoBlock.h"
+#include "views/detail/sections/SectionFailureNote.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -121,6 +122,9 @@ InformationSection::InformationSection(AppDetailState& state, QWidget* parent)
     m_gridHost->setSizePolicy(policy);
     layout()->addWidget(DetailText::headline(tr("Information"), this));
     layout()->addWidget(m_gridHost);
+    m_platformFailure =
+        new SectionFailureNote(state, DetailTask::enrichment, tr("Couldn't load the platform details."), this);
+    layout()->addWidget(m_platformFailure);
     connect(&state, &AppDetailState::changed, this, &InformationSection::refresh);
     refresh();
 }
@@ -157,6 +161,7 @@ void InformationSection::refreshPlatform()
 {
     const PlatformInfo& info = m_state.enrichment().platform;
     const bool isMacApp = m_state.app().kind == std::optional<std::string>("mac-software");
+    m_platformFailure->follow();
     std::optional<std::pair<PlatformInfo, bool>> current;
     if (hasPlatformFacts(info)) {
         current.emplace(info, isMacApp);

@@ -11,6 +11,8 @@
 
 namespace korvane {
 
+class SectionFailureNote;
+
 class AdaptiveGridLayout;
 class AppDetailState;
 struct ITunesApp;
@@ -51,6 +53,9 @@ public:
     /// The divider and links block while shown, else null.
     QWidget* linksPart() const { return m_linksPart; }
 
+    /// Says that the catalog's platform facts could not be loaded, and why.
+    SectionFailureNote& platformFailure() const { return *m_platformFailure; }
+
 private:
     void refresh();
     void refreshFacts();
@@ -64,6 +69,7 @@ private:
     QWidget* m_platformPart = nullptr;
     std::optional<std::pair<PlatformInfo, bool>> m_shownPlatform;
     QWidget* m_linksPart = nullptr;
+    SectionFailureNote* m_platformFailure;
     std::vector<AppLinksBlock::Link> m_shownLinks;
 };
 

@@ -4,6 +4,7 @@
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailText.h"
 #include "views/detail/sections/RatingDistribution.h"
+#include "views/detail/sections/SectionFailureNote.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -30,8 +31,12 @@ RatingsSection::RatingsSection(AppDetailState& state, QWidget* parent)
 {
     layout()->setSpacing(12);
     layout()->addWidget(DetailText::headline(tr("Ratings & Reviews"), this));
+    m_failure = new SectionFailureNote(state, DetailTask::enrichment, tr("Couldn't load the ratings."), this);
+    layout()->addWidget(m_failure);
 
-    auto* row = new QHBoxLayout;
+    m_figures = new QWidget(this);
+    auto* row = new QHBoxLayout(m_figures);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(24);
     // The blocks keep their lines together and are centred on the row.
     auto* averageBlock = new QWidget(this);
@@ -60,7 +65,7 @@ RatingsSection::RatingsSection(AppDetailState& state, QWidget* parent)
     count->addWidget(DetailText::label(tr("Ratings"), Theme::TextStyle::caption, DetailText::Tone::secondary, this), 0,
                      Qt::AlignRight);
     row->addWidget(countBlock, 0, Qt::AlignVCenter);
-    static_cast<QVBoxLayout*>(layout())->addLayout(row);
+    layout()->addWidget(m_figures);
 
     connect(&state, &AppDetailState::changed, this, &RatingsSection::refresh);
     refresh();
@@ -69,7 +74,13 @@ RatingsSection::RatingsSection(AppDetailState& state, QWidget* parent)
 void RatingsSection::refresh()
 {
     const std::optional<AppRating> rating = m_state.effectiveRating();
-    setVisible(rating.has_value());
+    // The record's own rating stands when the catalog could not be asked; the note only when none does.
+    const bool failed = !rating && m_failure->follow();
+    if (rating) {
+        m_failure->clearFailure();
+    }
+    setVisible(rating.has_value() || failed);
+    m_figures->setVisible(rating.has_value());
     if (!rating) {
         return;
     }

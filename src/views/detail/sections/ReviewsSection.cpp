@@ -4,6 +4,7 @@
 #include "components/ReviewsListView.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailText.h"
+#include "views/detail/sections/SectionFailureNote.h"
 
 #include <QHBoxLayout>
 
@@ -14,6 +15,7 @@ ReviewsSection::ReviewsSection(AppDetailState& state, QWidget* parent)
     , m_state(state)
     , m_seeAll(new LinkButton(tr("See All"), this))
     , m_list(new ReviewsListView({}, false, this))
+    , m_failure(new SectionFailureNote(state, DetailTask::enrichment, tr("Couldn't load the recent reviews."), this))
 {
     auto* header = new QHBoxLayout;
     header->addWidget(DetailText::headline(tr("Recent Reviews"), this), 0, Qt::AlignBaseline);
@@ -23,6 +25,7 @@ ReviewsSection::ReviewsSection(AppDetailState& state, QWidget* parent)
     m_seeAll->setEnabled(false);
     header->addWidget(m_seeAll, 0, Qt::AlignBaseline);
     layout()->addItem(header);
+    layout()->addWidget(m_failure);
     layout()->addWidget(m_list);
     connect(m_seeAll, &QPushButton::clicked, this, [this] { emit seeAllRequested(seeAllTarget()); });
     connect(&state, &AppDetailState::changed, this, &ReviewsSection::refresh);
@@ -43,7 +46,12 @@ void ReviewsSection::setSeeAllEnabled(bool enabled)
 void ReviewsSection::refresh()
 {
     const std::vector<AppReview>& reviews = m_state.enrichment().reviews;
-    setVisible(!reviews.empty());
+    const bool failed = reviews.empty() && m_failure->follow();
+    if (!reviews.empty()) {
+        m_failure->clearFailure();
+    }
+    setVisible(!reviews.empty() || failed);
+    m_list->setVisible(!reviews.empty());
     if (!reviews.empty() && reviews != m_list->reviews()) {
         m_list->setReviews(reviews);
     }

@@ -12,9 +12,10 @@ namespace korvane {
 
 class AppDetailState;
 class ReviewsListView;
+class SectionFailureNote;
 
 /// "Recent Reviews": the few reviews that came with the catalog's details, with "See All" for the
-/// page of all reviews. Draws nothing while there are none.
+/// page of all reviews. Draws nothing while there are none, unless the catalog could not be asked.
 class ReviewsSection : public SectionCard
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
 
     ReviewsListView* reviewsList() const { return m_list; }
 
+    SectionFailureNote* failureNote() const { return m_failure; }
+
 signals:
     void seeAllRequested(const ReviewsSection::AllReviewsTarget& target);
 
@@ -52,6 +55,7 @@ private:
     AppDetailState& m_state;
     QPushButton* m_seeAll;
     ReviewsListView* m_list;
+    SectionFailureNote* m_failure;
 };
 
 } // namespace korvane

@@ -4,6 +4,7 @@
 #include "components/Theme.h"
 #include "views/detail/sections/ScreenshotStripModel.h"
 #include "views/detail/sections/ScreenshotThumbnailDelegate.h"
+#include "views/detail/sections/SectionFailureNote.h"
 #include "views/screenshots/ScreenshotWindows.h"
 
 #include <QLabel>
@@ -21,6 +22,7 @@ ScreenshotsSection::ScreenshotsSection(AppDetailState& state, ImageLoader& loade
     , m_note(new QLabel(tr("Apple publishes no Mac screenshots for this app."), this))
     , m_strip(new HorizontalStrip(this))
     , m_model(new ScreenshotStripModel(loader, this))
+    , m_failure(new SectionFailureNote(state, DetailTask::screenshots, tr("Couldn't load the screenshots."), this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -34,6 +36,7 @@ ScreenshotsSection::ScreenshotsSection(AppDetailState& state, ImageLoader& loade
     m_note->setPalette(secondary);
     column->addWidget(m_title);
     column->addWidget(m_note);
+    column->addWidget(m_failure);
 
     m_strip->setObjectName(QStringLiteral("screenshotStrip"));
     m_strip->setAccessibleName(tr("Screenshots"));
@@ -62,6 +65,12 @@ void ScreenshotsSection::setOpener(Opener opener)
 void ScreenshotsSection::follow()
 {
     ShownScreenshots shown = m_state.shownScreenshots();
+    if (shown.urls.empty()) {
+        m_failure->follow();
+    } else {
+        m_failure->clearFailure();
+    }
+    m_strip->setVisible(!shown.urls.empty());
     if (shown.urls == m_shown.urls && shown.isPhoneFallback == m_shown.isPhoneFallback) {
         return;
     }

@@ -12,11 +12,13 @@ namespace korvane {
 
 class HorizontalStrip;
 class ImageLoader;
+class SectionFailureNote;
 class ScreenshotStripModel;
 
 /// The detail page's screenshots for the page's platform, as a strip of thumbnails; a click opens
 /// the "Screenshots" window at that screenshot. For a Mac page whose app has no Mac screenshots
-/// anywhere, its iPhone ones stand in under a title and note that say so.
+/// anywhere, its iPhone ones stand in under a title and note that say so. A product page that could
+/// not be read is said so, with no stand-ins.
 class ScreenshotsSection : public QWidget
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ public:
 
     HorizontalStrip& strip() const { return *m_strip; }
 
+    SectionFailureNote& failureNote() const { return *m_failure; }
+
 private:
     void follow();
 
@@ -51,6 +55,7 @@ private:
     QLabel* m_note;
     HorizontalStrip* m_strip;
     ScreenshotStripModel* m_model;
+    SectionFailureNote* m_failure;
 };
 
 } // namespace korvane

@@ -1,12 +1,14 @@
 #include "views/detail/sections/StorefrontComparisonSection.h"
 
 #include "components/LinkButton.h"
+#include "components/StoreFailureNote.h"
 #include "components/TintedSymbol.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailText.h"
 #include "views/detail/sections/StorefrontPriceGrid.h"
 
 #include <QHBoxLayout>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace korvane {
@@ -34,6 +36,28 @@ QString StorefrontComparisonSection::failureText()
     return tr("Couldn't compare storefronts: none of them answered. Try again.");
 }
 
+QString StorefrontComparisonSection::failedStorefrontsText(const StorefrontComparison& comparison)
+{
+    // Storefronts that failed alike share one sentence, in the order they were asked.
+    std::vector<std::pair<std::string, QStringList>> byReason;
+    for (const StorefrontPrice& row : comparison.failedPrices()) {
+        const auto same = std::find_if(byReason.begin(), byReason.end(),
+                                       [&row](const auto& group) { return group.first == *row.failure; });
+        const QString name = QString::fromStdString(row.storefront.name);
+        if (same == byReason.end()) {
+            byReason.push_back({*row.failure, {name}});
+        } else {
+            same->second << name;
+        }
+    }
+    QStringList sentences;
+    for (const auto& [reason, names] : byReason) {
+        sentences << tr("Couldn't check %1.").arg(names.join(QStringLiteral(", "))) + u' ' +
+                         QString::fromStdString(reason);
+    }
+    return sentences.join(u'\n');
+}
+
 void StorefrontComparisonSection::refresh()
 {
     std::optional<StorefrontComparison> comparison = m_state.comparison();
@@ -43,7 +67,7 @@ void StorefrontComparisonSection::refresh()
         comparison.reset();
     }
     Shown shown{std::move(comparison), m_state.isComparing(), m_state.comparisonProgress(), m_state.country(),
-                m_state.comparisonFailed()};
+                m_state.comparisonFailure()};
     if (m_shown == shown) {
         return;
     }
@@ -76,11 +100,17 @@ void StorefrontComparisonSection::build()
 
     if (!shown.comparison) {
         if (!shown.isComparing) {
-            if (shown.failed) {
+            if (shown.failure) {
                 auto* failure = DetailText::label(failureText(), Style::caption, Tone::failure, body);
                 failure->setObjectName(QStringLiteral("comparisonFailure"));
                 failure->setWordWrap(true);
                 column->addWidget(failure);
+                if (!shown.failure->isEmpty()) {
+                    auto* reason = DetailText::label(*shown.failure, Style::caption, Tone::secondary, body);
+                    reason->setObjectName(QStringLiteral("comparisonFailureReason"));
+                    reason->setWordWrap(true);
+                    column->addWidget(reason);
+                }
             }
             auto* intro = DetailText::label(introText(), Style::caption, Tone::secondary, body);
             intro->setObjectName(QStringLiteral("comparisonIntro"));
@@ -106,6 +136,14 @@ void StorefrontComparisonSection::build()
     auto* grid = new StorefrontPriceGrid(body);
     grid->setComparison(*shown.comparison, shown.country);
     column->addWidget(grid);
+    if (!shown.comparison->failedPrices().empty()) {
+        auto* failed = new StoreFailureNote(body);
+        failed->showFailure(failedStorefrontsText(*shown.comparison));
+        // Asks the failed storefronts again; the others keep their answers.
+        failed->setRetryable(!shown.isComparing);
+        connect(failed, &StoreFailureNote::retryRequested, &m_state, &AppDetailState::requestComparison);
+        column->addWidget(failed);
+    }
     auto* note =
         DetailText::label(tr("Prices are shown in each store's own currency and are not converted. “Cheapest” is "
                              "only marked where storefronts share a currency."),

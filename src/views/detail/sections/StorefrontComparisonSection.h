@@ -13,7 +13,8 @@ class AppDetailState;
 /// "Price by Storefront": on request, what the page's app costs in a fixed set of storefronts, each
 /// in its own currency, with the cheapest of a shared currency marked and the saving summed up. The
 /// comparison runs elsewhere; the section asks for it through the page's state and shows its
-/// progress and result.
+/// progress and result. A storefront that could not be asked is listed as such, with the reason and
+/// Try Again.
 class StorefrontComparisonSection : public SectionCard
 {
     Q_OBJECT
@@ -30,6 +31,10 @@ public:
     /// Shown above the introduction when no storefront answered the last comparison.
     static QString failureText();
 
+    /// What the note under the prices says of the storefronts that could not be asked, with their
+    /// failures' words: "Couldn't check United Kingdom. Apple's server returned an error (HTTP 503)."
+    static QString failedStorefrontsText(const StorefrontComparison& comparison);
+
 private:
     struct Shown
     {
@@ -37,7 +42,7 @@ private:
         bool isComparing = false;
         std::optional<std::string> progress;
         std::string country;
-        bool failed = false;
+        std::optional<QString> failure;
 
         bool operator==(const Shown&) const = default;
     };

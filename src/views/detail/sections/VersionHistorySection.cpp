@@ -3,6 +3,7 @@
 #include "components/VersionTimelineView.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailText.h"
+#include "views/detail/sections/SectionFailureNote.h"
 
 #include <QHBoxLayout>
 
@@ -19,7 +20,9 @@ VersionHistorySection::VersionHistorySection(AppDetailState& state, QWidget* par
     m_summary->setObjectName(QStringLiteral("maintenanceSummary"));
     header->addWidget(m_summary, 0, Qt::AlignBaseline);
     m_timeline = new VersionTimelineView({}, this);
+    m_failure = new SectionFailureNote(state, DetailTask::enrichment, tr("Couldn't load the version history."), this);
     layout()->addItem(header);
+    layout()->addWidget(m_failure);
     layout()->addWidget(m_timeline);
     connect(&state, &AppDetailState::changed, this, &VersionHistorySection::refresh);
     refresh();
@@ -28,10 +31,14 @@ VersionHistorySection::VersionHistorySection(AppDetailState& state, QWidget* par
 void VersionHistorySection::refresh()
 {
     const std::vector<VersionEntry>& versions = m_state.enrichment().versions;
-    setVisible(!versions.empty());
+    const bool failed = versions.empty() && m_failure->follow();
+    setVisible(!versions.empty() || failed);
+    m_summary->setVisible(!versions.empty());
+    m_timeline->setVisible(!versions.empty());
     if (versions.empty()) {
         return;
     }
+    m_failure->clearFailure();
     m_summary->setText(QString::fromStdString(m_state.maintenanceHealth().summary()));
     if (m_timeline->versions() != versions) {
         m_timeline->setVersions(versions);
