@@ -8,6 +8,7 @@
 #include "platform/ModelContext.h"
 #include "services/ChartsService.h"
 #include "services/DataStore.h"
+#include "services/ITunesError.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -33,6 +34,30 @@ std::string upper(std::string text)
 {
     for (char& c : text) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The chart's apps; none for a chart the store does not publish, which is its answer and no failure.
+std::vector<ITunesApp> publishedChart(const ChartsService& charts, ChartType chart, Platform platform,
+                                      const std::string& country, const CancelToken& cancel)
+{
+    try {
+        return charts.topChart(chart, platform, country, std::nullopt, cancel);
+    } catch (const ITunesError& error) {
+        if (error.kind() == ITunesError::Kind::emptyFeed) {
+            return {};
+        }
+        throw;
+    }
+}
+
+// The failure's own words as a sentence.
+QString chartFailureSentence(const std::string& reason)
+{
+    QString text = QString::fromStdString(reason).trimmed();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) {
+        text += QLatin1Char('.');
     }
     return text;
 }
@@ -113,17 +138,18 @@ QCoro::Task<DemoDataService::ChartPull> DemoDataService::fetchCharts(Platform pl
         }
         const ChartsService* service = &m_charts;
         const auto read = [service, chart, platform, country, cancel = m_cancel] {
-            try {
-                return service->topChart(chart, platform, country, std::nullopt, cancel);
-            } catch (const std::exception&) {
-                return std::vector<ITunesApp>{};
-            }
+            return publishedChart(*service, chart, platform, country, cancel);
         };
-        auto part = co_await runOnWorker(this, *m_pool, read);
-        if (part.empty()) {
-            pull.unanswered.insert(chart);
+        auto part = co_await attemptOnWorker(this, *m_pool, read);
+        if (!part.value && !part.cancelled) {
+            pull.failure = ChartFailure{chart, chartFailureSentence(part.error)};
         }
-        pull.apps.insert(pull.apps.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        if (!part.value || part.value->empty()) {
+            pull.unanswered.insert(chart);
+            continue;
+        }
+        pull.apps.insert(pull.apps.end(), std::make_move_iterator(part.value->begin()),
+                         std::make_move_iterator(part.value->end()));
     }
     co_return pull;
 }
@@ -163,6 +189,11 @@ QCoro::Task<bool> DemoDataService::loadSampleData(std::string country, Platform 
         ChartPull retry = co_await fetchCharts(platform, country, std::move(paidChart));
         if (!retry.unanswered.contains(ChartType::topPaid)) {
             pull.unanswered.erase(ChartType::topPaid);
+            if (pull.failure && pull.failure->chart == ChartType::topPaid) {
+                pull.failure.reset();
+            }
+        } else if (retry.failure) {
+            pull.failure = retry.failure;
         }
         pull.apps.insert(pull.apps.end(), std::make_move_iterator(retry.apps.begin()),
                          std::make_move_iterator(retry.apps.end()));
@@ -175,17 +206,21 @@ QCoro::Task<bool> DemoDataService::loadSampleData(std::string country, Platform 
         }
     }
     if (sample.empty()) {
-        const QString unreached = tr("Couldn't reach the App Store. Sample data needs the network to fetch real apps.");
+        // The reason stands between the two sentences when a chart could not be had.
+        const QString unreached =
+            pull.failure ? tr("Couldn't reach the App Store. %1 Sample data needs the network to fetch real apps.")
+                               .arg(pull.failure->reason)
+                         : tr("Couldn't reach the App Store. Sample data needs the network to fetch real apps.");
         finish(unreached);
         pending.notDone(unreached);
         co_return false;
     }
-    co_await finishLoad(std::move(country), platform, std::move(sample), !pull.unanswered.empty());
+    co_await finishLoad(std::move(country), platform, std::move(sample), !pull.unanswered.empty(), pull.failure);
     co_return true;
 }
 
 QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform, std::vector<ITunesApp> sample,
-                                          bool chartsShort)
+                                          bool chartsShort, std::optional<ChartFailure> chartFailure)
 {
     DataStore* store = &m_store;
     co_await runOnWorker(this, *m_pool, [store, &sample, &country] { store->recordApps(sample, country); });
@@ -226,6 +261,12 @@ QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform
     if (chartsShort) {
         result += QLatin1Char(' ') + tr("Some charts didn't respond, so this set is smaller than usual — remove and "
                                         "load again for a fuller one.");
+        if (chartFailure) {
+            result += QLatin1Char(' ') + (chartFailure->chart == ChartType::topPaid
+                                              ? tr("The top paid chart couldn't be loaded: %1")
+                                              : tr("The top free chart couldn't be loaded: %1"))
+                                             .arg(chartFailure->reason);
+        }
     }
     finish(result);
 }

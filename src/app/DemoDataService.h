@@ -101,17 +101,27 @@ signals:
     void comparePicksChanged();
 
 private:
-    /// The apps of the charts asked for, and those of them that answered nothing.
+    /// A chart that could not be read, and why, a sentence.
+    struct ChartFailure
+    {
+        ChartType chart;
+        QString reason;
+    };
+
+    /// The apps of the charts asked for, those of them that answered nothing, and the last chart that
+    /// could not be read.
     struct ChartPull
     {
         std::vector<ITunesApp> apps;
         std::set<ChartType> unanswered;
+        std::optional<ChartFailure> failure;
     };
 
     QCoro::Task<ChartPull> fetchCharts(Platform platform, std::string country, std::vector<ChartType> charts);
     /// How many sample alerts were saved; nothing when they could not be (the worker tells why).
     QCoro::Task<std::optional<int>> addAlerts(std::string country, Platform platform);
-    QCoro::Task<> finishLoad(std::string country, Platform platform, std::vector<ITunesApp> sample, bool chartsShort);
+    QCoro::Task<> finishLoad(std::string country, Platform platform, std::vector<ITunesApp> sample, bool chartsShort,
+                             std::optional<ChartFailure> chartFailure);
     void finish(const QString& result);
 
     void setWorking(bool working);

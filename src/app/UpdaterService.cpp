@@ -146,6 +146,8 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
     {
         UpdateCheckOutcome outcome;
         std::optional<FeedEntry> entry;
+        /// Why the feed gave no answer.
+        QString failure;
     };
 
     auto http = m_http;
@@ -153,11 +155,12 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         HttpResponse response;
         try {
             response = http->get(url);
-        } catch (const std::exception&) {
-            return {UpdateCheckOutcome::unreachableFeed, std::nullopt};
+        } catch (const std::exception& error) {
+            return {UpdateCheckOutcome::unreachableFeed, std::nullopt, QString::fromUtf8(error.what())};
         }
         if (!response.isSuccess()) {
-            return {UpdateCheckOutcome::unreachableFeed, std::nullopt};
+            return {UpdateCheckOutcome::unreachableFeed, std::nullopt,
+                    tr("The update server returned an error (HTTP %1).").arg(response.status)};
         }
         const auto feed = StrictJson::parseOrDiscarded(response.body);
         if (!feed.is_object() || !feed.contains("version") || !feed["version"].is_string() || !feed.contains("url") ||
@@ -178,11 +181,11 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         emit lastUpdateCheckDateChanged();
     }
     setChecking(false);
-    report(answer.outcome, answer.entry);
+    report(answer.outcome, answer.entry, answer.failure);
     emit checkFinished(userInitiated);
 }
 
-void UpdaterService::report(UpdateCheckOutcome outcome, const std::optional<FeedEntry>& entry)
+void UpdaterService::report(UpdateCheckOutcome outcome, const std::optional<FeedEntry>& entry, const QString& failure)
 {
     const QString current = QString::fromLatin1(kAppVersion);
     QString result;
@@ -200,7 +203,9 @@ void UpdaterService::report(UpdateCheckOutcome outcome, const std::optional<Feed
         result = tr("The update information couldn't be read. Try again later.");
         break;
     case UpdateCheckOutcome::unreachableFeed:
-        result = tr("Couldn't reach the update server. Check your connection and try again.");
+        // The failure's own words, so that a server that refused is not taken for a connection that is down.
+        result = failure.isEmpty() ? tr("Couldn't reach the update server. Check your connection and try again.")
+                                   : tr("Couldn't reach the update server: %1 Try again later.").arg(failure);
         break;
     case UpdateCheckOutcome::noFeed:
         result = tr("No update address is set. Set %1 to the address of the update feed.")

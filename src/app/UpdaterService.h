@@ -110,7 +110,7 @@ private:
     };
 
     QCoro::Task<> runCheck(bool userInitiated);
-    void report(UpdateCheckOutcome outcome, const std::optional<FeedEntry>& entry);
+    void report(UpdateCheckOutcome outcome, const std::optional<FeedEntry>& entry, const QString& failure = {});
     void setChecking(bool checking);
 
     AppDefaults& m_defaults;

@@ -1,6 +1,7 @@
 #include "cli/CLIError.h"
 
 #include "cli/CLIJson.h"
+#include "models/DecodingError.h"
 #include "models/UnicodeText.h"
 #include "platform/TransportError.h"
 #include "services/ITunesError.h"
@@ -53,6 +54,10 @@ CLIError CLIError::from(std::exception_ptr error)
         return CLIError(Code::upstream, store.what());
     } catch (const StoreScraper::UnreadablePage& page) {
         return CLIError(Code::upstream, page.what());
+    } catch (const DecodingError& unreadable) {
+        CLIError mapped(Code::internalFailure, unreadable.what());
+        mapped.m_detail = unreadable.detail();
+        return mapped;
     } catch (const TransportError& transport) {
         if (reachedNoServer(transport.code())) {
             return CLIError(Code::offline, std::string("Could not reach Apple: ") + transport.what());
@@ -87,8 +92,11 @@ void CLIError::report(std::ostream& err, bool json) const
 
 std::string CLIError::envelopeText() const
 {
-    const nlohmann::json envelope = {
+    nlohmann::json envelope = {
         {"error", {{"code", rawValue(m_code)}, {"message", m_message}, {"suggestions", m_suggestions}}}};
+    if (!m_detail.empty()) {
+        envelope["error"]["detail"] = m_detail;
+    }
     const auto text = CLICommands::jsonText(envelope);
     if (!text || text->empty()) {
         return std::string(kFallbackEnvelope);

@@ -35,6 +35,10 @@ public:
 
     const std::vector<std::string>& suggestions() const { return m_suggestions; }
 
+    /// What a reader said behind a short message (a store reply that could not be read), for the JSON;
+    /// empty for most errors.
+    const std::string& detail() const { return m_detail; }
+
     std::vector<std::string>& suggestions() { return m_suggestions; }
 
     const char* what() const noexcept override { return m_message.c_str(); }
@@ -46,13 +50,15 @@ public:
     /// Writes the report and one line feed to `err` in a single write.
     void report(std::ostream& err, bool json) const;
 
-    /// {"error": {"code", "message", "suggestions"}} in the command line's JSON form.
+    /// {"error": {"code", "message", "suggestions"}}, and "detail" when there is one, in the command line's
+    /// JSON form.
     std::string envelopeText() const;
 
 private:
     Code m_code;
     std::string m_message;
     std::vector<std::string> m_suggestions;
+    std::string m_detail;
 };
 
 /// The JSON code name: "VALIDATION", "RATE_LIMITED", …

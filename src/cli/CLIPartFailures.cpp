@@ -8,7 +8,11 @@ namespace korvane {
 
 nlohmann::json CLIPartFailures::Failure::toJson() const
 {
-    return {{"part", part}, {"code", rawValue(error.code())}, {"message", error.message()}};
+    nlohmann::json entry = {{"part", part}, {"code", rawValue(error.code())}, {"message", error.message()}};
+    if (!error.detail().empty()) {
+        entry["detail"] = error.detail();
+    }
+    return entry;
 }
 
 std::string CLIPartFailures::Failure::line() const

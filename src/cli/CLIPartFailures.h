@@ -24,7 +24,7 @@ public:
         std::string part;
         CLIError error;
 
-        /// {"part", "code", "message"}.
+        /// {"part", "code", "message"}, and "detail" when the error has one.
         nlohmann::json toJson() const;
         /// "Incomplete: the store could not be asked for <part>. <message>"
         std::string line() const;

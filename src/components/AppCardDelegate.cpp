@@ -120,7 +120,7 @@ AppCardLayout appCardLayout(const QRectF& card, const AppItem& item, bool showsN
         y += height + kLineGap;
     }
     layout.starsOrigin = QPointF(content.left(), y);
-    const QSizeF stars = RatingStars::size(app.averageUserRating, app.userRatingCount);
+    const QSizeF stars = RatingStars::size(app);
     layout.stars = QRectF(QPointF(content.left(), y + (starsHeight() - stars.height()) / 2), stars);
 
     const QSizeF tag = PriceTagWithPurchases::size(app, kPriceBadge);
@@ -250,8 +250,7 @@ void AppCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             *layout.genre, Qt::AlignLeft | Qt::AlignVCenter,
             ItemPainting::elided(QString::fromStdString(*app.primaryGenreName), font, layout.genre->width()));
     }
-    RatingStars::paint(*painter, layout.starsOrigin, starsHeight(), app.averageUserRating, app.userRatingCount,
-                       palette);
+    RatingStars::paint(*painter, layout.starsOrigin, starsHeight(), app, palette);
     PriceTagWithPurchases::paint(*painter, layout.tag, app, kPriceBadge, palette);
     painter->restore();
     emit itemPainted(index.row());

@@ -77,9 +77,8 @@ QString AppItemDelegate::markToolTip(ItemMarkArea::Mark mark, const AppItem& ite
     const ITunesApp& app = *item.app;
     switch (mark) {
     case ItemMarkArea::Mark::rating:
-        return RatingStars::showsStars(app.averageUserRating, app.userRatingCount)
-                   ? QString()
-                   : RatingStars::dashToolTip(app.userRatingCount);
+        return RatingStars::showsStars(app.averageUserRating, app.userRatingCount) ? QString()
+                                                                                   : RatingStars::dashToolTip(app);
     case ItemMarkArea::Mark::rankChange:
         return RankChangeBadge::toolTip(item.change);
     case ItemMarkArea::Mark::owned:

@@ -93,7 +93,7 @@ double listRowLeastWidth(const AppItem& item, bool showsNew, double tagColumn)
 {
     using Row = AppListRowDelegate;
     const double rank = item.rank ? Row::kRankWidth + Row::kSpacing : 0;
-    const double stars = RatingStars::size(item.app->averageUserRating, item.app->userRatingCount).width();
+    const double stars = RatingStars::size(*item.app).width();
     return 2 * kPadX + rank + Row::kArtworkSize + Row::kSpacing + ItemPainting::kLeastNameRoom +
            titleMarksWidth(item, showsNew) + Row::kSpacing + stars + Row::kSpacing + tagColumn;
 }
@@ -128,7 +128,7 @@ ListRowLayout listRowLayout(const QRectF& row, const AppItem& item, bool showsNe
     const QSizeF tag = PriceTagWithPurchases::size(app, kListPriceBadge);
     layout.tag = QPointF(content.right() - tag.width(), content.center().y() - tag.height() / 2);
     layout.dot = PriceTagWithPurchases::dotRect(layout.tag, app, kListPriceBadge);
-    const QSizeF stars = RatingStars::size(app.averageUserRating, app.userRatingCount);
+    const QSizeF stars = RatingStars::size(app);
     const double starsLeft = content.right() - tagColumn - Row::kSpacing - stars.width();
     layout.starsBand = QRectF(starsLeft, content.top(), stars.width(), content.height());
     layout.stars = QRectF(QPointF(starsLeft, content.center().y() - stars.height() / 2), stars);
@@ -247,8 +247,7 @@ void AppListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
     AppArtwork::paint(*painter, layout.artwork, item.artwork ? &*item.artwork : nullptr, palette);
     PriceTagWithPurchases::paint(*painter, layout.tag, app, kListPriceBadge, palette);
-    RatingStars::paint(*painter, layout.starsBand.topLeft(), layout.starsBand.height(), app.averageUserRating,
-                       app.userRatingCount, palette);
+    RatingStars::paint(*painter, layout.starsBand.topLeft(), layout.starsBand.height(), app, palette);
 
     painter->setFont(listNameFont());
     painter->setPen(Theme::primary(palette));

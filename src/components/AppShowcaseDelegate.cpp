@@ -113,7 +113,7 @@ ShowcaseHeaderLayout showcaseHeaderLayout(const QRectF& rect, const AppItem& ite
         layout.secondLine = QRectF(textLeft, y, std::max(0.0, right - textLeft), height);
         y += height + 2;
     }
-    const QSizeF stars = RatingStars::size(app.averageUserRating, app.userRatingCount);
+    const QSizeF stars = RatingStars::size(app);
     layout.starsOrigin = QPointF(textLeft, y + 2);
     layout.stars = QRectF(layout.starsOrigin, stars);
     return layout;
@@ -150,6 +150,21 @@ int AppShowcaseDelegate::itemHeight(int width) const
 {
     const double previewWidth = std::max(0.0, width - 2 * kPadding);
     return static_cast<int>(std::ceil(2 * kPadding + kArtworkSize + 14 + previewWidth / kPreviewRatio));
+}
+
+std::optional<QString> AppShowcaseDelegate::previewText(ShowcasePreview::Kind kind)
+{
+    switch (kind) {
+    case ShowcasePreview::Kind::none:
+        return tr("No preview");
+    case ShowcasePreview::Kind::failed:
+        return tr("Preview couldn't be loaded");
+    case ShowcasePreview::Kind::landscape:
+    case ShowcasePreview::Kind::portrait:
+    case ShowcasePreview::Kind::pending:
+        break;
+    }
+    return std::nullopt;
 }
 
 void AppShowcaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -240,8 +255,7 @@ void AppShowcaseDelegate::paintHeader(QPainter& painter, const QRectF& rect, con
         painter.drawText(*layout.secondLine, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetricsF(font).elidedText(*secondLine(app), Qt::ElideRight, layout.secondLine->width()));
     }
-    RatingStars::paint(painter, layout.starsOrigin, layout.stars.height(), app.averageUserRating, app.userRatingCount,
-                       palette);
+    RatingStars::paint(painter, layout.starsOrigin, layout.stars.height(), app, palette);
 }
 
 void AppShowcaseDelegate::paintPreview(QPainter& painter, const QRectF& box, const ITunesApp& app,
@@ -281,11 +295,12 @@ void AppShowcaseDelegate::paintPreview(QPainter& painter, const QRectF& box, con
         break;
     }
     case ShowcasePreview::Kind::none:
+    case ShowcasePreview::Kind::failed:
         painter.setFont(Theme::font(Theme::TextStyle::caption));
         // The box's faint fill over the card darkens (or lightens) the ground the text reads on.
         painter.setPen(Theme::readable(Theme::tertiary(palette), Theme::composed(Theme::quaternary(palette),
                                                                                  Theme::secondaryBackground(palette))));
-        painter.drawText(box, Qt::AlignCenter, tr("No preview"));
+        painter.drawText(box, Qt::AlignCenter, previewText(preview.kind).value_or(QString()));
         break;
     case ShowcasePreview::Kind::pending:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/AppItemDelegate.h"
+#include "services/ShowcasePreview.h"
 
 namespace korvane {
 
@@ -30,6 +31,9 @@ public:
 
     /// The text under the name: the tagline, else the category, else none.
     static std::optional<QString> secondLine(const ITunesApp& app);
+
+    /// The words the preview box shows in place of pictures, or none while it has pictures or waits.
+    static std::optional<QString> previewText(ShowcasePreview::Kind kind);
 
 protected:
     std::vector<ItemMarkArea> layoutMarks(const QRectF& rect, const QModelIndex& index,

@@ -77,6 +77,37 @@ QString RatingStars::dashToolTip(std::optional<int> count)
     return count && *count == 0 ? tr("No ratings yet") : tr("Rating not loaded yet");
 }
 
+QString RatingStars::dashToolTip(const ITunesApp& app)
+{
+    if (showsFailure(app)) {
+        return tr("Rating couldn't be loaded: %1").arg(QString::fromStdString(*app.flagsFailure));
+    }
+    return dashToolTip(app.userRatingCount);
+}
+
+bool RatingStars::showsFailure(const ITunesApp& app)
+{
+    return app.flagsFailure && !showsStars(app.averageUserRating, app.userRatingCount);
+}
+
+QSizeF RatingStars::size(const ITunesApp& app)
+{
+    if (showsFailure(app)) {
+        return {kStarSide, std::max(kStarSide, QFontMetricsF(Theme::font(Theme::TextStyle::caption2)).height())};
+    }
+    return size(app.averageUserRating, app.userRatingCount);
+}
+
+void RatingStars::paint(QPainter& painter, QPointF origin, double height, const ITunesApp& app, const QPalette& palette)
+{
+    if (!showsFailure(app)) {
+        paint(painter, origin, height, app.averageUserRating, app.userRatingCount, palette);
+        return;
+    }
+    const QRectF mark(origin.x(), origin.y() + (height - kStarSide) / 2, kStarSide, kStarSide);
+    Symbols::paint(painter, QStringLiteral("exclamationmark.triangle"), mark, Theme::secondary(palette));
+}
+
 QSizeF RatingStars::size(std::optional<double> rating, std::optional<int> count)
 {
     const QFontMetricsF metrics(Theme::font(Theme::TextStyle::caption2));

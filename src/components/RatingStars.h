@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/ITunesApp.h"
+
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -9,7 +11,8 @@ class QPainter;
 namespace korvane {
 
 /// The store's average rating as five stars to the nearest half, with the number of ratings beside
-/// them; a dash when there is nothing to show yet.
+/// them; a dash when there is nothing to show yet, and a warning mark in a list where it could not be
+/// loaded.
 class RatingStars : public QWidget
 {
     Q_OBJECT
@@ -37,12 +40,20 @@ public:
     static QString countText(int count);
     /// The help text of the dash: "No ratings yet" for a count of 0, else "Rating not loaded yet".
     static QString dashToolTip(std::optional<int> count);
+    /// The help text of an app's dash or warning mark: why its rating could not be loaded, never "No
+    /// ratings yet" then; else dashToolTip() of its count.
+    static QString dashToolTip(const ITunesApp& app);
+    /// A list's rating of the app is not known because the catalog could not be asked.
+    static bool showsFailure(const ITunesApp& app);
 
     /// The space the stars or the dash take.
     static QSizeF size(std::optional<double> rating, std::optional<int> count);
     /// Draws them with their top-left corner at `origin`, centred vertically in `height`.
     static void paint(QPainter& painter, QPointF origin, double height, std::optional<double> rating,
                       std::optional<int> count, const QPalette& palette);
+    /// The app's stars, dash or warning mark.
+    static QSizeF size(const ITunesApp& app);
+    static void paint(QPainter& painter, QPointF origin, double height, const ITunesApp& app, const QPalette& palette);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -66,7 +66,11 @@ ShowcasePreview ShowcaseRowStates::preview(const ITunesApp& app) const
     const Row* state = found == m_rows.end() ? nullptr : found->second.get();
     std::optional<std::vector<std::string>> scraped = state ? state->scrapedMac : std::nullopt;
     // A row that has not been shown yet has read nothing: it is pending like a fresh row.
-    return ShowcasePreview::content(app, m_appState.platform(), scraped);
+    ShowcasePreview preview = ShowcasePreview::content(app, m_appState.platform(), scraped);
+    if (preview.kind == ShowcasePreview::Kind::pending && state && state->pageFailedAt) {
+        preview.kind = ShowcasePreview::Kind::failed;
+    }
+    return preview;
 }
 
 double ShowcaseRowStates::aspect(const ITunesApp& app, const std::string& url) const
@@ -93,9 +97,18 @@ void ShowcaseRowStates::rowShown(const ITunesApp& app)
 
 void ShowcaseRowStates::startPageJob(const ITunesApp& app, Row& state)
 {
-    if (!state.pageJob.setKey(pageKey(app))) {
+    const QString key = pageKey(app);
+    // A page that failed is asked for again once the pause has passed; the row says so until it is read.
+    const bool retrying = state.pageFailedAt && state.pageJob.key() == key &&
+                          std::chrono::steady_clock::now() - *state.pageFailedAt >= m_retryPause;
+    if (retrying) {
+        state.pageJob.cancel();
+    }
+    if (!state.pageJob.setKey(key)) {
         return;
     }
+    // A retry under way counts its pause from its start, so that repainting the row does not start another.
+    state.pageFailedAt = retrying ? std::optional(std::chrono::steady_clock::now()) : std::nullopt;
     if (m_appState.platform() != Platform::mac || ShowcasePreview::isMacAppWithMacScreenshots(app)) {
         return;
     }
@@ -103,33 +116,33 @@ void ShowcaseRowStates::startPageJob(const ITunesApp& app, Row& state)
     emit rowChanged(app.trackId);
     const auto pageTicket = state.pageJob.ticket();
     const std::int64_t trackId = app.trackId;
-    [](QPointer<ShowcaseRowStates> self, QCoro::Task<std::vector<std::string>> read, std::int64_t id,
+    [](QPointer<ShowcaseRowStates> self, QCoro::Task<Attempt<std::vector<std::string>>> read, std::int64_t id,
        KeyedTask::Ticket ticket) -> QCoro::Task<> {
-        auto screenshots = co_await std::move(read);
+        auto page = co_await std::move(read);
         if (!self) {
             co_return;
         }
         const auto found = self->m_rows.find(id);
-        if (found == self->m_rows.end() || !found->second->pageJob.isCurrent(ticket)) {
+        if (found == self->m_rows.end() || !found->second->pageJob.isCurrent(ticket) || page.cancelled) {
             co_return;
         }
-        found->second->scrapedMac = std::move(screenshots);
+        if (page.value) {
+            found->second->scrapedMac = std::move(*page.value);
+            found->second->pageFailedAt.reset();
+        } else {
+            found->second->pageFailedAt = std::chrono::steady_clock::now();
+        }
         emit self->rowChanged(id);
     }(QPointer<ShowcaseRowStates>(this), readPage(m_pool, m_readPage, trackId, m_appState.country(), pageTicket.cancel),
                                  trackId, pageTicket);
 }
 
-QCoro::Task<std::vector<std::string>> ShowcaseRowStates::readPage(QThreadPool& pool, ReadPage read,
-                                                                  std::int64_t trackId, std::string country,
-                                                                  CancelToken cancel)
+QCoro::Task<Attempt<std::vector<std::string>>> ShowcaseRowStates::readPage(QThreadPool& pool, ReadPage read,
+                                                                           std::int64_t trackId, std::string country,
+                                                                           CancelToken cancel)
 {
     auto page = QtConcurrent::run(&pool, [read = std::move(read), trackId, country, cancel] {
-        try {
-            return read ? read(trackId, country, cancel) : std::vector<std::string>{};
-        } catch (...) {
-            // Any failure reads as a page without screenshots.
-            return std::vector<std::string>{};
-        }
+        return attempt([&] { return read ? read(trackId, country, cancel) : std::vector<std::string>{}; });
     });
     co_return co_await page;
 }

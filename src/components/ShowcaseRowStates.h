@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BlockingCall.h"
 #include "app/KeyedTask.h"
 #include "models/ITunesApp.h"
 #include "platform/CancelToken.h"
@@ -7,6 +8,7 @@
 
 #include <QObject>
 #include <QThreadPool>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,7 +27,9 @@ class ImageLoader;
 /// screenshots from the product page of an app whose record has none (when the Mac is chosen), and
 /// measuring the shape of each preview screenshot from the loaded image. A job starts when its row
 /// comes into view and again when its key changes (the app, storefront and platform for the first,
-/// the preview addresses for the second); a result for an old key is dropped. Main thread.
+/// the preview addresses for the second); a result for an old key is dropped. A page that could not
+/// be read makes the preview failed, not empty, and is asked for again when its row is shown once the
+/// retry pause has passed. Main thread.
 class ShowcaseRowStates : public QObject
 {
     Q_OBJECT
@@ -34,6 +38,9 @@ public:
     /// The screenshots of an app's product page; throws when the page cannot be read.
     using ReadPage = std::function<std::vector<std::string>(std::int64_t trackId, const std::string& country,
                                                             const CancelToken& cancel)>;
+
+    /// How long a row whose page could not be read waits before it asks again.
+    static constexpr std::chrono::milliseconds kRetryPause{30'000};
 
     /// The state, the loader and the reader must outlive this object.
     ShowcaseRowStates(AppState& appState, ReadPage readPage, ImageLoader& loader, QObject* parent = nullptr);
@@ -54,6 +61,8 @@ public:
     /// Forgets the rows (a new list).
     void clear();
 
+    void setRetryPause(std::chrono::milliseconds pause) { m_retryPause = pause; }
+
 signals:
     /// Something the app's row draws changed.
     void rowChanged(qint64 trackId);
@@ -62,6 +71,8 @@ private:
     struct Row
     {
         std::optional<std::vector<std::string>> scrapedMac;
+        /// When the page could not be read, until it is.
+        std::optional<std::chrono::steady_clock::time_point> pageFailedAt;
         std::map<std::string, double> aspects;
         KeyedTask pageJob;
         KeyedTask aspectJob;
@@ -70,12 +81,13 @@ private:
     Row& row(std::int64_t trackId);
     void startPageJob(const ITunesApp& app, Row& state);
     void startAspectJob(const ITunesApp& app, Row& state);
-    static QCoro::Task<std::vector<std::string>> readPage(QThreadPool& pool, ReadPage read, std::int64_t trackId,
-                                                          std::string country, CancelToken cancel);
+    static QCoro::Task<Attempt<std::vector<std::string>>>
+    readPage(QThreadPool& pool, ReadPage read, std::int64_t trackId, std::string country, CancelToken cancel);
 
     AppState& m_appState;
     ReadPage m_readPage;
     ImageLoader& m_loader;
+    std::chrono::milliseconds m_retryPause = kRetryPause;
     std::unordered_map<std::int64_t, std::unique_ptr<Row>> m_rows;
     QThreadPool m_pool;
 };

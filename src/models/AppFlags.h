@@ -46,6 +46,9 @@ struct AppFlags
     std::optional<bool> hasMacBuild;
     /// When true, the app's rating, rating count and histogram are to be dropped.
     bool clearsRating = false;
+    /// Set instead of the facts when the catalog could not be asked for them: the failure's own words. Such
+    /// flags tell nothing about the app and are never stored.
+    std::optional<std::string> failure;
 
     bool operator==(const AppFlags&) const = default;
 };

@@ -156,6 +156,11 @@ std::optional<std::string> ITunesApp::sizeText() const
 
 void ITunesApp::apply(const AppFlags& flags)
 {
+    if (flags.failure) {
+        flagsFailure = flags.failure;
+        return;
+    }
+    flagsFailure.reset();
     if (flags.clearsRating) {
         averageUserRating.reset();
         userRatingCount.reset();

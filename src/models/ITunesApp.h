@@ -13,8 +13,9 @@
 namespace korvane {
 
 /// The system's one description of a store app, shaped like one element of the search service's
-/// reply. The first 34 fields are the store's; the last six are facts the catalog adds later.
-/// Identity is `trackId`; equality covers all forty fields.
+/// reply. The first 34 fields are the store's; the next six are facts the catalog adds later, and the
+/// last is not a fact at all but why the catalog could not be asked for them. Identity is `trackId`;
+/// equality covers every field.
 struct ITunesApp
 {
     std::int64_t trackId = 0;
@@ -57,6 +58,10 @@ struct ITunesApp
     std::optional<std::string> editorialBadge;
     std::optional<std::string> tagline;
     std::optional<bool> needsRosetta;
+    /// Why the catalog's facts (the rating of a Mac app among them) could not be read the last time they
+    /// were asked for, until they are: so that a rating not known never reads as "No ratings yet". Never
+    /// coded, stored or hashed.
+    std::optional<std::string> flagsFailure;
 
     std::int64_t id() const { return trackId; }
 
@@ -66,7 +71,7 @@ struct ITunesApp
     std::string priceText() const;
     /// The download size in decimal units; nothing when `fileSizeBytes` is not a whole number.
     std::optional<std::string> sizeText() const;
-    /// Merges the catalog's flags into the record.
+    /// Merges the catalog's flags into the record; flags that tell a failure only mark it.
     void apply(const AppFlags& flags);
     /// The fresh record with what only this older record knows carried over.
     ITunesApp updated(const ITunesApp& fresh) const;

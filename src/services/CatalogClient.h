@@ -81,11 +81,13 @@ public:
     ReviewsPage reviews(std::int64_t id, Platform platform, const std::string& country, int offset, int limit,
                         const CancelToken& cancel = CancelToken());
 
-    /// The asked ids whose iPhone or iPad build runs on a Mac. Never fails, never retries.
+    /// The asked ids whose iPhone or iPad build runs on a Mac. Never retries. Throws ITunesError (a status
+    /// other than 404, which names none of the apps), TransportError, CancelledError, and DecodingError for an
+    /// answer that cannot be read: a request that failed is never taken for apps that do not run on a Mac.
     std::set<std::int64_t> macCompatibleIds(const std::vector<std::int64_t>& ids, const std::string& country,
                                             const CancelToken& cancel = CancelToken());
 
-    /// The asked ids that have a Mac build. Never fails, never retries.
+    /// The asked ids that have a Mac build. Fails as macCompatibleIds does.
     std::set<std::int64_t> idsWithMacBuild(const std::vector<std::int64_t>& ids, const std::string& country,
                                            const CancelToken& cancel = CancelToken());
 

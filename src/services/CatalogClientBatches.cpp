@@ -173,17 +173,18 @@ std::set<std::int64_t> CatalogClient::macQuery(const std::vector<std::int64_t>& 
         if (!url) {
             continue;
         }
-        nlohmann::json document;
-        try {
-            const HttpResponse response = m_http.get(*url, cancel);
-            if (response.isSuccess()) {
-                document = StrictJson::parseOrDiscarded(response.body);
-            }
-        } catch (const TransportError&) {
+        const HttpResponse response = m_http.get(*url, cancel);
+        // The catalog has none of these apps.
+        if (response.status == 404) {
+            continue;
         }
+        if (!response.isSuccess()) {
+            throw ITunesError::httpStatus(static_cast<int>(response.status));
+        }
+        const nlohmann::json document = StrictJson::parseOrDiscarded(response.body);
         const nlohmann::json* data = dataObjects(document);
         if (data == nullptr) {
-            continue;
+            throw DecodingError::reading("The catalog's Mac availability reply", DecodingError("it holds no app list"));
         }
         for (const auto& element : *data) {
             const auto id = element.find("id");
@@ -222,7 +223,11 @@ std::map<std::int64_t, std::vector<InAppPurchase>> CatalogClient::inAppPurchases
     for (const auto& chunk : chunked(ids, kIdsPerRequest)) {
         const std::string body =
             fetchRequired(m_purchasesHttp, appsAddress(m_webBase, country, chunk, tail), {4, false}, cancel);
-        CatalogPurchasesResponse::decode(body).addPurchases(result);
+        try {
+            CatalogPurchasesResponse::decode(body).addPurchases(result);
+        } catch (const DecodingError& error) {
+            throw DecodingError::reading("The catalog's in-app purchases reply", error);
+        }
     }
     return result;
 }

@@ -163,11 +163,11 @@ std::optional<std::vector<std::int64_t>> ChartsPageScraper::readChartPage(std::s
     const auto block =
         UnicodeText::isValidUtf8(page) ? EmbeddedPageData::serializedData(page) : std::optional<std::string_view>();
     if (!block) {
-        throw DecodingError("The store's chart page could not be read: it holds no chart data.");
+        throw DecodingError::reading("The store's chart page", DecodingError("it holds no chart data"));
     }
     const json root = StrictJson::parseOrDiscarded(*block);
     if (!root.is_object()) {
-        throw DecodingError("The store's chart page could not be read: its chart data is not a JSON object.");
+        throw DecodingError::reading("The store's chart page", DecodingError("its chart data is not a JSON object"));
     }
     return idsInChartData(root, pageName);
 }

@@ -24,6 +24,16 @@ std::vector<std::int64_t> trackIds(const std::vector<ITunesApp>& apps)
     return ids;
 }
 
+/// The flags of apps that the catalog could not be asked about: the failure and no facts.
+RatingsService::Batch failed(const std::vector<std::int64_t>& ids, const std::string& reason)
+{
+    RatingsService::Batch batch;
+    for (const auto id : ids) {
+        batch[id].failure = reason;
+    }
+    return batch;
+}
+
 } // namespace
 
 /// One run of the stream: the handler's answer and the caller's token decide whether it goes on.
@@ -117,8 +127,10 @@ std::vector<ITunesApp> RatingsService::emitMacBuilds(const std::vector<ITunesApp
         }
         Batch result;
         try {
-            result = m_catalog.flags(chunk, true, country, run.cancel());
+            result = m_catalog.checkedFlags(chunk, true, country, run.cancel());
         } catch (const std::exception&) {
+            // Not known to have a Mac build: the apps are asked for their own flags next, and a failure
+            // there is told.
         }
         Batch batch;
         for (const auto id : chunk) {
@@ -156,10 +168,11 @@ void RatingsService::fetchFlags(const std::vector<ITunesApp>& apps, const std::s
             }
             Batch flags;
             try {
-                flags = m_catalog.flags(chunk, isMac, country, run.cancel());
+                flags = m_catalog.checkedFlags(chunk, isMac, country, run.cancel());
             } catch (const CancelledError&) {
                 break;
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
+                run.emit(failed(chunk, error.what()));
                 continue;
             }
             if (!flags.empty()) {

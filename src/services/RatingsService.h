@@ -23,7 +23,8 @@ namespace korvane {
 class RatingsService
 {
 public:
-    /// Flags per track id for the consumer to merge with ITunesApp::apply.
+    /// Flags per track id for the consumer to merge with ITunesApp::apply. The apps of a request that failed
+    /// come with flags that tell the failure (AppFlags::failure) and no facts, never as apps without any.
     using Batch = std::map<std::int64_t, AppFlags>;
     /// Gets each batch in order; returns false to stop the stream (no further request is sent).
     using BatchHandler = std::function<bool(const Batch&)>;
@@ -35,7 +36,8 @@ public:
     RatingsService(CatalogClient& catalog, AppDatabase& store, std::function<Date()> now = Date::now);
 
     /// Runs the stream on the calling thread and returns when it ends: after its last batch, when the
-    /// handler returns false, or when the token is cancelled. Never fails. A platform of none is the
+    /// handler returns false, or when the token is cancelled. Never throws: a request that failed is a
+    /// batch of failures, stored nowhere, so that the next run asks again. A platform of none is the
     /// developer page's mixed list.
     void ratings(const std::vector<ITunesApp>& apps, const std::string& country, std::optional<Platform> platform,
                  const BatchHandler& onBatch, const CancelToken& cancel = CancelToken()) const;
@@ -61,7 +63,7 @@ private:
     /// still miss a fact.
     std::vector<ITunesApp> emitMacBuilds(const std::vector<ITunesApp>& apps, const std::string& country,
                                          Run& run) const;
-    /// Asks the catalog in chunks, Mac apps first, sending and storing each answer.
+    /// Asks the catalog in chunks, Mac apps first, sending and storing each answer, and sending each failure.
     void fetchFlags(const std::vector<ITunesApp>& apps, const std::string& country, Run& run) const;
 
     CatalogClient& m_catalog;

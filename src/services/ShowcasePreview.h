@@ -18,6 +18,7 @@ struct ShowcasePreview
         portrait,  ///< tall pictures side by side
         none,
         pending, ///< can only be chosen once the app's product page has been read
+        failed,  ///< needs the app's product page, which could not be read: not known, not "none"
     };
 
     Kind kind = Kind::none;

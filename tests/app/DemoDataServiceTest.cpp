@@ -80,7 +80,10 @@ class DemoDataServiceTest : public QObject
 
         explicit Fixture(const std::filesystem::path& file)
             : store(Store::open(file))
-        {}
+        {
+            // A chart without a segment on the page has no feed either: Apple published none.
+            fake.answerPrefix("/us/rss/", FakeReply::json(R"({"feed":{"entry":[]}})"));
+        }
 
         FakeStore fake;
         test::FakeClock clock;

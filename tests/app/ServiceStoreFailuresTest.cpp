@@ -1,4 +1,5 @@
 #include "app/DealsService.h"
+#include "app/DemoDataService.h"
 #include "app/MyAppsService.h"
 #include "app/PageContext.h"
 #include "app/SharedClients.h"
@@ -18,12 +19,15 @@
 #include "support/PageHarness.h"
 #include "support/PriceDataHost.h"
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
 #include "support/StoreFailures.h"
 #include "views/alerts/AlertsPage.h"
 #include "views/deals/DealsPage.h"
 #include "views/deals/DealsToolbar.h"
 #include "views/menus/TrayMenu.h"
 #include "views/myapps/MyAppsPage.h"
+#include "views/onboarding/OnboardingView.h"
+#include "views/settings/GeneralSettingsTab.h"
 #include "views/settings/PriceAlertsSettingsTab.h"
 #include "views/watchlist/WatchlistModel.h"
 #include "views/watchlist/WatchlistPage.h"
@@ -34,6 +38,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
@@ -53,6 +58,8 @@ enum class ServicePlace
     alertsPage,
     dealsScan,
     myAppsUpdates,
+    sampleData,
+    onboardingSuggestions,
 };
 
 QString servicePlaceName(ServicePlace place)
@@ -70,6 +77,10 @@ QString servicePlaceName(ServicePlace place)
         return QStringLiteral("Deals › Scan for Deals");
     case ServicePlace::myAppsUpdates:
         return QStringLiteral("My Apps › Check for Updates");
+    case ServicePlace::sampleData:
+        return QStringLiteral("Settings › Load Sample Data");
+    case ServicePlace::onboardingSuggestions:
+        return QStringLiteral("Welcome › the suggested apps");
     }
     return {};
 }
@@ -246,6 +257,37 @@ class ServiceStoreFailuresTest : public QObject
         }
     }
 
+    /// Asks for the charts from the place's control; `shown` gets what the place then says.
+    void readChartsFrom(ServicePlace place, QString& shown)
+    {
+        if (place == ServicePlace::sampleData) {
+            DemoDataService& demo = context().demo;
+            GeneralSettingsTab tab(context(), [] {});
+            tab.show();
+            QSignalSpy working(&demo, &DemoDataService::isWorkingChanged);
+            tab.findChild<QPushButton*>(QStringLiteral("loadSampleButton"))->click();
+            QTRY_COMPARE(working.count(), 2);
+            QCoreApplication::processEvents();
+            shown = tab.findChild<QLabel*>(QStringLiteral("sampleStatus"))->text();
+            keepScreenshot(tab, QStringLiteral("sample-data-failed"));
+            return;
+        }
+        OnboardingView view(context(), [] {});
+        view.show();
+        while (view.step() != OnboardingView::Step::watch) {
+            view.advance();
+        }
+        QTRY_VERIFY(!view.isLoading() && !m_fake->requestsFor("/us/mac/charts/36").empty());
+        QCOMPARE(
+            view.stepView()->findChild<QStackedWidget*>(QStringLiteral("watchBody"))->currentWidget()->objectName(),
+            QStringLiteral("suggestionsUnavailable"));
+        keepScreenshot(view, QStringLiteral("onboarding-suggestions-failed"));
+        // The heading, then why.
+        const auto* reason = view.stepView()->findChild<QLabel*>(QStringLiteral("suggestionsFailure"));
+        shown = QStringLiteral("Couldn't load suggestions: ") +
+                (reason != nullptr && reason->isVisibleTo(&view) ? reason->text() : QString());
+    }
+
 private slots:
 
     void initTestCase()
@@ -286,6 +328,9 @@ private slots:
             };
         }
         m_fake->clearRequests();
+        // No chart is published until a row says how its pages fail.
+        m_fake->answerPrefix("/us/mac/charts/", FakeReply::withStatus(404));
+        m_fake->answerPrefix("/us/rss/", FakeReply::withStatus(404));
         // The published prices are due again in every row.
         std::filesystem::remove(UserDefaults::standard().file());
         m_app = PageHarness::fresh("service-failures");
@@ -306,13 +351,18 @@ private slots:
         QTest::addColumn<FailureCase>("failing");
         for (const auto place :
              {ServicePlace::watchlistHeader, ServicePlace::priceAlertsSettings, ServicePlace::trayMenu,
-              ServicePlace::alertsPage, ServicePlace::dealsScan, ServicePlace::myAppsUpdates}) {
+              ServicePlace::alertsPage, ServicePlace::dealsScan, ServicePlace::myAppsUpdates, ServicePlace::sampleData,
+              ServicePlace::onboardingSuggestions}) {
             const QByteArray name = servicePlaceName(place).toUtf8();
             for (const auto failure : kStoreFailures) {
                 QTest::addRow("%s, %s", name.constData(), storeFailureName(failure).c_str())
                     << place << FailureCase{failure, false};
             }
-            QTest::addRow("%s, one storefront failing", name.constData()) << place << FailureCase{std::nullopt, true};
+            // The charts of the sample and the suggestions come from one storefront's one page.
+            if (place != ServicePlace::sampleData && place != ServicePlace::onboardingSuggestions) {
+                QTest::addRow("%s, one storefront failing", name.constData())
+                    << place << FailureCase{std::nullopt, true};
+            }
         }
     }
 
@@ -403,6 +453,19 @@ private slots:
                                        : QStringLiteral("Couldn't check for updates: ");
             break;
         }
+        case ServicePlace::sampleData:
+        case ServicePlace::onboardingSuggestions:
+            // The Mac's charts: its page, and the feed that stands in for the free chart.
+            m_app->state->setPlatform(Platform::mac);
+            m_fake->answerPrefix("/us/mac/charts/", failingReply(failure));
+            m_fake->answerPrefix("/us/rss/", failingReply(failure));
+            readChartsFrom(place, shown);
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+            told = place == ServicePlace::sampleData ? QStringLiteral("Couldn't reach the App Store. ")
+                                                     : QStringLiteral("Couldn't load suggestions: ");
+            break;
         }
         QVERIFY2(shown.contains(told), qPrintable(shown));
         const QString tail = shown.mid(shown.indexOf(told) + told.size()).section(QLatin1Char('\n'), 0, 0);

@@ -82,7 +82,8 @@ private slots:
         row("version that is no version", "{\"version\":\"latest\",\"url\":\"https://example.com/k\"}", 200,
             UpdateCheckOutcome::brokenFeed, broken);
         row("server error", "", 500, UpdateCheckOutcome::unreachableFeed,
-            QStringLiteral("Couldn't reach the update server. Check your connection and try again."));
+            QStringLiteral("Couldn't reach the update server: The update server returned an error (HTTP 500). Try "
+                           "again later."));
     }
 
     void theCheckTellsWhatTheFeedSays()

@@ -93,10 +93,12 @@ TEST(CLIErrorTest, MapsWhatIsThrownOnTheWay)
     EXPECT_EQ(busy.message(), "Apple's server returned HTTP 503.");
     EXPECT_TRUE(busy.suggestions().empty());
 
-    // A reply that cannot be decoded is an internal failure of the command line, still exit 3.
-    const CLIError undecodable = mapped(DecodingError("The store's search reply could not be read: broken."));
+    // A reply that cannot be decoded is an internal failure of the command line, still exit 3; the reader's
+    // words go to the JSON's detail.
+    const CLIError undecodable = mapped(DecodingError::reading("The store's search reply", DecodingError("broken")));
     EXPECT_EQ(undecodable.code(), CLIError::Code::internalFailure);
-    EXPECT_EQ(undecodable.message(), "The store's search reply could not be read: broken.");
+    EXPECT_EQ(undecodable.message(), "Apple's reply could not be read.");
+    EXPECT_EQ(undecodable.detail(), "The store's search reply: broken");
     EXPECT_EQ(exitCode(undecodable.code()), 3);
 
     struct Case

@@ -201,10 +201,7 @@ TEST_F(CLIReviewsTest, FailedStorefrontsAreRetriedOnceAndKeepTheirPlace)
          "korvane: No storefront answered for 555: Apple is rate limiting this address (HTTP 429).\n"
          "  try: Wait a minute, then run the same command again.\n"},
         {"an HTML page", FakeReply::html("<html>Busy</html>"), 3,
-         "korvane: No storefront answered for 555: The catalog's reviews reply could not be read: malformed JSON: "
-         "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while parsing value - "
-         "invalid literal; last read: '<'\n" +
-             hint},
+         "korvane: No storefront answered for 555: Apple's reply could not be read.\n" + hint},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.name);

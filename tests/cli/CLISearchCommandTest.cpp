@@ -193,10 +193,7 @@ TEST_F(CLISearchCommandTest, ErrorTable)
          "korvane: Limit must be a whole number from 1 to 200; got '0'.\n  try: --limit 25\n"},
         {{"search", "notes"}, FakeReply::withStatus(503), 3, "korvane: Apple's server returned HTTP 503.\n"},
         {{"search", "notes"}, FakeReply::withStatus(404), 3, "korvane: Apple's server returned HTTP 404.\n"},
-        {{"search", "notes"},
-         FakeReply::json("[1]"),
-         3,
-         "korvane: The store's search reply could not be read: \"reply\": expected an object\n"},
+        {{"search", "notes"}, FakeReply::json("[1]"), 3, "korvane: Apple's reply could not be read.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.back());
@@ -208,6 +205,7 @@ TEST_F(CLISearchCommandTest, ErrorTable)
     }
 }
 
+// The message is a sentence a person reads; what failed and where the reader stopped is the JSON's detail.
 TEST_F(CLISearchCommandTest, AnUndecodableReplyIsAnInternalFailureThatSaysWhatFailed)
 {
     store.answer("/search", FakeReply::html("<html><body>Busy</body></html>"));
@@ -215,13 +213,14 @@ TEST_F(CLISearchCommandTest, AnUndecodableReplyIsAnInternalFailureThatSaysWhatFa
     EXPECT_EQ(run.code, 3);
     const auto error = nlohmann::json::parse(run.err)["error"];
     EXPECT_EQ(error["code"], "INTERNAL");
-    EXPECT_TRUE(error["message"].get<std::string>().starts_with("The store's search reply could not be read: "))
-        << error["message"];
+    EXPECT_EQ(error["message"], "Apple's reply could not be read.");
+    EXPECT_TRUE(error["detail"].get<std::string>().starts_with("The store's search reply: malformed JSON: "))
+        << error["detail"];
 
     store.answer("/lookup", FakeReply::json(R"({"results":{}})"));
     run = runCLI({"info", "42"});
     EXPECT_EQ(run.code, 3);
-    EXPECT_TRUE(run.err.starts_with("korvane: The store's lookup reply could not be read: ")) << run.err;
+    EXPECT_EQ(run.err, "korvane: Apple's reply could not be read.\n");
 }
 
 TEST_F(CLISearchCommandTest, RateLimitsAreRetriedByTheFrameThenExitFour)

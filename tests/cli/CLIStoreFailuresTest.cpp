@@ -243,6 +243,8 @@ TEST_P(CLIStoreFailuresTest, AFailedRequestIsToldNeverAnswered)
             EXPECT_EQ(printed.find(answer), std::string::npos) << "reads as an answer: " << answer << "\n" << printed;
         }
         if (!json) {
+            // A person reads a sentence, not where the parser stopped.
+            EXPECT_EQ(printed.find("json.exception"), std::string::npos) << printed;
             continue;
         }
         if (place.partial) {
@@ -252,11 +254,15 @@ TEST_P(CLIStoreFailuresTest, AFailedRequestIsToldNeverAnswered)
             ASSERT_FALSE(answer["failures"].empty());
             EXPECT_NE(answer["failures"][0]["message"].get<std::string>().find(words), std::string::npos)
                 << answer["failures"];
+            EXPECT_EQ(answer["failures"][0]["message"].get<std::string>().find("json.exception"), std::string::npos)
+                << answer["failures"];
         } else {
             EXPECT_EQ(run.out, "");
             const auto envelope = nlohmann::json::parse(run.err, nullptr, false);
             ASSERT_TRUE(envelope.is_object()) << run.err;
             EXPECT_NE(envelope["error"]["message"].get<std::string>().find(words), std::string::npos) << run.err;
+            EXPECT_EQ(envelope["error"]["message"].get<std::string>().find("json.exception"), std::string::npos)
+                << run.err;
         }
     }
 }

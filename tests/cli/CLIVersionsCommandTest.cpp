@@ -156,7 +156,7 @@ TEST_F(CLIVersionsCommandTest, NoReleasesAndErrorTable)
     // A catalog that answers with something else fails the command as a refusal does, never as "no releases".
     const std::vector<std::pair<FakeReply, std::string>> failures = {
         {FakeReply::withStatus(404), "korvane: Apple's server returned HTTP 404."},
-        {FakeReply::html("<html>Busy</html>"), "korvane: The catalog's app details reply could not be read: "},
+        {FakeReply::html("<html>Busy</html>"), "korvane: Apple's reply could not be read.\n"},
     };
     for (const auto& [reply, message] : failures) {
         SCOPED_TRACE(message);

@@ -138,6 +138,27 @@ private slots:
         QVERIFY(rated.sizeHint().width() > widget.sizeHint().width());
     }
 
+    // A list's rating that the catalog could not be asked for is told as such, never as "No ratings yet"; one
+    // the search already gave stands.
+    void aRatingThatCouldNotBeLoadedSaysWhy()
+    {
+        ITunesApp app;
+        app.trackId = 7;
+        app.averageUserRating = 0;
+        app.userRatingCount = 0;
+        QCOMPARE(RatingStars::dashToolTip(app), u"No ratings yet"_s);
+        app.flagsFailure = "Apple's server returned an error (HTTP 503).";
+        QVERIFY(RatingStars::showsFailure(app));
+        QCOMPARE(RatingStars::dashToolTip(app),
+                 u"Rating couldn't be loaded: Apple's server returned an error (HTTP 503)."_s);
+        app.apply(AppFlags{});
+        QVERIFY2(!app.flagsFailure, "an answer ends the failure");
+        app.flagsFailure = "offline";
+        app.averageUserRating = 4.5;
+        app.userRatingCount = 20;
+        QVERIFY(!RatingStars::showsFailure(app));
+    }
+
     // Full, half and empty stars, fill and outline, stand 3:1 out of the window and of a card, light
     // or dark: a third of each star's drawn pixels at least (its fill, its outline's core), not one
     // lucky pixel.

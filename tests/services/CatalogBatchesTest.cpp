@@ -177,12 +177,16 @@ TEST_F(CatalogBatchesTest, MacAvailabilityQueries)
     EXPECT_EQ(requests[0].query.substr(0, 12), "ids=301,302,");
     EXPECT_EQ(client.idsWithMacBuild({301, 302}, "us"), (std::set<std::int64_t>{302}));
 
-    store.answerInTurn(kApps, {test::FakeReply::withStatus(500), fixture("apps-mac.json")});
+    // A chunk the store does not answer fails the call: its apps are not known to lack a Mac build.
+    store.answerInTurn(kApps, {fixture("apps-mac.json"), test::FakeReply::withStatus(500)});
+    EXPECT_THROW(client.idsWithMacBuild(idsFrom(1, 60), "us"), ITunesError);
+    store.answerInTurn(kApps, {test::FakeReply::withStatus(404), fixture("apps-mac.json")});
     EXPECT_EQ(client.idsWithMacBuild(idsFrom(1, 60), "us"), (std::set<std::int64_t>{302}))
-        << "the second chunk still counts";
+        << "a chunk the catalog has none of (404) is an answer";
     store.answer(kApps,
                  test::FakeReply::json(R"({"data":[{"id":"1","attributes":{"isIOSBinaryMacOSCompatible":true}},7]})"));
-    EXPECT_TRUE(client.macCompatibleIds({1}, "us").empty()) << "one element that is not an object spoils its chunk";
+    EXPECT_THROW(client.macCompatibleIds({1}, "us"), DecodingError)
+        << "one element that is not an object spoils its chunk";
     EXPECT_TRUE(waits().empty()) << "no retries";
 
     store.clearRequests();
@@ -212,6 +216,12 @@ TEST_F(CatalogBatchesTest, MacAvailabilityReadsNoAnswerNestedBeyondTheBound)
         store.answer(kApps, test::FakeReply::json(R"({"data":[{"id":"301","attributes":{)"
                                                   R"("isIOSBinaryMacOSCompatible":true,"platformAttributes":{"osx":)" +
                                                   test::nestedArrays(row.levels) + "}}}]}"));
+        if (row.levels > StrictJson::kMaxNesting) {
+            // Too deep to read is a reply that could not be read, not one without the app.
+            EXPECT_THROW(client.macCompatibleIds({301}, "us"), DecodingError);
+            EXPECT_THROW(client.idsWithMacBuild({301}, "us"), DecodingError);
+            continue;
+        }
         EXPECT_EQ(client.macCompatibleIds({301}, "us"), row.compatible);
         EXPECT_EQ(client.idsWithMacBuild({301}, "us"), row.withMacBuild);
     }

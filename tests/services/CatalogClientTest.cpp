@@ -111,9 +111,8 @@ TEST_F(CatalogClientTest, FailedOrUnreadableEnrichmentIsNotCached)
             client.enrichment(1, Platform::mac, "us");
             ADD_FAILURE() << unreadable << " passed for an app without details";
         } catch (const DecodingError& error) {
-            EXPECT_TRUE(
-                std::string_view(error.what()).starts_with("The catalog's app details reply could not be read: "))
-                << error.what();
+            EXPECT_EQ(error.what(), DecodingError::kUnreadableReply);
+            EXPECT_TRUE(error.detail().starts_with("The catalog's app details reply: ")) << error.detail();
         }
     }
     EXPECT_EQ(client.enrichment(1, Platform::mac, "us").versions.size(), 3u);

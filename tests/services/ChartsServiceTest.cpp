@@ -204,8 +204,7 @@ TEST_F(ChartsServiceTest, AFailedChartPageIsToldApartFromAMissingOne)
 
     const std::vector<Row> rows = {
         {"server error", FakeReply::withStatus(503), "Apple's server returned an error (HTTP 503)."},
-        {"unreadable page", FakeReply::html("<html>Busy</html>"),
-         "The store's chart page could not be read: it holds no chart data."},
+        {"unreadable page", FakeReply::html("<html>Busy</html>"), "Apple's reply could not be read."},
         {"page missing", FakeReply::withStatus(404), "This chart is not available."},
         {"page without the chart", FakeReply::html(test::chartPage("top-free", {1})), "This chart is not available."},
     };

@@ -1,9 +1,12 @@
 #include "services/RatingsService.h"
 
+#include "models/DecodingError.h"
 #include "services/CatalogClientFixture.h"
 #include "services/CatalogTestDatabase.h"
 #include "support/AppRecord.h"
+#include "support/StoreFailures.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 
 namespace korvane {
@@ -44,6 +47,19 @@ test::FakeReply answerFor(const std::vector<std::int64_t>& ids, bool macBuild = 
                 (macBuild ? R"("osx":{"runsOnAppleSilicon":true},)" : "") + R"("ios":{"hasInAppPurchases":false}}}})";
     }
     return test::FakeReply::json(R"({"data":[)" + data + "]}");
+}
+
+/// The ids of a request's "ids" value.
+std::vector<std::int64_t> idsIn(const std::string& joined)
+{
+    std::vector<std::int64_t> ids;
+    std::size_t start = 0;
+    while (start < joined.size()) {
+        const std::size_t end = std::min(joined.find(',', start), joined.size());
+        ids.push_back(std::stoll(joined.substr(start, end - start)));
+        start = end + 1;
+    }
+    return ids;
 }
 
 std::string idsOf(const RatingsService::Batch& batch)
@@ -234,26 +250,77 @@ TEST_F(RatingsServiceTest, AMacBuildWithARatingKeepsIt)
     EXPECT_EQ(store.requestCount(), 1u);
 }
 
-TEST_F(RatingsServiceTest, FailedRequestsLoseOnlyTheirChunk)
+// A chunk whose request failed comes back as failed, with the failure's words, never as apps the catalog said
+// nothing about; nothing of it is stored, so that the next run asks again. The other chunks stand.
+TEST_F(RatingsServiceTest, AFailedChunkIsHandedBackAsFailedAndAskedAgainNextRun)
 {
-    const auto list = apps(1, 150, "software");
-    store.answerInTurn(kApps,
-                       {answerFor(idsFrom(1, 50)), test::FakeReply::withStatus(404), answerFor(idsFrom(101, 50))});
-    run(list, Platform::iphone);
-    EXPECT_EQ(store.requestCount(), 3u);
-    ASSERT_EQ(batches.size(), 2u);
-    EXPECT_TRUE(batches[0].contains(1));
-    EXPECT_TRUE(batches[1].contains(101));
-    EXPECT_EQ(database.recordFlagsCalls().size(), 2u);
+    const test::ShortStoreWaits waits;
 
+    struct Row
+    {
+        std::string name;
+        test::FakeReply failing;
+        std::string words;
+    };
+
+    std::vector<Row> rows;
+    for (const test::StoreFailure failure : test::kStoreFailures) {
+        const std::string words = test::storeFailureWords(failure);
+        rows.push_back({test::storeFailureName(failure), test::failingReply(failure),
+                        words.empty() ? std::string(DecodingError::kUnreadableReply) : words});
+    }
+    rows.push_back({"404", test::FakeReply::withStatus(404), "404"});
+    std::int64_t first = 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Ids of their own in each row: the client keeps the flags it read.
+        first += 1000;
+        store.clearRequests();
+        batches.clear();
+        const std::size_t recorded = database.recordFlagsCalls().size();
+        const auto list = apps(first, 150, "software");
+        // The second chunk fails to every retry; the others answer.
+        const std::string failingIds = std::to_string(first + 50) + ",";
+        store.answerWith(kApps, [&row, &failingIds](const test::RecordedRequest& request) {
+            const std::string ids = test::queryValue(request, "ids");
+            return ids.starts_with(failingIds) ? row.failing : answerFor(idsIn(ids));
+        });
+        run(list, Platform::iphone);
+        ASSERT_EQ(batches.size(), 3u);
+        EXPECT_TRUE(batches[0].contains(first) && !batches[0].at(first).failure);
+        EXPECT_EQ(batches[1].size(), 50u) << "every app of the failed chunk is told";
+        for (const auto& [id, flags] : batches[1]) {
+            ASSERT_TRUE(flags.failure.has_value()) << id;
+            EXPECT_NE(flags.failure->find(row.words), std::string::npos) << *flags.failure;
+            EXPECT_FALSE(flags.rating || flags.hasInAppPurchases) << "a failure carries no facts";
+        }
+        EXPECT_TRUE(batches[2].contains(first + 100) && !batches[2].at(first + 100).failure);
+        EXPECT_EQ(database.recordFlagsCalls().size(), recorded + 2) << "the failure is stored nowhere";
+
+        // The next run asks the catalog again for the apps that failed.
+        store.clearRequests();
+        store.answerWith(kApps, [](const test::RecordedRequest& request) {
+            return answerFor(idsIn(test::queryValue(request, "ids")));
+        });
+        const std::vector<ITunesApp> failed(list.begin() + 50, list.begin() + 100);
+        batches.clear();
+        run(failed, Platform::iphone);
+        EXPECT_EQ(store.requestCount(), 1u);
+        ASSERT_EQ(batches.size(), 1u);
+        EXPECT_FALSE(batches[0].at(first + 50).failure);
+        EXPECT_EQ(batches[0].at(first + 50).rating->count, 8);
+    }
+
+    // A failed Mac-build check sends its incomplete apps on to be asked for their own flags.
     store.clearRequests();
     batches.clear();
-    store.answerInTurn(kApps, {test::FakeReply::withStatus(404), answerFor({500})});
+    store.answerWith(kApps, [](const test::RecordedRequest& request) {
+        return test::queryValue(request, "platform") == "mac" ? test::FakeReply::withStatus(503) : answerFor({500});
+    });
     run({app(500, "software"), app(600, "software")}, Platform::mac);
-    EXPECT_THAT(catalogCalls(), ElementsAre("500,600 mac", "500,600 ipad"))
-        << "a failed Mac-build check sends its incomplete apps on";
+    EXPECT_EQ(catalogCalls().back(), "500,600 ipad");
     ASSERT_EQ(batches.size(), 1u);
-    EXPECT_EQ(idsOf(batches[0]), "500");
+    EXPECT_EQ(idsOf(batches[0]), "500") << "600 is one the catalog answered without";
 }
 
 TEST_F(RatingsServiceTest, AnEmptyAnswerYieldsAndStoresNothing)

@@ -280,7 +280,7 @@ private slots:
                                       << QStringLiteral("Apple's server returned an error (HTTP 404).");
         QTest::newRow("unreadable page") << 200 << QStringLiteral("<html>Busy</html>")
                                          << QStringLiteral("Couldn't Load Reviews")
-                                         << QStringLiteral("The catalog's reviews reply could not be read: ");
+                                         << QStringLiteral("Apple's reply could not be read.");
     }
 
     void emptyOrFailedFirstPagesShowNoReviews()

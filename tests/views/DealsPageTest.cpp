@@ -24,6 +24,7 @@
 #include "support/PriceDataHost.h"
 #include "support/QtTestMain.h"
 #include "support/RowFolders.h"
+#include "support/StoreFailures.h"
 #include "views/deals/BorrowedBanner.h"
 #include "views/deals/DealsListing.h"
 #include "views/deals/DealsModel.h"
@@ -46,6 +47,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -60,6 +62,17 @@ struct Replies
     std::shared_ptr<Gate> manifestGate;
     std::shared_ptr<Gate> lookupGate;
     std::atomic<int> lookupsAnswered = 0;
+    /// How the lookups fail, when they do.
+    std::optional<StoreFailure> lookupFailure;
+};
+
+const std::string kDealsCatalogApps = "/api/apps/v1/catalog/us/apps";
+
+/// What the deals list asks the store for beside the prices, each of which may fail.
+enum class DealsPart
+{
+    thinRecordDetails,
+    macBuilds,
 };
 
 const std::string kManifestPath = "/file/halvercot-prices/v1/manifest.json";
@@ -130,6 +143,9 @@ SeedManifest manifestOf(const std::vector<std::string>& codes)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(DealsPart)
+Q_DECLARE_METATYPE(korvane::test::StoreFailure)
 
 class DealsPageTest : public QObject
 {
@@ -211,12 +227,13 @@ private slots:
         m_fake->answerWith("/lookup", [replies, looked](const RecordedRequest& request) {
             std::unique_lock lock(replies->mutex);
             const auto gate = replies->lookupGate;
+            const auto failure = replies->lookupFailure;
             lock.unlock();
             if (gate) {
                 gate->wait();
             }
             ++replies->lookupsAnswered;
-            return looked(request);
+            return failure ? failingReply(*failure) : looked(request);
         });
     }
 
@@ -229,7 +246,9 @@ private slots:
             m_replies->manifestGate.reset();
             m_replies->lookupGate.reset();
             m_replies->lookupsAnswered = 0;
+            m_replies->lookupFailure.reset();
         }
+        m_fake->answer(kDealsCatalogApps, FakeReply::json(R"({"data":[]})"));
         m_fake->clearRequests();
         static int opened = 0;
         m_app = std::make_unique<PageHarness>(AppPaths::dataDir() / ("deals-" + std::to_string(++opened) + ".store"));
@@ -648,6 +667,55 @@ private slots:
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QTRY_COMPARE(dealIds(page->loader().deals()), std::vector<std::int64_t>{77});
         QCOMPARE(page->state(), DealsState::list);
+    }
+
+    void whatTheListCouldNotLearnIsTold_data()
+    {
+        QTest::addColumn<DealsPart>("part");
+        QTest::addColumn<StoreFailure>("failure");
+        for (const StoreFailure failure : kStoreFailures) {
+            QTest::addRow("the details of an app known by its prices, %s", storeFailureName(failure).c_str())
+                << DealsPart::thinRecordDetails << failure;
+            QTest::addRow("which apps have a Mac build, %s", storeFailureName(failure).c_str())
+                << DealsPart::macBuilds << failure;
+        }
+    }
+
+    // A lookup or a catalog check behind the list that failed is told above it: an app known only by its
+    // prices is not shown as complete, and an app whose Mac build could not be checked is not one without.
+    void whatTheListCouldNotLearnIsTold()
+    {
+        QFETCH(DealsPart, part);
+        QFETCH(StoreFailure, failure);
+        const ShortStoreWaits waits;
+        QString told;
+        if (part == DealsPart::thinRecordDetails) {
+            ITunesApp thin = appRecord(21, "Sketch");
+            thin.currency = "USD";
+            recordDeal("us", thin, 4.99, 0.99);
+            std::lock_guard lock(m_replies->mutex);
+            m_replies->lookupFailure = failure;
+            told = QStringLiteral("Couldn't load the details of 1 app: ");
+        } else {
+            recordDeal("us", dealApp(21, "Sketch"), 4.99, 0.99);
+            m_fake->answer(kDealsCatalogApps, failingReply(failure));
+            told = QStringLiteral("Couldn't check which iPhone and iPad apps have a Mac build: ");
+        }
+        auto page = openPage();
+        if (part == DealsPart::macBuilds) {
+            page->setDealPlatform(DealPlatform::mac);
+        }
+        const std::string path = part == DealsPart::thinRecordDetails ? "/lookup" : kDealsCatalogApps;
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fake->requestsFor(path).empty() && page->loader().hasLoaded() &&
+                                     !page->loader().isCheckingCloud(),
+                                 kUnhurriedWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page->failureNote().isVisibleTo(page.get()), kUnhurriedWaitMs);
+        const QString shown = page->failureNote().text();
+        QVERIFY2(shown.startsWith(told), qPrintable(shown));
+        const std::string words = storeFailureWords(failure);
+        QVERIFY2(shown.contains(words.empty() ? QStringLiteral("could not be read") : QString::fromStdString(words)),
+                 qPrintable(shown));
+        QVERIFY(!page->loader().macNativeKnown() || part == DealsPart::thinRecordDetails);
     }
 
     void theStateFollowsItsConditionsInOrder_data()

@@ -1,8 +1,12 @@
 #include "app/AppState.h"
 #include "app/ImageLoader.h"
 #include "app/SharedClients.h"
+#include "components/AppListModel.h"
+#include "components/AppResultsView.h"
+#include "components/AppShowcaseDelegate.h"
 #include "components/ContentUnavailableView.h"
 #include "components/FilterBar.h"
+#include "components/ShowcaseRowStates.h"
 #include "components/StoreFailureNote.h"
 #include "models/ChartSnapshot.h"
 #include "models/WatchedApp.h"
@@ -12,8 +16,10 @@
 #include "services/DataStore.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
+#include "support/Fixtures.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/Screenshots.h"
 #include "support/StoreFailures.h"
 #include "support/TempXdg.h"
 #include "views/charts/ChartsPage.h"
@@ -29,7 +35,9 @@
 #include "views/watchlist/MoveStorefrontSheet.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -37,6 +45,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QToolTip>
 #include <memory>
 
 using namespace korvane;
@@ -55,10 +64,14 @@ enum class ListPlace
     chartStoredEarlier,
     searchPage,
     macSearchIOSApps,
+    macSearchRunsOnMacCheck,
+    macSearchRatings,
     addApps,
 };
 
 const std::string kListFailureReviews = "/api/apps/v1/catalog/us/apps/7/reviews";
+const std::string kListFailureCatalogApps = "/api/apps/v1/catalog/us/apps";
+const std::string kListFailureProductPage = "/us/app/id7";
 
 /// Twenty reviews from offset 0, with a next page.
 std::string firstTwentyReviews()
@@ -83,6 +96,39 @@ test::FakeReply appsFound(int count)
                    R"("currency":"USD","primaryGenreName":"Utilities"})";
     }
     return test::FakeReply::json(R"({"resultCount":)" + std::to_string(count) + R"(,"results":[)" + results + "]}");
+}
+
+/// A search reply of `count` apps from `first` on, Mac apps as the search service sends them: no ratings counted.
+test::FakeReply appsFoundOf(std::int64_t first, int count, bool mac)
+{
+    std::string results;
+    for (std::int64_t id = first; id < first + count; ++id) {
+        results += std::string(id == first ? "" : ",") + R"({"trackId":)" + std::to_string(id) +
+                   R"(,"trackName":"App )" + std::to_string(id) + R"(","kind":")" +
+                   (mac ? "mac-software" : "software") +
+                   R"(","price":0,"averageUserRating":0,"userRatingCount":0,)"
+                   R"("currency":"USD","primaryGenreName":"Utilities"})";
+    }
+    return test::FakeReply::json(R"({"resultCount":)" + std::to_string(count) + R"(,"results":[)" + results + "]}");
+}
+
+/// The help the rating of a result row gives, as hovering it shows.
+QString ratingHelp(AppResultsView& results, int row)
+{
+    QWidget* viewport = results.listView()->viewport();
+    results.listView()->scrollTo(results.model().index(row));
+    for (const ItemMarkArea& area : results.markAreas(row)) {
+        if (area.mark != ItemMarkArea::Mark::rating) {
+            continue;
+        }
+        const QPoint at = area.rect.center().toPoint();
+        QHelpEvent hover(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &hover);
+        const QString text = QToolTip::text();
+        QToolTip::hideText();
+        return text;
+    }
+    return {};
 }
 
 /// What a shown failure must hold: the status, the transport's words, or the reader's.
@@ -304,6 +350,61 @@ class ListStoreFailuresTest : public QObject
         expectTold(page.iosCheckFailure().text(), failure, {});
     }
 
+    /// A Mac search whose results are found, with the catalog failing behind them.
+    void searchOnTheMacWithTheCatalogFailing(SearchPage& page, test::StoreFailure failure)
+    {
+        context().appState.setPlatform(Platform::mac);
+        m_web->answerWith("/search", [](const test::RecordedRequest& request) {
+            return test::queryValue(request, "entity") == "macSoftware" ? appsFoundOf(1, 3, true)
+                                                                        : appsFoundOf(11, 2, false);
+        });
+        m_web->answer(kListFailureCatalogApps, test::failingReply(failure));
+        page.resize(1000, 700);
+        page.show();
+        QTest::keyClicks(page.searchField().lineEdit(), u"notes"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(page.pipeline().hasSearched() && !page.pipeline().isSearching() &&
+                                     !m_web->requestsFor(kListFailureCatalogApps).empty(),
+                                 test::kUnhurriedWaitMs);
+    }
+
+    void macSearchRunsOnMacCheck(test::StoreFailure failure)
+    {
+        // The iPhone and iPad apps are found; the catalog cannot say which of them run on the Mac.
+        SearchPage page(context());
+        searchOnTheMacWithTheCatalogFailing(page, failure);
+        QCOMPARE(page.area(), SearchPage::Area::results);
+        QVERIFY2(isShown(page.iosCheckFailure()), "the iPhone and iPad apps read as none that run on the Mac");
+        expectTold(page.iosCheckFailure().text(), failure, {});
+    }
+
+    void macSearchRatings(test::StoreFailure failure)
+    {
+        // The Mac apps come without ratings counted; the catalog that has them cannot be asked.
+        SearchPage page(context());
+        searchOnTheMacWithTheCatalogFailing(page, failure);
+        QCOMPARE(page.resultsView().model().rowCount(), 3);
+        const QString help = ratingHelp(page.resultsView(), 0);
+        expectTold(help, failure, {u"No ratings yet"_s});
+        QVERIFY2(help.startsWith(u"Rating couldn't be loaded: "_s), qPrintable(help));
+        test::keepScreenshot(page, u"search-ratings-failed"_s);
+
+        // Asked again (Try Again under the failed check), the catalog's answer replaces the failure.
+        m_web->answer(kListFailureCatalogApps,
+                      test::FakeReply::json(R"({"data":[{"id":"1","attributes":{"userRating":{"value":4.5,)"
+                                            R"("ratingCount":12},"platformAttributes":{"osx":{}}}}]})"));
+        const std::size_t asked = m_web->requestsFor(kListFailureCatalogApps).size();
+        page.iosCheckFailure().retryButton().click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_web->requestsFor(kListFailureCatalogApps).size() > asked &&
+                                     !page.pipeline().isSearching(),
+                                 test::kUnhurriedWaitMs);
+        const auto rated = [&page]() -> std::optional<int> {
+            const auto row = page.resultsView().model().rowOf(1);
+            return row ? page.resultsView().model().record(*row).userRatingCount : std::nullopt;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(rated(), std::optional<int>(12), test::kUnhurriedWaitMs);
+        QCOMPARE(ratingHelp(page.resultsView(), *page.resultsView().model().rowOf(1)), QString());
+    }
+
     void addApps(test::StoreFailure failure)
     {
         answerSearchesFailing(failure);
@@ -360,6 +461,8 @@ private slots:
             {ListPlace::chartStoredEarlier, "Top Charts, a chart stored earlier"},
             {ListPlace::searchPage, "Search, a new text"},
             {ListPlace::macSearchIOSApps, "Search on the Mac, the iPhone and iPad apps"},
+            {ListPlace::macSearchRunsOnMacCheck, "Search on the Mac, which iPhone and iPad apps run on it"},
+            {ListPlace::macSearchRatings, "Search on the Mac, the ratings of the results"},
             {ListPlace::addApps, "Add Apps"},
         };
         for (const auto& [place, name] : places) {
@@ -400,10 +503,58 @@ private slots:
         case ListPlace::macSearchIOSApps:
             macSearchIOSApps(failure);
             break;
+        case ListPlace::macSearchRunsOnMacCheck:
+            macSearchRunsOnMacCheck(failure);
+            break;
+        case ListPlace::macSearchRatings:
+            macSearchRatings(failure);
+            break;
         case ListPlace::addApps:
             addApps(failure);
             break;
         }
+    }
+
+    void aShowcasePreviewWhosePageFailedSaysSo_data()
+    {
+        QTest::addColumn<test::StoreFailure>("failure");
+        for (const test::StoreFailure failure : test::kStoreFailures) {
+            QTest::newRow(test::storeFailureName(failure).c_str()) << failure;
+        }
+    }
+
+    // A showcase row on the Mac reads the app's page for its Mac screenshots: a page that failed is not a
+    // page without them, and the row asks for it again once the pause has passed.
+    void aShowcasePreviewWhosePageFailedSaysSo()
+    {
+        QFETCH(test::StoreFailure, failure);
+        const test::ShortStoreWaits waits;
+        context().appState.setPlatform(Platform::mac);
+        StoreScraper& scraper = context().clients.scraper;
+        ShowcaseRowStates states(
+            context().appState,
+            [&scraper](std::int64_t trackId, const std::string& country, const CancelToken& cancel) {
+                return scraper.productPage(trackId, country, cancel).screenshots;
+            },
+            context().images);
+        ITunesApp app = test::appRecord(7, "Notes");
+        app.kind = "software";
+        m_web->answer(kListFailureProductPage, test::failingReply(failure));
+        states.rowShown(app);
+        QTRY_VERIFY_WITH_TIMEOUT(states.preview(app).kind != ShowcasePreview::Kind::pending, test::kUnhurriedWaitMs);
+        QCOMPARE(states.preview(app).kind, ShowcasePreview::Kind::failed);
+        QCOMPARE(AppShowcaseDelegate::previewText(states.preview(app).kind), u"Preview couldn't be loaded"_s);
+
+        // Within the pause the row does not ask again; after it, it does, and shows the page's screenshot.
+        const std::size_t asked = m_web->requestsFor(kListFailureProductPage).size();
+        states.rowShown(app);
+        QCOMPARE(m_web->requestsFor(kListFailureProductPage).size(), asked);
+        m_web->answer(kListFailureProductPage,
+                      test::FakeReply::html(test::readOwnFixture("catalog/product-page.html")));
+        states.setRetryPause(std::chrono::milliseconds(0));
+        states.rowShown(app);
+        QTRY_COMPARE_WITH_TIMEOUT(states.preview(app).kind, ShowcasePreview::Kind::landscape, test::kUnhurriedWaitMs);
+        QCOMPARE(m_web->requestsFor(kListFailureProductPage).size(), asked + 1);
     }
 
     void aScreenshotThatCannotBeLoadedSaysSo_data()

@@ -1088,8 +1088,8 @@ private slots:
         m_web->answerInTurn(
             "/lookup", {test::FakeReply::json(R"({"resultCount":0,"results":[]})"), test::FakeReply::json("not json")});
         const QString refusals[] = {QStringLiteral("Notes isn't available on the Germany store."),
-                                    QStringLiteral("Notes couldn't be looked up on the Germany store: The store's "
-                                                   "lookup reply could not be read: ")};
+                                    QStringLiteral("Notes couldn't be looked up on the Germany store: Apple's reply "
+                                                   "could not be read.")};
         for (const QString& refusal : refusals) {
             sheet.moveButton().click();
             QVERIFY(sheet.errorMessage().isEmpty());

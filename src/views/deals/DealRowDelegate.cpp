@@ -63,7 +63,7 @@ DealTrailing dealTrailing(const Deal& deal, double currentColumn)
 {
     return {QFontMetricsF(discountFont()).horizontalAdvance(DealRowDelegate::discountText(deal)) + 12, currentColumn,
             QFontMetricsF(previousPriceFont()).horizontalAdvance(QString::fromStdString(deal.previousPriceText())),
-            RatingStars::size(deal.app.averageUserRating, deal.app.userRatingCount).width()};
+            RatingStars::size(deal.app).width()};
 }
 
 // Draws a capsule of text `width` wide with its trailing edge at `trailing`.
@@ -212,9 +212,8 @@ void DealRowDelegate::paintDeal(QPainter& painter, const QRectF& rect, const QMo
     paintTrailingText(painter, QString::fromStdString(deal.previousPriceText()), previousPriceFont(),
                       Theme::tertiary(palette), trailing, centerY, widths.previous);
     trailing -= widths.previous + 12 + widths.stars;
-    const double starsHeight = RatingStars::size(app.averageUserRating, app.userRatingCount).height();
-    RatingStars::paint(painter, QPointF(trailing, centerY - starsHeight / 2), starsHeight, app.averageUserRating,
-                       app.userRatingCount, palette);
+    const double starsHeight = RatingStars::size(app).height();
+    RatingStars::paint(painter, QPointF(trailing, centerY - starsHeight / 2), starsHeight, app, palette);
     trailing -= 12;
 
     // Name over the byline and the date, between the icon and the rating.

@@ -109,6 +109,7 @@ QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
     m_borrowedDeals.clear();
     m_macNativeIds.clear();
     m_macNativeKnown = false;
+    m_macBuildFailure.reset();
     clearFailures();
     emit changed();
 
@@ -269,6 +270,8 @@ QCoro::Task<> DealsLoader::completeThinRecords(const std::string& country, const
     }
     ITunesClient& client = m_parts.client;
     DataStore& store = m_parts.store;
+    m_detailsFailure.reset();
+    std::size_t missed = 0;
     for (std::size_t start = 0; start < thin.size(); start += kLookupChunk) {
         if (!relevant()) {
             co_return;
@@ -285,8 +288,18 @@ QCoro::Task<> DealsLoader::completeThinRecords(const std::string& country, const
             return fetched;
         };
         auto fetched = co_await attemptOnWorker(this, m_parts.pool, lookUp);
-        // A failed chunk keeps its thin records; the next chunk is still asked for.
-        if (!fetched.value || fetched.value->empty() || !relevant()) {
+        if (!relevant()) {
+            co_return;
+        }
+        // A failed chunk keeps its thin records, with a word why; the next chunk is still asked for.
+        if (!fetched.value && !fetched.cancelled) {
+            missed += chunk.size();
+            const QString because = QString::fromStdString(fetched.error);
+            m_detailsFailure = missed == 1 ? tr("Couldn't load the details of 1 app: %1").arg(because)
+                                           : tr("Couldn't load the details of %1 apps: %2").arg(missed).arg(because);
+            emit changed();
+        }
+        if (!fetched.value || fetched.value->empty()) {
             continue;
         }
         replaceApps(*fetched.value);
@@ -300,11 +313,18 @@ QCoro::Task<> DealsLoader::findMacBuilds(const std::string& country, const Relev
     const auto ask = [&catalog, ids = trackIdsOf(m_deals), country, cancel] {
         return catalog.idsWithMacBuild(ids, country, cancel);
     };
-    auto found = co_await runOnWorker(this, m_parts.pool, ask);
-    if (!relevant()) {
+    auto found = co_await attemptOnWorker(this, m_parts.pool, ask);
+    if (!relevant() || found.cancelled) {
         co_return;
     }
-    m_macNativeIds = std::move(found);
+    // Not known is not "no Mac build": the Mac list says that it could not tell.
+    if (!found.value) {
+        m_macBuildFailure = found.error;
+        emit changed();
+        co_return;
+    }
+    m_macBuildFailure.reset();
+    m_macNativeIds = std::move(*found.value);
     m_macNativeKnown = true;
     emit changed();
 }
@@ -375,6 +395,9 @@ QStringList DealsLoader::failures() const
     if (m_scanFailure) {
         sentences << QString::fromStdString(*m_scanFailure);
     }
+    if (m_detailsFailure) {
+        sentences << *m_detailsFailure;
+    }
     return sentences;
 }
 
@@ -387,6 +410,7 @@ void DealsLoader::clearFailures()
 {
     m_publishedFailure.reset();
     m_scanFailure.reset();
+    m_detailsFailure.reset();
 }
 
 void DealsLoader::endCheck()

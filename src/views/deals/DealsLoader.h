@@ -89,11 +89,15 @@ public:
 
     bool macNativeKnown() const { return m_macNativeKnown; }
 
+    /// Why the catalog could not tell which apps have a Mac build, until it does.
+    const std::optional<std::string>& macBuildFailure() const { return m_macBuildFailure; }
+
     /// The storefront whose deals the list holds: the borrowed one, else the current one.
     std::string shownStorefront() const;
 
     /// What the last checks of the shown list could not find out (the published prices, the scan's
-    /// lookups) and why, a sentence each; empty when they got every answer.
+    /// lookups, the details of apps known only by the published prices) and why, a sentence each; empty
+    /// when they got every answer.
     QStringList failures() const;
 
 signals:
@@ -132,6 +136,9 @@ private:
     std::uint64_t m_borrows = 0;
     std::set<std::int64_t> m_macNativeIds;
     bool m_macNativeKnown = false;
+    std::optional<std::string> m_macBuildFailure;
+    /// Why the details of some apps could not be looked up, until a load gets them.
+    std::optional<QString> m_detailsFailure;
     std::optional<std::string> m_publishedFailure;
     std::optional<std::string> m_scanFailure;
 };

@@ -279,7 +279,11 @@ void DealsPage::showState(const std::vector<Deal>& shown)
     input.isCheckingCloud = m_loader.isCheckingCloud();
     input.hasSuggestion = suggestedStorefront().has_value();
     input.isBorrowing = m_loader.borrowedFrom().has_value();
-    const QStringList failures = m_loader.failures();
+    QStringList failures = m_loader.failures();
+    if (input.platform == DealPlatform::mac && m_loader.macBuildFailure()) {
+        failures << tr("Couldn't check which iPhone and iPad apps have a Mac build: %1")
+                        .arg(QString::fromStdString(*m_loader.macBuildFailure()));
+    }
     input.checkFailed = !failures.isEmpty();
     m_state = DealsListing::state(input);
     // In place of the empty list the state tells the failure itself; elsewhere the note stands above.

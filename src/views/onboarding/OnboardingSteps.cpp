@@ -368,6 +368,11 @@ QWidget* OnboardingView::watchStep()
         Qt::AlignHCenter);
     auto* heading = FormText::label(tr("Couldn't load suggestions"), Role::title, Tone::primary, unavailable, false);
     empty->addWidget(heading, 0, Qt::AlignHCenter);
+    // Why, when a chart could not be read: the failure's own words.
+    auto* reason = FormText::label(QString(), Role::callout, Tone::secondary, unavailable);
+    reason->setObjectName(QStringLiteral("suggestionsFailure"));
+    reason->setAlignment(Qt::AlignHCenter);
+    empty->addWidget(reason);
     auto* note = FormText::label(DesktopTexts::text(DesktopTexts::kWatchlistShortcutNote), Role::callout,
                                  Tone::secondary, unavailable);
     note->setAlignment(Qt::AlignHCenter);
@@ -377,7 +382,9 @@ QWidget* OnboardingView::watchStep()
     body->addWidget(list);
     body->addWidget(unavailable);
     layout->addWidget(body, 1);
-    const auto refresh = [this, body, skeleton, list, unavailable] {
+    const auto refresh = [this, body, skeleton, list, unavailable, reason] {
+        reason->setText(m_suggestionsFailure.value_or(QString()));
+        reason->setVisible(m_suggestionsFailure.has_value());
         body->setCurrentWidget(m_isLoading              ? static_cast<QWidget*>(skeleton)
                                : !m_suggestions.empty() ? static_cast<QWidget*>(list)
                                                         : unavailable);

@@ -15,6 +15,7 @@
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
+#include "services/ITunesError.h"
 #include "views/onboarding/SuggestionListModel.h"
 
 #include <QFrame>
@@ -290,19 +291,35 @@ QCoro::Task<> OnboardingView::loadSuggestions()
             setLoading(false);
         }
     };
+    m_suggestionsFailure.reset();
     setLoading(true);
+    std::optional<QString> failure;
     const auto available = availableChartTypes(platform);
     for (const ChartType chart : {ChartType::topPaid, ChartType::topFree}) {
         if (std::find(available.begin(), available.end(), chart) == available.end()) {
             continue;
         }
         // Named, not temporaries of the co_await: GCC 12 would destroy those twice.
-        auto fetch = [&charts, chart, platform, country, cancel] {
-            return charts.topChart(chart, platform, country, std::nullopt, cancel);
+        auto fetch = [&charts, chart, platform, country, cancel]() -> std::vector<ITunesApp> {
+            try {
+                return charts.topChart(chart, platform, country, std::nullopt, cancel);
+            } catch (const ITunesError& error) {
+                // A chart the store does not publish answers with no apps; it is no failure.
+                if (error.kind() == ITunesError::Kind::emptyFeed) {
+                    return {};
+                }
+                throw;
+            }
         };
         auto request = attemptOnWorker(this, m_context.pool, fetch);
         const auto answer = co_await request;
-        if (!answer.value || answer.value->empty() || cancel.isCancelled()) {
+        if (cancel.isCancelled()) {
+            continue;
+        }
+        if (!answer.value && !answer.cancelled) {
+            failure = QString::fromStdString(answer.error);
+        }
+        if (!answer.value || answer.value->empty()) {
             continue;
         }
         m_suggestions = pickSuggestions(chart, *answer.value);
@@ -315,6 +332,10 @@ QCoro::Task<> OnboardingView::loadSuggestions()
         co_await recording;
         finishLoading();
         co_return;
+    }
+    // A chart that could not be read is why nothing is suggested; one that answered without apps is not.
+    if (generation == m_loadGeneration && !cancel.isCancelled()) {
+        m_suggestionsFailure = failure;
     }
     finishLoading();
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     const std::set<std::int64_t>& selected() const { return m_selected; }
 
     bool isLoading() const { return m_isLoading; }
+
+    /// Why the last load found no suggestions when a chart could not be read; nothing when the charts
+    /// answered, empty or not.
+    const std::optional<QString>& suggestionsFailure() const { return m_suggestionsFailure; }
 
     void goBack();
     /// The next step, or finish() on the last one.
@@ -103,6 +108,7 @@ private:
     std::function<void()> m_dismiss;
     Step m_step = Step::welcome;
     std::vector<ITunesApp> m_suggestions;
+    std::optional<QString> m_suggestionsFailure;
     std::set<std::int64_t> m_selected;
     bool m_isLoading = false;
     int m_loadGeneration = 0;
