@@ -165,14 +165,14 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         const auto feed = StrictJson::parseOrDiscarded(response.body);
         if (!feed.is_object() || !feed.contains("version") || !feed["version"].is_string() || !feed.contains("url") ||
             !feed["url"].is_string()) {
-            return {UpdateCheckOutcome::brokenFeed, std::nullopt};
+            return {UpdateCheckOutcome::brokenFeed, std::nullopt, {}};
         }
         FeedEntry entry{feed["version"].get<std::string>(), feed["url"].get<std::string>()};
         if (!isVersionText(entry.version) || !isPlainAddress(entry.url)) {
-            return {UpdateCheckOutcome::brokenFeed, std::nullopt};
+            return {UpdateCheckOutcome::brokenFeed, std::nullopt, {}};
         }
         const bool newer = compareVersions(entry.version, kAppVersion) > 0;
-        return {newer ? UpdateCheckOutcome::updateAvailable : UpdateCheckOutcome::upToDate, entry};
+        return {newer ? UpdateCheckOutcome::updateAvailable : UpdateCheckOutcome::upToDate, entry, {}};
     };
     const auto answer = co_await runOnWorker(this, *QThreadPool::globalInstance(), check);
     // A date that cannot be stored is told by the defaults; the check ends all the same.
