@@ -173,17 +173,6 @@ CatalogClient::ReviewsPage CatalogClient::reviews(std::int64_t id, Platform plat
 std::vector<EditorialStory> CatalogClient::editorialStories(const std::vector<std::string>& ids, Platform platform,
                                                             const std::string& country, const CancelToken& cancel)
 {
-    try {
-        return editorialStoriesOrThrow(ids, platform, country, cancel);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-std::vector<EditorialStory> CatalogClient::editorialStoriesOrThrow(const std::vector<std::string>& ids,
-                                                                   Platform platform, const std::string& country,
-                                                                   const CancelToken& cancel)
-{
     if (ids.empty()) {
         return {};
     }

@@ -56,25 +56,16 @@ public:
     AppEnrichment enrichment(std::int64_t id, Platform platform, const std::string& country,
                              const CancelToken& cancel = CancelToken());
 
-    /// Never fails: bundles of failed chunks are missing. Cached also when chunks failed, but not when cancelled.
+    /// The bundles that hold these apps, in the callers' order. The first chunk that cannot be read ends the
+    /// call with its failure (ITunesError, TransportError, CancelledError, DecodingError), and only a call whose
+    /// every chunk answered is cached.
     std::vector<AppBundleInfo> bundles(const std::vector<std::int64_t>& ids, const std::string& country,
                                        const CancelToken& cancel = CancelToken());
 
-    /// As bundles(), for a caller that tells a failure apart from no bundles: the first chunk that cannot
-    /// be read ends the call with its failure (ITunesError, TransportError, CancelledError, DecodingError),
-    /// and only a call whose every chunk answered is cached.
-    std::vector<AppBundleInfo> bundlesOrThrow(const std::vector<std::int64_t>& ids, const std::string& country,
-                                              const CancelToken& cancel = CancelToken());
-
-    /// Never fails: every failure gives an empty list.
+    /// A failure throws (ITunesError, TransportError, CancelledError, DecodingError) and is not cached;
+    /// an answer that names no stories is cached as one.
     std::vector<EditorialStory> editorialStories(const std::vector<std::string>& ids, Platform platform,
                                                  const std::string& country, const CancelToken& cancel = CancelToken());
-
-    /// As editorialStories(), but a failure throws (ITunesError, TransportError, CancelledError,
-    /// DecodingError) rather than giving an empty list; a failure is not cached.
-    std::vector<EditorialStory> editorialStoriesOrThrow(const std::vector<std::string>& ids, Platform platform,
-                                                        const std::string& country,
-                                                        const CancelToken& cancel = CancelToken());
 
     /// Never cached. Throws ITunesError, TransportError, CancelledError, and DecodingError for an answer
     /// that cannot be read.
@@ -132,9 +123,6 @@ private:
     /// `flags` (lenient: retries used up and an unreadable answer give the cached part) or `checkedFlags`.
     std::map<std::int64_t, AppFlags> readFlags(const std::vector<std::int64_t>& ids, bool isMac,
                                                const std::string& country, bool lenient, const CancelToken& cancel);
-    /// Nothing for a chunk that cannot be read; cancelling still throws.
-    std::vector<AppBundleInfo> fetchBundleChunk(const std::vector<std::int64_t>& chunk, const std::string& country,
-                                                const CancelToken& cancel) const;
     /// Throws for a chunk that cannot be read.
     std::vector<AppBundleInfo> readBundleChunk(const std::vector<std::int64_t>& chunk, const std::string& country,
                                                const CancelToken& cancel) const;

@@ -90,18 +90,6 @@ std::vector<AppBundleInfo> CatalogClient::readBundleChunk(const std::vector<std:
     return bundles;
 }
 
-std::vector<AppBundleInfo> CatalogClient::fetchBundleChunk(const std::vector<std::int64_t>& chunk,
-                                                           const std::string& country, const CancelToken& cancel) const
-{
-    try {
-        return readBundleChunk(chunk, country, cancel);
-    } catch (const ITunesError&) {
-    } catch (const TransportError&) {
-    } catch (const DecodingError&) {
-    }
-    return {};
-}
-
 std::string CatalogClient::bundlesCacheKey(const std::vector<std::int64_t>& ids, const std::string& country) const
 {
     auto sorted = ids;
@@ -111,34 +99,6 @@ std::string CatalogClient::bundlesCacheKey(const std::vector<std::int64_t>& ids,
 
 std::vector<AppBundleInfo> CatalogClient::bundles(const std::vector<std::int64_t>& ids, const std::string& country,
                                                   const CancelToken& cancel)
-{
-    if (ids.empty()) {
-        return {};
-    }
-    const std::string cacheKey = bundlesCacheKey(ids, country);
-    {
-        const std::lock_guard lock(m_mutex);
-        if (const auto found = m_bundlesCache.find(cacheKey); found != m_bundlesCache.end()) {
-            return found->second;
-        }
-    }
-    std::vector<AppBundleInfo> collected;
-    for (const auto& chunk : chunked(ids, kIdsPerRequest)) {
-        try {
-            auto bundles = fetchBundleChunk(chunk, country, cancel);
-            collected.insert(collected.end(), bundles.begin(), bundles.end());
-        } catch (const CancelledError&) {
-            return collected; // what came so far, in the order it came, and nothing cached
-        }
-    }
-    auto result = inCallerOrder(std::move(collected), ids);
-    const std::lock_guard lock(m_mutex);
-    m_bundlesCache[cacheKey] = result;
-    return result;
-}
-
-std::vector<AppBundleInfo> CatalogClient::bundlesOrThrow(const std::vector<std::int64_t>& ids,
-                                                         const std::string& country, const CancelToken& cancel)
 {
     if (ids.empty()) {
         return {};

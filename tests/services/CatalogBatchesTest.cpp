@@ -52,22 +52,23 @@ TEST_F(CatalogBatchesTest, EditorialStoriesAreCachedPerStorefrontPlatformAndIdOr
     EXPECT_EQ(store.requests().back().queryItems[0].second, "a&b=c");
 }
 
-TEST_F(CatalogBatchesTest, EditorialStoriesNeverFail)
+TEST_F(CatalogBatchesTest, EditorialStoryFailuresThrowAndAreNotCached)
 {
     struct Row
     {
         const char* name;
         std::vector<test::FakeReply> replies;
+        const char* failure;
         std::size_t requests;
         std::size_t waits;
     };
 
     const std::vector<Row> rows = {
-        {"not found", {test::FakeReply::withStatus(404)}, 1, 0},
-        {"server errors", {test::FakeReply::withStatus(503)}, 3, 2},
-        {"lost connections", {dropped()}, 3, 2},
-        {"undecodable", {test::FakeReply::json(R"({"data":{"id":"5"}})")}, 1, 0},
-        {"html", {test::FakeReply::html("<html></html>")}, 1, 0},
+        {"not found", {test::FakeReply::withStatus(404)}, "store", 1, 0},
+        {"server errors", {test::FakeReply::withStatus(503)}, "store", 3, 2},
+        {"lost connections", {dropped()}, "transport", 3, 2},
+        {"undecodable", {test::FakeReply::json(R"({"data":{"id":"5"}})")}, "decoding", 1, 0},
+        {"html", {test::FakeReply::html("<html></html>")}, "decoding", 1, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -75,17 +76,17 @@ TEST_F(CatalogBatchesTest, EditorialStoriesNeverFail)
         test::FakeSleeper sleeps;
         CatalogClient local({fresh.baseUrl(), &sleeps, &random});
         fresh.answerInTurn(kEditorial, row.replies);
-        EXPECT_TRUE(local.editorialStories({"x"}, Platform::mac, "us").empty());
+        EXPECT_EQ(failureOf([&] { local.editorialStories({"x"}, Platform::mac, "us"); }), row.failure);
         EXPECT_EQ(fresh.requestCount(), row.requests);
         EXPECT_EQ(sleeps.sleeps().size(), row.waits);
-        local.editorialStories({"x"}, Platform::mac, "us");
+        EXPECT_EQ(failureOf([&] { local.editorialStories({"x"}, Platform::mac, "us"); }), row.failure);
         EXPECT_EQ(fresh.requestCount(), 2 * row.requests) << "failures are not cached";
     }
 
     store.answer(kEditorial, test::FakeReply::withStatus(500));
     const CancelToken cancel;
     sleeper.setOnSleep([&cancel](auto) { cancel.cancel(); });
-    EXPECT_TRUE(client.editorialStories({"x"}, Platform::mac, "us", cancel).empty());
+    EXPECT_EQ(failureOf([&] { client.editorialStories({"x"}, Platform::mac, "us", cancel); }), "cancelled");
     EXPECT_EQ(store.requestCount(), 1u) << "a cancelled wait sends nothing more";
 }
 
@@ -113,10 +114,9 @@ TEST_F(CatalogBatchesTest, BundlesAreFetchedInChunksAndReturnedInTheCallersOrder
     EXPECT_EQ(bundles[0].id, 1100);
     EXPECT_EQ(bundles.back().id, 1200);
 
-    const auto pair = client.bundles({1100, 1200}, "gb");
-    ASSERT_EQ(pair.size(), 0u) << "gb is not answered: 404";
+    EXPECT_EQ(failureOf([&] { client.bundles({1100, 1200}, "gb"); }), "store") << "gb is not answered: 404";
     store.answer("/api/apps/v1/catalog/gb/app-bundles", fixture("bundles.json"));
-    EXPECT_TRUE(client.bundles({1200, 1100}, "gb").empty()) << "the empty list after a failure is cached";
+    EXPECT_EQ(client.bundles({1200, 1100}, "gb").size(), 2u) << "a failure is not cached";
 }
 
 TEST_F(CatalogBatchesTest, BundlesCacheIgnoresIdOrderAndKeepsTheFirstOrder)
@@ -130,37 +130,55 @@ TEST_F(CatalogBatchesTest, BundlesCacheIgnoresIdOrderAndKeepsTheFirstOrder)
     EXPECT_EQ(store.requestCount(), 1u);
 }
 
-TEST_F(CatalogBatchesTest, BundleChunksFailAlone)
+TEST_F(CatalogBatchesTest, AChunkThatFailsFailsTheCallAndNothingIsCached)
 {
-    const std::vector<std::int64_t> ids = idsFrom(1, 100);
-    store.answerInTurn(kBundles, {test::FakeReply::withStatus(503), test::FakeReply::withStatus(503),
-                                  test::FakeReply::withStatus(503), fixture("bundles.json")});
-    EXPECT_EQ(client.bundles(ids, "us").size(), 2u) << "the first chunk gave up after three attempts";
-    EXPECT_EQ(store.requestCount(), 4u);
-    EXPECT_EQ(waits(), (std::vector<double>{3.5, 4.0}));
+    struct Row
+    {
+        const char* name;
+        std::vector<test::FakeReply> replies;
+        const char* failure;
+        std::size_t requests;
+        std::vector<double> waits;
+    };
 
-    store.clearRequests();
-    store.answerInTurn(kBundles, {test::FakeReply::withStatus(404), test::FakeReply::json(R"({"data":[{"id":"1"}]})"),
-                                  fixture("bundles.json")});
-    EXPECT_EQ(client.bundles(idsFrom(1, 150), "us").size(), 2u);
-    EXPECT_EQ(store.requestCount(), 3u) << "neither a 404 nor an unreadable body is retried";
+    // Three chunks of 50; the failing chunk is the second, so the first one's answer is not handed back.
+    const std::vector<Row> rows = {
+        {"server errors",
+         {fixture("bundles.json"), test::FakeReply::withStatus(503), test::FakeReply::withStatus(503),
+          test::FakeReply::withStatus(503)},
+         "store",
+         4,
+         {3.5, 4.0}},
+        {"not found", {fixture("bundles.json"), test::FakeReply::withStatus(404)}, "store", 2, {}},
+        {"unreadable", {fixture("bundles.json"), test::FakeReply::json(R"({"data":{"id":"1"}})")}, "decoding", 2, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::FakeStore fresh;
+        test::FakeSleeper sleeps;
+        CatalogClient local({fresh.baseUrl(), &sleeps, &random});
+        const std::string path = kBundles;
+        fresh.answerInTurn(path, row.replies);
+        EXPECT_EQ(failureOf([&] { local.bundles(idsFrom(1, 150), "us"); }), row.failure);
+        EXPECT_EQ(fresh.requestCount(), row.requests) << "the chunk after the failing one is not asked";
+        EXPECT_EQ(secondsOf(sleeps), row.waits);
+
+        fresh.answer(path, fixture("bundles.json"));
+        EXPECT_EQ(local.bundles(idsFrom(1, 150), "us").size(), 6u);
+        EXPECT_EQ(fresh.requestCount(), row.requests + 3) << "the failed call cached nothing";
+    }
 }
 
-TEST_F(CatalogBatchesTest, CancelledBundlesReturnWhatCameAndCacheNothing)
+TEST_F(CatalogBatchesTest, CancelledBundlesThrowAndCacheNothing)
 {
     store.answerInTurn(kBundles, {fixture("bundles.json"), test::FakeReply::withStatus(500)});
     const CancelToken cancel;
     sleeper.setOnSleep([&cancel](auto) { cancel.cancel(); });
-    const std::vector<std::int64_t> ids = {1200, 1100, 7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                           22,   23,   24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38,
-                                           39,   40,   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
-    const auto bundles = client.bundles(ids, "us", cancel);
-    ASSERT_EQ(bundles.size(), 2u);
-    EXPECT_EQ(bundles[0].id, 1200) << "the answer's order: step 5 does not run";
+    EXPECT_EQ(failureOf([&] { client.bundles(idsFrom(1, 60), "us", cancel); }), "cancelled");
     EXPECT_EQ(store.requestCount(), 2u);
 
     store.answer(kBundles, fixture("bundles.json"));
-    client.bundles(ids, "us");
+    client.bundles(idsFrom(1, 60), "us");
     EXPECT_EQ(store.requestCount(), 4u) << "nothing was cached";
 }
 

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "models/DecodingError.h"
+#include "platform/CancelToken.h"
+#include "platform/TransportError.h"
 #include "services/CatalogClient.h"
+#include "services/ITunesError.h"
 #include "support/FakeClock.h"
 #include "support/FakeRandomSource.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace korvane::test {
 
@@ -24,13 +30,33 @@ protected:
     CatalogClient client{CatalogClient::Options{store.baseUrl(), &sleeper, &random}};
 
     /// The waits so far, in seconds.
-    std::vector<double> waits() const
+    std::vector<double> waits() const { return secondsOf(sleeper); }
+
+    static std::vector<double> secondsOf(const FakeSleeper& sleeper)
     {
         std::vector<double> out;
         for (const auto wait : sleeper.sleeps()) {
             out.push_back(std::chrono::duration<double>(wait).count());
         }
         return out;
+    }
+
+    /// How the call failed: "store" (an error status or address), "transport", "decoding", "cancelled",
+    /// or "none" when it returned.
+    static std::string failureOf(const std::function<void()>& call)
+    {
+        try {
+            call();
+        } catch (const ITunesError&) {
+            return "store";
+        } catch (const TransportError&) {
+            return "transport";
+        } catch (const DecodingError&) {
+            return "decoding";
+        } catch (const CancelledError&) {
+            return "cancelled";
+        }
+        return "none";
     }
 
     static FakeReply fixture(const std::string& name) { return FakeReply::json(readOwnFixture("catalog/" + name)); }

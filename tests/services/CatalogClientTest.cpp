@@ -152,8 +152,8 @@ TEST_F(CatalogClientTest, StorefrontCodesAreCheckedBeforeAnyRequest)
         EXPECT_THROW(client.reviews(1, Platform::mac, country, 0, 20), ITunesError);
         EXPECT_THROW(client.flags({1}, true, country), ITunesError);
         EXPECT_THROW(client.inAppPurchases({1}, true, country), ITunesError);
-        EXPECT_TRUE(client.editorialStories({"a"}, Platform::mac, country).empty());
-        EXPECT_TRUE(client.bundles({1}, country).empty());
+        EXPECT_THROW(client.editorialStories({"a"}, Platform::mac, country), ITunesError);
+        EXPECT_THROW(client.bundles({1}, country), ITunesError);
         EXPECT_TRUE(client.macCompatibleIds({1}, country).empty());
     }
     EXPECT_EQ(store.requestCount(), 0u);

@@ -42,7 +42,7 @@ DetailSources DetailSources::from(SharedClients& clients, QThreadPool& pool)
     };
     sources.editorialStories = [catalog](const std::vector<std::string>& ids, Platform platform,
                                          const std::string& country, const CancelToken& cancel) {
-        return catalog->editorialStoriesOrThrow(ids, platform, country, cancel);
+        return catalog->editorialStories(ids, platform, country, cancel);
     };
     ITunesClient* itunes = &clients.itunes;
     StoreScraper* scraper = &clients.scraper;
@@ -59,7 +59,7 @@ DetailSources DetailSources::from(SharedClients& clients, QThreadPool& pool)
     };
     sources.bundles = [catalog](const std::vector<std::int64_t>& ids, const std::string& country,
                                 const CancelToken& cancel) {
-        return catalog->bundlesOrThrow(ids, country, cancel);
+        return catalog->bundles(ids, country, cancel);
     };
     sources.flags = [catalog](const std::vector<std::int64_t>& ids, bool isMac, const std::string& country,
                               const CancelToken& cancel) {
