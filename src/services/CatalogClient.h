@@ -56,7 +56,7 @@ public:
     AppEnrichment enrichment(std::int64_t id, Platform platform, const std::string& country,
                              const CancelToken& cancel = CancelToken());
 
-    /// The bundles that hold these apps, in the callers' order. The first chunk that cannot be read ends the
+    /// The bundles that hold these apps, in the caller's order. The first chunk that cannot be read ends the
     /// call with its failure (ITunesError, TransportError, CancelledError, DecodingError), and only a call whose
     /// every chunk answered is cached.
     std::vector<AppBundleInfo> bundles(const std::vector<std::int64_t>& ids, const std::string& country,

@@ -5,7 +5,6 @@
 #include "models/DecodingError.h"
 #include "models/StrictJson.h"
 #include "models/WholeNumber.h"
-#include "platform/TransportError.h"
 #include "services/CatalogAddress.h"
 #include "services/CatalogClient.h"
 #include "services/Chunked.h"
