@@ -96,13 +96,14 @@ int seedImport(int argc, char** argv)
     const double before = currentMemoryMb();
     const bool peakReset = resetPeakMemory();
     start = BenchClock::now();
-    const std::optional<SeedImportResult> imported = database.importPriceSeed(seed);
-    const double importSeconds = secondsSince(start);
-    if (!imported) {
-        std::cerr << "the import could not be saved\n";
+    SeedImportResult first;
+    try {
+        first = database.importPriceSeed(seed);
+    } catch (const StoreError& failure) {
+        std::cerr << "the import could not be saved: " << failure.what() << "\n";
         return 1;
     }
-    const SeedImportResult& first = *imported;
+    const double importSeconds = secondsSince(start);
     std::cout << "first import: " << first.pointsInserted << " points, " << first.appsSeeded << " apps in "
               << importSeconds << " s, peak memory " << (peakReset ? "during the import " : "") << peakMemoryMb()
               << " MB (" << before << " MB before it, the decoded document included)\n";
@@ -118,7 +119,7 @@ int seedImport(int argc, char** argv)
     const auto second = database.importPriceSeed(seed);
     const double secondSeconds = secondsSince(start);
     const double heapKept = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0) - heapBefore;
-    std::cout << "second import: " << (second ? second->pointsInserted : 0) << " points in " << secondSeconds
+    std::cout << "second import: " << second.pointsInserted << " points in " << secondSeconds
               << " s, heap kept afterwards " << heapKept << " MB\n";
 
     const double rawSeconds = rawInsertSeconds(seed, folder.path());

@@ -8,6 +8,7 @@
 #include "platform/HttpCache.h"
 #include "platform/HttpClient.h"
 #include "platform/SettingsKeys.h"
+#include "platform/StoreError.h"
 #include "platform/StoreHosts.h"
 #include "services/DataStore.h"
 
@@ -249,13 +250,14 @@ QCoro::Task<std::optional<SeedImportResult>> PriceSeedService::importSeed(PriceS
     const auto importDocument = [&store, document = std::make_shared<const PriceSeed>(std::move(seed))] {
         return store.importPriceSeed(*document);
     };
-    auto result = co_await runOnWorker(this, m_parts.pool, importDocument);
-    if (result) {
-        setLastImport(*result);
-    } else {
+    try {
+        auto result = co_await runOnWorker(this, m_parts.pool, importDocument);
+        setLastImport(result);
+        co_return result;
+    } catch (const StoreError&) {
         setLastRemoteError("Price data couldn't be saved.");
+        co_return std::nullopt;
     }
-    co_return result;
 }
 
 QCoro::Task<> PriceSeedService::saveImportRecord(std::string recordKey, Date date)

@@ -14,8 +14,9 @@
 namespace korvane {
 
 /// What the store clients ask of the local database. `DataStore` is the one real implementation;
-/// tests give an in-memory one. Every operation is serialised by the implementation and none reports
-/// an error to its caller: a failure is absorbed and the store keeps nothing half-written.
+/// tests give an in-memory one. Every operation is serialised by the implementation; one that fails
+/// throws StoreError with its reason (a failed read is never an empty answer) and leaves nothing of
+/// a change written.
 class AppDatabase
 {
 public:
@@ -24,7 +25,7 @@ public:
     /// Records the fetched apps of a storefront: their cached records and their current prices.
     virtual void recordApps(const std::vector<ITunesApp>& apps, const std::string& country) = 0;
 
-    /// Whether a chart snapshot with exactly this key and day exists; a failed count answers false.
+    /// Whether a chart snapshot with exactly this key and day exists.
     virtual bool hasChartSnapshot(const std::string& chartKey, Date day) = 0;
 
     /// Inserts or updates today's snapshot of a chart (the first 50 ids).

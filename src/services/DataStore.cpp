@@ -42,17 +42,6 @@ DataStore::DataStore(const Store& store, NowSource now)
 
 DataStore::~DataStore() = default;
 
-bool DataStore::saveChanges()
-{
-    try {
-        m_context->save();
-        return true;
-    } catch (const StoreError&) {
-        m_context->rollback();
-        return false;
-    }
-}
-
 void DataStore::recordApps(const std::vector<ITunesApp>& apps, const std::string& country)
 {
     if (apps.empty()) {
@@ -73,12 +62,11 @@ void DataStore::writeApps(const std::vector<ITunesApp>& apps, const std::string&
         ids.push_back(app.trackId);
     }
     std::unordered_map<std::int64_t, CachedApp> rows;
-    for (CachedApp& row : fetchForApps<CachedApp>(ids, country).value_or(std::vector<CachedApp>{})) {
+    for (CachedApp& row : fetchForApps<CachedApp>(ids, country)) {
         rows.try_emplace(row.trackId, std::move(row));
     }
     std::unordered_map<std::int64_t, PricePoint> latest;
-    for (PricePoint& point :
-         fetchForApps<PricePoint>(ids, country, {{"date", false}}).value_or(std::vector<PricePoint>{})) {
+    for (PricePoint& point : fetchForApps<PricePoint>(ids, country, {{"date", false}})) {
         latest.try_emplace(point.trackId, std::move(point));
     }
 
@@ -96,7 +84,7 @@ void DataStore::writeApps(const std::vector<ITunesApp>& apps, const std::string&
             latest.insert_or_assign(app.trackId, std::move(*point));
         }
     }
-    saveChanges();
+    m_context->save();
 }
 
 std::optional<PricePoint> DataStore::appendPricePoint(const ITunesApp& app, const std::string& country, Date now,
@@ -118,7 +106,7 @@ std::optional<PricePoint> DataStore::appendPricePoint(const ITunesApp& app, cons
 
 std::optional<ITunesApp> DataStore::cachedApp(std::int64_t trackId, const std::string& country)
 {
-    return serial(std::optional<ITunesApp>(), [&]() -> std::optional<ITunesApp> {
+    return serial([&]() -> std::optional<ITunesApp> {
         auto rows = fetchRows<CachedApp>(Queries::ofApp(trackId, country));
         if (rows.empty()) {
             return std::nullopt;
@@ -129,7 +117,7 @@ std::optional<ITunesApp> DataStore::cachedApp(std::int64_t trackId, const std::s
 
 std::vector<DataStore::DatedPrice> DataStore::priceHistory(std::int64_t trackId, const std::string& country)
 {
-    return serial(std::vector<DatedPrice>(), [&] {
+    return serial([&] {
         std::vector<DatedPrice> history;
         for (const PricePoint& point : fetchRows<PricePoint>(Queries::ofApp(trackId, country, {{"date", true}}))) {
             history.push_back({point.date, point.price});
@@ -149,13 +137,13 @@ void DataStore::markViewed(std::int64_t trackId, const std::string& country)
         }
         rows.front().lastViewedAt = m_now();
         m_context->update(rows.front());
-        saveChanges();
+        m_context->save();
     });
 }
 
 std::vector<DataStore::RecentView> DataStore::recentlyViewed(int limit)
 {
-    return serial(std::vector<RecentView>(), [&] {
+    return serial([&] {
         FetchDescriptor descriptor{Predicate::isPresent("lastViewedAt"), {{"lastViewedAt", false}}, limit};
         std::vector<RecentView> entries;
         for (const CachedApp& row : fetchRows<CachedApp>(descriptor)) {
@@ -174,7 +162,7 @@ void DataStore::clearViewHistory()
             row.lastViewedAt.reset();
             m_context->update(row);
         }
-        saveChanges();
+        m_context->save();
     });
 }
 
@@ -187,7 +175,7 @@ void DataStore::removeFromViewHistory(std::int64_t trackId, const std::string& c
             row.lastViewedAt.reset();
             m_context->update(row);
         }
-        saveChanges();
+        m_context->save();
     });
 }
 

@@ -27,6 +27,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -35,8 +36,9 @@ namespace korvane {
 /// The one door through which background work reads and writes the persisted models. It owns a
 /// context (and so a connection) of its own; its operations run one at a time under its lock. An
 /// operation that changes rows reads them and saves them in one write unit, so that no other
-/// connection writes in between; reads stay outside units. No operation throws: a failed read
-/// counts as no rows, and a failed save is rolled back so that nothing of the operation stays behind.
+/// connection writes in between; reads stay outside units. Every operation that fails throws
+/// StoreError with SQLite's reason: a read never answers a failure as no rows, not found or zero,
+/// and a change whose read or save failed is rolled back whole, so that nothing of it stays behind.
 class DataStore final : public AppDatabase
 {
 public:
@@ -82,6 +84,7 @@ public:
 
     // App records and price points.
     void recordApps(const std::vector<ITunesApp>& apps, const std::string& country) override;
+    /// Nothing when the app is not cached in the storefront.
     std::optional<ITunesApp> cachedApp(std::int64_t trackId, const std::string& country);
     /// Oldest first, published history included.
     std::vector<DatedPrice> priceHistory(std::int64_t trackId, const std::string& country);
@@ -119,13 +122,15 @@ public:
     std::int64_t cachedAppCount(const std::string& country);
 
     // Imports.
-    std::optional<Date> importRecord(const std::string& key);
     void saveImportRecord(const std::string& key, Date stamp);
     void removeImportRecords(const std::string& key);
-    /// Merges the document's new day prices into the stored ones, one storefront at a time; nothing
-    /// when a storefront's stored prices could not be read or its new ones could not be saved (the
-    /// storefronts saved before it keep theirs, which the next import finds stored).
-    std::optional<SeedImportResult> importPriceSeed(const PriceSeed& seed);
+    /// Nothing when no import was recorded under the key.
+    std::optional<Date> importRecord(const std::string& key);
+    /// Merges the document's new day prices into the stored ones, one storefront at a time. Throws
+    /// StoreError when a storefront's stored prices cannot be read or its new ones cannot be saved:
+    /// the document is then no import, though the storefronts saved before it keep theirs, which the
+    /// next import finds stored.
+    SeedImportResult importPriceSeed(const PriceSeed& seed);
 
     // Watchlist.
     /// Each storefront with a watched app once, in ascending order.
@@ -133,12 +138,11 @@ public:
     std::vector<std::int64_t> watchedTrackIds(const std::string& country);
     std::map<std::int64_t, Platform> watchedPlatforms(const std::string& country);
     /// Applies fresh lookups to the watched apps of the storefront and returns the alerts they raise.
-    /// An empty id list checks the apps of the results. When the changes cannot be saved, no events
-    /// are returned, so that the next check finds the same changes again.
+    /// An empty id list checks the apps of the results. When the changes cannot be saved, the
+    /// StoreError is thrown and no event is raised, so that the next check finds the same changes again.
     std::vector<PriceAlertEvent> applyPriceCheck(const std::vector<ITunesApp>& apps,
                                                  const std::vector<std::int64_t>& ids, const std::string& country);
-    /// Records changed in-app purchase prices of watched apps and returns the changes to announce;
-    /// none when the points cannot be saved.
+    /// Records changed in-app purchase prices of watched apps and returns the changes to announce.
     std::vector<PriceAlertEvent>
     applyPurchasePrices(const std::map<std::int64_t, std::vector<InAppPurchase>>& purchases,
                         const std::string& country);
@@ -147,11 +151,11 @@ public:
     void recordAlerts(const std::vector<PriceAlertEvent>& events, const std::string& country);
     /// One storefront's price check in one write unit: records the looked-up apps and their prices,
     /// applies them to the watched apps (as applyPriceCheck) and stores an alert per event. Throws
-    /// StoreError, with nothing of it saved, when the unit cannot be had or saved.
+    /// StoreError, with nothing of it saved, when the unit cannot be had, read or saved.
     std::vector<PriceAlertEvent> savePriceCheck(const std::vector<ITunesApp>& apps,
                                                 const std::vector<std::int64_t>& ids, const std::string& country);
     /// applyPurchasePrices() and the alerts of its events in one write unit; throws StoreError, with
-    /// nothing of it saved, when the unit cannot be had or saved.
+    /// nothing of it saved, when the unit cannot be had, read or saved.
     std::vector<PriceAlertEvent> savePurchaseCheck(const std::map<std::int64_t, std::vector<InAppPurchase>>& purchases,
                                                    const std::string& country);
 
@@ -161,20 +165,13 @@ public:
                                                  Date cutoff) override;
 
 private:
-    /// Runs one operation alone; anything it throws leaves no pending change and gives the fallback.
-    template <class Result, class Body>
-    Result serial(Result fallback, Body body);
+    /// Runs one operation alone; what it throws reaches the caller, with no pending change left.
     template <class Body>
-    void serial(Body body);
+    auto serial(Body body) -> decltype(body());
     /// Runs one operation that changes rows alone and as one write unit, committed when the body
-    /// returns; the fallback when the unit cannot be had or committed.
-    template <class Result, class Body>
-    Result serialWrite(Result fallback, Body body);
+    /// returns; throws StoreError, with nothing of the unit written, when a read or save fails.
     template <class Body>
-    void serialWrite(Body body);
-    /// serialWrite() that throws StoreError, with nothing of the unit written, when it fails.
-    template <class Body>
-    auto serialWriteOrThrow(Body body) -> decltype(body());
+    auto serialWrite(Body body) -> decltype(body());
 
     // The bodies of the writes, for a write unit that is open.
     void writeApps(const std::vector<ITunesApp>& apps, const std::string& country);
@@ -185,25 +182,20 @@ private:
                         const std::string& country);
     void writeAlerts(const std::vector<PriceAlertEvent>& events, const std::string& country);
 
-    /// A failed read is no rows.
+    /// Throws StoreError when the read fails.
     template <PersistedModel M>
     std::vector<M> fetchRows(const FetchDescriptor& descriptor) const;
+    /// The rows of the given apps of a storefront, fetched in groups of ids.
     template <PersistedModel M>
-    std::optional<std::vector<M>> tryFetch(const FetchDescriptor& descriptor) const;
-    /// The rows of the given apps of a storefront, fetched in groups of ids; nothing when a read failed.
-    template <PersistedModel M>
-    std::optional<std::vector<M>> fetchForApps(const std::vector<std::int64_t>& trackIds, const std::string& country,
-                                               const std::vector<SortKey>& sortBy = {}) const;
-    /// Saves; on failure forgets the pending changes and answers false.
-    bool saveChanges();
+    std::vector<M> fetchForApps(const std::vector<std::int64_t>& trackIds, const std::string& country,
+                                const std::vector<SortKey>& sortBy = {}) const;
 
     std::optional<PricePoint> appendPricePoint(const ITunesApp& app, const std::string& country, Date now,
                                                const PricePoint* latest);
     void insertRankPointIfChanged(const ChartPosition& position, std::int64_t trackId, const std::string& country,
                                   Date date);
-    /// Adds the storefront's new day prices; returns the number of apps that received one, nothing
-    /// when the storefront's stored points could not be read.
-    std::optional<int> importStorefront(const PriceSeed::StorefrontSeed& storefront, int& pointsInserted);
+    /// Adds the storefront's new day prices; returns the number of apps that received one.
+    int importStorefront(const PriceSeed::StorefrontSeed& storefront, int& pointsInserted);
     std::vector<ChartSnapshot> chartSnapshots(const std::string& chartKey, std::optional<Date> earliestDay) const;
 
     mutable std::mutex m_mutex;
@@ -211,96 +203,53 @@ private:
     NowSource m_now;
 };
 
-template <class Result, class Body>
-Result DataStore::serial(Result fallback, Body body)
+template <class Body>
+auto DataStore::serial(Body body) -> decltype(body())
 {
     std::lock_guard lock(m_mutex);
     try {
         return body();
-    } catch (const std::exception&) {
-        m_context->rollback();
-        return fallback;
-    }
-}
-
-template <class Body>
-void DataStore::serial(Body body)
-{
-    std::lock_guard lock(m_mutex);
-    try {
-        body();
-    } catch (const std::exception&) {
-        m_context->rollback();
-    }
-}
-
-template <class Result, class Body>
-Result DataStore::serialWrite(Result fallback, Body body)
-{
-    return serial(std::move(fallback), [&] {
-        WriteUnit unit(*m_context);
-        Result result = body();
-        unit.commit();
-        return result;
-    });
-}
-
-template <class Body>
-void DataStore::serialWrite(Body body)
-{
-    serial([&] {
-        WriteUnit unit(*m_context);
-        body();
-        unit.commit();
-    });
-}
-
-template <class Body>
-auto DataStore::serialWriteOrThrow(Body body) -> decltype(body())
-{
-    std::lock_guard lock(m_mutex);
-    try {
-        WriteUnit unit(*m_context);
-        auto result = body();
-        unit.commit();
-        return result;
     } catch (...) {
         m_context->rollback();
         throw;
     }
 }
 
-template <PersistedModel M>
-std::optional<std::vector<M>> DataStore::tryFetch(const FetchDescriptor& descriptor) const
+template <class Body>
+auto DataStore::serialWrite(Body body) -> decltype(body())
 {
-    try {
-        return m_context->fetch<M>(descriptor);
-    } catch (const StoreError&) {
-        return std::nullopt;
-    }
+    return serial([&] {
+        WriteUnit unit(*m_context);
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            m_context->save();
+            unit.commit();
+        } else {
+            auto result = body();
+            m_context->save();
+            unit.commit();
+            return result;
+        }
+    });
 }
 
 template <PersistedModel M>
 std::vector<M> DataStore::fetchRows(const FetchDescriptor& descriptor) const
 {
-    return tryFetch<M>(descriptor).value_or(std::vector<M>{});
+    return m_context->fetch<M>(descriptor);
 }
 
 template <PersistedModel M>
-std::optional<std::vector<M>> DataStore::fetchForApps(const std::vector<std::int64_t>& trackIds,
-                                                      const std::string& country,
-                                                      const std::vector<SortKey>& sortBy) const
+std::vector<M> DataStore::fetchForApps(const std::vector<std::int64_t>& trackIds, const std::string& country,
+                                       const std::vector<SortKey>& sortBy) const
 {
     std::vector<M> rows;
     for (const auto& group : Queries::idGroups(trackIds)) {
-        auto part = tryFetch<M>(Queries::ofApps(group, country, sortBy));
-        if (!part) {
-            return std::nullopt;
-        }
+        auto part = fetchRows<M>(Queries::ofApps(group, country, sortBy));
         if (rows.empty()) {
-            rows = std::move(*part);
+            rows = std::move(part);
         } else {
-            rows.insert(rows.end(), std::make_move_iterator(part->begin()), std::make_move_iterator(part->end()));
+            rows.insert(rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
         }
     }
     return rows;

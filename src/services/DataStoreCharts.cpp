@@ -41,19 +41,13 @@ void DataStore::saveChartCache(const std::string& key, const std::vector<std::in
             row.updatedAt = now;
             m_context->update(row);
         }
-        saveChanges();
+        m_context->save();
     });
 }
 
 bool DataStore::hasChartSnapshot(const std::string& chartKey, Date day)
 {
-    return serial(false, [&] {
-        try {
-            return m_context->fetchCount<ChartSnapshot>(snapshotOf(chartKey, day).predicate) > 0;
-        } catch (const StoreError&) {
-            return false;
-        }
-    });
+    return serial([&] { return m_context->fetchCount<ChartSnapshot>(snapshotOf(chartKey, day).predicate) > 0; });
 }
 
 void DataStore::recordChartSnapshot(const std::string& chartKey, Platform platform, ChartType chart,
@@ -78,7 +72,7 @@ void DataStore::recordChartSnapshot(const std::string& chartKey, Platform platfo
             rows.front().capturedAt = now;
             m_context->update(rows.front());
         }
-        saveChanges();
+        m_context->save();
     });
 }
 
@@ -94,7 +88,7 @@ std::vector<ChartSnapshot> DataStore::chartSnapshots(const std::string& chartKey
 std::vector<DataStore::DayPosition> DataStore::chartPositions(std::int64_t trackId, const std::string& chartKey,
                                                               std::optional<Date> earliestDay)
 {
-    return serial(std::vector<DayPosition>(), [&] {
+    return serial([&] {
         std::vector<DayPosition> positions;
         for (const ChartSnapshot& snapshot : chartSnapshots(chartKey, earliestDay)) {
             auto found = std::find(snapshot.trackIds.begin(), snapshot.trackIds.end(), trackId);
@@ -113,7 +107,7 @@ void DataStore::pruneChartSnapshots(Date cutoff)
 
 int DataStore::pruneChartSnapshotsCounted(Date cutoff)
 {
-    return serialWrite(0, [&] {
+    return serialWrite([&] {
         auto rows = fetchRows<ChartSnapshot>({Predicate::less("day", cutoff), {}, std::nullopt});
         if (rows.empty()) {
             return 0;
@@ -121,13 +115,14 @@ int DataStore::pruneChartSnapshotsCounted(Date cutoff)
         for (const ChartSnapshot& row : rows) {
             m_context->remove(row);
         }
-        return saveChanges() ? static_cast<int>(rows.size()) : 0;
+        m_context->save();
+        return static_cast<int>(rows.size());
     });
 }
 
 std::map<std::int64_t, RankChange> DataStore::chartCache(const std::string& key)
 {
-    return serial(std::map<std::int64_t, RankChange>(), [&] {
+    return serial([&] {
         std::map<std::int64_t, RankChange> changes;
         auto rows = fetchRows<ChartCache>(chartCacheOf(key));
         if (rows.empty() || rows.front().previousTrackIds.empty()) {
@@ -156,18 +151,14 @@ std::map<std::int64_t, RankChange> DataStore::chartCache(const std::string& key)
 std::optional<std::vector<ITunesApp>> DataStore::cachedChartApps(const std::string& key, const std::string& country)
 {
     using Result = std::optional<std::vector<ITunesApp>>;
-    return serial(Result(), [&]() -> Result {
+    return serial([&]() -> Result {
         auto rows = fetchRows<ChartCache>(chartCacheOf(key));
         if (rows.empty()) {
             return std::nullopt;
         }
         const std::vector<std::int64_t>& ids = rows.front().trackIds;
-        auto cached = fetchForApps<CachedApp>(ids, country);
-        if (!cached) {
-            return std::nullopt;
-        }
         std::unordered_map<std::int64_t, ITunesApp> apps;
-        for (const CachedApp& row : *cached) {
+        for (const CachedApp& row : fetchForApps<CachedApp>(ids, country)) {
             if (!apps.contains(row.trackId)) {
                 apps.emplace(row.trackId, row.asITunesApp());
             }
@@ -207,13 +198,13 @@ void DataStore::recordRankPoints(const ChartPosition& position, std::int64_t tra
 {
     serialWrite([&] {
         insertRankPointIfChanged(position, trackId, country, date);
-        saveChanges();
+        m_context->save();
     });
 }
 
 std::vector<RankPointData> DataStore::rankHistory(std::int64_t trackId, const std::string& country)
 {
-    return serial(std::vector<RankPointData>(), [&] {
+    return serial([&] {
         std::vector<RankPointData> history;
         for (const RankPoint& row : fetchRows<RankPoint>(Queries::ofApp(trackId, country, {{"date", true}}))) {
             history.push_back({row.date, static_cast<int>(row.position), row.chart, row.genreName});

@@ -55,44 +55,40 @@ const std::string& columnOf(const EntityInfo& entity, std::string_view name)
 
 /// The last two points of each known app of the storefront (an app without a cached record can make
 /// no deal). The history can hold millions of rows, so each app's two are read from the end of its
-/// run in the index on (trackId, country, date) rather than by walking the whole history.
-std::optional<std::unordered_map<std::int64_t, LastTwo>> lastTwoPoints(ModelContext& context,
-                                                                       const std::string& country)
+/// run in the index on (trackId, country, date) rather than by walking the whole history. Throws
+/// StoreError when a read fails.
+std::unordered_map<std::int64_t, LastTwo> lastTwoPoints(ModelContext& context, const std::string& country)
 {
-    try {
-        std::vector<std::int64_t> apps;
-        SqliteStatement known = Queries::selectInCountry(context, CachedApp::schema().info(), {"trackId"}, country);
-        while (known.step()) {
-            if (auto trackId = RecordCoding::readInteger(known, 1)) {
-                apps.push_back(*trackId);
-            }
+    std::vector<std::int64_t> apps;
+    SqliteStatement known = Queries::selectInCountry(context, CachedApp::schema().info(), {"trackId"}, country);
+    while (known.step()) {
+        if (auto trackId = RecordCoding::readInteger(known, 1)) {
+            apps.push_back(*trackId);
         }
-        const EntityInfo& entity = PricePoint::schema().info();
-        const std::string& date = columnOf(entity, "date");
-        SqliteStatement latest = context.connection().prepare(
-            "SELECT Z_PK, " + date + ", " + columnOf(entity, "price") + " FROM " + entity.table + " WHERE " +
-            columnOf(entity, "trackId") + " = ? AND " + columnOf(entity, "country") + " = ? ORDER BY " + date +
-            " DESC, Z_PK DESC LIMIT 2");
-        std::unordered_map<std::int64_t, LastTwo> histories;
-        for (const std::int64_t trackId : apps) {
-            if (histories.contains(trackId)) {
-                continue;
-            }
-            latest.reset();
-            latest.bind(1, trackId);
-            latest.bind(2, std::string_view(country));
-            while (latest.step()) {
-                auto when = RecordCoding::readDate(latest, 1);
-                auto price = RecordCoding::readReal(latest, 2);
-                if (when && price) {
-                    histories[trackId].add({when->unixTime(), latest.columnInteger(0), *price});
-                }
-            }
-        }
-        return histories;
-    } catch (const StoreError&) {
-        return std::nullopt;
     }
+    const EntityInfo& entity = PricePoint::schema().info();
+    const std::string& date = columnOf(entity, "date");
+    SqliteStatement latest = context.connection().prepare(
+        "SELECT Z_PK, " + date + ", " + columnOf(entity, "price") + " FROM " + entity.table + " WHERE " +
+        columnOf(entity, "trackId") + " = ? AND " + columnOf(entity, "country") + " = ? ORDER BY " + date +
+        " DESC, Z_PK DESC LIMIT 2");
+    std::unordered_map<std::int64_t, LastTwo> histories;
+    for (const std::int64_t trackId : apps) {
+        if (histories.contains(trackId)) {
+            continue;
+        }
+        latest.reset();
+        latest.bind(1, trackId);
+        latest.bind(2, std::string_view(country));
+        while (latest.step()) {
+            auto when = RecordCoding::readDate(latest, 1);
+            auto price = RecordCoding::readReal(latest, 2);
+            if (when && price) {
+                histories[trackId].add({when->unixTime(), latest.columnInteger(0), *price});
+            }
+        }
+    }
+    return histories;
 }
 
 bool dealOrder(const Deal& a, const Deal& b)
@@ -134,15 +130,12 @@ private:
 
 std::vector<Deal> DataStore::deals(const std::string& country)
 {
-    return serial(std::vector<Deal>(), [&] {
+    return serial([&] {
         // Of two points with one date, the one saved later counts as the latest.
         std::vector<Deal> candidates;
         const auto histories = lastTwoPoints(*m_context, country);
-        if (!histories) {
-            return candidates;
-        }
         std::vector<std::int64_t> ids;
-        for (const auto& [trackId, history] : *histories) {
+        for (const auto& [trackId, history] : histories) {
             if (!history.previous || !priceDropped(history.previous->price, history.latest->price)) {
                 continue;
             }
@@ -159,7 +152,7 @@ std::vector<Deal> DataStore::deals(const std::string& country)
         }
 
         std::unordered_map<std::int64_t, ITunesApp> apps;
-        for (const CachedApp& row : fetchForApps<CachedApp>(ids, country).value_or(std::vector<CachedApp>{})) {
+        for (const CachedApp& row : fetchForApps<CachedApp>(ids, country)) {
             if (!apps.contains(row.trackId)) {
                 apps.emplace(row.trackId, row.asITunesApp());
             }
@@ -180,7 +173,7 @@ std::vector<Deal> DataStore::deals(const std::string& country)
 
 DataStore::DealCandidates DataStore::dealCandidates(const std::string& country, int limit)
 {
-    return serial(DealCandidates(), [&] {
+    return serial([&] {
         DealCandidates result;
         IdList list;
         for (const WatchedApp& row : fetchRows<WatchedApp>(Queries::ofCountry(country))) {
@@ -209,11 +202,7 @@ DataStore::DealCandidates DataStore::dealCandidates(const std::string& country, 
                 ++added;
             }
         }
-        try {
-            result.knownApps = m_context->fetchCount<CachedApp>(Queries::inCountry(country));
-        } catch (const StoreError&) {
-            result.knownApps = 0;
-        }
+        result.knownApps = m_context->fetchCount<CachedApp>(Queries::inCountry(country));
         result.trackIds = list.take();
         return result;
     });
@@ -221,7 +210,7 @@ DataStore::DealCandidates DataStore::dealCandidates(const std::string& country, 
 
 std::int64_t DataStore::cachedAppCount(const std::string& country)
 {
-    return serial(std::int64_t{0}, [&] { return m_context->fetchCount<CachedApp>(Queries::inCountry(country)); });
+    return serial([&] { return m_context->fetchCount<CachedApp>(Queries::inCountry(country)); });
 }
 
 } // namespace korvane

@@ -17,12 +17,9 @@ void DataStore::recordFlags(const std::map<std::int64_t, AppFlags>& flags, const
             ids.push_back(trackId);
         }
         auto rows = fetchForApps<CachedApp>(ids, country);
-        if (!rows) {
-            return;
-        }
         // A second row of one app must not record the same position twice: fetches see saved rows only.
         std::unordered_set<std::int64_t> ranked;
-        for (CachedApp& row : *rows) {
+        for (CachedApp& row : rows) {
             auto found = flags.find(row.trackId);
             if (found == flags.end()) {
                 continue;
@@ -33,7 +30,7 @@ void DataStore::recordFlags(const std::map<std::int64_t, AppFlags>& flags, const
                 insertRankPointIfChanged(*found->second.chartPosition, row.trackId, country, now);
             }
         }
-        saveChanges();
+        m_context->save();
     });
 }
 
@@ -43,9 +40,9 @@ std::map<std::int64_t, AppFlags> DataStore::cachedFlags(const std::vector<std::i
     if (trackIds.empty()) {
         return {};
     }
-    return serial(std::map<std::int64_t, AppFlags>(), [&] {
+    return serial([&] {
         std::map<std::int64_t, AppFlags> result;
-        for (const CachedApp& row : fetchForApps<CachedApp>(trackIds, country).value_or(std::vector<CachedApp>{})) {
+        for (const CachedApp& row : fetchForApps<CachedApp>(trackIds, country)) {
             if (row.ratingsUpdatedAt && *row.ratingsUpdatedAt >= cutoff && row.hasCompleteFlags()) {
                 result.insert_or_assign(row.trackId, row.flags());
             }

@@ -42,7 +42,7 @@ DataStore::applyPurchasePrices(const std::map<std::int64_t, std::vector<InAppPur
     if (purchases.empty()) {
         return {};
     }
-    return serialWrite(std::vector<PriceAlertEvent>(), [&] { return purchaseCheckEvents(purchases, country); });
+    return serialWrite([&] { return purchaseCheckEvents(purchases, country); });
 }
 
 std::vector<PriceAlertEvent>
@@ -52,7 +52,7 @@ DataStore::savePurchaseCheck(const std::map<std::int64_t, std::vector<InAppPurch
     if (purchases.empty()) {
         return {};
     }
-    return serialWriteOrThrow([&] {
+    return serialWrite([&] {
         auto events = purchaseCheckEvents(purchases, country);
         writeAlerts(events, country);
         return events;
@@ -67,11 +67,10 @@ DataStore::purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPur
     for (const auto& [trackId, list] : purchases) {
         ids.push_back(trackId);
     }
-    auto rows = fetchForApps<WatchedApp>(ids, country).value_or(std::vector<WatchedApp>{});
+    auto rows = fetchForApps<WatchedApp>(ids, country);
     // Later points replace earlier ones: the index holds each purchase's latest point.
     std::unordered_map<std::string, PurchasePricePoint> latest;
-    for (PurchasePricePoint& point :
-         fetchForApps<PurchasePricePoint>(ids, country, {{"date", true}}).value_or(std::vector<PurchasePricePoint>{})) {
+    for (PurchasePricePoint& point : fetchForApps<PurchasePricePoint>(ids, country, {{"date", true}})) {
         latest.insert_or_assign(latestKey(point.trackId, point.key), std::move(point));
     }
 
@@ -111,16 +110,13 @@ DataStore::purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPur
             events.push_back(std::move(event));
         }
     }
-    // Unsaved prices are not announced: the next check finds the change again.
-    if (!saveChanges()) {
-        events.clear();
-    }
+    m_context->save();
     return events;
 }
 
 std::map<std::string, double> DataStore::purchasePriceHistory(std::int64_t trackId, const std::string& country)
 {
-    return serial(std::map<std::string, double>(), [&] {
+    return serial([&] {
         std::unordered_map<std::string, std::vector<double>> groups;
         for (const PurchasePricePoint& point :
              fetchRows<PurchasePricePoint>(Queries::ofApp(trackId, country, {{"date", true}}))) {
@@ -156,7 +152,7 @@ void DataStore::writeAlerts(const std::vector<PriceAlertEvent>& events, const st
                            m_now());
         m_context->insert(record);
     }
-    saveChanges();
+    m_context->save();
 }
 
 } // namespace korvane

@@ -122,41 +122,33 @@ FetchDescriptor recordsOf(const std::string& key)
 
 /// The day prices a storefront holds, read column by column rather than as whole records, since a
 /// storefront may hold millions of them; gathered first so that the set is made at its final size.
-/// Nothing when the read fails.
-std::optional<PointKeySet> storedPointKeys(ModelContext& context, const std::string& country)
+/// Throws StoreError when the read fails.
+PointKeySet storedPointKeys(ModelContext& context, const std::string& country)
 {
     std::vector<PointKey> keys;
-    try {
-        SqliteStatement statement =
-            Queries::selectInCountry(context, PricePoint::schema().info(), {"trackId", "date", "price"}, country);
-        while (statement.step()) {
-            auto trackId = RecordCoding::readInteger(statement, 1);
-            auto date = RecordCoding::readDate(statement, 2);
-            auto price = RecordCoding::readReal(statement, 3);
-            if (trackId && date && price) {
-                keys.emplace_back(*trackId, *date, *price);
-            }
+    SqliteStatement statement =
+        Queries::selectInCountry(context, PricePoint::schema().info(), {"trackId", "date", "price"}, country);
+    while (statement.step()) {
+        auto trackId = RecordCoding::readInteger(statement, 1);
+        auto date = RecordCoding::readDate(statement, 2);
+        auto price = RecordCoding::readReal(statement, 3);
+        if (trackId && date && price) {
+            keys.emplace_back(*trackId, *date, *price);
         }
-    } catch (const StoreError&) {
-        return std::nullopt;
     }
     return PointKeySet(std::move(keys));
 }
 
 /// The ids of the storefront's cached apps, read as one column: a storefront may cache tens of
-/// thousands of apps, which the import needs no more of. Nothing when the read fails.
-std::optional<std::unordered_set<std::int64_t>> cachedTrackIds(ModelContext& context, const std::string& country)
+/// thousands of apps, which the import needs no more of. Throws StoreError when the read fails.
+std::unordered_set<std::int64_t> cachedTrackIds(ModelContext& context, const std::string& country)
 {
     std::unordered_set<std::int64_t> ids;
-    try {
-        SqliteStatement statement = Queries::selectInCountry(context, CachedApp::schema().info(), {"trackId"}, country);
-        while (statement.step()) {
-            if (auto trackId = RecordCoding::readInteger(statement, 1)) {
-                ids.insert(*trackId);
-            }
+    SqliteStatement statement = Queries::selectInCountry(context, CachedApp::schema().info(), {"trackId"}, country);
+    while (statement.step()) {
+        if (auto trackId = RecordCoding::readInteger(statement, 1)) {
+            ids.insert(*trackId);
         }
-    } catch (const StoreError&) {
-        return std::nullopt;
     }
     return ids;
 }
@@ -165,7 +157,7 @@ std::optional<std::unordered_set<std::int64_t>> cachedTrackIds(ModelContext& con
 
 std::optional<Date> DataStore::importRecord(const std::string& key)
 {
-    return serial(std::optional<Date>(), [&]() -> std::optional<Date> {
+    return serial([&]() -> std::optional<Date> {
         FetchDescriptor descriptor = recordsOf(key);
         descriptor.limit = 1;
         auto rows = fetchRows<ImportRecord>(descriptor);
@@ -192,7 +184,7 @@ void DataStore::saveImportRecord(const std::string& key, Date stamp)
                 m_context->remove(rows[i]);
             }
         }
-        saveChanges();
+        m_context->save();
     });
 }
 
@@ -206,28 +198,23 @@ void DataStore::removeImportRecords(const std::string& key)
         for (const ImportRecord& row : rows) {
             m_context->remove(row);
         }
-        saveChanges();
+        m_context->save();
     });
 }
 
-std::optional<SeedImportResult> DataStore::importPriceSeed(const PriceSeed& seed)
+SeedImportResult DataStore::importPriceSeed(const PriceSeed& seed)
 {
-    return serial(std::optional<SeedImportResult>(), [&]() -> std::optional<SeedImportResult> {
+    return serial([&] {
         SeedImportResult result;
         result.generatedAt = seed.generatedAt;
         // One unit per storefront, so the write lock is held for one storefront's points at a time.
         for (const PriceSeed::StorefrontSeed& storefront : seed.storefronts) {
             WriteUnit unit(*m_context);
-            const auto seeded = importStorefront(storefront, result.pointsInserted);
-            // A storefront whose stored points could not be read or whose new ones could not be
-            // saved makes the document no import: counted as one, it would be recorded as done and
-            // never offered again.
-            if (!seeded || !saveChanges()) {
-                return std::nullopt;
-            }
+            const int seeded = importStorefront(storefront, result.pointsInserted);
+            m_context->save();
             unit.commit();
-            if (*seeded > 0) {
-                result.appsSeeded += *seeded;
+            if (seeded > 0) {
+                result.appsSeeded += seeded;
                 result.storefronts.push_back(storefront.country);
             }
         }
@@ -235,7 +222,7 @@ std::optional<SeedImportResult> DataStore::importPriceSeed(const PriceSeed& seed
     });
 }
 
-std::optional<int> DataStore::importStorefront(const PriceSeed::StorefrontSeed& storefront, int& pointsInserted)
+int DataStore::importStorefront(const PriceSeed::StorefrontSeed& storefront, int& pointsInserted)
 {
     if (storefront.apps.empty()) {
         return 0;
@@ -253,11 +240,8 @@ std::optional<int> DataStore::importStorefront(const PriceSeed::StorefrontSeed& 
         }
     }
     // Without the stored points every day price would look new and be stored twice.
-    auto stored = storedPointKeys(*m_context, country);
-    if (!stored) {
-        return std::nullopt;
-    }
-    // Without the cached apps a second record of an app could be written: write none.
+    PointKeySet stored = storedPointKeys(*m_context, country);
+    // Without the cached apps a second record of an app would be written.
     auto known = cachedTrackIds(*m_context, country);
     m_context->reserveInserts<PricePoint>(points);
 
@@ -276,7 +260,7 @@ std::optional<int> DataStore::importStorefront(const PriceSeed::StorefrontSeed& 
                 continue;
             }
             const PointKey key(*trackId, *day, point.v);
-            if (shared ? !stored->insert(key) : stored->contains(key) || !fresh.insert(key)) {
+            if (shared ? !stored.insert(key) : stored.contains(key) || !fresh.insert(key)) {
                 continue;
             }
             PricePoint row(*trackId, country, point.v, entry.c, *day, true);
@@ -287,7 +271,7 @@ std::optional<int> DataStore::importStorefront(const PriceSeed::StorefrontSeed& 
         if (!received) {
             continue;
         }
-        if (known && known->insert(*trackId).second) {
+        if (known.insert(*trackId).second) {
             if (auto app = entry.asITunesApp(*trackId)) {
                 CachedApp row(*app, country, Date::distantPast());
                 m_context->insert(row);

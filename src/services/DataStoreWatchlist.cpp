@@ -77,7 +77,7 @@ std::vector<PriceAlertEvent> applyLookup(WatchedApp& row, const ITunesApp& app, 
 
 std::vector<std::string> DataStore::watchedStorefronts()
 {
-    return serial(std::vector<std::string>(), [&] {
+    return serial([&] {
         std::set<std::string> codes;
         for (const WatchedApp& row : fetchRows<WatchedApp>({})) {
             codes.insert(row.country);
@@ -88,7 +88,7 @@ std::vector<std::string> DataStore::watchedStorefronts()
 
 std::vector<std::int64_t> DataStore::watchedTrackIds(const std::string& country)
 {
-    return serial(std::vector<std::int64_t>(), [&] {
+    return serial([&] {
         std::vector<std::int64_t> ids;
         for (const WatchedApp& row : fetchRows<WatchedApp>(Queries::ofCountry(country))) {
             ids.push_back(row.trackId);
@@ -99,7 +99,7 @@ std::vector<std::int64_t> DataStore::watchedTrackIds(const std::string& country)
 
 std::map<std::int64_t, Platform> DataStore::watchedPlatforms(const std::string& country)
 {
-    return serial(std::map<std::int64_t, Platform>(), [&] {
+    return serial([&] {
         std::map<std::int64_t, Platform> platforms;
         for (const WatchedApp& row : fetchRows<WatchedApp>(Queries::ofCountry(country))) {
             platforms.try_emplace(row.trackId, row.platform());
@@ -112,13 +112,13 @@ std::vector<PriceAlertEvent> DataStore::applyPriceCheck(const std::vector<ITunes
                                                         const std::vector<std::int64_t>& ids,
                                                         const std::string& country)
 {
-    return serialWrite(std::vector<PriceAlertEvent>(), [&] { return priceCheckEvents(apps, ids, country); });
+    return serialWrite([&] { return priceCheckEvents(apps, ids, country); });
 }
 
 std::vector<PriceAlertEvent> DataStore::savePriceCheck(const std::vector<ITunesApp>& apps,
                                                        const std::vector<std::int64_t>& ids, const std::string& country)
 {
-    return serialWriteOrThrow([&] {
+    return serialWrite([&] {
         writeApps(apps, country);
         auto events = priceCheckEvents(apps, ids, country);
         writeAlerts(events, country);
@@ -140,13 +140,10 @@ std::vector<PriceAlertEvent> DataStore::priceCheckEvents(const std::vector<ITune
     }
     std::vector<PriceAlertEvent> events;
     auto rows = fetchForApps<WatchedApp>(checked, country);
-    if (!rows) {
-        return events;
-    }
     const Date now = m_now();
     // An app watched twice in one storefront is announced once.
     std::unordered_set<std::int64_t> announced;
-    for (WatchedApp& row : *rows) {
+    for (WatchedApp& row : rows) {
         auto found = results.find(row.trackId);
         if (found == results.end()) {
             row.isUnavailable = true;
@@ -159,10 +156,7 @@ std::vector<PriceAlertEvent> DataStore::priceCheckEvents(const std::vector<ITune
         }
         m_context->update(row);
     }
-    // Unsaved changes are not announced: the next check finds them again.
-    if (!saveChanges()) {
-        events.clear();
-    }
+    m_context->save();
     return events;
 }
 

@@ -103,7 +103,10 @@ TEST_F(DataStoreTest, AFailedSaveKeepsNothingOfTheBatch)
     database->recordApps({app(1, 1.99, "$1.99")}, "us");
     refuseWrites("ZPRICEPOINT");
     now = now.addingSeconds(60);
-    database->recordApps({app(1, 0.99, "$0.99", "Renamed"), app(2, 5.0, "$5.00")}, "us");
+    EXPECT_EQ(failureOf([&] {
+                  database->recordApps({app(1, 0.99, "$0.99", "Renamed"), app(2, 5.0, "$5.00")}, "us");
+              }),
+              kRefusedWriteReason);
     EXPECT_EQ(saved<CachedApp>().size(), 1u);
     EXPECT_EQ(database->cachedApp(1, "us")->trackName, "App");
     EXPECT_EQ(saved<PricePoint>().size(), 1u);
@@ -112,13 +115,13 @@ TEST_F(DataStoreTest, AFailedSaveKeepsNothingOfTheBatch)
     EXPECT_EQ(database->cachedApp(1, "us")->trackName, "App");
 }
 
-TEST_F(DataStoreTest, FailedReadsCountAsNoRows)
+TEST_F(DataStoreTest, FailedReadsThrowTheirReason)
 {
     database->recordApps({app(1, 1.99, "$1.99")}, "us");
     breakTable("ZCACHEDAPP");
-    EXPECT_FALSE(database->cachedApp(1, "us"));
-    EXPECT_TRUE(database->recentlyViewed(10).empty());
-    EXPECT_EQ(database->cachedAppCount("us"), 0);
+    EXPECT_EQ(failureOf([&] { database->cachedApp(1, "us"); }), "no such table: ZCACHEDAPP");
+    EXPECT_EQ(failureOf([&] { database->recentlyViewed(10); }), "no such table: ZCACHEDAPP");
+    EXPECT_EQ(failureOf([&] { database->cachedAppCount("us"); }), "no such table: ZCACHEDAPP");
 }
 
 TEST_F(DataStoreTest, ViewHistoryNewestFirstPerStorefront)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace korvane::test {
 
@@ -52,6 +53,19 @@ protected:
     {
         SqliteConnection connection(store.file(), SqliteConnection::Mode::readWrite);
         connection.execute("ALTER TABLE " + table + " RENAME TO " + table + "_GONE");
+    }
+
+    /// The reason of the StoreError that `call` throws; the test fails when it throws none.
+    template <class Call>
+    static std::string failureOf(Call&& call)
+    {
+        try {
+            std::forward<Call>(call)();
+        } catch (const StoreError& failure) {
+            return failure.reason();
+        }
+        ADD_FAILURE() << "the call threw no StoreError";
+        return {};
     }
 
     static ITunesApp app(std::int64_t trackId, std::optional<double> price,

@@ -103,7 +103,7 @@ TEST_F(DataStoreTest, PurchaseChangesWithAlertsOffOrUnsavedAreNotAnnounced)
     EXPECT_EQ(saved<PurchasePricePoint>().size(), 4u);
 
     refuseWrites("ZPURCHASEPRICEPOINT");
-    EXPECT_TRUE(database->applyPurchasePrices({{2, {purchase(2.99)}}}, "us").empty());
+    EXPECT_EQ(failureOf([&] { database->applyPurchasePrices({{2, {purchase(2.99)}}}, "us"); }), kRefusedWriteReason);
 }
 
 TEST_F(DataStoreTest, AlertRecordsTakeThePlatformAndArtworkOfTheWatchedRow)

@@ -42,11 +42,10 @@ TEST_F(DataStoreTest, ASeedImportedTwiceAddsNothingTheSecondTime)
         {"gb", {}},
     });
     auto first = database->importPriceSeed(seed);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->pointsInserted, 3);
-    EXPECT_EQ(first->appsSeeded, 2);
-    EXPECT_EQ(first->storefronts, (std::vector<std::string>{"us"}));
-    EXPECT_EQ(first->generatedAt, kNoon);
+    EXPECT_EQ(first.pointsInserted, 3);
+    EXPECT_EQ(first.appsSeeded, 2);
+    EXPECT_EQ(first.storefronts, (std::vector<std::string>{"us"}));
+    EXPECT_EQ(first.generatedAt, kNoon);
 
     auto points = saved<PricePoint>();
     ASSERT_EQ(points.size(), 3u);
@@ -74,9 +73,8 @@ TEST_F(DataStoreTest, ADayPriceIsTheUtcDayAndThePriceInCents)
           {{"1", entry("Seed name",
                        {{"2026-03-01", 4.99}, {"2026-03-01", 3.99}, {"2026-03-02", 0.13}, {"2026-03-02", 0.12}})},
            {"01", entry("Same app", {{"2026-03-01", 3.99}, {"2026-03-03", 1.0}})}}}}));
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->pointsInserted, 3); // 3.99, 0.12 and the 3 March point
-    EXPECT_EQ(result->appsSeeded, 2);
+    EXPECT_EQ(result.pointsInserted, 3); // 3.99, 0.12 and the 3 March point
+    EXPECT_EQ(result.appsSeeded, 2);
     auto cached = saved<CachedApp>();
     ASSERT_EQ(cached.size(), 1u);
     EXPECT_EQ(cached.front().name, "Kept");
@@ -87,7 +85,7 @@ TEST_F(DataStoreTest, ASeedWhosePointsCannotBeSavedIsNoImport)
 {
     const PriceSeed seed = seedOf({{"us", {{"1", entry("One", {{"2026-03-01", 4.99}, {"2026-03-02", 2.99}})}}}});
     refuseWrites("ZPRICEPOINT");
-    EXPECT_EQ(database->importPriceSeed(seed), std::nullopt);
+    EXPECT_EQ(failureOf([&] { database->importPriceSeed(seed); }), kRefusedWriteReason);
     EXPECT_TRUE(saved<PricePoint>().empty());
     EXPECT_TRUE(saved<CachedApp>().empty());
 
@@ -102,7 +100,7 @@ TEST_F(DataStoreTest, ASeedWhoseStorefrontsPointsCannotBeReadIsNoImport)
     const PriceSeed seed = seedOf(
         {{"gb", {{"2", entry("Two", {{"2026-03-01", 1.99}})}}}, {"us", {{"1", entry("One", {{"2026-03-01", 4.99}})}}}});
     breakTable("ZPRICEPOINT");
-    EXPECT_EQ(database->importPriceSeed(seed), std::nullopt);
+    EXPECT_EQ(failureOf([&] { database->importPriceSeed(seed); }), "no such table: ZPRICEPOINT");
     EXPECT_TRUE(saved<CachedApp>().empty());
 }
 

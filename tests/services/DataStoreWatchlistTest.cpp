@@ -172,7 +172,7 @@ TEST_F(DataStoreTest, ADropThatCouldNotBeSavedIsFoundAgainByTheNextCheck)
 {
     put(watched(1));
     refuseWrites("ZWATCHEDAPP");
-    EXPECT_TRUE(database->applyPriceCheck({app(1, 2.99)}, {1}, "us").empty());
+    EXPECT_EQ(failureOf([&] { database->applyPriceCheck({app(1, 2.99)}, {1}, "us"); }), kRefusedWriteReason);
     EXPECT_EQ(saved<WatchedApp>().front().currentPrice, 4.99);
 
     SqliteConnection(store.file(), SqliteConnection::Mode::readWrite).execute("DROP TRIGGER refuse_UPDATE_ZWATCHEDAPP");
