@@ -31,11 +31,11 @@ std::optional<Date> ChartHistoryRecorder::lastRun() const
     return m_lastRun;
 }
 
-void ChartHistoryRecorder::finishRun()
+void ChartHistoryRecorder::finishRun(bool ran)
 {
-    const Date ended = m_now();
     bool lastRunChanged = false;
-    {
+    const Date ended = m_now();
+    if (ran) {
         const std::lock_guard lock(m_mutex);
         lastRunChanged = m_lastRun != ended;
         m_lastRun = ended;
@@ -63,11 +63,11 @@ void ChartHistoryRecorder::recordIfNeeded(const std::string& country, const Canc
             m_store->pruneChartSnapshots(m_now().addingSeconds(-retentionSeconds));
         }
     } catch (...) {
-        // Nothing here should throw; if it does, the next run must still be able to start.
-        finishRun();
+        // The next run must still be able to start.
+        finishRun(false);
         throw;
     }
-    finishRun();
+    finishRun(true);
 }
 
 bool ChartHistoryRecorder::recordCharts(const std::string& country, const CancelToken& cancel)

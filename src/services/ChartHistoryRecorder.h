@@ -42,18 +42,21 @@ public:
     void setObserver(Observer observer);
 
     /// Reads and records each of the six charts that has no snapshot today, then prunes old snapshots.
-    /// Cancellation ends the run before the next chart, without pruning. Reports nothing.
+    /// Cancellation ends the run before the next chart, without pruning. A chart page that cannot be
+    /// read is skipped; a library that cannot be read or written ends the run with its StoreError,
+    /// and the run is not counted as the last one.
     void recordIfNeeded(const std::string& country, const CancelToken& cancel = {});
 
     bool isRecording() const { return m_isRecording.load(); }
 
-    /// When the last run ended, completed or cancelled.
+    /// When the last run ended, completed or cancelled; a run that failed on the library sets none.
     std::optional<Date> lastRun() const;
 
 private:
     /// False when cancelled before the last chart.
     bool recordCharts(const std::string& country, const CancelToken& cancel);
-    void finishRun();
+    /// `ran` when the run completed or was cancelled, rather than failed.
+    void finishRun(bool ran);
 
     const ChartsPageScraper* m_scraper;
     AppDatabase* m_store;

@@ -1,5 +1,6 @@
 #include "services/RatingsService.h"
 
+#include "platform/StoreError.h"
 #include "services/Chunked.h"
 
 #include <algorithm>
@@ -107,7 +108,13 @@ RatingsService::Wanted RatingsService::sortOut(const std::vector<ITunesApp>& app
 std::vector<ITunesApp> RatingsService::emitStored(const std::vector<ITunesApp>& apps, const std::string& country,
                                                   Run& run) const
 {
-    const Batch cached = m_store.cachedFlags(trackIds(apps), country, m_now().addingSeconds(-kFreshness));
+    Batch cached;
+    try {
+        cached = m_store.cachedFlags(trackIds(apps), country, m_now().addingSeconds(-kFreshness));
+    } catch (const StoreError&) {
+        // Stored flags only spare requests: without them the catalog is asked, and its answer or its
+        // failure is what the list shows.
+    }
     if (!cached.empty()) {
         run.emit(cached);
     }
@@ -177,7 +184,11 @@ void RatingsService::fetchFlags(const std::vector<ITunesApp>& apps, const std::s
             }
             if (!flags.empty()) {
                 run.emit(flags);
-                m_store.recordFlags(flags, country);
+                try {
+                    m_store.recordFlags(flags, country);
+                } catch (const StoreError&) {
+                    // The answer stands; left unstored, it is asked for again by the next run.
+                }
             }
         }
     }

@@ -37,8 +37,9 @@ public:
 
     /// Runs the stream on the calling thread and returns when it ends: after its last batch, when the
     /// handler returns false, or when the token is cancelled. Never throws: a request that failed is a
-    /// batch of failures, stored nowhere, so that the next run asks again. A platform of none is the
-    /// developer page's mixed list.
+    /// batch of failures, stored nowhere, so that the next run asks again. Flags the library cannot
+    /// give are asked of the catalog, and flags it cannot keep are asked again next time. A platform
+    /// of none is the developer page's mixed list.
     void ratings(const std::vector<ITunesApp>& apps, const std::string& country, std::optional<Platform> platform,
                  const BatchHandler& onBatch, const CancelToken& cancel = CancelToken()) const;
 

@@ -1,5 +1,6 @@
 #include "services/StorefrontComparisonService.h"
 
+#include "platform/StoreError.h"
 #include "platform/TransportError.h"
 
 #include <algorithm>
@@ -193,7 +194,12 @@ bool StorefrontComparisonService::compareIn(const std::string& code, std::int64_
     if (!apps.empty()) {
         const ITunesApp& app = apps.front();
         if (m_store) {
-            m_store->recordApps({app}, code);
+            try {
+                m_store->recordApps({app}, code);
+            } catch (const StoreError&) {
+                // Recording a seen price never fails the comparison: the storefront answered, and
+                // its price is shown though the library could not keep it.
+            }
         }
         price.price = app.price;
         price.formattedPrice = app.formattedPrice;
