@@ -24,17 +24,6 @@ std::string recordKey(std::int64_t trackId, const std::string& country)
     return std::to_string(trackId) + "-" + country;
 }
 
-// A failed read of the store counts as an empty library.
-template <class M>
-std::vector<M> fetchAll(const ModelContext& context)
-{
-    try {
-        return context.fetch<M>();
-    } catch (const StoreError&) {
-        return {};
-    }
-}
-
 bool isStorefrontCode(const nlohmann::json& value)
 {
     if (!value.is_string()) {
@@ -84,7 +73,7 @@ LibraryExport decodeDocument(std::string_view bytes, int& skipped)
     return LibraryExport::fromJson(json);
 }
 
-/// The records an import put into the context, so that a failed save can take them out again.
+/// The records an import put into the context, so that a failed read or save can take them out again.
 struct Inserted
 {
     std::vector<WatchedApp> watched;
@@ -118,7 +107,7 @@ void importWatched(const LibraryExport& document, ModelContext& context, Date no
                    Inserted& inserted)
 {
     KeySet present;
-    for (const auto& app : fetchAll<WatchedApp>(context)) {
+    for (const auto& app : context.fetch<WatchedApp>()) {
         present.insert(recordKey(app.trackId, app.country));
     }
     for (const auto& item : document.watchlist) {
@@ -152,12 +141,12 @@ void importCollections(const LibraryExport& document, ModelContext& context, Dat
     std::vector<Target> targets;
     std::unordered_map<std::string, std::size_t> byName;
     std::unordered_map<std::int64_t, std::size_t> byId;
-    for (const auto& collection : fetchAll<AppCollection>(context)) {
+    for (const auto& collection : context.fetch<AppCollection>()) {
         byId.emplace(collection.id.value, targets.size());
         byName.try_emplace(collection.name, targets.size());
         targets.push_back({collection.id, {}});
     }
-    for (const auto& entry : fetchAll<CollectionEntry>(context)) {
+    for (const auto& entry : context.fetch<CollectionEntry>()) {
         if (entry.collection) {
             if (const auto it = byId.find(entry.collection->value); it != byId.end()) {
                 targets[it->second].keys.insert(recordKey(entry.trackId, entry.country));
@@ -267,9 +256,9 @@ LibraryImportResult importJSON(std::string_view bytes, ModelContext& context, Da
     Inserted inserted;
     // What is there already is read in the unit that saves, so nothing added meanwhile is doubled.
     WriteUnit unit(context);
-    importWatched(document, context, now, result, inserted);
-    importCollections(document, context, now, result, inserted);
     try {
+        importWatched(document, context, now, result, inserted);
+        importCollections(document, context, now, result, inserted);
         context.save();
     } catch (const StoreError&) {
         inserted.takeBack(context);

@@ -42,8 +42,9 @@ std::string exportCSV(const ModelContext& context);
 
 /// Adds the document's watched apps and collection entries that the library lacks (by track id and
 /// storefront) and saves once. Throws DecodingError for a document that does not read, before any
-/// change, and StoreError when the save fails, after taking the import's records back out of the
-/// context, so the library stays as it was.
+/// change, and StoreError when the library's records cannot be read (read as none, every item would
+/// be added twice) or the save fails, after taking the import's records back out of the context, so
+/// the library stays as it was.
 LibraryImportResult importJSON(std::string_view bytes, ModelContext& context, Date now = Date::now());
 
 /// One line for the user: "Imported 2 watched apps, 1 already present." or "Nothing to import.".

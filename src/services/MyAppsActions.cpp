@@ -23,15 +23,11 @@ std::vector<OwnedApp> recordsOf(ModelContext& context, std::int64_t trackId, con
 
 std::optional<OwnedApp> existingOwnedApp(ModelContext& context, std::int64_t trackId, const std::string& country)
 {
-    try {
-        auto found = recordsOf(context, trackId, country, 1);
-        if (!found.empty()) {
-            return std::move(found.front());
-        }
-    } catch (const std::exception&) {
-        // A failed read counts as not owned.
+    auto found = recordsOf(context, trackId, country, 1);
+    if (found.empty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return std::move(found.front());
 }
 
 int removeEvery(ModelContext& context, std::int64_t trackId, const std::string& country)

@@ -15,7 +15,7 @@ class ModelContext;
 /// Putting an app into My Apps by hand and taking it out, on a context.
 namespace MyAppsActions {
 
-/// The first owned record of the app in the storefront; a failed read counts as none.
+/// The first owned record of the app in the storefront; throws StoreError when it cannot be read.
 std::optional<OwnedApp> existingOwnedApp(ModelContext& context, std::int64_t trackId, const std::string& country);
 
 /// Takes every record of the app in the storefront out (records of other paths may repeat a key), so
