@@ -171,12 +171,8 @@ std::optional<RecordedRanking> recordedRanking(Platform platform, ChartType char
     if (!std::filesystem::exists(AppPaths::storeFile(), error)) {
         return std::nullopt;
     }
-    try {
-        const CLILocalStore store = CLILocalStore::open();
-        return readRecordedDay(store, chartKey(platform, chart, country, 0));
-    } catch (...) {
-        return std::nullopt;
-    }
+    const CLILocalStore store = CLILocalStore::open();
+    return readRecordedDay(store, chartKey(platform, chart, country, 0));
 }
 
 std::string movementBadge(const CLIChartEntry& entry)

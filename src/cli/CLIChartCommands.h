@@ -42,7 +42,9 @@ CLIResult versions(CLIContext& context, const std::vector<std::string>& argument
 /// digits only. Throws `CLIError` for anything else.
 AppGenre resolveGenre(const std::string& text);
 
-/// The latest recorded day before today of a store-wide chart; nothing on any failure.
+/// The latest recorded day before today of a store-wide chart; nothing when none is recorded or there is
+/// no database. Throws CLIError ("Could not read Korvane's database: …") when the database cannot be read:
+/// a chart without its movement would pass for one never recorded.
 std::optional<RecordedRanking> recordedRanking(Platform platform, ChartType chart, const std::string& country);
 
 /// "▲3", "▼3", "=", "new" or the empty text.
