@@ -1,6 +1,7 @@
 #include "app/DealsService.h"
 
 #include "app/Handoff.h"
+#include "app/LibraryRead.h"
 #include "services/DataStore.h"
 #include "services/ITunesClient.h"
 
@@ -24,19 +25,21 @@ DealsService::~DealsService()
     m_cancel.cancel();
 }
 
-QCoro::Task<std::vector<Deal>> DealsService::loadDeals(std::string code)
+QCoro::Task<DealsService::StoredDeals> DealsService::loadDeals(std::string code)
 {
     auto& store = m_store;
     const auto read = [&store, code] {
-        const auto known = store.cachedAppCount(code);
-        return std::pair(known, store.deals(code));
+        return readLibrary([&store, &code] { return std::pair(store.cachedAppCount(code), store.deals(code)); });
     };
-    auto [count, deals] = co_await runOnWorker(this, m_pool, read);
-    setKnownCount(count);
-    co_return deals;
+    auto stored = co_await runOnWorker(this, m_pool, read);
+    if (!stored.succeeded()) {
+        co_return StoredDeals{{}, libraryReadFailureText(stored.failure).toStdString()};
+    }
+    setKnownCount(stored.value->first);
+    co_return StoredDeals{std::move(stored.value->second), std::nullopt};
 }
 
-QCoro::Task<std::vector<Deal>> DealsService::scan(std::string code)
+QCoro::Task<DealsService::StoredDeals> DealsService::scan(std::string code)
 {
     if (m_isScanning) {
         co_return co_await loadDeals(code);
@@ -45,9 +48,18 @@ QCoro::Task<std::vector<Deal>> DealsService::scan(std::string code)
     auto& store = m_store;
     auto& client = m_client;
     const auto pick = [&store, code, limit = m_scanLimit] {
-        return store.dealCandidates(code, limit);
+        return readLibrary([&store, &code, limit] { return store.dealCandidates(code, limit); });
     };
-    const auto candidates = co_await runOnWorker(this, m_pool, pick);
+    const auto picked = co_await runOnWorker(this, m_pool, pick);
+    if (!picked.succeeded()) {
+        // Nothing was looked up: the summary and time of the last scan stay.
+        setLastScanError(tr("Couldn't check for deals: %1").arg(libraryReadFailureText(picked.failure)).toStdString());
+        auto stored = co_await loadDeals(code);
+        setScanning(false);
+        setScanProgress(std::nullopt);
+        co_return stored;
+    }
+    const auto& candidates = *picked.value;
     setKnownCount(candidates.knownApps);
     const auto& ids = candidates.trackIds;
     if (ids.empty()) {
@@ -84,10 +96,10 @@ QCoro::Task<std::vector<Deal>> DealsService::scan(std::string code)
         // Not summarised as checked: the summary and time of the last scan that got every answer stay.
         setLastScanError(scanFailure(unanswered, ids.size(), reason));
     }
-    auto deals = co_await loadDeals(code);
+    auto stored = co_await loadDeals(code);
     setScanning(false);
     setScanProgress(std::nullopt);
-    co_return deals;
+    co_return stored;
 }
 
 std::string DealsService::summary(std::size_t ids, int watched, int collected, std::int64_t known)

@@ -24,8 +24,8 @@ class ITunesClient;
 
 /// The deals of a storefront from its stored price history, and the deal scan that looks up the
 /// watched, collected and least recently seen apps again so that new drops show. A scan whose
-/// lookups did not all answer keeps the summary and time of the last one that did, and tells what
-/// it could not look up in `lastScanError`. Main thread.
+/// lookups did not all answer, or that could not read the library, keeps the summary and time of
+/// the last one that did, and tells what it could not look up in `lastScanError`. Main thread.
 class DealsService : public QObject
 {
     Q_OBJECT
@@ -33,6 +33,14 @@ class DealsService : public QObject
     Q_PROPERTY(qint64 knownCount READ knownCount NOTIFY knownCountChanged)
 
 public:
+    /// A storefront's stored deals, or why the library could not be read for them.
+    struct StoredDeals
+    {
+        std::vector<Deal> deals;
+        /// The sentence that tells the failed read; none when the deals were read.
+        std::optional<std::string> failure;
+    };
+
     static constexpr int kDefaultScanLimit = 300;
     static constexpr std::size_t kChunkSize = 100;
 
@@ -56,11 +64,12 @@ public:
     int scanLimit() const { return m_scanLimit; }
 
     /// Largest drop first.
-    QCoro::Task<std::vector<Deal>> loadDeals(std::string code);
+    QCoro::Task<StoredDeals> loadDeals(std::string code);
 
     /// Looks the candidates up again in chunks of 100 and returns the deals afterwards; during a
-    /// running scan, the stored deals at once.
-    QCoro::Task<std::vector<Deal>> scan(std::string code);
+    /// running scan, the stored deals at once. A scan that could not read its candidates from the
+    /// library looks nothing up and is a failed scan.
+    QCoro::Task<StoredDeals> scan(std::string code);
 
     /// "Checked " and what a scan looked up, e.g. "Checked 5 watched + 2 collected + 33 others".
     static std::string summary(std::size_t ids, int watched, int collected, std::int64_t known);

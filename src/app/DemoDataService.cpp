@@ -1,6 +1,7 @@
 #include "app/DemoDataService.h"
 
 #include "app/Handoff.h"
+#include "app/LibraryRead.h"
 #include "app/PendingChange.h"
 #include "app/SampleLibrary.h"
 #include "app/StoreWorker.h"
@@ -127,6 +128,22 @@ QCoro::Task<bool> DemoDataService::hasSampleData()
     co_return stamp.has_value();
 }
 
+QCoro::Task<LibraryRead<bool>> DemoDataService::readSampleMark()
+{
+    DataStore* store = &m_store;
+    const auto read = [store] {
+        return readLibrary([store] { return store->importRecord(kSampleMarkerKey).has_value(); });
+    };
+    co_return co_await runOnWorker(this, *m_pool, read);
+}
+
+void DemoDataService::failUnread(const std::string& reason, const PendingChange& pending)
+{
+    const QString unread = tr("Couldn't load the sample data: %1").arg(libraryReadFailureText(reason));
+    finish(unread);
+    pending.notDone(unread);
+}
+
 QCoro::Task<DemoDataService::ChartPull> DemoDataService::fetchCharts(Platform platform, std::string country,
                                                                      std::vector<ChartType> charts)
 {
@@ -173,8 +190,13 @@ QCoro::Task<bool> DemoDataService::loadSampleData(std::string country, Platform 
     if (!self) {
         co_return false;
     }
-    const bool loaded = co_await hasSampleData();
-    if (loaded) {
+    // A mark that could not be read is no "not loaded": the sample would be stored over itself.
+    const auto marked = co_await readSampleMark();
+    if (!marked.succeeded()) {
+        failUnread(marked.failure, pending);
+        co_return false;
+    }
+    if (*marked.value) {
         const QString loadedAlready = tr("Sample data is already loaded. Remove it first to load a fresh set.");
         finish(loadedAlready);
         pending.notDone(loadedAlready);
@@ -215,15 +237,31 @@ QCoro::Task<bool> DemoDataService::loadSampleData(std::string country, Platform 
         pending.notDone(unreached);
         co_return false;
     }
-    co_await finishLoad(std::move(country), platform, std::move(sample), !pull.unanswered.empty(), pull.failure);
-    co_return true;
+    LoadRequest request{std::move(country), platform, !pull.unanswered.empty(), pull.failure};
+    co_return co_await finishLoad(std::move(request), std::move(sample), pending);
 }
 
-QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform, std::vector<ITunesApp> sample,
-                                          bool chartsShort, std::optional<ChartFailure> chartFailure)
+QCoro::Task<bool> DemoDataService::finishLoad(LoadRequest request, std::vector<ITunesApp> sample,
+                                              const PendingChange& pending)
 {
+    const std::string& country = request.country;
+    const Platform platform = request.platform;
     DataStore* store = &m_store;
-    co_await runOnWorker(this, *m_pool, [store, &sample, &country] { store->recordApps(sample, country); });
+    const auto record = [store, &sample, &country] {
+        store->recordApps(sample, country);
+    };
+    // The sample's own records carry what it shows: a price not recorded only leaves a deal out.
+    if (const auto recorded = co_await attemptOnWorker(this, *m_pool, record); !recorded.succeeded()) {
+        qWarning("Korvane: the sample apps' prices could not be recorded: %s", recorded.error.c_str());
+    }
+    const auto readDeals = [store, &country] {
+        return readLibrary([store, &country] { return store->deals(country); });
+    };
+    const auto deals = co_await runOnWorker(this, *m_pool, readDeals);
+    if (!deals.succeeded()) {
+        failUnread(deals.failure, pending);
+        co_return false;
+    }
     std::vector<ITunesApp> paid;
     std::vector<ITunesApp> free;
     for (const auto& app : sample) {
@@ -234,13 +272,15 @@ QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform
     SampleTally tally;
     tally.compare = static_cast<int>(m_comparePicks.size());
     // The mark goes with the library it marks: a library saved without it would be loaded again
-    // over itself, and a mark without the library would refuse a load.
+    // over itself, and a mark without the library would refuse a load. The alerts go with them, read
+    // against those stored in the same unit, so that none is stored twice.
     auto build = [&, worker = &m_library, stamp = Date::now()](ModelContext& context) {
         return worker->commit(context, loadDescription(), [&](ModelContext& library) {
             SampleLibrary::addWatchlist(paid, free, library, country, platform, tally);
             SampleLibrary::addCollections(sample, library, country, platform, tally);
             SampleLibrary::addSavedSearches(library, country, platform, tally);
             SampleLibrary::addMyApps(sample, library, country, platform, tally);
+            tally.alerts = addAlerts(library, *deals.value, country, platform);
             SampleLibrary::markLoaded(library, stamp);
         });
     };
@@ -249,48 +289,32 @@ QCoro::Task<> DemoDataService::finishLoad(std::string country, Platform platform
         // The worker tells the window why; nothing of the sample was stored.
         setComparePicks({});
         finish(tr("The sample library could not be saved."));
-        co_return;
+        co_return false;
     }
-
-    const std::optional<int> alerts = co_await addAlerts(country, platform);
-    tally.alerts = alerts.value_or(0);
     QString result = QString::fromStdString(summaryText(tally));
-    if (!alerts) {
-        result += QLatin1Char(' ') + tr("The sample alerts couldn't be saved.");
-    }
-    if (chartsShort) {
+    if (request.chartsShort) {
         result += QLatin1Char(' ') + tr("Some charts didn't respond, so this set is smaller than usual — remove and "
                                         "load again for a fuller one.");
-        if (chartFailure) {
-            result += QLatin1Char(' ') + (chartFailure->chart == ChartType::topPaid
+        if (request.chartFailure) {
+            result += QLatin1Char(' ') + (request.chartFailure->chart == ChartType::topPaid
                                               ? tr("The top paid chart couldn't be loaded: %1")
                                               : tr("The top free chart couldn't be loaded: %1"))
-                                             .arg(chartFailure->reason);
+                                             .arg(request.chartFailure->reason);
         }
     }
     finish(result);
+    co_return true;
 }
 
-QCoro::Task<std::optional<int>> DemoDataService::addAlerts(std::string country, Platform platform)
+int DemoDataService::addAlerts(ModelContext& library, const std::vector<Deal>& deals, const std::string& country,
+                               Platform platform)
 {
-    auto readAlerted = [](ModelContext& context) {
-        std::set<std::int64_t> alerted;
-        try {
-            for (const auto& record : context.fetch<AlertRecord>()) {
-                alerted.insert(record.trackId);
-            }
-        } catch (const StoreError&) {
-        }
-        return alerted;
-    };
-    auto readingAlerted = m_library.reader().handOff(this, readAlerted);
-    const std::set<std::int64_t> alerted = co_await readingAlerted;
-    DataStore* store = &m_store;
-    const auto read = [store, country] {
-        return store->deals(country);
-    };
-    const auto deals = co_await runOnWorker(this, *m_pool, read);
-    std::vector<AlertRecord> records;
+    // Throws when the alerts cannot be read, and so fails the unit: an unread alert is not "none".
+    std::set<std::int64_t> alerted;
+    for (const auto& record : library.fetch<AlertRecord>()) {
+        alerted.insert(record.trackId);
+    }
+    int added = 0;
     for (std::size_t i = 0; i < deals.size() && i < kDealsForAlerts; ++i) {
         const Deal& deal = deals[i];
         if (alerted.contains(deal.app.trackId)) {
@@ -307,18 +331,10 @@ QCoro::Task<std::optional<int>> DemoDataService::addAlerts(std::string country, 
         AlertRecord record(event, country, platform,
                            deal.app.artworkUrl512 ? deal.app.artworkUrl512 : deal.app.artworkUrl100);
         record.date = deal.changedAt;
-        records.push_back(std::move(record));
+        library.insert(record);
+        ++added;
     }
-    auto write = [&records, worker = &m_library](ModelContext& context) {
-        return worker->commit(context, tr("Add the sample alerts"), [&records](ModelContext& library) {
-            for (AlertRecord& record : records) {
-                library.insert(record);
-            }
-        });
-    };
-    auto writing = m_library.handOff(this, write);
-    const bool saved = co_await writing;
-    co_return saved ? std::optional<int>(static_cast<int>(records.size())) : std::nullopt;
+    return added;
 }
 
 QCoro::Task<bool> DemoDataService::removeSampleData()

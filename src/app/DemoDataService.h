@@ -1,6 +1,11 @@
 #pragma once
 
+#include "app/LibraryRead.h"
 #include "models/ChartType.h"
+// Kept from moc, which cannot read the models' concepts.
+#ifndef Q_MOC_RUN
+#include "models/Deal.h"
+#endif
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
 #include "platform/CancelToken.h"
@@ -20,6 +25,8 @@ namespace korvane {
 
 class ChartsService;
 class DataStore;
+class ModelContext;
+class PendingChange;
 class StoreWorker;
 
 /// The price-history steps a sample load runs first; both are optional.
@@ -117,11 +124,27 @@ private:
         std::optional<ChartFailure> failure;
     };
 
+    /// What a load asks for, beside its apps: where, and whether its charts came back short.
+    struct LoadRequest
+    {
+        std::string country;
+        Platform platform;
+        bool chartsShort = false;
+        std::optional<ChartFailure> chartFailure;
+    };
+
     QCoro::Task<ChartPull> fetchCharts(Platform platform, std::string country, std::vector<ChartType> charts);
-    /// How many sample alerts were saved; nothing when they could not be (the worker tells why).
-    QCoro::Task<std::optional<int>> addAlerts(std::string country, Platform platform);
-    QCoro::Task<> finishLoad(std::string country, Platform platform, std::vector<ITunesApp> sample, bool chartsShort,
-                             std::optional<ChartFailure> chartFailure);
+    /// Whether the sample's mark is stored, or why it could not be read.
+    QCoro::Task<LibraryRead<bool>> readSampleMark();
+    /// Stores the sample library, its alerts and its mark in one write unit; false when nothing of it
+    /// was stored (told in lastResult, and by the worker when the unit could not be saved).
+    QCoro::Task<bool> finishLoad(LoadRequest request, std::vector<ITunesApp> sample, const PendingChange& pending);
+    /// Adds an alert for each of the first deals whose app has none yet; how many were added. Throws
+    /// when the stored alerts cannot be read.
+    static int addAlerts(ModelContext& library, const std::vector<Deal>& deals, const std::string& country,
+                         Platform platform);
+    /// Ends a load that could not read the library, telling why.
+    void failUnread(const std::string& reason, const PendingChange& pending);
     void finish(const QString& result);
 
     void setWorking(bool working);

@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/DesktopTexts.h"
 #include "app/Handoff.h"
+#include "app/LibraryRead.h"
 #include "app/PendingChange.h"
 #include "app/StoreWorker.h"
 #include "app/UnsavedReason.h"
@@ -58,13 +59,15 @@ std::string recordKey(std::int64_t trackId, const std::string& country)
     return std::to_string(trackId) + "-" + country;
 }
 
+/// Throws StoreError when My Apps cannot be read: a write unit that reads them then fails whole.
 std::vector<OwnedApp> fetchOwnedApps(ModelContext& context)
 {
-    try {
-        return context.fetch<OwnedApp>();
-    } catch (const std::exception&) {
-        return {};
-    }
+    return context.fetch<OwnedApp>();
+}
+
+QString unreadUpdatesText(const std::string& reason)
+{
+    return MyAppsService::tr("Couldn't check for updates: %1").arg(libraryReadFailureText(reason));
 }
 
 std::optional<Date> storedDate(const UserDefaults& defaults, const SettingsKeys::Setting<const char*>& setting)
@@ -458,52 +461,67 @@ QCoro::Task<> MyAppsService::checkForUpdates()
         co_return;
     }
     setIsCheckingUpdates(true);
-    co_await refreshInstalledVersions();
-    const bool answered = co_await refreshStoreVersions();
+    bool answered = co_await refreshInstalledVersions();
+    if (answered) {
+        answered = co_await refreshStoreVersions();
+    }
     if (answered) {
         setLastUpdateCheck(Date::now());
     }
     setIsCheckingUpdates(false);
 }
 
-QCoro::Task<> MyAppsService::refreshInstalledVersions()
+QCoro::Task<bool> MyAppsService::refreshInstalledVersions()
 {
     auto readKept = [](ModelContext& context) {
-        std::vector<OwnedApp> kept;
-        for (auto& owned : fetchOwnedApps(context)) {
-            if (owned.installedPath) {
-                kept.push_back(std::move(owned));
+        return readLibrary([&context] {
+            std::vector<OwnedApp> kept;
+            for (auto& owned : fetchOwnedApps(context)) {
+                if (owned.installedPath) {
+                    kept.push_back(std::move(owned));
+                }
             }
-        }
-        return kept;
+            return kept;
+        });
     };
     auto reading = m_storeWorker.reader().handOff(this, readKept);
-    const std::vector<OwnedApp> kept = co_await reading;
+    const auto read = co_await reading;
+    if (!read.succeeded()) {
+        setLastUpdateError(unreadUpdatesText(read.failure).toStdString());
+        co_return false;
+    }
+    const std::vector<OwnedApp>& kept = *read.value;
     if (kept.empty() || !folderAccess(false)) {
-        co_return;
+        co_return true;
     }
     const Caught readBundles{[&kept] {
         return movedInstalledVersions(kept);
     }};
-    auto read = co_await runOnWorker(this, *m_pool, readBundles);
-    if (read.value.empty()) {
-        co_return;
+    auto bundles = co_await runOnWorker(this, *m_pool, readBundles);
+    if (bundles.value.empty()) {
+        co_return true;
     }
-    auto write = [&versions = read.value](ModelContext& context) {
+    auto write = [&versions = bundles.value](ModelContext& context) {
         StoreWorker::commitLoggingFailure(
             context, [&versions](ModelContext& store) { applyInstalledVersions(store, versions); });
     };
     auto writing = m_storeWorker.handOff(this, write);
     co_await writing;
+    co_return true;
 }
 
 QCoro::Task<bool> MyAppsService::refreshStoreVersions()
 {
     auto readOwned = [](ModelContext& context) {
-        return fetchOwnedApps(context);
+        return readLibrary([&context] { return fetchOwnedApps(context); });
     };
     auto reading = m_storeWorker.reader().handOff(this, readOwned);
-    const std::vector<OwnedApp> owned = co_await reading;
+    const auto read = co_await reading;
+    if (!read.succeeded()) {
+        setLastUpdateError(unreadUpdatesText(read.failure).toStdString());
+        co_return false;
+    }
+    const std::vector<OwnedApp>& owned = *read.value;
     std::map<std::string, std::vector<std::int64_t>> idsByCountry;
     for (const auto& app : owned) {
         idsByCountry[app.country].push_back(app.trackId);
@@ -541,12 +559,18 @@ QCoro::Task<bool> MyAppsService::refreshStoreVersions()
     if (answers.empty()) {
         co_return false;
     }
-    auto write = [&answers](ModelContext& context) {
-        StoreWorker::commitLoggingFailure(context,
-                                          [&answers](ModelContext& store) { applyStoreAnswers(store, answers); });
+    // The records are read again in the unit that saves them: a failed read saves nothing and is told.
+    auto write = [&answers, worker = &m_storeWorker](ModelContext& context) {
+        return worker->commitTellingWhy(context, tr("Save the versions found by the update check"),
+                                        [&answers](ModelContext& store) { applyStoreAnswers(store, answers); });
     };
     auto writing = m_storeWorker.handOff(this, write);
-    co_await writing;
+    const std::optional<std::string> unsaved = co_await writing;
+    if (unsaved) {
+        setLastUpdateError(
+            tr("The versions checked couldn't be saved: %1.").arg(UnsavedReason::text(*unsaved)).toStdString());
+        co_return false;
+    }
     co_return true;
 }
 

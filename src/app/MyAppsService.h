@@ -57,8 +57,8 @@ public:
 
     const std::optional<Date>& lastUpdateCheck() const { return m_lastUpdateCheck; }
 
-    /// What the last update check could not ask the store and why, as a sentence; none when every
-    /// storefront answered. The date of the last check that got answers stays beside it.
+    /// What the last update check could not read or ask the store and why, as a sentence; none when
+    /// every storefront answered. The date of the last check that got answers stays beside it.
     const std::optional<std::string>& lastUpdateError() const { return m_lastUpdateError; }
 
     void setIsScanning(bool value);
@@ -75,11 +75,13 @@ public:
     /// Scans the folder, matches its apps in `country` and merges them into the stored records.
     QCoro::Task<> scan(std::string country);
 
-    /// Re-reads installed versions, then the store versions.
+    /// Re-reads installed versions, then the store versions. A check that could not read My Apps
+    /// from the library asks nothing, records no time and tells why in lastUpdateError.
     QCoro::Task<> checkForUpdates();
-    QCoro::Task<> refreshInstalledVersions();
-    /// True when at least one storefront answered; what the others could not be asked goes to
-    /// lastUpdateError.
+    /// False when the apps kept could not be read from the library (told in lastUpdateError).
+    QCoro::Task<bool> refreshInstalledVersions();
+    /// True when at least one storefront answered; what the others could not be asked, or why My
+    /// Apps could not be read, goes to lastUpdateError.
     QCoro::Task<bool> refreshStoreVersions();
 
     /// The text of a failed store lookup of a scan that read `scanned` bundles.

@@ -2,6 +2,7 @@
 
 #include "app/AppDefaults.h"
 #include "app/Handoff.h"
+#include "app/LibraryRead.h"
 #include "models/DecodingError.h"
 #include "platform/AsciiText.h"
 #include "platform/Gzip.h"
@@ -238,10 +239,12 @@ QCoro::Task<bool> PriceSeedService::importedSince(std::string recordKey, Date da
 {
     auto& store = m_parts.store;
     const auto read = [&store, recordKey] {
-        return store.importRecord(recordKey);
+        return readLibrary([&store, &recordKey] { return store.importRecord(recordKey); });
     };
     const auto imported = co_await runOnWorker(this, m_parts.pool, read);
-    co_return imported&&* imported >= date;
+    // The record only spares an import: one it could not read imports again, which adds only the
+    // day prices not stored yet.
+    co_return imported.succeeded() && *imported.value&&** imported.value >= date;
 }
 
 QCoro::Task<std::optional<SeedImportResult>> PriceSeedService::importSeed(PriceSeed seed)
@@ -266,7 +269,10 @@ QCoro::Task<> PriceSeedService::saveImportRecord(std::string recordKey, Date dat
     const auto save = [&store, recordKey, date] {
         store.saveImportRecord(recordKey, date);
     };
-    co_await runOnWorker(this, m_parts.pool, save);
+    // Without the record the next check imports again, which adds nothing stored already.
+    if (const auto saved = co_await attemptOnWorker(this, m_parts.pool, save); !saved.succeeded()) {
+        qWarning("Korvane: the price data's import could not be recorded: %s", saved.error.c_str());
+    }
 }
 
 QCoro::Task<> PriceSeedService::refreshPublishedStorefronts()

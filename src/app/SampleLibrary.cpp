@@ -20,22 +20,13 @@ namespace korvane::SampleLibrary {
 
 namespace {
 
-template <PersistedModel M>
-std::vector<M> fetchAll(ModelContext& context)
-{
-    try {
-        return context.fetch<M>();
-    } catch (const StoreError&) {
-        return {};
-    }
-}
-
-/// The distinct values of one field over every stored record of the model.
+/// The distinct values of one field over every stored record of the model. A read that fails fails
+/// the load: what is stored already must not count as nothing, or the sample would double it.
 template <PersistedModel M, typename T>
 std::set<T> valuesOf(ModelContext& context, T M::*field)
 {
     std::set<T> values;
-    for (const auto& record : fetchAll<M>(context)) {
+    for (const auto& record : context.fetch<M>()) {
         values.insert(record.*field);
     }
     return values;

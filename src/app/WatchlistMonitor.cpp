@@ -2,6 +2,7 @@
 
 #include "app/AppDefaults.h"
 #include "app/Handoff.h"
+#include "app/LibraryRead.h"
 #include "app/Notifier.h"
 #include "app/StoreWorker.h"
 #include "app/UnsavedReason.h"
@@ -128,11 +129,16 @@ QCoro::Task<> WatchlistMonitor::refresh()
     setRefreshing(true);
     // The last check's failure stays shown until this one ends.
     m_unsaved.reset();
+    m_unread.reset();
     m_unanswered = {};
     std::vector<PriceAlertEvent> found;
     auto& store = m_parts.store;
-    const auto storefronts = co_await runOnWorker(this, m_parts.pool, [&store] { return store.watchedStorefronts(); });
-    for (const auto& code : storefronts) {
+    const auto readStorefronts = [&store] {
+        return readLibrary([&store] { return store.watchedStorefronts(); });
+    };
+    const auto storefronts = co_await runOnWorker(this, m_parts.pool, readStorefronts);
+    noteUnread(storefronts.failure);
+    for (const auto& code : storefronts.value.value_or(std::vector<std::string>{})) {
         const auto turn = co_await checkStorefront(code, found);
         if (turn == Turn::cancelled) {
             // What was stored stays stored; the changes found so far are shown nowhere.
@@ -141,11 +147,15 @@ QCoro::Task<> WatchlistMonitor::refresh()
         }
     }
     QStringList failures;
+    if (m_unread) {
+        // What is watched could not all be read: not a check, whatever the store answered.
+        failures << tr("Couldn't check prices: %1").arg(libraryReadFailureText(*m_unread));
+    }
     if (m_unsaved) {
         // Not checked as far as the store knows: the next check finds the same changes again.
         failures << tr("The prices checked couldn't be saved: %1.").arg(UnsavedReason::text(*m_unsaved));
         m_parts.storeWorker.reportFailure(tr("Record the prices of the price check"), *m_unsaved);
-    } else if (m_unanswered.answeredNoPrices()) {
+    } else if (m_unread || m_unanswered.answeredNoPrices()) {
         // No price was checked: the time of the last check that got answers stays.
     } else if (const auto now = m_parts.now(); m_lastRefresh != now) {
         m_lastRefresh = now;
@@ -171,9 +181,14 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkStorefront(std::strin
     auto& store = m_parts.store;
     auto& client = m_parts.client;
     const auto readIds = [&store, code] {
-        return store.watchedTrackIds(code);
+        return readLibrary([&store, &code] { return store.watchedTrackIds(code); });
     };
-    const auto ids = co_await runOnWorker(this, m_parts.pool, readIds);
+    const auto read = co_await runOnWorker(this, m_parts.pool, readIds);
+    if (!read.succeeded()) {
+        noteUnread(read.failure);
+        co_return Turn::goOn;
+    }
+    const std::vector<std::int64_t>& ids = *read.value;
     if (ids.empty()) {
         co_return Turn::goOn;
     }
@@ -204,9 +219,14 @@ QCoro::Task<WatchlistMonitor::Turn> WatchlistMonitor::checkPurchases(std::string
     auto& store = m_parts.store;
     auto& catalog = m_parts.catalog;
     const auto readPlatforms = [&store, code] {
-        return store.watchedPlatforms(code);
+        return readLibrary([&store, &code] { return store.watchedPlatforms(code); });
     };
-    const auto platforms = co_await runOnWorker(this, m_parts.pool, readPlatforms);
+    const auto read = co_await runOnWorker(this, m_parts.pool, readPlatforms);
+    if (!read.succeeded()) {
+        noteUnread(read.failure);
+        co_return Turn::goOn;
+    }
+    const std::map<std::int64_t, Platform>& platforms = *read.value;
     bool asked = false;
     for (const bool isMac : {true, false}) {
         std::vector<std::int64_t> group;
@@ -264,6 +284,13 @@ std::optional<std::string> WatchlistMonitor::unansweredText(const Unanswered& un
         return std::nullopt;
     }
     return parts.join(QLatin1Char('\n')).toStdString();
+}
+
+void WatchlistMonitor::noteUnread(const std::string& reason)
+{
+    if (!reason.empty() && !m_unread) {
+        m_unread = reason;
+    }
 }
 
 void WatchlistMonitor::noteUnsaved(const std::optional<std::string>& reason)

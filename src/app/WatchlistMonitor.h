@@ -29,9 +29,10 @@ class StoreWorker;
 /// database decide what changed, stores an alert per change and hands the changes to the notifier.
 /// A check whose results could not all be saved is not done: the time of the last check stays, and
 /// the user is told why through the store worker's failure reports. A check that the store answered
-/// in no storefront is not done either; whatever the store could not be asked (a storefront's
-/// prices, its in-app purchases) is told in `lastError`, which stays until a check gets every
-/// answer. Main thread; the lookups and the database run on the worker pool.
+/// in no storefront, or that could not read what is watched from the library, is not done either;
+/// whatever it could not find out (what is watched, a storefront's prices, its in-app purchases) is
+/// told in `lastError`, which stays until a check gets every answer. Main thread; the lookups and the database run on
+/// the worker pool.
 class WatchlistMonitor : public QObject
 {
     Q_OBJECT
@@ -121,6 +122,8 @@ private:
     QCoro::Task<Turn> checkPurchases(std::string code, std::vector<PriceAlertEvent>& found);
     void finishCheck(std::vector<PriceAlertEvent>& found);
     void noteUnsaved(const std::optional<std::string>& reason);
+    /// Keeps the first reason a read of what the check looks at failed for; an empty one is no failure.
+    void noteUnread(const std::string& reason);
 
     QDateTime lastRefreshTime() const;
     QString lastErrorText() const;
@@ -134,6 +137,8 @@ private:
     std::optional<std::string> m_lastError;
     /// Why results of the running check could not be saved; the first reason counts.
     std::optional<std::string> m_unsaved;
+    /// Why the running check could not read what is watched (SQLite's words); the first reason counts.
+    std::optional<std::string> m_unread;
     Unanswered m_unanswered;
     std::vector<PriceAlertEvent> m_recentEvents;
 };

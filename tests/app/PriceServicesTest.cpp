@@ -371,7 +371,7 @@ private slots:
         connect(&deals, &DealsService::scanProgressChanged, this, [&] { progress.push_back(deals.scanProgress()); });
 
         const auto found = await(deals.scan("us"));
-        QCOMPARE(found.size(), std::size_t(1));
+        QCOMPARE(found.deals.size(), std::size_t(1));
         QVERIFY(!deals.isScanning());
         QCOMPARE(deals.knownCount(), 1);
         QCOMPARE(deals.lastScanSummary(), std::optional<std::string>("Checked 1 others"));
@@ -382,9 +382,9 @@ private slots:
         await(deals.scan("us"));
         QCOMPARE(summaryChanges.count(), 0);
         QCOMPARE(scanTimeChanges.count(), 0);
-        QCOMPARE(await(deals.loadDeals("gb")).size(), std::size_t(0));
+        QCOMPARE(await(deals.loadDeals("gb")).deals.size(), std::size_t(0));
         QCOMPARE(deals.knownCount(), 0);
-        QVERIFY(await(deals.scan("gb")).empty());
+        QVERIFY(await(deals.scan("gb")).deals.empty());
 
         QCOMPARE(DealsService::summary(300, 3, 0, 1000),
                  std::string("Checked 3 watched + 297 least-recently-checked of 1000 known"));

@@ -3,6 +3,7 @@
 #include "app/Handoff.h"
 #include "app/RatingsBatches.h"
 #include "models/ChartSnapshot.h"
+#include "platform/StoreError.h"
 #include "services/ChartsService.h"
 #include "services/DataStore.h"
 #include "services/RatingsService.h"
@@ -58,9 +59,15 @@ QCoro::Task<> ChartsLoader::load(ChartQuery query, KeyedTask::Ticket ticket)
     m_storedListReason.reset();
     DataStore& store = m_store;
     auto readCache = [&store, key, country = query.country] {
-        auto cached = store.cachedChartApps(key, country);
-        auto movement = cached && !cached->empty() ? store.chartCache(key) : std::map<std::int64_t, RankChange>{};
-        return std::make_pair(std::move(cached), std::move(movement));
+        // The stored list only stands in until the store answers: one that cannot be read is left out.
+        try {
+            auto cached = store.cachedChartApps(key, country);
+            auto movement = cached && !cached->empty() ? store.chartCache(key) : std::map<std::int64_t, RankChange>{};
+            return std::make_pair(std::move(cached), std::move(movement));
+        } catch (const StoreError& failure) {
+            qWarning("Korvane: the stored chart could not be read: %s", failure.what());
+            return std::make_pair(std::optional<std::vector<ITunesApp>>{}, std::map<std::int64_t, RankChange>{});
+        }
     };
     ++m_readingStore;
     emit changed();
@@ -109,9 +116,13 @@ QCoro::Task<> ChartsLoader::load(ChartQuery query, KeyedTask::Ticket ticket)
         store.saveChartCache(key, ids);
         return store.chartCache(key);
     };
-    auto movement = co_await runOnWorker(this, m_pool, save);
+    auto saved = co_await attemptOnWorker(this, m_pool, save);
+    if (!saved.succeeded()) {
+        // The chart is the store's answer all the same; only its movement is not known.
+        qWarning("Korvane: the chart could not be stored: %s", saved.error.c_str());
+    }
     if (m_task.isCurrent(ticket)) {
-        m_movement = std::move(movement);
+        m_movement = saved.value.value_or(std::map<std::int64_t, RankChange>{});
         emit changed();
         co_await enrich(query, ticket);
     }

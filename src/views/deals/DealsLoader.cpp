@@ -8,6 +8,7 @@
 #include "app/RatingsBatches.h"
 #include "models/DealPlatform.h"
 #include "platform/SettingsKeys.h"
+#include "platform/StoreError.h"
 #include "services/CatalogClient.h"
 #include "services/DataStore.h"
 #include "services/ITunesClient.h"
@@ -113,12 +114,12 @@ QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
     clearFailures();
     emit changed();
 
-    auto deals = co_await m_parts.deals.loadDeals(country);
+    auto stored = co_await m_parts.deals.loadDeals(country);
     if (!self || !m_task.isCurrent(ticket)) {
         co_return;
     }
     if (writesList()) {
-        setDeals(std::move(deals));
+        showStored(std::move(stored));
     }
     co_await m_parts.priceSeed.refreshPublishedStorefronts();
     if (!self || !m_task.isCurrent(ticket)) {
@@ -144,7 +145,7 @@ QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
         if (!writesList()) {
             co_return;
         }
-        setDeals(std::move(fresh));
+        showStored(std::move(fresh));
     }
     Relevance relevant = [self, ticket, country, borrows] {
         return self && self->m_task.isCurrent(ticket) && self->m_borrows == borrows &&
@@ -168,7 +169,7 @@ QCoro::Task<> DealsLoader::runScan()
     if (state.country() != country) {
         co_return;
     }
-    auto deals = co_await m_parts.deals.scan(country);
+    auto stored = co_await m_parts.deals.scan(country);
     // A scan that ends after the storefront changed belongs to a list no longer shown.
     if (!self || state.country() != country) {
         co_return;
@@ -179,7 +180,7 @@ QCoro::Task<> DealsLoader::runScan()
     clearFailures();
     notePublishedCheck(check);
     m_scanFailure = m_parts.deals.lastScanError();
-    setDeals(std::move(deals));
+    showStored(std::move(stored));
 }
 
 QCoro::Task<> DealsLoader::runBorrow(std::string code)
@@ -201,11 +202,11 @@ QCoro::Task<> DealsLoader::runBorrow(std::string code)
     if (!self || state.country() != country || m_borrows != borrow) {
         co_return;
     }
-    m_borrowedDeals = list;
+    m_borrowedDeals = list.deals;
     m_borrowedFrom = code;
     clearFailures();
     notePublishedCheck(check);
-    setDeals(std::move(list));
+    showStored(std::move(list));
     Relevance relevant = [self, code] {
         return self && self->m_borrowedFrom == code;
     };
@@ -217,11 +218,11 @@ QCoro::Task<> DealsLoader::reloadCurrent()
     QPointer<DealsLoader> self(this);
     AppState& state = m_parts.appState;
     const std::string country = state.country();
-    auto deals = co_await m_parts.deals.loadDeals(country);
+    auto stored = co_await m_parts.deals.loadDeals(country);
     if (!self || state.country() != country || m_borrowedFrom) {
         co_return;
     }
-    setDeals(std::move(deals));
+    showStored(std::move(stored));
 }
 
 QCoro::Task<> DealsLoader::runActivationRefresh()
@@ -238,12 +239,12 @@ QCoro::Task<> DealsLoader::runActivationRefresh()
         emit changed();
         co_return;
     }
-    auto deals = co_await m_parts.deals.loadDeals(country);
+    auto stored = co_await m_parts.deals.loadDeals(country);
     // A borrowed list stays under its banner; the current storefront's deals show on the way back.
     if (!self || state.country() != country || m_borrowedFrom) {
         co_return;
     }
-    setDeals(std::move(deals));
+    showStored(std::move(stored));
 }
 
 QCoro::Task<> DealsLoader::enrich(std::string country, Relevance relevant, CancelToken cancel)
@@ -279,11 +280,16 @@ QCoro::Task<> DealsLoader::completeThinRecords(const std::string& country, const
         const std::vector<std::int64_t> chunk(
             thin.begin() + static_cast<std::ptrdiff_t>(start),
             thin.begin() + static_cast<std::ptrdiff_t>(std::min(thin.size(), start + kLookupChunk)));
-        // The records are kept before they are shown, so that the next load finds them complete.
+        // The records are kept before they are shown, so that the next load finds them complete; ones
+        // that could not be kept are shown all the same, and looked up again by the next load.
         const auto lookUp = [&client, &store, chunk, country, cancel] {
             auto fetched = client.lookup(chunk, country, cancel);
             if (!fetched.empty()) {
-                store.recordApps(fetched, country);
+                try {
+                    store.recordApps(fetched, country);
+                } catch (const StoreError& failure) {
+                    qWarning("Korvane: the deals' details could not be recorded: %s", failure.what());
+                }
             }
             return fetched;
         };
@@ -376,6 +382,13 @@ void DealsLoader::mergeFlags(const std::map<std::int64_t, AppFlags>& batch)
     }
 }
 
+void DealsLoader::showStored(DealsService::StoredDeals stored)
+{
+    // An unreadable list is told in place of the list, never shown as no deals.
+    m_readFailure = std::move(stored.failure);
+    setDeals(std::move(stored.deals));
+}
+
 void DealsLoader::setDeals(std::vector<Deal> deals)
 {
     m_deals = std::move(deals);
@@ -385,6 +398,9 @@ void DealsLoader::setDeals(std::vector<Deal> deals)
 QStringList DealsLoader::failures() const
 {
     QStringList sentences;
+    if (m_readFailure) {
+        sentences << QString::fromStdString(*m_readFailure);
+    }
     if (m_publishedFailure) {
         QString because = QString::fromStdString(*m_publishedFailure).trimmed();
         if (!because.isEmpty() && !because.endsWith(QLatin1Char('.'))) {
@@ -408,6 +424,7 @@ void DealsLoader::notePublishedCheck(const PublishedPriceCheck& check)
 
 void DealsLoader::clearFailures()
 {
+    m_readFailure.reset();
     m_publishedFailure.reset();
     m_scanFailure.reset();
     m_detailsFailure.reset();

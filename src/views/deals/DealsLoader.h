@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DealsService.h"
 #include "app/KeyedTask.h"
 // moc cannot read the concepts beneath these headers.
 #ifndef Q_MOC_RUN
@@ -25,7 +26,6 @@ namespace korvane {
 class AppState;
 class CatalogClient;
 class DataStore;
-class DealsService;
 class ITunesClient;
 class PriceSeedService;
 class RatingsService;
@@ -95,9 +95,9 @@ public:
     /// The storefront whose deals the list holds: the borrowed one, else the current one.
     std::string shownStorefront() const;
 
-    /// What the last checks of the shown list could not find out (the published prices, the scan's
-    /// lookups, the details of apps known only by the published prices) and why, a sentence each; empty
-    /// when they got every answer.
+    /// What the last checks of the shown list could not find out (the stored list itself, the published
+    /// prices, the scan's lookups, the details of apps known only by the published prices) and why, a
+    /// sentence each; empty when they got every answer.
     QStringList failures() const;
 
 signals:
@@ -118,6 +118,8 @@ private:
     QCoro::Task<> mergeRatings(const std::string& country, const Relevance& relevant, const CancelToken& cancel);
     void replaceApps(const std::vector<ITunesApp>& fetched);
     void mergeFlags(const std::map<std::int64_t, AppFlags>& batch);
+    /// Shows the stored deals read, or keeps why they could not be read.
+    void showStored(DealsService::StoredDeals stored);
     void setDeals(std::vector<Deal> deals);
     void endCheck();
     /// Keeps why the shown storefront's published prices could not be had, or that they could.
@@ -139,6 +141,8 @@ private:
     std::optional<std::string> m_macBuildFailure;
     /// Why the details of some apps could not be looked up, until a load gets them.
     std::optional<QString> m_detailsFailure;
+    /// Why the shown list could not be read from the library, until it is.
+    std::optional<std::string> m_readFailure;
     std::optional<std::string> m_publishedFailure;
     std::optional<std::string> m_scanFailure;
 };

@@ -63,7 +63,10 @@ QCoro::Task<> DeveloperAppsLoader::run(std::int64_t artistId, std::string countr
         auto record = [&store, apps = m_apps, country] {
             store.recordApps(apps, country);
         };
-        co_await runOnWorker(this, m_pool, record);
+        // The list shows whether or not its records could be kept.
+        if (const auto recorded = co_await attemptOnWorker(this, m_pool, record); !recorded.succeeded()) {
+            qWarning("Korvane: the developer's apps could not be recorded: %s", recorded.error.c_str());
+        }
         if (m_task.isCurrent(ticket)) {
             co_await streamRatings(this, m_pool, m_ratings, m_task, ticket, m_apps, country, std::nullopt,
                                    [this](const RatingsService::Batch& batch) { mergeBatch(batch); });

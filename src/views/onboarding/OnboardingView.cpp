@@ -328,8 +328,11 @@ QCoro::Task<> OnboardingView::loadSuggestions()
         auto record = [&store, apps = m_suggestions, country] {
             store.recordApps(apps, country);
         };
-        auto recording = runOnWorker(this, m_context.pool, record);
-        co_await recording;
+        // The suggestions show whether or not their records could be kept.
+        auto recording = attemptOnWorker(this, m_context.pool, record);
+        if (const auto recorded = co_await recording; !recorded.succeeded()) {
+            qWarning("Korvane: the suggested apps could not be recorded: %s", recorded.error.c_str());
+        }
         finishLoading();
         co_return;
     }

@@ -318,8 +318,11 @@ QCoro::Task<MoveStorefrontSheet::MoveResult> MoveStorefrontSheet::moveEntry(Page
     auto record = [&dataStore, answered, target] {
         dataStore.recordApps({answered}, target);
     };
-    auto recording = runOnWorker(owner, context.pool, record);
-    co_await recording;
+    // The move is saved: the app's record in the new storefront only spares a later lookup.
+    auto recording = attemptOnWorker(owner, context.pool, record);
+    if (const auto recorded = co_await recording; !recorded.succeeded()) {
+        qWarning("Korvane: the moved app could not be recorded: %s", recorded.error.c_str());
+    }
     result.ending = MoveResult::Ending::moved;
     result.moved = std::move(app);
     result.moved.moveTo(answered, target);

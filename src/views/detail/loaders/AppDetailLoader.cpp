@@ -2,6 +2,7 @@
 
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
+#include "platform/StoreError.h"
 
 namespace korvane {
 
@@ -10,8 +11,14 @@ AppDetailLoader::Sources AppDetailLoader::Sources::from(SharedClients& clients, 
     Sources sources;
     DataStore* store = clients.dataStore.get();
     ITunesClient* itunes = &clients.itunes;
-    sources.cachedApp = [store](std::int64_t trackId, const std::string& country) {
-        return store->cachedApp(trackId, country);
+    sources.cachedApp = [store](std::int64_t trackId, const std::string& country) -> std::optional<ITunesApp> {
+        // The stored record only spares a lookup: one that cannot be read is looked up.
+        try {
+            return store->cachedApp(trackId, country);
+        } catch (const StoreError& failure) {
+            qWarning("Korvane: the stored app could not be read: %s", failure.what());
+            return std::nullopt;
+        }
     };
     sources.lookup = [itunes](const std::vector<std::int64_t>& ids, const std::string& country,
                               const CancelToken& cancel) {

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Handoff.h"
+#include "app/LibraryRead.h"
 #include "models/ChartType.h"
 #include "views/detail/AppDetailState.h"
 
@@ -58,22 +59,37 @@ QCoro::Task<DetailTaskRunner::Change> DetailLoaders::loadPriceHistory(CancelToke
     const std::string country = m_state.country();
     const Platform platform = m_state.platform();
     const auto read = [sources, trackId, country, platform] {
-        sources.markViewed(trackId, country);
-        return Histories{sources.priceHistory(trackId, country), sources.purchasePriceHistory(trackId, country),
-                         sources.rankHistory(trackId, country), dailyRanks(sources, trackId, platform, country)};
+        try {
+            sources.markViewed(trackId, country);
+        } catch (const std::exception& error) {
+            // The view history misses this view; the page's own reads go on.
+            qWarning("Korvane: the view could not be recorded: %s", error.what());
+        }
+        return readLibrary([&] {
+            return Histories{sources.priceHistory(trackId, country), sources.purchasePriceHistory(trackId, country),
+                             sources.rankHistory(trackId, country), dailyRanks(sources, trackId, platform, country)};
+        });
     };
     auto handoff = attemptOnWorker(this, *m_sources.pool, read);
     auto result = co_await handoff;
     // Opening a page counts as a view whatever came of the reads.
     AppState& appState = m_state.appState();
     appState.setHistoryRevision(appState.historyRevision() + 1);
-    auto histories = std::make_shared<Histories>(result.value.value_or(Histories{}));
+    // A history that could not be read is told in its sections, never drawn as nothing recorded.
+    std::optional<QString> failure;
+    if (!result.value) {
+        failure = QString::fromStdString(result.error);
+    } else if (!result.value->succeeded()) {
+        failure = libraryReadFailureText(result.value->failure);
+    }
+    auto histories = std::make_shared<Histories>(failure ? Histories{} : std::move(*result.value->value));
     QPointer<AppDetailState> state(&m_state);
-    co_return [state, histories] {
+    co_return [state, histories, failure] {
         if (state) {
             state->setPriceHistory(std::move(histories->prices), std::move(histories->previousPurchasePrices));
             state->setRankHistory(std::move(histories->ranks));
             state->setSnapshotRanks(std::move(histories->daily));
+            state->setFailure(DetailTask::history, failure);
         }
     };
 }
@@ -103,9 +119,11 @@ QCoro::Task<DetailTaskRunner::Change> DetailLoaders::loadEnrichment(CancelToken 
         if (found.enrichment.chartPosition) {
             try {
                 sources.recordRankPoints(*found.enrichment.chartPosition, trackId, country, Date::now());
-            } catch (const std::exception&) {
+                found.ranks = sources.rankHistory(trackId, country);
+            } catch (const std::exception& error) {
+                // The ranks read with the history stay; the catalog's facts are shown all the same.
+                qWarning("Korvane: the rank could not be recorded or read again: %s", error.what());
             }
-            found.ranks = sources.rankHistory(trackId, country);
         }
         return found;
     };

@@ -13,7 +13,7 @@ class AppDetailState;
 
 /// The loaders of the page's recorded histories, the catalog's facts and the editorial stories.
 /// A store request that fails leaves the empty form of what it would have filled, with the failure
-/// beside it in the page's state; a failed read of the recorded histories leaves them empty.
+/// beside it in the page's state; so does a failed read of the recorded histories.
 class DetailLoaders : public QObject
 {
     Q_OBJECT

@@ -17,6 +17,8 @@ InAppPurchasesSection::InAppPurchasesSection(AppDetailState& state, QWidget* par
     , m_header(new QHBoxLayout)
     , m_title(DetailText::headline(QString(), this))
     , m_failure(new SectionFailureNote(state, DetailTask::enrichment, tr("Couldn't load the in-app purchases."), this))
+    , m_historyFailure(new SectionFailureNote(state, DetailTask::history,
+                                              tr("Couldn't load the earlier prices of the in-app purchases."), this))
 {
     m_title->setObjectName(QStringLiteral("purchasesTitle"));
     m_header->setSpacing(8);
@@ -24,6 +26,7 @@ InAppPurchasesSection::InAppPurchasesSection(AppDetailState& state, QWidget* par
     m_header->addStretch(1);
     layout()->addItem(m_header);
     layout()->addWidget(m_failure);
+    layout()->addWidget(m_historyFailure);
     connect(&state, &AppDetailState::changed, this, &InAppPurchasesSection::refresh);
     refresh();
 }
@@ -42,9 +45,11 @@ void InAppPurchasesSection::refresh()
         delete m_list;
         m_list = nullptr;
         m_shownPurchases.clear();
+        m_historyFailure->clearFailure();
         return;
     }
     m_failure->clearFailure();
+    m_historyFailure->follow();
     const bool allSubscriptions =
         std::all_of(purchases.begin(), purchases.end(), [](const InAppPurchase& item) { return item.isSubscription; });
     m_title->setText(allSubscriptions ? tr("Subscriptions") : tr("In-App Purchases"));

@@ -20,7 +20,7 @@ class SectionFailureNote;
 /// What the app sells inside itself, as the catalog listed it, under "Subscriptions" when everything
 /// is one and "In-App Purchases" otherwise, beside the business-model badge. A price that changed
 /// while the app was watched shows the earlier one. Draws nothing while the catalog listed none; says
-/// so when the catalog could not be asked.
+/// so when the catalog could not be asked, and when the earlier prices could not be read.
 class InAppPurchasesSection : public SectionCard
 {
     Q_OBJECT
@@ -45,6 +45,8 @@ private:
     MonetizationBadge* m_badge = nullptr;
     InAppPurchaseList* m_list = nullptr;
     SectionFailureNote* m_failure;
+    /// The recorded purchase prices could not be read: no price reads as unchanged.
+    SectionFailureNote* m_historyFailure;
     std::vector<InAppPurchase> m_shownPurchases;
     std::map<std::string, double> m_shownPrevious;
 };

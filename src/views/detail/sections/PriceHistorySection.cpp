@@ -11,6 +11,7 @@
 #include "models/UserLocale.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailText.h"
+#include "views/detail/sections/SectionFailureNote.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -22,12 +23,12 @@ namespace korvane {
 using Tone = DetailText::Tone;
 using Style = Theme::TextStyle;
 
-namespace {} // namespace
-
 PriceHistorySection::PriceHistorySection(AppDetailState& state, QWidget* parent)
     : SectionCard(parent)
     , m_state(state)
+    , m_failure(new SectionFailureNote(state, DetailTask::history, tr("Couldn't load the price history."), this))
 {
+    layout()->addWidget(m_failure);
     connect(&state, &AppDetailState::changed, this, &PriceHistorySection::refresh);
     refresh();
 }
@@ -117,7 +118,13 @@ void PriceHistorySection::showDetails()
 void PriceHistorySection::refresh()
 {
     const ITunesApp& app = m_state.app();
-    Shown shown{m_state.priceHistory(), app.price, app.currency, app.trackName, m_state.country(), m_state.isWatched()};
+    Shown shown{m_state.priceHistory(),
+                app.price,
+                app.currency,
+                app.trackName,
+                m_state.country(),
+                m_state.isWatched(),
+                m_state.failure(DetailTask::history)};
     if (m_shown == shown) {
         return;
     }
@@ -131,9 +138,17 @@ void PriceHistorySection::build()
     QWidget* body = content();
     const Shown& shown = *m_shown;
 
+    // The note stays below the heading, whatever is drawn anew above it.
+    layout()->removeWidget(m_failure);
+    layout()->addWidget(m_failure);
     auto* header = new QHBoxLayout;
     header->addWidget(DetailText::headline(tr("Price History"), body));
     header->addStretch(1);
+    column->addLayout(header);
+    if (m_failure->follow()) {
+        // Nothing of the app's own price stands in for prices that could not be read.
+        return;
+    }
     if (const auto lowest = lowestSeenText(shown.points)) {
         auto* lowestLabel = DetailText::label(*lowest, Style::caption, Tone::secondary, body);
         lowestLabel->setObjectName(QStringLiteral("lowestSeen"));
@@ -144,7 +159,6 @@ void PriceHistorySection::build()
         connect(details, &QPushButton::clicked, this, &PriceHistorySection::showDetails);
         header->addWidget(details);
     }
-    column->addLayout(header);
 
     if (shown.points.size() >= 2) {
         auto* chart = new PriceHistoryChart(shown.points, shown.currency, body);

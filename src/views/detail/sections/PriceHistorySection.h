@@ -17,10 +17,11 @@ class QVBoxLayout;
 namespace korvane {
 
 class AppDetailState;
+class SectionFailureNote;
 
 /// "Price History": the prices recorded for the page's app in its storefront, as a chart with the
 /// lowest price seen and a table sheet from two points on, else a one-line summary with a hint to
-/// watch the app.
+/// watch the app; when the recorded prices could not be read, that failure with Try Again instead.
 class PriceHistorySection : public SectionCard
 {
     Q_OBJECT
@@ -69,6 +70,8 @@ private:
         std::string name;
         std::string country;
         bool isWatched = false;
+        /// Why the recorded prices could not be read; the section then says so in place of them.
+        std::optional<QString> failure;
 
         bool operator==(const Shown&) const = default;
     };
@@ -77,6 +80,7 @@ private:
     void build();
 
     AppDetailState& m_state;
+    SectionFailureNote* m_failure;
     std::optional<Shown> m_shown;
     QPointer<HistoryDetailSheet> m_sheet;
 };

@@ -7,6 +7,7 @@
 #include "components/SheetPresenter.h"
 #include "components/TintedSymbol.h"
 #include "views/detail/DetailText.h"
+#include "views/detail/sections/SectionFailureNote.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -39,7 +40,9 @@ std::optional<QString> newestGenre(const std::vector<RankPointData>& points)
 RankHistorySection::RankHistorySection(AppDetailState& state, QWidget* parent)
     : SectionCard(parent)
     , m_state(state)
+    , m_failure(new SectionFailureNote(state, DetailTask::history, tr("Couldn't load the chart rank history."), this))
 {
+    layout()->addWidget(m_failure);
     connect(&state, &AppDetailState::changed, this, &RankHistorySection::refresh);
     refresh();
 }
@@ -136,7 +139,8 @@ void RankHistorySection::showDetails()
 void RankHistorySection::refresh()
 {
     RankPoints ranks = m_state.rankPoints();
-    Shown shown{std::move(ranks.points), ranks.fromDailyRecords, m_state.app().trackName, m_state.country()};
+    Shown shown{std::move(ranks.points), ranks.fromDailyRecords, m_state.app().trackName, m_state.country(),
+                m_state.failure(DetailTask::history)};
     if (m_shown == shown) {
         return;
     }
@@ -147,6 +151,16 @@ void RankHistorySection::refresh()
 void RankHistorySection::build()
 {
     const Shown& shown = *m_shown;
+    if (shown.failure) {
+        setVisible(true);
+        replaceContent()->addWidget(DetailText::headline(tr("Chart Rank History"), content()));
+        // The note stays below the heading drawn anew above it.
+        layout()->removeWidget(m_failure);
+        layout()->addWidget(m_failure);
+        m_failure->follow();
+        return;
+    }
+    m_failure->follow();
     // Nothing recorded: the section takes no space at all.
     setVisible(!shown.points.empty());
     if (shown.points.empty()) {

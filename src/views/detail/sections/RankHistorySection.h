@@ -13,9 +13,12 @@
 
 namespace korvane {
 
+class SectionFailureNote;
+
 /// "Chart Rank History": the positions Korvane recorded for the page's app, from the daily top 50
 /// records or the catalog's reported ranks; a chart with a table sheet from two points on, a one-line
-/// label for one, and nothing at all without any.
+/// label for one, and nothing at all without any; when the recorded ranks could not be read, that
+/// failure with Try Again.
 class RankHistorySection : public SectionCard
 {
     Q_OBJECT
@@ -48,6 +51,8 @@ private:
         bool fromDailyRecords = false;
         std::string name;
         std::string country;
+        /// Why the recorded ranks could not be read; the section then says so in place of them.
+        std::optional<QString> failure;
 
         bool operator==(const Shown&) const = default;
     };
@@ -56,6 +61,7 @@ private:
     void build();
 
     AppDetailState& m_state;
+    SectionFailureNote* m_failure;
     std::optional<Shown> m_shown;
     QPointer<HistoryDetailSheet> m_sheet;
 };

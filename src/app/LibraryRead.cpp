@@ -1,0 +1,16 @@
+#include "app/LibraryRead.h"
+
+#include <QCoreApplication>
+
+namespace korvane {
+
+QString libraryReadFailureText(const std::string& reason)
+{
+    QString words = QString::fromStdString(reason).trimmed();
+    if (!words.endsWith(QLatin1Char('.'))) {
+        words += QLatin1Char('.');
+    }
+    return QCoreApplication::translate("LibraryRead", "Korvane's library couldn't be read: %1").arg(words);
+}
+
+} // namespace korvane
