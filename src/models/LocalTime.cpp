@@ -10,12 +10,14 @@
 #include <cmath>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace korvane {
 
@@ -84,7 +86,8 @@ ZoneFileRead readZoneFile(const std::string& path)
     if (path.empty()) {
         return read;
     }
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO or a device that TZ names would otherwise hold the open until a writer came.
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (file < 0) {
         return read;
     }
@@ -117,11 +120,44 @@ struct KeptZone
     std::chrono::steady_clock::time_point checked;
 };
 
-struct ZoneCache
+using ZoneKey = std::pair<std::optional<std::string>, std::optional<std::string>>;
+
+// The zones read, for as many TZ and TZDIR values. The lock is held only to look one up or to keep one:
+// a file is read outside it, so a slow file holds up no other thread that asks the time.
+class ZoneCache
 {
-    std::mutex mutex;
-    std::map<std::pair<std::optional<std::string>, std::optional<std::string>>, KeptZone> zones;
+public:
+    std::optional<KeptZone> find(const ZoneKey& key)
+    {
+        const std::scoped_lock lock(m_mutex);
+        const auto found = m_zones.find(key);
+        return found != m_zones.end() ? std::optional(found->second) : std::nullopt;
+    }
+
+    void keep(const ZoneKey& key, KeptZone kept)
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (m_zones.size() >= kZonesKept && !m_zones.contains(key)) {
+            m_zones.clear();
+        }
+        m_zones.insert_or_assign(key, std::move(kept));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<ZoneKey, KeptZone> m_zones;
 };
+
+KeptZone freshlyReadZone(const ZoneKey& key, std::chrono::steady_clock::time_point now)
+{
+    KeptZone kept;
+    kept.path = LocalZone::filePath(key.first, key.second);
+    ZoneFileRead read = readZoneFile(kept.path);
+    kept.identity = read.identity;
+    kept.zone = std::make_shared<const LocalZone>(LocalZone::forTz(key.first, read.bytes));
+    kept.checked = now;
+    return kept;
+}
 
 LocalTime fieldsOf(long long localSeconds)
 {
@@ -154,30 +190,20 @@ long long wallSeconds(long long year, int month, int day, int hour, int minute, 
 std::shared_ptr<const LocalZone> LocalTime::zone()
 {
     static ZoneCache cache;
-    std::pair key(Environment::value("TZ"), Environment::nonEmptyValue("TZDIR"));
+    const ZoneKey key(Environment::value("TZ"), Environment::nonEmptyValue("TZDIR"));
     const auto now = std::chrono::steady_clock::now();
-    const std::scoped_lock lock(cache.mutex);
-    auto found = cache.zones.find(key);
-    if (found != cache.zones.end() && now - found->second.checked > kZoneFileCheckInterval) {
-        found->second.checked = now;
-        if (identityAt(found->second.path) != found->second.identity) {
-            cache.zones.erase(found);
-            found = cache.zones.end();
-        }
+    std::optional<KeptZone> kept = cache.find(key);
+    if (kept && now - kept->checked <= kZoneFileCheckInterval) {
+        return kept->zone;
     }
-    if (found == cache.zones.end()) {
-        if (cache.zones.size() >= kZonesKept) {
-            cache.zones.clear();
-        }
-        KeptZone kept;
-        kept.path = LocalZone::filePath(key.first, key.second);
-        ZoneFileRead read = readZoneFile(kept.path);
-        kept.identity = read.identity;
-        kept.zone = std::make_shared<const LocalZone>(LocalZone::forTz(key.first, read.bytes));
-        kept.checked = now;
-        found = cache.zones.emplace(std::move(key), std::move(kept)).first;
+    // Two threads may both read the file; either reading is kept.
+    if (kept && identityAt(kept->path) == kept->identity) {
+        kept->checked = now;
+    } else {
+        kept = freshlyReadZone(key, now);
     }
-    return found->second.zone;
+    cache.keep(key, *kept);
+    return kept->zone;
 }
 
 LocalTime LocalTime::of(Date date)

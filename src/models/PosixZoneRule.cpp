@@ -32,12 +32,12 @@ long long utcYear(long long unixSeconds)
     return CivilDate::fromDaysSinceEpoch(floorOfDivision(unixSeconds, kSecondsInDay)).year;
 }
 
-bool isAsciiDigit(char c)
+bool isRuleDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-bool isAsciiLetter(char c)
+bool isRuleLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -63,7 +63,7 @@ std::optional<unsigned> readShort(std::string_view& text)
     const std::size_t digits = at;
     unsigned long long value = 0;
     bool overflow = false;
-    for (; at < text.size() && isAsciiDigit(text[at]); ++at) {
+    for (; at < text.size() && isRuleDigit(text[at]); ++at) {
         const auto digit = static_cast<unsigned long long>(text[at] - '0');
         overflow = overflow || value > (ULLONG_MAX - digit) / 10;
         value = value * 10 + digit;
@@ -117,7 +117,7 @@ std::optional<ClockTime> readClockTime(std::string_view& text)
 bool readName(std::string_view& text, std::string& name)
 {
     std::size_t letters = 0;
-    while (letters < text.size() && isAsciiLetter(text[letters])) {
+    while (letters < text.size() && isRuleLetter(text[letters])) {
         ++letters;
     }
     if (letters >= 3) {
@@ -130,7 +130,7 @@ bool readName(std::string_view& text, std::string& name)
     }
     std::size_t end = 1;
     while (end < text.size() &&
-           (isAsciiLetter(text[end]) || isAsciiDigit(text[end]) || text[end] == '+' || text[end] == '-')) {
+           (isRuleLetter(text[end]) || isRuleDigit(text[end]) || text[end] == '+' || text[end] == '-')) {
         ++end;
     }
     if (end >= text.size() || text[end] != '>' || end - 1 < 3) {
@@ -145,7 +145,7 @@ bool readName(std::string_view& text, std::string& name)
 // one; daylight saving time is an hour ahead of standard time without one.
 bool readOffset(std::string_view& text, long long (&offsets)[2], int which)
 {
-    if (which == 0 && (text.empty() || (text.front() != '+' && text.front() != '-' && !isAsciiDigit(text.front())))) {
+    if (which == 0 && (text.empty() || (text.front() != '+' && text.front() != '-' && !isRuleDigit(text.front())))) {
         return false;
     }
     long long sign = -1;
@@ -206,16 +206,16 @@ bool PosixZoneRule::readChange(std::string_view& text, Change& change, bool star
     if (!rest.empty() && rest.front() == ',') {
         rest.remove_prefix(1);
     }
-    if (!rest.empty() && (rest.front() == 'J' || isAsciiDigit(rest.front()))) {
+    if (!rest.empty() && (rest.front() == 'J' || isRuleDigit(rest.front()))) {
         const bool julian = rest.front() == 'J';
         if (julian) {
             rest.remove_prefix(1);
-            if (rest.empty() || !isAsciiDigit(rest.front())) {
+            if (rest.empty() || !isRuleDigit(rest.front())) {
                 return false;
             }
         }
         long long number = 0;
-        while (!rest.empty() && isAsciiDigit(rest.front()) && number <= 365) {
+        while (!rest.empty() && isRuleDigit(rest.front()) && number <= 365) {
             number = number * 10 + (rest.front() - '0');
             rest.remove_prefix(1);
         }

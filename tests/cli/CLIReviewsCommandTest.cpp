@@ -16,11 +16,6 @@ std::string feedPath(const std::string& country, int page, std::int64_t id = 555
            "/sortBy=mostRecent/json";
 }
 
-std::string reviewsPath(const std::string& country)
-{
-    return "/api/apps/v1/catalog/" + country + "/apps/555/reviews";
-}
-
 // A catalog reviews page: `count` reviews numbered from the offset, rated 1 to 5 in turn.
 FakeReply catalogPage(int offset, int count, bool hasNext)
 {
@@ -47,7 +42,7 @@ protected:
     /// A catalog with `total` reviews in pages of 20.
     void answerCatalog(const std::string& country, int total)
     {
-        store.answerWith(reviewsPath(country), [total](const test::RecordedRequest& request) {
+        store.answerWith(test::catalogReviewsPath(country, 555), [total](const test::RecordedRequest& request) {
             const int offset = std::stoi(queryItem(request, "offset").empty() ? "0" : queryItem(request, "offset"));
             const int count = std::max(0, std::min(20, total - offset));
             return catalogPage(offset, count, offset + count < total);
@@ -156,19 +151,19 @@ TEST_F(CLIReviewsTest, DefaultSourceReadsPagesUpToTheTarget)
                                                   {"date", "2024-03-01T10:00:00Z"},
                                                   {"edited", false}}));
     EXPECT_EQ(run.waits, std::vector<std::chrono::milliseconds>{800ms});
-    EXPECT_EQ(queryItem(store.requestsFor(reviewsPath("us")).at(1), "offset"), "20");
+    EXPECT_EQ(queryItem(store.requestsFor(test::catalogReviewsPath("us", 555)).at(1), "offset"), "20");
 
     store.clearRequests();
     run = runCLI({"reviews", "555", "-p", "mac", "--stars", "5", "--limit", "2"});
     EXPECT_EQ(store.requestsFor("/lookup").size(), 0u) << "a given platform needs no lookup";
-    EXPECT_EQ(store.requestsFor(reviewsPath("us")).size(), 3u) << "60 reviews aimed at";
+    EXPECT_EQ(store.requestsFor(test::catalogReviewsPath("us", 555)).size(), 3u) << "60 reviews aimed at";
     EXPECT_TRUE(run.out.starts_with("2 of 60 reviews\n\n")) << run.out;
 }
 
 TEST_F(CLIReviewsTest, FailedStorefrontsAreRetriedOnceAndKeepTheirPlace)
 {
     answerCatalog("gb", 5);
-    store.answerInTurn(reviewsPath("us"), {FakeReply::withStatus(403), catalogPage(0, 3, false)});
+    store.answerInTurn(test::catalogReviewsPath("us", 555), {FakeReply::withStatus(403), catalogPage(0, 3, false)});
     auto run = runCLI({"reviews", "555", "-p", "iphone", "--countries", "us, GB,fr", "--json"});
     ASSERT_EQ(run.code, 3) << "fr failed: " << run.err;
     auto json = nlohmann::json::parse(run.out);
@@ -205,13 +200,13 @@ TEST_F(CLIReviewsTest, FailedStorefrontsAreRetriedOnceAndKeepTheirPlace)
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.name);
-        store.answer(reviewsPath("fr"), failure.reply);
+        store.answer(test::catalogReviewsPath("fr", 555), failure.reply);
         run = runCLI({"reviews", "555", "-p", "iphone", "-c", "fr", "--no-retry"});
         EXPECT_EQ(run.code, failure.code);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, failure.err);
     }
-    store.answer(reviewsPath("us"), FakeReply::withStatus(429));
+    store.answer(test::catalogReviewsPath("us", 555), FakeReply::withStatus(429));
     run = runCLI({"reviews", "555", "-p", "iphone", "--countries", "us,fr", "--no-retry"});
     EXPECT_EQ(run.code, 3) << "one storefront refused for another reason";
 }

@@ -36,11 +36,6 @@ std::string catalogApp(std::int64_t id, const std::string& country = "us")
     return "/api/apps/v1/catalog/" + country + "/apps/" + std::to_string(id);
 }
 
-std::string reviewsPath(const std::string& country)
-{
-    return "/api/apps/v1/catalog/" + country + "/apps/555/reviews";
-}
-
 std::string recentFeedPath(const std::string& country)
 {
     return "/" + country + "/rss/customerreviews/page=1/id=555/sortBy=mostRecent/json";
@@ -163,24 +158,24 @@ const std::vector<FailurePlace>& CLIStoreFailuresTest::places()
         {"reviews, one storefront failing",
          {"reviews", "555", "-p", "iphone", "--countries", "us,gb"},
          [](Test& t, const FakeReply& failing) {
-             t.fakeStore().answer(reviewsPath("us"), oneReviewPage());
-             t.fakeStore().answer(reviewsPath("gb"), failing);
+             t.fakeStore().answer(test::catalogReviewsPath("us", 555), oneReviewPage());
+             t.fakeStore().answer(test::catalogReviewsPath("gb", 555), failing);
          }},
         {"reviews, the only storefront",
          {"reviews", "555", "-p", "iphone"},
-         [](Test& t, const FakeReply& failing) { t.fakeStore().answer(reviewsPath("us"), failing); },
+         [](Test& t, const FakeReply& failing) { t.fakeStore().answer(test::catalogReviewsPath("us", 555), failing); },
          false},
         {"reviews, recent-reviews feed",
          {"reviews", "555", "-p", "iphone", "--recent"},
          [](Test& t, const FakeReply& failing) {
-             t.fakeStore().answer(reviewsPath("us"), oneReviewPage());
+             t.fakeStore().answer(test::catalogReviewsPath("us", 555), oneReviewPage());
              t.fakeStore().answer(recentFeedPath("us"), failing);
          },
          false},
         {"reviews, app versions of the reviews",
          {"reviews", "555", "-p", "iphone", "--versions"},
          [](Test& t, const FakeReply& failing) {
-             t.fakeStore().answer(reviewsPath("us"), oneReviewPage());
+             t.fakeStore().answer(test::catalogReviewsPath("us", 555), oneReviewPage());
              t.fakeStore().answer(recentFeedPath("us"), failing);
          }},
         {"versions, catalog",

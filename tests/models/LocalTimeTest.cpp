@@ -9,14 +9,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace korvane {
@@ -87,6 +91,8 @@ std::vector<ZoneSpelling> zoneSpellings(const fs::path& folder)
         {"a file that leaves all but its first change to its rule",
          (test::ownFixturesDir() / "zones/slim-version3-rule.tzif").string()},
         {"a zone file cut short", (folder / "cut-short").string()},
+        {"a 60-byte file claiming 4294967295 changes",
+         (test::ownFixturesDir() / "zones/claims-4294967295-transitions.tzif").string()},
         {"a file that is no zone file", (folder / "no-zone-file").string()},
         {"a name the zone folder lacks", "Nowhere/Unknown"},
         {"empty", ""},
@@ -316,6 +322,28 @@ TEST(LocalTimeTest, AChangeOfTheZoneFileShows)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(LocalTime::of(noon).hour, 21);
+}
+
+// TZ naming a FIFO reads at once as a zone the system lacks (UTC, as glibc falls back to), where opening
+// it to read would wait for a writer for ever.
+TEST(LocalTimeTest, AZoneNamedByAFifoReadsAsUtcAtOnce)
+{
+    test::TempXdg folders;
+    const fs::path fifo = folders.root() / "zone-fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const test::ScopedEnv tz("TZ", fifo.string());
+    const Date noon = *parseIso8601("2024-07-01T12:00:00Z");
+    auto asked = std::async(std::launch::async, [noon] { return LocalTime::of(noon); });
+    const bool answered = asked.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    // A reader that waits is let go by a writer, so that the test fails rather than hangs.
+    while (asked.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        if (const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); writer >= 0) {
+            ::close(writer);
+        }
+    }
+    ASSERT_TRUE(answered) << "the time was asked for a minute without an answer: the FIFO's open waited for a writer";
+    const LocalTime local = asked.get();
+    EXPECT_EQ(std::tie(local.hour, local.utcOffset), std::tuple(12, 0LL));
 }
 
 // A day starts at its first moment: the first midnight where the clocks show midnight twice, the moment

@@ -439,4 +439,9 @@ void answerNothingMoreOf(FakeStore& store, std::int64_t trackId, const std::stri
                                  R"({"data":[]}</script></body></html>)"));
 }
 
+std::string catalogReviewsPath(const std::string& country, std::int64_t trackId)
+{
+    return "/api/apps/v1/catalog/" + country + "/apps/" + std::to_string(trackId) + "/reviews";
+}
+
 } // namespace korvane::test

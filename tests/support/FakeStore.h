@@ -132,4 +132,7 @@ std::function<FakeReply(const RecordedRequest&)> lookupAnswer(std::function<std:
 /// app, not the failures of requests left unanswered.
 void answerNothingMoreOf(FakeStore& store, std::int64_t trackId, const std::string& country = "us");
 
+/// The path of the catalog's reviews of an app in a storefront.
+std::string catalogReviewsPath(const std::string& country, std::int64_t trackId);
+
 } // namespace korvane::test
