@@ -49,6 +49,11 @@ bool CollectionsLibrary::isLoaded() const
     return m_query->isLoaded();
 }
 
+LiveQueryBase& CollectionsLibrary::reads() const
+{
+    return *m_query;
+}
+
 bool CollectionsLibrary::contains(RecordId collection, std::int64_t trackId, const std::string& country) const
 {
     const FiledCollection* filed = find(collection);

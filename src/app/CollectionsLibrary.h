@@ -12,6 +12,7 @@
 
 namespace korvane {
 
+class LiveQueryBase;
 class StoreWorker;
 template <class Rows>
 class LiveQuery;
@@ -33,6 +34,9 @@ public:
     const FiledCollection* find(RecordId collection) const;
 
     bool isLoaded() const;
+
+    /// The read behind collections(): whether it failed, and reading again.
+    LiveQueryBase& reads() const;
 
     /// True when the collection holds the app in that storefront.
     bool contains(RecordId collection, std::int64_t trackId, const std::string& country) const;

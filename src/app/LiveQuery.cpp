@@ -40,7 +40,7 @@ void LiveQueryBase::refresh()
 void LiveQueryBase::finishRead(std::string error)
 {
     m_reading = false;
-    m_loaded = true;
+    m_loaded = m_loaded || error.empty();
     if (!error.empty()) {
         qWarning("Korvane: a store read failed: %s", error.c_str());
     }

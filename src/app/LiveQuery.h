@@ -4,12 +4,14 @@
 #include "app/Handoff.h"
 #include "app/StoreWorker.h"
 #include "models/PersistedModel.h"
+#include "platform/StoreError.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace korvane {
@@ -36,14 +38,18 @@ public:
     /// Reads again now, as after a save of one of the models.
     void refresh();
 
-    /// True once the first read came back.
+    /// True once a read succeeded: the rows are what the store held then.
     bool isLoaded() const { return m_loaded; }
 
-    /// Why the last read failed; empty when it succeeded.
+    /// True while the last read failed: the rows are those of the last read that succeeded, or none,
+    /// and say nothing of what the store holds now.
+    bool failed() const { return !m_lastError.empty(); }
+
+    /// Why the last read failed, in SQLite's words where it gave them; empty when it succeeded.
     const std::string& lastError() const { return m_lastError; }
 
 signals:
-    /// The rows were replaced by a read that came back.
+    /// A read came back: the rows were replaced, or the read failed (failed()).
     void changed();
 
 protected:
@@ -54,6 +60,7 @@ protected:
 
     /// Queues one read; it must end in finishRead() on the main thread.
     virtual void startRead() = 0;
+    /// `error` is empty when the read succeeded.
     void finishRead(std::string error);
 
 private:
@@ -68,8 +75,8 @@ private:
 
 /// A store read kept up to date: made once, it reads on the worker's reader (never behind a write)
 /// now and after every save of its models, and replaces its rows on the main thread when the read
-/// comes back. A read that fails leaves empty rows (what an empty store shows) and its message in
-/// lastError().
+/// comes back. A read that fails keeps the rows of the last one that succeeded and is told by
+/// failed() and lastError(): a page shows the failure, never the rows as the store's answer.
 ///
 ///     LiveQuery<std::vector<WatchedApp>> watched(worker, modelNames<WatchedApp>(),
 ///         [](ModelContext& context) { return context.fetch<WatchedApp>(); });
@@ -93,17 +100,41 @@ protected:
     {
         // The guard is only read on the main thread; a reply for a query that is gone is dropped.
         worker().reader().run([fetch = m_fetch, guard = QPointer<LiveQueryBase>(this)](ModelContext& context) {
-            auto outcome = std::make_shared<Attempt<Rows>>(attempt([&] { return (*fetch)(context); }));
+            auto outcome = std::make_shared<Read>(read(*fetch, context));
             postToMain(guard,
                        [guard, outcome] { static_cast<LiveQuery*>(guard.data())->deliver(std::move(*outcome)); });
         });
     }
 
 private:
-    void deliver(Attempt<Rows> outcome)
+    struct Read
     {
-        m_rows = outcome.value ? std::move(*outcome.value) : Rows{};
-        finishRead(outcome.error);
+        std::optional<Rows> rows;
+        std::string error;
+    };
+
+    static Read read(const Fetch& fetch, ModelContext& context)
+    {
+        Read outcome;
+        try {
+            outcome.rows.emplace(fetch(context));
+        } catch (const StoreError& error) {
+            outcome.error = error.reason();
+        } catch (const std::exception& error) {
+            outcome.error = error.what();
+        }
+        if (!outcome.rows && outcome.error.empty()) {
+            outcome.error = "unknown error";
+        }
+        return outcome;
+    }
+
+    void deliver(Read outcome)
+    {
+        if (outcome.rows) {
+            m_rows = std::move(*outcome.rows);
+        }
+        finishRead(std::move(outcome.error));
     }
 
     std::shared_ptr<Fetch> m_fetch;

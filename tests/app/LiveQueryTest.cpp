@@ -93,21 +93,45 @@ private slots:
         QVERIFY2(reads <= 3, qPrintable(QString::number(reads)));
     }
 
-    void aFailedReadShowsNoRowsAndSaysWhy()
+    // A read that failed says so and why, in SQLite's words; it keeps the rows read before, which
+    // are no answer while it fails, and the next read that succeeds ends the failure.
+    void aFailedReadIsToldAndKeepsTheRowsReadBefore()
     {
         std::atomic<bool> fail = false;
         LiveQuery<std::vector<WatchedApp>> query(*m_worker, modelNames<WatchedApp>(), [&fail](ModelContext& context) {
             if (fail) {
-                throw StoreError("the disk went away");
+                throw StoreError("The store refused a statement: database disk image is malformed",
+                                 "database disk image is malformed");
             }
             return context.fetch<WatchedApp>();
         });
         save(test::watchedRecord(1));
         QTRY_COMPARE(query.rows().size(), std::size_t(1));
+        QVERIFY(!query.failed());
+
+        QSignalSpy changed(&query, &LiveQueryBase::changed);
         fail = true;
         query.refresh();
-        QTRY_VERIFY(query.rows().empty());
-        QCOMPARE(query.lastError(), std::string("the disk went away"));
+        QTRY_VERIFY(query.failed());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(query.lastError(), std::string("database disk image is malformed"));
+        QCOMPARE(query.rows().size(), std::size_t(1));
+        QVERIFY(query.isLoaded());
+
+        fail = false;
+        save(test::watchedRecord(2));
+        QTRY_VERIFY(!query.failed());
+        QCOMPARE(query.rows().size(), std::size_t(2));
+        QVERIFY(query.lastError().empty());
+    }
+
+    void aFirstReadThatFailedLoadsNothing()
+    {
+        LiveQuery<std::int64_t> query(*m_worker, modelNames<WatchedApp>(),
+                                      [](ModelContext&) -> std::int64_t { throw StoreError("disk I/O error"); });
+        QTRY_VERIFY(query.failed());
+        QVERIFY(!query.isLoaded());
+        QCOMPARE(query.lastError(), std::string("disk I/O error"));
     }
 
     void aQueryGoneBeforeItsAnswerIsLeftAlone()

@@ -5,6 +5,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
 #include "components/KeyboardPlace.h"
+#include "components/LibraryReadFailureView.h"
 #include "components/PinnedSectionHeader.h"
 #include "components/PriceCheckFailureNote.h"
 #include "components/RecordListLayout.h"
@@ -124,6 +125,8 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
             return store.fetch<AlertRecord>(newestFirst);
         },
         this);
+    m_readFailure = new LibraryReadFailureView(*m_alerts, tr("Couldn't read the alerts: %1"));
+    m_content->addWidget(m_readFailure);
     connect(m_alerts, &LiveQueryBase::changed, this, &AlertsPage::showAlerts);
     connect(&m_context.monitor, &WatchlistMonitor::isRefreshingChanged, this, &AlertsPage::updateStatus);
     connect(&m_context.monitor, &WatchlistMonitor::lastRefreshChanged, this, &AlertsPage::updateStatus);
@@ -165,7 +168,8 @@ void AlertsPage::showAlerts()
     m_filterButton->setAccessibleName(tr("Alert type: %1").arg(m_filterButton->text()));
 
     const bool empty = list.records().empty();
-    m_content->setCurrentWidget(!m_alerts->isLoaded()     ? m_loading
+    m_content->setCurrentWidget(m_alerts->failed()        ? m_readFailure
+                                : !m_alerts->isLoaded()   ? m_loading
                                 : empty                   ? static_cast<QWidget*>(m_noAlerts)
                                 : list.filtered().empty() ? static_cast<QWidget*>(m_noMatches)
                                                           : m_list->parentWidget());
@@ -177,8 +181,8 @@ void AlertsPage::showAlerts()
 void AlertsPage::updateStatus()
 {
     m_checkNow->setEnabled(!m_context.monitor.isRefreshing());
-    // No count before the first read: "No alerts" would say the stored ones are gone.
-    m_subtitle->setText(m_alerts->isLoaded() ? subtitle() : QString());
+    // No count before the first read nor after a failed one: "No alerts" would say the stored ones are gone.
+    m_subtitle->setText(m_alerts->isLoaded() && !m_alerts->failed() ? subtitle() : QString());
 }
 
 void AlertsPage::openRow(const QModelIndex& index)

@@ -19,6 +19,7 @@ class QToolButton;
 namespace korvane {
 
 class ContentUnavailableView;
+class LibraryReadFailureView;
 class AlertListModel;
 
 /// The alert history: every alert the price checks stored, newest first under a heading per day
@@ -97,6 +98,7 @@ private:
     QStackedWidget* m_content;
     QWidget* m_loading;
     ContentUnavailableView* m_noAlerts;
+    LibraryReadFailureView* m_readFailure;
     ContentUnavailableView* m_noMatches;
     QListView* m_list;
 };

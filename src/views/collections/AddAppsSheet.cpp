@@ -292,14 +292,26 @@ void AddAppsSheet::showEvent(QShowEvent* event)
     }
 }
 
+const LiveQueryBase& AddAppsSheet::addedReads() const
+{
+    return m_keys ? *m_keys : m_context.collections.reads();
+}
+
 QString AddAppsSheet::subtitle() const
 {
+    // The marks keep what was read last; the count would say none were added.
+    if (addedReads().failed()) {
+        return tr("Couldn't read which apps are added: %1").arg(QString::fromStdString(addedReads().lastError()));
+    }
     const int count = addedCount();
     return (count == 1 ? tr("%1 app already added") : tr("%1 apps already added")).arg(count);
 }
 
 QString AddAppsSheet::footer() const
 {
+    if (addedReads().failed()) {
+        return {};
+    }
     return tr("%1 added").arg(addedCount());
 }
 

@@ -24,6 +24,7 @@ namespace korvane {
 
 class AddAppsModel;
 class ContentUnavailableView;
+class LiveQueryBase;
 class PlatformPicker;
 class SearchField;
 template <class Rows>
@@ -104,6 +105,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// The read of what the destination holds.
+    const LiveQueryBase& addedReads() const;
     void buildHeader(QBoxLayout& layout);
     void buildResults(QBoxLayout& layout);
     void buildFooter(QBoxLayout& layout);

@@ -1,8 +1,10 @@
 #include "views/collections/CollectionsPage.h"
 
 #include "app/CollectionsLibrary.h"
+#include "app/LiveQuery.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/LibraryReadFailureView.h"
 #include "components/RecordListLayout.h"
 #include "components/SheetPresenter.h"
 #include "components/StoreLoadingView.h"
@@ -133,6 +135,8 @@ CollectionsPage::CollectionsPage(const PageContext& context, std::optional<AddAp
     m_content->addWidget(m_loading);
     m_content->addWidget(m_empty);
     m_content->addWidget(split);
+    m_readFailure = new LibraryReadFailureView(m_context.collections.reads(), tr("Couldn't read the collections: %1"));
+    m_content->addWidget(m_readFailure);
     RecordListLayout::pageColumn(*this, bar, m_content);
 
     m_sheet = new SheetPresenter(
@@ -186,9 +190,10 @@ void CollectionsPage::showCollections()
         m_list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
         m_list->viewport()->update();
     }
-    m_content->setCurrentWidget(!m_context.collections.isLoaded() ? m_loading
-                                : all.empty()                     ? static_cast<QWidget*>(m_empty)
-                                                                  : m_list->parentWidget());
+    m_content->setCurrentWidget(m_context.collections.reads().failed() ? m_readFailure
+                                : !m_context.collections.isLoaded()    ? m_loading
+                                : all.empty()                          ? static_cast<QWidget*>(m_empty)
+                                                                       : m_list->parentWidget());
     m_addApp->setEnabled(!all.empty());
     if (const FiledCollection* shown = shownCollection()) {
         m_detail->setCollection(*shown);

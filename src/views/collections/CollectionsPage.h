@@ -19,6 +19,7 @@ namespace korvane {
 class CollectionDetailView;
 class CollectionListModel;
 class ContentUnavailableView;
+class LibraryReadFailureView;
 class SheetPresenter;
 struct FiledCollection;
 
@@ -80,6 +81,7 @@ private:
     QStackedWidget* m_content;
     QWidget* m_loading;
     ContentUnavailableView* m_empty;
+    LibraryReadFailureView* m_readFailure;
     QListView* m_list;
     CollectionDetailView* m_detail;
     SheetPresenter* m_sheet;

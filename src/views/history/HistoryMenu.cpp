@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/DesktopShortcuts.h"
 #include "app/StoreWorker.h"
+#include "components/IconTable.h"
 #include "components/MenuItemText.h"
 #include "models/CachedApp.h"
 
@@ -25,6 +26,12 @@ HistoryMenu::HistoryMenu(QMenu& menu, StoreWorker& worker, AppState& appState, Q
 {
     connect(m_recent, &LiveQueryBase::changed, this, &HistoryMenu::scheduleRebuild);
     connect(&m_appState, &AppState::historyRevisionChanged, m_recent, &LiveQueryBase::refresh);
+    // Opening the menu after a failed read reads again.
+    connect(&m_menu, &QMenu::aboutToShow, this, [this] {
+        if (m_recent->failed()) {
+            m_recent->refresh();
+        }
+    });
     rebuild();
 }
 
@@ -63,8 +70,16 @@ void HistoryMenu::scheduleRebuild()
 void HistoryMenu::rebuild()
 {
     m_menu.clear();
-    const auto& recent = m_recent->rows();
-    if (recent.empty()) {
+    // A history that could not be read is told, not shown as none nor as the entries read earlier.
+    static const std::vector<HistoryEntry> unknown;
+    const auto& recent = m_recent->failed() ? unknown : m_recent->rows();
+    if (m_recent->failed()) {
+        QAction* failure = m_menu.addAction(
+            iconForSymbol("exclamationmark.triangle.fill"),
+            menuItemText(tr("Couldn't read the history: %1").arg(QString::fromStdString(m_recent->lastError()))));
+        failure->setObjectName(QStringLiteral("historyReadFailure"));
+        failure->setEnabled(false);
+    } else if (recent.empty()) {
         m_menu.addAction(tr("No Recently Viewed Apps"))->setEnabled(false);
     }
     for (std::size_t i = 0; i < recent.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
 #include "components/KeyboardPlace.h"
+#include "components/LibraryReadFailureView.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
 #include "components/SectionedListView.h"
@@ -95,6 +96,8 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     m_entries = new LiveQuery<std::vector<HistoryEntry>>(
         m_context.storeWorker, modelNames<CachedApp>(),
         [](ModelContext& store) { return HistoryList::recentlyViewed(store, HistoryList::kLimit); }, this);
+    m_readFailure = new LibraryReadFailureView(*m_entries, tr("Couldn't read the history: %1"));
+    m_content->addWidget(m_readFailure);
     connect(m_entries, &LiveQueryBase::changed, this, &HistoryPage::showEntries);
     showEntries();
 }
@@ -136,10 +139,11 @@ void HistoryPage::showEntries()
 {
     const auto& entries = m_entries->rows();
     m_model->setRecords(HistoryList::rows(HistoryList::filtered(entries, m_filter->text())));
-    const bool loaded = m_entries->isLoaded();
-    m_content->setCurrentWidget(!loaded           ? m_loading
-                                : entries.empty() ? static_cast<QWidget*>(m_empty)
-                                                  : m_list->parentWidget());
+    const bool loaded = m_entries->isLoaded() && !m_entries->failed();
+    m_content->setCurrentWidget(m_entries->failed() ? m_readFailure
+                                : !loaded           ? m_loading
+                                : entries.empty()   ? static_cast<QWidget*>(m_empty)
+                                                    : m_list->parentWidget());
     m_clear->setEnabled(!entries.empty());
     m_subtitle->setText(loaded ? subtitle() : QString());
 }

@@ -18,6 +18,7 @@ namespace korvane {
 
 class ContentUnavailableView;
 class HistoryModel;
+class LibraryReadFailureView;
 class OwnedKeys;
 class WatchedKeys;
 
@@ -69,6 +70,7 @@ private:
     QStackedWidget* m_content;
     QWidget* m_loading;
     ContentUnavailableView* m_empty;
+    LibraryReadFailureView* m_readFailure;
     QListView* m_list;
 };
 

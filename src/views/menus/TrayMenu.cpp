@@ -45,6 +45,12 @@ TrayMenu::TrayMenu(QMenu& menu, StoreWorker& worker, WatchlistMonitor& monitor, 
     connect(&m_monitor, &WatchlistMonitor::lastErrorChanged, this, &TrayMenu::scheduleRebuild);
     // The relative time of the last check is worded anew each time the menu opens.
     connect(&m_menu, &QMenu::aboutToShow, this, &TrayMenu::rebuild);
+    // Opening the menu after a failed read reads again.
+    connect(&m_menu, &QMenu::aboutToShow, this, [this] {
+        if (m_watched->failed()) {
+            m_watched->refresh();
+        }
+    });
     rebuild();
 }
 
@@ -83,7 +89,17 @@ void TrayMenu::rebuild()
     const auto& watched = m_watched->rows();
     const auto drops = WatchlistDrops::largest(watched, kDropLimit);
     std::vector<DropRow> rows;
-    if (!drops.empty()) {
+    if (m_watched->failed()) {
+        // A watchlist that could not be read is neither empty nor without drops.
+        const double room = QFontMetricsF(m_menu.font(), &m_menu).averageCharWidth() * kFailureLineChars;
+        const QString failure =
+            tr("Couldn't read the watchlist: %1").arg(QString::fromStdString(m_watched->lastError()));
+        QAction* line = m_menu.addAction(iconForSymbol("exclamationmark.triangle.fill"),
+                                         menuItemText(ItemPainting::elided(failure, m_menu.font(), room)));
+        line->setObjectName(QStringLiteral("watchlistReadFailure"));
+        line->setToolTip(failure);
+        line->setEnabled(false);
+    } else if (!drops.empty()) {
         m_menu.addSection(tr("Price Drops"));
         for (const WatchedApp& app : drops) {
             const auto trackId = app.trackId;

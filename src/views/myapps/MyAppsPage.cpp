@@ -11,6 +11,7 @@
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/LibraryReadFailureView.h"
 #include "components/ListTabStop.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
@@ -108,6 +109,8 @@ MyAppsPage::MyAppsPage(const PageContext& context, QWidget* parent)
     m_content = new QStackedWidget;
     m_content->addWidget(m_empty);
     m_content->addWidget(m_listPage);
+    m_readFailure = new LibraryReadFailureView(*m_owned, tr("Couldn't read My Apps: %1"));
+    m_content->addWidget(m_readFailure);
     // What the last update check could not ask the store stands under the date of the last one that could.
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -324,7 +327,9 @@ const std::vector<OwnedApp>& MyAppsPage::ownedApps() const
 QString MyAppsPage::statusLine() const
 {
     const MyAppsService& service = m_context.myApps;
-    return MyAppsListing::statusLine(ownedApps(),
+    // After a failed read the rows are not the store's answer: no count.
+    static const std::vector<OwnedApp> unknown;
+    return MyAppsListing::statusLine(m_owned->failed() ? unknown : ownedApps(),
                                      {service.progress(), service.isCheckingUpdates(), service.lastUpdateCheck()});
 }
 
@@ -350,6 +355,9 @@ QString MyAppsPage::shownContent() const
     if (m_content->currentWidget() == m_empty) {
         return QStringLiteral("empty");
     }
+    if (m_content->currentWidget() == m_readFailure) {
+        return QStringLiteral("readFailure");
+    }
     return m_listStack->currentWidget() == m_noMatches ? QStringLiteral("noMatches") : QStringLiteral("list");
 }
 
@@ -362,7 +370,9 @@ std::string MyAppsPage::groupingRaw() const
 // Until the first read is in, the page shows an empty list: neither "No Apps Yet" nor "No Matches".
 void MyAppsPage::showOwned()
 {
-    m_content->setCurrentWidget(m_owned->isLoaded() && ownedApps().empty() ? m_empty : m_listPage);
+    m_content->setCurrentWidget(m_owned->failed()                            ? m_readFailure
+                                : m_owned->isLoaded() && ownedApps().empty() ? static_cast<QWidget*>(m_empty)
+                                                                             : m_listPage);
     showList();
 }
 

@@ -29,6 +29,7 @@ class QToolButton;
 namespace korvane {
 
 class ContentUnavailableView;
+class LibraryReadFailureView;
 class MyAppsFilterBar;
 class MyAppsModel;
 class OwnedKeys;
@@ -88,7 +89,7 @@ public:
 
     QToolButton& checkButton() { return *m_check; }
 
-    /// Which of the three contents is shown: "empty", "list" or "noMatches".
+    /// Which content is shown: "empty", "list", "noMatches" or "readFailure".
     QString shownContent() const;
 
     ContentUnavailableView& noMatchesView() { return *m_noMatches; }
@@ -139,6 +140,7 @@ private:
     StoreFailureNote* m_updateFailure;
     QStackedWidget* m_content;
     ContentUnavailableView* m_empty;
+    LibraryReadFailureView* m_readFailure;
     QPushButton* m_emptyScan;
     QWidget* m_listPage;
     MyAppsFilterBar* m_filterBar;

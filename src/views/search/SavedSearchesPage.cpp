@@ -7,6 +7,7 @@
 #include "components/Contrast.h"
 #include "components/ItemPainting.h"
 #include "components/KeyboardFocusMark.h"
+#include "components/LibraryReadFailureView.h"
 #include "components/RecordListLayout.h"
 #include "components/StoreLoadingView.h"
 #include "components/Theme.h"
@@ -183,6 +184,7 @@ SavedSearchesPage::SavedSearchesPage(PageContext context, QWidget* parent)
     , m_list(new QListView(this))
     , m_content(new QStackedWidget(this))
     , m_loading(new StoreLoadingView(m_content))
+    , m_readFailure(new LibraryReadFailureView(*m_searches, tr("Couldn't read the saved searches: %1"), m_content))
 {
     setObjectName(QStringLiteral("savedSearchesPage"));
     setWindowTitle(tr("Saved Searches"));
@@ -211,6 +213,7 @@ SavedSearchesPage::SavedSearchesPage(PageContext context, QWidget* parent)
     listBox->setContentsMargins(12, 8, 12, 12);
     m_content->addWidget(m_loading);
     m_content->addWidget(m_list);
+    m_content->addWidget(m_readFailure);
     listBox->addWidget(m_content);
     column->addLayout(listBox, 1);
 
@@ -258,8 +261,8 @@ void SavedSearchesPage::showContent()
 {
     m_model->setContent(hiddenPresets(), m_searches->rows());
     // Until the first read, the suggestions alone would look as if no search were saved.
-    const bool loaded = m_searches->isLoaded();
-    m_content->setCurrentWidget(loaded ? m_list : m_loading);
+    const bool loaded = m_searches->isLoaded() && !m_searches->failed();
+    m_content->setCurrentWidget(m_searches->failed() ? m_readFailure : loaded ? m_list : m_loading);
     m_subtitle->setText(loaded ? m_model->subtitle() : QString());
 }
 

@@ -16,6 +16,7 @@ namespace korvane {
 
 template <class Rows>
 class LiveQuery;
+class LibraryReadFailureView;
 class SavedSearchesModel;
 struct SearchPreset;
 
@@ -73,6 +74,7 @@ private:
     QListView* m_list;
     QStackedWidget* m_content;
     QWidget* m_loading;
+    LibraryReadFailureView* m_readFailure;
     QLabel* m_subtitle;
 };
 

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korvane {
 
@@ -81,7 +82,7 @@ AboutView::AboutView(const PageContext& context, QWidget* parent)
         auto* row = new QHBoxLayout;
         row->addWidget(FormText::label(labels[i], Role::callout, Tone::primary, this, false));
         row->addStretch();
-        m_counts[i] = FormText::label(QStringLiteral("0"), Role::callout, Tone::primary, this, false);
+        m_counts[i] = FormText::label(QString(), Role::callout, Tone::primary, this, false);
         // Digits of one width keep the counts in their column.
         QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         digits.setPointSizeF(m_counts[i]->font().pointSizeF());
@@ -91,10 +92,16 @@ AboutView::AboutView(const PageContext& context, QWidget* parent)
         m_counts[i]->setAccessibleName(labels[i]);
         row->addWidget(m_counts[i]);
         library->addLayout(row);
-        auto* query = static_cast<LiveQuery<std::int64_t>*>(m_queries[i]);
-        connect(query, &LiveQueryBase::changed, this,
-                [this, i, query] { m_counts[i]->setText(Formatters::decimal(static_cast<double>(query->rows()))); });
+        connect(m_queries[i], &LiveQueryBase::changed, this, [this, i] {
+            showCount(i);
+            showFailure();
+        });
     }
+    // A count that could not be read is no count: a dash, and why under the counts.
+    m_failure = FormText::label(QString(), Role::caption, Tone::secondary, this);
+    m_failure->setObjectName(QStringLiteral("countsFailure"));
+    m_failure->setVisible(false);
+    library->addWidget(m_failure);
     layout->addLayout(library);
     layout->addSpacing(18);
     layout->addWidget(makeDivider(this));
@@ -123,6 +130,30 @@ QString AboutView::versionText(std::optional<std::string_view> shortVersion, std
 QString AboutView::countText(int row) const
 {
     return m_counts.at(static_cast<std::size_t>(row))->text();
+}
+
+QString AboutView::failureText() const
+{
+    return m_failure->isHidden() ? QString() : m_failure->text();
+}
+
+void AboutView::showCount(std::size_t row)
+{
+    const auto* query = static_cast<const LiveQuery<std::int64_t>*>(m_queries[row]);
+    m_counts[row]->setText(query->failed() ? QStringLiteral("\u2014")
+                                           : Formatters::decimal(static_cast<double>(query->rows())));
+}
+
+void AboutView::showFailure()
+{
+    const auto failed =
+        std::find_if(m_queries.begin(), m_queries.end(), [](const LiveQueryBase* query) { return query->failed(); });
+    if (failed == m_queries.end()) {
+        m_failure->setVisible(false);
+        return;
+    }
+    m_failure->setText(tr("Couldn't read the library: %1").arg(QString::fromStdString((*failed)->lastError())));
+    m_failure->setVisible(true);
 }
 
 bool AboutView::isLoaded() const

@@ -26,15 +26,23 @@ public:
     /// "Version 1.2 (57)"; a missing version reads 1.0 and a missing build 1.
     static QString versionText(std::optional<std::string_view> shortVersion, std::optional<std::string_view> build);
 
-    /// The shown count of a row ("Apps known", "Prices recorded", "Watched", "Owned"), as text.
+    /// The shown count of a row ("Apps known", "Prices recorded", "Watched", "Owned"), as text: a dash
+    /// while the count could not be read.
     QString countText(int row) const;
+
+    /// Why a count could not be read, or empty while every one was.
+    QString failureText() const;
 
     /// True once every count has been read.
     bool isLoaded() const;
 
 private:
+    void showCount(std::size_t row);
+    void showFailure();
+
     std::array<LiveQueryBase*, 4> m_queries{};
     std::array<QLabel*, 4> m_counts{};
+    QLabel* m_failure = nullptr;
 };
 
 } // namespace korvane

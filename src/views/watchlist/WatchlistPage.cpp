@@ -8,6 +8,7 @@
 #include "components/AddToCollectionMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/LibraryReadFailureView.h"
 #include "components/PriceCheckFailureNote.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
@@ -113,6 +114,8 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
             return store.fetch<WatchedApp>(newestFirst);
         },
         this);
+    m_readFailure = new LibraryReadFailureView(*m_watched, tr("Couldn't read the watchlist: %1"));
+    m_content->addWidget(m_readFailure);
     m_owned = new OwnedKeys(m_context.storeWorker, this);
     connect(m_watched, &LiveQueryBase::changed, this, &WatchlistPage::showWatched);
     // The rows read after a failed write say what the store holds; the open sheet follows them.
@@ -157,7 +160,8 @@ bool WatchlistPage::isShowingEmptyState() const
 void WatchlistPage::showWatched()
 {
     m_model->setWatched(m_watched->rows());
-    m_content->setCurrentWidget(!m_watched->isLoaded()       ? m_loading
+    m_content->setCurrentWidget(m_watched->failed()          ? m_readFailure
+                                : !m_watched->isLoaded()     ? m_loading
                                 : m_model->watched().empty() ? static_cast<QWidget*>(m_empty)
                                                              : m_list->parentWidget());
     updateToolbar();
@@ -168,8 +172,8 @@ void WatchlistPage::updateToolbar()
     const bool refreshing = m_context.monitor.isRefreshing();
     m_check->setEnabled(!refreshing && !m_model->watched().empty());
     m_progress->setVisible(refreshing);
-    // No count before the first read: "0 apps" would say the stored ones are gone.
-    m_subtitle->setText(m_watched->isLoaded() ? subtitle() : QString());
+    // No count before the first read nor after a failed one: "0 apps" would say the stored ones are gone.
+    m_subtitle->setText(m_watched->isLoaded() && !m_watched->failed() ? subtitle() : QString());
 }
 
 void WatchlistPage::openRow(const QModelIndex& index)

@@ -21,6 +21,7 @@ namespace korvane {
 
 class AlertSettingsSheet;
 class ContentUnavailableView;
+class LibraryReadFailureView;
 class OwnedKeys;
 class SheetPresenter;
 class WatchlistModel;
@@ -87,6 +88,7 @@ private:
     QStackedWidget* m_content;
     QWidget* m_loading;
     ContentUnavailableView* m_empty;
+    LibraryReadFailureView* m_readFailure;
     QListView* m_list;
     SheetPresenter* m_addApps;
     QPointer<AlertSettingsSheet> m_alertSheet;
