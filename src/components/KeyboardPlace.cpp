@@ -66,6 +66,31 @@ QWidget* neighbour(QWidget& from, bool forward)
     return nullptr;
 }
 
+// The control that takes the keyboard for `heir`: the heir itself where it takes Tab, else the first of
+// its controls in use in its window's chain.
+// (Shown as the window stands now: a widget that is hiding still reads as visible to Qt.)
+QWidget* controlFor(QWidget& heir)
+{
+    const auto usable = [](const QWidget& widget) {
+        return widget.isEnabled() && widget.window()->isVisible() && widget.isVisibleTo(widget.window());
+    };
+    const auto control = [&usable](QWidget& widget) {
+        return usable(widget) && takesTab(widget) && widget.focusProxy() == nullptr;
+    };
+    if (!usable(heir)) {
+        return nullptr;
+    }
+    if (control(heir)) {
+        return &heir;
+    }
+    for (QWidget* next = heir.nextInFocusChain(); next != &heir; next = next->nextInFocusChain()) {
+        if (heir.isAncestorOf(next) && control(*next)) {
+            return next;
+        }
+    }
+    return nullptr;
+}
+
 constexpr const char* kPassesOnProperty = "korvanePassesKeyboardOnWhenSpent";
 
 bool passesOnWhenSpent(const QWidget& control)
@@ -103,13 +128,52 @@ void reveal(QWidget& control)
 
 } // namespace
 
-void KeyboardPlace::install()
+KeyboardPlace& KeyboardPlace::instance()
 {
     static KeyboardPlace* installed = nullptr;
     if (installed == nullptr) {
         installed = new KeyboardPlace(qApp);
         connect(qApp, &QApplication::focusChanged, installed, &KeyboardPlace::follow);
         qApp->installEventFilter(installed);
+    }
+    return *installed;
+}
+
+void KeyboardPlace::install()
+{
+    instance();
+}
+
+bool KeyboardPlace::isIn(const QWidget& area)
+{
+    // The window's own: an inactive window hands it back to that control when it is active again.
+    const QWidget* focus = area.window()->focusWidget();
+    if (focus != nullptr && (focus == &area || area.isAncestorOf(focus))) {
+        return true;
+    }
+    const KeyboardPlace& place = instance();
+    if (place.m_holder == nullptr || place.m_holder->focusWidget() != place.m_holder) {
+        return false;
+    }
+    const auto inArea = [&area](const QWidget* widget) {
+        return widget != nullptr && (widget == &area || area.isAncestorOf(widget));
+    };
+    return inArea(place.m_waiting) || (place.m_waiting == nullptr && inArea(place.m_place));
+}
+
+void KeyboardPlace::handTo(std::initializer_list<QWidget*> heirs)
+{
+    KeyboardPlace& place = instance();
+    for (QWidget* heir : heirs) {
+        if (QWidget* control = heir != nullptr ? controlFor(*heir) : nullptr) {
+            place.stopWaiting();
+            control->setFocus(Qt::OtherFocusReason);
+            reveal(*control);
+            return;
+        }
+    }
+    if (heirs.size() > 0 && *heirs.begin() != nullptr) {
+        place.waitFor(**heirs.begin());
     }
 }
 
@@ -176,6 +240,21 @@ void KeyboardPlace::wait(QWidget& control, QWidget& place)
             }
         });
     }
+}
+
+void KeyboardPlace::waitFor(QWidget& heir)
+{
+    if (!heir.window()->isVisible()) {
+        return;
+    }
+    stopWaiting();
+    // Only a control is handed the keyboard back as itself; an area hands it to a control of its own.
+    m_waiting = takesTab(heir) ? &heir : nullptr;
+    m_place = &heir;
+    m_holder = heir.window();
+    m_after = neighbour(heir, true);
+    m_before = neighbour(heir, false);
+    m_holder->setFocus(Qt::OtherFocusReason);
 }
 
 void KeyboardPlace::stopWaiting()

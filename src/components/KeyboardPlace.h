@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <initializer_list>
 
 class QWidget;
 
@@ -34,6 +35,16 @@ public:
     /// waiting on the window for it.
     static void passOnWhenSpent(QWidget& control);
 
+    /// Whether the keyboard is in `area`: on it or one of its controls, or waiting on the window for one
+    /// of them.
+    static bool isIn(const QWidget& area);
+
+    /// Hands the keyboard to the first of `heirs` that holds a control in use (the heir itself where it
+    /// takes Tab, else its first control in the window's chain). Where none does, the keyboard waits on
+    /// the window for the first heir, goes to it or to the first control that comes into use inside it,
+    /// unless the user moves the keyboard meanwhile, and Tab and Shift+Tab go on from where it stands.
+    static void handTo(std::initializer_list<QWidget*> heirs);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -41,7 +52,10 @@ private:
     using QObject::QObject;
 
     void follow(QWidget* old, QWidget* now);
+    static KeyboardPlace& instance();
+
     void wait(QWidget& control, QWidget& place);
+    void waitFor(QWidget& heir);
     void stopWaiting();
     void handBack(QWidget& control);
     bool goOn(bool forward);

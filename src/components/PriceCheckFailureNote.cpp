@@ -37,6 +37,7 @@ QWidget* PriceCheckFailureNote::above(QWidget* content, WatchlistMonitor& monito
     column->setSpacing(0);
     auto* note = new PriceCheckFailureNote(monitor, true, body);
     note->setContentsMargins(16, 0, 16, 8);
+    note->setKeyboardHeir(*content);
     column->addWidget(note);
     column->addWidget(content, 1);
     return body;

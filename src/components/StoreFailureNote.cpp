@@ -1,10 +1,12 @@
 #include "components/StoreFailureNote.h"
 
+#include "components/KeyboardPlace.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -65,6 +67,25 @@ QString StoreFailureNote::text() const
 void StoreFailureNote::setRetryable(bool retryable)
 {
     m_retry->setVisible(retryable);
+}
+
+void StoreFailureNote::setKeyboardHeir(QWidget& content, QWidget* fallback)
+{
+    m_content = &content;
+    m_fallback = fallback;
+}
+
+void StoreFailureNote::hideEvent(QHideEvent* event)
+{
+    // The note itself hides, not the page round it: the keyboard is handed on before Qt would move it.
+    if (!event->spontaneous() && isHidden() && KeyboardPlace::isIn(*this)) {
+        if (m_content != nullptr) {
+            KeyboardPlace::handTo({m_content, m_fallback});
+        } else {
+            KeyboardPlace::handTo({m_retry});
+        }
+    }
+    QWidget::hideEvent(event);
 }
 
 void StoreFailureNote::changeEvent(QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -31,11 +32,20 @@ public:
 
     QPushButton& retryButton() const { return *m_retry; }
 
+    /// Where the keyboard goes when the note hides while it is in the note (Try Again pressed, and
+    /// the store answered): to `content`, what the note tells about, or its first control; when none
+    /// is in use, to `fallback`, the page's first control; else it waits for the content. Name no
+    /// control that removes or deletes: Qt's own choice, the next control, may be one, which the next
+    /// Space would press. Without heirs the keyboard waits on the window for the note's return, and
+    /// Tab goes on from where it stood.
+    void setKeyboardHeir(QWidget& content, QWidget* fallback = nullptr);
+
 signals:
     void retryRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void paintSymbol();
@@ -43,6 +53,8 @@ private:
     QLabel* m_symbol;
     QLabel* m_text;
     QPushButton* m_retry;
+    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_fallback;
 };
 
 } // namespace korvane

@@ -192,6 +192,7 @@ QWidget* ChartsPage::makeListArea()
             [this](const ITunesApp& app) { m_context.appState.setPendingApp(app); });
     m_listStack->addWidget(m_results);
     column->addWidget(m_listStack, 1);
+    m_storedListNote->setKeyboardHeir(*m_listStack, m_filterBar);
     return m_listArea;
 }
 

@@ -95,6 +95,8 @@ ComparePage::ComparePage(const PageContext& context, QWidget* parent)
     // The bands lie on the window's background, as the rest of the page.
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content->addWidget(m_scroll);
+    // The table's only controls remove its columns: the keyboard goes to the page's first control.
+    m_failureNote->setKeyboardHeir(*m_export);
     RecordListLayout::pageColumn(*this, bar, body);
 
     connect(&m_context.appState, &AppState::compareSelectionChanged, this, [this] {

@@ -96,6 +96,7 @@ DealsPage::DealsPage(const PageContext& context, QWidget* parent)
     m_content->addWidget(m_loading);
     m_content->addWidget(makeListArea());
     column->addWidget(m_content, 1);
+    m_failureNote->setKeyboardHeir(*m_content, m_toolbar);
     RecordListLayout::pageColumn(*this, bar, body);
 
     connect(&m_loader, &DealsLoader::changed, this, &DealsPage::showDeals);

@@ -130,6 +130,7 @@ QWidget* DeveloperPage::makeListArea()
     connect(m_results, &AppResultsView::appActivated, this,
             [this](const ITunesApp& app) { openFromPage(*this, m_context.appState, app); });
     column->addWidget(m_results, 1);
+    m_staleNote->setKeyboardHeir(*m_results, m_sortButton);
     return m_listArea;
 }
 

@@ -123,6 +123,7 @@ MyAppsPage::MyAppsPage(const PageContext& context, QWidget* parent)
     connect(m_updateFailure, &StoreFailureNote::retryRequested, this, &MyAppsPage::checkForUpdates);
     column->addWidget(m_updateFailure);
     column->addWidget(m_content, 1);
+    m_updateFailure->setKeyboardHeir(*m_listStack, m_content);
     RecordListLayout::pageColumn(*this, bar, body);
 
     // The sheet adds and removes through the store; the page follows with its live query.

@@ -132,6 +132,7 @@ AllReviewsPage::AllReviewsPage(ReviewsRef ref, const PageContext& context, QWidg
     m_partial->setContentsMargins(16, 10, 16, 0);
     m_partial->setRetryable(true);
     connect(m_partial, &StoreFailureNote::retryRequested, this, [this] { loadMore(); });
+    m_partial->setKeyboardHeir(*m_scroll, m_filter);
     column->addWidget(m_partial);
     m_end = new QLabel(tr("That's every review Apple will serve."), m_listArea);
     m_end->setObjectName(QStringLiteral("reviewsEnd"));

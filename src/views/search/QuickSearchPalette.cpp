@@ -152,11 +152,11 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     listBox->setContentsMargins(8, 8, 8, 8);
     listBox->addWidget(m_list);
 
-    // A failed search stands where its rows would: the field keeps the keyboard, so Try Again takes
-    // no focus and Return asks again.
+    // A failed search stands where its rows would: Return in the field asks again, as Try Again does,
+    // which Tab reaches too. Once answered, the keyboard is back in the field.
     m_failure->setObjectName(QStringLiteral("quickSearchFailure"));
     m_failure->setRetryable(true);
-    m_failure->retryButton().setFocusPolicy(Qt::NoFocus);
+    m_failure->setKeyboardHeir(*m_field);
     m_failure->setContentsMargins(14, 10, 14, 10);
     connect(m_failure, &StoreFailureNote::retryRequested, this, &QuickSearchPalette::searchAgain);
 

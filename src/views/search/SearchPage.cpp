@@ -297,6 +297,7 @@ void SearchPage::buildResultArea()
     m_resultsView->setObjectName(QStringLiteral("searchResultsView"));
     m_resultsView->followOwnedApps(m_context.storeWorker);
     resultsColumn->addWidget(m_resultsView, 1);
+    m_iosFailure->setKeyboardHeir(*m_resultsView, m_field);
 
     QVBoxLayout* noMatchesColumn = nullptr;
     m_noMatchesHolder = stackPage(m_stack, QStringLiteral("noMatchesHolder"), noMatchesColumn);

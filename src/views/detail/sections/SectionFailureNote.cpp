@@ -9,6 +9,10 @@ SectionFailureNote::SectionFailureNote(AppDetailState& state, DetailTask task, Q
     , m_what(std::move(what))
 {
     setRetryable(true);
+    // The section's own content, once it arrives.
+    if (parent != nullptr) {
+        setKeyboardHeir(*parent);
+    }
     connect(this, &StoreFailureNote::retryRequested, &m_state, [this] { m_state.retry(m_task); });
     follow();
 }
