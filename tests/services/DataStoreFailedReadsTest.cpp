@@ -14,7 +14,6 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <memory>
-#include <sstream>
 #include <tuple>
 
 namespace korvane::test {
@@ -310,8 +309,9 @@ protected:
         database->saveImportRecord("seed-us", now);
     }
 
-    /// Every row of the library's tables but `skipped`, read through a connection of its own.
-    std::string rowsOfTheLibrary(const std::string& skipped = {}) const
+    /// Every row of the library's tables but `skipped`, one line each, read through a connection of
+    /// its own.
+    std::vector<std::string> rowsOfTheLibrary(const std::string& skipped = {}) const
     {
         SqliteConnection connection(store.file(), SqliteConnection::Mode::readOnly);
         std::vector<std::string> tables;
@@ -320,19 +320,23 @@ protected:
         while (names.step()) {
             tables.emplace_back(names.columnText(0));
         }
-        std::string rows;
+        std::vector<std::string> rows;
         for (const std::string& table : tables) {
             if (table == skipped || table.starts_with("Z_")) {
                 continue;
             }
             auto all = connection.prepare("SELECT * FROM " + table + " ORDER BY Z_PK");
             while (all.step()) {
-                rows += table;
+                std::string line = table;
                 for (int column = 0; column < all.columnCount(); ++column) {
-                    rows += '|';
-                    rows += all.columnText(column);
+                    line += '|';
+                    // Archived lists as their bytes in hex, so that a line stays one line.
+                    for (const std::uint8_t byte : all.columnBlob(column)) {
+                        line += "0123456789abcdef"[byte >> 4];
+                        line += "0123456789abcdef"[byte & 15];
+                    }
                 }
-                rows += '\n';
+                rows.push_back(std::move(line));
             }
         }
         return rows;
@@ -347,7 +351,7 @@ TEST_P(DataStoreFailedReadsTest, FailsWithTheReasonAndWritesNothing)
 {
     const auto& [row, kind] = GetParam();
     fillLibrary();
-    const std::string before = rowsOfTheLibrary();
+    const std::vector<std::string> before = rowsOfTheLibrary();
     {
         const auto failing = kind.start(store.file(), row.table);
         // A connection of its own, which holds no page of the table read before the failure.
@@ -359,17 +363,10 @@ TEST_P(DataStoreFailedReadsTest, FailsWithTheReasonAndWritesNothing)
         } catch (const StoreError& failure) {
             EXPECT_THAT(failure.what(), ::testing::HasSubstr(kind.reason));
         }
-        EXPECT_EQ(rowsOfTheLibrary(row.table), [&] {
-            // The same rows, the failing table's aside, read before the failure.
-            std::string kept;
-            std::istringstream lines(before);
-            for (std::string line; std::getline(lines, line);) {
-                if (!line.starts_with(row.table + "|")) {
-                    kept += line + '\n';
-                }
-            }
-            return kept;
-        }());
+        // The other tables hold what they held before the failure.
+        std::vector<std::string> kept = before;
+        std::erase_if(kept, [&](const std::string& line) { return line.starts_with(row.table + "|"); });
+        EXPECT_EQ(rowsOfTheLibrary(row.table), kept);
     }
     if (kind.passes) {
         EXPECT_EQ(rowsOfTheLibrary(), before) << "nothing of the failed operation is written afterwards";
