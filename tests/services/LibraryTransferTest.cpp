@@ -255,11 +255,12 @@ TEST_F(LibraryTransferTest, AFailedSaveLeavesTheLibraryAsItWas)
 }
 
 // The import merges into what the library holds: a library it cannot read is no empty one, into
-// which every item would be added again.
+// which every item would be added again. An I/O error ends SQLite's transaction: taken for no rows,
+// the import would go on and save its collection outside the unit.
 TEST_F(LibraryTransferTest, AnImportIntoALibraryThatCannotBeReadAddsNothing)
 {
     fillLibrary();
-    test::damageTable(store.file(), "ZWATCHEDAPP");
+    const test::FailingTableReads failing(store.file(), "ZWATCHEDAPP");
     // Another connection writes, so that this one reads the table from the file again.
     const auto other = store.newContext();
     ImportRecord touch("touch", kAdded, kAdded);
@@ -269,7 +270,7 @@ TEST_F(LibraryTransferTest, AnImportIntoALibraryThatCannotBeReadAddsNothing)
         LibraryTransfer::importJSON(document("", collection("New", entry(501, "us"))), context, kExported);
         ADD_FAILURE() << "the import threw no StoreError";
     } catch (const StoreError& failure) {
-        EXPECT_THAT(failure.what(), ::testing::HasSubstr("database disk image is malformed"));
+        EXPECT_THAT(failure.what(), ::testing::HasSubstr("disk I/O error"));
     }
     EXPECT_FALSE(context.hasChanges());
     EXPECT_EQ(count("ZAPPCOLLECTION"), 2);
