@@ -5,6 +5,7 @@
 #include "cli/CLIJson.h"
 #include "models/ChartSnapshot.h"
 #include "services/ChartPages.h"
+#include "support/DamagedLibrary.h"
 
 namespace korvane {
 namespace {
@@ -66,6 +67,18 @@ TEST_F(CLIChartsCommandTest, StoreWideChartWithMovementSinceTheRecordedDay)
     EXPECT_EQ(json["results"][0]["previousRank"], 2);
     EXPECT_EQ(json["results"][1]["rank"], 3);
     EXPECT_FALSE(json["results"][1].contains("previousRank"));
+}
+
+// A record that cannot be read is told, never taken for a chart that was never recorded.
+TEST_F(CLIChartsCommandTest, ARecordThatCannotBeReadIsToldNotLeftOut)
+{
+    answerMacChart();
+    record(startOfLocalDay(Date::now()).addingSeconds(-kSecondsPerDay), {103, 101, 104});
+    test::damageTable(AppPaths::storeFile(), "ZCHARTSNAPSHOT");
+    const auto run = runCLI({"charts"});
+    EXPECT_EQ(run.code, 3);
+    EXPECT_EQ(run.err, "korvane: Could not read Korvane's database: database disk image is malformed\n");
+    EXPECT_EQ(run.out, "");
 }
 
 TEST_F(CLIChartsCommandTest, FiltersKeepTheStoreRanks)

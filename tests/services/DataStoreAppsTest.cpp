@@ -115,15 +115,6 @@ TEST_F(DataStoreTest, AFailedSaveKeepsNothingOfTheBatch)
     EXPECT_EQ(database->cachedApp(1, "us")->trackName, "App");
 }
 
-TEST_F(DataStoreTest, FailedReadsThrowTheirReason)
-{
-    database->recordApps({app(1, 1.99, "$1.99")}, "us");
-    breakTable("ZCACHEDAPP");
-    EXPECT_EQ(failureOf([&] { database->cachedApp(1, "us"); }), "no such table: ZCACHEDAPP");
-    EXPECT_EQ(failureOf([&] { database->recentlyViewed(10); }), "no such table: ZCACHEDAPP");
-    EXPECT_EQ(failureOf([&] { database->cachedAppCount("us"); }), "no such table: ZCACHEDAPP");
-}
-
 TEST_F(DataStoreTest, ViewHistoryNewestFirstPerStorefront)
 {
     database->recordApps({app(1, 1.0), app(2, 2.0)}, "us");

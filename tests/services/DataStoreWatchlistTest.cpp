@@ -261,16 +261,18 @@ TEST_F(DataStoreTest, APriceCheckAndAStorefrontMoveNeverSplitAnEntry)
             EXPECT_EQ(moveDuringCheck, Outcome::failed) << "the move was saved between the check's read and its save";
             EXPECT_EQ(WatchlistMove::apply(*window, id, british, "gb"), Outcome::moved);
         } else {
-            std::optional<std::vector<PriceAlertEvent>> checkDuringMove;
+            std::optional<std::string> checkDuringMove;
             const Outcome moved = WatchlistMove::apply(*window, id, british, "gb", [&] {
                 if (!checkDuringMove) {
-                    checkDuringMove = checking.applyPriceCheck({american}, {1}, "us");
+                    checkDuringMove = failureOf([&] { checking.applyPriceCheck({american}, {1}, "us"); });
                 }
                 return now;
             });
             EXPECT_EQ(moved, Outcome::moved);
             ASSERT_TRUE(checkDuringMove);
-            EXPECT_TRUE(checkDuringMove->empty()) << "the check was saved between the move's read and its save";
+            EXPECT_TRUE(StoreError::isLock(*checkDuringMove)) << "the check was saved between the move's read and "
+                                                                 "its save: "
+                                                              << *checkDuringMove;
             EXPECT_TRUE(checking.applyPriceCheck({american}, {1}, "us").empty()) << "the moved entry was checked in us";
         }
         expectWhollyBritish();

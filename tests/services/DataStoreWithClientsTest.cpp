@@ -1,4 +1,5 @@
 // The chart recorder and the ratings stream over the real local database rather than a stand-in.
+#include "models/CachedApp.h"
 #include "models/ChartSnapshot.h"
 #include "services/CatalogClientFixture.h"
 #include "services/ChartHistoryRecorder.h"
@@ -7,9 +8,11 @@
 #include "services/RatingsService.h"
 #include "services/StoreReplies.h"
 #include "support/AppRecord.h"
+#include "support/DamagedLibrary.h"
 #include "support/LocaleGuard.h"
 #include "support/TempXdg.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace korvane {
@@ -73,6 +76,22 @@ TEST_F(RecorderOverDataStoreTest, RecordsOncePerDayAndPrunesWhatIsOlderThanNinet
     EXPECT_EQ(store.mainContext().fetch<ChartSnapshot>().size(), 12u);
 }
 
+// A library that cannot be read ends the run with its reason before any chart is asked for: taken
+// for "no snapshot yet", it would record every chart again. The run is no last run.
+TEST_F(RecorderOverDataStoreTest, ALibraryThatCannotBeReadEndsTheRunWithItsReason)
+{
+    test::damageTable(store.file(), ChartSnapshot::schema().info().table);
+    try {
+        recorder.recordIfNeeded("us");
+        ADD_FAILURE() << "the run threw no StoreError";
+    } catch (const StoreError& failure) {
+        EXPECT_THAT(failure.what(), ::testing::HasSubstr("database disk image is malformed"));
+    }
+    EXPECT_EQ(web.requestCount(), 0u);
+    EXPECT_EQ(recorder.lastRun(), std::nullopt);
+    EXPECT_FALSE(recorder.isRecording());
+}
+
 class RatingsOverDataStoreTest : public test::CatalogClientFixture
 {
 protected:
@@ -121,6 +140,23 @@ TEST_F(RatingsOverDataStoreTest, FlagsFetchedOnceAreServedFromTheDatabaseWithinA
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second.front().at(1).rating->count, 8);
     EXPECT_EQ(second.front().at(2).rating->value, 3.0);
+}
+
+// Stored flags only spare requests: flags the library cannot give are asked of the catalog, and
+// flags it cannot keep are still sent.
+TEST_F(RatingsOverDataStoreTest, FlagsTheLibraryCannotGiveOrKeepAreAskedOfTheCatalog)
+{
+    ITunesApp app = test::appRecord(1, "App");
+    app.kind = "software";
+    store.answer(kApps,
+                 test::FakeReply::json(R"({"data":[{"id":"1","attributes":{"userRating":{"value":4.0,"ratingCount":8},)"
+                                       R"("platformAttributes":{"ios":{"hasInAppPurchases":false}}}}]})"));
+    test::damageTable(dataStore.file(), CachedApp::schema().info().table);
+    const auto batches = run({app});
+    EXPECT_EQ(store.requestCount(), 1u);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches.front().at(1).rating->count, 8);
+    EXPECT_EQ(batches.front().at(1).failure, std::nullopt);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/StoreError.h"
 #include "services/AppDatabase.h"
 
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace korvane::test {
@@ -30,6 +33,7 @@ public:
     void recordApps(const std::vector<ITunesApp>& apps, const std::string& country) override
     {
         const std::lock_guard lock(m_mutex);
+        throwFailure();
         recordedApps.emplace_back(apps, country);
     }
 
@@ -73,6 +77,8 @@ public:
 
     void recordFlags(const std::map<std::int64_t, AppFlags>&, const std::string&) override {}
 
+    /// While set, recordApps throws a StoreError with this reason, as a library that cannot be read would.
+    std::optional<std::string> failure;
     std::vector<std::pair<std::vector<ITunesApp>, std::string>> recordedApps;
     std::vector<Snapshot> snapshots;
     std::vector<Date> prunes;
@@ -80,6 +86,13 @@ public:
     std::function<void()> onRecordChartSnapshot;
 
 private:
+    void throwFailure() const
+    {
+        if (failure) {
+            throw StoreError("Could not read the store: " + *failure, *failure);
+        }
+    }
+
     std::function<Date()> m_now;
     std::mutex m_mutex;
 };

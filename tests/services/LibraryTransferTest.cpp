@@ -3,11 +3,13 @@
 #include "models/AppCollection.h"
 #include "models/CollectionEntry.h"
 #include "models/DecodingError.h"
+#include "models/ImportRecord.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
 #include "platform/StoreError.h"
 #include "support/AppRecord.h"
+#include "support/DamagedLibrary.h"
 #include "support/Fixtures.h"
 #include "support/TempXdg.h"
 
@@ -250,6 +252,29 @@ TEST_F(LibraryTransferTest, AFailedSaveLeavesTheLibraryAsItWas)
     EXPECT_FALSE(context.hasChanges());
     EXPECT_EQ(count("ZWATCHEDAPP"), 2);
     EXPECT_EQ(count("ZAPPCOLLECTION"), 2);
+}
+
+// The import merges into what the library holds: a library it cannot read is no empty one, into
+// which every item would be added again. An I/O error ends SQLite's transaction: taken for no rows,
+// the import would go on and save its collection outside the unit.
+TEST_F(LibraryTransferTest, AnImportIntoALibraryThatCannotBeReadAddsNothing)
+{
+    fillLibrary();
+    const test::FailingTableReads failing(store.file(), "ZWATCHEDAPP");
+    // Another connection writes, so that this one reads the table from the file again.
+    const auto other = store.newContext();
+    ImportRecord touch("touch", kAdded, kAdded);
+    other->insert(touch);
+    other->save();
+    try {
+        LibraryTransfer::importJSON(document("", collection("New", entry(501, "us"))), context, kExported);
+        ADD_FAILURE() << "the import threw no StoreError";
+    } catch (const StoreError& failure) {
+        EXPECT_THAT(failure.what(), ::testing::HasSubstr("disk I/O error"));
+    }
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_EQ(count("ZAPPCOLLECTION"), 2);
+    EXPECT_EQ(count("ZCOLLECTIONENTRY"), 2);
 }
 
 TEST_F(LibraryTransferTest, AnUnreadableLibraryIsNoEmptyExport)

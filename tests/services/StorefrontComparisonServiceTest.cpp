@@ -280,5 +280,19 @@ TEST_F(StorefrontComparisonServiceTest, CancellationKeepsWhatWasCollected)
     }
 }
 
+// The storefronts answered: a library that cannot keep their prices does not fail the comparison.
+TEST_F(StorefrontComparisonServiceTest, PricesTheLibraryCannotRecordAreStillCompared)
+{
+    database.failure = "database disk image is malformed";
+    store.answer("/lookup", soldFor(4.99, "$4.99", "USD"));
+    const auto comparison = service.compare(kTrackId, "us");
+    ASSERT_EQ(comparison.prices.size(), 12u);
+    EXPECT_TRUE(comparison.failedPrices().empty());
+    EXPECT_EQ(comparison.prices[0].formattedPrice, std::optional<std::string>("$4.99"));
+    EXPECT_THAT(comparingChanges, ElementsAre(true, false));
+    EXPECT_FALSE(service.isComparing());
+    EXPECT_TRUE(database.recordedApps.empty());
+}
+
 } // namespace
 } // namespace korvane
