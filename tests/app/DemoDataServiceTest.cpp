@@ -226,7 +226,7 @@ private slots:
         QSignalSpy told(&f.worker, &StoreWorker::writeFailed);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
 
-        QVERIFY(await(f.service.loadSampleData("us", Platform::mac)));
+        QVERIFY(!await(f.service.loadSampleData("us", Platform::mac)));
         QCOMPARE(f.service.lastResult(),
                  std::optional<QString>(QStringLiteral("The sample library could not be saved.")));
         QTRY_COMPARE(told.count(), 1);

@@ -19,6 +19,7 @@
 #include "platform/Predicate.h"
 #include "platform/SettingsKeys.h"
 #include "platform/Store.h"
+#include "platform/StoreError.h"
 #include "platform/TransportError.h"
 #include "platform/UserDefaults.h"
 #include "services/ChartPages.h"
@@ -1539,7 +1540,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         test::HeldWriteLock lock(korvane->store());
         DataStore& data = *korvane->services().clients().dataStore;
-        korvane->services().pagePool().start([&data] { data.recordApps({test::appRecord(9, "Nine")}, "us"); });
+        korvane->services().pagePool().start([&data] {
+            try {
+                data.recordApps({test::appRecord(9, "Nine")}, "us");
+            } catch (const StoreError&) {
+                // The held lock outlasts the busy time-out: the write fails, which is not what is tested.
+            }
+        });
 
         QCOMPARE(exitCodeOfLoopAfter([&] { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); }), 0);
         QElapsedTimer ending;
