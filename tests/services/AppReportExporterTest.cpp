@@ -372,8 +372,9 @@ TEST(AppReportExporterTest, APartThatFailedIsSaidWhereItStandsAndNeverWrittenAsI
                   std::string::npos)
             << html;
         EXPECT_NE(html.find(row.html), std::string::npos) << html;
+        // The bare app has no rating: "No ratings" is its answer while the rating was answered.
         for (const std::string& text : {markdown, html}) {
-            EXPECT_EQ(text.find("No ratings"), std::string::npos);
+            EXPECT_EQ(text.find("No ratings") == std::string::npos, row.part == Part::rating);
         }
         const auto report = nlohmann::json::parse(AppReportExporter::json(input, test::kReportExportedAt));
         EXPECT_EQ(report["failures"], nlohmann::json::parse(R"([{"part":")" + row.key + R"(","message":")" +
