@@ -215,7 +215,12 @@ class ComparePageTest : public QObject
 
 private slots:
 
-    void initTestCase() { m_flags = storefrontFlagsPicture(u"comparison flags before"_s); }
+    void initTestCase()
+    {
+        // The prompt signal carries the question itself, which the spies keep.
+        qRegisterMetaType<QMessageBox*>();
+        m_flags = storefrontFlagsPicture(u"comparison flags before"_s);
+    }
 
     void init()
     {
@@ -387,7 +392,7 @@ private slots:
             answerCatalog(2, 2);
         }
         if (lookupFails) {
-            m_fake->answer("/lookup", FakeReply::withStatus(404));
+            m_fake->answerWith("/lookup", [](const RecordedRequest&) { return FakeReply::withStatus(404); });
         }
         m_state->setCompareSelection({entry(1, "One"), entry(2, "Two")});
         auto page = openPage();
@@ -431,7 +436,8 @@ private slots:
         for (const QString& expected : told) {
             QVERIFY2(text.contains(expected), qPrintable(u"\u201C"_s + expected + u"\u201D is not in: "_s + text));
         }
-        QCOMPARE(text.count(u"Couldn't load"_s), catalogFails ? 3 : 0);
+        // The line under the title, then the app's Purchases and Cheapest / year cells and its purchase list.
+        QVERIFY2(text.count(u"Couldn't load"_s) == (catalogFails ? 4 : 0), qPrintable(text));
         QVERIFY2(failing == text.contains(u"Could not be loaded"_s), qPrintable(text));
         QVERIFY2(!text.contains(u"No in-app purchases"_s), qPrintable(text));
     }

@@ -100,6 +100,9 @@ class FileDialogsTest : public QObject
 
 private slots:
 
+    // The prompt signal carries the question itself, which the spies keep.
+    void initTestCase() { qRegisterMetaType<QMessageBox*>(); }
+
     void init() { m_harness = test::PageHarness::fresh("dialogs"); }
 
     void cleanup() { m_harness.reset(); }

@@ -265,6 +265,9 @@ class FileExportsTest : public QObject
 
 private slots:
 
+    // The prompt signals carry the question itself, which the spies keep.
+    void initTestCase() { qRegisterMetaType<QMessageBox*>(); }
+
     void init()
     {
         m_told = {};

@@ -102,7 +102,12 @@ class PartialReportsTest : public QObject
 
 private slots:
 
-    void initTestCase() { test::PageHarness::useStoreAt(m_fake.baseUrl()); }
+    void initTestCase()
+    {
+        // The prompt signals carry the question itself, which the spies keep.
+        qRegisterMetaType<QMessageBox*>();
+        test::PageHarness::useStoreAt(m_fake.baseUrl());
+    }
 
     void init()
     {
