@@ -4,6 +4,7 @@
 #include "models/UserLocale.h"
 #include "platform/AsciiText.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace korvane::AppReportExporter {
@@ -57,14 +58,34 @@ std::optional<std::string> deviceName(const std::string& family)
     return std::nullopt;
 }
 
-std::string ratingText(const ITunesApp& app)
+std::string ratingText(const Input& input)
 {
+    const ITunesApp& app = input.app;
+    if (const PartFailure* failure = failureOf(input, Part::rating)) {
+        return failedPartText(*failure);
+    }
     if (!app.averageUserRating || !app.userRatingCount || *app.userRatingCount < 1) {
         return "No ratings";
     }
     return fixedText(*app.averageUserRating, 1) + " out of 5 (" +
            UserLocale::numberText(static_cast<double>(*app.userRatingCount), 0) + " ratings)";
 }
+
+struct PartRow
+{
+    Part part;
+    const char* name;
+    const char* key;
+};
+
+constexpr std::array<PartRow, 6> kParts = {{
+    {Part::rating, "Ratings", "rating"},
+    {Part::details, "App Details", "details"},
+    {Part::inAppPurchases, "In-App Purchases", "inAppPurchases"},
+    {Part::priceHistory, "Price History", "priceHistory"},
+    {Part::versionHistory, "Version History", "versionHistory"},
+    {Part::reviews, "Reviews", "reviews"},
+}};
 
 std::string languagesText(const std::vector<std::string>& codes)
 {
@@ -83,6 +104,40 @@ std::string purchasesText(bool hasPurchases, std::optional<bool> hasSubscription
 }
 
 } // namespace
+
+std::string partName(Part part)
+{
+    return kParts[static_cast<std::size_t>(part)].name;
+}
+
+std::string partKey(Part part)
+{
+    return kParts[static_cast<std::size_t>(part)].key;
+}
+
+const PartFailure* failureOf(const Input& input, Part part)
+{
+    const auto found = std::find_if(input.failures.begin(), input.failures.end(),
+                                    [part](const PartFailure& failure) { return failure.part == part; });
+    return found == input.failures.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> failuresLine(const Input& input)
+{
+    if (input.failures.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (const PartFailure& failure : input.failures) {
+        names.push_back(partName(failure.part));
+    }
+    return "Could not be loaded: " + RecordRules::joined(names, ", ") + ".";
+}
+
+std::string failedPartText(const PartFailure& failure)
+{
+    return failure.message.empty() ? std::string("Could not be loaded.") : "Could not be loaded. " + failure.message;
+}
 
 std::string rawValue(Format format)
 {
@@ -149,7 +204,7 @@ std::vector<OverviewRow> overviewRows(const Input& input)
     const auto dateOf = [](const std::optional<Date>& date) {
         return date ? std::optional<std::string>(UserLocale::abbreviatedDate(*date)) : std::nullopt;
     };
-    rows.push_back({"Rating", ratingText(app)});
+    rows.push_back({"Rating", ratingText(input)});
     if (input.health) {
         rows.push_back(
             {"Maintenance", MaintenanceHealth::label(input.health->kind()) + " \u2014 " + input.health->summary()});

@@ -41,6 +41,33 @@ std::string fileExtension(Format format);
 /// the name stays one file name), then " — Korvane Report." and the format's extension.
 std::string fileName(const std::string& trackName, Format format);
 
+/// The parts of a report that the page loads by requests of their own, each of which may fail.
+enum class Part
+{
+    rating,
+    details,
+    inAppPurchases,
+    priceHistory,
+    versionHistory,
+    reviews,
+};
+
+/// "Ratings", "App Details", "In-App Purchases", "Price History", "Version History", "Reviews".
+std::string partName(Part part);
+
+/// The part's key in the JSON report: "rating", "details", "inAppPurchases", "priceHistory",
+/// "versionHistory", "reviews".
+std::string partKey(Part part);
+
+/// A part of the report that could not be loaded, with the failure's own words.
+struct PartFailure
+{
+    Part part;
+    std::string message;
+
+    bool operator==(const PartFailure&) const = default;
+};
+
 /// The snapshot of the detail page that every writer receives.
 struct Input
 {
@@ -53,7 +80,19 @@ struct Input
     std::optional<MaintenanceHealth> health;
     /// The recorded prices in the order the page holds them.
     std::vector<PricePointData> priceHistory;
+    /// The parts that could not be loaded, in the report's order: each is said so where it would stand,
+    /// never written as its empty answer. Empty when every part was answered.
+    std::vector<PartFailure> failures;
 };
+
+/// Why `part` could not be loaded; null when it was answered.
+const PartFailure* failureOf(const Input& input, Part part);
+
+/// "Could not be loaded: Ratings, In-App Purchases."; nothing when every part was answered.
+std::optional<std::string> failuresLine(const Input& input);
+
+/// What stands in place of a part that failed: "Could not be loaded. " and the failure's words.
+std::string failedPartText(const PartFailure& failure);
 
 /// One row of the overview table, as plain text.
 struct OverviewRow
@@ -67,7 +106,8 @@ struct OverviewRow
 /// The devices the app runs on ("iPhone · iPad"), else "Mac" or "iPhone / iPad" by the app's kind.
 std::string platformLabel(const Input& input);
 
-/// The overview rows in their fixed order; a row with nothing to say is left out, but Rating always stays.
+/// The overview rows in their fixed order; a row with nothing to say is left out, but Rating always stays
+/// (saying that it could not be loaded when its part failed).
 std::vector<OverviewRow> overviewRows(const Input& input);
 
 /// "Free · Mac · US storefront": the app's price, the platform label and the storefront.

@@ -112,6 +112,13 @@ void addReviews(std::vector<std::string>& lines, const std::vector<AppReview>& r
     }
 }
 
+/// A part that could not be loaded stands under its heading, saying so.
+void addFailedHtml(std::vector<std::string>& lines, const char* heading, const PartFailure& failure)
+{
+    lines.push_back(std::string("<h2>") + heading + "</h2><p><strong>" + escaped(failedPartText(failure)) +
+                    "</strong></p>");
+}
+
 std::vector<std::string> bodyLines(const Input& input)
 {
     const ITunesApp& app = input.app;
@@ -120,6 +127,9 @@ std::vector<std::string> bodyLines(const Input& input)
         lines.push_back("<p class=\"seller\">by " + escaped(*developer) + "</p>");
     }
     lines.push_back("<p class=\"price\">" + escaped(priceLine(input)) + "</p>");
+    if (const auto failures = failuresLine(input)) {
+        lines.push_back("<p><strong>" + escaped(*failures) + "</strong></p>");
+    }
     lines.push_back("<h2>Overview</h2><table>");
     for (const OverviewRow& row : overviewRows(input)) {
         lines.push_back("<tr><th>" + escaped(row.label) + "</th><td>" + escaped(row.value) + "</td></tr>");
@@ -127,17 +137,27 @@ std::vector<std::string> bodyLines(const Input& input)
     lines.push_back("</table>");
     if (app.description && !app.description->empty()) {
         lines.push_back("<h2>Description</h2><p>" + multiLine(*app.description) + "</p>");
+    } else if (const PartFailure* failure = failureOf(input, Part::details)) {
+        addFailedHtml(lines, "Description", *failure);
     }
-    if (!input.enrichment.inAppPurchases.empty()) {
+    if (const PartFailure* failure = failureOf(input, Part::inAppPurchases)) {
+        addFailedHtml(lines, "In-App Purchases", *failure);
+    } else if (!input.enrichment.inAppPurchases.empty()) {
         addPurchasesHtml(lines, input.enrichment.inAppPurchases);
     }
-    if (!input.enrichment.versions.empty()) {
+    if (const PartFailure* failure = failureOf(input, Part::versionHistory)) {
+        addFailedHtml(lines, "Version History", *failure);
+    } else if (!input.enrichment.versions.empty()) {
         addVersionsHtml(lines, input.enrichment.versions);
     }
-    if (input.priceHistory.size() >= 2) {
+    if (const PartFailure* failure = failureOf(input, Part::priceHistory)) {
+        addFailedHtml(lines, "Price History", *failure);
+    } else if (input.priceHistory.size() >= 2) {
         addPriceHistoryHtml(lines, input.priceHistory);
     }
-    if (!input.enrichment.reviews.empty()) {
+    if (const PartFailure* failure = failureOf(input, Part::reviews)) {
+        addFailedHtml(lines, "Reviews", *failure);
+    } else if (!input.enrichment.reviews.empty()) {
         addReviews(lines, input.enrichment.reviews);
     }
     return lines;

@@ -61,6 +61,16 @@ Json listJson(const std::vector<Item>& items, Encode encode)
     return list;
 }
 
+/// What a part failed for, in the shape the command line gives its incomplete answers.
+Json failuresJson(const std::vector<PartFailure>& failures)
+{
+    Json list = Json::array();
+    for (const PartFailure& failure : failures) {
+        list.push_back({{"part", partKey(failure.part)}, {"message", failure.message}});
+    }
+    return list;
+}
+
 } // namespace
 
 std::string json(const Input& input, Date now)
@@ -80,6 +90,13 @@ std::string json(const Input& input, Date now)
                       return nlohmann::json{{"date", formatIso8601(point.date)}, {"price", point.price}};
                   })},
     };
+    // A list that could not be loaded is unknown, not empty: it is left out and `failures` names it.
+    for (const PartFailure& failure : input.failures) {
+        report.erase(partKey(failure.part));
+    }
+    if (!input.failures.empty()) {
+        report["failures"] = failuresJson(input.failures);
+    }
     setIfPresent(report, "developer", RecordRules::sellerOf(app));
     setIfPresent(report, "bundleId", app.bundleId);
     setIfPresent(report, "price", app.price);

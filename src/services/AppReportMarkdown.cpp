@@ -62,6 +62,12 @@ void addPriceHistoryMarkdown(std::vector<std::string>& pieces, const std::vector
     pieces.emplace_back();
 }
 
+/// A part that could not be loaded stands under its heading, saying so.
+void addFailedMarkdown(std::vector<std::string>& pieces, const char* heading, const PartFailure& failure)
+{
+    pieces.insert(pieces.end(), {std::string("## ") + heading, "", lineOf(failedPartText(failure)), ""});
+}
+
 } // namespace
 
 std::string markdown(const Input& input, Date now)
@@ -74,6 +80,9 @@ std::string markdown(const Input& input, Date now)
     pieces.emplace_back();
     pieces.push_back("**" + lineOf(app.priceText()) + "** \u00B7 " + platformLabel(input) + " \u00B7 " +
                      AsciiText::uppered(input.country) + " storefront");
+    if (const auto failures = failuresLine(input)) {
+        pieces.insert(pieces.end(), {"", "**" + *failures + "**"});
+    }
     pieces.insert(pieces.end(), {"", "## Overview", ""});
     for (const OverviewRow& row : overviewRows(input)) {
         pieces.push_back("- **" + row.label + ":** " + lineOf(row.value));
@@ -81,17 +90,27 @@ std::string markdown(const Input& input, Date now)
     pieces.emplace_back();
     if (app.description && !app.description->empty()) {
         pieces.insert(pieces.end(), {"## Description", "", *app.description});
+    } else if (const PartFailure* failure = failureOf(input, Part::details)) {
+        addFailedMarkdown(pieces, "Description", *failure);
     }
-    if (!input.enrichment.inAppPurchases.empty()) {
+    if (const PartFailure* failure = failureOf(input, Part::inAppPurchases)) {
+        addFailedMarkdown(pieces, "In-App Purchases", *failure);
+    } else if (!input.enrichment.inAppPurchases.empty()) {
         addPurchasesMarkdown(pieces, input.enrichment.inAppPurchases);
     }
-    if (!input.enrichment.versions.empty()) {
+    if (const PartFailure* failure = failureOf(input, Part::versionHistory)) {
+        addFailedMarkdown(pieces, "Version History", *failure);
+    } else if (!input.enrichment.versions.empty()) {
         addVersionsMarkdown(pieces, input.enrichment.versions);
     }
-    if (input.priceHistory.size() >= 2) {
+    if (const PartFailure* failure = failureOf(input, Part::priceHistory)) {
+        addFailedMarkdown(pieces, "Price History", *failure);
+    } else if (input.priceHistory.size() >= 2) {
         addPriceHistoryMarkdown(pieces, input.priceHistory);
     }
-    if (!input.enrichment.reviews.empty()) {
+    if (const PartFailure* failure = failureOf(input, Part::reviews)) {
+        addFailedMarkdown(pieces, "Reviews", *failure);
+    } else if (!input.enrichment.reviews.empty()) {
         pieces.insert(pieces.end(), {"## Reviews", "", reviewsText(input)});
     }
     pieces.insert(pieces.end(),

@@ -101,22 +101,6 @@ std::string CatalogClient::fetchRequired(const HttpClient& http, const std::opti
     return successBody(sendRequired(http, url, rule, cancel));
 }
 
-std::optional<std::string> CatalogClient::fetchOptional(const HttpClient& http, const std::optional<std::string>& url,
-                                                        RetryRule rule, const CancelToken& cancel) const
-{
-    if (!url) {
-        return std::nullopt;
-    }
-    try {
-        HttpResponse response = send(http, *url, rule, cancel);
-        if (response.isSuccess()) {
-            return std::move(response.body);
-        }
-    } catch (const TransportError&) {
-    }
-    return std::nullopt;
-}
-
 AppEnrichment CatalogClient::enrichment(std::int64_t id, Platform platform, const std::string& country,
                                         const CancelToken& cancel)
 {

@@ -114,10 +114,6 @@ private:
     /// The body of a successful answer; throws ITunesError for a missing address or a failing status.
     std::string fetchRequired(const HttpClient& http, const std::optional<std::string>& url, RetryRule rule,
                               const CancelToken& cancel) const;
-    /// The body of a successful answer; nothing for a missing address, a failed transport or a failing
-    /// status. Cancelling still throws.
-    std::optional<std::string> fetchOptional(const HttpClient& http, const std::optional<std::string>& url,
-                                             RetryRule rule, const CancelToken& cancel) const;
     std::set<std::int64_t> macQuery(const std::vector<std::int64_t>& ids, const std::string& country,
                                     const CancelToken& cancel, bool (*matches)(const nlohmann::json&));
     /// `flags` (lenient: retries used up and an unreadable answer give the cached part) or `checkedFlags`.

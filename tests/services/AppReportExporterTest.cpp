@@ -329,6 +329,60 @@ TEST(AppReportExporterTest, TextReportsFollowTheirSectionRules)
     EXPECT_NE(AppReportExporter::markdown(input, test::kReportExportedAt).find("# Bare\n*by *\n"), std::string::npos);
 }
 
+TEST(AppReportExporterTest, APartThatFailedIsSaidWhereItStandsAndNeverWrittenAsItsEmptyAnswer)
+{
+    using AppReportExporter::Part;
+    test::LocaleGuard locale("en_US.UTF-8", "UTC");
+    const std::string reason = "Apple's server returned HTTP 503.";
+
+    struct Case
+    {
+        Part part;
+        std::string name;
+        std::string markdown;
+        std::string html;
+        /// The JSON key the part would fill.
+        std::string key;
+    };
+
+    const std::vector<Case> cases = {
+        {Part::rating, "Ratings", "- **Rating:** Could not be loaded. " + reason,
+         "<th>Rating</th><td>Could not be loaded. " + reason + "</td>", "rating"},
+        {Part::details, "App Details", "## Description\n\nCould not be loaded. " + reason + "\n",
+         "<h2>Description</h2><p><strong>Could not be loaded. " + reason + "</strong></p>", "details"},
+        {Part::inAppPurchases, "In-App Purchases", "## In-App Purchases\n\nCould not be loaded. " + reason + "\n",
+         "<h2>In-App Purchases</h2><p><strong>Could not be loaded. " + reason + "</strong></p>", "inAppPurchases"},
+        {Part::priceHistory, "Price History", "## Price History\n\nCould not be loaded. " + reason + "\n",
+         "<h2>Price History</h2><p><strong>Could not be loaded. " + reason + "</strong></p>", "priceHistory"},
+        {Part::versionHistory, "Version History", "## Version History\n\nCould not be loaded. " + reason + "\n",
+         "<h2>Version History</h2><p><strong>Could not be loaded. " + reason + "</strong></p>", "versionHistory"},
+        {Part::reviews, "Reviews", "## Reviews\n\nCould not be loaded. " + reason + "\n",
+         "<h2>Reviews</h2><p><strong>Could not be loaded. " + reason + "</strong></p>", "reviews"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Input input = test::bareReportInput();
+        input.failures = {{row.part, reason}};
+        const std::string markdown = AppReportExporter::markdown(input, test::kReportExportedAt);
+        EXPECT_NE(markdown.find("\n\n**Could not be loaded: " + row.name + ".**\n\n## Overview"), std::string::npos)
+            << markdown;
+        EXPECT_NE(markdown.find(row.markdown), std::string::npos) << markdown;
+        const std::string html = AppReportExporter::html(input, test::kReportExportedAt);
+        EXPECT_NE(html.find("storefront</p>\n<p><strong>Could not be loaded: " + row.name + ".</strong></p>"),
+                  std::string::npos)
+            << html;
+        EXPECT_NE(html.find(row.html), std::string::npos) << html;
+        // The bare app has no rating: "No ratings" is its answer while the rating was answered.
+        for (const std::string& text : {markdown, html}) {
+            EXPECT_EQ(text.find("No ratings") == std::string::npos, row.part == Part::rating);
+        }
+        const auto report = nlohmann::json::parse(AppReportExporter::json(input, test::kReportExportedAt));
+        EXPECT_EQ(report["failures"], nlohmann::json::parse(R"([{"part":")" + row.key + R"(","message":")" +
+                                                            "Apple's server returned HTTP 503." + R"("}])"));
+        EXPECT_FALSE(report.contains(row.key));
+    }
+}
+
 TEST(AppReportExporterTest, PricePointTextsIgnoreTheLocale)
 {
     test::LocaleGuard locale("de_DE.UTF-8", "UTC");

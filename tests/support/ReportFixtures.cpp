@@ -97,7 +97,8 @@ AppReportExporter::Input fullReportInput()
             "us",
             enrichment,
             MaintenanceHealth::active(7, false),
-            {{utc(1704186000), 0}, {utc(1706864400), 4.5}, {utc(1709283600), 1234.567}}};
+            {{utc(1704186000), 0}, {utc(1706864400), 4.5}, {utc(1709283600), 1234.567}},
+            {}};
 }
 
 AppReview review(std::string title, std::string body, int rating, std::string userName)
@@ -112,7 +113,7 @@ AppReview review(std::string title, std::string body, int rating, std::string us
 
 AppReportExporter::Input bareReportInput()
 {
-    return {appRecord(42, "Bare"), "de", {}, std::nullopt, {}};
+    return {appRecord(42, "Bare"), "de", {}, std::nullopt, {}, {}};
 }
 
 } // namespace korvane::test

@@ -40,6 +40,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -405,6 +406,9 @@ private slots:
                 printed << printer.docName();
                 return false;
             });
+            // The catalog is not answered here: the page asks before printing without it, and prints.
+            QObject::connect(&page->reportActions(), &DetailReportActions::partialReportPromptShown,
+                             [](QMessageBox* prompt) { prompt->findChild<QPushButton*>(u"exportPartial"_s)->click(); });
             window->setCentralWidget(page);
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get(), korvane::test::kUnhurriedWaitMs));

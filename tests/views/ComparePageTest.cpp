@@ -215,7 +215,12 @@ class ComparePageTest : public QObject
 
 private slots:
 
-    void initTestCase() { m_flags = storefrontFlagsPicture(u"comparison flags before"_s); }
+    void initTestCase()
+    {
+        // The prompt signal carries the question itself, which the spies keep.
+        qRegisterMetaType<QMessageBox*>();
+        m_flags = storefrontFlagsPicture(u"comparison flags before"_s);
+    }
 
     void init()
     {
@@ -351,6 +356,90 @@ private slots:
         QVERIFY(page->purchaseFailures().empty());
         QVERIFY(page->failureNote().text().isEmpty());
         QCOMPARE(m_fake->requestsFor(catalogPath(3)).size(), std::size_t{3});
+    }
+
+    void anExportSaysWhatCouldNotBeLoaded_data()
+    {
+        QTest::addColumn<bool>("catalogFails");
+        QTest::addColumn<bool>("lookupFails");
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("every request answered") << false << false << true << QStringList{};
+        QTest::newRow("a catalog request failing, exported")
+            << true << false << true
+            << QStringList{u"Could not be loaded:"_s, u"Couldn't load the in-app purchases of Fresh 2."_s, u"404"_s};
+        QTest::newRow("a catalog request failing, cancelled") << true << false << false << QStringList{};
+        QTest::newRow("the refresh failing, exported")
+            << false << true << true
+            << QStringList{u"Could not be loaded:"_s,
+                           u"Couldn't refresh One, Two from the App Store; the details shown may not be current."_s,
+                           u"404"_s};
+    }
+
+    // Export PDF after every request answered or one failed, the PDF read back as a reader sees it: what
+    // failed is said under the title and in its cells, never as "No in-app purchases"; the user is asked
+    // first, and Cancel writes nothing.
+    void anExportSaysWhatCouldNotBeLoaded()
+    {
+        QFETCH(bool, catalogFails);
+        QFETCH(bool, lookupFails);
+        QFETCH(bool, exported);
+        QFETCH(QStringList, told);
+        answerCatalog(1, 2);
+        if (catalogFails) {
+            m_fake->answer(catalogPath(2), FakeReply::withStatus(404));
+        } else {
+            answerCatalog(2, 2);
+        }
+        if (lookupFails) {
+            m_fake->answerWith("/lookup", [](const RecordedRequest&) { return FakeReply::withStatus(404); });
+        }
+        m_state->setCompareSelection({entry(1, "One"), entry(2, "Two")});
+        auto page = openPage();
+        QTRY_VERIFY(page->purchases().size() + page->purchaseFailures().size() == 2 && !page->isLoadingPurchases());
+        QTRY_VERIFY(!lookupFails || !page->refreshFailures().empty());
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"Comparison.pdf"_s);
+        QSignalSpy asked(page.get(), &ComparePage::partialExportPromptShown);
+        page->exportButton().click();
+        const bool failing = catalogFails || lookupFails;
+        QCOMPARE(asked.count(), failing ? 1 : 0);
+        if (failing) {
+            auto* prompt = asked.front().front().value<QMessageBox*>();
+            QCOMPARE(prompt->windowTitle(), u"Export a Partial Comparison?"_s);
+            QCOMPARE(prompt->text(), page->failureNote().text());
+            QVERIFY(page->findChild<QFileDialog*>(u"exportPdfDialog"_s) == nullptr);
+            if (!exported) {
+                prompt->button(QMessageBox::Cancel)->click();
+                QVERIFY(page->findChild<QFileDialog*>(u"exportPdfDialog"_s) == nullptr);
+                QCOMPARE(fileNamesIn(folder.path()), QStringList{});
+                return;
+            }
+            prompt->findChild<QPushButton*>(u"exportPartial"_s)->click();
+        }
+        auto* dialog = page->findChild<QFileDialog*>(u"exportPdfDialog"_s);
+        QVERIFY(dialog != nullptr);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+        QTRY_VERIFY(QFileInfo::exists(path));
+
+        const auto pages = readPdfPages(path);
+        QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
+        QStringList words;
+        for (const PdfPage& each : *pages) {
+            for (const PdfWord& word : each.words) {
+                words << word.text;
+            }
+        }
+        const QString text = words.join(u' ');
+        for (const QString& expected : told) {
+            QVERIFY2(text.contains(expected), qPrintable(u"\u201C"_s + expected + u"\u201D is not in: "_s + text));
+        }
+        // The line under the title, then the app's Purchases and Cheapest / year cells and its purchase list.
+        QVERIFY2(text.count(u"Couldn't load"_s) == (catalogFails ? 4 : 0), qPrintable(text));
+        QVERIFY2(failing == text.contains(u"Could not be loaded"_s), qPrintable(text));
+        QVERIFY2(!text.contains(u"No in-app purchases"_s), qPrintable(text));
     }
 
     // Minimising the window hides the page without leaving it: the purchases still arrive.

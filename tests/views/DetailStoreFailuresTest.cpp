@@ -29,6 +29,7 @@ const char* const kCatalogApp = "/api/apps/v1/catalog/us/apps/101";
 const char* const kEditorial = "/api/apps/v1/editorial/us/editorial-items";
 const char* const kBundles = "/api/apps/v1/catalog/us/app-bundles";
 const char* const kProductPage = "/us/app/id101";
+const char* const kFlagsPath = "/api/apps/v1/catalog/us/apps";
 /// Long enough for three attempts with their capped pauses on a loaded machine.
 constexpr int kFailureWait = 15000;
 const char* const kFlags = R"({"data":[
@@ -43,6 +44,7 @@ enum class Place
     bundles,
     productPage,
     thinRecordLookup,
+    lookedUpFlags,
     openedFromCollection,
     purchaseDetails,
     comparePage,
@@ -115,6 +117,12 @@ const std::vector<PlaceCase>& placeCases()
          {},
          FailingLookup::app101,
          {u"Couldn't load the description."_s},
+         {}},
+        {"app page, catalog flags of a looked-up record",
+         Place::lookedUpFlags,
+         {kFlagsPath},
+         FailingLookup::none,
+         {u"Couldn't load the in-app purchase and Rosetta details."_s},
          {}},
         {"app opened from a collection",
          Place::openedFromCollection,
@@ -319,7 +327,7 @@ class DetailStoreFailuresTest : public QObject
                                         std::string("/api/apps/v1/catalog/us/apps/103")}) {
             m_fake.answer(path, test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
         }
-        m_fake.answer("/api/apps/v1/catalog/us/apps", test::FakeReply::json(kFlags));
+        m_fake.answer(kFlagsPath, test::FakeReply::json(kFlags));
         m_fake.answer(kEditorial, test::FakeReply::json(test::readOwnFixture("catalog/editorial.json")));
         m_fake.answer(kBundles, test::FakeReply::json(test::readOwnFixture("catalog/bundles.json")));
         m_fake.answer(kProductPage, test::FakeReply::html(test::readOwnFixture("catalog/product-page.html")));
@@ -334,6 +342,7 @@ class DetailStoreFailuresTest : public QObject
         const PageContext& context = *m_harness->context;
         switch (place) {
         case Place::thinRecordLookup:
+        case Place::lookedUpFlags:
             return shown(new AppDetailPage(pageRecord(false), "us", Platform::mac, context));
         case Place::openedFromCollection:
             return shown(new AppDetailLoaderPage(AppRef{101, "us", Platform::mac, "Foo Writer"}, context));

@@ -30,8 +30,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -98,6 +100,9 @@ class FileDialogsTest : public QObject
 
 private slots:
 
+    // The prompt signal carries the question itself, which the spies keep.
+    void initTestCase() { qRegisterMetaType<QMessageBox*>(); }
+
     void init() { m_harness = test::PageHarness::fresh("dialogs"); }
 
     void cleanup() { m_harness.reset(); }
@@ -146,7 +151,16 @@ private slots:
         QVERIFY(compare != nullptr);
         compare->show();
         QTRY_VERIFY(compare->exportButton().isEnabled());
+        QSignalSpy asked(compare, &ComparePage::partialExportPromptShown);
         compare->exportButton().click();
+        // Nothing is answered here: the page asks before exporting without it, and exports.
+        if (!asked.isEmpty()) {
+            asked.front()
+                .front()
+                .value<QMessageBox*>()
+                ->findChild<QPushButton*>(QStringLiteral("exportPartial"))
+                ->click();
+        }
         auto* pdf = compare->findChild<QFileDialog*>(QStringLiteral("exportPdfDialog"));
         QVERIFY(pdf != nullptr);
         QCOMPARE(folderOf(*pdf), canonical(chosen.path()));

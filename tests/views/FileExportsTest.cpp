@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
@@ -134,11 +135,22 @@ class FileExportsTest : public QObject
             printer.setOutputFileName(target);
             return true;
         });
+        QSignalSpy asked(&page.reportActions(), &DetailReportActions::partialReportPromptShown);
         m_limit.emplace(kRoomLeft);
         test::actionNamed(page.toolbar().shareMenu(), item)->trigger();
+        // The page's catalog may have failed already: the report is exported all the same.
+        exportAnyway(asked);
         m_limit.reset();
         QVERIFY2(QTest::qWaitFor([] { return !shownAlerts().isEmpty(); }, kToldMilliseconds), "no alert tells it");
         m_told = toldByAlerts();
+    }
+
+    /// Answers the question asked before a partial export, when it was asked, with the export.
+    static void exportAnyway(const QSignalSpy& asked)
+    {
+        if (!asked.isEmpty()) {
+            asked.front().front().value<QMessageBox*>()->findChild<QPushButton*>(u"exportPartial"_s)->click();
+        }
     }
 
     void compareOver(const QString& target)
@@ -152,7 +164,9 @@ class FileExportsTest : public QObject
         }
         QVERIFY2(QTest::qWaitFor([compare] { return compare->exportButton().isEnabled(); }, kToldMilliseconds),
                  "Export stays out of use");
+        QSignalSpy asked(compare, &ComparePage::partialExportPromptShown);
         compare->exportButton().click();
+        exportAnyway(asked);
         auto* dialog = compare->findChild<QFileDialog*>(u"exportPdfDialog"_s);
         if (dialog == nullptr) {
             QFAIL("the page is not the one the sidebar makes");
@@ -250,6 +264,9 @@ class FileExportsTest : public QObject
     }
 
 private slots:
+
+    // The prompt signals carry the question itself, which the spies keep.
+    void initTestCase() { qRegisterMetaType<QMessageBox*>(); }
 
     void init()
     {

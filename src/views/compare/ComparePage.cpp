@@ -8,6 +8,7 @@
 #include "components/IconTable.h"
 #include "components/KeyboardPlace.h"
 #include "components/PaginatedPDF.h"
+#include "components/PartialExportPrompt.h"
 #include "components/RecordListLayout.h"
 #include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
@@ -358,6 +359,19 @@ QCoro::Task<> ComparePage::loadPurchases(KeyedTask::Ticket ticket)
 
 QFileDialog* ComparePage::exportPDF()
 {
+    const QString failures = failureText(m_context.appState.compareSelection(), m_refreshFailures, m_purchaseFailures);
+    if (failures.isEmpty()) {
+        return askWhereToSave();
+    }
+    // The PDF says what failed; the user learns it before it is written, and may try again first.
+    const PartialExportPrompt::Texts texts{tr("Export a Partial Comparison?"), failures,
+                                           tr("The PDF will say which details couldn't be loaded."), tr("Export PDF")};
+    emit partialExportPromptShown(PartialExportPrompt::open(*this, texts, this, [this] { askWhereToSave(); }));
+    return nullptr;
+}
+
+QFileDialog* ComparePage::askWhereToSave()
+{
     QFileDialog* dialog = SaveFileDialog::make(this, tr("Export PDF"), ContentType::pdf,
                                                CompareExporter::pdfFileName(m_context.appState.compareSelection()));
     dialog->setObjectName(QStringLiteral("exportPdfDialog"));
@@ -369,8 +383,9 @@ QFileDialog* ComparePage::exportPDF()
 
 bool ComparePage::writePDF(const QString& path)
 {
-    const auto document = pdfDocument(m_context.appState.compareSelection(), m_purchases, m_purchaseFailures,
-                                      m_paper.value_or(defaultPaperSize()), Date::now(), m_context.images);
+    const auto document =
+        pdfDocument(m_context.appState.compareSelection(), m_purchases, m_purchaseFailures,
+                    m_paper.value_or(defaultPaperSize()), Date::now(), m_context.images, m_refreshFailures);
     const QString error = document ? FileExporter::write(path, *document) : tr("Nothing could be drawn on the page.");
     if (!error.isEmpty()) {
         showExportError(path, error);
@@ -426,9 +441,11 @@ QSizeF ComparePage::pageSize(std::size_t entryCount, QSizeF paper)
 std::optional<QByteArray> ComparePage::pdfDocument(const std::vector<CompareEntry>& entries,
                                                    const ComparePurchases& purchases,
                                                    const ComparePurchaseFailures& failures, QSizeF paper,
-                                                   Date exportedAt, ImageLoader& images)
+                                                   Date exportedAt, ImageLoader& images,
+                                                   const std::map<std::string, QString>& refreshFailures)
 {
-    ComparePrintView page({entries, purchases, false, failures}, exportedAt, images);
+    ComparePrintView page({entries, purchases, false, failures}, exportedAt, images,
+                          failureText(entries, refreshFailures, failures));
     const QSizeF pageSize = ComparePage::pageSize(entries.size(), paper);
     const PaginatedPDF::Geometry geometry{pageSize.width(), pageSize.height(), kMargin};
     return PaginatedPDF::writeViewPages(page, geometry, kShrinkFraction);

@@ -61,7 +61,8 @@ public:
     /// Asks again for what failed (the note's Try Again).
     void tryAgain();
 
-    /// Asks for a file in the save dialog and writes the comparison there.
+    /// Asks for a file in the save dialog and writes the comparison there. When a request of the page
+    /// failed it first asks whether to export what was loaded (partialExportPromptShown) and returns null.
     QFileDialog* exportPDF();
     /// Writes the comparison PDF to the path; a failure shows the alert. True when written.
     bool writePDF(const QString& path);
@@ -73,11 +74,13 @@ public:
     static QSizeF defaultPaperSize();
     /// Portrait for one or two apps, landscape for more, whatever the paper's own orientation.
     static QSizeF pageSize(std::size_t entryCount, QSizeF paper);
-    /// The comparison as PDF bytes, with the icons `images` holds; nothing when nothing could be drawn.
+    /// The comparison as PDF bytes, with the icons `images` holds and the failed requests told under
+    /// its title; nothing when nothing could be drawn.
     static std::optional<QByteArray> pdfDocument(const std::vector<CompareEntry>& entries,
                                                  const ComparePurchases& purchases,
                                                  const ComparePurchaseFailures& failures, QSizeF paper, Date exportedAt,
-                                                 ImageLoader& images);
+                                                 ImageLoader& images,
+                                                 const std::map<std::string, QString>& refreshFailures = {});
 
     /// The note's text: the entries that could not be refreshed or whose purchases could not be
     /// loaded, with the failures' words; empty when nothing failed.
@@ -102,6 +105,9 @@ signals:
     /// The table was rebuilt or the loading changed.
     void shownChanged();
 
+    /// The question whether to export a comparison that lacks what failed was opened.
+    void partialExportPromptShown(QMessageBox* prompt);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -114,6 +120,7 @@ private:
     QCoro::Task<> refreshEntries(KeyedTask::Ticket ticket);
     QCoro::Task<> loadPurchases(KeyedTask::Ticket ticket);
     void showExportError(const QString& path, const QString& reason);
+    QFileDialog* askWhereToSave();
 
     PageContext m_context;
     KeyedTask m_task;

@@ -24,7 +24,8 @@ QLabel* line(const QString& text, const QFont& font, QColor color, QWidget* pare
 
 } // namespace
 
-ComparePrintView::ComparePrintView(CompareTable::Content content, Date exportedAt, ImageLoader& loader, QWidget* parent)
+ComparePrintView::ComparePrintView(CompareTable::Content content, Date exportedAt, ImageLoader& loader,
+                                   const QString& failures, QWidget* parent)
     : QWidget(parent)
 {
     setPalette(PaginatedPDF::lightPalette());
@@ -42,6 +43,13 @@ ComparePrintView::ComparePrintView(CompareTable::Content content, Date exportedA
     QLabel* count = line(subtitle(entries), Theme::fixedFont(11), Theme::secondary(colors), this);
     count->setContentsMargins(0, 0, 0, 14);
     column->addWidget(count);
+    if (!failures.isEmpty()) {
+        QLabel* missing = line(tr("Could not be loaded:") + u'\n' + failures, Theme::fixedFont(11, QFont::Bold),
+                               Theme::primary(colors), this);
+        missing->setWordWrap(true);
+        missing->setContentsMargins(0, 0, 0, 14);
+        column->addWidget(missing);
+    }
     content.isLoadingPurchases = false;
     column->addWidget(new CompareTable(CompareTable::Medium::paper, std::move(content), loader, this));
     QLabel* footer = line(tr("Exported from Korvane on %1.").arg(abbreviatedDateTimeText(exportedAt)),

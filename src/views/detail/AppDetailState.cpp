@@ -81,7 +81,16 @@ bool AppDetailState::isVisible(DetailSection section) const
 
 void AppDetailState::setLookedUp(ITunesApp app)
 {
+    ++m_lookupCount;
     replace(m_lookedUp, std::move(app));
+}
+
+void AppDetailState::applyLookedUpFlags(const AppFlags& flags)
+{
+    if (m_lookedUp) {
+        m_lookedUp->apply(flags);
+        emit changed();
+    }
 }
 
 void AppDetailState::setPriceHistory(std::vector<PricePointData> points,
@@ -364,6 +373,8 @@ QString AppDetailState::taskKey(DetailTask task) const
                dash + visibilityFlag(DetailSection::bundles);
     case DetailTask::lookup:
         return u"lookup-" + QString::number(m_providedApp.trackId) + dash + cc;
+    case DetailTask::flags:
+        return u"flags-" + (m_lookedUp ? QString::number(m_lookupCount) : QStringLiteral("none")) + dash + cc;
     case DetailTask::screenshots:
         return u"shots-" + id + dash + cc + dash + platformName + dash + visibilityFlag(DetailSection::screenshots);
     case DetailTask::promotionalText:

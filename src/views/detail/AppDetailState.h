@@ -37,13 +37,16 @@ enum class DetailTask
     developer,
     bundles,
     lookup,
+    /// The catalog's flags of the looked-up record: its purchases and whether it needs Rosetta.
+    flags,
     screenshots,
     promotionalText,
 };
 
-inline constexpr std::array<DetailTask, 8> kAllDetailTasks = {
-    DetailTask::history, DetailTask::enrichment, DetailTask::stories,     DetailTask::developer,
-    DetailTask::bundles, DetailTask::lookup,     DetailTask::screenshots, DetailTask::promotionalText,
+inline constexpr std::array<DetailTask, 9> kAllDetailTasks = {
+    DetailTask::history,   DetailTask::enrichment,  DetailTask::stories,
+    DetailTask::developer, DetailTask::bundles,     DetailTask::lookup,
+    DetailTask::flags,     DetailTask::screenshots, DetailTask::promotionalText,
 };
 
 /// The rank points a chart draws, and whether they come from the daily chart records.
@@ -88,7 +91,11 @@ public:
     // What the loaders found. Each setter announces the change.
     const std::optional<ITunesApp>& lookedUp() const { return m_lookedUp; }
 
+    /// A fresh record: the flags task starts anew for it.
     void setLookedUp(ITunesApp app);
+
+    /// Adds the catalog's flags to the looked-up record; the flags task's key stays.
+    void applyLookedUpFlags(const AppFlags& flags);
 
     const std::vector<PricePointData>& priceHistory() const { return m_priceHistory; }
 
@@ -219,6 +226,8 @@ private:
     AppState& m_appState;
 
     std::optional<ITunesApp> m_lookedUp;
+    /// Counts the looked-up records, so that each one's flags are asked for.
+    int m_lookupCount = 0;
     std::vector<PricePointData> m_priceHistory;
     std::map<std::string, double> m_previousPurchasePrices;
     std::vector<RankPointData> m_rankHistory;

@@ -1,6 +1,7 @@
 #include "views/detail/DetailReportActions.h"
 
 #include "components/FileExporter.h"
+#include "components/PartialExportPrompt.h"
 #include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
 #include "views/detail/AppDetailState.h"
@@ -10,6 +11,8 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
+#include <QStringList>
 #include <memory>
 
 namespace korvane {
@@ -45,6 +48,52 @@ std::string reportText(Format format, const AppReportExporter::Input& input)
         break;
     }
     return AppReportExporter::json(input);
+}
+
+/// The parts the page could not load, in the report's order: a section whose request failed, and the
+/// rating only when no rating stands, as the page shows it.
+std::vector<AppReportExporter::PartFailure> failedParts(const AppDetailState& state)
+{
+    using AppReportExporter::Part;
+    std::vector<AppReportExporter::PartFailure> failures;
+    const auto add = [&failures](Part part, const std::optional<QString>& reason) {
+        if (reason) {
+            failures.push_back({part, reason->toStdString()});
+        }
+    };
+    const std::optional<QString> catalog = state.failure(DetailTask::enrichment);
+    if (!state.effectiveRating()) {
+        add(Part::rating, catalog);
+    }
+    const auto& description = state.app().description;
+    if (!description || description->empty()) {
+        add(Part::details, state.failure(DetailTask::lookup));
+    }
+    add(Part::inAppPurchases, catalog);
+    add(Part::priceHistory, state.failure(DetailTask::history));
+    add(Part::versionHistory, catalog);
+    add(Part::reviews, catalog);
+    return failures;
+}
+
+/// "Some parts of the report couldn't be loaded: Ratings, Reviews." and each failure's words once.
+QString partialReportText(const std::vector<AppReportExporter::PartFailure>& failures)
+{
+    QStringList names;
+    QStringList reasons;
+    for (const auto& failure : failures) {
+        names << QString::fromStdString(AppReportExporter::partName(failure.part));
+        const QString reason = QString::fromStdString(failure.message);
+        if (!reason.isEmpty() && !reasons.contains(reason)) {
+            reasons << reason;
+        }
+    }
+    QString text = DetailReportActions::tr("Some parts of the report couldn't be loaded: %1.")
+                       .arg(names.join(QStringLiteral(", ")));
+    if (!reasons.isEmpty()) {
+        text += u' ' + reasons.join(u' ');
+    }
+    return text;
 }
 
 } // namespace
@@ -85,7 +134,7 @@ AppReportExporter::Input DetailReportActions::reportInput(const AppDetailState& 
     if (state.showsMaintenanceRating()) {
         health = state.maintenanceHealth();
     }
-    return {std::move(app), state.country(), state.enrichment(), health, state.priceHistory()};
+    return {std::move(app), state.country(), state.enrichment(), health, state.priceHistory(), failedParts(state)};
 }
 
 std::vector<DetailReportActions::ExportItem> DetailReportActions::exportItems()
@@ -115,6 +164,30 @@ void DetailReportActions::addMenuItems(QMenu& menu)
 
 void DetailReportActions::exportReport(Format format)
 {
+    whenAgreed(false, [this, format] { saveReport(format); });
+}
+
+void DetailReportActions::whenAgreed(bool printing, std::function<void()> proceed)
+{
+    const auto failures = failedParts(m_state);
+    if (failures.empty()) {
+        proceed();
+        return;
+    }
+    // The file says which parts are missing; the user learns it before it is written, and may try
+    // them again first.
+    const PartialExportPrompt::Texts texts =
+        printing
+            ? PartialExportPrompt::Texts{tr("Print a Partial Report?"), partialReportText(failures),
+                                         tr("The printed report will say which parts couldn't be loaded."),
+                                         tr("Print Report")}
+            : PartialExportPrompt::Texts{tr("Export a Partial Report?"), partialReportText(failures),
+                                         tr("The file will say which parts couldn't be loaded."), tr("Export Report")};
+    emit partialReportPromptShown(PartialExportPrompt::open(m_page, texts, this, std::move(proceed)));
+}
+
+void DetailReportActions::saveReport(Format format)
+{
     m_reportFilename = SaveFileDialog::proposable(
         QString::fromStdString(AppReportExporter::fileName(m_state.app().trackName, format)));
     const QString path = m_saveDialog(m_page.window(), m_reportFilename, format);
@@ -133,7 +206,8 @@ void DetailReportActions::exportReport(Format format)
 
 void DetailReportActions::printReport()
 {
-    AppReportPrinter::printPDF(reportInput(m_state), m_images, m_page.window(), m_printDialog);
+    whenAgreed(true,
+               [this] { AppReportPrinter::printPDF(reportInput(m_state), m_images, m_page.window(), m_printDialog); });
 }
 
 QFileDialog* DetailReportActions::makeSaveDialog(QWidget* parent, const QString& proposedName, Format format)

@@ -10,6 +10,7 @@
 
 class QFileDialog;
 class QMenu;
+class QMessageBox;
 class QWidget;
 
 namespace korvane {
@@ -36,7 +37,8 @@ public:
     ~DetailReportActions() override;
 
     /// The page's report input: its app (carrying the catalog's rating when there is one), storefront,
-    /// enrichment, maintenance verdict (when the user shows it) and price history.
+    /// enrichment, maintenance verdict (when the user shows it), price history, and the parts that
+    /// could not be loaded with the failures' words.
     static AppReportExporter::Input reportInput(const AppDetailState& state);
 
     /// One export item of the share menu: its label ("Markdown (.md)") and what it does.
@@ -54,8 +56,11 @@ public:
     void addMenuItems(QMenu& menu);
 
     /// Asks where to save the report in `format` and writes it there; a cancelled dialog writes nothing.
+    /// When parts of the page could not be loaded it first asks whether to export what was
+    /// (partialReportPromptShown), and goes on only when the user agrees.
     void exportReport(AppReportExporter::Format format);
 
+    /// Prints the report, first asking as exportReport does when parts could not be loaded.
     void printReport();
 
     /// The file name proposed by the last export.
@@ -72,11 +77,18 @@ public:
     /// Runs the save dialog modally over `parent`.
     static QString runSaveDialog(QWidget* parent, const QString& proposedName, AppReportExporter::Format format);
 
+signals:
+    /// The question whether to export or print a report that lacks parts was opened.
+    void partialReportPromptShown(QMessageBox* prompt);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void publish();
+    /// Runs `proceed` at once when every part was loaded, else once the user agrees to go without.
+    void whenAgreed(bool printing, std::function<void()> proceed);
+    void saveReport(AppReportExporter::Format format);
 
     QWidget& m_page;
     const AppDetailState& m_state;

@@ -117,6 +117,13 @@ void addReviews(std::vector<ReportPageBlock>& blocks, const std::vector<AppRevie
     }
 }
 
+/// A part that could not be loaded stands under its heading, saying so.
+void addFailed(std::vector<ReportPageBlock>& blocks, const char* title, const PartFailure& failure)
+{
+    addHeading(blocks, title);
+    blocks.push_back(block(Kind::paragraph, {text(failedPartText(failure))}));
+}
+
 } // namespace
 
 std::vector<ReportPageBlock> pdfPage(const Input& input, Date now)
@@ -130,6 +137,9 @@ std::vector<ReportPageBlock> pdfPage(const Input& input, Date now)
     header.artworkUrl = AppArtwork::artworkUrl(app);
 
     std::vector<ReportPageBlock> blocks = {std::move(header)};
+    if (const auto failures = failuresLine(input)) {
+        blocks.push_back(block(Kind::paragraph, {text(*failures)}));
+    }
     addHeading(blocks, "Overview");
     const auto rows = overviewRows(input);
     for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -137,17 +147,27 @@ std::vector<ReportPageBlock> pdfPage(const Input& input, Date now)
     }
     if (app.description && !app.description->empty()) {
         addDescription(blocks, *app.description);
+    } else if (const PartFailure* failure = failureOf(input, Part::details)) {
+        addFailed(blocks, "Description", *failure);
     }
-    if (!input.enrichment.inAppPurchases.empty()) {
+    if (const PartFailure* failure = failureOf(input, Part::inAppPurchases)) {
+        addFailed(blocks, "In-App Purchases", *failure);
+    } else if (!input.enrichment.inAppPurchases.empty()) {
         addPurchases(blocks, input.enrichment.inAppPurchases);
     }
-    if (input.priceHistory.size() >= 2) {
+    if (const PartFailure* failure = failureOf(input, Part::priceHistory)) {
+        addFailed(blocks, "Price History", *failure);
+    } else if (input.priceHistory.size() >= 2) {
         addPriceHistory(blocks, input.priceHistory);
     }
-    if (!input.enrichment.versions.empty()) {
+    if (const PartFailure* failure = failureOf(input, Part::versionHistory)) {
+        addFailed(blocks, "Version History", *failure);
+    } else if (!input.enrichment.versions.empty()) {
         addVersions(blocks, input.enrichment.versions);
     }
-    if (!input.enrichment.reviews.empty()) {
+    if (const PartFailure* failure = failureOf(input, Part::reviews)) {
+        addFailed(blocks, "Reviews", *failure);
+    } else if (!input.enrichment.reviews.empty()) {
         addReviews(blocks, input.enrichment.reviews);
     }
     blocks.push_back(

@@ -16,6 +16,7 @@ DetailLookupLoaders::DetailLookupLoaders(AppDetailState& state, DetailSources so
 void DetailLookupLoaders::attach(DetailTaskRunner& runner)
 {
     runner.setLoader(DetailTask::lookup, [this](CancelToken cancel) { return lookUpApp(std::move(cancel)); });
+    runner.setLoader(DetailTask::flags, [this](CancelToken cancel) { return loadFlags(std::move(cancel)); });
     runner.setLoader(DetailTask::screenshots,
                      [this](CancelToken cancel) { return loadScrapedScreenshots(std::move(cancel)); });
     runner.setLoader(DetailTask::promotionalText,
@@ -30,7 +31,9 @@ QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::lookUpApp(CancelToken
     const DetailSources sources = m_sources;
     const std::string country = m_state.country();
     const auto lookUp = [sources, trackId = m_state.providedApp().trackId, country, cancel] {
-        return sources.lookup({trackId}, country, cancel);
+        std::vector<ITunesApp> apps = sources.lookup({trackId}, country, cancel);
+        sources.recordApps(apps, country);
+        return apps;
     };
     auto lookingUp = attemptOnWorker(this, *m_sources.pool, lookUp);
     const auto found = co_await lookingUp;
@@ -43,34 +46,53 @@ QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::lookUpApp(CancelToken
     if (!found.value || found.value->empty()) {
         co_return {};
     }
-    // The fresh record stands as returned; the page shows it at once.
-    const ITunesApp fresh = found.value->front();
-    m_state.setLookedUp(fresh);
-    const auto flag = [sources, fresh, country, cancel] {
-        sources.recordApps({fresh}, country);
-        return sources.flags({fresh.trackId}, fresh.kind == std::optional<std::string>("mac-software"), country,
-                             cancel);
+    // The fresh record stands as returned; the page shows it at once, and its flags follow.
+    m_state.setLookedUp(found.value->front());
+    co_return {};
+}
+
+QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::loadFlags(CancelToken cancel)
+{
+    QPointer<AppDetailState> state(&m_state);
+    if (!m_state.lookedUp()) {
+        co_return [state] {
+            if (state) {
+                state->setFailure(DetailTask::flags, std::nullopt);
+            }
+        };
+    }
+    const DetailSources sources = m_sources;
+    const std::string country = m_state.country();
+    const ITunesApp& fresh = *m_state.lookedUp();
+    const auto flag = [sources, trackId = fresh.trackId,
+                       isMac = fresh.kind == std::optional<std::string>("mac-software"), country,
+                       cancel]() -> std::optional<AppFlags> {
+        const auto flags = sources.flags({trackId}, isMac, country, cancel);
+        const auto own = flags.find(trackId);
+        if (own == flags.end()) {
+            return std::nullopt;
+        }
+        sources.recordFlags({*own}, country);
+        return own->second;
     };
     auto flagging = attemptOnWorker(this, *m_sources.pool, flag);
     const auto flags = co_await flagging;
-    if (!flags.value || cancel.isCancelled()) {
+    if (flags.cancelled || cancel.isCancelled()) {
         co_return {};
     }
-    const auto own = flags.value->find(fresh.trackId);
-    if (own == flags.value->end()) {
-        co_return {};
-    }
-    if (m_state.lookedUp()) {
-        ITunesApp flagged = *m_state.lookedUp();
-        flagged.apply(own->second);
-        m_state.setLookedUp(std::move(flagged));
-    }
-    const auto record = [sources, recorded = std::map<std::int64_t, AppFlags>{*own}, country] {
-        sources.recordFlags(recorded, country);
+    // Without them the purchase and Rosetta facts are unknown, which the page says rather than
+    // leaving them out unexplained.
+    const std::optional<QString> failure =
+        flags.value ? std::nullopt : std::optional(QString::fromStdString(flags.error));
+    co_return [state, own = flags.value.value_or(std::nullopt), failure] {
+        if (!state) {
+            return;
+        }
+        if (own) {
+            state->applyLookedUpFlags(*own);
+        }
+        state->setFailure(DetailTask::flags, failure);
     };
-    auto recording = attemptOnWorker(this, *m_sources.pool, record);
-    co_await recording;
-    co_return {};
 }
 
 QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::loadScrapedScreenshots(CancelToken cancel)

@@ -23,8 +23,11 @@ public:
     /// Gives the runner the loaders of this class.
     void attach(DetailTaskRunner& runner);
 
-    /// Looks a record without a description up once, then adds the catalog's flags to it.
+    /// Looks a record without a description up once.
     QCoro::Task<DetailTaskRunner::Change> lookUpApp(CancelToken cancel);
+
+    /// Adds the catalog's flags to each looked-up record, and records them.
+    QCoro::Task<DetailTaskRunner::Change> loadFlags(CancelToken cancel);
 
     /// The product page's screenshots, read only when the record has none for the page's platform.
     QCoro::Task<DetailTaskRunner::Change> loadScrapedScreenshots(CancelToken cancel);

@@ -63,7 +63,7 @@ DetailSources DetailSources::from(SharedClients& clients, QThreadPool& pool)
     };
     sources.flags = [catalog](const std::vector<std::int64_t>& ids, bool isMac, const std::string& country,
                               const CancelToken& cancel) {
-        return catalog->flags(ids, isMac, country, cancel);
+        return catalog->checkedFlags(ids, isMac, country, cancel);
     };
     sources.recordApps = [store](const std::vector<ITunesApp>& apps, const std::string& country) {
         store->recordApps(apps, country);

@@ -61,6 +61,7 @@ struct DetailSources
     std::function<std::vector<AppBundleInfo>(const std::vector<std::int64_t>& ids, const std::string& country,
                                              const CancelToken& cancel)>
         bundles;
+    /// Throws when the catalog could not be asked: a failure is never an answer without the apps.
     std::function<std::map<std::int64_t, AppFlags>(const std::vector<std::int64_t>& ids, bool isMac,
                                                    const std::string& country, const CancelToken& cancel)>
         flags;

@@ -144,6 +144,7 @@ void DetailHeader::refresh()
         // The catalog's failure comes and goes on its own line: the badges, and a popover open on one,
         // stay where they are.
         m_catalogFailure->follow();
+        m_flagsFailure->follow();
         return;
     }
     m_shown = std::move(shown);
@@ -159,6 +160,7 @@ void DetailHeader::build()
     }
     m_maintenanceBadge = nullptr;
     m_catalogFailure = nullptr;
+    m_flagsFailure = nullptr;
     const Shown& shown = *m_shown;
     auto* icon = new AppArtwork(AppArtwork::artworkUrl(shown.app), kIconSize, m_context.images, this);
     icon->setObjectName(QStringLiteral("headerIcon"));
@@ -195,6 +197,10 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
         new SectionFailureNote(m_state, DetailTask::enrichment,
                                tr("Couldn't load the chart position, tagline and Editors' Choice."), identity);
     column->addWidget(m_catalogFailure);
+    // The badges stand without the looked-up record's flags: the note says they may be incomplete.
+    m_flagsFailure = new SectionFailureNote(m_state, DetailTask::flags,
+                                            tr("Couldn't load the in-app purchase and Rosetta details."), identity);
+    column->addWidget(m_flagsFailure);
     column->addSpacing(8);
     column->addLayout(priceRow(app, identity));
     column->addStretch(1);

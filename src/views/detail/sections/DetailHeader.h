@@ -83,6 +83,7 @@ private:
     std::optional<Shown> m_shown;
     MaintenanceBadge* m_maintenanceBadge = nullptr;
     SectionFailureNote* m_catalogFailure = nullptr;
+    SectionFailureNote* m_flagsFailure = nullptr;
 };
 
 } // namespace korvane

@@ -1,0 +1,246 @@
+#include "support/FakeStore.h"
+#include "support/Fixtures.h"
+#include "support/LocaleGuard.h"
+#include "support/MenuActions.h"
+#include "support/PageHarness.h"
+#include "support/PdfPages.h"
+#include "support/QtTestMain.h"
+#include "support/Screenshots.h"
+#include "support/StoreFailures.h"
+#include "views/detail/AppDetailPage.h"
+#include "views/detail/AppDetailState.h"
+#include "views/detail/DetailReportActions.h"
+#include "views/detail/DetailToolbar.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <nlohmann/json.hpp>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* const kReportedAppCatalog = "/api/apps/v1/catalog/us/apps/101";
+/// Long enough for three attempts with their capped pauses on a loaded machine.
+constexpr int kCatalogWait = 15000;
+
+/// What the user does with the question asked before a report that lacks parts is written.
+enum class Answer
+{
+    /// Nothing failed: no question is asked.
+    none,
+    exportAnyway,
+    cancel,
+};
+
+ITunesApp reportedApp()
+{
+    ITunesApp app;
+    app.trackId = 101;
+    app.trackName = "Foo Writer";
+    app.kind = "mac-software";
+    app.artistId = 9;
+    app.artistName = "Foo Labs";
+    app.price = 0;
+    app.description = "Foo Writer is a calm place to write.";
+    return app;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// The file as a reader reads it, on one line: a Markdown file without its marks, a web page's words
+/// without its markup, the words of a PDF's pages as a PDF reader extracts them.
+QString readerText(const QString& path)
+{
+    QString text;
+    if (path.endsWith(u".pdf"_s)) {
+        const auto pages = test::readPdfPages(path);
+        if (!pages) {
+            return u"(pdftotext and pdftoppm could not read the PDF)"_s;
+        }
+        for (const test::PdfPage& page : *pages) {
+            for (const test::PdfWord& word : page.words) {
+                text += word.text + u' ';
+            }
+        }
+    } else {
+        text = QString::fromUtf8(fileBytes(path));
+    }
+    if (path.endsWith(u".html"_s)) {
+        text.remove(QRegularExpression(u"<style>.*</style>"_s, QRegularExpression::DotMatchesEverythingOption));
+        text.replace(QRegularExpression(u"<[^>]*>"_s), u" "_s);
+        text.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&amp;"_s, u"&"_s);
+    }
+    if (path.endsWith(u".md"_s)) {
+        text.remove(u'*').remove(u'#');
+    }
+    return text.simplified();
+}
+
+} // namespace
+
+/// An app's report written after the catalog answered or failed, in every format the share menu offers:
+/// read back as a reader reads it, the file says which parts could not be loaded and why, and never
+/// writes such a part as its empty answer; the user is asked first, and Cancel writes nothing.
+class PartialReportsTest : public QObject
+{
+    Q_OBJECT
+
+    test::LocaleGuard m_locale{"en_US.UTF-8", "UTC"};
+    test::FakeStore m_fake;
+    std::unique_ptr<test::PageHarness> m_harness;
+
+private slots:
+
+    void initTestCase()
+    {
+        // The prompt signals carry the question itself, which the spies keep.
+        qRegisterMetaType<QMessageBox*>();
+        test::PageHarness::useStoreAt(m_fake.baseUrl());
+    }
+
+    void init()
+    {
+        m_fake.clearRequests();
+        m_harness = test::PageHarness::fresh("partial-reports");
+    }
+
+    void cleanup() { m_harness.reset(); }
+
+    void aReportSaysWhichPartsCouldNotBeLoaded_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("answer");
+        const std::pair<QString, QString> entries[] = {{u"Markdown (.md)"_s, u"report.md"_s},
+                                                       {u"Web Page (.html)"_s, u"report.html"_s},
+                                                       {u"JSON (.json)"_s, u"report.json"_s},
+                                                       {u"PDF (.pdf)"_s, u"report.pdf"_s},
+                                                       {u"Print\u2026"_s, u"printed.pdf"_s}};
+        const std::pair<Answer, const char*> answers[] = {{Answer::none, "answered"},
+                                                          {Answer::exportAnyway, "catalog failing, exported"},
+                                                          {Answer::cancel, "catalog failing, cancelled"}};
+        for (const auto& [entry, fileName] : entries) {
+            for (const auto& [answer, name] : answers) {
+                const QString row = entry + u" × "_s + QString::fromUtf8(name);
+                QTest::newRow(row.toUtf8().constData()) << entry << fileName << static_cast<int>(answer);
+            }
+        }
+    }
+
+    void aReportSaysWhichPartsCouldNotBeLoaded()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, fileName);
+        QFETCH(int, answer);
+        const auto chosen = static_cast<Answer>(answer);
+        const bool failing = chosen != Answer::none;
+        const test::ShortStoreWaits shortWaits;
+        m_fake.answer(kReportedAppCatalog,
+                      failing ? test::failingReply(test::StoreFailure::serverError)
+                              : test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
+
+        AppDetailPage page(reportedApp(), std::string("us"), Platform::mac, *m_harness->context);
+        page.resize(1000, 1400);
+        page.show();
+        const AppDetailState& state = page.state();
+        QTRY_VERIFY_WITH_TIMEOUT(failing ? state.failure(DetailTask::enrichment).has_value()
+                                         : state.enrichment().rating.has_value(),
+                                 kCatalogWait);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(fileName);
+        int printDialogs = 0;
+        page.reportActions().setSaveDialog(
+            [&path](QWidget*, const QString&, AppReportExporter::Format) { return path; });
+        page.reportActions().setPrintDialog([&path, &printDialogs](QPrinter& printer, QWidget*) {
+            ++printDialogs;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+        QSignalSpy asked(&page.reportActions(), &DetailReportActions::partialReportPromptShown);
+        test::actionNamed(page.toolbar().shareMenu(), entry)->trigger();
+
+        const bool printing = entry.startsWith(u"Print"_s);
+        if (failing) {
+            QCOMPARE(asked.count(), 1);
+            auto* prompt = asked.front().front().value<QMessageBox*>();
+            QCOMPARE(prompt->windowTitle(), printing ? u"Print a Partial Report?"_s : u"Export a Partial Report?"_s);
+            QVERIFY2(prompt->text().contains(u"couldn't be loaded: Ratings, In-App Purchases, Version History, "
+                                             u"Reviews."_s) &&
+                         prompt->text().contains(u"503"_s),
+                     qPrintable(prompt->text()));
+            QVERIFY2(!QFile::exists(path), "the file is written before the user answered");
+            if (chosen == Answer::cancel) {
+                prompt->button(QMessageBox::Cancel)->click();
+                QVERIFY2(!QFile::exists(path), "Cancel wrote the report");
+                QCOMPARE(printDialogs, 0);
+                return;
+            }
+            auto* exportAnyway = prompt->findChild<QPushButton*>(u"exportPartial"_s);
+            QCOMPARE(exportAnyway->text(), printing ? u"Print Report"_s : u"Export Report"_s);
+            exportAnyway->click();
+        } else {
+            QCOMPARE(asked.count(), 0);
+        }
+        QVERIFY2(QFile::exists(path), "no report was written");
+        test::keepDocument(fileBytes(path), QString::fromUtf8(QTest::currentDataTag()) + u' ' + fileName);
+
+        if (fileName.endsWith(u".json"_s)) {
+            const auto report = nlohmann::json::parse(fileBytes(path).toStdString());
+            if (!failing) {
+                QVERIFY(!report.contains("failures"));
+                QCOMPARE(report.at("rating").get<double>(), 4.6);
+                QVERIFY(!report.at("inAppPurchases").empty());
+                return;
+            }
+            std::vector<std::string> parts;
+            for (const auto& failure : report.at("failures")) {
+                parts.push_back(failure.at("part").get<std::string>());
+                QVERIFY2(failure.at("message").get<std::string>().find("503") != std::string::npos,
+                         failure.dump().c_str());
+            }
+            QCOMPARE(parts, (std::vector<std::string>{"rating", "inAppPurchases", "versionHistory", "reviews"}));
+            // What failed is unknown, not none.
+            for (const char* key : {"rating", "inAppPurchases", "versionHistory", "reviews"}) {
+                QVERIFY2(!report.contains(key), key);
+            }
+            return;
+        }
+
+        const QString text = readerText(path);
+        if (!failing) {
+            for (const QString& answered : {u"4.6 out of 5"_s, u"Pro Upgrade"_s, u"Version History"_s, u"Great"_s}) {
+                QVERIFY2(text.contains(answered), qPrintable(answered + u" is not in: "_s + text));
+            }
+            QVERIFY2(!text.contains(u"Could not be loaded"_s), qPrintable(text));
+            return;
+        }
+        // Each part says it with the failure's own words, as the page tells them.
+        const QString reason = state.failure(DetailTask::enrichment).value_or(QString());
+        QVERIFY2(reason.contains(u"503"_s), qPrintable(reason));
+        const QStringList told = {u"Could not be loaded: Ratings, In-App Purchases, Version History, Reviews."_s,
+                                  u"In-App Purchases Could not be loaded. "_s + reason,
+                                  u"Version History Could not be loaded. "_s + reason,
+                                  u"Reviews Could not be loaded. "_s + reason};
+        for (const QString& expected : told) {
+            QVERIFY2(text.contains(expected), qPrintable(u"\u201C"_s + expected + u"\u201D is not in: "_s + text));
+        }
+        QVERIFY2(text.contains(QRegularExpression(u"Rating:? Could not be loaded\\."_s)), qPrintable(text));
+        QVERIFY2(!text.contains(u"No ratings"_s), qPrintable(text));
+    }
+};
+
+KORVANE_QTEST_MAIN(PartialReportsTest)
+#include "PartialReportsTest.moc"
