@@ -5,6 +5,7 @@
 #include "app/SharedClients.h"
 #include "app/WatchlistMonitor.h"
 #include "components/ContentUnavailableView.h"
+#include "components/Formatters.h"
 #include "components/StoreFailureNote.h"
 #include "models/Environment.h"
 #include "models/OwnedApp.h"
@@ -389,15 +390,13 @@ private slots:
             if (QTest::currentTestFailed()) {
                 return;
             }
-            // The time of a check is shown only for one that the store answered.
+            // The time of a check is shown only for one that the store answered; a check that some
+            // storefronts answered is not told as one that got no answer.
             told = failing.onlyOnePart ? QStringLiteral("Prices in United Kingdom couldn't be checked: ")
                                        : QStringLiteral("Couldn't check prices: ");
             answers = failing.onlyOnePart
-                          ? QStringList{}
+                          ? QStringList{QStringLiteral("Couldn't check prices")}
                           : QStringList{QStringLiteral("checked now"), QStringLiteral("Last checked now")};
-            // A check that some storefronts answered is not told as one that got no answer.
-            QVERIFY2(!failing.onlyOnePart || !shown.contains(QStringLiteral("Couldn't check prices")),
-                     qPrintable(shown));
             break;
         case ServicePlace::dealsScan: {
             // A scan looks the known apps up in chunks of 100: the last chunk is the part that fails.
@@ -441,16 +440,24 @@ private slots:
             page.show();
             auto* check = page.findChild<QToolButton*>(QStringLiteral("checkForUpdates"));
             QTRY_VERIFY(service.lastUpdateCheck() && !service.isCheckingUpdates() && check->isEnabled());
+            // The last check that got answers was days ago.
+            service.setLastUpdateCheck(Date::now().addingSeconds(-3 * 86400));
             failRequests(failing, asksTheUnitedKingdom);
             m_fake->clearRequests();
             QSignalSpy checking(&service, &MyAppsService::isCheckingUpdatesChanged);
+            const QString timeBefore = Formatters::shortTime(Date::now());
             check->click();
             QTRY_COMPARE(checking.count(), 2);
             QVERIFY(!m_fake->requestsFor("/lookup").empty());
             shown = shownTexts(page);
-            // The earlier check's time may stay, with the word that this one failed.
+            // The earlier check's time stays, with the word that this one failed; a check that one
+            // storefront answered is the last check, told as one that missed some apps.
             told = failing.onlyOnePart ? QStringLiteral("Couldn't check 1 of 2 apps for updates: ")
                                        : QStringLiteral("Couldn't check for updates: ");
+            answers = failing.onlyOnePart
+                          ? QStringList{QStringLiteral("Couldn't check for updates")}
+                          : QStringList{QStringLiteral("checked ") + timeBefore,
+                                        QStringLiteral("checked ") + Formatters::shortTime(Date::now())};
             break;
         }
         case ServicePlace::sampleData:
@@ -465,15 +472,19 @@ private slots:
             }
             told = place == ServicePlace::sampleData ? QStringLiteral("Couldn't reach the App Store. ")
                                                      : QStringLiteral("Couldn't load suggestions: ");
+            // No sample library is built from charts that gave no apps.
+            if (place == ServicePlace::sampleData) {
+                answers = QStringList{QStringLiteral("Added ")};
+            }
             break;
         }
-        QVERIFY2(shown.contains(told), qPrintable(shown));
-        const QString tail = shown.mid(shown.indexOf(told) + told.size()).section(QLatin1Char('\n'), 0, 0);
-        QVERIFY2(failureWords(failure).match(tail).hasMatch(), qPrintable(shown));
         for (const QString& answer : answers) {
             QVERIFY2(!shown.contains(answer),
                      qPrintable(QStringLiteral("\u201C%1\u201D shown:\n%2").arg(answer, shown)));
         }
+        QVERIFY2(shown.contains(told), qPrintable(shown));
+        const QString tail = shown.mid(shown.indexOf(told) + told.size()).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(failureWords(failure).match(tail).hasMatch(), qPrintable(shown));
     }
 };
 
