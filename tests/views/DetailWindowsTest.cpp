@@ -603,6 +603,9 @@ private slots:
                 printed << printer.docName();
                 return false;
             });
+            // Only the lookup is answered here: the page asks before printing without the rest, and prints.
+            QObject::connect(&shownDetailPage(*window)->reportActions(), &DetailReportActions::partialReportPromptShown,
+                             [](QMessageBox* prompt) { prompt->findChild<QPushButton*>(u"exportPartial"_s)->click(); });
             opened.push_back(window);
         }
         QCOMPARE(windows.windows().size(), 2u);
