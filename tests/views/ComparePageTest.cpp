@@ -13,6 +13,7 @@
 #include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
 #include "support/FlagsPicture.h"
+#include "support/FullDisk.h"
 #include "support/Gate.h"
 #include "support/InkedColumns.h"
 #include "support/LocaleGuard.h"
@@ -295,6 +296,20 @@ private slots:
         QTRY_VERIFY(!page->isLoadingPurchases());
         QCOMPARE(m_fake->requestsFor(catalogPath(1)).size(), std::size_t{0});
         QCOMPARE(page->subtitleLabel().text(), QStringLiteral("1 app"));
+    }
+
+    // The library that cannot keep the fresh records (its disk full) fails no refresh: the store
+    // answered, and the page compares what it answered.
+    void aRefreshTheLibraryCannotKeepIsComparedAllTheSame()
+    {
+        answerCatalog(1, 0);
+        m_state->setCompareSelection({entry(1, "One")});
+        const FullDisk full(m_app->store->file());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"the compared apps could not be recorded"_s));
+        auto page = openPage();
+        QTRY_COMPARE(m_state->compareSelection().front().app.trackName, std::string("Fresh 1"));
+        QVERIFY(page->refreshFailures().empty());
+        QVERIFY2(page->failureNote().text().isEmpty(), qPrintable(page->failureNote().text()));
     }
 
     void aMacAppStagedOnTheIPhoneAsksTheCatalogForItsMacRecord()

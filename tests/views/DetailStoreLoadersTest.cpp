@@ -2,6 +2,7 @@
 #include "models/DetailLayout.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "views/detail/AppDetailLoaderPage.h"
@@ -9,6 +10,7 @@
 #include "views/detail/loaders/DetailTaskRunner.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
@@ -168,6 +170,26 @@ private slots:
         QCOMPARE(second.productPages, 0u);
         QCOMPARE(second.catalog, 0u);
         QVERIFY(!reopened.lookedUp());
+    }
+
+    // A library that cannot keep what the store answered (its disk full) fails no section: the page
+    // shows the looked-up record and its flags as answered, with no failure note.
+    void whatTheLibraryCannotKeepIsShownAllTheSame()
+    {
+        ITunesApp thin;
+        thin.trackId = kApp;
+        thin.trackName = "Foo Writer";
+        thin.kind = "mac-software";
+        thin.artistId = 9;
+        const test::FullDisk full(m_harness->store->file());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"the app's records could not be kept"_s));
+        AppDetailPage page(thin, "us", Platform::mac, *m_harness->context);
+        page.show();
+        const AppDetailState& state = page.state();
+        QTRY_COMPARE(state.lookedUp().value_or(ITunesApp()).averageUserRating, std::optional<double>(4.5));
+        for (DetailTask task : {DetailTask::lookup, DetailTask::flags}) {
+            QVERIFY2(!state.failure(task), qPrintable(state.failure(task).value_or(QString())));
+        }
     }
 
     // Hidden sections and records that need nothing read no product page and look nothing up.

@@ -14,6 +14,7 @@
 #include "components/SheetPresenter.h"
 #include "components/StoreFailureNote.h"
 #include "models/UserLocale.h"
+#include "platform/StoreError.h"
 #include "views/compare/ComparePrintView.h"
 #include "views/compare/CompareTable.h"
 
@@ -267,7 +268,12 @@ QCoro::Task<> ComparePage::refreshEntries(KeyedTask::Ticket ticket)
         }
         const auto lookUp = [&client, &store, ids = ids, country = country, cancel = ticket.cancel] {
             auto apps = client.lookup(ids, country, cancel);
-            store.recordApps(apps, country);
+            // The fresh records are compared whether or not the library could keep them.
+            try {
+                store.recordApps(apps, country);
+            } catch (const StoreError& failure) {
+                qWarning("Korvane: the compared apps could not be recorded: %s", failure.what());
+            }
             return apps;
         };
         auto fetched = co_await attemptOnWorker(this, m_context.pool, lookUp);

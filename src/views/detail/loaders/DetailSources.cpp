@@ -1,6 +1,10 @@
 #include "views/detail/loaders/DetailSources.h"
 
 #include "app/SharedClients.h"
+#include "platform/StoreError.h"
+#include "services/DataStore.h"
+
+#include <QtGlobal>
 
 namespace korvane {
 
@@ -65,11 +69,21 @@ DetailSources DetailSources::from(SharedClients& clients, QThreadPool& pool)
                               const CancelToken& cancel) {
         return catalog->checkedFlags(ids, isMac, country, cancel);
     };
+    // What the store answered is shown whether or not the library could keep it: a record only spares
+    // a later request.
     sources.recordApps = [store](const std::vector<ITunesApp>& apps, const std::string& country) {
-        store->recordApps(apps, country);
+        try {
+            store->recordApps(apps, country);
+        } catch (const StoreError& failure) {
+            qWarning("Korvane: the app's records could not be kept: %s", failure.what());
+        }
     };
     sources.recordFlags = [store](const std::map<std::int64_t, AppFlags>& flags, const std::string& country) {
-        store->recordFlags(flags, country);
+        try {
+            store->recordFlags(flags, country);
+        } catch (const StoreError& failure) {
+            qWarning("Korvane: the app's catalog flags could not be kept: %s", failure.what());
+        }
     };
     sources.ratings = &clients.ratings;
     sources.pool = &pool;
