@@ -257,8 +257,8 @@ QCoro::Task<std::optional<SeedImportResult>> PriceSeedService::importSeed(PriceS
         auto result = co_await runOnWorker(this, m_parts.pool, importDocument);
         setLastImport(result);
         co_return result;
-    } catch (const StoreError&) {
-        setLastRemoteError("Price data couldn't be saved.");
+    } catch (const StoreError& failure) {
+        setLastRemoteError(std::string("Price data couldn't be saved: ") + failure.what());
         co_return std::nullopt;
     }
 }

@@ -318,13 +318,17 @@ private slots:
         PriceSeedService seeds({*m_database, *m_defaults, *QThreadPool::globalInstance(), m_web->url(base), [this] {
                                     return m_now;
                                 }});
-        const std::optional<std::string> unsaved("Price data couldn't be saved.");
+        // Told with the store's own reason.
+        const auto toldUnsaved = [&seeds] {
+            const std::string told = seeds.lastRemoteError().value_or("");
+            return told.starts_with("Price data couldn't be saved: ") && told.size() > 30;
+        };
 
         test::refuseWrites(m_store->file(), "ZPRICEPOINT");
         await(seeds.importBundledIfNeeded(path));
-        QCOMPARE(seeds.lastRemoteError(), unsaved);
+        QVERIFY2(toldUnsaved(), seeds.lastRemoteError().value_or("").c_str());
         QVERIFY(!await(seeds.refreshPublishedIfDue("us", true)));
-        QCOMPARE(seeds.lastRemoteError(), unsaved);
+        QVERIFY2(toldUnsaved(), seeds.lastRemoteError().value_or("").c_str());
         QVERIFY(!seeds.lastImport());
         QVERIFY(m_database->priceHistory(77, "us").empty());
         QVERIFY(!m_database->importRecord("bundled"));
