@@ -5,13 +5,18 @@
 #include "app/Services.h"
 #include "app/SidebarItem.h"
 #include "app/WatchlistActions.h"
+#include "components/LibraryReadFailureView.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
+#include "platform/SqliteConnection.h"
 #include "platform/Store.h"
+#include "support/DamagedLibrary.h"
 #include "tour/TourSupport.h"
 #include "views/menus/TrayIcon.h"
 #include "views/myapps/MyAppsPage.h"
+#include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
+#include "views/shell/Page.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/RootView.h"
 #include "views/watchlist/AlertSettingsSheet.h"
@@ -20,10 +25,16 @@
 #include "views/watchlist/WatchlistPage.h"
 
 #include <QMenu>
+#include <QPointer>
+#include <filesystem>
+#include <memory>
 
 namespace korvane::tour {
 
 namespace {
+
+std::unique_ptr<test::FailingTableReads> unreadableWatchlist;
+QPointer<QWidget> unreadableWindow;
 
 // Shows the watchlist and chooses the entry of that title in the first card's row menu; the card's
 // app, or none when the watchlist is empty.
@@ -195,6 +206,33 @@ std::vector<TourStop> libraryStops()
                              }
                          }
                          closeSheets<MoveStorefrontSheet>(tour);
+                     }});
+
+    // The watchlist over a library whose watchlist cannot be read (the disk failing under it): the
+    // failure and its reason where the apps go, in a window of its own.
+    stops.push_back({QStringLiteral("watchlist-library-unreadable"),
+                     [](Tour& tour) {
+                         const std::filesystem::path file = tour.app.store().file();
+                         unreadableWatchlist = std::make_unique<test::FailingTableReads>(file, "ZWATCHEDAPP");
+                         // A change of the schema makes every connection drop the pages it cached.
+                         SqliteConnection(file, SqliteConnection::Mode::readWrite)
+                             .execute("CREATE TABLE ZTOURTOUCH (x); DROP TABLE ZTOURTOUCH;");
+                         unreadableWindow = Destinations::standard()
+                                                .row(SidebarItem::watchlist)
+                                                .makePage(tour.app.pageContext());
+                         unreadableWindow->setAttribute(Qt::WA_DeleteOnClose);
+                         unreadableWindow->resize(900, 600);
+                         unreadableWindow->show();
+                         waitFor([] {
+                             auto* failure = unreadableWindow->findChild<LibraryReadFailureView*>();
+                             return failure != nullptr && failure->isVisibleTo(unreadableWindow);
+                         });
+                     },
+                     [](Tour&) {
+                         if (unreadableWindow) {
+                             unreadableWindow->close();
+                         }
+                         unreadableWatchlist.reset();
                      }});
 
     // The tray menu, opened over the window.
