@@ -16,8 +16,8 @@
 #include "views/myapps/MyAppsPage.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
-#include "views/shell/Page.h"
 #include "views/shell/NavigationStack.h"
+#include "views/shell/Page.h"
 #include "views/shell/RootView.h"
 #include "views/watchlist/AlertSettingsSheet.h"
 #include "views/watchlist/MoveStorefrontSheet.h"
@@ -217,9 +217,8 @@ std::vector<TourStop> libraryStops()
                          // A change of the schema makes every connection drop the pages it cached.
                          SqliteConnection(file, SqliteConnection::Mode::readWrite)
                              .execute("CREATE TABLE ZTOURTOUCH (x); DROP TABLE ZTOURTOUCH;");
-                         unreadableWindow = Destinations::standard()
-                                                .row(SidebarItem::watchlist)
-                                                .makePage(tour.app.pageContext());
+                         unreadableWindow =
+                             Destinations::standard().row(SidebarItem::watchlist).makePage(tour.app.pageContext());
                          unreadableWindow->setAttribute(Qt::WA_DeleteOnClose);
                          unreadableWindow->resize(900, 600);
                          unreadableWindow->show();
