@@ -3,6 +3,7 @@
 #include "platform/StoreError.h"
 
 #include <QString>
+#include <exception>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -15,20 +16,42 @@ template <class T>
 struct LibraryRead
 {
     std::optional<T> value;
-    /// SQLite's words ("database disk image is malformed") when the read failed.
+    /// SQLite's words ("database disk image is malformed") when the read failed; never empty then.
     std::string failure;
 
     bool succeeded() const { return value.has_value(); }
+
+    static LibraryRead failed(std::string reason)
+    {
+        return {std::nullopt, reason.empty() ? std::string("unknown error") : std::move(reason)};
+    }
 };
 
-/// Runs the read and keeps its value, or the reason of the StoreError it threw.
-template <class Body>
+/// Which failures a read gives back as its outcome; any other propagates.
+enum class ReadFailures
+{
+    /// The store's (StoreError).
+    ofTheStore,
+    /// Every std::exception: for a read that nothing awaits but its own delivery.
+    all,
+};
+
+/// Runs the read and keeps its value, or the reason of the StoreError it threw (with
+/// ReadFailures::all, of any exception).
+template <ReadFailures caught = ReadFailures::ofTheStore, class Body>
 auto readLibrary(Body&& body) -> LibraryRead<std::invoke_result_t<Body&>>
 {
+    using Read = LibraryRead<std::invoke_result_t<Body&>>;
     try {
         return {body(), {}};
     } catch (const StoreError& failure) {
-        return {std::nullopt, failure.reason()};
+        return Read::failed(failure.reason());
+    } catch (const std::exception& failure) {
+        if constexpr (caught == ReadFailures::ofTheStore) {
+            throw;
+        } else {
+            return Read::failed(failure.what());
+        }
     }
 }
 

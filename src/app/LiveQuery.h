@@ -2,16 +2,15 @@
 
 #include "app/BlockingCall.h"
 #include "app/Handoff.h"
+#include "app/LibraryRead.h"
 #include "app/StoreWorker.h"
 #include "models/PersistedModel.h"
-#include "platform/StoreError.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace korvane {
@@ -100,41 +99,20 @@ protected:
     {
         // The guard is only read on the main thread; a reply for a query that is gone is dropped.
         worker().reader().run([fetch = m_fetch, guard = QPointer<LiveQueryBase>(this)](ModelContext& context) {
-            auto outcome = std::make_shared<Read>(read(*fetch, context));
+            auto outcome = std::make_shared<LibraryRead<Rows>>(
+                readLibrary<ReadFailures::all>([&fetch, &context] { return (*fetch)(context); }));
             postToMain(guard,
                        [guard, outcome] { static_cast<LiveQuery*>(guard.data())->deliver(std::move(*outcome)); });
         });
     }
 
 private:
-    struct Read
+    void deliver(LibraryRead<Rows> outcome)
     {
-        std::optional<Rows> rows;
-        std::string error;
-    };
-
-    static Read read(const Fetch& fetch, ModelContext& context)
-    {
-        Read outcome;
-        try {
-            outcome.rows.emplace(fetch(context));
-        } catch (const StoreError& error) {
-            outcome.error = error.reason();
-        } catch (const std::exception& error) {
-            outcome.error = error.what();
+        if (outcome.value) {
+            m_rows = std::move(*outcome.value);
         }
-        if (!outcome.rows && outcome.error.empty()) {
-            outcome.error = "unknown error";
-        }
-        return outcome;
-    }
-
-    void deliver(Read outcome)
-    {
-        if (outcome.rows) {
-            m_rows = std::move(*outcome.rows);
-        }
-        finishRead(std::move(outcome.error));
+        finishRead(std::move(outcome.failure));
     }
 
     std::shared_ptr<Fetch> m_fetch;

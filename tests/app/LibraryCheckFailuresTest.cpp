@@ -7,21 +7,21 @@
 #include "app/WatchlistMonitor.h"
 #include "components/StoreFailureNote.h"
 #include "models/AlertRecord.h"
-#include "models/Environment.h"
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
-#include "platform/AppPaths.h"
 #include "platform/ModelContext.h"
+#include "platform/Store.h"
 #include "services/ChartPages.h"
 #include "services/DataStore.h"
 #include "support/AppRecord.h"
-#include "support/DamagedLibrary.h"
+#include "support/BrokenLibrary.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 #include "support/LocaleGuard.h"
 #include "support/PageHarness.h"
 #include "support/PriceDataHost.h"
 #include "support/QtTestMain.h"
+#include "support/ShownLabels.h"
 #include "views/deals/DealsPage.h"
 #include "views/deals/DealsToolbar.h"
 #include "views/detail/AppDetailPage.h"
@@ -53,15 +53,6 @@ enum class LibraryPlace
     sampleData,
     priceHistory,
     rankHistory,
-};
-
-/// How the library fails to read its table.
-enum class LibraryDamage
-{
-    /// A page of the table overwritten, as a failing disk or a torn write leaves it.
-    damagedPage,
-    /// The disk answers every read of the table's pages with an error.
-    ioError,
 };
 
 struct LibraryCase
@@ -113,24 +104,6 @@ const std::vector<LibraryCase>& libraryCases()
     return cases;
 }
 
-/// SQLite's words for the failure.
-QString damageWords(LibraryDamage damage)
-{
-    return damage == LibraryDamage::damagedPage ? u"database disk image is malformed"_s : u"disk I/O error"_s;
-}
-
-/// The texts a widget shows: every visible label's (a failure note's too), one a line.
-QString shownTexts(const QWidget& widget)
-{
-    QStringList texts;
-    for (const QLabel* label : widget.findChildren<QLabel*>()) {
-        if (label->isVisibleTo(&widget) && !label->text().isEmpty()) {
-            texts << label->text();
-        }
-    }
-    return texts.join(QLatin1Char('\n'));
-}
-
 /// The Try Again of the shown note whose text opens with `told`.
 QPushButton* tryAgainOf(const QWidget& page, const QString& told)
 {
@@ -173,18 +146,14 @@ class LibraryCheckFailuresTest : public QObject
 
     std::unique_ptr<LocaleGuard> m_locale;
     std::unique_ptr<FakeStore> m_fake;
-    std::filesystem::path m_file;
-    std::unique_ptr<FailingTableReads> m_failingReads;
+    std::optional<BrokenLibrary> m_library;
     std::unique_ptr<PageHarness> m_app;
 
     PageContext& context() { return *m_app->context; }
 
-    /// Writes the place's rows into a library of the row's own, before the application opens it.
-    void fill(LibraryPlace place)
+    /// Writes the place's rows into a library.
+    static void fill(LibraryPlace place, Store& store)
     {
-        static int libraries = 0;
-        m_file = AppPaths::dataDir() / ("library-failures-" + std::to_string(++libraries) + ".store");
-        Store store = Store::open(m_file);
         ModelContext library(store);
         switch (place) {
         case LibraryPlace::priceCheck: {
@@ -222,15 +191,12 @@ class LibraryCheckFailuresTest : public QObject
         library.save();
     }
 
-    /// The table stops reading as the row says; the application opens the library afterwards.
-    void breakTable(const char* table, LibraryDamage damage)
+    /// The application opens a library of the row's own, its table already failing to read as the row says.
+    void openBroken(const LibraryCase& row, LibraryDamage damage)
     {
-        if (damage == LibraryDamage::damagedPage) {
-            damageTable(m_file, table);
-        } else {
-            m_failingReads = std::make_unique<FailingTableReads>(m_file, table);
-        }
-        m_app = std::make_unique<PageHarness>(m_file);
+        m_library.emplace(
+            "library-failures", [&row](Store& store) { fill(row.place, store); }, row.table, damage);
+        m_app = std::make_unique<PageHarness>(m_library->file());
         m_app->state->setCountry("us");
     }
 
@@ -249,7 +215,7 @@ class LibraryCheckFailuresTest : public QObject
                 return u"the check did not end"_s;
             }
             QCoreApplication::processEvents();
-            return u"Last checked "_s + tab->findChild<QLabel*>(u"lastChecked"_s)->text() + u'\n' + shownTexts(*tab);
+            return u"Last checked "_s + tab->findChild<QLabel*>(u"lastChecked"_s)->text() + u'\n' + shownLabels(*tab);
         }
         case LibraryPlace::dealsScan: {
             auto* deals = new DealsPage(context());
@@ -266,7 +232,7 @@ class LibraryCheckFailuresTest : public QObject
                 return u"the scan did not end"_s;
             }
             QCoreApplication::processEvents();
-            return shownTexts(*deals);
+            return shownLabels(*deals);
         }
         case LibraryPlace::myAppsUpdates: {
             MyAppsService& service = context().myApps;
@@ -278,7 +244,7 @@ class LibraryCheckFailuresTest : public QObject
                 return u"the check did not end"_s;
             }
             QCoreApplication::processEvents();
-            return shownTexts(*page);
+            return shownLabels(*page);
         }
         case LibraryPlace::sampleData: {
             DemoDataService& demo = context().demo;
@@ -314,9 +280,7 @@ private slots:
     {
         m_locale = std::make_unique<LocaleGuard>();
         m_fake = std::make_unique<FakeStore>();
-        for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL"}) {
-            Environment::overrideValue(variable, m_fake->baseUrl());
-        }
+        PageHarness::useStoreAndPricesAt(m_fake->baseUrl());
         m_fake->answerWith("/lookup", lookupAnswer(lookupRecord));
         m_fake->answer(std::string(PriceDataHost::kPublishedPath) + "manifest.json",
                        FakeReply::json(R"({"schema":1,"storefronts":[]})"));
@@ -340,7 +304,7 @@ private slots:
     void cleanup()
     {
         m_app.reset();
-        m_failingReads.reset();
+        m_library.reset();
     }
 
     void cleanupTestCase()
@@ -354,9 +318,8 @@ private slots:
         QTest::addColumn<int>("placeIndex");
         QTest::addColumn<LibraryDamage>("damage");
         for (std::size_t index = 0; index < libraryCases().size(); ++index) {
-            for (const auto damage : {LibraryDamage::damagedPage, LibraryDamage::ioError}) {
-                QTest::addRow("%s × %s", libraryCases()[index].name,
-                              damage == LibraryDamage::damagedPage ? "a damaged page" : "an I/O error")
+            for (const LibraryDamage damage : kLibraryDamages) {
+                QTest::addRow("%s × %s", libraryCases()[index].name, libraryDamageName(damage))
                     << static_cast<int>(index) << damage;
             }
         }
@@ -367,9 +330,8 @@ private slots:
         QFETCH(int, placeIndex);
         QFETCH(LibraryDamage, damage);
         const LibraryCase& row = libraryCases()[static_cast<std::size_t>(placeIndex)];
-        const QString told = row.told + damageWords(damage);
-        fill(row.place);
-        breakTable(row.table, damage);
+        const QString told = row.told + QString::fromUtf8(libraryDamageWords(damage));
+        openBroken(row, damage);
         if (row.place == LibraryPlace::sampleData) {
             m_app->state->setPlatform(Platform::mac);
         }
@@ -378,8 +340,8 @@ private slots:
         QString shown = runPlace(row.place, page);
         if (row.place == LibraryPlace::priceHistory || row.place == LibraryPlace::rankHistory) {
             // Whether or not it comes, what is shown then says what is missing.
-            static_cast<void>(QTest::qWaitFor([&] { return shownTexts(*page).contains(told); }));
-            shown = shownTexts(*page);
+            static_cast<void>(QTest::qWaitFor([&] { return shownLabels(*page).contains(told); }));
+            shown = shownLabels(*page);
         }
         QVERIFY2(shown.contains(told), qPrintable(u"\u201C%1\u201D is not shown:\n%2"_s.arg(told, shown)));
         for (const QString& answer : row.answers) {
@@ -402,7 +364,7 @@ private slots:
             break;
         case LibraryPlace::sampleData: {
             // Nothing of the sample stayed, so that a load once the library reads stores it once.
-            m_failingReads.reset();
+            m_library->mend();
             ModelContext library(*m_app->store);
             QCOMPARE(library.fetchCount<WatchedApp>(), 0);
             if (damage == LibraryDamage::ioError) {
@@ -415,10 +377,10 @@ private slots:
             // Try Again reads again: once the disk reads, the history shows.
             QPushButton* retry = tryAgainOf(*page, row.told.section(u'.', 0, 0));
             QVERIFY2(retry != nullptr, "no Try Again is offered");
-            if (damage == LibraryDamage::ioError) {
-                m_failingReads.reset();
+            if (m_library->mends()) {
+                m_library->mend();
                 retry->click();
-                QTRY_VERIFY2(!shownTexts(*page).contains(row.told), qPrintable(shownTexts(*page)));
+                QTRY_VERIFY2(!shownLabels(*page).contains(row.told), qPrintable(shownLabels(*page)));
             }
             break;
         }

@@ -7,7 +7,6 @@
 #include "components/ContentUnavailableView.h"
 #include "components/Formatters.h"
 #include "components/StoreFailureNote.h"
-#include "models/Environment.h"
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
@@ -21,6 +20,7 @@
 #include "support/PriceDataHost.h"
 #include "support/QtTestMain.h"
 #include "support/Screenshots.h"
+#include "support/ShownLabels.h"
 #include "support/StoreFailures.h"
 #include "views/alerts/AlertsPage.h"
 #include "views/deals/DealsPage.h"
@@ -112,18 +112,6 @@ std::string lookupRecord(std::int64_t id)
            R"(","price":0.99,"currency":"USD","version":"2.0","description":"Complete."})";
 }
 
-/// The texts a widget shows: every visible label's (a failure note's too), one a line.
-QString shownTexts(const QWidget& widget)
-{
-    QStringList texts;
-    for (const QLabel* label : widget.findChildren<QLabel*>()) {
-        if (label->isVisibleTo(&widget) && !label->text().isEmpty()) {
-            texts << label->text();
-        }
-    }
-    return texts.join(QLatin1Char('\n'));
-}
-
 /// The words that tell the failure: the status or the transport's words, or a reader's that could not read.
 QRegularExpression failureWords(StoreFailure failure)
 {
@@ -201,7 +189,7 @@ class ServiceStoreFailuresTest : public QObject
             QTRY_VERIFY(check->isEnabled());
             check->click();
             QTRY_COMPARE(ended.count(), 2);
-            shown = shownTexts(page);
+            shown = shownLabels(page);
             break;
         }
         case ServicePlace::priceAlertsSettings: {
@@ -210,7 +198,7 @@ class ServiceStoreFailuresTest : public QObject
             tab.findChild<QPushButton*>(QStringLiteral("checkNowButton"))->click();
             QTRY_COMPARE(ended.count(), 2);
             shown = QStringLiteral("Last checked ") + tab.findChild<QLabel*>(QStringLiteral("lastChecked"))->text() +
-                    QLatin1Char('\n') + shownTexts(tab);
+                    QLatin1Char('\n') + shownLabels(tab);
             break;
         }
         case ServicePlace::trayMenu: {
@@ -250,7 +238,7 @@ class ServiceStoreFailuresTest : public QObject
             QVERIFY(check != nullptr);
             check->click();
             QTRY_COMPARE(ended.count(), 2);
-            shown = shownTexts(page);
+            shown = shownLabels(page);
             break;
         }
         default:
@@ -296,9 +284,7 @@ private slots:
         m_locale = std::make_unique<LocaleGuard>();
         // One store for the run: the published prices' address is read once per process.
         m_fake = std::make_unique<FakeStore>();
-        for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL"}) {
-            Environment::overrideValue(variable, m_fake->baseUrl());
-        }
+        PageHarness::useStoreAndPricesAt(m_fake->baseUrl());
         auto script = m_script;
         const auto answering = [script](std::function<FakeReply(const RecordedRequest&)> answer) {
             return [script, answer = std::move(answer)](const RecordedRequest& request) {
@@ -422,7 +408,7 @@ private slots:
             page.toolbar().scanButton().click();
             QTRY_COMPARE(scanning.count(), 2);
             QCoreApplication::processEvents();
-            shown = shownTexts(page);
+            shown = shownLabels(page);
             told = failing.onlyOnePart ? QStringLiteral("Couldn't check the prices of 50 of 150 apps: ")
                                        : QStringLiteral("Couldn't check the prices of 3 apps: ");
             answers = QStringList{QStringLiteral("No Deals Yet"), QStringLiteral("Checked ")};
@@ -449,7 +435,7 @@ private slots:
             check->click();
             QTRY_COMPARE(checking.count(), 2);
             QVERIFY(!m_fake->requestsFor("/lookup").empty());
-            shown = shownTexts(page);
+            shown = shownLabels(page);
             // The earlier check's time stays, with the word that this one failed; a check that one
             // storefront answered is the last check, told as one that missed some apps.
             told = failing.onlyOnePart ? QStringLiteral("Couldn't check 1 of 2 apps for updates: ")

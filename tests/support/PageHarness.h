@@ -84,6 +84,13 @@ struct PageHarness
             Environment::overrideValue(variable, baseUrl);
         }
     }
+
+    /// Points the search service, the web host and the published prices at `baseUrl` for the rest of the run.
+    static void useStoreAndPricesAt(const std::string& baseUrl)
+    {
+        useStoreAt(baseUrl);
+        Environment::overrideValue("KORVANE_PRICE_DATA_URL", baseUrl);
+    }
 };
 
 } // namespace korvane::test

@@ -1,5 +1,5 @@
-// The pages over the local library when a read of it fails: the failure with SQLite's reason where
-// the records go, never the page's empty state, and Try Again that reads again.
+// The pages, menus and counts over the local library when a read of it fails: the failure with
+// SQLite's reason where the records go, never the place's empty state, and Try Again that reads again.
 #include "app/SidebarItem.h"
 #include "components/ContentUnavailableView.h"
 #include "components/LibraryReadFailureView.h"
@@ -11,12 +11,14 @@
 #include "models/SavedSearch.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
-#include "platform/SqliteConnection.h"
+#include "platform/Store.h"
 #include "support/AppRecord.h"
+#include "support/BrokenLibrary.h"
 #include "support/FakeStore.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "views/collections/AddAppsSheet.h"
 #include "views/history/HistoryMenu.h"
 #include "views/menus/TrayMenu.h"
 #include "views/settings/AboutView.h"
@@ -29,48 +31,16 @@
 #include <QMenu>
 #include <QTest>
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace korvane;
+using namespace korvane::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// How the library's file goes wrong for one table.
-enum class LibraryDamage
-{
-    missingTable,
-};
-
-/// The damage done to one table of the store file while it lives; undone when it goes.
-class DamagedTable
-{
-public:
-    DamagedTable(std::filesystem::path file, std::string table)
-        : m_file(std::move(file))
-        , m_table(std::move(table))
-    {
-        rename(m_table, m_table + "_GONE");
-    }
-
-    ~DamagedTable() { rename(m_table + "_GONE", m_table); }
-
-    DamagedTable(const DamagedTable&) = delete;
-    DamagedTable& operator=(const DamagedTable&) = delete;
-
-private:
-    void rename(const std::string& from, const std::string& to)
-    {
-        SqliteConnection connection(m_file, SqliteConnection::Mode::readWrite);
-        connection.execute("ALTER TABLE " + from + " RENAME TO " + to);
-    }
-
-    std::filesystem::path m_file;
-    std::string m_table;
-};
 
 /// Every text the page shows: labels, buttons and the rows of its lists.
 QStringList shownTexts(const QWidget& page)
@@ -96,10 +66,14 @@ QStringList shownTexts(const QWidget& page)
     return texts;
 }
 
-bool showsText(const QWidget& page, const QString& text)
+/// The items of a menu as drawn, and the whole of those cut short to fit.
+QStringList menuTexts(const QMenu& menu)
 {
-    const QStringList texts = shownTexts(page);
-    return std::any_of(texts.begin(), texts.end(), [&text](const QString& shown) { return shown.contains(text); });
+    QStringList texts = actionTexts(menu);
+    for (const QAction* action : menu.actions()) {
+        texts << action->toolTip();
+    }
+    return texts;
 }
 
 bool showsEmptyState(const QWidget& page)
@@ -109,236 +83,298 @@ bool showsEmptyState(const QWidget& page)
                        [&page](const ContentUnavailableView* view) { return view->isVisibleTo(&page); });
 }
 
-/// The places too small for a note: menus and counts.
-enum class SmallPlace
+/// Every place over the library that follows a live query of it.
+enum class LibraryPlace
 {
+    watchlist,
+    collections,
+    myApps,
+    history,
+    savedSearches,
+    alerts,
     trayMenu,
     historyMenu,
     aboutCounts,
+    addAppsSubtitle,
 };
+
+struct PlaceCase
+{
+    const char* name;
+    LibraryPlace place;
+    /// The table its query reads.
+    const char* table;
+    /// What opens the failure's text; SQLite's words follow it.
+    QString told;
+    /// The stored record it shows once the library reads, or "" where it offers no Try Again.
+    QString stored;
+    /// What the place shows when it holds nothing, which a failure must never show.
+    QStringList emptyTexts;
+};
+
+const std::vector<PlaceCase>& placeCases()
+{
+    static const std::vector<PlaceCase> cases = {
+        {"watchlist",
+         LibraryPlace::watchlist,
+         "ZWATCHEDAPP",
+         u"Couldn't read the watchlist: "_s,
+         u"Watched One"_s,
+         {u"No Apps Watched"_s, u"Add Apps\u2026"_s, u"0 apps"_s}},
+        {"collections",
+         LibraryPlace::collections,
+         "ZAPPCOLLECTION",
+         u"Couldn't read the collections: "_s,
+         u"Collected One"_s,
+         {u"No Collections"_s}},
+        {"my apps",
+         LibraryPlace::myApps,
+         "ZOWNEDAPP",
+         u"Couldn't read My Apps: "_s,
+         u"Owned One"_s,
+         {u"No Apps Yet"_s, u"No Matches"_s, u"0 apps"_s}},
+        {"history",
+         LibraryPlace::history,
+         "ZCACHEDAPP",
+         u"Couldn't read the history: "_s,
+         u"Viewed One"_s,
+         {u"No History Yet"_s, u"0 apps"_s}},
+        {"saved searches",
+         LibraryPlace::savedSearches,
+         "ZSAVEDSEARCH",
+         u"Couldn't read the saved searches: "_s,
+         u"Saved One"_s,
+         {u"0 saved"_s, u"Run a search, set the filters"_s}},
+        {"alerts",
+         LibraryPlace::alerts,
+         "ZALERTRECORD",
+         u"Couldn't read the alerts: "_s,
+         u"Alerted One"_s,
+         {u"No Alerts Yet"_s, u"No Matching Alerts"_s}},
+        {"tray menu",
+         LibraryPlace::trayMenu,
+         "ZWATCHEDAPP",
+         u"Couldn't read the watchlist: "_s,
+         u"No price drops"_s,
+         {u"No apps watched"_s, u"No price drops"_s}},
+        {"history menu",
+         LibraryPlace::historyMenu,
+         "ZCACHEDAPP",
+         u"Couldn't read the history: "_s,
+         u"Viewed One"_s,
+         {u"No Recently Viewed Apps"_s}},
+        {"about counts", LibraryPlace::aboutCounts, "ZOWNEDAPP", u"Couldn't read the library: "_s, QString(), {u"0"_s}},
+        {"add apps subtitle",
+         LibraryPlace::addAppsSubtitle,
+         "ZWATCHEDAPP",
+         u"Couldn't read which apps are added: "_s,
+         QString(),
+         {u"0 apps already added"_s, u"0 added"_s}},
+    };
+    return cases;
+}
+
+/// One record of each kind a place lists, named after the place.
+void storeOneOfEach(Store& store)
+{
+    ModelContext library(store);
+    WatchedApp watched = watchedRecord(1);
+    watched.name = "Watched One";
+    library.insert(watched);
+
+    AlertRecord alert;
+    alert.trackId = 1;
+    alert.country = "us";
+    alert.appName = "Alerted One";
+    alert.kindRaw = "priceDrop";
+    alert.date = Date::now();
+    library.insert(alert);
+
+    CachedApp viewed;
+    viewed.trackId = 2;
+    viewed.country = "us";
+    viewed.name = "Viewed One";
+    viewed.lastViewedAt = Date::now();
+    library.insert(viewed);
+
+    SavedSearch search;
+    search.name = "Saved One";
+    search.query = "notes";
+    search.country = "us";
+    search.createdAt = Date::now();
+    library.insert(search);
+
+    OwnedApp owned;
+    owned.trackId = 3;
+    owned.country = "us";
+    owned.platformRaw = "mac";
+    owned.name = "Owned One";
+    owned.sourceRaw = "manual";
+    owned.addedAt = Date::now();
+    library.insert(owned);
+
+    AppCollection collection("Collected One", "folder");
+    library.insert(collection);
+    library.save();
+}
+
+/// A place made as the application makes it: what it shows, and its Try Again.
+struct OpenPlace
+{
+    /// Declared first so that what fills the menu goes before it.
+    std::unique_ptr<QMenu> menu;
+    std::unique_ptr<QObject> owner;
+    /// The page, for its empty state; null for a menu or a sheet's lines.
+    QWidget* page = nullptr;
+    std::function<QStringList()> texts;
+    std::function<void()> tryAgain;
+};
+
+OpenPlace openPage(PageContext& context, SidebarItem destination)
+{
+    OpenPlace open;
+    std::unique_ptr<Page> page(Destinations::standard().row(destination).makePage(context));
+    page->resize(900, 600);
+    page->show();
+    open.page = page.get();
+    open.texts = [shown = page.get()] {
+        return shownTexts(*shown);
+    };
+    open.tryAgain = [shown = page.get()] {
+        if (auto* failure = shown->findChild<LibraryReadFailureView*>()) {
+            QTest::mouseClick(&failure->note().retryButton(), Qt::LeftButton);
+        }
+    };
+    open.owner = std::move(page);
+    return open;
+}
+
+OpenPlace openPlace(LibraryPlace place, PageHarness& harness)
+{
+    PageContext& context = *harness.context;
+    switch (place) {
+    case LibraryPlace::watchlist:
+        return openPage(context, SidebarItem::watchlist);
+    case LibraryPlace::collections:
+        return openPage(context, SidebarItem::collections);
+    case LibraryPlace::myApps:
+        return openPage(context, SidebarItem::myApps);
+    case LibraryPlace::history:
+        return openPage(context, SidebarItem::history);
+    case LibraryPlace::savedSearches:
+        return openPage(context, SidebarItem::savedSearches);
+    case LibraryPlace::alerts:
+        return openPage(context, SidebarItem::alerts);
+    case LibraryPlace::trayMenu:
+    case LibraryPlace::historyMenu: {
+        OpenPlace open;
+        open.menu = std::make_unique<QMenu>();
+        QMenu& menu = *open.menu;
+        if (place == LibraryPlace::trayMenu) {
+            open.owner = std::make_unique<TrayMenu>(menu, context.storeWorker, context.monitor, context.notifier,
+                                                    TrayMenu::Actions{[] {}, [] {},
+                                                                      [] {
+                                                                      }});
+        } else {
+            open.owner = std::make_unique<HistoryMenu>(menu, context.storeWorker, *harness.state);
+        }
+        open.texts = [&menu] {
+            return menuTexts(menu);
+        };
+        // Opening the menu again reads again.
+        open.tryAgain = [&menu] {
+            emit menu.aboutToShow();
+        };
+        return open;
+    }
+    case LibraryPlace::aboutCounts: {
+        OpenPlace open;
+        auto about = std::make_unique<AboutView>(context);
+        open.texts = [view = about.get()] {
+            return QStringList{view->countText(3), view->failureText()};
+        };
+        open.owner = std::move(about);
+        return open;
+    }
+    case LibraryPlace::addAppsSubtitle: {
+        OpenPlace open;
+        auto sheet = std::make_unique<AddAppsSheet>(context, AddDestination::watchlist(), [] {});
+        open.texts = [view = sheet.get()] {
+            return QStringList{view->findChild<QLabel*>(u"sheetSubtitle"_s)->text(),
+                               view->findChild<QLabel*>(u"sheetFooter"_s)->text()};
+        };
+        open.owner = std::move(sheet);
+        return open;
+    }
+    }
+    return {};
+}
+
+bool anyContains(const QStringList& texts, const QString& text)
+{
+    return std::any_of(texts.begin(), texts.end(), [&text](const QString& shown) { return shown.contains(text); });
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(LibraryDamage)
-Q_DECLARE_METATYPE(SmallPlace)
 
 class LibraryReadFailuresTest : public QObject
 {
     Q_OBJECT
 
-    test::FakeStore m_fake;
-    std::unique_ptr<test::PageHarness> m_harness;
-
-    /// One record of each kind a page lists, named after the page.
-    void storeOneOfEach()
-    {
-        ModelContext& store = m_harness->store->mainContext();
-        WatchedApp watched = test::watchedRecord(1);
-        watched.name = "Watched One";
-        store.insert(watched);
-
-        AlertRecord alert;
-        alert.trackId = 1;
-        alert.country = "us";
-        alert.appName = "Alerted One";
-        alert.kindRaw = "priceDrop";
-        alert.date = Date::now();
-        store.insert(alert);
-
-        CachedApp viewed;
-        viewed.trackId = 2;
-        viewed.country = "us";
-        viewed.name = "Viewed One";
-        viewed.lastViewedAt = Date::now();
-        store.insert(viewed);
-
-        SavedSearch search;
-        search.name = "Saved One";
-        search.query = "notes";
-        search.country = "us";
-        search.createdAt = Date::now();
-        store.insert(search);
-
-        OwnedApp owned;
-        owned.trackId = 3;
-        owned.country = "us";
-        owned.platformRaw = "mac";
-        owned.name = "Owned One";
-        owned.sourceRaw = "manual";
-        owned.addedAt = Date::now();
-        store.insert(owned);
-
-        AppCollection collection("Collected One", "folder");
-        store.insert(collection);
-        store.save();
-    }
+    FakeStore m_fake;
+    std::optional<BrokenLibrary> m_library;
+    std::unique_ptr<PageHarness> m_harness;
 
 private slots:
 
-    void initTestCase() { test::PageHarness::useStoreAt(m_fake.baseUrl()); }
+    void initTestCase() { PageHarness::useStoreAt(m_fake.baseUrl()); }
 
-    void init()
+    void cleanup()
     {
-        m_harness = test::PageHarness::fresh("library-reads");
-        storeOneOfEach();
+        m_harness.reset();
+        m_library.reset();
     }
 
-    void cleanup() { m_harness.reset(); }
-
-    void aPageTellsALibraryItCannotReadAndReadsAgain_data()
+    void aPlaceTellsALibraryItCannotReadAndReadsAgain_data()
     {
-        QTest::addColumn<SidebarItem>("destination");
-        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("placeIndex");
         QTest::addColumn<LibraryDamage>("damage");
-        QTest::addColumn<QString>("reason");
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QStringList>("emptyTexts");
-
-        struct LibraryPage
-        {
-            const char* name;
-            SidebarItem destination;
-            QString table;
-            QString stored;
-            QStringList emptyTexts;
-        };
-
-        const LibraryPage pages[] = {
-            {"watchlist",
-             SidebarItem::watchlist,
-             u"ZWATCHEDAPP"_s,
-             u"Watched One"_s,
-             {u"No Apps Watched"_s, u"Add Apps\u2026"_s, u"0 apps"_s}},
-            {"collections", SidebarItem::collections, u"ZAPPCOLLECTION"_s, u"Collected One"_s, {u"No Collections"_s}},
-            {"my apps",
-             SidebarItem::myApps,
-             u"ZOWNEDAPP"_s,
-             u"Owned One"_s,
-             {u"No Apps Yet"_s, u"No Matches"_s, u"0 apps"_s}},
-            {"history", SidebarItem::history, u"ZCACHEDAPP"_s, u"Viewed One"_s, {u"No History Yet"_s, u"0 apps"_s}},
-            {"saved searches",
-             SidebarItem::savedSearches,
-             u"ZSAVEDSEARCH"_s,
-             u"Saved One"_s,
-             {u"0 saved"_s, u"Run a search, set the filters"_s}},
-            {"alerts",
-             SidebarItem::alerts,
-             u"ZALERTRECORD"_s,
-             u"Alerted One"_s,
-             {u"No Alerts Yet"_s, u"No Matching Alerts"_s}},
-        };
-
-        struct Damage
-        {
-            const char* name;
-            LibraryDamage damage;
-            QString reason;
-        };
-
-        const Damage damages[] = {
-            {"a missing table", LibraryDamage::missingTable, u"no such table"_s},
-        };
-        for (const LibraryPage& page : pages) {
-            for (const Damage& damage : damages) {
-                QTest::addRow("%s, %s", page.name, damage.name) << page.destination << page.table << damage.damage
-                                                                << damage.reason << page.stored << page.emptyTexts;
+        for (std::size_t index = 0; index < placeCases().size(); ++index) {
+            for (const LibraryDamage damage : kLibraryDamages) {
+                QTest::addRow("%s, %s", placeCases()[index].name, libraryDamageName(damage))
+                    << static_cast<int>(index) << damage;
             }
         }
     }
 
-    void aPageTellsALibraryItCannotReadAndReadsAgain()
+    void aPlaceTellsALibraryItCannotReadAndReadsAgain()
     {
-        QFETCH(SidebarItem, destination);
-        QFETCH(QString, table);
-        QFETCH(QString, reason);
-        QFETCH(QString, stored);
-        QFETCH(QStringList, emptyTexts);
-        // The store makes the tables it misses when it opens: the table goes once it is open.
-        auto damaged = std::make_unique<DamagedTable>(m_harness->store->file(), table.toStdString());
+        QFETCH(int, placeIndex);
+        QFETCH(LibraryDamage, damage);
+        const PlaceCase& row = placeCases()[static_cast<std::size_t>(placeIndex)];
+        const QString told = row.told + QString::fromUtf8(libraryDamageWords(damage));
+        m_library.emplace("library-reads", storeOneOfEach, row.table, damage);
+        m_harness = std::make_unique<PageHarness>(m_library->file());
 
-        std::unique_ptr<Page> page(Destinations::standard().row(destination).makePage(*m_harness->context));
-        page->resize(900, 600);
-        page->show();
-        auto* failure = page->findChild<LibraryReadFailureView*>();
-        QVERIFY(failure != nullptr);
-        QTRY_VERIFY(failure->isVisibleTo(page.get()));
-        QVERIFY2(failure->note().text().contains(reason), qPrintable(failure->note().text()));
-        QVERIFY2(showsText(*page, failure->note().text()), "the failure is not shown");
-        for (const QString& text : emptyTexts) {
-            QVERIFY2(!showsText(*page, text), qPrintable(u"shows \u201C%1\u201D"_s.arg(text)));
+        OpenPlace open = openPlace(row.place, *m_harness);
+        QTRY_VERIFY2(anyContains(open.texts(), told),
+                     qPrintable(u"\u201C%1\u201D is not shown: %2"_s.arg(told, open.texts().join(u" | "_s))));
+        for (const QString& text : row.emptyTexts) {
+            QVERIFY2(!anyContains(open.texts(), text), qPrintable(u"shows \u201C%1\u201D"_s.arg(text)));
         }
-        QVERIFY(!showsEmptyState(*page));
-
-        damaged.reset();
-        QTest::mouseClick(&failure->note().retryButton(), Qt::LeftButton);
-        QTRY_VERIFY2(showsText(*page, stored), qPrintable(shownTexts(*page).join(u" | "_s)));
-        QVERIFY(!failure->isVisibleTo(page.get()));
-    }
-
-    void aMenuOrCountTellsALibraryItCannotRead_data()
-    {
-        QTest::addColumn<SmallPlace>("place");
-        QTest::addColumn<QString>("table");
-        QTest::addColumn<QStringList>("emptyTexts");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("tray menu") << SmallPlace::trayMenu << u"ZWATCHEDAPP"_s
-                                   << QStringList{u"No apps watched"_s, u"No price drops"_s} << u"No price drops"_s;
-        QTest::newRow("history menu") << SmallPlace::historyMenu << u"ZCACHEDAPP"_s
-                                      << QStringList{u"No Recently Viewed Apps"_s} << u"Viewed One"_s;
-        QTest::newRow("about counts") << SmallPlace::aboutCounts << u"ZOWNEDAPP"_s << QStringList{u"0"_s} << QString();
-    }
-
-    // The tray and History menus say the read failed in a line of their own, and read again when
-    // opened; About shows a dash for the count and why under the counts.
-    void aMenuOrCountTellsALibraryItCannotRead()
-    {
-        QFETCH(SmallPlace, place);
-        QFETCH(QString, table);
-        QFETCH(QStringList, emptyTexts);
-        QFETCH(QString, stored);
-        // The store makes the tables it misses when it opens: the table goes once it is open.
-        auto damaged = std::make_unique<DamagedTable>(m_harness->store->file(), table.toStdString());
-        PageContext& context = *m_harness->context;
-
-        QMenu menu;
-        std::unique_ptr<QObject> owner;
-        std::function<QStringList()> shown;
-        switch (place) {
-        case SmallPlace::trayMenu:
-            owner = std::make_unique<TrayMenu>(menu, context.storeWorker, context.monitor, context.notifier,
-                                               TrayMenu::Actions{[] {}, [] {},
-                                                                 [] {
-                                                                 }});
-            shown = [&menu] {
-                return test::actionTexts(menu);
-            };
-            break;
-        case SmallPlace::historyMenu:
-            owner = std::make_unique<HistoryMenu>(menu, context.storeWorker, *m_harness->state);
-            shown = [&menu] {
-                return test::actionTexts(menu);
-            };
-            break;
-        case SmallPlace::aboutCounts: {
-            auto about = std::make_unique<AboutView>(context);
-            shown = [view = about.get()] {
-                return QStringList{view->countText(3), view->failureText()};
-            };
-            owner = std::move(about);
-            break;
-        }
-        }
-        QTRY_VERIFY2(shown().join(u'\n').contains(u"no such table"_s), qPrintable(shown().join(u" | "_s)));
-        for (const QString& text : emptyTexts) {
-            QVERIFY2(!shown().contains(text), qPrintable(u"shows “%1”"_s.arg(text)));
+        if (open.page != nullptr) {
+            QVERIFY2(!showsEmptyState(*open.page), "the page shows its empty state");
         }
 
-        if (stored.isEmpty()) {
+        if (row.stored.isEmpty() || !m_library->mends()) {
             return;
         }
-        damaged.reset();
-        emit menu.aboutToShow();
-        QTRY_VERIFY2(shown().contains(stored), qPrintable(shown().join(u" | "_s)));
+        m_library->mend();
+        open.tryAgain();
+        QTRY_VERIFY2(anyContains(open.texts(), row.stored), qPrintable(open.texts().join(u" | "_s)));
+        QVERIFY2(!anyContains(open.texts(), row.told), qPrintable(open.texts().join(u" | "_s)));
     }
 };
 
