@@ -20,11 +20,15 @@
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 #include "support/PageHarness.h"
+#include "support/PriceDataHost.h"
 #include "support/QtTestMain.h"
 #include "support/StoreFailures.h"
 #include "support/TabWalk.h"
+#include "support/TempXdg.h"
 #include "views/charts/ChartsPage.h"
 #include "views/compare/ComparePage.h"
+#include "views/deals/DealsPage.h"
+#include "views/deals/DealsToolbar.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/developer/DeveloperPage.h"
 #include "views/myapps/MyAppsPage.h"
@@ -61,6 +65,7 @@ enum class NotePlace
     moreReviews,
     macSearchIOSApps,
     myAppsUpdateCheck,
+    dealsDetails,
 };
 
 const std::string kTryAgainCatalogApps = "/api/apps/v1/catalog/us/apps";
@@ -167,6 +172,10 @@ class TryAgainKeyboardTest : public QObject
 {
     Q_OBJECT
 
+    // The published prices' address is read once per process: one host for the whole run, publishing
+    // no storefront.
+    std::unique_ptr<test::FakeStore> m_priceData;
+    std::unique_ptr<test::ScopedEnv> m_priceDataAddress;
     std::unique_ptr<test::FakeStore> m_web;
     std::unique_ptr<test::PageHarness> m_harness;
 
@@ -432,13 +441,49 @@ class TryAgainKeyboardTest : public QObject
             };
             return opened;
         }
+        case NotePlace::dealsDetails: {
+            // A price drop of the library whose app is known only by its prices; its details fail.
+            m_harness->state->setCountry("us");
+            ITunesApp app = test::appRecord(21, "Sketch", 4.99);
+            app.currency = "USD";
+            DataStore& dataStore = *context().clients.dataStore;
+            dataStore.recordApps({app}, "us");
+            app.price = 0.99;
+            dataStore.recordApps({app}, "us");
+            m_web->answerWith("/lookup", [failing](const test::RecordedRequest&) { return failing; });
+            auto* page = new DealsPage(context());
+            Opened opened{shown(page, QSize(1100, 700)), {}, {}, {}, u"the deals or the toolbar"_s};
+            opened.answerAgain = [this] {
+                m_web->answerWith("/lookup", lookedUp);
+            };
+            opened.removable = [this] {
+                return watchedCount();
+            };
+            // Where no deal is left to show, the page's first control.
+            opened.landed = [page](const QWidget*, const QWidget& focus) {
+                return within(&page->list(), focus) || within(&page->toolbar(), focus);
+            };
+            return opened;
+        }
         }
         return {};
     }
 
 private slots:
 
-    void initTestCase() { KeyboardPlace::install(); }
+    void initTestCase()
+    {
+        KeyboardPlace::install();
+        m_priceData = std::make_unique<test::FakeStore>();
+        test::PriceDataHost::serveManifest(*m_priceData, R"({"schema":1,"storefronts":[]})");
+        m_priceDataAddress = std::make_unique<test::ScopedEnv>("KORVANE_PRICE_DATA_URL", m_priceData->baseUrl());
+    }
+
+    void cleanupTestCase()
+    {
+        m_priceDataAddress.reset();
+        m_priceData.reset();
+    }
 
     void init()
     {
@@ -465,6 +510,7 @@ private slots:
         QTest::newRow("All Reviews, the next page failing") << NotePlace::moreReviews;
         QTest::newRow("Search on the Mac, the iPhone and iPad apps failing") << NotePlace::macSearchIOSApps;
         QTest::newRow("My Apps, the update check failing") << NotePlace::myAppsUpdateCheck;
+        QTest::newRow("Deals, the details of an app failing") << NotePlace::dealsDetails;
     }
 
     // Tab to Try Again and Space with the store answering again: once the note hides, the keyboard is
@@ -493,7 +539,7 @@ private slots:
         const QPointer<QWidget> noteArea = note->parentWidget();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
 
-        QTRY_VERIFY(note == nullptr || !note->isVisible());
+        QTRY_VERIFY2(note == nullptr || !note->isVisible(), qPrintable(note->text()));
         // The keyboard may wait on the window while the answer comes in: where it settles counts.
         const auto landed = [&opened, &noteArea] {
             QWidget* focus = QApplication::focusWidget();
