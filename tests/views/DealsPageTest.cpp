@@ -716,6 +716,24 @@ private slots:
         QVERIFY2(shown.contains(words.empty() ? QStringLiteral("could not be read") : QString::fromStdString(words)),
                  qPrintable(shown));
         QVERIFY(!page->loader().macNativeKnown() || part == DealsPart::thinRecordDetails);
+
+        // With the store answering, Try Again asks it again, and the note goes only with its answer.
+        {
+            std::lock_guard lock(m_replies->mutex);
+            m_replies->lookupFailure.reset();
+        }
+        m_fake->answer(kDealsCatalogApps, FakeReply::json(R"({"data":[]})"));
+        const std::size_t asked = m_fake->requestsFor(path).size();
+        QTRY_VERIFY(page->failureNote().retryButton().isEnabled());
+        page->failureNote().retryButton().click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->requestsFor(path).size() > asked && !page->loader().deals().empty() &&
+                                     !page->failureNote().isVisibleTo(page.get()),
+                                 kUnhurriedWaitMs);
+        if (part == DealsPart::macBuilds) {
+            QVERIFY(page->loader().macNativeKnown());
+        } else {
+            QCOMPARE(page->loader().deals().front().app.description, std::optional<std::string>("Complete."));
+        }
     }
 
     void theStateFollowsItsConditionsInOrder_data()

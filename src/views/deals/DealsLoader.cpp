@@ -181,6 +181,11 @@ QCoro::Task<> DealsLoader::runScan()
     notePublishedCheck(check);
     m_scanFailure = m_parts.deals.lastScanError();
     showStored(std::move(stored));
+    // What the list could not learn from the store before is asked again with it, as a load asks.
+    Relevance relevant = [self, country] {
+        return self && self->m_parts.appState.country() == country && !self->m_borrowedFrom;
+    };
+    co_await enrich(country, std::move(relevant), m_cancel);
 }
 
 QCoro::Task<> DealsLoader::runBorrow(std::string code)
