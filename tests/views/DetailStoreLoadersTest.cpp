@@ -63,6 +63,17 @@ test::FakeReply lookup(const test::RecordedRequest& request)
     return test::FakeReply::json(body + "]}");
 }
 
+/// The page's app as a list hands it over: a Mac record without its description or flags.
+ITunesApp thinMacRecord()
+{
+    ITunesApp thin;
+    thin.trackId = kApp;
+    thin.trackName = "Foo Writer";
+    thin.kind = "mac-software";
+    thin.artistId = 9;
+    return thin;
+}
+
 struct RequestCounts
 {
     std::size_t productPages = 0;
@@ -129,11 +140,7 @@ private slots:
     // catalog is asked.
     void aThinRecordIsCompletedAndASecondOpenAsksNoCatalog()
     {
-        ITunesApp thin;
-        thin.trackId = kApp;
-        thin.trackName = "Foo Writer";
-        thin.kind = "mac-software";
-        thin.artistId = 9;
+        const ITunesApp thin = thinMacRecord();
         QElapsedTimer clock;
         clock.start();
         auto page = std::make_unique<AppDetailPage>(thin, "us", Platform::mac, *m_harness->context);
@@ -176,11 +183,7 @@ private slots:
     // shows the looked-up record and its flags as answered, with no failure note.
     void whatTheLibraryCannotKeepIsShownAllTheSame()
     {
-        ITunesApp thin;
-        thin.trackId = kApp;
-        thin.trackName = "Foo Writer";
-        thin.kind = "mac-software";
-        thin.artistId = 9;
+        const ITunesApp thin = thinMacRecord();
         const test::FullDisk full(m_harness->store->file());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"the app's records could not be kept"_s));
         AppDetailPage page(thin, "us", Platform::mac, *m_harness->context);
