@@ -476,9 +476,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window, korvane::test::kUnhurriedWaitMs));
         test::FullDisk full(korvane.store().file());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"a store write failed"_s));
-        watchLater(korvane, 5);
 
         const int code = exitCodeOfLoopAfter([&] {
+            // Asked for here, with Quit next in the same turn of the loop: a change asked for before
+            // the loop runs may fail before Quit is pressed, and is then told by its own alert.
+            watchLater(korvane, 5);
             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
             QTRY_VERIFY(quitPrompt() != nullptr && quitPrompt()->windowTitle() == u"Change Not Saved"_s);
             const QString told = quitPrompt()->text();
