@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/Handoff.h"
 #include "app/LibraryRead.h"
+#include "app/UnsavedReason.h"
 #include "models/DecodingError.h"
 #include "platform/AsciiText.h"
 #include "platform/Gzip.h"
@@ -258,7 +259,9 @@ QCoro::Task<std::optional<SeedImportResult>> PriceSeedService::importSeed(PriceS
         setLastImport(result);
         co_return result;
     } catch (const StoreError& failure) {
-        setLastRemoteError(std::string("Price data couldn't be saved: ") + failure.what());
+        // Told in the words every unsaved change is told with.
+        setLastRemoteError("Price data couldn't be saved: " + UnsavedReason::text(failure.reason()).toStdString() +
+                           ".");
         co_return std::nullopt;
     }
 }

@@ -217,6 +217,24 @@ class TryAgainKeyboardTest : public QObject
         return area != nullptr && (area == &focus || area->isAncestorOf(&focus));
     }
 
+    /// A list page made while the price check fails; asked again, the store answers. The keyboard
+    /// belongs on the page's list, named `listName`.
+    Opened afterAFailedPriceCheck(SidebarItem destination, const QString& what, const QString& listName)
+    {
+        m_web->answerWith("/lookup", [](const test::RecordedRequest&) { return test::FakeReply::withStatus(400); });
+        std::unique_ptr<Page> made(Destinations::standard().row(destination).makePage(context()));
+        Opened opened{shown(made.release(), QSize(1000, 700)), {}, {}, {}, what};
+        context().monitor.refresh();
+        opened.answerAgain = [this] {
+            m_web->answerWith("/lookup", lookedUp);
+            m_web->answer(kTryAgainCatalogApps, test::FakeReply::json(R"({"data":[]})"));
+        };
+        opened.landed = [listName](const QWidget*, const QWidget& focus) {
+            return focus.objectName() == listName;
+        };
+        return opened;
+    }
+
     Opened open(NotePlace place)
     {
         const test::FakeReply failing = test::failingReply(test::StoreFailure::serverError);
@@ -279,19 +297,9 @@ class TryAgainKeyboardTest : public QObject
         }
         case NotePlace::watchlistPriceCheck: {
             watch(77);
-            m_web->answerWith("/lookup", [](const test::RecordedRequest&) { return test::FakeReply::withStatus(400); });
-            std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::watchlist).makePage(context()));
-            Opened opened{shown(made.release(), QSize(1000, 700)), {}, {}, {}, u"the watchlist"_s};
-            context().monitor.refresh();
-            opened.answerAgain = [this] {
-                m_web->answerWith("/lookup", lookedUp);
-                m_web->answer(kTryAgainCatalogApps, test::FakeReply::json(R"({"data":[]})"));
-            };
+            Opened opened = afterAFailedPriceCheck(SidebarItem::watchlist, u"the watchlist"_s, u"watchlistList"_s);
             opened.removable = [this] {
                 return watchedCount();
-            };
-            opened.landed = [](const QWidget*, const QWidget& focus) {
-                return focus.objectName() == u"watchlistList"_s;
             };
             return opened;
         }
@@ -306,19 +314,9 @@ class TryAgainKeyboardTest : public QObject
             alert.date = Date::fromUnixTime(1710072000);
             store.insert(alert);
             store.save();
-            m_web->answerWith("/lookup", [](const test::RecordedRequest&) { return test::FakeReply::withStatus(400); });
-            std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::alerts).makePage(context()));
-            Opened opened{shown(made.release(), QSize(1000, 700)), {}, {}, {}, u"the alerts"_s};
-            context().monitor.refresh();
-            opened.answerAgain = [this] {
-                m_web->answerWith("/lookup", lookedUp);
-                m_web->answer(kTryAgainCatalogApps, test::FakeReply::json(R"({"data":[]})"));
-            };
+            Opened opened = afterAFailedPriceCheck(SidebarItem::alerts, u"the alerts"_s, u"alertsList"_s);
             opened.removable = [this] {
                 return m_harness->store->mainContext().fetch<AlertRecord>().size();
-            };
-            opened.landed = [](const QWidget*, const QWidget& focus) {
-                return focus.objectName() == u"alertsList"_s;
             };
             return opened;
         }
