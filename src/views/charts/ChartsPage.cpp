@@ -56,7 +56,6 @@ ChartsPage::ChartsPage(const PageContext& context, QWidget* parent)
     : Page(parent)
     , m_context(context)
     , m_loader(context.clients.charts, *context.clients.dataStore, context.clients.ratings, context.pool)
-    , m_owned(AppResultsView::ownedIdsQuery(context.storeWorker, this))
 {
     setObjectName(QStringLiteral("chartsPage"));
     auto* column = new QVBoxLayout(this);
@@ -186,7 +185,8 @@ QWidget* ChartsPage::makeListArea()
 
     m_listStack = new QStackedWidget(m_listArea);
     m_results = new AppResultsView(state, AppResultsView::dependencies(m_context), m_listStack);
-    m_results->followOwnedApps(m_context.storeWorker);
+    // The marks and "Not in My Apps" go by one read of My Apps, whose failure the list tells.
+    m_owned = m_results->followOwnedApps(m_context.storeWorker);
     m_results->setResultsLayout(state.resultsLayout());
     connect(m_results, &AppResultsView::appActivated, this,
             [this](const ITunesApp& app) { m_context.appState.setPendingApp(app); });
@@ -305,7 +305,8 @@ void ChartsPage::showState()
         showPlaceholder();
         return;
     }
-    showList(ChartsListing::visibleApps(apps, m_filters, m_sort, m_owned->rows()));
+    showList(ChartsListing::visibleApps(apps, m_filters, m_sort,
+                                        m_owned->rows().value_or(std::unordered_set<std::int64_t>{})));
 }
 
 void ChartsPage::showPlaceholder()
