@@ -57,6 +57,10 @@ const RowSetup versionAlerts = [](WatchedApp& row) {
 const RowSetup noVersion = [](WatchedApp& row) {
     row.lastKnownVersion.reset();
 };
+// A row made from a library file: its price came without a currency.
+const RowSetup noCurrency = [](WatchedApp& row) {
+    row.currency.reset();
+};
 
 } // namespace
 
@@ -96,7 +100,8 @@ TEST_F(DataStoreTest, APriceCheckRaisesTheAlertsOfTheRules)
         {"no price", {}, none, "1.0", {}, none},
         {"new version", versionAlerts, 4.99, "1.1", {Kind::newVersion}, none},
         {"new version, alerts off", {}, 4.99, "1.1", {}, none},
-        {"first version seen", with(versionAlerts, noVersion), 4.99, "2.0", {Kind::newVersion}, none},
+        {"first version seen", with(versionAlerts, noVersion), 4.99, "2.0", {}, none},
+        {"first price in a currency", with(at(9.99, none, 5.0), noCurrency), 2.99, "1.0", {}, none},
         {"new version and a drop", versionAlerts, 3.99, "1.1", {Kind::newVersion, Kind::priceDrop}, 3.99},
     };
     std::int64_t trackId = 0;

@@ -948,7 +948,9 @@ private slots:
     // used before and after it keep theirs; the next check announces nothing again.
     void aPriceCheckLandingWhileTheAlertSheetIsOpenKeepsBoth()
     {
-        watch(storeApp(7, "Notes", 4.99));
+        ITunesApp notes = storeApp(7, "Notes", 4.99);
+        notes.version = "1.0";
+        watch(notes);
         m_web->answer("/lookup", test::FakeReply::json(R"({"resultCount":1,"results":[{"trackId":7,)"
                                                        R"("trackName":"Notes","price":1.99,"currency":"USD",)"
                                                        R"("version":"2.0"}]})"));
