@@ -133,4 +133,32 @@ std::string repairedUtf8(std::string_view bytes)
     return out;
 }
 
+bool isActingControl(char32_t c)
+{
+    if (c == U'\n' || c == U'\t') {
+        return false;
+    }
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string withoutActingControls(std::string_view text)
+{
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+    std::string out;
+    out.reserve(text.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        // U8_NEXT ends a sequence at the first byte that does not continue it.
+        U8_NEXT(data, i, length, c);
+        if (c < 0) {
+            out += "\xEF\xBF\xBD";
+        } else if (!isActingControl(static_cast<char32_t>(c))) {
+            out.append(text.data() + start, static_cast<std::size_t>(i - start));
+        }
+    }
+    return out;
+}
+
 } // namespace korvane::UnicodeText

@@ -30,4 +30,14 @@ bool isValidUtf8(std::string_view bytes);
 /// The bytes with every ill-formed UTF-8 sequence replaced by U+FFFD; well-formed text unchanged.
 std::string repairedUtf8(std::string_view bytes);
 
+/// True for a character that a terminal or a notification service acts on instead of showing it: a
+/// C0 control other than line feed and tab, DEL, a C1 control, or a bidirectional override or isolate
+/// (U+202A to U+202E, U+2066 to U+2069), which shows the text after it in another order than stored.
+bool isActingControl(char32_t c);
+
+/// The text without the characters `isActingControl` names, each ill-formed UTF-8 sequence replaced
+/// by U+FFFD. A byte that does not continue its sequence ends it and is read on its own, so that no
+/// control is swallowed into a damaged sequence and passed on.
+std::string withoutActingControls(std::string_view text);
+
 } // namespace korvane::UnicodeText
