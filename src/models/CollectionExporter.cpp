@@ -176,7 +176,7 @@ std::string text(Format format, const AppCollection& collection, const std::vect
 
 std::string proposedFileName(const AppCollection& collection, Format format)
 {
-    return FileNames::safe(collection.name, "Collection") + "." + std::string(fileExtension(format));
+    return FileNames::safe(collection.name, "Collection", "." + std::string(fileExtension(format)));
 }
 
 } // namespace korvane::CollectionExporter
