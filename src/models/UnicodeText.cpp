@@ -12,6 +12,8 @@ namespace korvane::UnicodeText {
 
 namespace {
 
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
 constexpr std::array<std::string_view, 7> kLineBreaks = {"\n",       "\r",           "\v",          "\f",
                                                          "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
 
@@ -116,20 +118,11 @@ std::string repairedUtf8(std::string_view bytes)
     if (isValidUtf8(bytes)) {
         return std::string(bytes);
     }
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const auto length = static_cast<int32_t>(std::min<std::size_t>(bytes.size(), INT32_MAX));
     std::string out;
     out.reserve(bytes.size());
-    for (int32_t i = 0; i < length;) {
-        const int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(data, i, length, c);
-        if (c < 0) {
-            out += "\xEF\xBF\xBD";
-        } else {
-            out.append(bytes.data() + start, static_cast<std::size_t>(i - start));
-        }
-    }
+    forEachCharacter(bytes, [&out](std::int32_t c, std::string_view character) {
+        out.append(c < 0 ? std::string_view(kReplacement) : character);
+    });
     return out;
 }
 
@@ -143,21 +136,15 @@ bool isActingControl(char32_t c)
 
 std::string withoutActingControls(std::string_view text)
 {
-    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
     std::string out;
     out.reserve(text.size());
-    for (int32_t i = 0; i < length;) {
-        const int32_t start = i;
-        UChar32 c = 0;
-        // U8_NEXT ends a sequence at the first byte that does not continue it.
-        U8_NEXT(data, i, length, c);
+    forEachCharacter(text, [&out](std::int32_t c, std::string_view character) {
         if (c < 0) {
-            out += "\xEF\xBF\xBD";
+            out += kReplacement;
         } else if (!isActingControl(static_cast<char32_t>(c))) {
-            out.append(text.data() + start, static_cast<std::size_t>(i - start));
+            out += character;
         }
-    }
+    });
     return out;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unicode/utf8.h>
 
 namespace korvane::UnicodeText {
 
@@ -23,6 +26,23 @@ std::size_t lineBreakLength(std::string_view text, bool atEnd = false);
 /// The text on one line: each run of line breaks between two pieces of it becomes one space, and
 /// those at either end go.
 std::string onOneLine(std::string_view text);
+
+/// Calls `visit(c, bytes)` for each character of a UTF-8 text in order: its code point and its bytes, or
+/// -1 and the bytes of an ill-formed sequence, which ends at the first byte that does not continue it (so
+/// that byte is read on its own next).
+template <class Visit>
+void forEachCharacter(std::string_view text, Visit&& visit)
+{
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+    for (int32_t i = 0; i < length;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(data, i, length, c);
+        visit(static_cast<std::int32_t>(c),
+              text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+    }
+}
 
 /// True when the bytes are well-formed UTF-8 (no surrogates, no overlong forms).
 bool isValidUtf8(std::string_view bytes);

@@ -198,15 +198,16 @@ TEST_F(CLIWatchlistTest, StoreTextReachesTheTerminalWithoutControlCharacters)
             auto entry = watched(42, row.stored, 1, 1, 1);
             context.insert(entry);
         });
-        auto run = test::runCLI({"watchlist"});
-        EXPECT_NE(run.out.find("42" + std::string(10, ' ') + row.shown + " "), std::string::npos) << run.out;
-        run = test::runCLI({"watchlist", "--json"});
-        EXPECT_EQ(parsed(run)["items"][0]["name"], row.read);
+        const auto text = test::runCLI({"watchlist"});
+        EXPECT_NE(text.out.find("42" + std::string(10, ' ') + row.shown + " "), std::string::npos) << text.out;
+        const auto json = test::runCLI({"watchlist", "--json"});
+        EXPECT_EQ(parsed(json)["items"][0]["name"], row.read);
         for (const std::string& escape : row.escapes) {
-            EXPECT_NE(run.out.find(escape), std::string::npos) << run.out;
+            EXPECT_NE(json.out.find(escape), std::string::npos) << json.out;
         }
         for (const char* acting : {"\x1B", "\x07", "\xC2\x9B", "\u202E"}) {
-            EXPECT_EQ(run.out.find(acting), std::string::npos) << run.out;
+            EXPECT_EQ(text.out.find(acting), std::string::npos) << text.out;
+            EXPECT_EQ(json.out.find(acting), std::string::npos) << json.out;
         }
     }
 }
