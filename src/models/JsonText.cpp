@@ -37,20 +37,16 @@ std::optional<std::string> prettyJsonText(const nlohmann::json& value)
 
 std::string withEscapedControls(std::string_view json)
 {
-    std::string out;
-    out.reserve(json.size());
-    UnicodeText::forEachCharacter(json, [&out](std::int32_t c, std::string_view character) {
-        // The encoder escapes the C0 controls inside strings already, and outside them JSON holds only
-        // ASCII: what is left stands inside a string, where an escape means the same character.
-        if (c >= 0x7F && UnicodeText::isActingControl(static_cast<char32_t>(c))) {
-            char escape[16];
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-            out += escape;
-        } else {
-            out += character;
+    // The encoder escapes the C0 controls inside strings already, and outside them JSON holds only ASCII:
+    // what is left stands inside a string, where an escape means the same character.
+    return UnicodeText::withReplacedCharacters(json, [](std::int32_t c) -> std::optional<std::string> {
+        if (c < 0x7F || !UnicodeText::isActingControl(static_cast<char32_t>(c))) {
+            return std::nullopt;
         }
+        char escape[16];
+        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+        return std::string(escape);
     });
-    return out;
 }
 
 } // namespace korvane

@@ -118,12 +118,8 @@ std::string repairedUtf8(std::string_view bytes)
     if (isValidUtf8(bytes)) {
         return std::string(bytes);
     }
-    std::string out;
-    out.reserve(bytes.size());
-    forEachCharacter(bytes, [&out](std::int32_t c, std::string_view character) {
-        out.append(c < 0 ? std::string_view(kReplacement) : character);
-    });
-    return out;
+    return withReplacedCharacters(bytes,
+                                  [](std::int32_t c) { return c < 0 ? std::optional(kReplacement) : std::nullopt; });
 }
 
 bool isActingControl(char32_t c)
@@ -136,16 +132,12 @@ bool isActingControl(char32_t c)
 
 std::string withoutActingControls(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    forEachCharacter(text, [&out](std::int32_t c, std::string_view character) {
+    return withReplacedCharacters(text, [](std::int32_t c) -> std::optional<std::string_view> {
         if (c < 0) {
-            out += kReplacement;
-        } else if (!isActingControl(static_cast<char32_t>(c))) {
-            out += character;
+            return kReplacement;
         }
+        return isActingControl(static_cast<char32_t>(c)) ? std::optional(std::string_view()) : std::nullopt;
     });
-    return out;
 }
 
 } // namespace korvane::UnicodeText

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unicode/utf8.h>
@@ -27,21 +28,34 @@ std::size_t lineBreakLength(std::string_view text, bool atEnd = false);
 /// those at either end go.
 std::string onOneLine(std::string_view text);
 
-/// Calls `visit(c, bytes)` for each character of a UTF-8 text in order: its code point and its bytes, or
-/// -1 and the bytes of an ill-formed sequence, which ends at the first byte that does not continue it (so
-/// that byte is read on its own next).
-template <class Visit>
-void forEachCharacter(std::string_view text, Visit&& visit)
+/// The UTF-8 text with each character that is not printable ASCII passed to `replacement(c)`: its code
+/// point, or -1 for an ill-formed sequence, which ends at the first byte that does not continue it (so
+/// that byte is read on its own next). Where it gives a text (an `std::optional` of one), that text
+/// stands for the character; the rest is copied as it is.
+template <class Replacement>
+std::string withReplacedCharacters(std::string_view text, Replacement&& replacement)
 {
     const auto* data = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+    std::string out;
+    std::size_t copiedTo = 0;
     for (int32_t i = 0; i < length;) {
+        if (data[i] >= 0x20 && data[i] < 0x7F) {
+            ++i;
+            continue;
+        }
         const int32_t start = i;
         UChar32 c = 0;
         U8_NEXT(data, i, length, c);
-        visit(static_cast<std::int32_t>(c),
-              text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+        if (const auto replaced = replacement(static_cast<std::int32_t>(c))) {
+            out.reserve(text.size());
+            out.append(text.substr(copiedTo, static_cast<std::size_t>(start) - copiedTo));
+            out.append(*replaced);
+            copiedTo = static_cast<std::size_t>(i);
+        }
     }
+    out.append(text.substr(copiedTo));
+    return out;
 }
 
 /// True when the bytes are well-formed UTF-8 (no surrogates, no overlong forms).
