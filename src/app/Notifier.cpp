@@ -51,10 +51,14 @@ Notifier::Notifier(QDBusConnection bus, QObject* parent)
     , m_bus(std::move(bus))
 {}
 
-void Notifier::setPendingTrackId(std::optional<std::int64_t> trackId)
+void Notifier::setPendingTrackId(std::optional<std::int64_t> trackId, std::string country)
 {
-    if (m_pendingTrackId != trackId) {
+    if (!trackId) {
+        country.clear();
+    }
+    if (m_pendingTrackId != trackId || m_pendingCountry != country) {
         m_pendingTrackId = trackId;
+        m_pendingCountry = std::move(country);
         emit pendingTrackIdChanged();
     }
 }
@@ -125,7 +129,7 @@ QCoro::Task<bool> Notifier::requestPermission()
 AlertNotification AlertNotification::from(const PriceAlertEvent& event)
 {
     return {QStringLiteral("alert-") + QString::fromStdString(event.id()), QString::fromStdString(event.title()),
-            QString::fromStdString(event.body()), event.trackId};
+            QString::fromStdString(event.body()), event.trackId, event.country};
 }
 
 QCoro::Task<> Notifier::post(std::vector<PriceAlertEvent> events)
@@ -153,7 +157,7 @@ QCoro::Task<> Notifier::post(std::vector<PriceAlertEvent> events)
             continue;
         }
         m_shownIds.insert(notification.identifier, reply.value());
-        m_trackIds.insert(reply.value(), notification.trackId);
+        m_trackIds.insert(reply.value(), {notification.trackId, notification.country});
     }
 }
 
@@ -177,7 +181,7 @@ void Notifier::onActionInvoked(uint id, const QString& actionKey)
     if (found == m_trackIds.constEnd()) {
         return;
     }
-    handleResponse(found.value());
+    handleResponse(found.value().first, found.value().second);
 }
 
 void Notifier::onNotificationClosed(uint id, uint reason)
@@ -191,10 +195,10 @@ void Notifier::onNotificationClosed(uint id, uint reason)
     }
 }
 
-void Notifier::handleResponse(std::optional<std::int64_t> trackId)
+void Notifier::handleResponse(std::optional<std::int64_t> trackId, std::string country)
 {
     if (trackId) {
-        setPendingTrackId(trackId);
+        setPendingTrackId(trackId, std::move(country));
     }
     WindowLocator::bringForward();
 }
