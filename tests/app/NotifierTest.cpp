@@ -89,7 +89,7 @@ private slots:
         server.setCapabilities(capabilities);
         Notifier notifier;
         const PriceAlertEvent updated{
-            7, name.toStdString(), PriceAlertEvent::Kind::newVersion, "", "", version.toStdString(), {}};
+            7, name.toStdString(), PriceAlertEvent::Kind::newVersion, "", "", version.toStdString(), {}, {}};
         await(notifier.post({updated}));
         await(notifier.post({updated, note("2", 2)}));
         QCOMPARE(server.requests().size(), std::size_t(3));
