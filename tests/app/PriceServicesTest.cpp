@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(alerts.front().trackId, 77);
         QCOMPARE(alerts.front().newPriceText, std::string("$2.99"));
 
-        const auto notification = AlertNotification::from(event);
+        const auto notification = AlertNotification::from(event, false);
         QCOMPARE(notification.identifier, QString("alert-") + QString::fromStdString(event.id()));
         QTRY_COMPARE(server.requests().size(), std::size_t(1));
         QCOMPARE(server.requests().front().summary, QString("Sketches dropped in price"));
@@ -229,11 +229,11 @@ private slots:
 
         using Kind = PriceAlertEvent::Kind;
         const auto purchase = [](Kind kind) {
-            return PriceAlertEvent{1, "A", kind, "$1", "$2", {}, std::string("Coins")};
+            return PriceAlertEvent{1, "A", kind, "$1", "$2", {}, std::string("Coins"), {}};
         };
         const std::vector<PriceAlertEvent> events{purchase(Kind::purchaseDrop),
                                                   purchase(Kind::purchaseDrop),
-                                                  {2, "B", Kind::priceDrop, "$4.99", "$2.99", {}, {}},
+                                                  {2, "B", Kind::priceDrop, "$4.99", "$2.99", {}, {}, {}},
                                                   purchase(Kind::purchaseDrop)};
         auto merged = WatchlistMonitor::collapsePurchaseEvents(events);
         QCOMPARE(merged.size(), std::size_t(2));
