@@ -2,6 +2,7 @@
 
 #include "app/DesktopTexts.h"
 #include "app/WindowLocator.h"
+#include "models/UnicodeText.h"
 
 #include <QApplication>
 #include <QCoroDBusPendingCall>
@@ -44,6 +45,30 @@ QDBusMessage serviceCall(const QString& method)
     return QDBusMessage::createMethodCall(Notifier::kServiceName, Notifier::kObjectPath, Notifier::kInterface, method);
 }
 
+QString shownText(const std::string& text)
+{
+    return QString::fromStdString(UnicodeText::withoutActingControls(text));
+}
+
+// The three characters the notification markup gives a meaning to.
+QString markupEscaped(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&') {
+            escaped += QStringLiteral("&amp;");
+        } else if (c == u'<') {
+            escaped += QStringLiteral("&lt;");
+        } else if (c == u'>') {
+            escaped += QStringLiteral("&gt;");
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 } // namespace
 
 Notifier::Notifier(QDBusConnection bus, QObject* parent)
@@ -51,10 +76,14 @@ Notifier::Notifier(QDBusConnection bus, QObject* parent)
     , m_bus(std::move(bus))
 {}
 
-void Notifier::setPendingTrackId(std::optional<std::int64_t> trackId)
+void Notifier::setPendingTrackId(std::optional<std::int64_t> trackId, std::string country)
 {
-    if (m_pendingTrackId != trackId) {
+    if (!trackId) {
+        country.clear();
+    }
+    if (m_pendingTrackId != trackId || m_pendingCountry != country) {
         m_pendingTrackId = trackId;
+        m_pendingCountry = std::move(country);
         emit pendingTrackIdChanged();
     }
 }
@@ -122,10 +151,32 @@ QCoro::Task<bool> Notifier::requestPermission()
     co_return granted;
 }
 
-AlertNotification AlertNotification::from(const PriceAlertEvent& event)
+AlertNotification AlertNotification::from(const PriceAlertEvent& event, bool bodyIsMarkup)
 {
-    return {QStringLiteral("alert-") + QString::fromStdString(event.id()), QString::fromStdString(event.title()),
-            QString::fromStdString(event.body()), event.trackId};
+    const QString body = shownText(event.body());
+    return {QStringLiteral("alert-") + QString::fromStdString(event.id()),
+            shownText(UnicodeText::onOneLine(event.title())), bodyIsMarkup ? markupEscaped(body) : body, event.trackId,
+            event.country};
+}
+
+QCoro::Task<bool> Notifier::readsBodyMarkup()
+{
+    if (m_bodyMarkup) {
+        co_return *m_bodyMarkup;
+    }
+    const QPointer self(this);
+    QDBusPendingReply<QStringList> reply =
+        m_bus.asyncCall(serviceCall(QStringLiteral("GetCapabilities")), kCallTimeoutMs);
+    co_await reply;
+    if (reply.isError()) {
+        // Escaped text shows its entities on a service that reads none, but never acts as markup.
+        co_return true;
+    }
+    const bool markup = reply.value().contains(QStringLiteral("body-markup"));
+    if (self) {
+        m_bodyMarkup = markup;
+    }
+    co_return markup;
 }
 
 QCoro::Task<> Notifier::post(std::vector<PriceAlertEvent> events)
@@ -138,8 +189,12 @@ QCoro::Task<> Notifier::post(std::vector<PriceAlertEvent> events)
     if (!self || answer.status != NotificationAuthorization::authorized) {
         co_return;
     }
+    const bool markup = co_await readsBodyMarkup();
+    if (!self) {
+        co_return;
+    }
     for (const auto& event : events) {
-        const auto notification = AlertNotification::from(event);
+        const auto notification = AlertNotification::from(event, markup);
         auto message = serviceCall(QStringLiteral("Notify"));
         const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
         message << QStringLiteral("Korvane") << m_shownIds.value(notification.identifier, 0u) << QString()
@@ -153,7 +208,7 @@ QCoro::Task<> Notifier::post(std::vector<PriceAlertEvent> events)
             continue;
         }
         m_shownIds.insert(notification.identifier, reply.value());
-        m_trackIds.insert(reply.value(), notification.trackId);
+        m_trackIds.insert(reply.value(), {notification.trackId, notification.country});
     }
 }
 
@@ -177,7 +232,7 @@ void Notifier::onActionInvoked(uint id, const QString& actionKey)
     if (found == m_trackIds.constEnd()) {
         return;
     }
-    handleResponse(found.value());
+    handleResponse(found.value().first, found.value().second);
 }
 
 void Notifier::onNotificationClosed(uint id, uint reason)
@@ -191,10 +246,10 @@ void Notifier::onNotificationClosed(uint id, uint reason)
     }
 }
 
-void Notifier::handleResponse(std::optional<std::int64_t> trackId)
+void Notifier::handleResponse(std::optional<std::int64_t> trackId, std::string country)
 {
     if (trackId) {
-        setPendingTrackId(trackId);
+        setPendingTrackId(trackId, std::move(country));
     }
     WindowLocator::bringForward();
 }

@@ -9,6 +9,7 @@
 #include "components/PurchaseDetailsContext.h"
 #include "components/ResultsSkeleton.h"
 #include "components/ShowcaseRowStates.h"
+#include "models/RecordStorefront.h"
 #include "models/ResultsLayout.h"
 
 #include <QListView>
@@ -91,7 +92,13 @@ public:
     /// apps are marked or left out.
     static QString ownedReadFailureText();
 
-    void setApps(std::vector<ITunesApp> apps);
+    /// The apps of one answer and the storefront and platform it was asked for: the context menu and
+    /// the page that opens an item act there.
+    void setApps(std::vector<ITunesApp> apps, RecordStorefront storefront);
+
+    /// Where the listed apps were answered.
+    const RecordStorefront& storefront() const { return m_storefront; }
+
     void setResultsLayout(ResultsLayout layout);
     void setShowsRank(bool shows);
     void setMovement(std::unordered_map<std::int64_t, RankChange> movement);
@@ -159,6 +166,7 @@ private:
     Dependencies m_dependencies;
     ImageLoader& m_loader;
     AppListModel m_model;
+    RecordStorefront m_storefront;
     ShowcaseRowStates m_showcaseStates;
     QListView* m_list;
     StoreFailureNote* m_ownedFailure;

@@ -19,6 +19,7 @@
 #include "components/StoreLoadingView.h"
 #include "platform/SettingsKeys.h"
 #include "views/charts/ChartsListing.h"
+#include "views/shell/PageNavigation.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -189,7 +190,7 @@ QWidget* ChartsPage::makeListArea()
     m_owned = m_results->followOwnedApps(m_context.storeWorker);
     m_results->setResultsLayout(state.resultsLayout());
     connect(m_results, &AppResultsView::appActivated, this,
-            [this](const ITunesApp& app) { m_context.appState.setPendingApp(app); });
+            [this](const ITunesApp& app) { setPendingListedApp(m_context.appState, app, m_results->storefront()); });
     m_listStack->addWidget(m_results);
     column->addWidget(m_listStack, 1);
     m_storedListNote->setKeyboardHeir(*m_listStack, m_filterBar);
@@ -332,17 +333,19 @@ void ChartsPage::showList(const std::vector<ITunesApp>& visible)
         m_storedListNote->clearFailure();
     }
     m_filterBar->setFilters(m_filters);
-    m_filterBar->setCounts(static_cast<std::int64_t>(visible.size()), total);
+    m_filterBar->setCounts(static_cast<std::int64_t>(visible.size()), total,
+                           static_cast<std::int64_t>(m_filters.unjudgedCount(apps, m_filterBar->effectivePlatform())));
     m_filterBar->setAvailableGenres(ChartsListing::availableGenres(apps));
     m_filterBar->setEnriching(m_loader.isEnriching());
     m_stack->setCurrentWidget(m_listArea);
     if (visible.empty() && !apps.empty()) {
         m_content = Content::noMatches;
         delete m_noMatches;
-        m_noMatches = new NoMatchesView(m_filters, static_cast<int>(total), m_loader.isEnriching(), [this] {
-            m_filters = AppFilters{};
-            showState();
-        });
+        m_noMatches = new NoMatchesView(m_filters, m_filterBar->effectivePlatform(), static_cast<int>(total),
+                                        m_loader.isEnriching(), [this] {
+                                            m_filters = AppFilters{};
+                                            showState();
+                                        });
         m_noMatches->setObjectName(QStringLiteral("chartsNoMatches"));
         m_listStack->addWidget(m_noMatches);
         m_listStack->setCurrentWidget(m_noMatches);
@@ -357,7 +360,8 @@ void ChartsPage::showList(const std::vector<ITunesApp>& visible)
     }
     m_results->setShowsRank(ChartsListing::showsRank(m_filters, m_sort));
     m_results->setMovement(std::move(movement));
-    m_results->setApps(visible);
+    const ChartQuery& listed = m_loader.appsQuery();
+    m_results->setApps(visible, {listed.country, listed.platform});
     m_listStack->setCurrentWidget(m_results);
 }
 

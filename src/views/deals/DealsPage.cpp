@@ -259,12 +259,13 @@ void DealsPage::showDeals()
     }
     m_filterBar->setOsPlatform(osPlatform);
     m_filterBar->setFilters(m_filters);
-    m_filterBar->setCounts(static_cast<std::int64_t>(shown.size()), static_cast<std::int64_t>(deals.size()));
     std::vector<ITunesApp> apps;
     apps.reserve(deals.size());
     for (const Deal& deal : deals) {
         apps.push_back(deal.app);
     }
+    m_filterBar->setCounts(static_cast<std::int64_t>(shown.size()), static_cast<std::int64_t>(deals.size()),
+                           static_cast<std::int64_t>(m_filters.unjudgedCount(apps, m_filterBar->effectivePlatform())));
     m_filterBar->setAvailableGenres(ChartsListing::availableGenres(apps));
     m_filterBar->setEnriching(false);
     showState(shown);
@@ -410,7 +411,7 @@ void DealsPage::openRow(const QModelIndex& index)
     if (!index.isValid() || index.data(DealsModel::IsHeaderRole).toBool()) {
         return;
     }
-    openFromPage(*this, m_context.appState, m_model->record(index.row()).deal.app);
+    openListedApp(*this, m_context.appState, m_model->record(index.row()).deal.app, listedStorefront());
 }
 
 void DealsPage::showRowMenu(const QModelIndex& index, const QPoint& globalPosition)
@@ -428,8 +429,15 @@ QMenu* DealsPage::makeRowMenu(const Deal& deal, QWidget* parent)
     auto* menu = new QMenu(parent);
     AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
     AppContextMenu::followOwned(actions, *m_ownedKeys);
-    AppContextMenu::addItems(*menu, deal.app, m_context.appState, actions);
+    AppContextMenu::addItems(*menu, deal.app, m_context.appState, actions, listedStorefront());
     return menu;
+}
+
+// A borrowed storefront's deals, or a list kept while the next storefront's is read, are acted on
+// where they were read.
+RecordStorefront DealsPage::listedStorefront() const
+{
+    return {m_loader.dealsCountry(), m_context.appState.platform()};
 }
 
 } // namespace korvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ChartRecordingFailure.h"
 #include "models/AppBundleInfo.h"
 #include "models/AppEnrichment.h"
 #include "models/DetailLayout.h"
@@ -11,6 +12,7 @@
 #include "models/Platform.h"
 #include "models/PricePointData.h"
 #include "models/RankPointData.h"
+#include "models/RecordStorefront.h"
 #include "models/StorefrontComparison.h"
 #include "models/WatchedApp.h"
 
@@ -85,14 +87,23 @@ public:
 
     std::string country() const;
     Platform platform() const;
+
+    /// The storefront and platform `app()` was answered in: the page's own at first, then the one of
+    /// each lookup.
+    const RecordStorefront& recordStorefront() const { return m_recordStorefront; }
+
+    /// Whether `app()` was answered in the page's storefront and platform. Until it is, after a switch,
+    /// nothing acts on the record: the page looks the app up there first.
+    bool isRecordOfPage() const;
     DetailLayout layout() const;
     bool isVisible(DetailSection section) const;
 
     // What the loaders found. Each setter announces the change.
     const std::optional<ITunesApp>& lookedUp() const { return m_lookedUp; }
 
-    /// A fresh record: the flags task starts anew for it.
-    void setLookedUp(ITunesApp app);
+    /// A fresh record, answered in `storefront` (none: the page's own now): the flags task starts anew
+    /// for it.
+    void setLookedUp(ITunesApp app, std::optional<RecordStorefront> storefront = std::nullopt);
 
     /// Adds the catalog's flags to the looked-up record; the flags task's key stays.
     void applyLookedUpFlags(const AppFlags& flags);
@@ -149,13 +160,22 @@ public:
 
     const std::vector<ITunesApp>& developerApps() const { return m_developerApps; }
 
-    void setDeveloperApps(std::vector<ITunesApp> apps);
+    /// Where the developer's apps were answered; they are acted on there.
+    const RecordStorefront& developerAppsStorefront() const { return m_developerAppsStorefront; }
+
+    /// `storefront` as for setLookedUp.
+    void setDeveloperApps(std::vector<ITunesApp> apps, std::optional<RecordStorefront> storefront = std::nullopt);
 
     const std::vector<AppBundleInfo>& bundles() const { return m_bundles; }
 
     const std::unordered_map<std::int64_t, ITunesApp>& bundleMembers() const { return m_bundleMembers; }
 
-    void setBundles(std::vector<AppBundleInfo> bundles, std::unordered_map<std::int64_t, ITunesApp> members);
+    /// Where the bundles and their members were answered; the members are acted on there.
+    const RecordStorefront& bundlesStorefront() const { return m_bundlesStorefront; }
+
+    /// `storefront` as for setLookedUp.
+    void setBundles(std::vector<AppBundleInfo> bundles, std::unordered_map<std::int64_t, ITunesApp> members,
+                    std::optional<RecordStorefront> storefront = std::nullopt);
 
     /// Why the store could not be asked for what a loading task reads (the failure's own words); none
     /// while the task has not failed for its current key. A failed task leaves the empty form of what it
@@ -166,6 +186,20 @@ public:
 
     /// Asks the store again for a task that failed (a section's Try Again).
     void retry(DetailTask task);
+
+    /// Why the daily recording of the top charts last failed, when it recorded the page's storefront.
+    std::optional<std::string> chartRecordingFailure() const;
+
+    /// The recording's last failure, whatever storefront it recorded; none once a pass records.
+    void setChartRecordingFailure(std::optional<ChartRecordingFailure> failure);
+
+    /// Whether a task's request for its current key is under way: what it fills is not loaded yet,
+    /// whatever the page holds from before. False for a task that no runner started.
+    bool isLoading(DetailTask task) const { return m_loading.contains(task); }
+
+    /// Kept by the task runner as a task starts and as its result lands; announces nothing, as the
+    /// result that follows does.
+    void setLoading(DetailTask task, bool loading);
 
     // The lists of My Apps and the watchlist, from live queries: none while they are not known, and
     // then `failure`, when their read failed, says why ("Couldn't read My Apps: …").
@@ -227,12 +261,14 @@ private:
     }
 
     QString visibilityFlag(DetailSection section) const;
+    RecordStorefront pageStorefront() const;
 
     ITunesApp m_providedApp;
     std::optional<std::string> m_country;
     std::optional<Platform> m_platform;
     AppState& m_appState;
 
+    RecordStorefront m_recordStorefront;
     std::optional<ITunesApp> m_lookedUp;
     /// Counts the looked-up records, so that each one's flags are asked for.
     int m_lookupCount = 0;
@@ -249,9 +285,13 @@ private:
     std::optional<QString> m_comparisonFailure;
     std::vector<EditorialStory> m_editorialStories;
     std::vector<ITunesApp> m_developerApps;
+    RecordStorefront m_developerAppsStorefront;
     std::vector<AppBundleInfo> m_bundles;
     std::unordered_map<std::int64_t, ITunesApp> m_bundleMembers;
+    RecordStorefront m_bundlesStorefront;
     std::map<DetailTask, QString> m_failures;
+    std::set<DetailTask> m_loading;
+    std::optional<ChartRecordingFailure> m_chartRecordingFailure;
     std::optional<std::vector<OwnedApp>> m_ownedApps;
     std::optional<std::vector<WatchedApp>> m_watchedApps;
     QString m_ownedReadFailure;

@@ -2,6 +2,7 @@
 
 #include "app/KeyedTask.h"
 #include "models/ITunesApp.h"
+#include "models/RecordStorefront.h"
 #include "views/search/SearchPipeline.h"
 
 #include <QFrame>
@@ -130,6 +131,8 @@ private:
     /// The search key the rows answer, and its text.
     QString m_resultsKey;
     QString m_resultsText;
+    /// The storefront and platform the rows were answered for.
+    RecordStorefront m_resultsStorefront;
     int m_selected = 0;
     KeyedTask m_task;
 };

@@ -20,6 +20,7 @@
 #include "views/search/SaveSearchPrompt.h"
 #include "views/search/SearchDependencies.h"
 #include "views/search/SearchField.h"
+#include "views/shell/PageNavigation.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -305,8 +306,9 @@ void SearchPage::buildResultArea()
 
     for (AppResultsView* view : {m_resultsView, m_iosView}) {
         view->setResultsLayout(m_context.appState.resultsLayout());
-        connect(view, &AppResultsView::appActivated, this,
-                [this](const ITunesApp& app) { m_context.appState.setPendingApp(app); });
+        connect(view, &AppResultsView::appActivated, this, [this, view](const ITunesApp& app) {
+            setPendingListedApp(m_context.appState, app, view->storefront());
+        });
     }
     // "Hide owned" drops the owned apps from the moment they are read, whatever the list shows.
     connect(owned, &LiveQueryBase::changed, m_pipeline,
@@ -429,8 +431,10 @@ void SearchPage::showState()
     m_filterBar->setAvailableGenres(m_pipeline->availableGenres());
     m_filterBar->setEnriching(m_pipeline->isEnriching());
     const auto displayed = m_pipeline->displayedResults();
-    m_filterBar->setCounts(static_cast<std::int64_t>(displayed.size()),
-                           static_cast<std::int64_t>(m_pipeline->results().size()));
+    const auto& results = m_pipeline->results();
+    m_filterBar->setCounts(
+        static_cast<std::int64_t>(displayed.size()), static_cast<std::int64_t>(results.size()),
+        static_cast<std::int64_t>(m_pipeline->filters().unjudgedCount(results, m_filterBar->effectivePlatform())));
     if (m_shownShort != isShort) {
         m_shownShort = isShort;
         showArrangement();
@@ -473,8 +477,8 @@ void SearchPage::showNoMatches()
 {
     qDeleteAll(m_noMatchesHolder->findChildren<NoMatchesView*>(Qt::FindDirectChildrenOnly));
     auto* view = new NoMatchesView(
-        m_pipeline->filters(), static_cast<int>(m_pipeline->results().size()), m_pipeline->isEnriching(),
-        [this] { m_pipeline->setFilters({}); }, m_noMatchesHolder);
+        m_pipeline->filters(), m_filterBar->effectivePlatform(), static_cast<int>(m_pipeline->results().size()),
+        m_pipeline->isEnriching(), [this] { m_pipeline->setFilters({}); }, m_noMatchesHolder);
     m_noMatchesHolder->layout()->addWidget(view);
     m_stack->setCurrentWidget(m_noMatchesHolder);
 }
@@ -497,7 +501,7 @@ void SearchPage::showResultArea()
         if (!m_pipeline->iosResults().empty()) {
             m_noticeText->setText(
                 tr("No Mac apps match “%1”. These iPhone and iPad apps run on Apple Silicon Macs.").arg(query));
-            m_iosView->setApps(m_pipeline->filteredIOSResults());
+            m_iosView->setApps(m_pipeline->filteredIOSResults(), m_pipeline->resultsStorefront());
             m_stack->setCurrentWidget(m_stack->findChild<QWidget*>(QStringLiteral("macNoticeView")));
         } else if (m_pipeline->isSearchingIOS()) {
             showSkeleton(4);
@@ -540,7 +544,7 @@ void SearchPage::showResultArea()
             m_bannerText->setText(bannerSentence(static_cast<int>(m_pipeline->iosResults().size())));
             m_bannerShow->show();
         }
-        m_resultsView->setApps(m_pipeline->displayedResults());
+        m_resultsView->setApps(m_pipeline->displayedResults(), m_pipeline->resultsStorefront());
         m_stack->setCurrentWidget(m_stack->findChild<QWidget*>(QStringLiteral("resultsSection")));
         break;
     }

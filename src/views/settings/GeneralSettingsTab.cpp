@@ -35,13 +35,16 @@ constexpr int kMonthChoices[] = {1, 2, 3, 6, 12};
 QCoro::Task<> loadSampleData(DemoDataService& demo, AppState& state)
 {
     // A load turned away keeps the comparison the user has, even when an earlier load left picks.
-    const bool built = co_await demo.loadSampleData(state.country(), state.platform());
+    // The picks are compared in the storefront they were loaded for, even when the window switched meanwhile.
+    const std::string country = state.country();
+    const Platform platform = state.platform();
+    const bool built = co_await demo.loadSampleData(country, platform);
     if (!built || demo.comparePicks().empty()) {
         co_return;
     }
     std::vector<CompareEntry> entries;
     for (const ITunesApp& pick : demo.comparePicks()) {
-        entries.push_back(CompareEntry{pick, state.platform(), state.country()});
+        entries.push_back(CompareEntry{pick, platform, country});
     }
     state.setCompareSelection(std::move(entries));
 }
@@ -86,7 +89,7 @@ GeneralSettingsTab::GeneralSettingsTab(const PageContext& context, std::function
     auto& updater = context.updater;
     for (const auto signal :
          {&UpdaterService::canCheckForUpdatesChanged, &UpdaterService::automaticallyChecksForUpdatesChanged,
-          &UpdaterService::lastUpdateCheckDateChanged}) {
+          &UpdaterService::lastUpdateCheckDateChanged, &UpdaterService::lastResultChanged}) {
         connect(&updater, signal, this, &GeneralSettingsTab::reloadUpdater);
     }
     reload();
@@ -189,6 +192,10 @@ QWidget* GeneralSettingsTab::updatesSection()
     line->addWidget(m_checkUpdates);
     line->addWidget(m_lastUpdateCheck);
     line->addStretch();
+    // An automatic check that failed is told here, where the user looks for updates.
+    m_updateFailure = FormText::label({}, FormText::Role::caption, FormText::Tone::secondary, box);
+    m_updateFailure->setObjectName(QStringLiteral("updateCheckFailure"));
+    column->addWidget(m_updateFailure);
     const auto host = m_context.updater.feedHost();
     // Our updater only reads a feed and points at the download: the caption says what it does.
     column->addWidget(FormText::label(
@@ -354,6 +361,10 @@ void GeneralSettingsTab::reloadUpdater()
     if (last) {
         m_lastUpdateCheck->setText(tr("Last checked %1").arg(Formatters::namedRelativeTime(*last)));
     }
+    const auto outcome = updater.lastOutcome();
+    const bool failed = outcome == UpdateCheckOutcome::unreachableFeed || outcome == UpdateCheckOutcome::brokenFeed;
+    m_updateFailure->setVisible(failed && updater.lastResult());
+    m_updateFailure->setText(failed ? updater.lastResult().value_or(QString()) : QString());
 }
 
 void GeneralSettingsTab::reloadSample()

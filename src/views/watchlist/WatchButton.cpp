@@ -36,6 +36,11 @@ WatchButton::WatchButton(WatchedKeys& keys, QWidget* parent)
     showState();
 }
 
+void WatchButton::clearApp()
+{
+    setApp(ITunesApp{}, Platform::mac, std::string());
+}
+
 void WatchButton::setApp(const ITunesApp& app, Platform platform, const std::string& country)
 {
     const bool sameEntry = app.trackId == m_app.trackId && country == m_country;
@@ -101,7 +106,7 @@ void WatchButton::showState()
         setToolTip(failure);
     }
     setAccessibleDescription(failure);
-    setEnabled(m_keys.keys().has_value());
+    setEnabled(m_keys.keys().has_value() && m_app.trackId != 0);
 }
 
 // Back on screen, e.g. when a page pushed above it is closed: the store may have changed meanwhile,

@@ -41,7 +41,7 @@ void BundlesSection::showState()
     // Unread owned apps mark none; the header tells that My Apps could not be read.
     m_bundles->setBundles(m_state.bundles(), m_state.bundleMembers(),
                           m_state.ownedTrackIds().value_or(std::set<std::int64_t>{}), m_state.app().trackId,
-                          m_state.country());
+                          m_state.bundlesStorefront().country);
 }
 
 } // namespace korvane
