@@ -326,8 +326,9 @@ private slots:
         test::actionNamed(page.toolbar().shareMenu(), entry)->trigger();
         QCOMPARE(asked.count(), 1);
         auto* prompt = asked.front().front().value<QMessageBox*>();
-        QVERIFY2(prompt->text().contains(u"still loading: Ratings, In-App Purchases, Version History, Reviews."_s),
-                 qPrintable(prompt->text()));
+        const QString asking = prompt->informativeText().replace(QChar(0x2011), u'-');
+        QVERIFY2(asking.contains(u"still loading: Ratings, In-App Purchases, Version History, Reviews."_s),
+                 qPrintable(asking));
         QVERIFY2(!QFile::exists(path), "the file is written before the user answered");
         prompt->findChild<QPushButton*>(u"exportPartial"_s)->click();
         held->open();
