@@ -111,7 +111,16 @@ void UpdaterService::start()
         return;
     }
     const auto last = lastUpdateCheckDate();
-    if (last && m_now().secondsSince(*last) < static_cast<double>(kCheckInterval.count())) {
+    const Date now = m_now();
+    if (last && *last > now) {
+        // Stamped while the clock ran ahead: the check counts as made now, and the interval runs from
+        // now rather than to a date to come.
+        if (m_defaults.set(SettingsKeys::lastUpdateCheckDate.key, now.referenceTime())) {
+            emit lastUpdateCheckDateChanged();
+        }
+        return;
+    }
+    if (last && now.secondsSince(*last) < static_cast<double>(kCheckInterval.count())) {
         return;
     }
     runCheck(false);
