@@ -26,7 +26,7 @@ using ::testing::ElementsAreArray;
 /// 18:00 UTC, in the zone the store's tests pin; the checks that follow stay on its day.
 constexpr Date kEvening = kNoon.addingSeconds(6 * 3600);
 
-const std::string kChart = "chart-mac-topFree-us-0";
+const std::string kJumpedChart = "chart-mac-topFree-us-0";
 
 class ClockJumpTest : public DataStoreTest, public ::testing::WithParamInterface<ClockJump>
 {
@@ -123,11 +123,11 @@ TEST_P(ClockJumpTest, RankPointsCompareWithTheLastPositionRecorded)
 
 TEST_P(ClockJumpTest, ChartMovementNeverComparesWithALaterDay)
 {
-    at(kEvening.addingSeconds(-kSecondsPerDay), [&] { database->saveChartCache(kChart, {1, 2, 3}); });
-    at(ahead(), [&] { database->saveChartCache(kChart, {3, 2, 1}); });
-    at(kEvening, [&] { database->saveChartCache(kChart, {2, 1, 3}); });
+    at(kEvening.addingSeconds(-kSecondsPerDay), [&] { database->saveChartCache(kJumpedChart, {1, 2, 3}); });
+    at(ahead(), [&] { database->saveChartCache(kJumpedChart, {3, 2, 1}); });
+    at(kEvening, [&] { database->saveChartCache(kJumpedChart, {2, 1, 3}); });
 
-    const auto changes = database->chartCache(kChart);
+    const auto changes = database->chartCache(kJumpedChart);
     EXPECT_EQ(changes.at(2), RankChange::up(1));
     EXPECT_EQ(changes.at(1), RankChange::down(1));
     EXPECT_EQ(changes.at(3), RankChange::same());
@@ -174,7 +174,7 @@ protected:
     std::vector<std::string> days()
     {
         std::vector<std::string> result;
-        for (const auto& snapshot : saved<ChartSnapshot>(Predicate::equal("chartKey", kChart))) {
+        for (const auto& snapshot : saved<ChartSnapshot>(Predicate::equal("chartKey", kJumpedChart))) {
             result.push_back(utcDayText(snapshot.day));
         }
         std::sort(result.begin(), result.end());
@@ -187,7 +187,7 @@ protected:
         std::vector<std::string> week;
         for (int daysAgo = 7; daysAgo >= 1; --daysAgo) {
             at(kEvening.addingSeconds(-daysAgo * kSecondsPerDay), [&] {
-                database->recordChartSnapshot(kChart, Platform::mac, ChartType::topFree, "us", 0, {1, 2});
+                database->recordChartSnapshot(kJumpedChart, Platform::mac, ChartType::topFree, "us", 0, {1, 2});
             });
             week.push_back(utcDayText(now));
         }
