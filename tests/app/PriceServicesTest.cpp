@@ -11,7 +11,7 @@
 #include "services/DataStore.h"
 #include "services/ITunesClient.h"
 #include "support/AppRecord.h"
-#include "support/ClockJumps.h"
+#include "support/ClockJumpRows.h"
 #include "support/FakeClock.h"
 #include "support/FakeNotificationServer.h"
 #include "support/FakeStore.h"
@@ -308,13 +308,7 @@ private slots:
 
     // A check stamped while the clock ran ahead counts as made now: the six hours run from now, never
     // to the stamp.
-    void aPublishedCheckStampedAheadOfTheClockCountsAsMadeNow_data()
-    {
-        QTest::addColumn<double>("aheadSeconds");
-        for (const auto& jump : test::kClockJumps) {
-            QTest::newRow(jump.name) << jump.aheadSeconds;
-        }
-    }
+    void aPublishedCheckStampedAheadOfTheClockCountsAsMadeNow_data() { test::addClockJumpRows(); }
 
     void aPublishedCheckStampedAheadOfTheClockCountsAsMadeNow()
     {

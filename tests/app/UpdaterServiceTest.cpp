@@ -3,7 +3,7 @@
 #include "app/AppDefaults.h"
 #include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
-#include "support/ClockJumps.h"
+#include "support/ClockJumpRows.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
 #include "views/menus/CheckForUpdatesCommand.h"
@@ -152,13 +152,7 @@ private slots:
 
     // A check stamped while the clock ran ahead counts as made now: the day's wait runs from now,
     // never to the stamp.
-    void aCheckStampedAheadOfTheClockCountsAsMadeNow_data()
-    {
-        QTest::addColumn<double>("aheadSeconds");
-        for (const auto& jump : test::kClockJumps) {
-            QTest::newRow(jump.name) << jump.aheadSeconds;
-        }
-    }
+    void aCheckStampedAheadOfTheClockCountsAsMadeNow_data() { test::addClockJumpRows(); }
 
     void aCheckStampedAheadOfTheClockCountsAsMadeNow()
     {

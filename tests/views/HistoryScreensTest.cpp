@@ -15,7 +15,7 @@
 #include "platform/Store.h"
 #include "services/DataStore.h"
 #include "support/AppRecord.h"
-#include "support/ClockJumps.h"
+#include "support/ClockJumpRows.h"
 #include "support/CutText.h"
 #include "support/LocaleGuard.h"
 #include "support/MenuActions.h"
@@ -161,13 +161,7 @@ private slots:
 
     // An app viewed while the clock ran ahead, by months or by a day and some hours, is under
     // today, at the time of now rather than a time to come.
-    void anEntryStoredAheadOfTheClockIsUnderTodayAtNow_data()
-    {
-        QTest::addColumn<double>("aheadSeconds");
-        for (const auto& jump : test::kClockJumps) {
-            QTest::newRow(jump.name) << jump.aheadSeconds;
-        }
-    }
+    void anEntryStoredAheadOfTheClockIsUnderTodayAtNow_data() { test::addClockJumpRows(); }
 
     void anEntryStoredAheadOfTheClockIsUnderTodayAtNow()
     {

@@ -15,7 +15,7 @@
 #include "services/InstalledAppScanner.h"
 #include "services/MyAppsActions.h"
 #include "support/BundleFixtures.h"
-#include "support/ClockJumps.h"
+#include "support/ClockJumpRows.h"
 #include "support/DesktopPalettes.h"
 #include "support/DrawnContrast.h"
 #include "support/FakeStore.h"
@@ -589,13 +589,7 @@ private slots:
     }
 
     // A check stamped while the clock ran ahead reads as made now, never at a time to come.
-    void aCheckStampedAheadOfTheClockReadsAsMadeNow_data()
-    {
-        QTest::addColumn<double>("aheadSeconds");
-        for (const auto& jump : test::kClockJumps) {
-            QTest::newRow(jump.name) << jump.aheadSeconds;
-        }
-    }
+    void aCheckStampedAheadOfTheClockReadsAsMadeNow_data() { test::addClockJumpRows(); }
 
     void aCheckStampedAheadOfTheClockReadsAsMadeNow()
     {

@@ -2,7 +2,7 @@
 #include "components/TypedPrice.h"
 #include "models/UserLocale.h"
 #include "models/WatchlistDrops.h"
-#include "support/ClockJumps.h"
+#include "support/ClockJumpRows.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "views/alerts/AlertList.h"
@@ -191,13 +191,7 @@ private slots:
 
     // An alert stored while the clock ran ahead, by months or by a day and some hours, groups
     // with today and never above it.
-    void alertsStoredAheadOfTheClockGroupWithToday_data()
-    {
-        QTest::addColumn<double>("aheadSeconds");
-        for (const auto& jump : test::kClockJumps) {
-            QTest::newRow(jump.name) << jump.aheadSeconds;
-        }
-    }
+    void alertsStoredAheadOfTheClockGroupWithToday_data() { test::addClockJumpRows(); }
 
     void alertsStoredAheadOfTheClockGroupWithToday()
     {
