@@ -255,8 +255,8 @@ void KeyboardPlace::follow(QWidget* old, QWidget* now)
     QPointer<QWidget> revealed = now != nullptr && now == m_revealing ? now : nullptr;
     m_revealing = nullptr;
     const bool waiting = m_holder != nullptr && old != nullptr;
-    if (now != nullptr && !now->isWindow() && now->focusPolicy() == Qt::NoFocus) {
-        // Handed to a part of the window that takes no key, as a stack turned to it does: the keyboard
+    if (now != nullptr && !now->isWindow() && now->focusPolicy() == Qt::NoFocus && screenOf(*now) != nullptr) {
+        // Handed to a part of a screen that takes no key, as a stack turned to it does: the keyboard
         // goes on waiting, or waits for a control of that part.
         if (m_holder != nullptr && now->window() == m_holder->window()) {
             landAgain();
