@@ -1,7 +1,5 @@
 #include "components/SectionedListView.h"
 
-#include <QFocusEvent>
-
 namespace korvane {
 
 SectionedListView::SectionedListView(int headingRole, QWidget* parent)
@@ -32,24 +30,6 @@ QModelIndex SectionedListView::moveCursor(CursorAction action, Qt::KeyboardModif
         }
     }
     return currentIndex();
-}
-
-void SectionedListView::focusInEvent(QFocusEvent* event)
-{
-    QListView::focusInEvent(event);
-    // Qt picks the first row only for a list that never had a current row, heading or not; a list
-    // read anew has none, and Space would act on nothing until an arrow.
-    const QModelIndex current = currentIndex();
-    if (event->reason() == Qt::MouseFocusReason || (current.isValid() && !isHeading(current))) {
-        return;
-    }
-    for (int row = 0; row < model()->rowCount(rootIndex()); ++row) {
-        const QModelIndex candidate = model()->index(row, modelColumn(), rootIndex());
-        if (!isHeading(candidate) && !isRowHidden(row)) {
-            selectionModel()->setCurrentIndex(candidate, QItemSelectionModel::NoUpdate);
-            return;
-        }
-    }
 }
 
 } // namespace korvane

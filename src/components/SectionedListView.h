@@ -16,7 +16,6 @@ public:
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     bool isHeading(const QModelIndex& index) const;
