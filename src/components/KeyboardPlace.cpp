@@ -409,8 +409,8 @@ bool KeyboardPlace::takesReplacement(const QWidget& widget) const
     // Inside the part of the window that went on showing, while the control itself is gone or hidden: a
     // disabled one comes back as itself. The window, or a whole screen, is too wide a place to tell a
     // control made anew where it stood from any other.
-    if (m_place == nullptr || !m_placeTakesReplacement || m_place == m_holder || isScreen(*m_place) || !takesTab(widget) ||
-        neverHanded(widget) || !m_place->isAncestorOf(&widget)) {
+    if (m_place == nullptr || !m_placeTakesReplacement || m_place == m_holder || isScreen(*m_place) ||
+        !takesTab(widget) || neverHanded(widget) || !m_place->isAncestorOf(&widget)) {
         return false;
     }
     return m_waiting == nullptr || !m_waiting->isVisible();

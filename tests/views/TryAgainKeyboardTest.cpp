@@ -6,8 +6,8 @@
 #include "app/CompareEntry.h"
 #include "app/KorvaneApp.h"
 #include "app/PriceSeedService.h"
-#include "app/SharedClients.h"
 #include "app/Services.h"
+#include "app/SharedClients.h"
 #include "app/WatchlistMonitor.h"
 #include "components/AppResultsView.h"
 #include "components/StoreFailureNote.h"
@@ -41,9 +41,9 @@
 #include "support/TabWalk.h"
 #include "support/TempXdg.h"
 #include "views/charts/ChartsPage.h"
-#include "views/detail/AppDetailPage.h"
 #include "views/deals/DealsPage.h"
 #include "views/deals/DealsToolbar.h"
+#include "views/detail/AppDetailPage.h"
 #include "views/developer/DeveloperPage.h"
 #include "views/myapps/MyAppsPage.h"
 #include "views/reviews/AllReviewsPage.h"
@@ -57,8 +57,8 @@
 #include "views/shell/RootView.h"
 
 #include <QAbstractButton>
-#include <QCoroTask>
 #include <QApplication>
+#include <QCoroTask>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -269,9 +269,12 @@ class TryAgainKeyboardTest : public QObject
     std::vector<std::size_t> held()
     {
         ModelContext& store = library();
-        return {m_korvane->appState().compareSelection().size(), store.fetch<WatchedApp>().size(),
-                store.fetch<AlertRecord>().size(),    store.fetch<OwnedApp>().size(),
-                store.fetch<SavedSearch>().size(),    store.fetch<AppCollection>().size()};
+        return {m_korvane->appState().compareSelection().size(),
+                store.fetch<WatchedApp>().size(),
+                store.fetch<AlertRecord>().size(),
+                store.fetch<OwnedApp>().size(),
+                store.fetch<SavedSearch>().size(),
+                store.fetch<AppCollection>().size()};
     }
 
     /// The application with its main window active, over the library as it is now.
@@ -342,9 +345,9 @@ class TryAgainKeyboardTest : public QObject
         app.description = "A calm place to write.";
         m_korvane->appState().setPendingApp(app);
         AppDetailPage* page = nullptr;
-        [[maybe_unused]] const bool pushed = QTest::qWaitFor(
-            [&] { return (page = qobject_cast<AppDetailPage*>(stack().currentPage())) != nullptr; },
-            test::kUnhurriedWaitMs);
+        [[maybe_unused]] const bool pushed =
+            QTest::qWaitFor([&] { return (page = qobject_cast<AppDetailPage*>(stack().currentPage())) != nullptr; },
+                            test::kUnhurriedWaitMs);
         return page;
     }
 
@@ -386,7 +389,9 @@ class TryAgainKeyboardTest : public QObject
     static std::function<QAbstractButton*()> pageTryAgain(QWidget* page, const QString& told = {})
     {
         const QPointer<QWidget> guarded = page;
-        return [guarded, told] { return tryAgainIn(guarded, told); };
+        return [guarded, told] {
+            return tryAgainIn(guarded, told);
+        };
     }
 
     /// A list page opened while the price check fails; asked again, the store answers. The keyboard
@@ -401,7 +406,9 @@ class TryAgainKeyboardTest : public QObject
             m_web->answerWith("/lookup", lookedUp);
             m_web->answer(kKeysCatalogApps, test::FakeReply::json(R"({"data":[]})"));
         };
-        opened.landed = [listName](const QWidget*, const QWidget& focus) { return focus.objectName() == listName; };
+        opened.landed = [listName](const QWidget*, const QWidget& focus) {
+            return focus.objectName() == listName;
+        };
         return opened;
     }
 
@@ -448,7 +455,9 @@ class TryAgainKeyboardTest : public QObject
         start();
         QWidget* page = showDestination(destination);
         Opened opened{page, pageTryAgain(page, u"Couldn't read"_s), {}, onPage(page), u"a control of the page"_s};
-        opened.answerAgain = [this] { m_failingReads.reset(); };
+        opened.answerAgain = [this] {
+            m_failingReads.reset();
+        };
         return opened;
     }
 
@@ -503,13 +512,22 @@ class TryAgainKeyboardTest : public QObject
             const std::map<KeyPlace, std::pair<QString, std::function<void()>>> failingParts = {
                 {KeyPlace::appPageCatalog,
                  {u"Couldn't load the recent reviews."_s,
-                  [this, failing] { m_web->answer(keysCatalogApp(101), failing); }}},
+                  [this, failing] {
+                      m_web->answer(keysCatalogApp(101), failing);
+                  }}},
                 {KeyPlace::appPageStories,
-                 {u"Couldn't load the stories."_s, [this, failing] { m_web->answer(kKeysEditorial, failing); }}},
+                 {u"Couldn't load the stories."_s,
+                  [this, failing] {
+                      m_web->answer(kKeysEditorial, failing);
+                  }}},
                 {KeyPlace::appPageBundles,
-                 {u"Couldn't load the bundles"_s, [this, failing] { m_web->answer(kKeysBundles, failing); }}},
+                 {u"Couldn't load the bundles"_s,
+                  [this, failing] {
+                      m_web->answer(kKeysBundles, failing);
+                  }}},
                 {KeyPlace::appPageMoreBy,
-                 {u"Couldn't load the developer's other apps."_s, [this, failing] {
+                 {u"Couldn't load the developer's other apps."_s,
+                  [this, failing] {
                       m_web->answerWith("/lookup", [failing](const test::RecordedRequest& request) {
                           return test::queryValue(request, "entity").empty() ? lookedUpAs(request, "mac-software")
                                                                              : failing;
@@ -604,7 +622,9 @@ class TryAgainKeyboardTest : public QObject
                     test::kUnhurriedWaitMs)) {
                 m_korvane->appState().setCountry("gb");
             }
-            opened.answerAgain = [this] { m_web->answerWith("/lookup", lookedUp); };
+            opened.answerAgain = [this] {
+                m_web->answerWith("/lookup", lookedUp);
+            };
             opened.landed = [page](const QWidget*, const QWidget& focus) {
                 return within(page->findChild<AppResultsView*>(), focus);
             };
@@ -635,7 +655,9 @@ class TryAgainKeyboardTest : public QObject
             opened.answerAgain = [this] {
                 m_web->answer("/us/iphone/charts/36", test::FakeReply::html(test::chartPage("top-free", {7, 8})));
             };
-            opened.landed = [page](const QWidget*, const QWidget& focus) { return within(&page->results(), focus); };
+            opened.landed = [page](const QWidget*, const QWidget& focus) {
+                return within(&page->results(), focus);
+            };
             return opened;
         }
         case KeyPlace::moreReviews: {
@@ -697,8 +719,12 @@ class TryAgainKeyboardTest : public QObject
             m_web->answerWith("/lookup", [failing](const test::RecordedRequest&) { return failing; });
             auto* page = qobject_cast<MyAppsPage*>(showDestination(SidebarItem::myApps));
             Opened opened{page, pageTryAgain(page), {}, {}, u"the list of apps"_s};
-            opened.answerAgain = [this] { m_web->answerWith("/lookup", lookedUp); };
-            opened.landed = [page](const QWidget*, const QWidget& focus) { return within(&page->list(), focus); };
+            opened.answerAgain = [this] {
+                m_web->answerWith("/lookup", lookedUp);
+            };
+            opened.landed = [page](const QWidget*, const QWidget& focus) {
+                return within(&page->list(), focus);
+            };
             return opened;
         }
         case KeyPlace::dealsDetails: {
@@ -713,7 +739,9 @@ class TryAgainKeyboardTest : public QObject
             m_web->answerWith("/lookup", [failing](const test::RecordedRequest&) { return failing; });
             auto* page = qobject_cast<DealsPage*>(showDestination(SidebarItem::deals));
             Opened opened{page, pageTryAgain(page), {}, {}, u"the deals or the toolbar"_s};
-            opened.answerAgain = [this] { m_web->answerWith("/lookup", lookedUp); };
+            opened.answerAgain = [this] {
+                m_web->answerWith("/lookup", lookedUp);
+            };
             // Where no deal is left to show, the page's first control.
             opened.landed = [page](const QWidget*, const QWidget& focus) {
                 return within(&page->list(), focus) || within(&page->toolbar(), focus);
@@ -763,7 +791,9 @@ class TryAgainKeyboardTest : public QObject
                 QTest::keyClicks(QApplication::focusWidget(), u"notes"_s);
             }
             Opened opened{sheet, pageTryAgain(sheet), {}, {}, u"the search field"_s};
-            opened.answerAgain = [this] { m_web->answer("/search", searchFound(11, false)); };
+            opened.answerAgain = [this] {
+                m_web->answer("/search", searchFound(11, false));
+            };
             opened.landed = [](const QWidget*, const QWidget& focus) {
                 return qobject_cast<const QLineEdit*>(&focus) != nullptr;
             };
@@ -879,7 +909,8 @@ private slots:
         QTest::keyClick(focus, Qt::Key_Space);
         const std::vector<std::size_t> after = held();
         for (std::size_t kind = 0; kind < before.size(); ++kind) {
-            QVERIFY2(after[kind] >= before[kind], qPrintable(u"a Space on %1 took something away"_s.arg(keyboardName())));
+            QVERIFY2(after[kind] >= before[kind],
+                     qPrintable(u"a Space on %1 took something away"_s.arg(keyboardName())));
         }
         // A dialog the control opened goes.
         for (QWidget* top : QApplication::topLevelWidgets()) {
