@@ -2,6 +2,7 @@
 
 #include "app/DesktopTexts.h"
 #include "app/WindowLocator.h"
+#include "models/UnicodeText.h"
 
 #include <QApplication>
 #include <QCoroDBusPendingCall>
@@ -42,6 +43,30 @@ bool meansNoService(const QDBusError& error)
 QDBusMessage serviceCall(const QString& method)
 {
     return QDBusMessage::createMethodCall(Notifier::kServiceName, Notifier::kObjectPath, Notifier::kInterface, method);
+}
+
+QString shownText(const std::string& text)
+{
+    return QString::fromStdString(UnicodeText::withoutActingControls(text));
+}
+
+// The three characters the notification markup gives a meaning to.
+QString markupEscaped(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&') {
+            escaped += QStringLiteral("&amp;");
+        } else if (c == u'<') {
+            escaped += QStringLiteral("&lt;");
+        } else if (c == u'>') {
+            escaped += QStringLiteral("&gt;");
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 } // namespace
@@ -122,10 +147,31 @@ QCoro::Task<bool> Notifier::requestPermission()
     co_return granted;
 }
 
-AlertNotification AlertNotification::from(const PriceAlertEvent& event)
+AlertNotification AlertNotification::from(const PriceAlertEvent& event, bool bodyIsMarkup)
 {
-    return {QStringLiteral("alert-") + QString::fromStdString(event.id()), QString::fromStdString(event.title()),
-            QString::fromStdString(event.body()), event.trackId};
+    const QString body = shownText(event.body());
+    return {QStringLiteral("alert-") + QString::fromStdString(event.id()),
+            shownText(UnicodeText::onOneLine(event.title())), bodyIsMarkup ? markupEscaped(body) : body, event.trackId};
+}
+
+QCoro::Task<bool> Notifier::readsBodyMarkup()
+{
+    if (m_bodyMarkup) {
+        co_return *m_bodyMarkup;
+    }
+    const QPointer self(this);
+    QDBusPendingReply<QStringList> reply =
+        m_bus.asyncCall(serviceCall(QStringLiteral("GetCapabilities")), kCallTimeoutMs);
+    co_await reply;
+    if (reply.isError()) {
+        // Escaped text shows its entities on a service that reads none, but never acts as markup.
+        co_return true;
+    }
+    const bool markup = reply.value().contains(QStringLiteral("body-markup"));
+    if (self) {
+        m_bodyMarkup = markup;
+    }
+    co_return markup;
 }
 
 QCoro::Task<> Notifier::post(std::vector<PriceAlertEvent> events)
@@ -138,8 +184,12 @@ QCoro::Task<> Notifier::post(std::vector<PriceAlertEvent> events)
     if (!self || answer.status != NotificationAuthorization::authorized) {
         co_return;
     }
+    const bool markup = co_await readsBodyMarkup();
+    if (!self) {
+        co_return;
+    }
     for (const auto& event : events) {
-        const auto notification = AlertNotification::from(event);
+        const auto notification = AlertNotification::from(event, markup);
         auto message = serviceCall(QStringLiteral("Notify"));
         const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
         message << QStringLiteral("Korvane") << m_shownIds.value(notification.identifier, 0u) << QString()

@@ -33,8 +33,11 @@ struct AlertNotification
     QString body;
     std::int64_t trackId = 0;
 
-    /// "alert-" and the event's id, its title and body, its app.
-    static AlertNotification from(const PriceAlertEvent& event);
+    /// "alert-" and the event's id, its title and body, its app. The texts come from the store: they
+    /// lose the controls a notification service would act on (the title its line breaks too), and
+    /// where the service reads the body as markup (`bodyIsMarkup`) the body's "&", "<" and ">" are
+    /// escaped, so that it shows as written and loads nothing.
+    static AlertNotification from(const PriceAlertEvent& event, bool bodyIsMarkup);
 };
 
 /// The system's one contact with the desktop's notification service (freedesktop notifications on
@@ -94,6 +97,8 @@ private:
     };
 
     QCoro::Task<ServiceAnswer> readStatus();
+    /// Whether the service reads bodies as markup; asked once, and taken as yes while it cannot be.
+    QCoro::Task<bool> readsBodyMarkup();
     void setAuthorization(NotificationAuthorization status);
     void setLastPermissionError(std::optional<QString> error);
 
@@ -103,6 +108,7 @@ private:
     bool m_authorizationDenied = false;
     NotificationAuthorization m_authorizationStatus = NotificationAuthorization::notDetermined;
     std::optional<QString> m_lastPermissionError;
+    std::optional<bool> m_bodyMarkup;
     /// The service's id of each shown notification, by identifier, and the app of each id.
     QHash<QString, uint> m_shownIds;
     QHash<uint, std::int64_t> m_trackIds;

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 
 namespace korvane {
 
@@ -21,8 +22,9 @@ QString runtimeName(const char* stem)
 
 } // namespace
 
-SingleInstance::SingleInstance(QObject* parent)
+SingleInstance::SingleInstance(QObject* parent, std::chrono::milliseconds requestTime)
     : QObject(parent)
+    , m_requestTime(requestTime)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
@@ -87,8 +89,19 @@ void SingleInstance::answer()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        const auto drop = [socket] {
+            socket->abort();
+            socket->deleteLater();
+        };
+        // A peer that sends more than a request, or takes longer, is no launch: it holds neither memory
+        // nor the connection.
+        socket->setReadBufferSize(kLongestRequest);
+        QTimer::singleShot(m_requestTime, socket, drop);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, drop] {
             if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() >= kLongestRequest) {
+                    drop();
+                }
                 return;
             }
             const auto request = socket->readLine();

@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <memory>
 
 namespace korvane {
@@ -24,6 +25,12 @@ public:
     /// ending or still starting, before it gives up.
     static constexpr int kUnansweredWaitMs = 30000;
 
+    /// The most a peer may send before its line ends: a launch's request is a few bytes.
+    static constexpr qint64 kLongestRequest = 4096;
+
+    /// How long a peer may take to send its request: a launch sends it at once.
+    static constexpr std::chrono::milliseconds kRequestTime{5000};
+
     /// What a launch became.
     enum class Launch
     {
@@ -35,7 +42,7 @@ public:
         unanswered,
     };
 
-    explicit SingleInstance(QObject* parent = nullptr);
+    explicit SingleInstance(QObject* parent = nullptr, std::chrono::milliseconds requestTime = kRequestTime);
     ~SingleInstance() override;
 
     /// True when this process is now the running instance; false when another one holds the lock
@@ -69,6 +76,7 @@ private:
 
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer m_server;
+    std::chrono::milliseconds m_requestTime;
 };
 
 } // namespace korvane

@@ -16,11 +16,12 @@ namespace korvane::CLICommands {
 namespace {
 
 // Text from a damaged store may hold invalid UTF-8: it is written with U+FFFD in its place, as the
-// JSON output does.
+// JSON output does. Whichever field brought a control that a terminal acts on, it is not written; the
+// JSON output has them escaped already.
 void writeText(std::ostream& stream, const std::string& text)
 {
-    const std::string repaired = UnicodeText::repairedUtf8(text);
-    stream.write(repaired.data(), static_cast<std::streamsize>(repaired.size()));
+    const std::string shown = UnicodeText::withoutActingControls(text);
+    stream.write(shown.data(), static_cast<std::streamsize>(shown.size()));
     stream.flush();
 }
 

@@ -79,8 +79,9 @@ std::string CLIError::reportText(bool json) const
     for (const auto& suggestion : m_suggestions) {
         text += "\n  try: " + suggestion;
     }
-    // A message may quote a damaged store text; the JSON envelope repairs it the same way.
-    return UnicodeText::repairedUtf8(text);
+    // A message may quote a damaged store text or a server's words; the JSON envelope repairs and
+    // escapes them the same way.
+    return UnicodeText::withoutActingControls(text);
 }
 
 void CLIError::report(std::ostream& err, bool json) const

@@ -2,6 +2,7 @@
 
 #include "models/RecordRules.h"
 #include "models/TextMetrics.h"
+#include "models/UnicodeText.h"
 #include "models/UserLocale.h"
 #include "platform/AsciiText.h"
 
@@ -19,26 +20,6 @@ namespace number = icu::number;
 std::string format(const std::string& key, const number::UnlocalizedNumberFormatter& settings, double value)
 {
     return UserLocale::formattedNumber("cli:" + key, settings, value);
-}
-
-bool isRemovedControl(char32_t c)
-{
-    if (c == U'\n' || c == U'\t') {
-        return false;
-    }
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-// The length of the UTF-8 sequence starting with `lead`, or 1 for a stray byte.
-std::size_t sequenceLength(unsigned char lead)
-{
-    if (lead >= 0xF0 && lead < 0xF8) {
-        return 4;
-    }
-    if (lead >= 0xE0) {
-        return lead < 0xF0 ? 3 : 1;
-    }
-    return lead >= 0xC0 ? 2 : 1;
 }
 
 } // namespace
@@ -106,21 +87,7 @@ std::string upperCasedCode(std::string text)
 
 std::string terminalSafe(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = std::min(sequenceLength(lead), text.size() - i);
-        char32_t c = lead;
-        if (length == 2) {
-            c = ((lead & 0x1FU) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3FU);
-        }
-        if (!isRemovedControl(c)) {
-            out.append(text.substr(i, length));
-        }
-        i += length;
-    }
-    return out;
+    return UnicodeText::withoutActingControls(text);
 }
 
 } // namespace korvane::CLICommands

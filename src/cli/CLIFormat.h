@@ -42,7 +42,8 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 /// A storefront code in capitals for headings ("us" becomes "US").
 std::string upperCasedCode(std::string code);
 
-/// Store text made safe for a terminal: control characters other than newline and tab removed.
+/// Store text made safe for a terminal: control characters other than newline and tab removed, and the
+/// bidirectional overrides and isolates; invalid UTF-8 becomes U+FFFD (`UnicodeText::withoutActingControls`).
 std::string terminalSafe(std::string_view text);
 
 } // namespace korvane::CLICommands

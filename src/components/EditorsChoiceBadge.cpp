@@ -1,5 +1,7 @@
 #include "components/EditorsChoiceBadge.h"
 
+#include "components/ToolTipText.h"
+
 namespace korvane {
 
 EditorsChoiceBadge::EditorsChoiceBadge(const std::optional<QString>& label, bool compact, QWidget* parent)
@@ -21,7 +23,7 @@ EditorsChoiceBadge::EditorsChoiceBadge(const std::optional<QString>& label, bool
         setText(label.value_or(QString()));
     }
     if (m_shown) {
-        setToolTip(tr("%1 — selected by Apple's App Store editors").arg(*label));
+        setToolTip(toolTipText(tr("%1 — selected by Apple's App Store editors").arg(*label)));
         setAccessibleName(*label);
     }
     setVisible(m_shown);

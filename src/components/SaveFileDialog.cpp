@@ -1,21 +1,16 @@
 #include "components/SaveFileDialog.h"
 
 #include "components/FileDialogFolder.h"
+#include "models/FileNames.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace korvane::SaveFileDialog {
 
 namespace {
-
-/// The longest file name of the usual file systems, in UTF-8 bytes.
-constexpr qsizetype kLongestFileName = 255;
-/// A longer text after the last dot is part of the name, not its extension.
-constexpr qsizetype kLongestNameExtension = 16;
 
 QString dialogText(const char* source)
 {
@@ -54,35 +49,6 @@ QString withTypographicQuotes(const QString& text)
         }
     }
     return quoted;
-}
-
-qsizetype utf8Size(QStringView text)
-{
-    return text.toUtf8().size();
-}
-
-// Cut between characters as the user sees them, so that no accent or emoji is left in part.
-QString fittedToFileName(const QString& name)
-{
-    if (utf8Size(name) <= kLongestFileName) {
-        return name;
-    }
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString extension = dot > 0 && name.size() - dot <= kLongestNameExtension ? name.mid(dot) : QString();
-    const QString stem = name.left(name.size() - extension.size());
-    const QString ellipsis = QStringLiteral("\u2026");
-    const qsizetype room = kLongestFileName - utf8Size(extension) - utf8Size(ellipsis);
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
-    qsizetype kept = 0;
-    qsizetype keptBytes = 0;
-    for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
-        keptBytes += utf8Size(QStringView(stem).mid(kept, next - kept));
-        if (keptBytes > room) {
-            break;
-        }
-        kept = next;
-    }
-    return stem.left(kept) + ellipsis + extension;
 }
 
 void keepTypedQuotes(QFileDialog& dialog)
@@ -132,7 +98,7 @@ QString proposable(const QString& name)
         }
     }
     const bool onlyDots = std::all_of(kept.cbegin(), kept.cend(), [](QChar c) { return c == u'.'; });
-    return onlyDots ? QString() : fittedToFileName(withTypographicQuotes(kept));
+    return onlyDots ? QString() : QString::fromStdString(FileNames::fitted(withTypographicQuotes(kept).toStdString()));
 }
 
 void propose(QFileDialog& dialog, const QString& name)

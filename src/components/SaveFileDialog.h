@@ -27,9 +27,9 @@ QString nameFilter(ContentType type);
 /// typographic ones, which the dialog takes as part of the name.
 void propose(QFileDialog& dialog, const QString& name);
 
-/// `name` as a save dialog writes it: without "/", control characters and leading ":", double quotes
-/// turned typographic, and shortened before its extension to what a file name may hold. Empty when
-/// nothing or only dots are left.
+/// `name` as a save dialog writes it: without "/", control characters and a leading ":", double
+/// quotes turned typographic, and shortened before its extension to what a file name may hold
+/// (`FileNames::fitted`). Empty when nothing or only dots are left.
 QString proposable(const QString& name);
 
 } // namespace SaveFileDialog

@@ -2,6 +2,8 @@
 
 #include "models/CsvText.h"
 #include "models/FileNames.h"
+#include "models/JsonText.h"
+#include "models/MarkdownText.h"
 #include "models/UnicodeText.h"
 
 #include <algorithm>
@@ -32,12 +34,17 @@ const FormatRow& row(Format format)
     return *std::find_if(kFormats.begin(), kFormats.end(), [format](const FormatRow& r) { return r.format == format; });
 }
 
-// The developer as the Markdown and plain-text lines show it: " — " and the seller, when there is one, on
-// the line of the entry's name.
-std::string sellerSuffix(const CollectionEntry& entry)
+// A name as a Markdown line shows it: on one line, its markup shown as written.
+std::string markdownLine(std::string_view text)
 {
-    return entry.sellerName && !entry.sellerName->empty() ? " \u2014 " + UnicodeText::onOneLine(*entry.sellerName)
-                                                          : std::string();
+    return MarkdownText::escaped(UnicodeText::onOneLine(text));
+}
+
+// The developer as the Markdown and plain-text lines show it (`line`): " — " and the seller, when there is
+// one, on the line of the entry's name.
+std::string sellerSuffix(const CollectionEntry& entry, std::string (*line)(std::string_view))
+{
+    return entry.sellerName && !entry.sellerName->empty() ? " \u2014 " + line(*entry.sellerName) : std::string();
 }
 
 std::string csvPlatform(Platform platform)
@@ -104,14 +111,14 @@ std::string storePageAddress(const CollectionEntry& entry)
 std::string markdown(const AppCollection& collection, const std::vector<CollectionEntry>& entries)
 {
     // The heading and each entry's line are one line each, whatever the names hold.
-    std::vector<std::string> lines = {"# " + UnicodeText::onOneLine(collection.name), "",
+    std::vector<std::string> lines = {"# " + markdownLine(collection.name), "",
                                       std::to_string(entries.size()) + (entries.size() == 1 ? " app" : " apps"), ""};
     for (const CollectionEntry& entry : entries) {
-        lines.push_back("- [" + UnicodeText::onOneLine(entry.name) + "](" + storePageAddress(entry) + ")" +
-                        sellerSuffix(entry));
+        lines.push_back("- [" + markdownLine(entry.name) + "](" + storePageAddress(entry) + ")" +
+                        sellerSuffix(entry, markdownLine));
         const std::string_view note = UnicodeText::trimmed(entry.note);
         if (!note.empty()) {
-            lines.push_back("  - " + std::string(note));
+            lines.push_back("  - " + MarkdownText::escaped(note));
         }
     }
     return joinedLines(lines, "\n");
@@ -132,7 +139,8 @@ std::string plainText(const std::vector<CollectionEntry>& entries)
 {
     std::vector<std::string> blocks;
     for (const CollectionEntry& entry : entries) {
-        blocks.push_back(UnicodeText::onOneLine(entry.name) + sellerSuffix(entry) + "\n" + storePageAddress(entry));
+        blocks.push_back(UnicodeText::onOneLine(entry.name) + sellerSuffix(entry, UnicodeText::onOneLine) + "\n" +
+                         storePageAddress(entry));
     }
     return joinedLines(blocks, "\n\n");
 }
@@ -153,7 +161,7 @@ std::string json(const AppCollection& collection, const std::vector<CollectionEn
         const nlohmann::json document = {
             {"name", collection.name}, {"count", entries.size()}, {"apps", std::move(apps)}};
         // nlohmann's object keeps its keys sorted and never escapes "/".
-        return document.dump(2) + "\n";
+        return withEscapedControls(document.dump(2)) + "\n";
     } catch (const nlohmann::json::exception&) {
         return "{}\n";
     }
@@ -176,7 +184,7 @@ std::string text(Format format, const AppCollection& collection, const std::vect
 
 std::string proposedFileName(const AppCollection& collection, Format format)
 {
-    return FileNames::safe(collection.name, "Collection") + "." + std::string(fileExtension(format));
+    return FileNames::safe(collection.name, "Collection", "." + std::string(fileExtension(format)));
 }
 
 } // namespace korvane::CollectionExporter

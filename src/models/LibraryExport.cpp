@@ -1,5 +1,6 @@
 #include "models/LibraryExport.h"
 
+#include "models/JsonText.h"
 #include "models/StrictJson.h"
 
 namespace korvane {
@@ -109,7 +110,8 @@ std::string LibraryExport::fileText() const
 {
     // The sorted json type orders every object's keys.
     constexpr auto replace = nlohmann::json::error_handler_t::replace;
-    return nlohmann::json::parse(toJson().dump(-1, ' ', false, replace)).dump(2, ' ', false, replace);
+    return withEscapedControls(
+        nlohmann::json::parse(toJson().dump(-1, ' ', false, replace)).dump(2, ' ', false, replace));
 }
 
 LibraryExport LibraryExport::fromJson(const nlohmann::json& json)

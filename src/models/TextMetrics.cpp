@@ -4,6 +4,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 namespace korvane {
 
@@ -73,6 +74,35 @@ std::string graphemePrefix(std::string_view utf8, std::size_t count)
     std::string out;
     text.tempSubString(0, offset).toUTF8String(out);
     return out;
+}
+
+std::string_view graphemePrefixWithin(std::string_view utf8, std::size_t maxBytes)
+{
+    if (utf8.size() <= maxBytes) {
+        return utf8;
+    }
+    if (isSimpleAscii(utf8)) {
+        return utf8.substr(0, maxBytes);
+    }
+    icu::BreakIterator* iterator = characterIterator();
+    UErrorCode status = U_ZERO_ERROR;
+    UText* text = utext_openUTF8(nullptr, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
+    if (iterator == nullptr || U_FAILURE(status)) {
+        utext_close(text);
+        return {};
+    }
+    // Over UTF-8 the iterator's boundaries are byte offsets.
+    iterator->setText(text, status);
+    std::size_t kept = 0;
+    for (int32_t next = iterator->next();
+         U_SUCCESS(status) && next != icu::BreakIterator::DONE && static_cast<std::size_t>(next) <= maxBytes;
+         next = iterator->next()) {
+        kept = static_cast<std::size_t>(next);
+    }
+    // The iterator keeps a shallow copy that reads the caller's bytes: it lets go of them here.
+    iterator->setText(icu::UnicodeString());
+    utext_close(text);
+    return utf8.substr(0, kept);
 }
 
 } // namespace korvane

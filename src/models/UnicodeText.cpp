@@ -12,6 +12,8 @@ namespace korvane::UnicodeText {
 
 namespace {
 
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
 constexpr std::array<std::string_view, 7> kLineBreaks = {"\n",       "\r",           "\v",          "\f",
                                                          "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
 
@@ -116,21 +118,26 @@ std::string repairedUtf8(std::string_view bytes)
     if (isValidUtf8(bytes)) {
         return std::string(bytes);
     }
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const auto length = static_cast<int32_t>(std::min<std::size_t>(bytes.size(), INT32_MAX));
-    std::string out;
-    out.reserve(bytes.size());
-    for (int32_t i = 0; i < length;) {
-        const int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(data, i, length, c);
-        if (c < 0) {
-            out += "\xEF\xBF\xBD";
-        } else {
-            out.append(bytes.data() + start, static_cast<std::size_t>(i - start));
-        }
+    return withReplacedCharacters(bytes,
+                                  [](std::int32_t c) { return c < 0 ? std::optional(kReplacement) : std::nullopt; });
+}
+
+bool isActingControl(char32_t c)
+{
+    if (c == U'\n' || c == U'\t') {
+        return false;
     }
-    return out;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string withoutActingControls(std::string_view text)
+{
+    return withReplacedCharacters(text, [](std::int32_t c) -> std::optional<std::string_view> {
+        if (c < 0) {
+            return kReplacement;
+        }
+        return isActingControl(static_cast<char32_t>(c)) ? std::optional(std::string_view()) : std::nullopt;
+    });
 }
 
 } // namespace korvane::UnicodeText

@@ -3,6 +3,7 @@
 #include "models/Environment.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvane::AppPaths {
@@ -51,6 +52,18 @@ std::filesystem::path xdgFolder(const char* variable, const std::filesystem::pat
     return xdgVariable(variable).value_or(homeDir() / fallbackUnderHome);
 }
 
+// True when `folder` is the user's own and nobody else may enter it: made here with mode 700, or found
+// as a folder (not a link) that belongs to the user, which is then closed to others.
+bool isPrivateFolder(const std::filesystem::path& folder)
+{
+    ::mkdir(folder.c_str(), S_IRWXU);
+    struct stat status = {};
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()) {
+        return false;
+    }
+    return (status.st_mode & (S_IRWXG | S_IRWXO)) == 0 || ::chmod(folder.c_str(), S_IRWXU) == 0;
+}
+
 } // namespace
 
 std::filesystem::path dataDir()
@@ -83,7 +96,17 @@ std::filesystem::path runtimeFile(const std::string& name)
     if (const auto own = userRuntimeDir()) {
         return *own / name;
     }
-    return temporaryDir() / (name + "-" + std::to_string(::getuid()));
+    const std::filesystem::path shared = temporaryDir() / ("korvane-" + std::to_string(::getuid()));
+    if (isPrivateFolder(shared)) {
+        return shared / name;
+    }
+    // Another user took the name first in the shared folder, which would keep the window from starting:
+    // the cache folder in the user's home serves, made closed to others too.
+    std::error_code ignored;
+    std::filesystem::create_directories(cacheDir(), ignored);
+    const std::filesystem::path cached = cacheDir() / "runtime";
+    static_cast<void>(isPrivateFolder(cached));
+    return cached / name;
 }
 
 std::filesystem::path storeFile()

@@ -23,7 +23,9 @@ std::filesystem::path cacheDir();
 std::optional<std::filesystem::path> userRuntimeDir();
 
 /// A file of the running program (the single-instance lock and socket): `name` in the user's runtime
-/// folder, else `name-<user id>` in the temporary folder, which other users share.
+/// folder, else in the folder "korvane-<user id>" of the temporary folder, which other users share: made
+/// with mode 700, and used only while it is the user's own; when another user holds that name, in the
+/// folder "runtime" of the cache folder. Makes the folder it names.
 std::filesystem::path runtimeFile(const std::string& name);
 
 /// $TMPDIR (or $TMP, $TEMP, $TEMPDIR), else /tmp.

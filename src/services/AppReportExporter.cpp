@@ -1,5 +1,6 @@
 #include "services/AppReportExporter.h"
 
+#include "models/FileNames.h"
 #include "models/RecordRules.h"
 #include "models/UserLocale.h"
 #include "platform/AsciiText.h"
@@ -166,16 +167,9 @@ std::string fileExtension(Format format)
 
 std::string fileName(const std::string& trackName, Format format)
 {
-    std::string name;
-    for (const char c : trackName) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '/') {
-            name += '-';
-        } else if (byte >= 0x20 && byte != 0x7F) {
-            name += c;
-        }
-    }
-    return name + " \u2014 Korvane Report." + fileExtension(format);
+    std::string name = trackName;
+    std::replace(name.begin(), name.end(), '/', '-');
+    return FileNames::safe(name, "", " \u2014 Korvane Report." + fileExtension(format));
 }
 
 std::string platformLabel(const Input& input)

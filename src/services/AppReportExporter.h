@@ -37,8 +37,8 @@ std::string menuLabel(Format format);
 /// "md", "html", "json", "pdf".
 std::string fileExtension(Format format);
 
-/// The proposed file name: the app's name with every "/" made "-" (and control characters dropped, so
-/// the name stays one file name), then " — Korvane Report." and the format's extension.
+/// The proposed file name: the app's name with every "/" made "-" (and made safe by `FileNames::safe`,
+/// so the name stays one file name), then " — Korvane Report." and the format's extension.
 std::string fileName(const std::string& trackName, Format format);
 
 /// The parts of a report that the page loads by requests of their own, each of which may fail.

@@ -1,3 +1,4 @@
+#include "models/MarkdownText.h"
 #include "models/RecordRules.h"
 #include "models/UnicodeText.h"
 #include "models/UserLocale.h"
@@ -9,10 +10,11 @@ namespace korvane::AppReportExporter {
 
 namespace {
 
-/// A store text in a heading, a table cell or a field of one line: its line breaks would end it early.
+/// A store text in a heading, a table cell or a field of one line: its line breaks would end it early,
+/// and its markup would load or link what the store chose.
 std::string lineOf(std::string_view text)
 {
-    return UnicodeText::onOneLine(text);
+    return MarkdownText::escaped(UnicodeText::onOneLine(text));
 }
 
 /// The review export's text without its own title, blank line, count line and blank line.
@@ -46,7 +48,7 @@ void addVersionsMarkdown(std::vector<std::string>& pieces, const std::vector<Ver
         pieces.push_back("### " + lineOf(version.version) + " \u2014 " +
                          UserLocale::abbreviatedDate(version.releaseDate));
         if (version.releaseNotes) {
-            pieces.push_back(*version.releaseNotes);
+            pieces.push_back(MarkdownText::escaped(*version.releaseNotes));
         }
         pieces.emplace_back();
     }
@@ -89,7 +91,7 @@ std::string markdown(const Input& input, Date now)
     }
     pieces.emplace_back();
     if (app.description && !app.description->empty()) {
-        pieces.insert(pieces.end(), {"## Description", "", *app.description});
+        pieces.insert(pieces.end(), {"## Description", "", MarkdownText::escaped(*app.description)});
     } else if (const PartFailure* failure = failureOf(input, Part::details)) {
         addFailedMarkdown(pieces, "Description", *failure);
     }

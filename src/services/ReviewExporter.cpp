@@ -1,6 +1,8 @@
 #include "services/ReviewExporter.h"
 
 #include "models/CsvText.h"
+#include "models/JsonText.h"
+#include "models/MarkdownText.h"
 #include "models/RecordRules.h"
 #include "models/UnicodeText.h"
 #include "models/UserLocale.h"
@@ -12,9 +14,15 @@ namespace korvane::ReviewExporter {
 
 namespace {
 
+/// A store text on a line of its own or in a heading: one line, and its markup shown as written.
+std::string lineOf(std::string_view text)
+{
+    return MarkdownText::escaped(UnicodeText::onOneLine(text));
+}
+
 std::string ratingLine(const AppReview& review)
 {
-    std::string line = AppReview::stars(review.rating) + " \u2014 " + UnicodeText::onOneLine(review.userName);
+    std::string line = AppReview::stars(review.rating) + " \u2014 " + lineOf(review.userName);
     if (review.date) {
         line += " \u2014 " + UserLocale::abbreviatedDate(*review.date);
     }
@@ -24,9 +32,11 @@ std::string ratingLine(const AppReview& review)
     return line;
 }
 
-/// Every line of the response quoted, the first after the bold label.
-std::string quotedResponse(std::string_view response)
+/// Every line of the response quoted, the first after the bold label, its markup shown as written.
+std::string quotedResponse(std::string_view unescaped)
 {
+    const std::string escaped = MarkdownText::escaped(unescaped);
+    std::string_view response = escaped;
     std::string text = "> **Developer response:** ";
     while (!response.empty()) {
         if (const std::size_t length = UnicodeText::lineBreakLength(response)) {
@@ -44,7 +54,8 @@ std::string quotedResponse(std::string_view response)
 /// A JSON string as the platform's encoder writes it: "/" escaped too. Throws for text that is not UTF-8.
 std::string jsonString(const std::string& value)
 {
-    const std::string plain = nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+    const std::string plain =
+        withEscapedControls(nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::strict));
     std::string escaped;
     escaped.reserve(plain.size());
     for (const char c : plain) {
@@ -79,15 +90,15 @@ std::vector<std::pair<std::string, std::string>> jsonMembers(const AppReview& re
 std::string markdown(const std::vector<AppReview>& reviews, const std::string& appName, int headingLevel)
 {
     // A heading and the line under it are one line each, whatever the store's texts hold.
-    std::vector<std::string> lines = {"# " + UnicodeText::onOneLine(appName) + " \u2014 Reviews", "",
+    std::vector<std::string> lines = {"# " + lineOf(appName) + " \u2014 Reviews", "",
                                       std::to_string(reviews.size()) + " reviews exported.", ""};
     const std::string marks(headingLevel >= 3 ? static_cast<std::size_t>(headingLevel) : 2, '#');
     for (const AppReview& review : reviews) {
-        const std::string title = UnicodeText::onOneLine(review.title);
+        const std::string title = lineOf(review.title);
         lines.push_back(marks + " " + (title.empty() ? "(no title)" : title));
         lines.push_back(ratingLine(review));
         lines.emplace_back();
-        lines.push_back(review.body);
+        lines.push_back(MarkdownText::escaped(review.body));
         if (review.developerResponse && !review.developerResponse->empty()) {
             lines.emplace_back();
             lines.push_back(quotedResponse(*review.developerResponse));

@@ -39,11 +39,66 @@ private slots:
     void aNotificationCarriesTheEventsTexts()
     {
         const auto wentFree =
-            AlertNotification::from({42, "Focus", PriceAlertEvent::Kind::wentFree, "$4.99", "Free", {}, {}});
+            AlertNotification::from({42, "Focus", PriceAlertEvent::Kind::wentFree, "$4.99", "Free", {}, {}}, true);
         QCOMPARE(wentFree.identifier, QString("alert-42--Free-wentFree"));
         QCOMPARE(wentFree.title, QString("Focus is now free"));
         QCOMPARE(wentFree.body, QString("Was $4.99 — now free."));
         QCOMPARE(wentFree.trackId, 42);
+    }
+
+    // Store texts reach a service that may read the body as markup: they show as written there, and no
+    // control or override in them reaches it.
+    void storeTextsShowAsWritten_data()
+    {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("body");
+        const QStringList plain{"actions", "body"};
+        const QStringList markup{"actions", "body", "body-markup"};
+        const QString tags = R"(<a href="http://evil/v">2.0</a><img src="http://evil/v.png">)";
+        QTest::newRow("tags, read as markup")
+            << markup << "Notes" << tags << "Notes was updated"
+            << R"(Version &lt;a href="http://evil/v"&gt;2.0&lt;/a&gt;&lt;img src="http://evil/v.png"&gt; is now available.)";
+        QTest::newRow("tags, read as text") << plain << "Notes" << tags << "Notes was updated"
+                                            << "Version " + tags + " is now available.";
+        QTest::newRow("an entity and an ampersand, read as markup") << markup << "Tom & Jerry <b>"
+                                                                    << "1 &amp; 2"
+                                                                    << "Tom & Jerry <b> was updated"
+                                                                    << "Version 1 &amp;amp; 2 is now available.";
+        QTest::newRow("controls and overrides, read as markup")
+            << markup << QString::fromUtf8("Ev\x1b[2Jil\x07\r\xc2\x9b\u202eppa\u2066")
+            << QString::fromUtf8("2.0\x1b]52;c;ZXZpbA==\x07\u202d\x7f") << "Ev[2Jil ppa was updated"
+            << "Version 2.0]52;c;ZXZpbA== is now available.";
+        QTest::newRow("controls, read as text") << plain << QString::fromUtf8("A\x1b\u2069B")
+                                                << QString::fromUtf8("\xc2\x85"
+                                                                     "3\x08")
+                                                << "AB was updated"
+                                                << "Version 3 is now available.";
+    }
+
+    void storeTextsShowAsWritten()
+    {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, name);
+        QFETCH(QString, version);
+        QFETCH(QString, summary);
+        QFETCH(QString, body);
+        FakeNotificationServer server;
+        server.setCapabilities(capabilities);
+        Notifier notifier;
+        const PriceAlertEvent updated{
+            7, name.toStdString(), PriceAlertEvent::Kind::newVersion, "", "", version.toStdString(), {}};
+        await(notifier.post({updated}));
+        await(notifier.post({updated, note("2", 2)}));
+        QCOMPARE(server.requests().size(), std::size_t(3));
+        QCOMPARE(server.requests()[0].summary, summary);
+        QCOMPARE(server.requests()[0].body, body);
+        QCOMPARE(server.requests()[1].body, body);
+        // A price Korvane wrote shows as it did.
+        QCOMPARE(server.requests()[2].body, QString("$4.99 → $2.99"));
+        QCOMPARE(server.capabilitiesCalls(), 1);
     }
 
     void startsNotDetermined()

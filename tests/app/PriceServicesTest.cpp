@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(alerts.front().trackId, 77);
         QCOMPARE(alerts.front().newPriceText, std::string("$2.99"));
 
-        const auto notification = AlertNotification::from(event);
+        const auto notification = AlertNotification::from(event, false);
         QCOMPARE(notification.identifier, QString("alert-") + QString::fromStdString(event.id()));
         QTRY_COMPARE(server.requests().size(), std::size_t(1));
         QCOMPARE(server.requests().front().summary, QString("Sketches dropped in price"));

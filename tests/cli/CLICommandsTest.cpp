@@ -175,6 +175,55 @@ TEST(CLICommandsTest, ABadRetryOptionIsReportedBeforeAnythingRuns)
 )");
 }
 
+// Whatever field of an answer or an error carries a control a terminal acts on, the run writes none:
+// the text drops it, the JSON escapes it.
+TEST(CLICommandsTest, NothingARunWritesCarriesAControlATerminalActsOn)
+{
+    const std::string acting = "a\x1B]52;c;eA==\x07\xE2\x1B[2J\xC2\x9B"
+                               "1m\u202Eb";
+    const std::string shown = "a]52;c;eA==\xEF\xBF\xBD[2J1mb";
+
+    struct Row
+    {
+        const char* label;
+        std::function<CLIResult()> answer;
+        std::vector<std::string> arguments;
+        std::string out;
+        std::string err;
+    };
+
+    const std::vector<Row> rows = {
+        {"a text answer",
+         [&] {
+             return CLIResult{acting, 0};
+         },
+         {"search", "notes"},
+         shown + "\n",
+         ""},
+        {"an error",
+         [&]() -> CLIResult { throw CLIError(CLIError::Code::upstream, acting, {acting}); },
+         {"search", "notes"},
+         "",
+         "korvane: " + shown + "\n  try: " + shown + "\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        int calls = 0;
+        const auto run = runCLI(row.arguments, scripted({row.answer}, calls));
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, row.err);
+    }
+    int calls = 0;
+    const auto json =
+        runCLI({"search", "notes", "--json"}, scripted({[&]() -> CLIResult {
+                                                           throw CLIError(CLIError::Code::upstream, acting);
+                                                       }},
+                                                       calls));
+    EXPECT_NE(json.err.find("\"message\": \"a\\u001b]52;c;eA==\\u0007\xEF\xBF\xBD\\u001b[2J\\u009b1m\\u202eb\""),
+              std::string::npos)
+        << json.err;
+}
+
 TEST(CLICommandsTest, RetriesARateLimitedCommandAfterTwentyThenFortyFiveSeconds)
 {
     int calls = 0;

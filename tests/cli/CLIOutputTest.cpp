@@ -73,11 +73,57 @@ TEST(CLIOutputTest, AlignsCellsByCharactersAsReadersSeeThem)
     EXPECT_EQ(truncated("\xC3\xA9\xC3\xA9\xC3\xA9", 2, 1), "\xC3\xA9\xE2\x80\xA6");
 }
 
+// A byte that does not continue its sequence ends it and is read on its own: no control a terminal acts
+// on hides inside a damaged sequence, and no override turns the text around.
 TEST(CLIOutputTest, StripsControlCharactersFromStoreText)
 {
-    EXPECT_EQ(terminalSafe("Line\none\tand\x1B[31mred\r\x07\x7F\xC2\x85"
-                           "caf\xC3\xA9 \xE2\x80\x94"),
-              "Line\none\tand[31mredcaf\xC3\xA9 \xE2\x80\x94");
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"Line\none\tand\x1B[31mred\r\x07\x7F\xC2\x85"
+         "caf\xC3\xA9 \xE2\x80\x94",
+         "Line\none\tand[31mredcaf\xC3\xA9 \xE2\x80\x94"},
+        {"A\xC3\x1B[2J", "A" + replacement + "[2J"},
+        {"A\xE2\x1B[2J", "A" + replacement + "[2J"},
+        {"A\xE2\x80\x1B[2J", "A" + replacement + "[2J"},
+        {"A\xF0\x9F\x1B[2J", "A" + replacement + "[2J"},
+        {"A\xF0\x9F\x98\x1B[2J", "A" + replacement + "[2J"},
+        {"A\xF8\x1B[2J", "A" + replacement + "[2J"},
+        {"A\xE2\x80", "A" + replacement},
+        {"A\x9B"
+         "2J",
+         "A" + replacement + "2J"},
+        {"A\xC2\x9B"
+         "2J\xE2\x07",
+         "A2J" + replacement},
+        {"a\u202Ab\u202Bc\u202Cd\u202De\u202Ef\u2066g\u2067h\u2068i\u2069j", "abcdefghij"},
+        {"\u200F\xD7\x90\u200E \xF0\x9F\x98\x80", "\u200F\xD7\x90\u200E \xF0\x9F\x98\x80"},
+    };
+    for (const auto& [stored, shown] : rows) {
+        SCOPED_TRACE(testing::PrintToString(stored));
+        EXPECT_EQ(terminalSafe(stored), shown);
+    }
+}
+
+// Valid JSON either way, but a terminal that reads UTF-8 C1 controls acts on them and an override turns
+// what follows around: they are written as escapes.
+TEST(CLIOutputTest, JsonEscapesTheControlsATerminalActsOn)
+{
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"a\xC2\x9B"
+         "2J",
+         R"("a\u009b2J")"},
+        {"gnp.\u202Eexe", R"("gnp.\u202eexe")"},
+        {"\u2066x\u2069\x7F\xC2\x80", R"("\u2066x\u2069\u007f\u0080")"},
+        {"\x1B[2J", R"("\u001b[2J")"},
+        {"\u200F\xD7\x90 \xE2\x80\x94", "\"\u200F\xD7\x90 \xE2\x80\x94\""},
+    };
+    for (const auto& [stored, written] : rows) {
+        SCOPED_TRACE(testing::PrintToString(stored));
+        const auto text = jsonText({{"name", stored}});
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, "{\n  \"name\": " + written + "\n}");
+        EXPECT_EQ(nlohmann::json::parse(*text)["name"], stored);
+    }
 }
 
 TEST(CLIOutputTest, FormatsPricesAndNumbersInTheUserLocale)

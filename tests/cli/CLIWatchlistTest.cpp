@@ -159,16 +159,57 @@ TEST_F(CLIWatchlistTest, NullCountryReadsAsUsForItsPurchaseCounts)
     EXPECT_EQ(item["purchasesChanged"], 1);
 }
 
+// A name a damaged library or an imported file stored reaches the terminal without a control it acts on:
+// the text answer drops them, the JSON answer escapes them and keeps the text.
 TEST_F(CLIWatchlistTest, StoreTextReachesTheTerminalWithoutControlCharacters)
 {
-    writeStore([](ModelContext& context) {
-        auto entry = watched(42, "Bad\x1B]0;owned\x07Name", 1, 1, 1);
-        context.insert(entry);
-    });
-    auto run = test::runCLI({"watchlist"});
-    EXPECT_NE(run.out.find("Bad]0;ownedName"), std::string::npos) << run.out;
-    run = test::runCLI({"watchlist", "--json"});
-    EXPECT_EQ(parsed(run)["items"][0]["name"], "Bad\x1B]0;owned\x07Name") << "JSON keeps the stored text, escaped";
+    struct Row
+    {
+        const char* label;
+        std::string stored;
+        std::string shown;
+        /// The name the JSON answer reads back as, and the escapes its raw text holds.
+        std::string read;
+        std::vector<std::string> escapes;
+    };
+
+    const std::vector<Row> rows = {
+        {"a title and a bell",
+         "Bad\x1B]0;owned\x07Name",
+         "Bad]0;ownedName",
+         "Bad\x1B]0;owned\x07Name",
+         {"\\u001b", "\\u0007"}},
+        {"an escape inside a damaged sequence", "A\xE2\x1B[2J", "A\uFFFD[2J", "A\uFFFD\x1B[2J", {"\\u001b"}},
+        {"a C1 control sequence introducer",
+         "A\xC2\x9B"
+         "2J",
+         "A2J",
+         "A\xC2\x9B"
+         "2J",
+         {"\\u009b"}},
+        {"a right-to-left override", "gnp.\u202Eexe", "gnp.exe", "gnp.\u202Eexe", {"\\u202e"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        writeStore([&row](ModelContext& context) {
+            for (auto& entry : context.fetch<WatchedApp>()) {
+                context.remove(entry);
+            }
+            auto entry = watched(42, row.stored, 1, 1, 1);
+            context.insert(entry);
+        });
+        const auto text = test::runCLI({"watchlist"});
+        EXPECT_NE(text.out.find("42" + std::string(10, ' ') + row.shown + " "), std::string::npos) << text.out;
+        const auto json = test::runCLI({"watchlist", "--json"});
+        EXPECT_EQ(parsed(json)["items"][0]["name"], row.read);
+        for (const std::string& escape : row.escapes) {
+            EXPECT_NE(json.out.find(escape), std::string::npos) << json.out;
+        }
+        for (const char* acting : {"\x1B", "\x07", "\xC2\x9B", "\u202E"}) {
+            EXPECT_EQ(text.out.find(acting), std::string::npos) << text.out;
+            EXPECT_EQ(json.out.find(acting), std::string::npos) << json.out;
+        }
+    }
 }
 
 // JSON has no infinity: a stored number that reads as one fails the answer instead of emptying it.

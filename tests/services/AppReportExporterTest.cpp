@@ -50,6 +50,9 @@ TEST(AppReportExporterTest, FormatsKeepTheirMenuOrderLabelsAndFileNames)
         {"a/b/../c: \"d\"", Format::json, "a-b-..-c: \"d\" \u2014 Korvane Report.json"},
         {std::string("Tab\tNul\0Bell\x07", 12), Format::pdf, "TabNulBell \u2014 Korvane Report.pdf"},
         {"Café ✓", Format::pdf, "Café ✓ \u2014 Korvane Report.pdf"},
+        {"-rf", Format::markdown, "rf \u2014 Korvane Report.md"},
+        {"/etc", Format::html, "etc \u2014 Korvane Report.html"},
+        {std::string(300, 'a'), Format::json, std::string(255 - 3 - 24, 'a') + "\u2026 \u2014 Korvane Report.json"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

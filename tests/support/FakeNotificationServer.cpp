@@ -55,7 +55,8 @@ QString FakeNotificationServer::GetServerInformation(QString& vendor, QString& v
 
 QStringList FakeNotificationServer::GetCapabilities()
 {
-    return {QStringLiteral("actions"), QStringLiteral("body")};
+    ++m_capabilitiesCalls;
+    return m_capabilities;
 }
 
 void FakeNotificationServer::CloseNotification(uint id)

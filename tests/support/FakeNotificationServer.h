@@ -40,6 +40,11 @@ public:
 
     int serverInformationCalls() const { return m_serverInformationCalls; }
 
+    int capabilitiesCalls() const { return m_capabilitiesCalls; }
+
+    /// What GetCapabilities answers; "actions" and "body" until a test sets it.
+    void setCapabilities(QStringList capabilities) { m_capabilities = std::move(capabilities); }
+
     /// The requests with these positions (0 for the first Notify) fail.
     void failRequests(std::set<int> positions) { m_failing = std::move(positions); }
 
@@ -63,6 +68,8 @@ private:
     std::vector<Request> m_requests;
     std::set<int> m_failing;
     int m_serverInformationCalls = 0;
+    int m_capabilitiesCalls = 0;
+    QStringList m_capabilities{QStringLiteral("actions"), QStringLiteral("body")};
     uint m_nextId = 1;
 };
 

@@ -10,7 +10,7 @@ namespace korvane::test {
 inline constexpr Date kReportExportedAt = Date::fromUnixTime(1736089440);
 
 /// A Mac app with every part of a report filled, and store texts that need escaping in HTML and
-/// Markdown-looking text that must stay as it is.
+/// Markdown-looking text that must show as written.
 AppReportExporter::Input fullReportInput();
 
 /// An app record with a name and nothing else: no developer, enrichment, maintenance or prices.

@@ -168,6 +168,11 @@ private slots:
         QTest::newRow("spaced extension") << u"X"_s << 0 << 1 << u"https://h/a/1.j%20g"_s << u"X — Screenshot 1.png"_s;
         QTest::newRow("upper-case extension kept")
             << u"X"_s << 0 << 1 << u"https://h/a/1.JPEG"_s << u"X — Screenshot 1.JPEG"_s;
+        QTest::newRow("a leading dash") << u"-rf"_s << 0 << 1 << jpg << u"rf — Screenshot 1.jpg"_s;
+        QTest::newRow("a leading colon") << u":x"_s << 0 << 1 << jpg << u"x — Screenshot 1.jpg"_s;
+        // 255 bytes at most, cut between characters of the name: the number stays.
+        QTest::newRow("longer than a file name")
+            << QString(130, QChar(0xE9)) << 0 << 1 << jpg << QString(115, QChar(0xE9)) + u"… — Screenshot 1.jpg"_s;
     }
 
     void suggestedFileNames()
@@ -210,6 +215,19 @@ private slots:
 
         QVERIFY(!ScreenshotFiles::writeNew(root, u"../escape.png"_s, "x").path);
         QVERIFY(!ScreenshotFiles::writeNew(root, u".."_s, "x").path);
+    }
+
+    // Saving them all names no file longer than the folder holds, the next free number too.
+    void aLongNameTakenGetsANumberedNameTheFolderHolds()
+    {
+        QTemporaryDir folder;
+        const std::filesystem::path root = folder.path().toStdString();
+        const QString name = ScreenshotFiles::suggestedFileName(QString(130, QChar(0xE9)), 0, 1, "https://h/a/1.jpg");
+        QVERIFY(ScreenshotFiles::writeNew(root, name, "first").path);
+        const auto second = ScreenshotFiles::writeNew(root, name, "second");
+        QVERIFY2(second.path, qPrintable(second.error));
+        QVERIFY(second.path->filename().string().size() <= 255);
+        QVERIFY(second.path->filename().string().ends_with(" 2.jpg"));
     }
 
     void arrowsAndKeysPageWithinTheList()

@@ -269,8 +269,8 @@ QString pdfFileName(const std::vector<CompareEntry>& entries)
     if (stem.size() > 60) {
         stem = QString::number(names.size()) + QStringLiteral(" Apps");
     }
-    const std::string name = QString(stem + QStringLiteral(" — Korvane Comparison.pdf")).toStdString();
-    return QString::fromStdString(FileNames::safe(name, "Korvane Comparison.pdf"));
+    const std::string name = QString(stem + QStringLiteral(" — Korvane Comparison")).toStdString();
+    return QString::fromStdString(FileNames::safe(name, "Korvane Comparison", ".pdf"));
 }
 
 } // namespace korvane::CompareExporter

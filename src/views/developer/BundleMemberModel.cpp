@@ -1,6 +1,7 @@
 #include "views/developer/BundleMemberModel.h"
 
 #include "components/AppArtwork.h"
+#include "components/ToolTipText.h"
 
 #include <QCoreApplication>
 
@@ -35,7 +36,8 @@ QString BundleMemberModel::toolTip(const BundleMemberRow& row)
     if (!row.isLink()) {
         return {};
     }
-    return QCoreApplication::translate("BundleSection", "Open %1").arg(QString::fromStdString(row.member.name));
+    return toolTipText(
+        QCoreApplication::translate("BundleSection", "Open %1").arg(QString::fromStdString(row.member.name)));
 }
 
 QVariant BundleMemberModel::recordData(const BundleMemberRow& row, int, int role) const

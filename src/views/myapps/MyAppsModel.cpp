@@ -1,6 +1,7 @@
 #include "views/myapps/MyAppsModel.h"
 
 #include "components/AppArtwork.h"
+#include "components/ToolTipText.h"
 
 namespace korvane {
 
@@ -36,7 +37,7 @@ QVariant MyAppsModel::recordData(const MyAppsRow& row, int, int role) const
     case Qt::AccessibleTextRole:
         return isApp ? QString::fromStdString(row.app.name) : row.title;
     case Qt::ToolTipRole:
-        return isApp ? MyAppsListing::installedAtText(row.app, m_home) : QVariant();
+        return isApp ? toolTipText(MyAppsListing::installedAtText(row.app, m_home)) : QVariant();
     case KindRole:
         return static_cast<int>(row.kind);
     case CountRole:

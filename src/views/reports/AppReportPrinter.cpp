@@ -26,7 +26,7 @@ constexpr qint64 kPdfTailBytes = 64;
 void proposeOutputFile(QPrinter& printer, const std::string& trackName)
 {
     const bool onPrinter = printer.outputFormat() == QPrinter::NativeFormat;
-    const auto name = FileNames::safe(trackName, "Korvane Report") + ".pdf";
+    const auto name = FileNames::safe(trackName, "Korvane Report", ".pdf");
     // The print dialog's browse button proposes it in a save dialog.
     printer.setOutputFileName(
         QDir(FileDialogFolder::start()).filePath(SaveFileDialog::proposable(QString::fromStdString(name))));

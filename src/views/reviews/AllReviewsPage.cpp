@@ -340,8 +340,7 @@ std::string AllReviewsPage::exportText(ExportFormat format) const
 QString AllReviewsPage::exportFileName(ExportFormat format) const
 {
     const char* extension = format == ExportFormat::markdown ? ".md" : format == ExportFormat::csv ? ".csv" : ".json";
-    const std::string fallback = std::string("Reviews") + extension;
-    return QString::fromStdString(FileNames::safe(m_ref.appName + " Reviews" + extension, fallback));
+    return QString::fromStdString(FileNames::safe(m_ref.appName + " Reviews", "Reviews", extension));
 }
 
 QFileDialog* AllReviewsPage::exportReviews(ExportFormat format)

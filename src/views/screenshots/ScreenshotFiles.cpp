@@ -1,6 +1,7 @@
 #include "views/screenshots/ScreenshotFiles.h"
 
 #include "components/FileExporter.h"
+#include "models/FileNames.h"
 #include "platform/WholeFile.h"
 
 #include <QCoreApplication>
@@ -75,9 +76,12 @@ QString suggestedFileName(const QString& appName, int index, int count, const st
     }
     const int width = count >= 10 ? 2 : 1;
     const QString number = QStringLiteral("%1").arg(index + 1, width, 10, QLatin1Char('0'));
-    const QString name = cleanName(appName);
-    const QString stem = name.isEmpty() ? QStringLiteral("Screenshot") : name + QStringLiteral(" \u2014 Screenshot");
-    return stem + u' ' + number + u'.' + extension;
+    const std::string ending = " " + number.toStdString() + "." + extension.toStdString();
+    const std::string name = FileNames::cleaned(cleanName(appName).toStdString());
+    // Saving them all writes under this name without a dialog: it must be one the folder can hold, its
+    // number kept.
+    return QString::fromStdString(name.empty() ? "Screenshot" + ending
+                                               : FileNames::fittedBefore(name, " \u2014 Screenshot" + ending));
 }
 
 std::optional<std::filesystem::path> uniqueDestination(const std::filesystem::path& folder, const QString& fileName)
@@ -89,8 +93,9 @@ std::optional<std::filesystem::path> uniqueDestination(const std::filesystem::pa
     const QString base = QString::fromStdString(candidate.stem().string());
     const QString extension = QString::fromStdString(candidate.extension().string());
     for (int number = 2; number <= kLastNumberedName; ++number) {
-        const QString numbered = base + u' ' + QString::number(number) + extension;
-        const std::filesystem::path path = folder / numbered.toStdString();
+        const std::string numbered =
+            FileNames::fittedBefore(base.toStdString(), " " + std::to_string(number) + extension.toStdString());
+        const std::filesystem::path path = folder / numbered;
         if (!isTaken(path)) {
             return path;
         }

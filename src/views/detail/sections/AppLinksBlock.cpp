@@ -2,6 +2,7 @@
 
 #include "components/IconTable.h"
 #include "components/Theme.h"
+#include "components/ToolTipText.h"
 #include "models/Url.h"
 #include "platform/UrlPolicy.h"
 
@@ -33,7 +34,7 @@ AppLinksBlock::AppLinksBlock(const std::vector<Link>& links, QWidget* parent)
         row->setCursor(Qt::PointingHandCursor);
         row->setIcon(iconForSymbol(link.symbol.toStdString()));
         row->setText(link.label);
-        row->setToolTip(link.url);
+        row->setToolTip(toolTipText(link.url));
         row->setFont(Theme::font(Theme::TextStyle::callout));
         QPalette linkPalette = row->palette();
         linkPalette.setColor(QPalette::ButtonText, Theme::blue(linkPalette));

@@ -14,6 +14,7 @@
 #include "components/PurchaseDetailsContext.h"
 #include "components/RatingStars.h"
 #include "components/TintedSymbol.h"
+#include "components/ToolTipText.h"
 #include "components/WholeLineLabel.h"
 #include "models/Storefront.h"
 #include "platform/MaintenanceSettings.h"
@@ -246,7 +247,7 @@ void DetailHeader::addDeveloper(QVBoxLayout& column, const ITunesApp& app, QWidg
             link->setObjectName(QStringLiteral("developerLink"));
             link->setFont(Theme::font(Style::title3));
             link->setElidable(true);
-            link->setToolTip(tr("See all apps by %1").arg(developerText));
+            link->setToolTip(toolTipText(tr("See all apps by %1").arg(developerText)));
             const std::int64_t artistId = *app.artistId;
             connect(link, &QPushButton::clicked, this,
                     [this, artistId, developerText] { emit developerRequested(artistId, developerText); });

@@ -3,6 +3,7 @@
 #include "app/PageContext.h"
 #include "components/LinkButton.h"
 #include "components/Theme.h"
+#include "components/ToolTipText.h"
 #include "models/DeveloperRef.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/sections/DetailHeader.h"
@@ -75,7 +76,7 @@ void DeveloperAppsSection::showState()
 {
     const QString text = title(m_state);
     m_title->setText(text);
-    m_title->setToolTip(text);
+    m_title->setToolTip(toolTipText(text));
     m_seeAll->setVisible(seeAllTarget(m_state).has_value());
     m_strip->setApps(m_state.developerApps());
     m_strip->setVisible(!m_failure->follow());
