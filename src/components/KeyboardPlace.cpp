@@ -296,15 +296,26 @@ void KeyboardPlace::leave(QWidget& old, QWidget* now)
         if (QWidget* next = neighbour(old, true, Mover::keyboardPlace)) {
             next->setFocus(Qt::TabFocusReason);
         }
-    } else if (place == nullptr && now == nullptr && inUse(old) && old.window()->isActiveWindow()) {
-        // A control in use lost the keyboard to nothing: deleted where it stood, or its focus cleared.
-        // Once that is done, a deleted one's place takes the keyboard.
+    } else if (place == nullptr && inUse(old) && (now == nullptr || neverHanded(*now)) &&
+               old.window()->isActiveWindow()) {
+        // A control in use lost the keyboard to nothing, or to the next control that takes something
+        // away: deleted where it stood, or its focus cleared, or the user's Tab. Once that is done, the
+        // part round a deleted one that still shows takes the keyboard.
         const QPointer<QWidget> control = &old;
-        const QPointer<QWidget> above = inUseAbove(old);
-        postToMain(this, [this, control, above] {
-            if (control == nullptr && above != nullptr && QApplication::focusWidget() == nullptr &&
-                QApplication::activeWindow() == above->window()) {
-                waitFor(*above);
+        const QPointer<QWidget> handed = now;
+        std::vector<QPointer<QWidget>> around;
+        for (QWidget* above = old.parentWidget(); above != nullptr && !above->isWindow();
+             above = above->parentWidget()) {
+            around.emplace_back(above);
+        }
+        postToMain(this, [this, control, handed, around] {
+            if (control != nullptr || QApplication::focusWidget() != handed.data()) {
+                return;
+            }
+            const auto shown = std::find_if(around.begin(), around.end(),
+                                            [](const QPointer<QWidget>& above) { return above != nullptr && inUse(*above); });
+            if (shown != around.end() && QApplication::activeWindow() == (*shown)->window()) {
+                waitFor(**shown);
             }
         });
     }

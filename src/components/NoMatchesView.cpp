@@ -1,5 +1,7 @@
 #include "components/NoMatchesView.h"
 
+#include "components/KeyboardPlace.h"
+
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -27,6 +29,7 @@ NoMatchesView::NoMatchesView(const AppFilters& filters, int totalCount, bool isE
     setDescription(message(filters, totalCount));
     auto* clear = new QPushButton(tr("Clear Filters"));
     clear->setObjectName(QStringLiteral("clearFilters"));
+    KeyboardPlace::neverHandTo(*clear);
     connect(clear, &QPushButton::clicked, this, [onClear = std::move(onClear)] {
         if (onClear) {
             onClear();

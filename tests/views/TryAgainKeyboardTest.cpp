@@ -10,8 +10,11 @@
 #include "app/SharedClients.h"
 #include "app/WatchlistMonitor.h"
 #include "components/AppResultsView.h"
+#include "components/ClearFieldButton.h"
+#include "components/FilterBar.h"
 #include "components/StoreFailureNote.h"
 #include "models/AlertRecord.h"
+#include "models/AppFilters.h"
 #include "models/AppCollection.h"
 #include "models/CachedApp.h"
 #include "models/ChartSnapshot.h"
@@ -49,6 +52,7 @@
 #include "views/reviews/AllReviewsPage.h"
 #include "views/search/QuickSearchPalette.h"
 #include "views/search/SearchField.h"
+#include "views/search/SearchPipeline.h"
 #include "views/search/SearchPage.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
@@ -913,6 +917,95 @@ private slots:
                      qPrintable(u"a Space on %1 took something away"_s.arg(keyboardName())));
         }
         // A dialog the control opened goes.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) {
+                dialog->reject();
+            }
+        }
+    }
+
+    void noRemovalTakesTheKeyboardAfterAnother_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("Compare, an app's remove button") << "compare";
+        QTest::newRow("Search, a filter's remove button") << "filters";
+    }
+
+    // A remove button pressed from the keyboard goes with what it removed, and the part round it is
+    // made anew: the keyboard lands on a control of the page, with its ring, not on the next remove
+    // button, where the next Space would remove another.
+    void noRemovalTakesTheKeyboardAfterAnother()
+    {
+        QFETCH(QString, place);
+        start();
+        QPointer<QWidget> area;
+        std::function<QAbstractButton*()> removal;
+        std::function<std::size_t()> count;
+        if (place == u"compare"_s) {
+            std::vector<CompareEntry> entries;
+            for (std::int64_t id : {101, 102, 103}) {
+                m_web->answer(keysCatalogApp(id), catalogAnswer(id));
+                entries.push_back({test::appRecord(id, "App " + std::to_string(id), 0.99), Platform::iphone, "us"});
+            }
+            m_korvane->appState().setCompareSelection(entries);
+            area = showDestination(SidebarItem::compare);
+            count = [this] { return m_korvane->appState().compareSelection().size(); };
+        } else {
+            m_web->answer("/search", searchFound(1, false));
+            auto* page = qobject_cast<SearchPage*>(showDestination(SidebarItem::search));
+            QVERIFY(page != nullptr);
+            QTest::keyClicks(page->searchField().lineEdit(), u"notes"_s);
+            auto* bar = page->findChild<FilterBar*>();
+            auto* pipeline = page->findChild<SearchPipeline*>();
+            QVERIFY(bar != nullptr && pipeline != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), test::kUnhurriedWaitMs);
+            AppFilters filters;
+            filters.price = PriceFilter::free;
+            filters.maxPrice = 5;
+            pipeline->setFilters(filters);
+            area = bar;
+            count = [bar] {
+                const AppFilters& now = bar->filters();
+                return std::size_t(now.price != PriceFilter::any) + std::size_t(now.maxPrice.has_value());
+            };
+        }
+        removal = [area]() -> QAbstractButton* {
+            for (auto* button : area != nullptr ? area->findChildren<ClearFieldButton*>() : QList<ClearFieldButton*>()) {
+                if (button->isVisible() && button->isEnabled()) {
+                    return button;
+                }
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(removal() != nullptr, test::kUnhurriedWaitMs);
+        MainWindow& window = mainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, test::kUnhurriedWaitMs));
+        QVERIFY2(tabTo(window, removal), qPrintable(u"Tab never reaches a remove button; the keyboard is on "_s +
+                                                    keyboardName()));
+        const std::size_t before = count();
+        const QPointer<QWidget> pressed = QApplication::focusWidget();
+        QTest::keyClick(pressed, Qt::Key_Space);
+        QTRY_COMPARE(count(), before - 1);
+        QTRY_VERIFY(pressed == nullptr || !pressed->isVisible());
+
+        QWidget* page = stack().currentPage();
+        const auto landed = [page, &window] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus != nullptr && focus != &window && page->isAncestorOf(focus);
+        };
+        QVERIFY2(QTest::qWaitFor(landed, test::kUnhurriedWaitMs),
+                 qPrintable(u"the keyboard is on "_s + keyboardName() + u", not on a control of the page"_s));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(!removes(*focus), qPrintable(u"the keyboard is on "_s + keyboardName()));
+        const QString ring = ringFault(*focus);
+        QVERIFY2(ring.isEmpty(), qPrintable(ring));
+        QTimer::singleShot(0, this, [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+            }
+        });
+        QTest::keyClick(focus, Qt::Key_Space);
+        QCOMPARE(count(), before - 1);
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) {
                 dialog->reject();
