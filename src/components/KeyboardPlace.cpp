@@ -296,11 +296,10 @@ void KeyboardPlace::leave(QWidget& old, QWidget* now)
         if (QWidget* next = neighbour(old, true, Mover::keyboardPlace)) {
             next->setFocus(Qt::TabFocusReason);
         }
-    } else if (place == nullptr && inUse(old) && (now == nullptr || neverHanded(*now)) &&
-               old.window()->isActiveWindow()) {
-        // A control in use lost the keyboard to nothing, or to the next control that takes something
-        // away: deleted where it stood, or its focus cleared, or the user's Tab. Once that is done, the
-        // part round a deleted one that still shows takes the keyboard.
+    } else if (place == nullptr && now == nullptr && inUse(old) && old.window()->isActiveWindow()) {
+        // A control in use lost the keyboard to nothing: deleted where it stood (with the part round
+        // it, maybe), or its focus cleared. Once that is done, the nearest part round a deleted one
+        // that still shows takes the keyboard.
         const QPointer<QWidget> control = &old;
         const QPointer<QWidget> handed = now;
         std::vector<QPointer<QWidget>> around;
@@ -312,8 +311,9 @@ void KeyboardPlace::leave(QWidget& old, QWidget* now)
             if (control != nullptr || QApplication::focusWidget() != handed.data()) {
                 return;
             }
-            const auto shown = std::find_if(around.begin(), around.end(),
-                                            [](const QPointer<QWidget>& above) { return above != nullptr && inUse(*above); });
+            const auto shown = std::find_if(around.begin(), around.end(), [](const QPointer<QWidget>& above) {
+                return above != nullptr && inUse(*above);
+            });
             if (shown != around.end() && QApplication::activeWindow() == (*shown)->window()) {
                 waitFor(**shown);
             }

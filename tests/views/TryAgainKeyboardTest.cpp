@@ -14,8 +14,8 @@
 #include "components/FilterBar.h"
 #include "components/StoreFailureNote.h"
 #include "models/AlertRecord.h"
-#include "models/AppFilters.h"
 #include "models/AppCollection.h"
+#include "models/AppFilters.h"
 #include "models/CachedApp.h"
 #include "models/ChartSnapshot.h"
 #include "models/DetailLayout.h"
@@ -52,8 +52,8 @@
 #include "views/reviews/AllReviewsPage.h"
 #include "views/search/QuickSearchPalette.h"
 #include "views/search/SearchField.h"
-#include "views/search/SearchPipeline.h"
 #include "views/search/SearchPage.h"
+#include "views/search/SearchPipeline.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
@@ -949,7 +949,9 @@ private slots:
             }
             m_korvane->appState().setCompareSelection(entries);
             area = showDestination(SidebarItem::compare);
-            count = [this] { return m_korvane->appState().compareSelection().size(); };
+            count = [this] {
+                return m_korvane->appState().compareSelection().size();
+            };
         } else {
             m_web->answer("/search", searchFound(1, false));
             auto* page = qobject_cast<SearchPage*>(showDestination(SidebarItem::search));
@@ -970,7 +972,8 @@ private slots:
             };
         }
         removal = [area]() -> QAbstractButton* {
-            for (auto* button : area != nullptr ? area->findChildren<ClearFieldButton*>() : QList<ClearFieldButton*>()) {
+            for (auto* button :
+                 area != nullptr ? area->findChildren<ClearFieldButton*>() : QList<ClearFieldButton*>()) {
                 if (button->isVisible() && button->isEnabled()) {
                     return button;
                 }
@@ -980,8 +983,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(removal() != nullptr, test::kUnhurriedWaitMs);
         MainWindow& window = mainWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window, test::kUnhurriedWaitMs));
-        QVERIFY2(tabTo(window, removal), qPrintable(u"Tab never reaches a remove button; the keyboard is on "_s +
-                                                    keyboardName()));
+        QVERIFY2(tabTo(window, removal),
+                 qPrintable(u"Tab never reaches a remove button; the keyboard is on "_s + keyboardName()));
         const std::size_t before = count();
         const QPointer<QWidget> pressed = QApplication::focusWidget();
         QTest::keyClick(pressed, Qt::Key_Space);
