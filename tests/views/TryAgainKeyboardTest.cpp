@@ -16,7 +16,6 @@
 #include "models/AlertRecord.h"
 #include "models/AppCollection.h"
 #include "models/AppFilters.h"
-#include "models/CachedApp.h"
 #include "models/ChartSnapshot.h"
 #include "models/DetailLayout.h"
 #include "models/DeveloperRef.h"
@@ -33,7 +32,7 @@
 #include "services/ChartPages.h"
 #include "services/DataStore.h"
 #include "support/AppRecord.h"
-#include "support/DamagedLibrary.h"
+#include "support/BrokenLibrary.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 #include "support/PageHarness.h"
@@ -247,6 +246,23 @@ QAbstractButton* tryAgainIn(const QWidget* area, const QString& told = {})
     return nullptr;
 }
 
+/// Space on the control where the keyboard landed; the menu or dialog it opens is closed again.
+void pressSpaceOn(QWidget& control)
+{
+    // A menu runs until it closes.
+    QTimer::singleShot(0, &control, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    });
+    QTest::keyClick(&control, Qt::Key_Space);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(KeyPlace)
@@ -289,15 +305,6 @@ class TryAgainKeyboardTest : public QObject
         window.resize(1100, 760);
         window.activateWindow();
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&window, test::kUnhurriedWaitMs);
-    }
-
-    /// Writes into the library file before the application opens it.
-    static void fillLibrary(const std::function<void(ModelContext&)>& fill)
-    {
-        Store store = Store::open(AppPaths::storeFile());
-        ModelContext context(store);
-        fill(context);
-        context.save();
     }
 
     static WatchedApp watchedApp(std::int64_t id, double whenAdded = 0.99)
@@ -419,39 +426,10 @@ class TryAgainKeyboardTest : public QObject
     /// A library page whose table cannot be read at first, then can.
     Opened afterAFailedRead(SidebarItem destination, const std::string& table)
     {
-        fillLibrary([](ModelContext& store) {
-            WatchedApp watched = watchedApp(1, 4.99);
-            store.insert(watched);
-            AlertRecord alert;
-            alert.trackId = 1;
-            alert.country = "us";
-            alert.appName = "Alerted One";
-            alert.kindRaw = "priceDrop";
-            alert.date = Date::now();
-            store.insert(alert);
-            CachedApp viewed;
-            viewed.trackId = 2;
-            viewed.country = "us";
-            viewed.name = "Viewed One";
-            viewed.lastViewedAt = Date::now();
-            store.insert(viewed);
-            SavedSearch search;
-            search.name = "Saved One";
-            search.query = "notes";
-            search.country = "us";
-            search.createdAt = Date::now();
-            store.insert(search);
-            OwnedApp owned;
-            owned.trackId = 3;
-            owned.country = "us";
-            owned.platformRaw = "mac";
-            owned.name = "Owned One";
-            owned.sourceRaw = "manual";
-            owned.addedAt = Date::now();
-            store.insert(owned);
-            AppCollection collection("Collected One", "folder");
-            store.insert(collection);
-        });
+        {
+            Store store = Store::open(AppPaths::storeFile());
+            test::storeOneOfEach(store);
+        }
         m_failingReads = std::make_unique<test::FailingTableReads>(AppPaths::storeFile(), table);
         // The price check records nothing (a write into the table fails, and its alert would take the
         // keyboard).
@@ -653,8 +631,8 @@ class TryAgainKeyboardTest : public QObject
             m_web->answerPrefix("/us/rss/", failing);
             auto* page = qobject_cast<ChartsPage*>(showDestination(SidebarItem::charts));
             // The page may have read the chart before it was stored: View › Refresh reads it again.
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus != nullptr ? focus : &mainWindow(), Qt::Key_R, Qt::ControlModifier);
+            QWidget* keyed = QApplication::focusWidget();
+            QTest::keyClick(keyed != nullptr ? keyed : &mainWindow(), Qt::Key_R, Qt::ControlModifier);
             Opened opened{page, pageTryAgain(page), {}, {}, u"the chart"_s};
             opened.answerAgain = [this] {
                 m_web->answer("/us/iphone/charts/36", test::FakeReply::html(test::chartPage("top-free", {7, 8})));
@@ -904,23 +882,11 @@ private slots:
         const QString ring = ringFault(*focus);
         QVERIFY2(ring.isEmpty(), qPrintable(ring));
 
-        // A menu the control opens runs until it closes.
-        QTimer::singleShot(0, this, [] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                popup->close();
-            }
-        });
-        QTest::keyClick(focus, Qt::Key_Space);
+        pressSpaceOn(*focus);
         const std::vector<std::size_t> after = held();
         for (std::size_t kind = 0; kind < before.size(); ++kind) {
             QVERIFY2(after[kind] >= before[kind],
                      qPrintable(u"a Space on %1 took something away"_s.arg(keyboardName())));
-        }
-        // A dialog the control opened goes.
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) {
-                dialog->reject();
-            }
         }
     }
 
@@ -1002,18 +968,8 @@ private slots:
         QVERIFY2(!removes(*focus), qPrintable(u"the keyboard is on "_s + keyboardName()));
         const QString ring = ringFault(*focus);
         QVERIFY2(ring.isEmpty(), qPrintable(ring));
-        QTimer::singleShot(0, this, [] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                popup->close();
-            }
-        });
-        QTest::keyClick(focus, Qt::Key_Space);
+        pressSpaceOn(*focus);
         QCOMPARE(count(), before - 1);
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) {
-                dialog->reject();
-            }
-        }
     }
 
     // The quick search palette's Try Again is a stop of Tab; once it brought the answer, the keyboard
