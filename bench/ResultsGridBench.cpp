@@ -110,7 +110,7 @@ struct Fixture
         dependencies.loader = loader.get();
         auto view = std::make_unique<AppResultsView>(*state, dependencies);
         view->resize(1100, 800);
-        view->setApps(apps);
+        view->setApps(apps, {state->country(), state->platform()});
         view->show();
         return view;
     }
@@ -167,7 +167,7 @@ void resultsGridFilterChange(benchmark::State& state)
         const AppFilters& filters = toggle ? narrow : none;
         auto result = sortApps(SortOrder::rating, filters.apply(fixture->apps));
         shown = result.size();
-        view->setApps(std::move(result));
+        view->setApps(std::move(result), view->storefront());
         view->listView()->doItemsLayout();
     }
     state.counters["apps"] = kAppCount;

@@ -119,8 +119,9 @@ void AppState::storeCompareSelection()
     m_defaults.set(SettingsKeys::compareSelection.key, encoded, AppDefaults::Refused::appliesUntilQuit);
 }
 
-void AppState::setCollectionPromptApp(std::optional<ITunesApp> app)
+void AppState::setCollectionPromptApp(std::optional<ITunesApp> app, std::optional<RecordStorefront> storefront)
 {
+    m_collectionPromptStorefront = storefront ? std::move(*storefront) : RecordStorefront{country(), platform()};
     if (assign(m_collectionPromptApp, std::move(app))) {
         emit collectionPromptAppChanged();
     }
@@ -133,9 +134,11 @@ void AppState::setPendingSavedSearch(std::optional<SavedSearchRequest> request)
     }
 }
 
-void AppState::setPendingApp(std::optional<ITunesApp> app, std::optional<std::string> country)
+void AppState::setPendingApp(std::optional<ITunesApp> app, std::optional<std::string> country,
+                             std::optional<Platform> platform)
 {
     m_pendingAppCountry = app ? std::move(country) : std::nullopt;
+    m_pendingAppPlatform = app && m_pendingAppCountry ? platform : std::nullopt;
     if (assign(m_pendingApp, std::move(app))) {
         emit pendingAppChanged();
     }

@@ -5,6 +5,7 @@
 #include "app/SidebarItem.h"
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
+#include "models/RecordStorefront.h"
 #include "models/ResultsLayout.h"
 
 #include <QObject>
@@ -52,7 +53,12 @@ public:
 
     const std::optional<ITunesApp>& collectionPromptApp() const { return m_collectionPromptApp; }
 
-    void setCollectionPromptApp(std::optional<ITunesApp> app);
+    /// Where the app waiting for a new collection was answered: it is filed there.
+    const RecordStorefront& collectionPromptStorefront() const { return m_collectionPromptStorefront; }
+
+    /// The app a new collection is asked for, answered in `storefront` (none: the window's now).
+    void setCollectionPromptApp(std::optional<ITunesApp> app,
+                                std::optional<RecordStorefront> storefront = std::nullopt);
 
     const std::optional<SavedSearchRequest>& pendingSavedSearch() const { return m_pendingSavedSearch; }
 
@@ -60,11 +66,16 @@ public:
 
     const std::optional<ITunesApp>& pendingApp() const { return m_pendingApp; }
 
-    /// The app the main window shows next, in `country` when one is given, else in its own storefront.
-    void setPendingApp(std::optional<ITunesApp> app, std::optional<std::string> country = std::nullopt);
+    /// The app the main window shows next, in `country` (and `platform`) when one is given, else in the
+    /// window's own storefront.
+    void setPendingApp(std::optional<ITunesApp> app, std::optional<std::string> country = std::nullopt,
+                       std::optional<Platform> platform = std::nullopt);
 
     /// The storefront the pending app is shown in, when it has one of its own.
     const std::optional<std::string>& pendingAppCountry() const { return m_pendingAppCountry; }
+
+    /// The platform the pending app is shown for, when it has one of its own.
+    const std::optional<Platform>& pendingAppPlatform() const { return m_pendingAppPlatform; }
 
     const std::optional<ITunesApp>& currentApp() const { return m_currentApp; }
 
@@ -113,9 +124,11 @@ private:
     SidebarItem m_sidebarSelection = SidebarItem::charts;
     std::vector<CompareEntry> m_compareSelection;
     std::optional<ITunesApp> m_collectionPromptApp;
+    RecordStorefront m_collectionPromptStorefront;
     std::optional<SavedSearchRequest> m_pendingSavedSearch;
     std::optional<ITunesApp> m_pendingApp;
     std::optional<std::string> m_pendingAppCountry;
+    std::optional<Platform> m_pendingAppPlatform;
     std::optional<ITunesApp> m_currentApp;
     int m_historyRevision = 0;
     bool m_showAbout = false;

@@ -76,10 +76,14 @@ Notifier::Notifier(QDBusConnection bus, QObject* parent)
     , m_bus(std::move(bus))
 {}
 
-void Notifier::setPendingTrackId(std::optional<std::int64_t> trackId)
+void Notifier::setPendingTrackId(std::optional<std::int64_t> trackId, std::string country)
 {
-    if (m_pendingTrackId != trackId) {
+    if (!trackId) {
+        country.clear();
+    }
+    if (m_pendingTrackId != trackId || m_pendingCountry != country) {
         m_pendingTrackId = trackId;
+        m_pendingCountry = std::move(country);
         emit pendingTrackIdChanged();
     }
 }
@@ -151,7 +155,8 @@ AlertNotification AlertNotification::from(const PriceAlertEvent& event, bool bod
 {
     const QString body = shownText(event.body());
     return {QStringLiteral("alert-") + QString::fromStdString(event.id()),
-            shownText(UnicodeText::onOneLine(event.title())), bodyIsMarkup ? markupEscaped(body) : body, event.trackId};
+            shownText(UnicodeText::onOneLine(event.title())), bodyIsMarkup ? markupEscaped(body) : body, event.trackId,
+            event.country};
 }
 
 QCoro::Task<bool> Notifier::readsBodyMarkup()
@@ -203,7 +208,7 @@ QCoro::Task<> Notifier::post(std::vector<PriceAlertEvent> events)
             continue;
         }
         m_shownIds.insert(notification.identifier, reply.value());
-        m_trackIds.insert(reply.value(), notification.trackId);
+        m_trackIds.insert(reply.value(), {notification.trackId, notification.country});
     }
 }
 
@@ -227,7 +232,7 @@ void Notifier::onActionInvoked(uint id, const QString& actionKey)
     if (found == m_trackIds.constEnd()) {
         return;
     }
-    handleResponse(found.value());
+    handleResponse(found.value().first, found.value().second);
 }
 
 void Notifier::onNotificationClosed(uint id, uint reason)
@@ -241,10 +246,10 @@ void Notifier::onNotificationClosed(uint id, uint reason)
     }
 }
 
-void Notifier::handleResponse(std::optional<std::int64_t> trackId)
+void Notifier::handleResponse(std::optional<std::int64_t> trackId, std::string country)
 {
     if (trackId) {
-        setPendingTrackId(trackId);
+        setPendingTrackId(trackId, std::move(country));
     }
     WindowLocator::bringForward();
 }

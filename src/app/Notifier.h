@@ -10,6 +10,8 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -24,7 +26,7 @@ enum class NotificationAuthorization
 };
 
 /// One notification about a watched app: shown with its title and body, and a click on it asks
-/// the main window to show the app with `trackId`.
+/// the main window to show the app with `trackId`, watched in `country`.
 struct AlertNotification
 {
     /// Posting a second notification with the same identifier replaces the first one.
@@ -32,11 +34,12 @@ struct AlertNotification
     QString title;
     QString body;
     std::int64_t trackId = 0;
+    std::string country;
 
-    /// "alert-" and the event's id, its title and body, its app. The texts come from the store: they
-    /// lose the controls a notification service would act on (the title its line breaks too), and
-    /// where the service reads the body as markup (`bodyIsMarkup`) the body's "&", "<" and ">" are
-    /// escaped, so that it shows as written and loads nothing.
+    /// "alert-" and the event's id, its title and body, its app and storefront. The texts come from the
+    /// store: they lose the controls a notification service would act on (the title its line breaks
+    /// too), and where the service reads the body as markup (`bodyIsMarkup`) the body's "&", "<" and ">"
+    /// are escaped, so that it shows as written and loads nothing.
     static AlertNotification from(const PriceAlertEvent& event, bool bodyIsMarkup);
 };
 
@@ -55,7 +58,10 @@ public:
 
     std::optional<std::int64_t> pendingTrackId() const { return m_pendingTrackId; }
 
-    void setPendingTrackId(std::optional<std::int64_t> trackId);
+    /// The storefront of the watched entry to show; empty when the request named none.
+    const std::string& pendingCountry() const { return m_pendingCountry; }
+
+    void setPendingTrackId(std::optional<std::int64_t> trackId, std::string country = {});
 
     bool authorizationDenied() const { return m_authorizationDenied; }
 
@@ -78,7 +84,7 @@ public:
 
     /// A click on a notification: the app becomes the main window's next app to show, and the main
     /// window comes forward (opened when it was closed).
-    void handleResponse(std::optional<std::int64_t> trackId);
+    void handleResponse(std::optional<std::int64_t> trackId, std::string country = {});
 
 signals:
     void pendingTrackIdChanged();
@@ -105,13 +111,14 @@ private:
     QDBusConnection m_bus;
     bool m_listening = false;
     std::optional<std::int64_t> m_pendingTrackId;
+    std::string m_pendingCountry;
     bool m_authorizationDenied = false;
     NotificationAuthorization m_authorizationStatus = NotificationAuthorization::notDetermined;
     std::optional<QString> m_lastPermissionError;
     std::optional<bool> m_bodyMarkup;
-    /// The service's id of each shown notification, by identifier, and the app of each id.
+    /// The service's id of each shown notification, by identifier, and the app and storefront of each id.
     QHash<QString, uint> m_shownIds;
-    QHash<uint, std::int64_t> m_trackIds;
+    QHash<uint, std::pair<std::int64_t, std::string>> m_trackIds;
 };
 
 } // namespace korvane

@@ -43,8 +43,9 @@ void fill(QMenu& menu, const ITunesApp& app, Platform platform, const std::strin
         menu.addSeparator();
     }
     QAction* create = menu.addAction(iconForSymbol("folder.badge.plus"), collectionMenuText("New Collection…"));
-    QObject::connect(create, &QAction::triggered, &appState,
-                     [&appState, app] { appState.setCollectionPromptApp(app); });
+    QObject::connect(create, &QAction::triggered, &appState, [&appState, app, platform, country] {
+        appState.setCollectionPromptApp(app, RecordStorefront{country, platform});
+    });
 }
 
 QMenu* addSubmenu(QMenu& menu, const ITunesApp& app, Platform platform, const std::string& country,

@@ -66,10 +66,10 @@ void addChange(QMenu& menu, std::optional<bool> isIn, const ChangeEntry& adding,
 } // namespace
 
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
-              std::optional<Platform> platform, std::optional<std::string> country)
+              const RecordStorefront& storefront)
 {
-    const Platform usedPlatform = platform.value_or(appState.platform());
-    const std::string usedCountry = country.value_or(appState.country());
+    const Platform usedPlatform = storefront.platform;
+    const std::string& usedCountry = storefront.country;
 
     // Without handlers of the page's own, the app opens in the storefront and platform of the menu.
     const auto opener = [usedPlatform, usedCountry](AppWindows::Placement placement) {

@@ -2,6 +2,7 @@
 
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
+#include "models/RecordStorefront.h"
 
 #include <functional>
 #include <optional>
@@ -41,12 +42,12 @@ struct AppMenuActions
 
 /// The context menu of an app wherever it is listed: open in a new window or tab, then the
 /// watchlist, comparison and My Apps entries and the collections, then the app's store page when it
-/// has one. Without a platform and storefront the actions use the current ones of the application
-/// state, read when the menu is built.
+/// has one. Every action uses the storefront and platform the record was answered in, never the
+/// window's current ones.
 namespace AppContextMenu {
 
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
-              std::optional<Platform> platform = std::nullopt, std::optional<std::string> country = std::nullopt);
+              const RecordStorefront& storefront);
 
 /// The watchlist entry read from and written through the watched keys, and "Add to Collection"
 /// over the collections; both must outlive the menus. Pages pass the application's collections:

@@ -281,8 +281,9 @@ int AppResultsView::nextPrefetchTarget(int current, int position)
     return current;
 }
 
-void AppResultsView::setApps(std::vector<ITunesApp> apps)
+void AppResultsView::setApps(std::vector<ITunesApp> apps, RecordStorefront storefront)
 {
+    m_storefront = std::move(storefront);
     const QString key = listKey(apps);
     m_model.setApps(withReadPurchases(std::move(apps)));
     if (key != m_listKey) {
@@ -528,7 +529,7 @@ void AppResultsView::fillContextMenu(QMenu& menu, int row)
             return m_model.ownedIds().contains(app.trackId);
         };
     }
-    AppContextMenu::addItems(menu, m_model.record(row), m_appState, actions);
+    AppContextMenu::addItems(menu, m_model.record(row), m_appState, actions, m_storefront);
 }
 
 void AppResultsView::showContextMenu(const QPoint& position)

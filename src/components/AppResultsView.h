@@ -9,6 +9,7 @@
 #include "components/PurchaseDetailsContext.h"
 #include "components/ResultsSkeleton.h"
 #include "components/ShowcaseRowStates.h"
+#include "models/RecordStorefront.h"
 #include "models/ResultsLayout.h"
 
 #include <QListView>
@@ -82,7 +83,13 @@ public:
     /// the store too, where the dependencies gave none.
     void followOwnedApps(StoreWorker& worker);
 
-    void setApps(std::vector<ITunesApp> apps);
+    /// The apps of one answer and the storefront and platform it was asked for: the context menu and
+    /// the page that opens an item act there.
+    void setApps(std::vector<ITunesApp> apps, RecordStorefront storefront);
+
+    /// Where the listed apps were answered.
+    const RecordStorefront& storefront() const { return m_storefront; }
+
     void setResultsLayout(ResultsLayout layout);
     void setShowsRank(bool shows);
     void setMovement(std::unordered_map<std::int64_t, RankChange> movement);
@@ -150,6 +157,7 @@ private:
     Dependencies m_dependencies;
     ImageLoader& m_loader;
     AppListModel m_model;
+    RecordStorefront m_storefront;
     ShowcaseRowStates m_showcaseStates;
     QListView* m_list;
     AppCardDelegate* m_cardDelegate;

@@ -28,6 +28,8 @@ struct PriceAlertEvent
     std::string newPriceText;
     std::optional<std::string> version;
     std::optional<std::string> purchaseName;
+    /// The storefront of the watched entry that raised it: the one its notification opens.
+    std::string country;
 
     /// The identity text the notification identifier is built from.
     std::string id() const;

@@ -1,6 +1,7 @@
 #include "models/PriceSeedReader.h"
 
 #include "models/DecodingError.h"
+#include "models/Storefront.h"
 #include "models/StrictJson.h"
 
 #include <cmath>
@@ -51,14 +52,6 @@ enum class Slot
     price,
     ignored,
 };
-
-bool isStorefrontCode(const std::string& text)
-{
-    const auto isLetter = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    };
-    return text.size() == 2 && isLetter(text[0]) && isLetter(text[1]);
-}
 
 /// The document's bytes for the parser, ending early once the bytes read since the reader last heard
 /// from the parser exceed the budget: the parser holds a whole value (twice) before it reports one,
@@ -160,10 +153,13 @@ public:
         case Slot::generatedAt:
             document.generatedAt = parseIso8601(value);
             return true;
-        case Slot::country:
+        case Slot::country: {
             m_hasCountry = true;
-            document.storefronts.back().country = value;
-            return isStorefrontCode(value) || fail("a storefront code of two letters");
+            // Points are stored and looked up under the lower-case code.
+            auto code = checkedStorefrontCode(value);
+            document.storefronts.back().country = code.value_or(value);
+            return code.has_value() || fail("a storefront code of two letters");
+        }
         case Slot::name:
         case Slot::seller:
         case Slot::artwork:

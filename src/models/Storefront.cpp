@@ -82,11 +82,17 @@ void appendFourByteUtf8(std::string& out, char32_t codePoint)
 
 } // namespace
 
-const Storefront& storefrontOrFirst(std::string_view code)
+const Storefront* storefrontWithCode(std::string_view code)
 {
     const auto& all = Storefront::all();
     const auto found = std::find_if(all.begin(), all.end(), [code](const Storefront& row) { return row.code == code; });
-    return found != all.end() ? *found : all.front();
+    return found != all.end() ? &*found : nullptr;
+}
+
+const Storefront& storefrontOrFirst(std::string_view code)
+{
+    const Storefront* found = storefrontWithCode(code);
+    return found != nullptr ? *found : Storefront::all().front();
 }
 
 std::string flagEmoji(std::string_view code)
@@ -126,13 +132,8 @@ const std::vector<Storefront>& Storefront::all()
 std::string Storefront::defaultCode()
 {
     const auto region = UserLocale::regionCode();
-    if (region) {
-        const auto& table = all();
-        const bool known =
-            std::any_of(table.begin(), table.end(), [&](const auto& row) { return row.code == *region; });
-        if (known) {
-            return *region;
-        }
+    if (region && storefrontWithCode(*region) != nullptr) {
+        return *region;
     }
     return "us";
 }

@@ -30,6 +30,9 @@ struct Storefront
     static std::string defaultCode();
 };
 
+/// The storefront of the table with exactly that code; nothing when none has it.
+const Storefront* storefrontWithCode(std::string_view code);
+
 /// The storefront of the table with that code; the table's first one (Argentina) when none has it.
 const Storefront& storefrontOrFirst(std::string_view code);
 

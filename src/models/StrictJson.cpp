@@ -1,6 +1,8 @@
 #include "models/StrictJson.h"
 
 #include "models/DecodingError.h"
+#include "models/JsonTreeBuilder.h"
+#include "models/Storefront.h"
 
 #include <cmath>
 #include <limits>
@@ -85,6 +87,16 @@ nlohmann::json parse(std::string_view text)
     } catch (const nlohmann::json::exception& error) {
         throw DecodingError(std::string("malformed JSON: ") + error.what());
     }
+}
+
+nlohmann::json parseUniqueKeys(std::string_view text)
+{
+    if (nestsTooDeep(text)) {
+        throw DecodingError("JSON nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    }
+    JsonTreeBuilder builder;
+    nlohmann::json::sax_parse(text, &builder);
+    return builder.take();
 }
 
 nlohmann::json parseOrDiscarded(std::string_view text)
@@ -287,14 +299,11 @@ const nlohmann::json* optionalArray(const nlohmann::json& object, std::string_vi
 
 std::string storefrontCode(const nlohmann::json& object, std::string_view key)
 {
-    auto code = string(object, key);
-    const auto isLetter = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    };
-    if (code.size() != 2 || !isLetter(code[0]) || !isLetter(code[1])) {
+    auto code = checkedStorefrontCode(string(object, key));
+    if (!code) {
         fail(key, "a storefront code of two letters");
     }
-    return code;
+    return std::move(*code);
 }
 
 Date date(const nlohmann::json& object, std::string_view key)

@@ -27,6 +27,10 @@ bool nestsTooDeep(std::string_view text);
 /// Parses JSON text; malformed text (invalid UTF-8 included) and text nested deeper than kMaxNesting throw.
 nlohmann::json parse(std::string_view text);
 
+/// The same reading for documents in which a repeated key could only be a fault: an object that names
+/// a key twice throws (the parser would keep the last one without a word).
+nlohmann::json parseUniqueKeys(std::string_view text);
+
 /// The same reading for readers that take an unreadable document as absent: a discarded value instead of
 /// a throw.
 nlohmann::json parseOrDiscarded(std::string_view text);
@@ -87,7 +91,7 @@ const nlohmann::json& array(const nlohmann::json& object, std::string_view key);
 /// An array, or nothing when the member is missing or null.
 const nlohmann::json* optionalArray(const nlohmann::json& object, std::string_view key);
 
-/// Two ASCII letters, kept as written.
+/// Two ASCII letters, read in lower case: the store and the library write codes that way.
 std::string storefrontCode(const nlohmann::json& object, std::string_view key);
 
 /// ISO 8601 internet date-time text in whole seconds.

@@ -25,12 +25,20 @@ WatchedApp::WatchedApp(const ITunesApp& app, Platform platform, std::string coun
 
 void WatchedApp::moveTo(const ITunesApp& found, std::string storefront, Date now)
 {
+    // A target set in one currency is never read in another.
+    if (found.currency != currency) {
+        targetPrice = std::nullopt;
+    }
     country = std::move(storefront);
     currentPrice = found.price.value_or(0);
     priceWhenAdded = currentPrice;
     formattedPrice = found.formattedPrice;
     currency = found.currency;
     name = found.trackName;
+    // The old storefront's link, icon and seller are not the new one's.
+    sellerName = RecordRules::sellerOf(found);
+    artworkUrl = RecordRules::artworkOf(found);
+    trackViewUrl = found.trackViewUrl;
     lastKnownVersion = found.version;
     lastNotifiedPrice = std::nullopt;
     lastCheckedAt = now;

@@ -42,8 +42,9 @@ struct WatchedApp
     WatchedApp() = default;
     WatchedApp(const ITunesApp& app, Platform platform, std::string country, Date now = Date::now());
 
-    /// Rewrites the entry for the app as found in another storefront: its prices there start the
-    /// drop detection afresh; the alert rules, target and everything else of the entry stay.
+    /// Rewrites the entry for the app as found in another storefront: its prices, link, icon and seller
+    /// there, and the drop detection starts afresh. The alert rules stay, and so does the target price
+    /// while that storefront answers in the entry's currency; in another currency the target goes.
     void moveTo(const ITunesApp& found, std::string storefront, Date now = Date::now());
 
     /// Negative when the price fell since the entry was made.

@@ -20,7 +20,12 @@ std::vector<WatchedApp> dropped(const std::vector<WatchedApp>& watched)
 std::vector<WatchedApp> largest(const std::vector<WatchedApp>& watched, std::size_t limit)
 {
     std::vector<WatchedApp> result = dropped(watched);
+    // Amounts of two currencies are never ranked against each other: each currency's drops stand
+    // together, in the order of the codes.
     const auto byFall = [](const WatchedApp& a, const WatchedApp& b) {
+        if (a.currency != b.currency) {
+            return a.currency < b.currency;
+        }
         return a.priceChange() < b.priceChange();
     };
     const std::size_t kept = std::min(limit, result.size());

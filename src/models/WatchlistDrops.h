@@ -16,7 +16,8 @@ bool isDropped(const WatchedApp& app);
 /// The dropped apps, in the order given.
 std::vector<WatchedApp> dropped(const std::vector<WatchedApp>& watched);
 
-/// The dropped apps with the largest fall in money first, at most `limit`.
+/// The dropped apps, at most `limit`: grouped by currency (by its code, none first), the largest fall in
+/// money first within each.
 std::vector<WatchedApp> largest(const std::vector<WatchedApp>& watched, std::size_t limit);
 
 } // namespace WatchlistDrops

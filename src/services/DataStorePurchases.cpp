@@ -107,6 +107,7 @@ DataStore::purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPur
             event.oldPriceText = purchasePriceText(before->price, purchase.currencyCode);
             event.newPriceText = purchasePriceText(*purchase.price, purchase.currencyCode);
             event.purchaseName = purchaseName(purchase);
+            event.country = row.country;
             events.push_back(std::move(event));
         }
     }

@@ -21,6 +21,7 @@ PriceAlertEvent eventFor(const WatchedApp& row, PriceAlertEvent::Kind kind, doub
     event.oldPriceText = row.formatPrice(oldPrice);
     event.newPriceText = row.formatPrice(newPrice);
     event.version = version;
+    event.country = row.country;
     return event;
 }
 
@@ -44,25 +45,40 @@ std::vector<PriceAlertEvent> applyLookup(WatchedApp& row, const ITunesApp& app, 
 {
     std::vector<PriceAlertEvent> events;
     row.isUnavailable = false;
-    const double oldPrice = row.currentPrice;
+    double oldPrice = row.currentPrice;
     const double newPrice = app.price && std::isfinite(*app.price) ? *app.price : oldPrice;
+    // A price the entry holds without its currency (one made from a library file) is not compared:
+    // the first price the store gives in a currency is its starting point.
+    const bool comparable = row.currency.has_value() || !app.currency;
     row.name = app.trackName;
     row.formattedPrice = app.formattedPrice;
+    if (app.trackViewUrl) {
+        row.trackViewUrl = app.trackViewUrl;
+    }
+    if (app.currency && row.currency && *app.currency != *row.currency) {
+        // Prices of two currencies are never compared: drop detection starts again in the new one,
+        // and a target set in the old one is not read in it.
+        oldPrice = newPrice;
+        row.priceWhenAdded = newPrice;
+        row.lastNotifiedPrice.reset();
+        row.targetPrice.reset();
+    }
     if (app.currency) {
         row.currency = app.currency;
     }
     row.lastCheckedAt = now;
 
     if (app.version && row.lastKnownVersion != app.version) {
-        if (row.alertOnNewVersion) {
+        // An entry that did not know its version learns it: nothing tells it was ever another.
+        if (row.alertOnNewVersion && row.lastKnownVersion) {
             events.push_back(eventFor(row, PriceAlertEvent::Kind::newVersion, oldPrice, newPrice, app.version));
         }
         row.lastKnownVersion = app.version;
     }
-    if (priceRose(oldPrice, newPrice)) {
+    if (comparable && priceRose(oldPrice, newPrice)) {
         row.lastNotifiedPrice.reset();
     }
-    if (priceDropped(oldPrice, newPrice)) {
+    if (comparable && priceDropped(oldPrice, newPrice)) {
         const bool announced = row.lastNotifiedPrice && !priceMoved(*row.lastNotifiedPrice, newPrice);
         if (auto kind = announced ? std::nullopt : dropKind(row, newPrice)) {
             row.lastNotifiedPrice = newPrice;

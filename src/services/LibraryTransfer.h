@@ -2,6 +2,7 @@
 
 #include "models/Date.h"
 #include "models/LibraryExport.h"
+#include "services/LibraryImportResult.h"
 
 #include <string>
 #include <string_view>
@@ -9,20 +10,6 @@
 namespace korvane {
 
 class ModelContext;
-
-/// What an import did.
-struct LibraryImportResult
-{
-    int watchedAdded = 0;
-    int collectionsCreated = 0;
-    int collectedAdded = 0;
-    /// Watched items and collection entries whose key the library (or the file, earlier) already had.
-    int alreadyPresent = 0;
-    /// Watched items and collection entries whose storefront code is not two letters.
-    int skipped = 0;
-
-    bool operator==(const LibraryImportResult&) const = default;
-};
 
 /// The watchlist and the collections as a file: the export document (JSON, written and read) and a
 /// CSV table for spreadsheets (written only). Nothing else of the library travels.
@@ -41,14 +28,11 @@ std::string exportJSON(const ModelContext& context, Date now = Date::now());
 std::string exportCSV(const ModelContext& context);
 
 /// Adds the document's watched apps and collection entries that the library lacks (by track id and
-/// storefront) and saves once. Throws DecodingError for a document that does not read, before any
-/// change, and StoreError when the library's records cannot be read (read as none, every item would
-/// be added twice) or the save fails, after taking the import's records back out of the context, so
-/// the library stays as it was.
+/// storefront) and saves once (LibraryImport). Throws DecodingError for a document that does not read,
+/// before any change, and StoreError when the library's records cannot be read (read as none, every
+/// item would be added twice) or the save fails, after taking the import's records back out of the
+/// context, so the library stays as it was.
 LibraryImportResult importJSON(std::string_view bytes, ModelContext& context, Date now = Date::now());
-
-/// One line for the user: "Imported 2 watched apps, 1 already present." or "Nothing to import.".
-std::string importSummary(const LibraryImportResult& result);
 
 } // namespace LibraryTransfer
 

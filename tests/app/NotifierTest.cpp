@@ -21,9 +21,9 @@ T await(QCoro::Task<T> task)
     return QCoro::waitFor(std::move(task));
 }
 
-PriceAlertEvent note(const std::string& name, std::int64_t trackId)
+PriceAlertEvent note(const std::string& name, std::int64_t trackId, const std::string& country = "us")
 {
-    return PriceAlertEvent{trackId, "App " + name, PriceAlertEvent::Kind::priceDrop, "$4.99", "$2.99", {}, {}};
+    return PriceAlertEvent{trackId, "App " + name, PriceAlertEvent::Kind::priceDrop, "$4.99", "$2.99", {}, {}, country};
 }
 
 } // namespace
@@ -39,7 +39,7 @@ private slots:
     void aNotificationCarriesTheEventsTexts()
     {
         const auto wentFree =
-            AlertNotification::from({42, "Focus", PriceAlertEvent::Kind::wentFree, "$4.99", "Free", {}, {}}, true);
+            AlertNotification::from({42, "Focus", PriceAlertEvent::Kind::wentFree, "$4.99", "Free", {}, {}, {}}, true);
         QCOMPARE(wentFree.identifier, QString("alert-42--Free-wentFree"));
         QCOMPARE(wentFree.title, QString("Focus is now free"));
         QCOMPARE(wentFree.body, QString("Was $4.99 — now free."));
@@ -89,7 +89,7 @@ private slots:
         server.setCapabilities(capabilities);
         Notifier notifier;
         const PriceAlertEvent updated{
-            7, name.toStdString(), PriceAlertEvent::Kind::newVersion, "", "", version.toStdString(), {}};
+            7, name.toStdString(), PriceAlertEvent::Kind::newVersion, "", "", version.toStdString(), {}, {}};
         await(notifier.post({updated}));
         await(notifier.post({updated, note("2", 2)}));
         QCOMPARE(server.requests().size(), std::size_t(3));
@@ -175,7 +175,7 @@ private slots:
         Notifier notifier;
         notifier.listen();
         notifier.listen();
-        await(notifier.post({note("1", 42), note("2", 43)}));
+        await(notifier.post({note("1", 42, "fr"), note("2", 43)}));
         QWidget main;
         main.setObjectName("main");
         main.show();
@@ -187,6 +187,8 @@ private slots:
         server.click(server.requests()[0].answeredId + 100);
         server.click(server.requests()[0].answeredId);
         QTRY_COMPARE(notifier.pendingTrackId().value_or(0), 42);
+        // The entry of the storefront that raised the alert, not another storefront's with that app.
+        QCOMPARE(notifier.pendingCountry(), std::string("fr"));
         QCOMPARE(pending.count(), 1);
         QVERIFY(!main.isMinimized());
         QVERIFY(main.isVisible());

@@ -310,6 +310,8 @@ private slots:
         QCOMPARE(view->selected().size(), std::size_t(3));
         view->advance();
 
+        // A platform switched after the suggestions were answered is not theirs: they are watched as the
+        // Mac apps they were suggested as.
         m_app.state->setPlatform(Platform::ipad);
         QTest::keyClick(view, Qt::Key_Return);
         QVERIFY(!onboardingSheet().isPresented());
@@ -322,7 +324,7 @@ private slots:
             platforms[entry.trackId] = entry.platformRaw;
             QCOMPARE(entry.country, std::string("us"));
         }
-        QCOMPARE(platforms, (std::map<std::int64_t, std::string>{{1, "ipad"}, {2, "iphone"}, {3, "ipad"}}));
+        QCOMPARE(platforms, (std::map<std::int64_t, std::string>{{1, "mac"}, {2, "iphone"}, {3, "mac"}}));
         // The What's New sheet does not follow the onboarding.
         QVERIFY(!m_window->rootView().sheet(SheetKind::whatsNew).isPresented());
     }
@@ -624,6 +626,38 @@ private slots:
         const QColor tone = serviceAnswers ? Theme::green(text->palette()) : Theme::orange(text->palette());
         const QString fault = statusLineFault(*text->parentWidget(), *text, tone);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // Suggestions of the storefront left behind by a step back are not offered, nor watched, as the new
+    // one's: the watch step asks the new storefront's chart.
+    void anotherStorefrontChosenAfterASuggestionSuggestsItsOwnApps()
+    {
+        m_fake->answer(kChartPage, FakeReply::html(test::chartPageWithSegments(chartOf("top-paid", 1, 12))));
+        m_fake->answer("/fr/mac/charts/36",
+                       FakeReply::html(test::chartPageWithSegments(chartOf("top-paid", 101, 112))));
+        OnboardingView view(*m_context, [] {});
+        for (int i = 0; i < 3; ++i) {
+            view.advance();
+        }
+        QCOMPARE(view.step(), OnboardingView::Step::watch);
+        QTRY_VERIFY(view.suggestions().size() == 8 && !view.isLoading());
+        auto* list = view.stepView()->findChild<QListView*>("suggestionList");
+        list->model()->setData(list->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        view.goBack();
+        view.goBack();
+        QCOMPARE(view.step(), OnboardingView::Step::store);
+        m_app.state->setCountry("fr");
+        view.advance();
+        view.advance();
+        QTRY_VERIFY(!view.suggestions().empty() && view.suggestions().front().trackId == 101 && !view.isLoading());
+        QVERIFY(view.selected().empty());
+        list = view.stepView()->findChild<QListView*>("suggestionList");
+        list->model()->setData(list->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        view.advance();
+        view.advance();
+        QTRY_COMPARE(watched().size(), std::size_t(1));
+        QCOMPARE(watched().front().trackId, std::int64_t(101));
+        QCOMPARE(watched().front().country, std::string("fr"));
     }
 
     void failedChartsShowTheUnavailableNoteAndFinishStillWorks()

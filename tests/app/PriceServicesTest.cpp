@@ -229,11 +229,11 @@ private slots:
 
         using Kind = PriceAlertEvent::Kind;
         const auto purchase = [](Kind kind) {
-            return PriceAlertEvent{1, "A", kind, "$1", "$2", {}, std::string("Coins")};
+            return PriceAlertEvent{1, "A", kind, "$1", "$2", {}, std::string("Coins"), {}};
         };
         const std::vector<PriceAlertEvent> events{purchase(Kind::purchaseDrop),
                                                   purchase(Kind::purchaseDrop),
-                                                  {2, "B", Kind::priceDrop, "$4.99", "$2.99", {}, {}},
+                                                  {2, "B", Kind::priceDrop, "$4.99", "$2.99", {}, {}, {}},
                                                   purchase(Kind::purchaseDrop)};
         auto merged = WatchlistMonitor::collapsePurchaseEvents(events);
         QCOMPARE(merged.size(), std::size_t(2));

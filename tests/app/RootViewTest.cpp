@@ -950,6 +950,15 @@ private slots:
         QVERIFY(!m_services->notifier().pendingTrackId());
     }
 
+    void aDropOpensTheWatchedEntryOfItsOwnStorefront()
+    {
+        WatchedApp french = watched(42, 49.99, 39.99);
+        french.country = "fr";
+        root().setWatchedApps({watched(41, 1, 1), watched(42, 2, 1), french});
+        m_services->notifier().setPendingTrackId(42, "fr");
+        QCOMPARE(std::get<AppRef>(root().stack().path().back()), (AppRef{42, "fr", Platform::iphone, "App 42"}));
+    }
+
     void aPendingIdMatchingNoWatchedAppIsDropped()
     {
         root().setWatchedApps({watched(41, 1, 1)});
@@ -983,7 +992,8 @@ private slots:
         // A pending app with a storefront of its own keeps it.
         m_app.state->setPendingApp(test::appRecord(6, "Six"), "gb");
         QCOMPARE(root().stack().path().size(), std::size_t(2));
-        QVERIFY(root().stack().path().back() == NavigationValue(StorefrontApp{test::appRecord(6, "Six"), "gb"}));
+        QVERIFY(root().stack().path().back() ==
+                NavigationValue(StorefrontApp{test::appRecord(6, "Six"), "gb", std::nullopt}));
         QCOMPARE(shownTitle(root()), QString("Six"));
     }
 

@@ -33,6 +33,8 @@ Q_DECLARE_METATYPE(korvane::ResultsLayout)
 
 namespace {
 
+const RecordStorefront kListedIn{"us", Platform::mac};
+
 // The artwork of the test apps is on the fake store, which answers 404 for what it was not given.
 std::unique_ptr<test::FakeStore> g_images;
 
@@ -256,7 +258,7 @@ private slots:
         AppResultsView view(*m_app.state, dependencies());
         QAbstractItemModelTester tester(&view.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         view.resize(1000, 700);
-        view.setApps(apps(50));
+        view.setApps(apps(50), kListedIn);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs));
         QListView* list = view.listView();
@@ -324,7 +326,7 @@ private slots:
         } else {
             auto* view = new AppResultsView(*m_app.state, dependencies());
             view->setResultsLayout(layout);
-            view->setApps(apps(count));
+            view->setApps(apps(count), kListedIn);
             column->addWidget(view);
             area = view->listView();
         }
@@ -360,7 +362,7 @@ private slots:
         Store store = Store::open(std::filesystem::path(dir.path().toStdString()) / "test.store");
         StoreWorker worker(store);
         AppResultsView view(*m_app.state, dependencies());
-        view.setApps(apps(5));
+        view.setApps(apps(5), kListedIn);
         view.followOwnedApps(worker);
         QVERIFY(!view.model().index(1).data(AppListModel::OwnedRole).toBool());
 
@@ -374,8 +376,8 @@ private slots:
         store.mainContext().save();
         QTRY_VERIFY(!view.model().index(1).data(AppListModel::OwnedRole).toBool());
 
-        // The context menu's watchlist and My Apps entries write the store, in the chosen storefront.
-        m_app.state->setCountry("gb");
+        // The context menu's watchlist and My Apps entries write the store, in the storefront of the list.
+        view.setApps(view.model().records(), {"gb", Platform::mac});
         QMenu menu;
         view.fillContextMenu(menu, 1);
         for (const QString& entry : {QStringLiteral("Add to Watchlist"), QStringLiteral("Add to My Apps")}) {
@@ -413,7 +415,7 @@ private slots:
     void prefetchRunsOnlyForTheShowcaseAndFollowsItsKey()
     {
         AppResultsView view(*m_app.state, dependencies());
-        view.setApps(apps(40));
+        view.setApps(apps(40), kListedIn);
         QCOMPARE(view.prefetchRuns(), 0);
         view.itemCameIntoView(5);
         QCOMPARE(view.prefetchTarget(), 12);
@@ -430,19 +432,19 @@ private slots:
         // Only the middle changes: same key, same target, no new run.
         auto middle = apps(40);
         std::swap(middle[10], middle[20]);
-        view.setApps(middle);
+        view.setApps(middle, kListedIn);
         QCOMPARE(view.prefetchTarget(), 16);
         QCOMPARE(view.prefetchRuns(), 2);
 
         // Another list starts again from 12.
-        view.setApps(apps(30));
+        view.setApps(apps(30), kListedIn);
         QCOMPARE(view.prefetchTarget(), 12);
         QCOMPARE(view.prefetchRuns(), 3);
 
         view.setResultsLayout(ResultsLayout::list);
         view.setResultsLayout(ResultsLayout::grid);
         QCOMPARE(view.prefetchRuns(), 3);
-        view.setApps({});
+        view.setApps({}, kListedIn);
         QCOMPARE(view.taskKey(), QStringLiteral("0-0-0|grid|12"));
     }
 
@@ -487,11 +489,12 @@ private slots:
         QCOMPARE(states.aspect(phone, g_images->url("/no-size.png")), 6.0 / 13.0);
     }
 
-    void contextMenuActsOnTheCurrentStorefront()
+    // A window switched to another storefront since the list was answered does not move its apps there.
+    void contextMenuActsOnTheStorefrontOfTheList()
     {
         AppResultsView view(*m_app.state, dependencies());
-        view.setApps(apps(3));
-        m_app.state->setCountry("de");
+        view.setApps(apps(3), {"de", Platform::mac});
+        m_app.state->setCountry("fr");
         QMenu menu;
         view.fillContextMenu(menu, 1);
         QStringList texts;
@@ -517,7 +520,7 @@ private slots:
         AppResultsView view(*m_app.state, dependencies());
         view.resize(900, 600);
         view.setResultsLayout(ResultsLayout::list);
-        view.setApps(apps(5));
+        view.setApps(apps(5), kListedIn);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs));
         QSignalSpy opened(&view, &AppResultsView::appActivated);

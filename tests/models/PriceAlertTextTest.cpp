@@ -12,7 +12,7 @@ PriceAlertEvent event(Kind kind, std::string oldText, std::string newText, std::
                       std::optional<std::string> purchase = {})
 {
     return PriceAlertEvent{
-        42, "Notes", kind, std::move(oldText), std::move(newText), std::move(version), std::move(purchase)};
+        42, "Notes", kind, std::move(oldText), std::move(newText), std::move(version), std::move(purchase), {}};
 }
 
 TEST(PriceAlertTextTest, NotificationAndListTextsOfEveryKind)

@@ -33,7 +33,7 @@ TEST(PriceSeedTest, DecodesTheWholeDocument)
     ASSERT_TRUE(seed.generatedAt);
     EXPECT_EQ(formatIso8601(*seed.generatedAt), "2024-06-01T04:30:00Z");
     ASSERT_EQ(seed.storefronts.size(), 2u);
-    EXPECT_EQ(seed.storefronts[1].country, "GB") << "codes stay as written";
+    EXPECT_EQ(seed.storefronts[1].country, "gb") << "codes are stored and looked up in lower case";
 
     const auto& apps = seed.storefronts[0].apps;
     ASSERT_EQ(apps.size(), 3u);

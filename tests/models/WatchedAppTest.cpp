@@ -148,5 +148,50 @@ TEST(WatchedAppTest, AsAnAppRecordItCarriesOnlyTheEntrysFields)
     EXPECT_EQ(watched.asITunesApp(), expected);
 }
 
+TEST(WatchedAppTest, AMoveTakesTheNewStorefrontsRecordAndNeverReadsATargetInAnotherCurrency)
+{
+    // Watched in fr at 39.99 euros with a target of 35; the US store answers in dollars.
+    ITunesApp french = test::appRecord(7, "Things", 39.99);
+    french.currency = "EUR";
+    french.formattedPrice = "39,99 \u20ac";
+    french.sellerName = "Cultured Code FR";
+    french.artworkUrl512 = "https://img.example/fr.png";
+    french.trackViewUrl = "https://apps.example.com/fr/app/id7";
+
+    struct Row
+    {
+        const char* name;
+        std::optional<std::string> currency;
+        std::optional<double> targetAfter;
+    };
+
+    const std::vector<Row> rows = {
+        {"another currency", "USD", std::nullopt},
+        {"the same currency", "EUR", 35.0},
+        {"no currency named", std::nullopt, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WatchedApp watched(french, Platform::mac, "fr", kAdded);
+        watched.targetPrice = 35.0;
+        watched.alertOnNewVersion = true;
+        ITunesApp found = test::appRecord(7, "Things 3", 49.99);
+        found.currency = row.currency;
+        found.formattedPrice = "$49.99";
+        found.sellerName = "Cultured Code";
+        found.artworkUrl512 = "https://img.example/us.png";
+        found.trackViewUrl = "https://apps.example.com/us/app/id7";
+        watched.moveTo(found, "us", kAdded);
+        EXPECT_EQ(watched.country, "us");
+        EXPECT_EQ(watched.currency, row.currency);
+        EXPECT_EQ(watched.priceWhenAdded, 49.99);
+        EXPECT_EQ(watched.targetPrice, row.targetAfter);
+        EXPECT_EQ(watched.trackViewUrl, "https://apps.example.com/us/app/id7");
+        EXPECT_EQ(watched.artworkUrl, "https://img.example/us.png");
+        EXPECT_EQ(watched.sellerName, "Cultured Code");
+        EXPECT_TRUE(watched.alertOnNewVersion) << "the alert rules stay";
+    }
+}
+
 } // namespace
 } // namespace korvane

@@ -79,7 +79,7 @@ protected:
         context.insert(search);
         OwnedApp owned(sampleApp(), Platform::mac, "us", true, std::nullopt, kReference);
         context.insert(owned);
-        PriceAlertEvent event{42, "Notes", PriceAlertEvent::Kind::wentFree, "$4.99", "Free", {}, {}};
+        PriceAlertEvent event{42, "Notes", PriceAlertEvent::Kind::wentFree, "$4.99", "Free", {}, {}, "us"};
         AlertRecord alert(event, "us", Platform::mac, std::nullopt, kReference);
         context.insert(alert);
         ImportRecord import("bundled", kDayBefore, kReference);

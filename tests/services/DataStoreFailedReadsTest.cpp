@@ -262,7 +262,7 @@ const std::vector<FailedReadCase>& failedReadCases()
          }},
         {"recordAlerts", tableOf<WatchedApp>(),
          [](DataStore& d) {
-             d.recordAlerts({{1, "Notes", PriceAlertEvent::Kind::priceDrop, "$4.99", "$2.99", {}, {}}}, "us");
+             d.recordAlerts({{1, "Notes", PriceAlertEvent::Kind::priceDrop, "$4.99", "$2.99", {}, {}, "us"}}, "us");
          }},
     };
     return cases;

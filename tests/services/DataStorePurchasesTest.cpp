@@ -110,8 +110,8 @@ TEST_F(DataStoreTest, AlertRecordsTakeThePlatformAndArtworkOfTheWatchedRow)
 {
     database->recordAlerts({}, "us");
     put(watchedApp(1, true, "ipad"));
-    PriceAlertEvent drop{1, "Editor", Kind::priceDrop, "$4.99", "$2.99", std::nullopt, std::nullopt};
-    PriceAlertEvent gone{2, "Gone", Kind::newVersion, "$1.00", "$1.00", "2.0", std::nullopt};
+    PriceAlertEvent drop{1, "Editor", Kind::priceDrop, "$4.99", "$2.99", std::nullopt, std::nullopt, "us"};
+    PriceAlertEvent gone{2, "Gone", Kind::newVersion, "$1.00", "$1.00", "2.0", std::nullopt, "us"};
     now = now.addingSeconds(5);
     database->recordAlerts({drop, gone}, "us");
     auto records = saved<AlertRecord>();

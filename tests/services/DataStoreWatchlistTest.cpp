@@ -57,6 +57,10 @@ const RowSetup versionAlerts = [](WatchedApp& row) {
 const RowSetup noVersion = [](WatchedApp& row) {
     row.lastKnownVersion.reset();
 };
+// A row made from a library file: its price came without a currency.
+const RowSetup noCurrency = [](WatchedApp& row) {
+    row.currency.reset();
+};
 
 } // namespace
 
@@ -96,7 +100,8 @@ TEST_F(DataStoreTest, APriceCheckRaisesTheAlertsOfTheRules)
         {"no price", {}, none, "1.0", {}, none},
         {"new version", versionAlerts, 4.99, "1.1", {Kind::newVersion}, none},
         {"new version, alerts off", {}, 4.99, "1.1", {}, none},
-        {"first version seen", with(versionAlerts, noVersion), 4.99, "2.0", {Kind::newVersion}, none},
+        {"first version seen", with(versionAlerts, noVersion), 4.99, "2.0", {}, none},
+        {"first price in a currency", with(at(9.99, none, 5.0), noCurrency), 2.99, "1.0", {}, none},
         {"new version and a drop", versionAlerts, 3.99, "1.1", {Kind::newVersion, Kind::priceDrop}, 3.99},
     };
     std::int64_t trackId = 0;
@@ -128,7 +133,7 @@ TEST_F(DataStoreTest, APriceCheckRaisesTheAlertsOfTheRules)
 
 TEST_F(DataStoreTest, AnAlertCarriesThePriceTextsOfTheRowsCurrency)
 {
-    put(watched(1));
+    put(watched(1, [](WatchedApp& row) { row.currency = "EUR"; }));
     ITunesApp found = app(1, 0.0, "Free");
     found.currency = "EUR";
     auto events = database->applyPriceCheck({found}, {}, "us");
@@ -137,6 +142,62 @@ TEST_F(DataStoreTest, AnAlertCarriesThePriceTextsOfTheRowsCurrency)
     EXPECT_EQ(events.front().newPriceText, "Free");
     EXPECT_EQ(events.front().title(), "App is now free");
     EXPECT_EQ(events.front().body(), "Was €4.99 — now free.");
+}
+
+TEST_F(DataStoreTest, APriceCheckNeverComparesPricesOfTwoCurrencies)
+{
+    // The entries as a storefront switch could leave them: in fr with the US store's dollars. The French
+    // store answers in euros.
+    struct Row
+    {
+        const char* name;
+        RowSetup watch;
+        std::optional<std::string> answeredCurrency;
+        std::vector<Kind> kinds;
+    };
+
+    const RowSetup dollarsInFrance = [](WatchedApp& row) {
+        row.currentPrice = 49.99;
+        row.priceWhenAdded = 49.99;
+        row.targetPrice = 45.0;
+        row.lastNotifiedPrice = 45.0;
+        row.trackViewUrl = "https://apps.example.com/us/app/id1";
+    };
+    const std::vector<Row> rows = {
+        {"euros answer a dollar entry", dollarsInFrance, "EUR", {}},
+        {"a new version is still told", with(dollarsInFrance, versionAlerts), "EUR", {Kind::newVersion}},
+        {"an answer without a currency is read in the entry's", dollarsInFrance, std::nullopt, {Kind::targetReached}},
+    };
+    std::int64_t trackId = 100;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ++trackId;
+        put(watched(trackId, row.watch, "fr"));
+        ITunesApp found = app(trackId, 39.99, "39,99 €");
+        found.currency = row.answeredCurrency;
+        found.version = "1.1";
+        found.trackViewUrl = "https://apps.example.com/fr/app/id" + std::to_string(trackId);
+        const auto events = database->applyPriceCheck({found}, {trackId}, "fr");
+
+        std::vector<Kind> kinds;
+        for (const auto& event : events) {
+            kinds.push_back(event.kind);
+            EXPECT_EQ(event.country, "fr");
+        }
+        EXPECT_EQ(kinds, row.kinds);
+        const WatchedApp stored = saved<WatchedApp>(Predicate::equal("trackId", trackId)).front();
+        EXPECT_EQ(stored.currentPrice, 39.99);
+        EXPECT_EQ(stored.trackViewUrl, found.trackViewUrl) << "the link stayed the old storefront's";
+        if (row.answeredCurrency) {
+            EXPECT_EQ(stored.currency, "EUR");
+            EXPECT_EQ(stored.priceWhenAdded, 39.99) << "the drop was measured against dollars";
+            EXPECT_FALSE(stored.targetPrice) << "a target in dollars would be read in euros";
+            EXPECT_FALSE(stored.lastNotifiedPrice);
+        } else {
+            EXPECT_EQ(stored.currency, "USD");
+            EXPECT_EQ(stored.targetPrice, 45.0);
+        }
+    }
 }
 
 TEST_F(DataStoreTest, AppsAskedForButNotFoundBecomeUnavailableAndComeBack)

@@ -8,20 +8,47 @@
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
 #include "platform/StoreError.h"
+#include "services/DataStore.h"
 #include "support/AppRecord.h"
 #include "support/DamagedLibrary.h"
 #include "support/Fixtures.h"
 #include "support/TempXdg.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace korvane {
+
+// Failures show a result as the user reads it.
+void PrintTo(const LibraryImportResult& result, std::ostream* out)
+{
+    *out << result.summary();
+}
+
 namespace {
 
 // 2024-05-01T09:30:00Z
 constexpr Date kAdded = Date::fromUnixTime(1714555800);
 constexpr Date kExported = Date::fromUnixTime(1717200000.5);
+
+// What the summary adds whenever it added watched apps: the file has no place for this rule.
+const std::string kPurchaseRule =
+    " \u201CNotify when an in-app purchase changes price\u201D is on for the watched apps "
+    "added: the file does not carry it.";
+
+LibraryImportResult counts(int watched, int collections = 0, int collected = 0, int present = 0, int repeated = 0,
+                           LibraryImportResult::Skipped skipped = {})
+{
+    LibraryImportResult result;
+    result.watchedAdded = watched;
+    result.collectionsCreated = collections;
+    result.collectedAdded = collected;
+    result.alreadyPresent = present;
+    result.repeatedInFile = repeated;
+    result.skipped = skipped;
+    return result;
+}
 
 class LibraryTransferTest : public test::XdgTest
 {
@@ -86,8 +113,8 @@ TEST_F(LibraryTransferTest, ExportMatchesTheGoldenFilesAndImportRoundTripsExactl
 
     Store other = Store::open(xdg.root() / "other.store");
     const auto result = LibraryTransfer::importJSON(json, other.mainContext(), kExported);
-    EXPECT_EQ(result, (LibraryImportResult{2, 2, 2, 0, 0}));
-    EXPECT_EQ(LibraryTransfer::importSummary(result), "Imported 2 watched apps, 2 collections, 2 collected apps.");
+    EXPECT_EQ(result, counts(2, 2, 2));
+    EXPECT_EQ(result.summary(), "Imported 2 watched apps, 2 collections, 2 collected apps." + kPurchaseRule);
     EXPECT_EQ(LibraryTransfer::exportJSON(other.mainContext(), kExported), json);
     const auto imported = other.mainContext().fetch<WatchedApp>();
     ASSERT_EQ(imported.size(), 2U);
@@ -97,8 +124,8 @@ TEST_F(LibraryTransferTest, ExportMatchesTheGoldenFilesAndImportRoundTripsExactl
 
     // Importing the same file again finds everything present.
     const auto again = LibraryTransfer::importJSON(json, other.mainContext(), kExported);
-    EXPECT_EQ(again, (LibraryImportResult{0, 0, 0, 4, 0}));
-    EXPECT_EQ(LibraryTransfer::importSummary(again), "Imported 4 already present.");
+    EXPECT_EQ(again, counts(0, 0, 0, 4));
+    EXPECT_EQ(again.summary(), "Imported 4 already present.");
 }
 
 TEST_F(LibraryTransferTest, EmptyLibraryExportsEmptyListsAndTheHeaderAlone)
@@ -116,30 +143,67 @@ std::string document(const std::string& watchlist, const std::string& collection
            watchlist + R"(],"collections":[)" + collections + "]}";
 }
 
-std::string watched(std::int64_t trackId, const std::string& country, const std::string& platform = "mac")
+/// A watched item of the file; `changed` replaces or adds members.
+std::string watched(std::int64_t trackId, const std::string& country,
+                    const nlohmann::json& changed = nlohmann::json::object())
 {
-    return R"({"trackId":)" + std::to_string(trackId) + R"(,"country":")" + country + R"(","platform":")" + platform +
-           R"(","name":"App","priceWhenAdded":1.5,"alertOnAnyDrop":true,"alertOnFree":false,)"
-           R"("alertOnNewVersion":true,"addedAt":"2024-05-01T09:30:00Z"})";
+    nlohmann::json item = {{"trackId", trackId},   {"country", country},        {"platform", "mac"},
+                           {"name", "App"},        {"priceWhenAdded", 1.5},     {"alertOnAnyDrop", true},
+                           {"alertOnFree", false}, {"alertOnNewVersion", true}, {"addedAt", "2024-05-01T09:30:00Z"}};
+    item.update(changed);
+    return item.dump();
 }
 
-std::string collection(const std::string& name, const std::string& entries = "")
+std::string collection(const std::string& name, const std::string& symbol, const std::string& entries = "")
 {
-    return R"({"name":")" + name + R"(","symbolName":"star","entries":[)" + entries + "]}";
+    return nlohmann::json{{"name", name}, {"symbolName", symbol}}.dump().insert(1, R"("entries":[)" + entries + "],");
 }
 
-std::string entry(std::int64_t trackId, const std::string& country)
+std::string entry(std::int64_t trackId, const std::string& country,
+                  const nlohmann::json& changed = nlohmann::json::object())
 {
-    return R"({"trackId":)" + std::to_string(trackId) + R"(,"country":")" + country +
-           R"(","platform":"ipad","name":"Entry","note":"n","addedAt":"2024-05-01T09:30:00Z"})";
+    nlohmann::json item = {{"trackId", trackId}, {"country", country}, {"platform", "ipad"},
+                           {"name", "Entry"},    {"note", "n"},        {"addedAt", "2024-05-01T09:30:00Z"}};
+    item.update(changed);
+    return item.dump();
 }
 
-TEST_F(LibraryTransferTest, ImportAddsEachKeyOnceAndCountsWhatItLeftOut)
+std::string joined(std::initializer_list<std::string> items)
+{
+    std::string text;
+    for (const auto& item : items) {
+        text += (text.empty() ? "" : ",") + item;
+    }
+    return text;
+}
+
+// What one price check of the "us" storefront raises for the app at that price and version.
+std::vector<PriceAlertEvent::Kind> checkedAt(DataStore& database, std::int64_t trackId, double price,
+                                             const std::string& version)
+{
+    ITunesApp found = test::appRecord(trackId, "App", price);
+    found.currency = "USD";
+    found.version = version;
+    std::vector<PriceAlertEvent::Kind> kinds;
+    for (const auto& event : database.applyPriceCheck({found}, {trackId}, "us")) {
+        kinds.push_back(event.kind);
+    }
+    return kinds;
+}
+
+// Each row imports a file into the same library: Present (7) watched in "us" and kept in the
+// collection Tools (hammer), and Other (8, "gb") in another collection named Tools (star).
+TEST_F(LibraryTransferTest, AnImportAddsWhatIsMissingAndCountsWhatItLeftOut)
 {
     addWatched(7, "Present", Platform::mac, "us", 0, std::nullopt, kAdded);
-    const auto tools = addCollection("Tools", "hammer");
-    addEntry(tools, 7, "Present", Platform::mac, "us", "", kAdded);
+    const auto hammer = addCollection("Tools", "hammer");
+    addEntry(hammer, 7, "Present", Platform::mac, "us", "", kAdded);
+    const auto star = addCollection("Tools", "star");
+    addEntry(star, 8, "Other", Platform::mac, "gb", "", kAdded);
     context.save();
+
+    using Kind = PriceAlertEvent::Kind;
+    using Check = std::function<void(Store&)>;
 
     struct Row
     {
@@ -147,50 +211,172 @@ TEST_F(LibraryTransferTest, ImportAddsEachKeyOnceAndCountsWhatItLeftOut)
         std::string document;
         LibraryImportResult result;
         std::string summary;
+        Check then = {};
     };
 
+    // The watched apps' attribute, then the entries', as stored.
+    const auto stored = [](std::string WatchedApp::*watchedValue, std::string CollectionEntry::*entryValue,
+                           std::vector<std::string> expected) {
+        return [=](Store& library) {
+            std::vector<std::string> values;
+            for (const auto& app : library.mainContext().fetch<WatchedApp>()) {
+                values.push_back(app.*watchedValue);
+            }
+            for (const auto& member : library.mainContext().fetch<CollectionEntry>()) {
+                values.push_back(member.*entryValue);
+            }
+            EXPECT_EQ(values, expected);
+        };
+    };
+    const auto storedCodes = [&](std::vector<std::string> codes) {
+        return stored(&WatchedApp::country, &CollectionEntry::country, std::move(codes));
+    };
+    const auto storedPlatforms = [&](std::vector<std::string> platforms) {
+        return stored(&WatchedApp::platformRaw, &CollectionEntry::platformRaw, std::move(platforms));
+    };
     const std::vector<Row> rows = {
-        {"empty", document("", ""), {}, "Nothing to import."},
-        {"one new empty collection", document("", collection("New")), {0, 1, 0, 0, 0}, "Imported 1 collection."},
-        {"present key", document(watched(7, "us"), ""), {0, 0, 0, 1, 0}, "Imported 1 already present."},
-        {"same id, other storefront", document(watched(7, "gb"), ""), {1, 0, 0, 0, 0}, "Imported 1 watched app."},
-        {"listed twice",
-         document(watched(8, "us") + "," + watched(8, "us"), ""),
-         {1, 0, 0, 1, 0},
-         "Imported 1 watched app, 1 already present."},
-        {"storefronts not two letters",
-         document(watched(9, "usa") + "," + watched(10, "u1"),
-                  collection("Tools", entry(11, "")) + "," +
-                      collection("Tools", entry(7, "us") + "," + entry(12, "de"))),
-         {0, 0, 1, 1, 3},
-         "Imported 1 collected app, 1 already present. 3 items skipped: the storefront code is not two letters."},
-        {"same new name twice",
-         document("", collection("Twice", entry(1, "us")) + "," + collection("Twice", entry(1, "us"))),
-         {0, 1, 1, 1, 0},
-         "Imported 1 collection, 1 collected app, 1 already present."},
-        {"name differs in case",
-         document("", collection("tools", entry(7, "us"))),
-         {0, 1, 1, 0, 0},
+        {"empty", document("", ""), counts(0), "Nothing to import."},
+        {"one new empty collection", document("", collection("New", "star")), counts(0, 1), "Imported 1 collection."},
+        {"present key", document(watched(7, "us"), ""), counts(0, 0, 0, 1), "Imported 1 already present."},
+        {"present keys in capitals",
+         document(watched(7, "US"), collection("Tools", "hammer", entry(7, "Us"))),
+         counts(0, 0, 0, 2),
+         "Imported 2 already present."},
+        {"same id, other storefront, in capitals",
+         document(watched(7, "GB"), collection("New", "star", entry(7, "Fr"))),
+         counts(1, 1, 1),
+         "Imported 1 watched app, 1 collection, 1 collected app." + kPurchaseRule,
+         storedCodes({"us", "gb", "us", "gb", "fr"})},
+        {"storefronts that name none",
+         document(joined({watched(9, "zz"), watched(10, "usa"), watched(11, "u1")}),
+                  collection("Tools", "hammer", joined({entry(11, ""), entry(12, "ZZ"), entry(13, "DE")}))),
+         counts(0, 0, 1, 0, 0, {.storefront = 5}),
+         "Imported 1 collected app. 5 items skipped: the storefront code names no storefront."},
+        {"same name, another symbol",
+         document("", collection("Tools", "folder", entry(7, "us"))),
+         counts(0, 1, 1),
          "Imported 1 collection, 1 collected app."},
-        {"version 2, unknown platform",
-         document(watched(13, "fr", "watch"), "", 2),
-         {1, 0, 0, 0, 0},
-         "Imported 1 watched app."},
+        {"same name and symbol as the second",
+         document("", collection("Tools", "star", entry(8, "gb"))),
+         counts(0, 0, 0, 1),
+         "Imported 1 already present."},
+        {"name differs in case",
+         document("", collection("tools", "hammer", entry(7, "us"))),
+         counts(0, 1, 1),
+         "Imported 1 collection, 1 collected app."},
+        {"same new name twice",
+         document("", joined({collection("Twice", "star", entry(1, "us")), collection("Twice", "star", entry(1, "us"))})),
+         counts(0, 2, 2),
+         "Imported 2 collections, 2 collected apps."},
+        {"a library collection stands for one of the file",
+         document("", joined({collection("Tools", "hammer", entry(20, "us")),
+                              collection("Tools", "hammer", entry(20, "us"))})),
+         counts(0, 1, 2),
+         "Imported 1 collection, 2 collected apps."},
+        {"listed twice",
+         document(joined({watched(8, "us"), watched(8, "US", {{"name", "Again"}})}), ""),
+         counts(1, 0, 0, 0, 1),
+         "Imported 1 watched app, skipped 1 repeated in the file." + kPurchaseRule},
+        {"an entry listed twice in one collection",
+         document("", collection("Tools", "hammer", joined({entry(7, "us"), entry(21, "us"), entry(21, "us")}))),
+         counts(0, 0, 1, 1, 1),
+         "Imported 1 collected app, 1 already present, skipped 1 repeated in the file."},
+        {"platforms in any case",
+         document(joined({watched(13, "fr", {{"platform", "IPHONE"}}), watched(14, "fr", {{"platform", "watch"}}),
+                          watched(15, "fr", {{"platform", ""}})}),
+                  collection("New", "star", entry(13, "fr", {{"platform", "iPad"}}))),
+         counts(3, 1, 1),
+         "Imported 3 watched apps, 1 collection, 1 collected app." + kPurchaseRule,
+         storedPlatforms({"mac", "iphone", "mac", "mac", "mac", "mac", "ipad"})},
+        {"track ids 0 and below",
+         document(joined({watched(-5, "us"), watched(0, "us")}), collection("New", "star", entry(0, "us"))),
+         counts(0, 1, 0, 0, 0, {.trackId = 3}),
+         "Imported 1 collection. 3 items skipped: the track id is not above 0."},
+        {"collections without a name",
+         document("", joined({collection("", "star", entry(30, "us")), collection(" \n", "star")})),
+         counts(0, 0, 0, 0, 0, {.unnamedCollections = 2}),
+         "Nothing to import. 2 collections without a name skipped, with their entries."},
+        {"prices beyond any store's",
+         document(joined({watched(31, "us", {{"priceWhenAdded", 1e308}}), watched(32, "us", {{"targetPrice", 2e10}}),
+                          watched(33, "us", {{"priceWhenAdded", 9999.99}, {"targetPrice", 250000000.0}})}),
+                  ""),
+         counts(1, 0, 0, 0, 0, {.price = 2}),
+         "Imported 1 watched app. 2 items skipped: a price is beyond any store's." + kPurchaseRule},
+        {"dates no clock wrote",
+         document(watched(34, "us", {{"addedAt", "0001-01-01T00:00:00Z"}}),
+                  collection("New", "star",
+                             joined({entry(35, "us", {{"addedAt", "9999-12-31T23:59:59Z"}}),
+                                     entry(36, "us", {{"addedAt", "2007-12-31T23:59:59Z"}}),
+                                     entry(37, "us", {{"addedAt", "2024-06-01T20:00:00Z"}})}))),
+         counts(0, 1, 1, 0, 0, {.date = 3}),
+         "Imported 1 collection, 1 collected app. 3 items skipped: the date added is before 2008 or in the future."},
+        {"version 2", document(watched(16, "fr"), "", 2), counts(1), "Imported 1 watched app." + kPurchaseRule},
+        // The file carries no version, currency or current price: the first check learns them and
+        // raises nothing; the next drop from there is one.
+        {"an imported app's first check",
+         document(watched(40, "us", {{"priceWhenAdded", 49.99}, {"targetPrice", 40.0}}), ""),
+         counts(1),
+         "Imported 1 watched app." + kPurchaseRule,
+         [](Store& library) {
+             DataStore database(library, [] { return kExported; });
+             EXPECT_EQ(checkedAt(database, 40, 29.99, "3.12.6"), std::vector<Kind>{});
+             const auto app = library.mainContext().fetch<WatchedApp>().at(1);
+             EXPECT_EQ(app.currentPrice, 29.99);
+             EXPECT_EQ(app.lastKnownVersion, "3.12.6");
+             EXPECT_TRUE(app.alertOnPurchasePrices);
+             EXPECT_EQ(checkedAt(database, 40, 19.99, "3.12.7"), (std::vector<Kind>{Kind::newVersion, Kind::targetReached}));
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Store fresh = Store::open(xdg.root() / (row.name + ".store"));
         ModelContext& target = fresh.mainContext();
-        // Each row starts from the same library: one watched app and one collection holding it.
+        // Each row starts from the same library, brought over by its own export.
         LibraryTransfer::importJSON(LibraryTransfer::exportJSON(context, kExported), target, kExported);
         const auto result = LibraryTransfer::importJSON(row.document, target, kExported);
         EXPECT_EQ(result, row.result);
-        EXPECT_EQ(LibraryTransfer::importSummary(result), row.summary);
+        EXPECT_EQ(result.summary(), row.summary);
         EXPECT_FALSE(target.hasChanges());
+        if (row.then) {
+            row.then(fresh);
+        }
     }
-    Store fresh = Store::open(xdg.root() / "platform.store");
-    LibraryTransfer::importJSON(document(watched(13, "fr", "watch"), ""), fresh.mainContext(), kExported);
-    EXPECT_EQ(fresh.mainContext().fetch<WatchedApp>().at(0).platformRaw, "mac");
+}
+
+// A library with same-named collections, and with codes in capitals that an earlier import kept,
+// goes out and comes back whole: into an empty library with the codes in lower case, and into
+// either library as nothing new.
+TEST_F(LibraryTransferTest, ALibraryWithSameNamedCollectionsAndCodesInCapitalsRoundTrips)
+{
+    addWatched(904280696, "Things 3", Platform::mac, "us", 49.99, std::nullopt, kAdded);
+    addWatched(846599902, "Reeder", Platform::mac, "US", 4.99, 2.0, kAdded);
+    const auto briefcase = addCollection("Work", "briefcase");
+    addEntry(briefcase, 904280696, "Things 3", Platform::mac, "us", "", kAdded);
+    addEntry(briefcase, 846599902, "Reeder", Platform::mac, "Us", "", kAdded);
+    const auto star = addCollection("Work", "star");
+    addEntry(star, 1000000001, "Simple Antnotes", Platform::iphone, "gb", "", kAdded);
+    const auto later = addCollection("Work", "briefcase");
+    addEntry(later, 904280696, "Things 3", Platform::mac, "us", "later", kAdded);
+    context.save();
+    const std::string exported = LibraryTransfer::exportJSON(context, kExported);
+
+    Store other = Store::open(xdg.root() / "other.store");
+    EXPECT_EQ(LibraryTransfer::importJSON(exported, other.mainContext(), kExported), counts(2, 3, 4));
+    std::string lowered = exported;
+    for (const std::string capitals : {"\"US\"", "\"Us\""}) {
+        for (auto at = lowered.find(capitals); at != std::string::npos; at = lowered.find(capitals)) {
+            lowered.replace(at, capitals.size(), "\"us\"");
+        }
+    }
+    EXPECT_NE(lowered, exported);
+    EXPECT_EQ(LibraryTransfer::exportJSON(other.mainContext(), kExported), lowered);
+
+    const std::vector<std::pair<ModelContext*, std::string>> again = {
+        {&context, exported}, {&context, lowered}, {&other.mainContext(), exported}};
+    for (const auto& [library, text] : again) {
+        EXPECT_EQ(LibraryTransfer::importJSON(text, *library, kExported), counts(0, 0, 0, 6));
+    }
+    EXPECT_EQ(LibraryTransfer::exportJSON(context, kExported), exported);
 }
 
 TEST_F(LibraryTransferTest, ImportedItemsKeepTheirSettingsAndDates)
@@ -204,7 +390,7 @@ TEST_F(LibraryTransferTest, ImportedItemsKeepTheirSettingsAndDates)
         context, kExported);
     EXPECT_EQ(result.watchedAdded, 1);
     const auto app = context.fetch<WatchedApp>().at(0);
-    EXPECT_EQ(app.country, "US");
+    EXPECT_EQ(app.country, "us");
     EXPECT_EQ(app.name, "A/B");
     EXPECT_EQ(app.platformRaw, "ipad");
     EXPECT_EQ(app.priceWhenAdded, 2);
@@ -231,7 +417,9 @@ TEST_F(LibraryTransferTest, ABadDocumentChangesNothing)
                                 R"("alertOnAnyDrop":true,"alertOnFree":true,"alertOnNewVersion":true,)"
                                 R"("addedAt":"2024-05-01T09:30:00Z"})",
                                 "")},
-        {"one bad entry among good ones", document(watched(100, "us"), collection("New", entry(1, "us") + ",{}"))},
+        {"one bad entry among good ones",
+         document(watched(100, "us"), collection("New", "star", entry(1, "us") + ",{}"))},
+        {"a key given twice", document(watched(100, "us").insert(1, R"("trackId":915,)"), "")},
     };
     for (const auto& [name, text] : rows) {
         SCOPED_TRACE(name);
@@ -246,8 +434,8 @@ TEST_F(LibraryTransferTest, AFailedSaveLeavesTheLibraryAsItWas)
     fillLibrary();
     // Entries cannot be written any more; the watched apps of the same save must not be either.
     context.connection().execute("DROP TABLE ZCOLLECTIONENTRY");
-    EXPECT_THROW(LibraryTransfer::importJSON(document(watched(500, "us"), collection("New", entry(501, "us"))), context,
-                                             kExported),
+    EXPECT_THROW(LibraryTransfer::importJSON(document(watched(500, "us"), collection("New", "star", entry(501, "us"))),
+                                             context, kExported),
                  StoreError);
     EXPECT_FALSE(context.hasChanges());
     EXPECT_EQ(count("ZWATCHEDAPP"), 2);
@@ -267,7 +455,7 @@ TEST_F(LibraryTransferTest, AnImportIntoALibraryThatCannotBeReadAddsNothing)
     other->insert(touch);
     other->save();
     try {
-        LibraryTransfer::importJSON(document("", collection("New", entry(501, "us"))), context, kExported);
+        LibraryTransfer::importJSON(document("", collection("New", "star", entry(501, "us"))), context, kExported);
         ADD_FAILURE() << "the import threw no StoreError";
     } catch (const StoreError& failure) {
         EXPECT_THAT(failure.what(), ::testing::HasSubstr("disk I/O error"));

@@ -211,7 +211,7 @@ int main(int argc, char** argv)
     dependencies.loader = &loader;
     dependencies.defaults = &defaults;
     auto* results = new AppResultsView(state, dependencies, &window);
-    results->setApps(apps);
+    results->setApps(apps, {state.country(), state.platform()});
     results->setShowsRank(true);
     results->setMovement({{900000, RankChange::up(3)},
                           {900001, RankChange::newEntry()},

@@ -1,3 +1,4 @@
+#include "app/AppState.h"
 #include "app/KorvaneApp.h"
 #include "app/PageContext.h"
 #include "components/AppResultsView.h"
@@ -55,7 +56,7 @@ TourStop resultsStop(ResultsLayout layout)
                     movement[tour.apps[i].trackId] = changes[i];
                 }
                 results->setMovement(std::move(movement));
-                results->setApps(tour.apps);
+                results->setApps(tour.apps, {context.appState.country(), context.appState.platform()});
                 column->addWidget(results, 1);
                 window->resize(1100, 760);
                 window->show();

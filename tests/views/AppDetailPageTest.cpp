@@ -268,7 +268,7 @@ private slots:
         const RecordId travel = library.collections().at(0).collection.id;
         const RecordId tools = library.collections().at(1).collection.id;
 
-        std::unique_ptr<Page> page(makePushedPage(StorefrontApp{app, "gb"}, *m_harness->context));
+        std::unique_ptr<Page> page(makePushedPage(StorefrontApp{app, "gb", std::nullopt}, *m_harness->context));
         page->resize(900, 700);
         page->show();
         auto* button = page->findChild<QToolButton*>(u"addToCollectionMenu"_s);

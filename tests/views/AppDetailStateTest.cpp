@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(state->taskKey(DetailTask::stories), u"stories--us-true"_s);
         QCOMPARE(state->taskKey(DetailTask::developer), u"dev-0-us-iphone-true"_s);
         QCOMPARE(state->taskKey(DetailTask::bundles), u"bundles-123-us-false-true"_s);
-        QCOMPARE(state->taskKey(DetailTask::lookup), u"lookup-123-us"_s);
+        QCOMPARE(state->taskKey(DetailTask::lookup), u"lookup-123-us-iphone"_s);
         QCOMPARE(state->taskKey(DetailTask::screenshots), u"shots-123-us-iphone-true"_s);
         QCOMPARE(state->taskKey(DetailTask::promotionalText), u"promo-123-us-false"_s);
         QCOMPARE(state->printActionId(), u"123-us"_s);
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(state->taskKey(DetailTask::developer), u"dev-55-us-iphone-true"_s);
         QCOMPARE(state->taskKey(DetailTask::bundles), u"bundles-124-us-true-true"_s);
         QCOMPARE(state->taskKey(DetailTask::promotionalText), u"promo-124-us-true"_s);
-        QCOMPARE(state->taskKey(DetailTask::lookup), u"lookup-123-us"_s);
+        QCOMPARE(state->taskKey(DetailTask::lookup), u"lookup-123-us-iphone"_s);
     }
 
     void hiddenSectionsTurnTheirFlagsOffAndAreNotDrawn()

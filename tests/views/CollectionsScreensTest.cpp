@@ -67,6 +67,7 @@
 #include <QToolButton>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 using namespace korvane;
 
@@ -356,6 +357,68 @@ private slots:
         QVERIFY(pause->isActive());
         page.reset();
         QTRY_COMPARE(storedEntries().at(0).note, std::string("Try the beta soon"));
+    }
+
+    void aLongNoteShowsItsFirstLinesAndIsEditedWhole_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("shown");
+        QString lines;
+        for (int line = 0; line < 100000; ++line) {
+            lines += QStringLiteral("line %1\n").arg(line);
+        }
+        QTest::newRow("many lines") << lines << QStringLiteral("line 0\nline 1\nline 2\nline 3");
+        const QString words = QStringLiteral("word ").repeated(20000);
+        QTest::newRow("one long line") << words << words.left(8192);
+        // A character of two bytes across the end of what is shown is left out whole.
+        const QString cut = QString(8191, QLatin1Char('a')) + QStringLiteral("\u00E9 and more").repeated(1000);
+        QTest::newRow("a character at the end") << cut << cut.left(8191);
+    }
+
+    // A note of a megabyte, as an imported file may carry: the row lays out what it shows of it, its
+    // first lines, and the editor holds it whole.
+    void aLongNoteShowsItsFirstLinesAndIsEditedWhole()
+    {
+        QFETCH(QString, note);
+        QFETCH(QString, shown);
+        QWidget window;
+        SaveFailureAlert failures(m_harness->services->storeWorker());
+        LibraryCommands commands(m_harness->services->storeWorker(), failures, window);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("notes.json"));
+        const nlohmann::json library = {
+            {"version", 1},
+            {"exportedAt", "2024-06-01T00:00:00Z"},
+            {"watchlist", nlohmann::json::array()},
+            {"collections",
+             {{{"name", "Tools"},
+               {"symbolName", "hammer"},
+               {"entries",
+                {{{"trackId", 7},
+                  {"country", "us"},
+                  {"platform", "mac"},
+                  {"name", "Seven"},
+                  {"note", note.toStdString()},
+                  {"addedAt", "2024-05-01T09:30:00Z"}}}}}}},
+        };
+        std::ofstream(file.toStdString()) << library.dump();
+        commands.importFile(file);
+        QTRY_VERIFY(commands.alert() != nullptr);
+        QCOMPARE(commands.alert()->text(), QStringLiteral("Imported 1 collection, 1 collected app."));
+
+        std::unique_ptr<Page> made = shownCollectionsPage();
+        auto* page = qobject_cast<CollectionsPage*>(made.get());
+        QVERIFY(page != nullptr);
+        QTRY_COMPARE(page->detail().model().rowCount(), 1);
+        const QModelIndex row = page->detail().model().index(0);
+        QCOMPARE(row.data(CollectionEntriesModel::NotePreviewRole).toString(), shown);
+        QListView& list = page->detail().list();
+        const QRect area = EntryRowDelegate::geometry(list.visualRect(row), shown).note.toAlignedRect();
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, area.center());
+        auto* editor = list.findChild<QPlainTextEdit*>(QStringLiteral("noteEditor"));
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->toPlainText().size(), note.size());
+        QVERIFY(editor->toPlainText() == note);
     }
 
     // Leaving the page while another process holds the store's write lock: the page goes at once,

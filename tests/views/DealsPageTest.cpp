@@ -14,7 +14,9 @@
 #include "components/Theme.h"
 #include "models/Environment.h"
 #include "models/SeedManifest.h"
+#include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
+#include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
@@ -524,6 +526,54 @@ private slots:
         QTRY_VERIFY(page->loader().deals().empty());
         QCOMPARE(page->state(), DealsState::notCollected);
         QCOMPARE(page->subtitle(), QString("France"));
+    }
+
+    // A borrowed storefront's deals are the records of that storefront: watched and opened there, never in
+    // the window's.
+    void aBorrowedDealIsActedOnInItsOwnStorefront_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Add to Watchlist") << false;
+        QTest::newRow("open") << true;
+    }
+
+    void aBorrowedDealIsActedOnInItsOwnStorefront()
+    {
+        QFETCH(bool, opens);
+        priceSeed().applyManifest(manifestOf({"gb", "us"}));
+        recordDeal("us", dealApp(11, "Sketches"), 4.99, 0);
+        m_state->setCountry("fr");
+        auto page = openPage();
+        QTRY_VERIFY(!page->loader().isCheckingCloud() && page->state() == DealsState::notCollected);
+        button(*page, "Show United States Deals")->click();
+        QTRY_COMPARE(page->loader().borrowedFrom(), std::optional<std::string>("us"));
+        int row = 0;
+        while (page->model().index(row, 0).data(DealsModel::IsHeaderRole).toBool()) {
+            ++row;
+        }
+        const QModelIndex index = page->model().index(row, 0);
+        if (opens) {
+            QTest::mouseClick(page->list().viewport(), Qt::LeftButton, {}, page->list().visualRect(index).center());
+            QTRY_VERIFY(m_state->pendingApp().has_value());
+            QCOMPARE(m_state->pendingAppCountry(), std::optional<std::string>("us"));
+            return;
+        }
+        // The entry is enabled once the watchlist is read; a menu made before then stays as it was made.
+        std::unique_ptr<QMenu> menu;
+        const auto watchEntry = [&]() -> QAction* {
+            menu.reset(page->makeRowMenu(page->model().record(row).deal, page.get()));
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QString("Add to Watchlist") && action->isEnabled()) {
+                    return action;
+                }
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(watchEntry() != nullptr);
+        watchEntry()->trigger();
+        m_app->services->storeWorker().waitForDone();
+        QTRY_COMPARE(m_app->store->newContext()->fetch<WatchedApp>().size(), std::size_t{1});
+        QCOMPARE(m_app->store->newContext()->fetch<WatchedApp>().front().country, std::string("us"));
     }
 
     // The banner takes height from the list, which then scrolls: its rows still end at its scroll bar.

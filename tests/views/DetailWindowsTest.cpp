@@ -87,7 +87,7 @@ void chooseFromContextMenu(const ITunesApp& app, AppState& appState, const AppMe
                            const QString& entry)
 {
     QMenu menu;
-    AppContextMenu::addItems(menu, app, appState, actions);
+    AppContextMenu::addItems(menu, app, appState, actions, {appState.country(), appState.platform()});
     QAction* action = actionNamed(menu, entry);
     QVERIFY(action && action->isEnabled());
     action->trigger();
@@ -359,7 +359,8 @@ private slots:
         WatchedKeys unread(m_harness->context->storeWorker);
         QMenu menu;
         AppContextMenu::addItems(menu, app, *m_harness->state,
-                                 AppContextMenu::watchActions(unread, &m_harness->context->collections));
+                                 AppContextMenu::watchActions(unread, &m_harness->context->collections),
+                                 {m_harness->state->country(), m_harness->state->platform()});
         QVERIFY(!actionNamed(menu, u"Add to Watchlist"_s)->isEnabled());
         busy.open();
         QTRY_VERIFY(watch.isEnabled());
@@ -673,13 +674,14 @@ private slots:
         app.trackName = "Weather";
         {
             QMenu menu;
-            AppContextMenu::addItems(menu, app, *m_harness->state, {});
+            AppContextMenu::addItems(menu, app, *m_harness->state, {},
+                                     {m_harness->state->country(), m_harness->state->platform()});
             QVERIFY(!actionNamed(menu, u"Open in New Window"_s)->isEnabled());
         }
         DetailWindows windows(*m_harness->context);
         windows.install();
         QMenu menu;
-        AppContextMenu::addItems(menu, app, *m_harness->state, {}, Platform::ipad, std::string("gb"));
+        AppContextMenu::addItems(menu, app, *m_harness->state, {}, {"gb", Platform::ipad});
         QAction* newWindow = actionNamed(menu, u"Open in New Window"_s);
         QAction* newTab = actionNamed(menu, u"Open in New Tab"_s);
         QVERIFY(newWindow->isEnabled() && newTab->isEnabled());
@@ -689,7 +691,8 @@ private slots:
         QCOMPARE(windows.windows().front()->refs(), (std::vector<AppRef>{{77, "gb", Platform::ipad, "Weather"}}));
         app.trackId = 88;
         QMenu second;
-        AppContextMenu::addItems(second, app, *m_harness->state, {});
+        AppContextMenu::addItems(second, app, *m_harness->state, {},
+                                 {m_harness->state->country(), m_harness->state->platform()});
         actionNamed(second, u"Open in New Tab"_s)->trigger();
         QCOMPARE(windows.windows().size(), 1u);
         QCOMPARE(windows.windows().front()->refs().back(), (AppRef{88, "us", Platform::iphone, "Weather"}));

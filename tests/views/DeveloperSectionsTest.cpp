@@ -272,7 +272,10 @@ private slots:
         QVERIFY(stack.stack.path().empty());
         card.activate(1);
         QCOMPARE(stack.stack.path().size(), std::size_t(1));
-        QCOMPARE(std::get<ITunesApp>(stack.stack.path().back()).trackId, std::int64_t(2));
+        // The member's record was read in the card's storefront: its page opens there.
+        const auto& member = std::get<StorefrontApp>(stack.stack.path().back());
+        QCOMPARE(member.app.trackId, std::int64_t(2));
+        QCOMPARE(member.country, std::string("de"));
         card.activate(2);
         QCOMPARE(stack.stack.path().size(), std::size_t(2));
         QCOMPARE(std::get<AppRef>(stack.stack.path().back()), (AppRef{3, "de", Platform::mac, "Member 3"}));
@@ -341,7 +344,8 @@ private slots:
         Stack stack(strip);
         stack.stack.resize(700, 300);
         stack.stack.show();
-        strip->setApps({appRecord(3, "Three"), appRecord(1, "One"), appRecord(2, "Two")});
+        strip->setApps({appRecord(3, "Three"), appRecord(1, "One"), appRecord(2, "Two")},
+                       {m_app->state->country(), m_app->state->platform()});
         QAbstractItemModelTester tester(&strip->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(trackIds(strip->model().records()), (std::vector<std::int64_t>{3, 1, 2}));
         QListView* list = strip->listView();
@@ -480,7 +484,8 @@ private slots:
         library.create("Later", std::nullopt);
         QTRY_COMPARE(library.collections().size(), std::size_t{1});
         const RecordId later = library.collections().front().collection.id;
-        std::unique_ptr<Page> pushed(makePushedPage(StorefrontApp{appRecord(kShown, "Shown"), "us"}, *m_app->context));
+        std::unique_ptr<Page> pushed(
+            makePushedPage(StorefrontApp{appRecord(kShown, "Shown"), "us", std::nullopt}, *m_app->context));
         auto* page = qobject_cast<AppDetailPage*>(pushed.get());
         QVERIFY(page != nullptr);
         page->resize(900, 2400);

@@ -197,6 +197,30 @@ private slots:
         QCOMPARE(closes, 3);
     }
 
+    // The rows of the storefront or platform switched from go at once: Return never opens one of them
+    // as the new one's.
+    void aSwitchLeavesNoRowOfTheOtherStorefrontToOpen_data()
+    {
+        QTest::addColumn<bool>("storefront");
+        QTest::newRow("storefront") << true;
+        QTest::newRow("platform") << false;
+    }
+
+    void aSwitchLeavesNoRowOfTheOtherStorefrontToOpen()
+    {
+        QFETCH(bool, storefront);
+        type(QStringLiteral("maps"));
+        QTRY_COMPARE(palette->results().size(), 8u);
+        if (storefront) {
+            rig->appState.setCountry("fr");
+        } else {
+            rig->appState.setPlatform(Platform::ipad);
+        }
+        QVERIFY(palette->results().empty());
+        key(Qt::Key_Return);
+        QVERIFY(chosen.empty());
+    }
+
     // The palette as the main window shows it with Ctrl+K. Once Escape closed it, a search still
     // under way neither shows nor records its apps, and a change of storefront or platform searches
     // nothing: by the time the Search page's search of the new storefront is sent (its pause is the

@@ -445,7 +445,7 @@ private slots:
         // The chart's flags handed over again do not take it back.
         std::vector<ITunesApp> reread = results.model().records();
         reread[0].hasUnlockPurchase = false;
-        results.setApps(reread);
+        results.setApps(reread, results.storefront());
         QCOMPARE(dotHelp(), QString("Sells a subscription, but can also be bought outright — click for details"));
     }
 

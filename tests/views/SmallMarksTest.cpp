@@ -721,7 +721,7 @@ private:
                                                         AppResultsView::dependencies(*m_harness->context));
         results->setResultsLayout(layout);
         results->setShowsRank(!movement.empty());
-        results->setApps(std::move(apps));
+        results->setApps(std::move(apps), {m_harness->state->country(), m_harness->state->platform()});
         results->setMovement(std::move(movement));
         results->resize(900, 500);
         results->show();

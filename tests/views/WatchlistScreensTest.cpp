@@ -182,7 +182,8 @@ private slots:
         const ITunesApp app = storeApp(42, "Sketches", 4.99);
         m_harness->state->setCountry("gb");
         QMenu menu;
-        AppContextMenu::addItems(menu, app, *m_harness->state, actions);
+        AppContextMenu::addItems(menu, app, *m_harness->state, actions,
+                                 {m_harness->state->country(), m_harness->state->platform()});
         QVERIFY(test::actionNamed(menu, "Add to Watchlist") != nullptr);
         test::actionNamed(menu, "Add to Watchlist")->trigger();
 
@@ -198,7 +199,8 @@ private slots:
         QTRY_VERIFY(keys.contains(42, "gb"));
         QVERIFY(!keys.contains(42, "us"));
         QMenu again;
-        AppContextMenu::addItems(again, app, *m_harness->state, actions);
+        AppContextMenu::addItems(again, app, *m_harness->state, actions,
+                                 {m_harness->state->country(), m_harness->state->platform()});
         test::actionNamed(again, "Remove from Watchlist")->trigger();
         QTRY_VERIFY(page.isShowingEmptyState());
     }
@@ -262,6 +264,7 @@ private slots:
         QVERIFY(texts.at(11).startsWith("Last checked "));
         trayMenu.actions().at(1)->trigger();
         QCOMPARE(m_harness->context->notifier.pendingTrackId(), std::optional<std::int64_t>(9));
+        QCOMPARE(m_harness->context->notifier.pendingCountry(), std::string("us"));
         QCOMPARE(opened, 1);
 
         // The kind filter counts every record; a kind without records shows its own empty state.
@@ -948,7 +951,9 @@ private slots:
     // used before and after it keep theirs; the next check announces nothing again.
     void aPriceCheckLandingWhileTheAlertSheetIsOpenKeepsBoth()
     {
-        watch(storeApp(7, "Notes", 4.99));
+        ITunesApp notes = storeApp(7, "Notes", 4.99);
+        notes.version = "1.0";
+        watch(notes);
         m_web->answer("/lookup", test::FakeReply::json(R"({"resultCount":1,"results":[{"trackId":7,)"
                                                        R"("trackName":"Notes","price":1.99,"currency":"USD",)"
                                                        R"("version":"2.0"}]})"));
@@ -1072,7 +1077,8 @@ private slots:
         QCOMPARE(sheet.explanation(),
                  QString("The price will be re-read from the United Kingdom store, and future alerts will use that "
                          "store's pricing. Price history already recorded stays with United States — the two aren't "
-                         "comparable."));
+                         "comparable. The target price (below $2.50) is cleared if that store sells in another "
+                         "currency; set a new one in Configure Alerts."));
 
         // Watched there already: refused before any request. Move stays on for another try.
         sheet.moveButton().click();
@@ -1122,7 +1128,8 @@ private slots:
         QCOMPARE(written.lastKnownVersion, std::optional<std::string>("3.1"));
         QCOMPARE(written.lastNotifiedPrice, std::optional<double>());
         QVERIFY(written.lastCheckedAt.has_value());
-        QCOMPARE(written.targetPrice, std::optional<double>(2.5));
+        // A target in dollars is never read in euros; the alert rules stay.
+        QCOMPARE(written.targetPrice, std::optional<double>());
         QVERIFY(written.alertOnNewVersion);
         QCOMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t(2));
         QTRY_VERIFY(m_harness->context->clients.dataStore->cachedApp(7, "de").has_value());
@@ -1218,7 +1225,6 @@ private slots:
         QCOMPARE(movedAtLast.count(), 1);
         const WatchedApp stored = mainContext().fetch<WatchedApp>().front();
         QCOMPARE(stored.country, std::string("de"));
-        QCOMPARE(stored.targetPrice, std::optional<double>(1.49));
         QVERIFY(!stored.alertOnFree);
         QVERIFY(m_harness->context->clients.dataStore->cachedApp(7, "de"));
     }
@@ -1414,7 +1420,8 @@ private slots:
         m_harness->state->setPlatform(Platform::ipad);
 
         QMenu menu;
-        AppContextMenu::addItems(menu, app, *m_harness->state, actions);
+        AppContextMenu::addItems(menu, app, *m_harness->state, actions,
+                                 {m_harness->state->country(), m_harness->state->platform()});
         QCOMPARE(test::actionTexts(menu).mid(3), (QStringList{"Add to Watchlist", "Add to Compare", "Add to My Apps",
                                                               "Add to Collection", "", "View in App Store"}));
         QVERIFY(!test::actionNamed(menu, "Add to My Apps")->icon().isNull());
@@ -1428,11 +1435,13 @@ private slots:
         // Another storefront is another entry; the menu reads the state anew each time.
         m_harness->state->setCountry("us");
         QMenu elsewhere;
-        AppContextMenu::addItems(elsewhere, app, *m_harness->state, actions);
+        AppContextMenu::addItems(elsewhere, app, *m_harness->state, actions,
+                                 {m_harness->state->country(), m_harness->state->platform()});
         QVERIFY(test::actionNamed(elsewhere, "Add to My Apps") != nullptr);
         m_harness->state->setCountry("gb");
         QMenu again;
-        AppContextMenu::addItems(again, app, *m_harness->state, actions);
+        AppContextMenu::addItems(again, app, *m_harness->state, actions,
+                                 {m_harness->state->country(), m_harness->state->platform()});
         test::actionNamed(again, "Remove from My Apps")->trigger();
         QTRY_VERIFY(!owned.contains(42, "gb"));
         QCOMPARE(mainContext().fetchCount<OwnedApp>(), std::int64_t(0));
@@ -1440,7 +1449,8 @@ private slots:
         // A store link that is no whole https address gives no entry.
         app.trackViewUrl = "http://apps.example.com/app/sketches/id42";
         QMenu unlinked;
-        AppContextMenu::addItems(unlinked, app, *m_harness->state, actions);
+        AppContextMenu::addItems(unlinked, app, *m_harness->state, actions,
+                                 {m_harness->state->country(), m_harness->state->platform()});
         QVERIFY(test::actionNamed(unlinked, "View in App Store") == nullptr);
     }
 

@@ -84,6 +84,7 @@ QCoro::Task<> ChartsLoader::load(ChartQuery query, KeyedTask::Ticket ticket)
         m_apps.clear();
         m_movement.clear();
     }
+    m_appsQuery = query;
     ++m_loading;
     emit changed();
 
@@ -104,6 +105,7 @@ QCoro::Task<> ChartsLoader::load(ChartQuery query, KeyedTask::Ticket ticket)
         co_return;
     }
     m_apps = std::move(*fetched.value);
+    m_appsQuery = query;
     emit changed();
 
     auto save = [&store, key, country = query.country, apps = m_apps] {

@@ -63,6 +63,9 @@ public:
 
     const std::vector<ITunesApp>& apps() const { return m_apps; }
 
+    /// The chart the apps shown belong to, which may still be the one before a change of query.
+    const ChartQuery& appsQuery() const { return m_appsQuery; }
+
     const std::map<std::int64_t, RankChange>& movement() const { return m_movement; }
 
     bool isLoading() const { return m_loading > 0; }
@@ -95,6 +98,7 @@ private:
     QThreadPool& m_pool;
     KeyedTask m_task;
     ChartQuery m_query;
+    ChartQuery m_appsQuery;
     std::vector<ITunesApp> m_apps;
     std::map<std::int64_t, RankChange> m_movement;
     std::optional<QString> m_error;

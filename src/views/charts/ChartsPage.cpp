@@ -19,6 +19,7 @@
 #include "components/StoreLoadingView.h"
 #include "platform/SettingsKeys.h"
 #include "views/charts/ChartsListing.h"
+#include "views/shell/PageNavigation.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -189,7 +190,7 @@ QWidget* ChartsPage::makeListArea()
     m_results->followOwnedApps(m_context.storeWorker);
     m_results->setResultsLayout(state.resultsLayout());
     connect(m_results, &AppResultsView::appActivated, this,
-            [this](const ITunesApp& app) { m_context.appState.setPendingApp(app); });
+            [this](const ITunesApp& app) { setPendingListedApp(m_context.appState, app, m_results->storefront()); });
     m_listStack->addWidget(m_results);
     column->addWidget(m_listStack, 1);
     m_storedListNote->setKeyboardHeir(*m_listStack, m_filterBar);
@@ -356,7 +357,8 @@ void ChartsPage::showList(const std::vector<ITunesApp>& visible)
     }
     m_results->setShowsRank(ChartsListing::showsRank(m_filters, m_sort));
     m_results->setMovement(std::move(movement));
-    m_results->setApps(visible);
+    const ChartQuery& listed = m_loader.appsQuery();
+    m_results->setApps(visible, {listed.country, listed.platform});
     m_listStack->setCurrentWidget(m_results);
 }
 

@@ -92,6 +92,13 @@ void AddAppsSearch::restart()
     const QString key =
         QString::fromStdString(m_query + "-" + std::string(rawValue(platform())) + "-" + m_appState.country());
     if (m_task.setKey(key)) {
+        const RecordStorefront asked{m_appState.country(), platform()};
+        if (!m_results.empty() && m_resultsStorefront != asked) {
+            // Another storefront's or platform's apps are not offered under this one until it answers.
+            m_results.clear();
+            m_hasSearched = false;
+            emit changed();
+        }
         perform(m_task.ticket(), term(), platform(), m_appState.country());
     }
 }
@@ -138,6 +145,7 @@ QCoro::Task<> AddAppsSearch::perform(KeyedTask::Ticket ticket, std::string term,
         co_return;
     }
     m_results = *found.value;
+    m_resultsStorefront = {country, platform};
     m_hasSearched = true;
     emit changed();
     co_await SearchCalls::recordFound(this, m_deps.pool, m_deps.store, std::move(*found.value), country);

@@ -3,6 +3,7 @@
 #include "app/KeyedTask.h"
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
+#include "models/RecordStorefront.h"
 #include "views/search/SearchDelay.h"
 
 #include <QCoroTask>
@@ -65,6 +66,9 @@ public:
 
     const std::vector<ITunesApp>& results() const { return m_results; }
 
+    /// The storefront and platform the results were answered for: where adding one of them files it.
+    const RecordStorefront& resultsStorefront() const { return m_resultsStorefront; }
+
     bool isSearching() const { return m_isSearching; }
 
     bool hasSearched() const { return m_hasSearched; }
@@ -86,6 +90,7 @@ private:
     std::string m_query;
     std::optional<Platform> m_platformOverride;
     std::vector<ITunesApp> m_results;
+    RecordStorefront m_resultsStorefront;
     bool m_isSearching = false;
     bool m_hasSearched = false;
     std::optional<std::string> m_errorMessage;

@@ -339,7 +339,7 @@ int AddAppsSheet::addedCount() const
 
 bool AddAppsSheet::isAdded(const ITunesApp& app) const
 {
-    const std::string& country = m_context.appState.country();
+    const std::string& country = m_search->resultsStorefront().country;
     if (m_destination.kind == AddDestination::Kind::collection) {
         return m_context.collections.contains(m_destination.collection->id, app.trackId, country);
     }
@@ -349,8 +349,9 @@ bool AddAppsSheet::isAdded(const ITunesApp& app) const
 
 void AddAppsSheet::toggle(const ITunesApp& app)
 {
-    const Platform platform = m_search->platform();
-    const std::string country = m_context.appState.country();
+    // The app is filed in the storefront and platform that answered it, whatever the window shows now.
+    const Platform platform = m_search->resultsStorefront().platform;
+    const std::string country = m_search->resultsStorefront().country;
     switch (m_destination.kind) {
     case AddDestination::Kind::collection: {
         const RecordId collection = m_destination.collection->id;

@@ -225,8 +225,8 @@ bool CollectionDetailView::handleClick(const QPoint& position)
     if (!index.isValid()) {
         return false;
     }
-    const auto parts =
-        EntryRowDelegate::geometry(m_list->visualRect(index), index.data(CollectionEntriesModel::NoteRole).toString());
+    const auto parts = EntryRowDelegate::geometry(m_list->visualRect(index),
+                                                  index.data(CollectionEntriesModel::NotePreviewRole).toString());
     if (parts.trash.contains(position)) {
         deleteEntry(index.row());
         return true;

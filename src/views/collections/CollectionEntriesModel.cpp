@@ -1,8 +1,36 @@
 #include "views/collections/CollectionEntriesModel.h"
 
 #include "components/Formatters.h"
+#include "views/collections/EntryRowDelegate.h"
+
+#include <algorithm>
 
 namespace korvane {
+
+namespace {
+
+// Far more of one line than the widest row holds: a row never lays out more of a note than this.
+constexpr std::size_t kMostPreviewBytes = 8192;
+
+// The note as far as a row can show it, so that a note of any length is laid out in no time.
+QString notePreview(const std::string& note)
+{
+    const std::size_t limit = std::min(note.size(), kMostPreviewBytes);
+    std::size_t end = 0;
+    int breaks = 0;
+    while (end < limit && !(note[end] == '\n' && ++breaks == EntryRowDelegate::kMostNoteLines)) {
+        ++end;
+    }
+    // A character cut in two would show as a replacement mark.
+    if (end < note.size()) {
+        while (end > 0 && (static_cast<unsigned char>(note[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+    }
+    return QString::fromUtf8(note.data(), static_cast<qsizetype>(end));
+}
+
+} // namespace
 
 CollectionEntriesModel::CollectionEntriesModel(ImageLoader& loader, QObject* parent)
     : RecordListModel<CollectionEntry>(parent)
@@ -14,6 +42,7 @@ QHash<int, QByteArray> CollectionEntriesModel::roleNames() const
     auto names = RecordListModel<CollectionEntry>::roleNames();
     names.insert(OwnedRole, QByteArrayLiteral("owned"));
     names.insert(NoteRole, QByteArrayLiteral("note"));
+    names.insert(NotePreviewRole, QByteArrayLiteral("notePreview"));
     names.insert(AddedAtRole, QByteArrayLiteral("addedAt"));
     return names;
 }
@@ -30,11 +59,11 @@ bool CollectionEntriesModel::setData(const QModelIndex& index, const QVariant& v
     }
     const CollectionEntry& entry = record(index.row());
     const std::string note = value.toString().toStdString();
-    if (note == recordData(entry, index.row(), NoteRole).toString().toStdString()) {
+    if (note == noteOf(entry)) {
         return false;
     }
     m_pending[entry.id.value] = note;
-    emit dataChanged(index, index, {NoteRole, Qt::SizeHintRole});
+    emit dataChanged(index, index, {NoteRole, NotePreviewRole, Qt::SizeHintRole});
     emit noteEdited(entry.id);
     return true;
 }
@@ -72,7 +101,7 @@ void CollectionEntriesModel::forgetSavingNotes()
 {
     if (!m_saving.empty()) {
         m_saving.clear();
-        announceAllRows({NoteRole, Qt::SizeHintRole});
+        announceAllRows({NoteRole, NotePreviewRole, Qt::SizeHintRole});
     }
 }
 
@@ -93,20 +122,26 @@ QVariant CollectionEntriesModel::recordData(const CollectionEntry& entry, int, i
         return m_artwork.image(entry.artworkURL() ? entry.artworkUrl : std::nullopt);
     case OwnedRole:
         return m_ownedIds.contains(entry.trackId);
-    case NoteRole: {
-        if (const auto it = m_pending.find(entry.id.value); it != m_pending.end()) {
-            return QString::fromStdString(it->second);
-        }
-        if (const auto it = m_saving.find(entry.id.value); it != m_saving.end()) {
-            return QString::fromStdString(it->second);
-        }
-        return QString::fromStdString(entry.note);
-    }
+    case NoteRole:
+        return QString::fromStdString(noteOf(entry));
+    case NotePreviewRole:
+        return notePreview(noteOf(entry));
     case AddedAtRole:
         return Formatters::namedRelativeTime(entry.addedAt);
     default:
         return {};
     }
+}
+
+const std::string& CollectionEntriesModel::noteOf(const CollectionEntry& entry) const
+{
+    if (const auto it = m_pending.find(entry.id.value); it != m_pending.end()) {
+        return it->second;
+    }
+    if (const auto it = m_saving.find(entry.id.value); it != m_saving.end()) {
+        return it->second;
+    }
+    return entry.note;
 }
 
 std::optional<std::string> CollectionEntriesModel::rowArtworkUrl(const CollectionEntry& entry) const

@@ -20,7 +20,8 @@ public:
     enum Role
     {
         OwnedRole = FirstOwnRole, ///< bool
-        NoteRole,                 ///< QString, editable
+        NoteRole,                 ///< QString, editable: the whole note, for its editor
+        NotePreviewRole,          ///< QString: the note's first lines, as much as a row shows
         AddedAtRole,              ///< QString: how long ago the app was added
     };
 
@@ -53,6 +54,9 @@ protected:
     std::optional<std::string> rowArtworkUrl(const CollectionEntry& entry) const override;
 
 private:
+    /// The note as shown: typed, being saved, or stored.
+    const std::string& noteOf(const CollectionEntry& entry) const;
+
     std::unordered_set<std::int64_t> m_ownedIds;
     /// Typed notes by entry identity: not yet handed over to be saved.
     std::map<std::int64_t, std::string> m_pending;

@@ -51,7 +51,7 @@ EntryRowDelegate::EntryRowDelegate(QListView& list)
     , m_list(list)
 {}
 
-EntryRowDelegate::Geometry EntryRowDelegate::geometry(const QRect& rowRect, const QString& note)
+EntryRowDelegate::Geometry EntryRowDelegate::geometry(const QRect& rowRect, const QString& notePreview)
 {
     Geometry parts;
     parts.card = QRectF(rowRect).adjusted(0, 0, 0, -kSpacing);
@@ -62,14 +62,15 @@ EntryRowDelegate::Geometry EntryRowDelegate::geometry(const QRect& rowRect, cons
     parts.icon = QRectF(inner.left(), inner.top(), kEntryIconSide, kEntryIconSide);
     const double noteWidth = std::max(0.0, leftWidth - kNoteIndent);
     parts.note =
-        QRectF(inner.left() + kNoteIndent, parts.link.bottom() + 4, noteWidth, noteHeight(note, noteWidth - 8));
+        QRectF(inner.left() + kNoteIndent, parts.link.bottom() + 4, noteWidth, noteHeight(notePreview, noteWidth - 8));
     return parts;
 }
 
 QSize EntryRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const int width = m_list.viewport()->width();
-    const Geometry parts = geometry(QRect(0, 0, width, 1000), index.data(CollectionEntriesModel::NoteRole).toString());
+    const Geometry parts =
+        geometry(QRect(0, 0, width, 1000), index.data(CollectionEntriesModel::NotePreviewRole).toString());
     return {width, static_cast<int>(std::ceil(parts.note.bottom() + kEntryPadding + kSpacing))};
 }
 
@@ -78,7 +79,7 @@ void EntryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const auto* model = static_cast<const CollectionEntriesModel*>(index.model());
     const CollectionEntry& entry = model->record(index.row());
     const QPalette& palette = option.palette;
-    const QString note = index.data(CollectionEntriesModel::NoteRole).toString();
+    const QString note = index.data(CollectionEntriesModel::NotePreviewRole).toString();
     const Geometry parts = geometry(option.rect, note);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -185,13 +186,13 @@ void EntryRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionV
                                             const QModelIndex& index) const
 {
     editor->setGeometry(
-        geometry(option.rect, index.data(CollectionEntriesModel::NoteRole).toString()).note.toAlignedRect());
+        geometry(option.rect, index.data(CollectionEntriesModel::NotePreviewRole).toString()).note.toAlignedRect());
 }
 
 bool EntryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                  const QModelIndex& index)
 {
-    const Geometry parts = geometry(option.rect, index.data(CollectionEntriesModel::NoteRole).toString());
+    const Geometry parts = geometry(option.rect, index.data(CollectionEntriesModel::NotePreviewRole).toString());
     if (parts.trash.contains(event->pos())) {
         QToolTip::showText(event->globalPos(), tr("Remove from collection"), view);
         return true;

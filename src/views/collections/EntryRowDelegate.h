@@ -7,8 +7,8 @@ class QListView;
 namespace korvane {
 
 /// A card of the collections page: the app's icon, name, owned mark, platform and when it was added,
-/// its developer, the note under them, and the trash button. The note is edited in place; each
-/// change goes to the model at once.
+/// its developer, the first lines of the note under them, and the trash button. The note is edited in
+/// place, whole; each change goes to the model at once.
 class EntryRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -30,7 +30,9 @@ public:
 
     explicit EntryRowDelegate(QListView& list);
 
-    static Geometry geometry(const QRect& rowRect, const QString& note);
+    /// `notePreview` is what the row shows of the note (CollectionEntriesModel::NotePreviewRole): a
+    /// whole note of megabytes would take the window seconds to lay out.
+    static Geometry geometry(const QRect& rowRect, const QString& notePreview);
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

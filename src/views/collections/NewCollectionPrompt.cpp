@@ -48,7 +48,9 @@ void NewCollectionPrompt::create(const QString& name)
     const auto& waiting = m_appState.collectionPromptApp();
     const std::string trimmed(UnicodeText::trimmed(name.toStdString()));
     if (waiting && !trimmed.empty()) {
-        m_collections.create(trimmed, FirstEntry{*waiting, m_appState.platform(), m_appState.country()});
+        // Filed where the app was answered, whatever the window shows by now.
+        const RecordStorefront& answered = m_appState.collectionPromptStorefront();
+        m_collections.create(trimmed, FirstEntry{*waiting, answered.platform, answered.country});
     }
 }
 

@@ -119,7 +119,7 @@ QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
         co_return;
     }
     if (writesList()) {
-        showStored(std::move(stored));
+        showStored(std::move(stored), country);
     }
     co_await m_parts.priceSeed.refreshPublishedStorefronts();
     if (!self || !m_task.isCurrent(ticket)) {
@@ -145,7 +145,7 @@ QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
         if (!writesList()) {
             co_return;
         }
-        showStored(std::move(fresh));
+        showStored(std::move(fresh), country);
     }
     Relevance relevant = [self, ticket, country, borrows] {
         return self && self->m_task.isCurrent(ticket) && self->m_borrows == borrows &&
@@ -180,7 +180,7 @@ QCoro::Task<> DealsLoader::runScan()
     clearFailures();
     notePublishedCheck(check);
     m_scanFailure = m_parts.deals.lastScanError();
-    showStored(std::move(stored));
+    showStored(std::move(stored), country);
     // What the list could not learn from the store before is asked again with it, as a load asks.
     Relevance relevant = [self, country] {
         return self && self->m_parts.appState.country() == country && !self->m_borrowedFrom;
@@ -211,7 +211,7 @@ QCoro::Task<> DealsLoader::runBorrow(std::string code)
     m_borrowedFrom = code;
     clearFailures();
     notePublishedCheck(check);
-    showStored(std::move(list));
+    showStored(std::move(list), code);
     Relevance relevant = [self, code] {
         return self && self->m_borrowedFrom == code;
     };
@@ -227,7 +227,7 @@ QCoro::Task<> DealsLoader::reloadCurrent()
     if (!self || state.country() != country || m_borrowedFrom) {
         co_return;
     }
-    showStored(std::move(stored));
+    showStored(std::move(stored), country);
 }
 
 QCoro::Task<> DealsLoader::runActivationRefresh()
@@ -249,7 +249,7 @@ QCoro::Task<> DealsLoader::runActivationRefresh()
     if (!self || state.country() != country || m_borrowedFrom) {
         co_return;
     }
-    showStored(std::move(stored));
+    showStored(std::move(stored), country);
 }
 
 QCoro::Task<> DealsLoader::enrich(std::string country, Relevance relevant, CancelToken cancel)
@@ -387,10 +387,11 @@ void DealsLoader::mergeFlags(const std::map<std::int64_t, AppFlags>& batch)
     }
 }
 
-void DealsLoader::showStored(DealsService::StoredDeals stored)
+void DealsLoader::showStored(DealsService::StoredDeals stored, std::string country)
 {
     // An unreadable list is told in place of the list, never shown as no deals.
     m_readFailure = std::move(stored.failure);
+    m_dealsCountry = std::move(country);
     setDeals(std::move(stored.deals));
 }
 

@@ -76,6 +76,10 @@ public:
 
     const std::vector<Deal>& deals() const { return m_deals; }
 
+    /// The storefront the listed deals were read for, which stays the previous one until the next
+    /// storefront's list is read: the deals are acted on, and opened, there.
+    const std::string& dealsCountry() const { return m_dealsCountry; }
+
     bool hasLoaded() const { return m_hasLoaded; }
 
     /// A check for published prices runs (load, scan or borrow).
@@ -119,7 +123,7 @@ private:
     void replaceApps(const std::vector<ITunesApp>& fetched);
     void mergeFlags(const std::map<std::int64_t, AppFlags>& batch);
     /// Shows the stored deals read, or keeps why they could not be read.
-    void showStored(DealsService::StoredDeals stored);
+    void showStored(DealsService::StoredDeals stored, std::string country);
     void setDeals(std::vector<Deal> deals);
     void endCheck();
     /// Keeps why the shown storefront's published prices could not be had, or that they could.
@@ -130,6 +134,7 @@ private:
     KeyedTask m_task;
     CancelToken m_cancel;
     std::vector<Deal> m_deals;
+    std::string m_dealsCountry;
     bool m_hasLoaded = false;
     int m_checking = 0;
     std::optional<std::string> m_borrowedFrom;

@@ -402,7 +402,7 @@ void DealsPage::openRow(const QModelIndex& index)
     if (!index.isValid() || index.data(DealsModel::IsHeaderRole).toBool()) {
         return;
     }
-    openFromPage(*this, m_context.appState, m_model->record(index.row()).deal.app);
+    openListedApp(*this, m_context.appState, m_model->record(index.row()).deal.app, listedStorefront());
 }
 
 void DealsPage::showRowMenu(const QModelIndex& index, const QPoint& globalPosition)
@@ -420,8 +420,15 @@ QMenu* DealsPage::makeRowMenu(const Deal& deal, QWidget* parent)
     auto* menu = new QMenu(parent);
     AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
     AppContextMenu::followOwned(actions, *m_ownedKeys);
-    AppContextMenu::addItems(*menu, deal.app, m_context.appState, actions);
+    AppContextMenu::addItems(*menu, deal.app, m_context.appState, actions, listedStorefront());
     return menu;
+}
+
+// A borrowed storefront's deals, or a list kept while the next storefront's is read, are acted on
+// where they were read.
+RecordStorefront DealsPage::listedStorefront() const
+{
+    return {m_loader.dealsCountry(), m_context.appState.platform()};
 }
 
 } // namespace korvane

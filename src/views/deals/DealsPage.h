@@ -2,6 +2,7 @@
 
 #include "app/LiveQuery.h"
 #include "app/PageContext.h"
+#include "models/RecordStorefront.h"
 #include "platform/SettingsKeys.h"
 #include "views/deals/DealsListing.h"
 #include "views/deals/DealsLoader.h"
@@ -82,6 +83,9 @@ public:
 
     /// The context menu of one deal.
     QMenu* makeRowMenu(const Deal& deal, QWidget* parent);
+
+    /// Where the listed deals were read: their actions use it.
+    RecordStorefront listedStorefront() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -62,7 +62,8 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
 
     m_toolbar = new DetailToolbar(*m_state, *new WatchedKeys(context.storeWorker, this), this);
     m_toolbar->setCollectionControl(AddToCollectionMenu::makeToolButton([this](QMenu& menu) {
-        AddToCollectionMenu::fill(menu, m_state->app(), m_state->platform(), m_state->country(), m_context.collections,
+        const RecordStorefront& answered = m_state->recordStorefront();
+        AddToCollectionMenu::fill(menu, m_state->app(), answered.platform, answered.country, m_context.collections,
                                   m_context.appState);
     }));
     for (DetailReportActions::ExportItem& item : m_report->exportItems()) {

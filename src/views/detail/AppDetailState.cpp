@@ -41,6 +41,7 @@ AppDetailState::AppDetailState(ITunesApp app, std::optional<std::string> country
     , m_platform(platform)
     , m_appState(appState)
 {
+    m_recordStorefront = pageStorefront();
     connect(&appState, &AppState::countryChanged, this, [this] {
         if (!m_country) {
             emit changed();
@@ -79,9 +80,20 @@ bool AppDetailState::isVisible(DetailSection section) const
     return !layout().hidden().contains(section);
 }
 
-void AppDetailState::setLookedUp(ITunesApp app)
+RecordStorefront AppDetailState::pageStorefront() const
+{
+    return {country(), platform()};
+}
+
+bool AppDetailState::isRecordOfPage() const
+{
+    return m_recordStorefront == pageStorefront();
+}
+
+void AppDetailState::setLookedUp(ITunesApp app, std::optional<RecordStorefront> storefront)
 {
     ++m_lookupCount;
+    m_recordStorefront = storefront ? std::move(*storefront) : pageStorefront();
     replace(m_lookedUp, std::move(app));
 }
 
@@ -160,15 +172,18 @@ void AppDetailState::setEditorialStories(std::vector<EditorialStory> stories)
     replace(m_editorialStories, std::move(stories));
 }
 
-void AppDetailState::setDeveloperApps(std::vector<ITunesApp> apps)
+void AppDetailState::setDeveloperApps(std::vector<ITunesApp> apps, std::optional<RecordStorefront> storefront)
 {
+    m_developerAppsStorefront = storefront ? std::move(*storefront) : pageStorefront();
     replace(m_developerApps, std::move(apps));
 }
 
-void AppDetailState::setBundles(std::vector<AppBundleInfo> bundles, std::unordered_map<std::int64_t, ITunesApp> members)
+void AppDetailState::setBundles(std::vector<AppBundleInfo> bundles, std::unordered_map<std::int64_t, ITunesApp> members,
+                                std::optional<RecordStorefront> storefront)
 {
     m_bundles = std::move(bundles);
     m_bundleMembers = std::move(members);
+    m_bundlesStorefront = storefront ? std::move(*storefront) : pageStorefront();
     emit changed();
 }
 
@@ -212,7 +227,7 @@ void AppDetailState::setWatchedApps(std::vector<WatchedApp> apps)
 bool AppDetailState::needsLookup() const
 {
     const auto& description = m_providedApp.description;
-    return (!description || description->empty()) && !m_lookedUp;
+    return ((!description || description->empty()) && !m_lookedUp) || !isRecordOfPage();
 }
 
 RankPoints AppDetailState::rankPoints() const
@@ -372,7 +387,7 @@ QString AppDetailState::taskKey(DetailTask task) const
         return u"bundles-" + id + dash + cc + dash + flag(shown.kind == std::optional<std::string>("mac-software")) +
                dash + visibilityFlag(DetailSection::bundles);
     case DetailTask::lookup:
-        return u"lookup-" + QString::number(m_providedApp.trackId) + dash + cc;
+        return u"lookup-" + QString::number(m_providedApp.trackId) + dash + cc + dash + platformName;
     case DetailTask::flags:
         return u"flags-" + (m_lookedUp ? QString::number(m_lookupCount) : QStringLiteral("none")) + dash + cc;
     case DetailTask::screenshots:

@@ -11,6 +11,7 @@
 #include "models/Platform.h"
 #include "models/PricePointData.h"
 #include "models/RankPointData.h"
+#include "models/RecordStorefront.h"
 #include "models/StorefrontComparison.h"
 #include "models/WatchedApp.h"
 
@@ -85,14 +86,23 @@ public:
 
     std::string country() const;
     Platform platform() const;
+
+    /// The storefront and platform `app()` was answered in: the page's own at first, then the one of
+    /// each lookup.
+    const RecordStorefront& recordStorefront() const { return m_recordStorefront; }
+
+    /// Whether `app()` was answered in the page's storefront and platform. Until it is, after a switch,
+    /// nothing acts on the record: the page looks the app up there first.
+    bool isRecordOfPage() const;
     DetailLayout layout() const;
     bool isVisible(DetailSection section) const;
 
     // What the loaders found. Each setter announces the change.
     const std::optional<ITunesApp>& lookedUp() const { return m_lookedUp; }
 
-    /// A fresh record: the flags task starts anew for it.
-    void setLookedUp(ITunesApp app);
+    /// A fresh record, answered in `storefront` (none: the page's own now): the flags task starts anew
+    /// for it.
+    void setLookedUp(ITunesApp app, std::optional<RecordStorefront> storefront = std::nullopt);
 
     /// Adds the catalog's flags to the looked-up record; the flags task's key stays.
     void applyLookedUpFlags(const AppFlags& flags);
@@ -149,13 +159,22 @@ public:
 
     const std::vector<ITunesApp>& developerApps() const { return m_developerApps; }
 
-    void setDeveloperApps(std::vector<ITunesApp> apps);
+    /// Where the developer's apps were answered; they are acted on there.
+    const RecordStorefront& developerAppsStorefront() const { return m_developerAppsStorefront; }
+
+    /// `storefront` as for setLookedUp.
+    void setDeveloperApps(std::vector<ITunesApp> apps, std::optional<RecordStorefront> storefront = std::nullopt);
 
     const std::vector<AppBundleInfo>& bundles() const { return m_bundles; }
 
     const std::unordered_map<std::int64_t, ITunesApp>& bundleMembers() const { return m_bundleMembers; }
 
-    void setBundles(std::vector<AppBundleInfo> bundles, std::unordered_map<std::int64_t, ITunesApp> members);
+    /// Where the bundles and their members were answered; the members are acted on there.
+    const RecordStorefront& bundlesStorefront() const { return m_bundlesStorefront; }
+
+    /// `storefront` as for setLookedUp.
+    void setBundles(std::vector<AppBundleInfo> bundles, std::unordered_map<std::int64_t, ITunesApp> members,
+                    std::optional<RecordStorefront> storefront = std::nullopt);
 
     /// Why the store could not be asked for what a loading task reads (the failure's own words); none
     /// while the task has not failed for its current key. A failed task leaves the empty form of what it
@@ -219,12 +238,14 @@ private:
     }
 
     QString visibilityFlag(DetailSection section) const;
+    RecordStorefront pageStorefront() const;
 
     ITunesApp m_providedApp;
     std::optional<std::string> m_country;
     std::optional<Platform> m_platform;
     AppState& m_appState;
 
+    RecordStorefront m_recordStorefront;
     std::optional<ITunesApp> m_lookedUp;
     /// Counts the looked-up records, so that each one's flags are asked for.
     int m_lookupCount = 0;
@@ -241,8 +262,10 @@ private:
     std::optional<QString> m_comparisonFailure;
     std::vector<EditorialStory> m_editorialStories;
     std::vector<ITunesApp> m_developerApps;
+    RecordStorefront m_developerAppsStorefront;
     std::vector<AppBundleInfo> m_bundles;
     std::unordered_map<std::int64_t, ITunesApp> m_bundleMembers;
+    RecordStorefront m_bundlesStorefront;
     std::map<DetailTask, QString> m_failures;
     std::vector<OwnedApp> m_ownedApps;
     std::vector<WatchedApp> m_watchedApps;

@@ -134,7 +134,8 @@ AppReportExporter::Input DetailReportActions::reportInput(const AppDetailState& 
     if (state.showsMaintenanceRating()) {
         health = state.maintenanceHealth();
     }
-    return {std::move(app), state.country(), state.enrichment(), health, state.priceHistory(), failedParts(state)};
+    return {std::move(app),    state.recordStorefront().country, state.enrichment(), health, state.priceHistory(),
+            failedParts(state)};
 }
 
 std::vector<DetailReportActions::ExportItem> DetailReportActions::exportItems()
@@ -164,6 +165,10 @@ void DetailReportActions::addMenuItems(QMenu& menu)
 
 void DetailReportActions::exportReport(Format format)
 {
+    // A record of another storefront than the page's is not reported under the page's.
+    if (!m_state.isRecordOfPage()) {
+        return;
+    }
     whenAgreed(false, [this, format] { saveReport(format); });
 }
 
@@ -206,6 +211,9 @@ void DetailReportActions::saveReport(Format format)
 
 void DetailReportActions::printReport()
 {
+    if (!m_state.isRecordOfPage()) {
+        return;
+    }
     whenAgreed(true,
                [this] { AppReportPrinter::printPDF(reportInput(m_state), m_images, m_page.window(), m_printDialog); });
 }

@@ -67,7 +67,7 @@ std::optional<QUrl> DetailToolbar::storeLink(const ITunesApp& app, const std::st
 
 std::optional<QUrl> DetailToolbar::storeLink() const
 {
-    return storeLink(m_state.app(), m_state.country());
+    return storeLink(m_state.app(), m_state.recordStorefront().country);
 }
 
 void DetailToolbar::copyStoreLink() const
@@ -89,6 +89,7 @@ void DetailToolbar::setCollectionControl(QWidget* control)
         // The keyboard takes the buttons in the order they stand.
         QWidget::setTabOrder(m_watch, control);
         QWidget::setTabOrder(control, m_share);
+        control->setEnabled(m_state.isRecordOfPage());
     }
 }
 
@@ -111,11 +112,21 @@ QAction* DetailToolbar::setPrintReport(std::function<void()> run)
     return m_print;
 }
 
-// The toggle and the link follow the page's app, storefront and platform.
+// The toggle and the link follow the page's record in the storefront it was answered in. A record of
+// another storefront than the page's is not acted on: the page looks the app up there first.
 void DetailToolbar::follow()
 {
-    m_watch->setApp(m_state.app(), m_state.platform(), m_state.country());
-    m_copyLink->setEnabled(storeLink().has_value());
+    const bool ofPage = m_state.isRecordOfPage();
+    if (ofPage) {
+        m_watch->setApp(m_state.app(), m_state.recordStorefront().platform, m_state.recordStorefront().country);
+    } else {
+        m_watch->clearApp();
+    }
+    if (m_collection) {
+        m_collection->setEnabled(ofPage);
+    }
+    m_share->setEnabled(ofPage);
+    m_copyLink->setEnabled(ofPage && storeLink().has_value());
 }
 
 } // namespace korvane

@@ -33,7 +33,7 @@ public:
     /// the storefront and the track id.
     static std::optional<QUrl> storeLink(const ITunesApp& app, const std::string& country);
 
-    /// The link of the page's app in the page's storefront.
+    /// The link of the page's record in the storefront it was answered in.
     std::optional<QUrl> storeLink() const;
 
     /// Puts the store link on the clipboard as plain text; nothing without a link.

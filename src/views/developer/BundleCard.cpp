@@ -250,7 +250,7 @@ void BundleCard::activate(int row)
         return;
     }
     if (member.app) {
-        openFromPage(*this, m_appState, *member.app);
+        openListedApp(*this, m_appState, *member.app, {m_context.country, Platform::mac});
         return;
     }
     openFromPage(*this, m_appState, AppRef{member.member.id, m_context.country, Platform::mac, member.member.name});
@@ -261,7 +261,8 @@ void BundleCard::fillContextMenu(QMenu& menu, int row)
 {
     const BundleMemberRow& member = m_memberModel->record(row);
     if (member.app && !member.isCurrent) {
-        AppContextMenu::addItems(menu, *member.app, m_appState, m_actions);
+        // Bundles are the Mac store's, read in the card's storefront.
+        AppContextMenu::addItems(menu, *member.app, m_appState, m_actions, {m_context.country, Platform::mac});
     }
 }
 

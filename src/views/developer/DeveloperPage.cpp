@@ -128,7 +128,7 @@ QWidget* DeveloperPage::makeListArea()
     m_results->setShowsRank(false);
     m_results->followOwnedApps(m_context.storeWorker);
     connect(m_results, &AppResultsView::appActivated, this,
-            [this](const ITunesApp& app) { openFromPage(*this, m_context.appState, app); });
+            [this](const ITunesApp& app) { openListedApp(*this, m_context.appState, app, m_results->storefront()); });
     column->addWidget(m_results, 1);
     m_staleNote->setKeyboardHeir(*m_results, m_sortButton);
     return m_listArea;
@@ -242,7 +242,8 @@ void DeveloperPage::showState()
             m_staleNote->clearFailure();
         }
         m_count->setText(countText(apps.size()));
-        m_results->setApps(shownApps());
+        // A list kept from another storefront is acted on, and opened, in that one.
+        m_results->setApps(shownApps(), {m_loader.appsCountry(), m_context.appState.platform()});
         m_stack->setCurrentWidget(m_listArea);
     }
 }

@@ -47,21 +47,22 @@ MoreByDeveloperSection::MoreByDeveloperSection(AppState& appState, AppMenuAction
     });
 }
 
-void MoreByDeveloperSection::setApps(std::vector<ITunesApp> apps)
+void MoreByDeveloperSection::setApps(std::vector<ITunesApp> apps, RecordStorefront storefront)
 {
+    m_storefront = std::move(storefront);
     m_model.setApps(std::move(apps));
 }
 
 void MoreByDeveloperSection::activate(int row)
 {
     if (row >= 0 && row < m_model.rowCount()) {
-        openFromPage(*this, m_appState, m_model.record(row));
+        openListedApp(*this, m_appState, m_model.record(row), m_storefront);
     }
 }
 
 void MoreByDeveloperSection::fillContextMenu(QMenu& menu, int row)
 {
-    AppContextMenu::addItems(menu, m_model.record(row), m_appState, m_actions);
+    AppContextMenu::addItems(menu, m_model.record(row), m_appState, m_actions, m_storefront);
 }
 
 void MoreByDeveloperSection::showContextMenu(const QPoint& position)

@@ -30,7 +30,8 @@ public:
     /// The state and the loader must outlive the strip.
     MoreByDeveloperSection(AppState& appState, AppMenuActions actions, ImageLoader& loader, QWidget* parent = nullptr);
 
-    void setApps(std::vector<ITunesApp> apps);
+    /// The apps and where they were answered: their menu and their pages use that storefront.
+    void setApps(std::vector<ITunesApp> apps, RecordStorefront storefront);
 
     AppListModel& model() { return m_model; }
 
@@ -50,6 +51,7 @@ private:
 
     AppState& m_appState;
     AppMenuActions m_actions;
+    RecordStorefront m_storefront;
     AppListModel m_model;
     HorizontalStrip* m_list;
     DeveloperAppTileDelegate* m_delegate;

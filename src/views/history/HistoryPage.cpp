@@ -156,7 +156,7 @@ void HistoryPage::openRow(const QModelIndex& index)
     }
     // In the storefront it was viewed in, whatever the window's storefront is now.
     const HistoryEntry& entry = m_model->record(index.row()).entry;
-    openFromPage(*this, m_context.appState, StorefrontApp{entry.app, entry.country});
+    openFromPage(*this, m_context.appState, StorefrontApp{entry.app, entry.country, std::nullopt});
 }
 
 QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
@@ -165,7 +165,8 @@ QMenu* HistoryPage::makeRowMenu(const HistoryEntry& entry, QWidget* parent)
     AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
     AppContextMenu::followOwned(actions, *m_owned);
     // The row's storefront, not the window's: the entry names one app in one storefront.
-    AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions, std::nullopt, entry.country);
+    AppContextMenu::addItems(*menu, entry.app, m_context.appState, actions,
+                             {entry.country, m_context.appState.platform()});
     menu->addAction(tr("Remove from History"), this, [this, entry] { removeEntry(entry); });
     return menu;
 }

@@ -127,30 +127,30 @@ void LibraryCommands::importFile(const QString& path)
 {
     QPointer<LibraryCommands> self(this);
     const QString description = tr("Import the library \u201C%1\u201D").arg(QFileInfo(path).fileName());
-    m_worker.runChange(description, [self, &worker = m_worker, description,
-                                     path = path.toStdString()](ModelContext& context) {
-        Outcome outcome;
-        try {
-            outcome.bytes = LibraryTransfer::importSummary(LibraryTransfer::importJSON(readWholeFile(path), context));
-        } catch (const StoreError& failure) {
-            outcome.error = failure.reason();
-        } catch (const std::exception& failure) {
-            outcome.error = failure.what();
-        }
-        if (!outcome.error.empty()) {
-            // The alert below tells it; Quit, which waits for this job, counts it too.
-            worker.reportToldFailure(description, outcome.error);
-        }
-        postToMain(self, [self, description, done = std::move(outcome)] {
-            if (done.error.empty()) {
-                self->showAlert(tr("Import Library"), QString::fromStdString(done.bytes),
-                                QStringLiteral("importAlert"));
-            } else {
-                self->tellImportFailure(description, QString::fromStdString(done.error));
-            }
-            emit self->settled();
-        });
-    });
+    m_worker.runChange(description,
+                       [self, &worker = m_worker, description, path = path.toStdString()](ModelContext& context) {
+                           Outcome outcome;
+                           try {
+                               outcome.bytes = LibraryTransfer::importJSON(readWholeFile(path), context).summary();
+                           } catch (const StoreError& failure) {
+                               outcome.error = failure.reason();
+                           } catch (const std::exception& failure) {
+                               outcome.error = failure.what();
+                           }
+                           if (!outcome.error.empty()) {
+                               // The alert below tells it; Quit, which waits for this job, counts it too.
+                               worker.reportToldFailure(description, outcome.error);
+                           }
+                           postToMain(self, [self, description, done = std::move(outcome)] {
+                               if (done.error.empty()) {
+                                   self->showAlert(tr("Import Library"), QString::fromStdString(done.bytes),
+                                                   QStringLiteral("importAlert"));
+                               } else {
+                                   self->tellImportFailure(description, QString::fromStdString(done.error));
+                               }
+                               emit self->settled();
+                           });
+                       });
 }
 
 void LibraryCommands::tellImportFailure(const QString& description, const QString& reason)

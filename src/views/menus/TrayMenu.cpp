@@ -102,12 +102,13 @@ void TrayMenu::rebuild()
     } else if (!drops.empty()) {
         m_menu.addSection(tr("Price Drops"));
         for (const WatchedApp& app : drops) {
-            const auto trackId = app.trackId;
-            QAction* action = m_menu.addAction(menuItemText(dropText(app)), this, [this, trackId] {
-                // The main window answers as it does to a tapped price-alert notification.
-                m_notifier.setPendingTrackId(trackId);
-                m_actions.open();
-            });
+            QAction* action = m_menu.addAction(menuItemText(dropText(app)), this,
+                                               [this, trackId = app.trackId, country = app.country] {
+                                                   // The main window answers as it does to a tapped price-alert
+                                                   // notification.
+                                                   m_notifier.setPendingTrackId(trackId, country);
+                                                   m_actions.open();
+                                               });
             rows.push_back({action, QString::fromStdString(app.name),
                             QString::fromStdString(app.formatPrice(app.priceWhenAdded)),
                             QString::fromStdString(app.currentPriceText())});

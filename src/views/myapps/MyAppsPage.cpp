@@ -498,7 +498,7 @@ QMenu* MyAppsPage::makeContextMenu(const OwnedApp& app, QWidget* parent)
     addRevealItems(*menu, app);
     AppMenuActions actions = AppContextMenu::watchActions(*m_watched, &m_context.collections);
     AppContextMenu::followOwned(actions, *m_ownedKeys);
-    AppContextMenu::addItems(*menu, app.asITunesApp(), m_context.appState, actions, app.platform(), app.country);
+    AppContextMenu::addItems(*menu, app.asITunesApp(), m_context.appState, actions, {app.country, app.platform()});
     return menu;
 }
 

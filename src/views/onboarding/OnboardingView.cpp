@@ -215,8 +215,8 @@ void OnboardingView::finish()
         }
     }
     if (!picked.empty()) {
-        const Platform platform = m_context.appState.platform();
-        const std::string country = m_context.appState.country();
+        const Platform platform = m_suggestionsStorefront.platform;
+        const std::string country = m_suggestionsStorefront.country;
         // One change: every pick is stored, or none is and the window says why.
         QString description = watchDescription(picked);
         m_context.storeWorker.write(std::move(description),
@@ -272,7 +272,19 @@ void OnboardingView::startSuggestionsTask()
     // A change of step ends the load that belonged to the step before.
     m_stepCancel.cancel();
     m_stepCancel = CancelToken();
-    if (m_step == Step::watch && m_suggestions.empty()) {
+    if (m_step != Step::watch) {
+        return;
+    }
+    // Suggestions of a storefront or platform chosen before a step back are not offered under another.
+    const RecordStorefront chosen{m_context.appState.country(), m_context.appState.platform()};
+    if (!m_suggestions.empty() && m_suggestionsStorefront != chosen) {
+        m_suggestions.clear();
+        m_selected.clear();
+        m_suggestionModel->setSelected(m_selected);
+        m_suggestionModel->setApps(m_suggestions);
+        emit suggestionsChanged();
+    }
+    if (m_suggestions.empty()) {
         loadSuggestions();
     }
 }
@@ -323,6 +335,7 @@ QCoro::Task<> OnboardingView::loadSuggestions()
             continue;
         }
         m_suggestions = pickSuggestions(chart, *answer.value);
+        m_suggestionsStorefront = {country, platform};
         m_suggestionModel->setApps(m_suggestions);
         emit suggestionsChanged();
         auto record = [&store, apps = m_suggestions, country] {

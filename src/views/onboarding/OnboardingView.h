@@ -3,6 +3,7 @@
 #include "app/PageContext.h"
 #include "models/ChartType.h"
 #include "models/ITunesApp.h"
+#include "models/RecordStorefront.h"
 #include "platform/CancelToken.h"
 
 #include <QCoroTask>
@@ -108,6 +109,8 @@ private:
     std::function<void()> m_dismiss;
     Step m_step = Step::welcome;
     std::vector<ITunesApp> m_suggestions;
+    /// Where the suggestions were answered: the picks are watched there.
+    RecordStorefront m_suggestionsStorefront;
     std::optional<QString> m_suggestionsFailure;
     std::set<std::int64_t> m_selected;
     bool m_isLoading = false;

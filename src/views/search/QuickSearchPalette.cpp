@@ -257,6 +257,11 @@ void QuickSearchPalette::restart()
         return;
     }
     if (m_task.setKey(searchKey())) {
+        // Rows of another storefront or platform are not chosen, nor opened, under this one.
+        if (!m_results.empty() &&
+            m_resultsStorefront != RecordStorefront{m_appState.country(), m_appState.platform()}) {
+            setResults({});
+        }
         // An earlier text's failure says nothing of this one.
         if (!m_failure->isHidden()) {
             m_failure->clearFailure();
@@ -295,6 +300,7 @@ QCoro::Task<> QuickSearchPalette::search(KeyedTask::Ticket ticket, std::string t
     const std::vector<ITunesApp> apps = *found.value;
     std::vector<ITunesApp> shown(apps.begin(), apps.begin() + std::min<std::ptrdiff_t>(m_maxResults, std::ssize(apps)));
     m_selected = 0;
+    m_resultsStorefront = {country, platform};
     setResults(std::move(shown));
     co_await recording(apps, country);
 }

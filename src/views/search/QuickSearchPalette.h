@@ -2,6 +2,7 @@
 
 #include "app/KeyedTask.h"
 #include "models/ITunesApp.h"
+#include "models/RecordStorefront.h"
 #include "views/search/SearchPipeline.h"
 
 #include <QFrame>
@@ -116,6 +117,8 @@ private:
     AppListModel* m_model;
     StoreFailureNote* m_failure;
     std::vector<ITunesApp> m_results;
+    /// The storefront and platform the rows were answered for.
+    RecordStorefront m_resultsStorefront;
     int m_selected = 0;
     KeyedTask m_task;
 };

@@ -20,6 +20,7 @@
 #include "views/search/SaveSearchPrompt.h"
 #include "views/search/SearchDependencies.h"
 #include "views/search/SearchField.h"
+#include "views/shell/PageNavigation.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -304,8 +305,9 @@ void SearchPage::buildResultArea()
 
     for (AppResultsView* view : {m_resultsView, m_iosView}) {
         view->setResultsLayout(m_context.appState.resultsLayout());
-        connect(view, &AppResultsView::appActivated, this,
-                [this](const ITunesApp& app) { m_context.appState.setPendingApp(app); });
+        connect(view, &AppResultsView::appActivated, this, [this, view](const ITunesApp& app) {
+            setPendingListedApp(m_context.appState, app, view->storefront());
+        });
     }
     // "Hide owned" drops the owned apps from the moment they are read, whatever the list shows.
     auto* owned = AppResultsView::ownedIdsQuery(m_context.storeWorker, this);
@@ -496,7 +498,7 @@ void SearchPage::showResultArea()
         if (!m_pipeline->iosResults().empty()) {
             m_noticeText->setText(
                 tr("No Mac apps match “%1”. These iPhone and iPad apps run on Apple Silicon Macs.").arg(query));
-            m_iosView->setApps(m_pipeline->filteredIOSResults());
+            m_iosView->setApps(m_pipeline->filteredIOSResults(), m_pipeline->resultsStorefront());
             m_stack->setCurrentWidget(m_stack->findChild<QWidget*>(QStringLiteral("macNoticeView")));
         } else if (m_pipeline->isSearchingIOS()) {
             showSkeleton(4);
@@ -539,7 +541,7 @@ void SearchPage::showResultArea()
             m_bannerText->setText(bannerSentence(static_cast<int>(m_pipeline->iosResults().size())));
             m_bannerShow->show();
         }
-        m_resultsView->setApps(m_pipeline->displayedResults());
+        m_resultsView->setApps(m_pipeline->displayedResults(), m_pipeline->resultsStorefront());
         m_stack->setCurrentWidget(m_stack->findChild<QWidget*>(QStringLiteral("resultsSection")));
         break;
     }

@@ -176,8 +176,25 @@ void SearchPipeline::restart()
         return;
     }
     if (m_task.setKey(QString::fromStdString(taskId()))) {
+        forgetOtherStorefront(m_appState.country(), m_appState.platform());
         perform(Run{m_task.ticket(), searchTerm(m_query), m_appState.platform(), m_appState.country()});
     }
+}
+
+void SearchPipeline::forgetOtherStorefront(const std::string& country, Platform platform)
+{
+    const bool listed = !m_results.empty() || !m_iosResults.empty() || m_errorMessage;
+    if (!listed || (m_resultsAskedIn == country && m_resultsStorefront.platform == platform)) {
+        return;
+    }
+    // The header names the new storefront at once: the old one's apps are not shown, nor acted on, under it.
+    m_results.clear();
+    m_iosResults.clear();
+    m_iosCheckError.reset();
+    m_showsIOSApps = false;
+    m_errorMessage.reset();
+    m_hasSearched = false;
+    emit changed();
 }
 
 bool SearchPipeline::isCurrent(const Run& run) const
@@ -271,6 +288,8 @@ QCoro::Task<> SearchPipeline::perform(Run run)
     }
     if (!outcome.value) {
         m_errorMessage = outcome.error;
+        m_resultsStorefront = {run.country, run.platform};
+        m_resultsAskedIn = run.country;
         m_hasSearched = true;
         // The list of an earlier query is no answer to this one: its count and categories go with it.
         m_results.clear();
@@ -282,6 +301,8 @@ QCoro::Task<> SearchPipeline::perform(Run run)
     }
     auto [found, storefront] = std::move(*outcome.value);
     m_results = found;
+    m_resultsStorefront = {storefront, run.platform};
+    m_resultsAskedIn = run.country;
     m_hasSearched = true;
     m_iosResults.clear();
     m_iosCheckError.reset();

@@ -7,6 +7,7 @@
 #include "models/AppFlags.h"
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
+#include "models/RecordStorefront.h"
 #include "models/SortOrder.h"
 #include "views/search/SearchDelay.h"
 
@@ -98,6 +99,10 @@ public:
 
     const std::vector<ITunesApp>& iosResults() const { return m_iosResults; }
 
+    /// The storefront that answered the results (a pasted link's when only it sold the app) and the
+    /// platform they were asked for.
+    const RecordStorefront& resultsStorefront() const { return m_resultsStorefront; }
+
     bool isSearching() const { return m_isSearching; }
 
     bool isSearchingIOS() const { return m_isSearchingIOS; }
@@ -148,6 +153,8 @@ private:
     };
 
     void restart();
+    /// Empties a list that answered another storefront or platform than the one now asked.
+    void forgetOtherStorefront(const std::string& country, Platform platform);
     bool isCurrent(const Run& run) const;
     /// Clears the progress flags, unless a newer run has set them since.
     void endProgress(const Run& run);
@@ -164,6 +171,9 @@ private:
 
     std::string m_query;
     std::vector<ITunesApp> m_results;
+    RecordStorefront m_resultsStorefront;
+    /// The storefront the results were asked in.
+    std::string m_resultsAskedIn;
     bool m_isSearching = false;
     std::optional<std::string> m_errorMessage;
     bool m_hasSearched = false;

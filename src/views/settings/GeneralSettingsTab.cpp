@@ -36,13 +36,16 @@ constexpr int kMonthChoices[] = {1, 2, 3, 6, 12};
 QCoro::Task<> loadSampleData(DemoDataService& demo, AppState& state)
 {
     // A load turned away keeps the comparison the user has, even when an earlier load left picks.
-    const bool built = co_await demo.loadSampleData(state.country(), state.platform());
+    // The picks are compared in the storefront they were loaded for, even when the window switched meanwhile.
+    const std::string country = state.country();
+    const Platform platform = state.platform();
+    const bool built = co_await demo.loadSampleData(country, platform);
     if (!built || demo.comparePicks().empty()) {
         co_return;
     }
     std::vector<CompareEntry> entries;
     for (const ITunesApp& pick : demo.comparePicks()) {
-        entries.push_back(CompareEntry{pick, state.platform(), state.country()});
+        entries.push_back(CompareEntry{pick, platform, country});
     }
     state.setCompareSelection(std::move(entries));
 }

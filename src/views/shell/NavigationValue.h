@@ -6,17 +6,20 @@
 #include "models/ReviewsRef.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <variant>
 
 namespace korvane {
 
 /// An app record shown in a storefront of its own rather than the window's: an entry of the view
-/// history opens in the storefront it was viewed in.
+/// history opens in the storefront it was viewed in, a listed app in the one it was answered in.
+/// Without a platform the page follows the window's.
 struct StorefrontApp
 {
     ITunesApp app;
     std::string country;
+    std::optional<Platform> platform;
 
     bool operator==(const StorefrontApp&) const = default;
 };

@@ -19,7 +19,7 @@ Page* makePushedPage(const NavigationValue& value, const PageContext& context)
         return new AppDetailLoaderPage(*ref, context);
     }
     if (const auto* shown = std::get_if<StorefrontApp>(&value)) {
-        return new AppDetailPage(shown->app, shown->country, std::nullopt, context);
+        return new AppDetailPage(shown->app, shown->country, shown->platform, context);
     }
     if (const auto* developer = std::get_if<DeveloperRef>(&value)) {
         return new DeveloperPage(*developer, context);

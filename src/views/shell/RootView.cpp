@@ -167,7 +167,7 @@ void RootView::showPendingApp(const std::optional<ITunesApp>& app)
         return;
     }
     if (const auto& country = m_appState.pendingAppCountry()) {
-        m_stack->push(StorefrontApp{*app, *country});
+        m_stack->push(StorefrontApp{*app, *country, m_appState.pendingAppPlatform()});
     } else {
         m_stack->push(*app);
     }
@@ -181,8 +181,11 @@ void RootView::showPendingNotification()
     if (!trackId) {
         return;
     }
-    const auto found = std::find_if(m_watched.begin(), m_watched.end(),
-                                    [&](const WatchedApp& app) { return app.trackId == *trackId; });
+    // The entry of the storefront that raised the alert, when the request names one.
+    const std::string& country = notifier.pendingCountry();
+    const auto found = std::find_if(m_watched.begin(), m_watched.end(), [&](const WatchedApp& app) {
+        return app.trackId == *trackId && (country.empty() || app.country == country);
+    });
     if (found == m_watched.end()) {
         // An empty watchlist may not have been delivered yet: the request waits for it.
         if (!m_watched.empty()) {

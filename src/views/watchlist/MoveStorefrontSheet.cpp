@@ -183,10 +183,17 @@ QString MoveStorefrontSheet::explanation() const
 
 void MoveStorefrontSheet::refresh()
 {
-    m_explanation->setText(tr("The price will be re-read from the %1 store, and future alerts will use that "
-                              "store's pricing. Price history already recorded stays with %2 — the two aren't "
-                              "comparable.")
-                               .arg(nameOf(target()), nameOf(m_app.country)));
+    QString explanation = tr("The price will be re-read from the %1 store, and future alerts will use that "
+                             "store's pricing. Price history already recorded stays with %2 — the two aren't "
+                             "comparable.")
+                              .arg(nameOf(target()), nameOf(m_app.country));
+    // The move clears a target price that the new store would read in another currency.
+    if (m_app.targetPrice) {
+        explanation += u' ' + tr("The target price (below %1) is cleared if that store sells in another currency; "
+                                 "set a new one in Configure Alerts.")
+                                  .arg(QString::fromStdString(m_app.formatPrice(*m_app.targetPrice)));
+    }
+    m_explanation->setText(explanation);
     // A refused move may be tried again: a lookup that failed once may answer the next time.
     m_move->setEnabled(!m_isMoving && target() != m_app.country);
 }

@@ -38,6 +38,11 @@ WatchButton::WatchButton(WatchedKeys& keys, QWidget* parent)
     showState();
 }
 
+void WatchButton::clearApp()
+{
+    setApp(ITunesApp{}, Platform::mac, std::string());
+}
+
 void WatchButton::setApp(const ITunesApp& app, Platform platform, const std::string& country)
 {
     const bool sameEntry = app.trackId == m_app.trackId && country == m_country;
@@ -96,7 +101,7 @@ void WatchButton::showState()
     const QString key = DesktopTexts::shortcut(QStringLiteral("D"));
     setToolTip(m_watched ? tr("Remove from watchlist (%1)").arg(key) : tr("Add to watchlist (%1)").arg(key));
     setAccessibleName(text());
-    setEnabled(m_keys.isLoaded());
+    setEnabled(m_keys.isLoaded() && m_app.trackId != 0);
 }
 
 // Back on screen, e.g. when a page pushed above it is closed: the store may have changed meanwhile,

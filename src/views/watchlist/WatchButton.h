@@ -26,6 +26,9 @@ public:
     /// The app, platform and storefront the button is for; the watched state is read for them.
     void setApp(const ITunesApp& app, Platform platform, const std::string& country);
 
+    /// No app to act on: the button is disabled until the next setApp.
+    void clearApp();
+
     bool isWatched() const { return m_watched; }
 
     /// Does what the button says: "Watch" adds the entry (an entry already stored stays as it is),

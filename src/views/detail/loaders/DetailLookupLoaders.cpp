@@ -1,6 +1,7 @@
 #include "views/detail/loaders/DetailLookupLoaders.h"
 
 #include "app/Handoff.h"
+#include "models/Storefront.h"
 #include "views/detail/AppDetailState.h"
 
 #include <QPointer>
@@ -30,6 +31,8 @@ QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::lookUpApp(CancelToken
     }
     const DetailSources sources = m_sources;
     const std::string country = m_state.country();
+    const RecordStorefront asked{country, m_state.platform()};
+    const bool replacesAnother = !m_state.isRecordOfPage();
     const auto lookUp = [sources, trackId = m_state.providedApp().trackId, country, cancel] {
         std::vector<ITunesApp> apps = sources.lookup({trackId}, country, cancel);
         sources.recordApps(apps, country);
@@ -40,14 +43,21 @@ QCoro::Task<DetailTaskRunner::Change> DetailLookupLoaders::lookUpApp(CancelToken
     if (found.cancelled || cancel.isCancelled()) {
         co_return {};
     }
-    // A lookup that names no app leaves the page's record as it came: that is the store's answer.
-    m_state.setFailure(DetailTask::lookup,
-                       found.value ? std::nullopt : std::optional(QString::fromStdString(found.error)));
+    // A lookup that names no app leaves the page's record as it came: that is the store's answer. A
+    // record of another storefront stays unused, and the page says why.
+    std::optional<QString> failure;
+    if (!found.value) {
+        failure = QString::fromStdString(found.error);
+    } else if (found.value->empty() && replacesAnother) {
+        failure =
+            tr("The app isn't sold on the %1 storefront.").arg(QString::fromStdString(storefrontOrFirst(country).name));
+    }
+    m_state.setFailure(DetailTask::lookup, failure);
     if (!found.value || found.value->empty()) {
         co_return {};
     }
     // The fresh record stands as returned; the page shows it at once, and its flags follow.
-    m_state.setLookedUp(found.value->front());
+    m_state.setLookedUp(found.value->front(), asked);
     co_return {};
 }
 

@@ -83,7 +83,7 @@ QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadDeveloperApps(Ca
         co_return show(std::nullopt);
     }
     // The row draws now; the flags fill it in as they come.
-    m_state.setDeveloperApps(chosen);
+    m_state.setDeveloperApps(chosen, RecordStorefront{country, platform});
     m_state.setFailure(DetailTask::developer, std::nullopt);
     const auto record = [sources, chosen, country] {
         sources.recordApps(chosen, country);
@@ -103,7 +103,7 @@ QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadDeveloperApps(Ca
                                        }
                                        std::vector<ITunesApp> apps = state->developerApps();
                                        if (mergeRatingsBatch(apps, batch)) {
-                                           state->setDeveloperApps(std::move(apps));
+                                           state->setDeveloperApps(std::move(apps), state->developerAppsStorefront());
                                        }
                                    });
     co_await std::move(streaming);
@@ -116,7 +116,7 @@ QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadBundles(CancelTo
     const auto show = [state](std::optional<QString> failure) {
         return [state, failure] {
             if (state) {
-                state->setBundles({}, state->bundleMembers());
+                state->setBundles({}, state->bundleMembers(), state->bundlesStorefront());
                 state->setFailure(DetailTask::bundles, failure);
             }
         };
@@ -127,6 +127,7 @@ QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadBundles(CancelTo
     }
     const DetailSources sources = m_sources;
     const std::string country = m_state.country();
+    const RecordStorefront answered{country, m_state.platform()};
     // A product page or a catalog that cannot be read fails the whole read: it names no bundles.
     const auto readBundles = [sources, trackId = app.trackId, country, cancel] {
         const StoreScraper::ProductPage page = sources.productPage(trackId, country, cancel);
@@ -147,7 +148,10 @@ QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadBundles(CancelTo
         co_return show(std::nullopt);
     }
     // The cards draw now; their members follow.
-    m_state.setBundles(*bundles.value, m_state.bundleMembers());
+    // Members read in another storefront are not this one's.
+    auto kept = m_state.bundlesStorefront() == answered ? m_state.bundleMembers()
+                                                        : std::unordered_map<std::int64_t, ITunesApp>{};
+    m_state.setBundles(*bundles.value, std::move(kept), answered);
     m_state.setFailure(DetailTask::bundles, std::nullopt);
     std::set<std::int64_t> ids;
     for (const AppBundleInfo& bundle : *bundles.value) {
@@ -172,7 +176,7 @@ QCoro::Task<DetailTaskRunner::Change> DetailRelatedLoaders::loadBundles(CancelTo
     for (const ITunesApp& member : *members.value) {
         byId.try_emplace(member.trackId, member);
     }
-    m_state.setBundles(m_state.bundles(), std::move(byId));
+    m_state.setBundles(m_state.bundles(), std::move(byId), answered);
     const auto record = [sources, apps = *members.value, country] {
         sources.recordApps(apps, country);
     };

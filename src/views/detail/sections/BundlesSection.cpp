@@ -39,7 +39,7 @@ void BundlesSection::showState()
                                                  : tr("Couldn't load the apps of these bundles."));
     m_bundles->setVisible(!m_state.bundles().empty());
     m_bundles->setBundles(m_state.bundles(), m_state.bundleMembers(), m_state.ownedTrackIds(), m_state.app().trackId,
-                          m_state.country());
+                          m_state.bundlesStorefront().country);
 }
 
 } // namespace korvane

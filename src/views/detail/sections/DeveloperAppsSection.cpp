@@ -78,7 +78,7 @@ void DeveloperAppsSection::showState()
     m_title->setText(text);
     m_title->setToolTip(toolTipText(text));
     m_seeAll->setVisible(seeAllTarget(m_state).has_value());
-    m_strip->setApps(m_state.developerApps());
+    m_strip->setApps(m_state.developerApps(), m_state.developerAppsStorefront());
     m_strip->setVisible(!m_failure->follow());
 }
 
