@@ -2,6 +2,8 @@
 
 #include "app/Handoff.h"
 #include "app/LibraryRead.h"
+#include "app/UnsavedReason.h"
+#include "platform/StoreError.h"
 #include "services/DataStore.h"
 #include "services/ITunesClient.h"
 
@@ -69,13 +71,21 @@ QCoro::Task<DealsService::StoredDeals> DealsService::scan(std::string code)
     }
     std::size_t unanswered = 0;
     std::string reason;
+    std::optional<std::string> unsaved;
     for (std::size_t start = 0; start < ids.size() && !m_cancel.isCancelled(); start += kChunkSize) {
         const std::vector<std::int64_t> chunk(
             ids.begin() + static_cast<std::ptrdiff_t>(start),
             ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), start + kChunkSize)));
         setScanProgress(tr("Checking %1 of %2 apps\u2026").arg(start + chunk.size()).arg(ids.size()).toStdString());
-        const auto lookUp = [&store, &client, chunk, code, cancel = m_cancel] {
-            store.recordApps(client.lookup(chunk, code, cancel), code);
+        // The prices found, or the library's reason why they could not be recorded.
+        const auto lookUp = [&store, &client, chunk, code, cancel = m_cancel]() -> std::optional<std::string> {
+            const auto apps = client.lookup(chunk, code, cancel);
+            try {
+                store.recordApps(apps, code);
+            } catch (const StoreError& failure) {
+                return failure.reason();
+            }
+            return std::nullopt;
         };
         const auto looked = co_await attemptOnWorker(this, m_pool, lookUp);
         // A failed chunk keeps the prices already recorded; only cancellation stops the lookups.
@@ -85,16 +95,25 @@ QCoro::Task<DealsService::StoredDeals> DealsService::scan(std::string code)
         if (!looked.succeeded()) {
             unanswered += chunk.size();
             reason = looked.error;
+        } else if (*looked.value && !unsaved) {
+            unsaved = *looked.value;
         }
     }
-    if (unanswered == 0) {
+    if (unanswered == 0 && !unsaved) {
         setLastScan(m_now());
         setLastScanSummary(
             summary(ids.size(), candidates.watchedCount, candidates.collectedCount, candidates.knownApps));
         setLastScanError(std::nullopt);
     } else {
         // Not summarised as checked: the summary and time of the last scan that got every answer stay.
-        setLastScanError(scanFailure(unanswered, ids.size(), reason));
+        QStringList failures;
+        if (unanswered > 0) {
+            failures << QString::fromStdString(scanFailure(unanswered, ids.size(), reason));
+        }
+        if (unsaved) {
+            failures << tr("The prices checked couldn't be saved: %1.").arg(UnsavedReason::text(*unsaved));
+        }
+        setLastScanError(failures.join(u'\n').toStdString());
     }
     auto stored = co_await loadDeals(code);
     setScanning(false);

@@ -17,6 +17,7 @@
 #include "services/ITunesClient.h"
 #include "services/ITunesError.h"
 
+#include <QStringList>
 #include <QThreadPool>
 #include <algorithm>
 #include <map>
@@ -68,6 +69,13 @@ std::vector<OwnedApp> fetchOwnedApps(ModelContext& context)
 QString unreadUpdatesText(const std::string& reason)
 {
     return MyAppsService::tr("Couldn't check for updates: %1").arg(libraryReadFailureText(reason));
+}
+
+// The failure of an update check whose findings the library could not save, with the reason for %1.
+QString unsavedUpdatesText(const std::string& reason)
+{
+    return MyAppsService::tr("Couldn't check for updates: the versions found couldn't be saved: %1.")
+        .arg(UnsavedReason::text(reason));
 }
 
 std::optional<Date> storedDate(const UserDefaults& defaults, const SettingsKeys::Setting<const char*>& setting)
@@ -501,12 +509,16 @@ QCoro::Task<bool> MyAppsService::refreshInstalledVersions()
     if (bundles.value.empty()) {
         co_return true;
     }
-    auto write = [&versions = bundles.value](ModelContext& context) {
-        StoreWorker::commitLoggingFailure(
-            context, [&versions](ModelContext& store) { applyInstalledVersions(store, versions); });
+    auto write = [&versions = bundles.value, worker = &m_storeWorker](ModelContext& context) {
+        return worker->commitTellingWhy(context, tr("Save the installed versions found by the update check"),
+                                        [&versions](ModelContext& store) { applyInstalledVersions(store, versions); });
     };
     auto writing = m_storeWorker.handOff(this, write);
-    co_await writing;
+    // The store's versions would be measured against installed ones the library does not hold.
+    if (const std::optional<std::string> unsaved = co_await writing) {
+        setLastUpdateError(unsavedUpdatesText(*unsaved).toStdString());
+        co_return false;
+    }
     co_return true;
 }
 
@@ -546,28 +558,30 @@ QCoro::Task<bool> MyAppsService::refreshStoreVersions()
             byId.try_emplace(app.trackId, std::move(app));
         }
     }
-    if (!failure) {
-        setLastUpdateError(std::nullopt);
-    } else if (answers.empty()) {
-        setLastUpdateError(tr("Couldn't check for updates: %1").arg(lookupFailureReason(failure)).toStdString());
-    } else {
-        setLastUpdateError(
-            tr("Couldn't check %1 of %2 apps for updates: %3")
-                .arg(QString::number(unanswered), QString::number(owned.size()), lookupFailureReason(failure))
-                .toStdString());
+    QStringList failures;
+    if (failure && answers.empty()) {
+        failures << tr("Couldn't check for updates: %1").arg(lookupFailureReason(failure));
+    } else if (failure) {
+        failures << tr("Couldn't check %1 of %2 apps for updates: %3")
+                        .arg(QString::number(unanswered), QString::number(owned.size()), lookupFailureReason(failure));
     }
     if (answers.empty()) {
+        setLastUpdateError(failure ? std::optional(failures.join(u'\n').toStdString()) : std::nullopt);
         co_return false;
     }
-    // The records are read again in the unit that saves them: a failed read saves nothing and is told.
+    // The records are read again in the unit that saves them: a failed read saves nothing.
     auto write = [&answers, worker = &m_storeWorker](ModelContext& context) {
         return worker->commitTellingWhy(context, tr("Save the versions found by the update check"),
                                         [&answers](ModelContext& store) { applyStoreAnswers(store, answers); });
     };
     auto writing = m_storeWorker.handOff(this, write);
-    // A save that failed is told by the worker; the store's answers were had, so the check counts.
-    co_await writing;
-    co_return true;
+    // Answers that could not be saved are no check: My Apps tells why, and no time is recorded.
+    const std::optional<std::string> unsaved = co_await writing;
+    if (unsaved) {
+        failures << unsavedUpdatesText(*unsaved);
+    }
+    setLastUpdateError(failures.isEmpty() ? std::nullopt : std::optional(failures.join(u'\n').toStdString()));
+    co_return !unsaved;
 }
 
 } // namespace korvane

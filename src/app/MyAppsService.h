@@ -76,12 +76,15 @@ public:
     QCoro::Task<> scan(std::string country);
 
     /// Re-reads installed versions, then the store versions. A check that could not read My Apps
-    /// from the library asks nothing, records no time and tells why in lastUpdateError.
+    /// from the library, or could not save what it found, records no time and tells why in
+    /// lastUpdateError.
     QCoro::Task<> checkForUpdates();
-    /// False when the apps kept could not be read from the library (told in lastUpdateError).
+    /// False when the apps kept could not be read from the library or their installed versions could
+    /// not be saved (told in lastUpdateError).
     QCoro::Task<bool> refreshInstalledVersions();
-    /// True when at least one storefront answered; what the others could not be asked, or why My
-    /// Apps could not be read, goes to lastUpdateError.
+    /// True when at least one storefront answered and the answers were saved; what the others could
+    /// not be asked, why My Apps could not be read or why the answers could not be saved goes to
+    /// lastUpdateError.
     QCoro::Task<bool> refreshStoreVersions();
 
     /// The text of a failed store lookup of a scan that read `scanned` bundles.

@@ -127,6 +127,7 @@ QCoro::Task<PublishedPriceCheck> PriceSeedService::checkPublished(std::string co
         co_return PublishedPriceCheck{};
     }
     auto lower = AsciiText::lowered(code);
+    const auto stampBefore = storedDate(std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + lower);
     if (!startCheckIfDue(lower, force)) {
         // Not due: the storefront's last check stands, and so does its failure.
         PublishedPriceCheck standing;
@@ -136,6 +137,9 @@ QCoro::Task<PublishedPriceCheck> PriceSeedService::checkPublished(std::string co
         co_return standing;
     }
     auto check = co_await importPublished(std::move(code), lower);
+    if (check.unsaved) {
+        forgetCheck(lower, stampBefore);
+    }
     if (check.failure) {
         m_publishedFailures[lower] = *check.failure;
     } else {
@@ -178,6 +182,7 @@ QCoro::Task<PublishedPriceCheck> PriceSeedService::importPublished(std::string c
     const auto stamp = manifest->generatedAt ? manifest->generatedAt : seed->generatedAt;
     const auto result = co_await importSeed(std::move(*seed));
     if (!result) {
+        check.unsaved = true;
         co_return failed();
     }
     if (stamp) {
@@ -203,6 +208,16 @@ bool PriceSeedService::startCheckIfDue(const std::string& lower, bool force)
     storeDate(key, now);
     setLastRemoteError(std::nullopt);
     return true;
+}
+
+void PriceSeedService::forgetCheck(const std::string& lower, const std::optional<Date>& stampBefore)
+{
+    const std::string key = std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + lower;
+    if (stampBefore) {
+        storeDate(key, *stampBefore);
+    } else {
+        m_parts.defaults.remove(key);
+    }
 }
 
 QCoro::Task<std::optional<SeedManifest>> PriceSeedService::readableManifest()

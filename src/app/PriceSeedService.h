@@ -37,6 +37,9 @@ struct PublishedPriceCheck
     /// could not be read or saved; none without a configured host, which is asked nothing. A check
     /// that was not due tells the failure of the storefront's last check, which still stands.
     std::optional<std::string> failure;
+    /// The prices were had but the library could not save them: no check is recorded, so the next
+    /// one is due at once.
+    bool unsaved = false;
 };
 
 /// Gives the price history its baseline: the price seed among the application's resources, once
@@ -105,6 +108,8 @@ signals:
 private:
     /// True when the storefront's check is due (or forced); then stamps it and clears the last error.
     bool startCheckIfDue(const std::string& lower, bool force);
+    /// Puts the storefront's stamp back as it was before a check whose prices could not be saved.
+    void forgetCheck(const std::string& lower, const std::optional<Date>& stampBefore);
     /// The check that is due: the manifest, then the storefront's file when it is newer.
     QCoro::Task<PublishedPriceCheck> importPublished(std::string code, std::string lower);
     /// The manifest, applied; none when it is missing, unreadable or of a newer format.

@@ -81,7 +81,17 @@ QCoro::Task<> ScreenshotPrefetcher::prefetch(std::vector<ITunesApp> apps, Platfo
 QCoro::Task<> ScreenshotPrefetcher::runApp(ITunesApp app, Platform platform, std::string country, CancelToken cancel,
                                            std::shared_ptr<AppSlots> appSlots)
 {
-    co_await prefetchApp(std::move(app), platform, country, cancel);
+    const std::string appKey = key(app, country, platform);
+    bool covered = false;
+    try {
+        covered = co_await prefetchApp(std::move(app), platform, country, cancel);
+    } catch (const std::exception& failure) {
+        qWarning("Korvane: screenshots could not be loaded ahead: %s", failure.what());
+    }
+    // An app left half done is covered by a later pass.
+    if (!covered) {
+        m_started.erase(appKey);
+    }
     --appSlots->running;
     if (const auto waiter = std::exchange(appSlots->waiter, {})) {
         // Resumed from the event loop, not from inside this ending task.
@@ -89,34 +99,40 @@ QCoro::Task<> ScreenshotPrefetcher::runApp(ITunesApp app, Platform platform, std
     }
 }
 
-QCoro::Task<> ScreenshotPrefetcher::prefetchApp(ITunesApp app, Platform platform, std::string country,
-                                                CancelToken cancel)
+QCoro::Task<bool> ScreenshotPrefetcher::prefetchApp(ITunesApp app, Platform platform, std::string country,
+                                                    CancelToken cancel)
 {
     std::optional<std::vector<std::string>> scraped;
+    bool pageRead = true;
     if (platform == Platform::mac && !ShowcasePreview::isMacAppWithMacScreenshots(app)) {
-        scraped = co_await readPage(app.trackId, country, cancel);
+        auto page = co_await readPage(app.trackId, country, cancel);
+        pageRead = page.has_value();
+        // An unreadable page leaves the preview to the search record's screenshots.
+        scraped = page.value_or(std::vector<std::string>{});
     }
     if (cancel.isCancelled()) {
-        co_return;
+        co_return false;
     }
     const auto preview = ShowcasePreview::content(app, platform, scraped);
     for (const auto& url : preview.urls) {
         if (cancel.isCancelled()) {
-            co_return;
+            co_return false;
         }
         co_await m_warm(url);
     }
+    co_return pageRead;
 }
 
-QCoro::Task<std::vector<std::string>> ScreenshotPrefetcher::readPage(std::int64_t trackId, std::string country,
-                                                                     CancelToken cancel)
+QCoro::Task<std::optional<std::vector<std::string>>>
+ScreenshotPrefetcher::readPage(std::int64_t trackId, std::string country, CancelToken cancel)
 {
-    const auto readOnWorker = [read = m_readPage, trackId, country, cancel] {
+    const auto readOnWorker = [read = m_readPage, trackId, country,
+                               cancel]() -> std::optional<std::vector<std::string>> {
         try {
             return read(trackId, country, cancel);
-        } catch (...) {
-            // An unreadable page leaves the preview to the search record's screenshots.
-            return std::vector<std::string>{};
+        } catch (const std::exception& failure) {
+            qWarning("Korvane: a product page could not be read ahead: %s", failure.what());
+            return std::nullopt;
         }
     };
     co_return co_await runOnWorker(this, m_pool, readOnWorker);

@@ -10,6 +10,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ class ImageLoader;
 class StoreScraper;
 
 /// Loads ahead of time the screenshots the showcase rows of a result list are going to show, so the
-/// rows find them in the image caches. Each app is covered once per platform and storefront; at most
-/// four apps are worked on at a time. Main thread; it must outlive the work it starts.
+/// rows find them in the image caches. Each app is covered once per platform and storefront; an app
+/// whose page could not be read, whose loading failed or was cancelled is covered again by a later
+/// call. At most four apps are worked on at a time. Main thread; it must outlive the work it starts.
 class ScreenshotPrefetcher : public QObject
 {
     Q_OBJECT
@@ -75,8 +77,12 @@ private:
 
     QCoro::Task<> runApp(ITunesApp app, Platform platform, std::string country, CancelToken cancel,
                          std::shared_ptr<AppSlots> appSlots);
-    QCoro::Task<> prefetchApp(ITunesApp app, Platform platform, std::string country, CancelToken cancel);
-    QCoro::Task<std::vector<std::string>> readPage(std::int64_t trackId, std::string country, CancelToken cancel);
+    /// True when every image the app's preview needs was loaded; false when cancelled or its page
+    /// could not be read.
+    QCoro::Task<bool> prefetchApp(ITunesApp app, Platform platform, std::string country, CancelToken cancel);
+    /// The page's screenshots; none when it could not be read.
+    QCoro::Task<std::optional<std::vector<std::string>>> readPage(std::int64_t trackId, std::string country,
+                                                                  CancelToken cancel);
 
     ReadPage m_readPage;
     Warm m_warm;

@@ -15,6 +15,7 @@
 #include "app/UpdaterService.h"
 #include "app/WatchlistMonitor.h"
 #include "platform/SettingsKeys.h"
+#include "platform/StoreError.h"
 #include "platform/StorefrontSetting.h"
 #include "services/ArtworkFetcher.h"
 
@@ -68,9 +69,12 @@ void Services::finishLoops()
     };
     // Each round delivers the hand-backs of finished pool work (queued to the application object);
     // a loop may start one more piece of (cancelled, so short) work before it sees the cancelled timer.
-    for (int round = 0; round < kMostShutdownRounds && (running(m_backgroundWork) || running(m_chartHistoryWork));
+    for (int round = 0; round < kMostShutdownRounds &&
+                        (running(m_backgroundWork) || running(m_chartHistoryWork) || running(m_updateWork));
          ++round) {
         m_pool.waitForDone();
+        // The update check reads its feed on the shared pool.
+        QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     }
 }
@@ -88,7 +92,6 @@ void Services::buildServices(InstalledAppScanner::FolderChooser chooseFolder)
                                                InstalledAppScanner::defaultFolder(), &m_pool);
     m_priceSeed = std::make_unique<PriceSeedService>(PriceSeedService::Collaborators{database, m_defaults, m_pool});
     m_updater = std::make_unique<UpdaterService>(m_defaults, UpdaterService::fromEnvironment());
-    m_updater->start();
     m_demo = std::make_unique<DemoDataService>(clients.charts, database, *m_storeWorker, &m_pool);
     auto* seeds = m_priceSeed.get();
     m_demo->setPriceSeed({[seeds] { return seeds->importBundledIfNeeded(); },
@@ -142,10 +145,30 @@ QCoro::Task<> Services::refreshPublishedSeed(std::string country, bool force)
 
 QCoro::Task<> Services::recordCharts(std::string country)
 {
-    const auto record = [recorder = &m_clients->chartHistory, country, cancel = m_cancel] {
-        recorder->recordIfNeeded(country, cancel);
+    // The library's reason alone, so that it is told in the words of every unsaved change.
+    const auto record = [recorder = &m_clients->chartHistory, country,
+                         cancel = m_cancel]() -> std::optional<std::string> {
+        try {
+            recorder->recordIfNeeded(country, cancel);
+        } catch (const StoreError& failure) {
+            return failure.reason();
+        }
+        return std::nullopt;
     };
-    co_await runOnWorker(this, m_pool, record);
+    const auto recorded = co_await attemptOnWorker(this, m_pool, record);
+    if (recorded.cancelled) {
+        co_return;
+    }
+    const std::optional<std::string> failure = recorded.value ? *recorded.value : recorded.error;
+    setChartRecordingFailure(failure ? std::optional(ChartRecordingFailure{country, *failure}) : std::nullopt);
+}
+
+void Services::setChartRecordingFailure(std::optional<ChartRecordingFailure> failure)
+{
+    if (m_chartRecordingFailure != failure) {
+        m_chartRecordingFailure = std::move(failure);
+        emit chartRecordingFailureChanged();
+    }
 }
 
 void Services::setStartupWork(StartupWork work)
@@ -175,6 +198,7 @@ void Services::start()
     if (m_work.recordCharts) {
         m_chartHistoryWork.emplace(recordChartsLoop());
     }
+    m_updateWork.emplace(m_updater->runAutomaticChecks(*m_timer));
     applyTrayOnlyMode();
     connect(&m_defaults, &AppDefaults::changed, this, [this] { applyTrayOnlyMode(); });
 }
@@ -188,10 +212,22 @@ QCoro::Task<> Services::seedStartupTask()
 {
     const QPointer self(this);
     if (m_work.importBundledSeed) {
-        co_await m_work.importBundledSeed();
+        auto import = m_work.importBundledSeed();
+        co_await outliving(std::move(import), "the bundled price data's import");
     }
     if (self && m_work.refreshPublishedSeed) {
-        co_await m_work.refreshPublishedSeed(storefront());
+        auto refresh = m_work.refreshPublishedSeed(storefront());
+        co_await outliving(std::move(refresh), "the published price data's refresh");
+    }
+}
+
+QCoro::Task<> Services::outliving(QCoro::Task<> pass, const char* what)
+{
+    // The work tells its own outcome; a failure it did not expect ends this pass only.
+    try {
+        co_await std::move(pass);
+    } catch (const std::exception& failure) {
+        qWarning("Korvane: %s failed: %s", what, failure.what());
     }
 }
 
@@ -200,7 +236,8 @@ QCoro::Task<> Services::recordChartsLoop()
     const QPointer self(this);
     for (;;) {
         // Read on every pass, so that a storefront chosen meanwhile is recorded next time.
-        co_await m_work.recordCharts(storefront());
+        auto pass = m_work.recordCharts(storefront());
+        co_await outliving(std::move(pass), "a chart recording");
         if (!self) {
             co_return;
         }

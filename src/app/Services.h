@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ChartRecordingFailure.h"
 #include "app/LoopTimer.h"
 #include "app/MyAppsService.h"
 #include "app/Notifier.h"
@@ -102,14 +103,15 @@ public:
 
     DemoDataService& demo() { return *m_demo; }
 
-    /// The updater, which reads its feed from the environment and runs its automatic check once made.
+    /// The updater, which reads its feed from the environment; its automatic checks begin with start().
     UpdaterService& updater() { return *m_updater; }
 
     /// Replaces the work that start() runs; only before start() has run.
     void setStartupWork(StartupWork work);
 
-    /// The first call reads the notification permission, starts the seed task, the monitor loop and
-    /// the chart loop, applies the tray-only mode and follows its setting; later calls do nothing.
+    /// The first call reads the notification permission, starts the seed task, the monitor loop, the
+    /// chart loop and the automatic update checks, applies the tray-only mode and follows its setting;
+    /// later calls do nothing.
     void start();
 
     bool isStarted() const { return m_started; }
@@ -118,11 +120,17 @@ public:
     /// storefront code, else the user's region.
     std::string storefront() const;
 
+    /// Why the chart recording's last pass could not record; none once a pass records (or before the
+    /// first ends).
+    const std::optional<ChartRecordingFailure>& chartRecordingFailure() const { return m_chartRecordingFailure; }
+
 signals:
     /// The chart recorder of clients() started or ended a run.
     void chartHistoryRecordingChanged(bool isRecording);
     /// The chart recorder's last run changed; read it from clients().chartHistory.
     void chartHistoryLastRunChanged();
+    /// chartRecordingFailure() changed.
+    void chartRecordingFailureChanged();
 
 private:
     void buildServices(InstalledAppScanner::FolderChooser chooseFolder);
@@ -130,10 +138,13 @@ private:
     QCoro::Task<> readPermission();
     QCoro::Task<> seedStartupTask();
     QCoro::Task<> recordChartsLoop();
+    /// Awaits one pass of background work; a failure it throws is logged and ends only that pass.
+    static QCoro::Task<> outliving(QCoro::Task<> pass, const char* what);
     void finishLoops();
     StartupWork serviceWork();
     QCoro::Task<> refreshPublishedSeed(std::string country, bool force);
     QCoro::Task<> recordCharts(std::string country);
+    void setChartRecordingFailure(std::optional<ChartRecordingFailure> failure);
     void applyTrayOnlyMode();
 
     AppDefaults& m_defaults;
@@ -160,6 +171,8 @@ private:
     bool m_started = false;
     std::optional<QCoro::Task<>> m_backgroundWork;
     std::optional<QCoro::Task<>> m_chartHistoryWork;
+    std::optional<QCoro::Task<>> m_updateWork;
+    std::optional<ChartRecordingFailure> m_chartRecordingFailure;
 };
 
 } // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "app/AppDefaults.h"
 #include "app/Handoff.h"
+#include "app/LoopTimer.h"
 #include "models/BuildInfo.h"
 #include "models/Environment.h"
 #include "models/StrictJson.h"
@@ -10,6 +11,7 @@
 #include "platform/SettingsKeys.h"
 #include "platform/UrlPolicy.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <algorithm>
 #include <cstdlib>
@@ -105,16 +107,41 @@ void UpdaterService::setChecking(bool checking)
     }
 }
 
-void UpdaterService::start()
+bool UpdaterService::automaticCheckIsDue() const
 {
     if (!m_feedUrl || !automaticallyChecksForUpdates()) {
-        return;
+        return false;
     }
     const auto last = lastUpdateCheckDate();
-    if (last && m_now().secondsSince(*last) < static_cast<double>(kCheckInterval.count())) {
-        return;
+    return !last || m_now().secondsSince(*last) >= static_cast<double>(kCheckInterval.count());
+}
+
+void UpdaterService::start()
+{
+    if (automaticCheckIsDue()) {
+        runCheck(false);
     }
-    runCheck(false);
+}
+
+QCoro::Task<> UpdaterService::runAutomaticChecks(LoopTimer& timer)
+{
+    if (!m_feedUrl) {
+        co_return;
+    }
+    const QPointer self(this);
+    for (;;) {
+        // A check that failed told its outcome in lastResult and recorded no time: due again next pass.
+        if (automaticCheckIsDue()) {
+            co_await runCheck(false);
+            if (!self) {
+                co_return;
+            }
+        }
+        const bool waited = co_await timer.sleepFor(kLookInterval);
+        if (!self || !waited) {
+            co_return;
+        }
+    }
 }
 
 std::optional<QString> UpdaterService::feedHost() const

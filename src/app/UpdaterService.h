@@ -18,6 +18,7 @@ namespace korvane {
 
 class AppDefaults;
 class HttpClient;
+class LoopTimer;
 
 /// What one check found.
 enum class UpdateCheckOutcome
@@ -46,8 +47,11 @@ class UpdaterService : public QObject
 
 public:
     static constexpr const char* kFeedVariable = "KORVANE_UPDATE_FEED_URL";
-    /// Automatic checks run at start when the last one is at least this old.
+    /// An automatic check runs when the last one that reached the feed is at least this old.
     static constexpr std::chrono::seconds kCheckInterval{86'400};
+    /// How often the automatic checks look whether one is due: a check that could not reach the feed
+    /// is tried again this much later.
+    static constexpr std::chrono::seconds kLookInterval{3'600};
 
     struct Options
     {
@@ -89,6 +93,10 @@ public:
     /// Runs an automatic check when automatic checks are on and one is due.
     void start();
 
+    /// start() now and then every kLookInterval on `timer`, for as long as the timer is not cancelled
+    /// and the updater lives; at once without a feed, which no later pass would have.
+    QCoro::Task<> runAutomaticChecks(LoopTimer& timer);
+
     /// Reads the feed now; the outcome goes to lastResult. Does nothing while a check runs. A check
     /// always ends: a date that cannot be stored is told by the defaults and the check still finishes.
     QCoro::Task<> checkForUpdates();
@@ -110,6 +118,7 @@ private:
     };
 
     QCoro::Task<> runCheck(bool userInitiated);
+    bool automaticCheckIsDue() const;
     void report(UpdateCheckOutcome outcome, const std::optional<FeedEntry>& entry, const QString& failure = {});
     void setChecking(bool checking);
 

@@ -11,6 +11,14 @@ bool hasShownRating(const ITunesApp& app)
     return app.userRatingCount && *app.userRatingCount > 0 && app.averageUserRating;
 }
 
+std::string ratingCell(const ITunesApp& app)
+{
+    if (hasShownRating(app)) {
+        return CLICommands::ratingText(*app.averageUserRating, *app.userRatingCount);
+    }
+    return app.flagsFailure ? "rating not known" : "no ratings";
+}
+
 CLIAppSummary::CLIAppSummary(const ITunesApp& app)
     : trackId(app.trackId)
     , name(app.trackName)
@@ -74,10 +82,8 @@ nlohmann::json CLIAppSummary::toJson() const
 std::string CLIAppSummary::textLine(const ITunesApp& app)
 {
     using namespace CLICommands;
-    const std::string rating =
-        hasShownRating(app) ? ratingText(*app.averageUserRating, *app.userRatingCount) : "no ratings";
     return padCell(std::to_string(app.trackId), 12) + padCell(truncated(terminalSafe(app.trackName), 34, 33), 35) +
-           padCell(terminalSafe(app.priceText()), 10) + rating;
+           padCell(terminalSafe(app.priceText()), 10) + ratingCell(app);
 }
 
 } // namespace korvane

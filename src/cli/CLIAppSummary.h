@@ -47,4 +47,8 @@ struct CLIAppSummary
 /// True when the record's rating counts: a count above 0 and an average.
 bool hasShownRating(const ITunesApp& app);
 
+/// The rating column of a text row: "4.5 (1,234)", "no ratings", or "rating not known" when the catalog,
+/// which holds the rating it lacks, could not be asked.
+std::string ratingCell(const ITunesApp& app);
+
 } // namespace korvane

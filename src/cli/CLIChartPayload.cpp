@@ -48,11 +48,9 @@ std::string header(const CLIChartPayload& payload)
 std::string row(const CLIChartEntry& entry, const ITunesApp& app)
 {
     using namespace CLICommands;
-    const std::string rating =
-        hasShownRating(app) ? ratingText(*app.averageUserRating, *app.userRatingCount) : "no ratings";
     return padCell(std::to_string(entry.rank), 5) + padCell(CLIChartCommands::movementBadge(entry), 6) +
            padCell(std::to_string(app.trackId), 12) + padCell(truncated(terminalSafe(app.trackName), 32, 31), 33) +
-           padCell(terminalSafe(app.priceText()), 10) + rating;
+           padCell(terminalSafe(app.priceText()), 10) + ratingCell(app);
 }
 
 } // namespace

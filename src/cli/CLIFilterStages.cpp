@@ -36,8 +36,16 @@ void askInChunks(CatalogClient& catalog, const std::vector<std::int64_t>& ids, b
                 }
             }
         } catch (...) {
-            failures.keepCurrent("the " + std::string(isMac ? "Mac " : "") + "catalog details of " +
-                                 std::to_string(chunk.size()) + (chunk.size() == 1 ? " app" : " apps"));
+            const std::string part = "the " + std::string(isMac ? "Mac " : "") + "catalog details of " +
+                                     std::to_string(chunk.size()) + (chunk.size() == 1 ? " app" : " apps");
+            failures.keepCurrent(part);
+            // Each app of the chunk learns that its facts were not had, so that no row reads the
+            // record's lack of them as none.
+            AppFlags unknown;
+            unknown.failure = failures.reason(part).value_or(part);
+            for (const std::int64_t id : chunk) {
+                take(id, unknown);
+            }
         }
     }
 }
@@ -55,6 +63,11 @@ void loadFlags(std::vector<ITunesApp>& apps, const std::string& country, Platfor
         catalog = makeCatalogClient(context);
     } catch (...) {
         failures.keepCurrent("the catalog details");
+        AppFlags unknown;
+        unknown.failure = failures.reason("the catalog details").value_or("the catalog details");
+        for (auto& app : apps) {
+            app.apply(unknown);
+        }
         return;
     }
     std::vector<std::int64_t> macIds;

@@ -274,12 +274,14 @@ void FilterBar::setOsPlatform(std::optional<Platform> platform)
 {
     m_osPlatform = platform;
     showFilters();
+    showCount();
 }
 
-void FilterBar::setCounts(std::int64_t shown, std::int64_t total)
+void FilterBar::setCounts(std::int64_t shown, std::int64_t total, std::int64_t unjudged)
 {
     m_shown = shown;
     m_total = total;
+    m_unjudged = unjudged;
     showCount();
 }
 
@@ -413,12 +415,13 @@ std::vector<FilterBar::Chip> FilterBar::chips(const AppFilters& filters, Platfor
     return result;
 }
 
-QString FilterBar::countText(std::int64_t shown, std::int64_t total)
+QString FilterBar::countText(std::int64_t shown, std::int64_t total, std::int64_t unjudged)
 {
-    if (shown == total) {
-        return tr("%1 apps").arg(total);
+    const QString count = shown == total ? tr("%1 apps").arg(total) : tr("%1 of %2").arg(shown).arg(total);
+    if (unjudged <= 0) {
+        return count;
     }
-    return tr("%1 of %2").arg(shown).arg(total);
+    return tr("%1 · %2 couldn't be checked").arg(count).arg(unjudged);
 }
 
 QString FilterBar::sortMenuTitle(SortOrder sort)
@@ -487,10 +490,10 @@ void FilterBar::showFilters()
 void FilterBar::showCount()
 {
     m_countGroup->setVisible(m_total > 0);
-    const bool checking = m_enriching && m_filters.needsCatalogFlags();
+    const bool checking = m_enriching && m_filters.waitsForCatalog(effectivePlatform());
     m_busy->setVisible(checking);
     m_checking->setVisible(checking);
-    m_count->setText(countText(m_shown, m_total));
+    m_count->setText(countText(m_shown, m_total, m_unjudged));
 }
 
 QStringList FilterBar::countTexts() const
@@ -499,7 +502,7 @@ QStringList FilterBar::countTexts() const
         return {};
     }
     QStringList texts;
-    if (m_enriching && m_filters.needsCatalogFlags()) {
+    if (m_enriching && m_filters.waitsForCatalog(effectivePlatform())) {
         texts.append(m_checking->text());
     }
     texts.append(m_count->text());

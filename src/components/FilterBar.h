@@ -54,7 +54,8 @@ public:
     void setResultsLayout(std::optional<ResultsLayout> layout);
     /// The platform the criteria refer to; absent: the application's platform.
     void setOsPlatform(std::optional<Platform> platform);
-    void setCounts(std::int64_t shown, std::int64_t total);
+    /// `unjudged`: how many of the `total` the criteria could not judge, their catalog facts not had.
+    void setCounts(std::int64_t shown, std::int64_t total, std::int64_t unjudged = 0);
     void setAvailableGenres(QStringList genres);
     void setEnriching(bool enriching);
 
@@ -83,8 +84,9 @@ public:
     static QString filtersButtonSymbol(int activeCount);
     /// The chips of the active criteria in the bar's fixed order.
     static std::vector<Chip> chips(const AppFilters& filters, Platform platform);
-    /// "42 apps" when all are shown, else "12 of 42".
-    static QString countText(std::int64_t shown, std::int64_t total);
+    /// "42 apps" when all are shown, else "12 of 42"; then " · 10 couldn't be checked" for the apps
+    /// the criteria could not judge.
+    static QString countText(std::int64_t shown, std::int64_t total, std::int64_t unjudged = 0);
     /// "Sort" for relevance, else the sort's label.
     static QString sortMenuTitle(SortOrder sort);
 
@@ -114,6 +116,7 @@ private:
     std::optional<Platform> m_osPlatform;
     std::int64_t m_shown = 0;
     std::int64_t m_total = 0;
+    std::int64_t m_unjudged = 0;
     QStringList m_genres;
     bool m_enriching = false;
 

@@ -4,18 +4,19 @@
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 
 namespace korvane {
 
-NoMatchesView::NoMatchesView(const AppFilters& filters, int totalCount, bool isEnriching, std::function<void()> onClear,
-                             QWidget* parent)
+NoMatchesView::NoMatchesView(const AppFilters& filters, Platform platform, int totalCount, bool isEnriching,
+                             std::function<void()> onClear, QWidget* parent)
     : ContentUnavailableView(parent)
-    , m_checking(isEnriching && filters.needsCatalogFlags())
+    , m_checking(isEnriching && filters.waitsForCatalog(platform))
 {
     if (m_checking) {
         setSymbol(QStringLiteral("hourglass"));
         setTitle(tr("Checking Apps…"));
-        setDescription(checkingDescription(filters, totalCount));
+        setDescription(checkingDescription(filters, platform, totalCount));
         auto* progress = new QProgressBar();
         progress->setRange(0, 0);
         progress->setTextVisible(false);
@@ -26,7 +27,7 @@ NoMatchesView::NoMatchesView(const AppFilters& filters, int totalCount, bool isE
     }
     setSymbol(QStringLiteral("line.3.horizontal.decrease.circle"));
     setTitle(tr("No Apps Match"));
-    setDescription(message(filters, totalCount));
+    setDescription(message(filters, platform, totalCount));
     auto* clear = new QPushButton(tr("Clear Filters"));
     clear->setObjectName(QStringLiteral("clearFilters"));
     KeyboardPlace::neverHandTo(*clear);
@@ -38,30 +39,41 @@ NoMatchesView::NoMatchesView(const AppFilters& filters, int totalCount, bool isE
     addAction(clear);
 }
 
-QString NoMatchesView::kindsText(const AppFilters& filters)
+QString NoMatchesView::kindsText(const AppFilters& filters, Platform platform)
 {
-    if (filters.architecture == ArchitectureFilter::any) {
-        return tr("in-app purchases");
+    QStringList kinds;
+    if (filters.purchases != PurchaseFilter::any) {
+        kinds << tr("in-app purchases");
     }
-    return filters.purchases == PurchaseFilter::any ? tr("Mac architectures")
-                                                    : tr("in-app purchases and Mac architectures");
+    if (filters.architecture != ArchitectureFilter::any) {
+        kinds << tr("Mac architectures");
+    }
+    if (filters.needsCatalogRatings(platform)) {
+        kinds << tr("ratings");
+    }
+    if (kinds.size() <= 1) {
+        return kinds.value(0);
+    }
+    const QString last = kinds.takeLast();
+    return tr("%1 and %2").arg(kinds.join(QStringLiteral(", ")), last);
 }
 
-QString NoMatchesView::checkingDescription(const AppFilters& filters, int totalCount)
+QString NoMatchesView::checkingDescription(const AppFilters& filters, Platform platform, int totalCount)
 {
     return tr("Korvane is looking up %1 for these %2 apps. Matches appear as they load.")
-        .arg(kindsText(filters))
+        .arg(kindsText(filters, platform))
         .arg(totalCount);
 }
 
-QString NoMatchesView::message(const AppFilters& filters, int totalCount)
+QString NoMatchesView::message(const AppFilters& filters, Platform platform, int totalCount)
 {
     QString text = totalCount == 1
                        ? tr("The 1 app here doesn't match your filters. Remove a chip above, or clear them all.")
                        : tr("None of the %1 apps here match your filters. Remove a chip above, or clear them all.")
                              .arg(totalCount);
-    if (filters.needsCatalogFlags()) {
-        text += tr("\n\nApps whose %1 couldn't be checked are left out of this filter.").arg(kindsText(filters));
+    if (filters.waitsForCatalog(platform)) {
+        text +=
+            tr("\n\nApps whose %1 couldn't be checked are left out of this filter.").arg(kindsText(filters, platform));
     }
     return text;
 }

@@ -155,4 +155,18 @@ bool AppFilters::needsCatalogFlags() const
     return purchases != PurchaseFilter::any || architecture != ArchitectureFilter::any;
 }
 
+bool AppFilters::needsCatalogRatings(Platform platform) const
+{
+    return platform == Platform::mac && (minRating > 0 || minRatingCount >= 1);
+}
+
+std::size_t AppFilters::unjudgedCount(const std::vector<ITunesApp>& apps, Platform platform) const
+{
+    if (!waitsForCatalog(platform)) {
+        return 0;
+    }
+    return static_cast<std::size_t>(
+        std::count_if(apps.begin(), apps.end(), [](const ITunesApp& app) { return app.flagsFailure.has_value(); }));
+}
+
 } // namespace korvane

@@ -3,6 +3,7 @@
 #include "models/Date.h"
 #include "models/FilterCriteria.h"
 #include "models/OSRequirement.h"
+#include "models/Platform.h"
 #include "models/ReleasedFilter.h"
 
 #include <cstdint>
@@ -49,6 +50,16 @@ struct AppFilters
 
     /// True when a criterion reads catalog flags that a search reply does not carry.
     bool needsCatalogFlags() const;
+
+    /// True when a rating criterion is set on the Mac, whose ratings only the catalog holds.
+    bool needsCatalogRatings(Platform platform) const;
+
+    /// needsCatalogFlags() or needsCatalogRatings(): the criteria wait for the catalog's answers.
+    bool waitsForCatalog(Platform platform) const { return needsCatalogFlags() || needsCatalogRatings(platform); }
+
+    /// How many of `apps` the criteria that wait for the catalog could not judge: those whose
+    /// catalog facts could not be had, which they leave out unseen.
+    std::size_t unjudgedCount(const std::vector<ITunesApp>& apps, Platform platform) const;
 
     bool operator==(const AppFilters&) const = default;
 };

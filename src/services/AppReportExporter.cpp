@@ -79,9 +79,10 @@ struct PartRow
     const char* key;
 };
 
-constexpr std::array<PartRow, 6> kParts = {{
+constexpr std::array<PartRow, 7> kParts = {{
     {Part::rating, "Ratings", "rating"},
     {Part::details, "App Details", "details"},
+    {Part::purchaseDetails, "In-App Purchase Details", "inAppPurchaseDetails"},
     {Part::inAppPurchases, "In-App Purchases", "inAppPurchases"},
     {Part::priceHistory, "Price History", "priceHistory"},
     {Part::versionHistory, "Version History", "versionHistory"},
@@ -128,15 +129,26 @@ std::optional<std::string> failuresLine(const Input& input)
     if (input.failures.empty()) {
         return std::nullopt;
     }
-    std::vector<std::string> names;
+    std::vector<std::string> failed;
+    std::vector<std::string> loading;
     for (const PartFailure& failure : input.failures) {
-        names.push_back(partName(failure.part));
+        (failure.stillLoading ? loading : failed).push_back(partName(failure.part));
     }
-    return "Could not be loaded: " + RecordRules::joined(names, ", ") + ".";
+    std::vector<std::string> sentences;
+    if (!failed.empty()) {
+        sentences.push_back("Could not be loaded: " + RecordRules::joined(failed, ", ") + ".");
+    }
+    if (!loading.empty()) {
+        sentences.push_back("Not loaded yet: " + RecordRules::joined(loading, ", ") + ".");
+    }
+    return RecordRules::joined(sentences, " ");
 }
 
 std::string failedPartText(const PartFailure& failure)
 {
+    if (failure.stillLoading) {
+        return "Not loaded yet.";
+    }
     return failure.message.empty() ? std::string("Could not be loaded.") : "Could not be loaded. " + failure.message;
 }
 
@@ -199,7 +211,10 @@ std::vector<OverviewRow> overviewRows(const Input& input)
         return date ? std::optional<std::string>(UserLocale::abbreviatedDate(*date)) : std::nullopt;
     };
     rows.push_back({"Rating", ratingText(input)});
-    if (input.health) {
+    // The verdict counts the releases of the version history: without it, the count would be made up.
+    if (const PartFailure* versions = failureOf(input, Part::versionHistory); input.health && versions) {
+        rows.push_back({"Maintenance", failedPartText(*versions)});
+    } else if (input.health) {
         rows.push_back(
             {"Maintenance", MaintenanceHealth::label(input.health->kind()) + " \u2014 " + input.health->summary()});
     }
@@ -217,6 +232,8 @@ std::vector<OverviewRow> overviewRows(const Input& input)
     add("Bundle ID", app.bundleId);
     if (app.hasInAppPurchases) {
         add("In-app purchases", purchasesText(*app.hasInAppPurchases, app.hasSubscription));
+    } else if (const PartFailure* details = failureOf(input, Part::purchaseDetails)) {
+        add("In-app purchases", failedPartText(*details));
     }
     add("App Store", app.trackViewUrl);
     return rows;

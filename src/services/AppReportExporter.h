@@ -46,24 +46,30 @@ enum class Part
 {
     rating,
     details,
+    /// The catalog's facts of whether the app sells in-app purchases and subscriptions.
+    purchaseDetails,
     inAppPurchases,
     priceHistory,
     versionHistory,
     reviews,
 };
 
-/// "Ratings", "App Details", "In-App Purchases", "Price History", "Version History", "Reviews".
+/// "Ratings", "App Details", "In-App Purchase Details", "In-App Purchases", "Price History",
+/// "Version History", "Reviews".
 std::string partName(Part part);
 
-/// The part's key in the JSON report: "rating", "details", "inAppPurchases", "priceHistory",
-/// "versionHistory", "reviews".
+/// The part's key in the JSON report: "rating", "details", "inAppPurchaseDetails", "inAppPurchases",
+/// "priceHistory", "versionHistory", "reviews".
 std::string partKey(Part part);
 
-/// A part of the report that could not be loaded, with the failure's own words.
+/// A part of the report that could not be loaded, with the failure's own words, or whose request was
+/// still under way when the report was made.
 struct PartFailure
 {
     Part part;
     std::string message;
+    /// Not failed but not answered yet: told as "Not loaded yet", never as its empty answer.
+    bool stillLoading = false;
 
     bool operator==(const PartFailure&) const = default;
 };
@@ -88,10 +94,12 @@ struct Input
 /// Why `part` could not be loaded; null when it was answered.
 const PartFailure* failureOf(const Input& input, Part part);
 
-/// "Could not be loaded: Ratings, In-App Purchases."; nothing when every part was answered.
+/// "Could not be loaded: Ratings, In-App Purchases.", then "Not loaded yet: Reviews." for the parts
+/// still loading; nothing when every part was answered.
 std::optional<std::string> failuresLine(const Input& input);
 
-/// What stands in place of a part that failed: "Could not be loaded. " and the failure's words.
+/// What stands in place of a part that failed: "Could not be loaded. " and the failure's words; or
+/// "Not loaded yet." for a part still loading.
 std::string failedPartText(const PartFailure& failure);
 
 /// One row of the overview table, as plain text.
@@ -107,7 +115,8 @@ struct OverviewRow
 std::string platformLabel(const Input& input);
 
 /// The overview rows in their fixed order; a row with nothing to say is left out, but Rating always stays
-/// (saying that it could not be loaded when its part failed).
+/// (saying that it could not be loaded when its part failed). A row made from a part that is missing
+/// (Maintenance from the version history, In-app purchases from their details) says so as the part does.
 std::vector<OverviewRow> overviewRows(const Input& input);
 
 /// "Free · Mac · US storefront": the app's price, the platform label and the storefront.

@@ -66,7 +66,8 @@ Json failuresJson(const std::vector<PartFailure>& failures)
 {
     Json list = Json::array();
     for (const PartFailure& failure : failures) {
-        list.push_back({{"part", partKey(failure.part)}, {"message", failure.message}});
+        list.push_back({{"part", partKey(failure.part)},
+                        {"message", failure.stillLoading ? failedPartText(failure) : failure.message}});
     }
     return list;
 }
@@ -102,9 +103,12 @@ std::string json(const Input& input, Date now)
     setIfPresent(report, "price", app.price);
     setIfPresent(report, "formattedPrice", app.formattedPrice);
     setIfPresent(report, "currency", app.currency);
-    setIfPresent(report, "rating", app.averageUserRating);
-    setIfPresent(report, "ratingCount", app.userRatingCount);
-    setIfPresent(report, "ratingHistogram", app.ratingHistogram);
+    // A rating that could not be loaded is unknown: the record's placeholders are no answer.
+    if (!failureOf(input, Part::rating)) {
+        setIfPresent(report, "rating", app.averageUserRating);
+        setIfPresent(report, "ratingCount", app.userRatingCount);
+        setIfPresent(report, "ratingHistogram", app.ratingHistogram);
+    }
     setIfPresent(report, "genre", app.primaryGenreName);
     setIfPresent(report, "version", app.version);
     setDateIfPresent(report, "releaseDate", app.releaseDate);
@@ -112,7 +116,7 @@ std::string json(const Input& input, Date now)
     setIfPresent(report, "minimumOsVersion", app.minimumOsVersion);
     setIfPresent(report, "fileSizeBytes", app.fileSizeBytes);
     setIfPresent(report, "contentRating", app.contentAdvisoryRating);
-    if (input.health) {
+    if (input.health && !failureOf(input, Part::versionHistory)) {
         report["maintenance"] = input.health->summary();
     }
     setIfPresent(report, "hasInAppPurchases", app.hasInAppPurchases);

@@ -10,15 +10,21 @@
 #include "services/ITunesClient.h"
 #include "services/ITunesError.h"
 #include "support/BundleFixtures.h"
+#include "support/DamagedLibrary.h"
 #include "support/FakeClock.h"
 #include "support/FakeStore.h"
+#include "support/HeldWriteLock.h"
 #include "support/QtTestMain.h"
 #include "support/SaveThreads.h"
 
 #include <QCoroTask>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 using namespace korvane;
 using korvane::test::FakeReply;
@@ -53,6 +59,25 @@ std::string path(const QTemporaryDir& dir, const char* name)
     return (std::filesystem::path(dir.path().toStdString()) / name).string();
 }
 
+// Writers give up a quarter of a second after another connection took the write lock.
+Store openLibrary(const std::filesystem::path& file)
+{
+    Store library = Store::open(file);
+    library.setBusyTimeout(std::chrono::milliseconds(250));
+    return library;
+}
+
+/// How an update check's save fails.
+enum class UnsavedUpdates
+{
+    /// Another program holds the write lock past the busy time-out while the installed versions are saved.
+    installedWhileLocked,
+    /// The same while the store's versions are saved.
+    storeWhileLocked,
+    /// The disk fails the read of My Apps inside the unit that saves the store's versions.
+    storeOverADiskError,
+};
+
 // A store client on the fake store whose waits take no real time, a library and a chosen folder.
 struct Setup
 {
@@ -66,7 +91,7 @@ struct Setup
     QTemporaryDir dir;
     std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "Applications";
     AppDefaults defaults{std::filesystem::path(dir.path().toStdString()) / "defaults.json"};
-    Store library = Store::open(std::filesystem::path(dir.path().toStdString()) / "library.store");
+    Store library = openLibrary(std::filesystem::path(dir.path().toStdString()) / "library.store");
     StoreWorker worker{library};
     std::unique_ptr<MyAppsService> service;
     test::SaveThreads saves{library};
@@ -84,6 +109,8 @@ struct Setup
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(UnsavedUpdates)
 
 class MyAppsServiceTest : public QObject
 {
@@ -270,6 +297,71 @@ private slots:
         await(s.service->checkForUpdates());
         QVERIFY(!s.service->lastUpdateCheck());
         QVERIFY(!s.service->lastError());
+    }
+
+    void anUpdateCheckWhoseFindingsCouldNotBeSavedIsNoCheck_data()
+    {
+        QTest::addColumn<UnsavedUpdates>("failure");
+        QTest::addColumn<QString>("told");
+        const QString opening = QStringLiteral("Couldn't check for updates: the versions found couldn't be saved: ");
+        QTest::newRow("installed versions, the write lock held past the time-out")
+            << UnsavedUpdates::installedWhileLocked << opening + "Another program is using the library.";
+        QTest::newRow("store versions, the write lock held past the time-out")
+            << UnsavedUpdates::storeWhileLocked << opening + "Another program is using the library.";
+        QTest::newRow("store versions, an I/O error in the unit's read")
+            << UnsavedUpdates::storeOverADiskError << opening + "The disk failed to read or write the library.";
+    }
+
+    // A check that could not keep what it found is a failed check: told with the library's reason, no
+    // time recorded, and counted among the changes not saved; the next check saves and is recorded.
+    void anUpdateCheckWhoseFindingsCouldNotBeSavedIsNoCheck()
+    {
+        QFETCH(UnsavedUpdates, failure);
+        QFETCH(QString, told);
+        Setup s;
+        test::makeBundle(s.folder, "Alpha.app",
+                         {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.0"}});
+        s.store.answer("/lookup", reply({appJson(1, "Alpha", "com.a.alpha", "1.0")}));
+        await(s.service->scan("us"));
+        QCOMPARE(s.context().fetch<OwnedApp>().size(), std::size_t(1));
+
+        if (failure == UnsavedUpdates::installedWhileLocked) {
+            test::makeBundle(s.folder, "Alpha.app",
+                             {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.1"}});
+        }
+        s.store.answer("/lookup", reply({appJson(1, "Alpha", "com.a.alpha", "2.0")}));
+        std::optional<test::HeldWriteLock> lock;
+        std::mutex failingMutex;
+        std::unique_ptr<test::FailingTableReads> failingReads;
+        if (failure == UnsavedUpdates::storeOverADiskError) {
+            // Once My Apps was read and the store is asked: only the unit's own read fails.
+            s.store.setOnRequest([&](const test::RecordedRequest&) {
+                const std::lock_guard guard(failingMutex);
+                if (!failingReads) {
+                    failingReads = std::make_unique<test::FailingTableReads>(s.library.file(), "ZOWNEDAPP");
+                }
+            });
+        } else {
+            lock.emplace(s.library);
+        }
+        QSignalSpy notSaved(&s.worker, &StoreWorker::changeNotSaved);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("a store write failed")));
+        await(s.service->checkForUpdates());
+        QCOMPARE(QString::fromStdString(s.service->lastUpdateError().value_or("")), told);
+        QVERIFY(!s.service->lastUpdateCheck());
+        QTRY_COMPARE(notSaved.size(), 1);
+
+        lock.reset();
+        s.store.setOnRequest({});
+        {
+            const std::lock_guard guard(failingMutex);
+            failingReads.reset();
+        }
+        await(s.service->checkForUpdates());
+        QVERIFY2(!s.service->lastUpdateError(), s.service->lastUpdateError().value_or("").c_str());
+        QVERIFY(s.service->lastUpdateCheck());
+        const OwnedApp owned = s.context().fetch<OwnedApp>().front();
+        QCOMPARE(owned.storeVersion.value_or(""), std::string("2.0"));
     }
 };
 

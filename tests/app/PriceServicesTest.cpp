@@ -395,6 +395,31 @@ private slots:
         QCOMPARE(DealsService::summary(40, 5, 2, 40), std::string("Checked 5 watched + 2 collected + 33 others"));
         QCOMPARE(DealsService::summary(360, 350, 10, 360), std::string("Checked 350 watched + 10 collected"));
     }
+
+    // A scan whose prices the library could not keep is no scan: told with the library's reason, its time
+    // and summary are not recorded, and the next scan records them.
+    void aDealScanWhosePricesCouldNotBeSavedIsNoScan()
+    {
+        m_database->recordApps({test::appRecord(77, "Sketches", 4.99)}, "us");
+        m_web->answer("/lookup", soldFor(77, 1.99, "$1.99"));
+        StoreHosts hosts;
+        hosts.searchBase = m_web->baseUrl();
+        ITunesClient client(hosts, {&m_clock, &m_sleeper, true, std::chrono::seconds(5)});
+        DealsService deals(client, *m_database, *QThreadPool::globalInstance(), [this] { return m_now; });
+
+        test::refuseWrites(m_store->file(), "ZPRICEPOINT");
+        await(deals.scan("us"));
+        QCOMPARE(deals.lastScanError(),
+                 std::optional<std::string>("The prices checked couldn't be saved: Refused by the test."));
+        QVERIFY(!deals.lastScan());
+        QVERIFY(!deals.lastScanSummary());
+
+        test::allowWrites(m_store->file(), "ZPRICEPOINT");
+        await(deals.scan("us"));
+        QVERIFY(!deals.lastScanError());
+        QCOMPARE(deals.lastScan(), std::optional<Date>(m_now));
+        QCOMPARE(m_database->priceHistory(77, "us").back().price, 1.99);
+    }
 };
 
 KORVANE_QTEST_MAIN(PriceServicesTest)

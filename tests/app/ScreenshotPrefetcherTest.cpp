@@ -6,11 +6,13 @@
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
+#include <QRegularExpression>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 
 using namespace korvane;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -67,6 +69,7 @@ private slots:
         m_maxRunning = 0;
         m_holdLoads = false;
         m_failPages = false;
+        m_failedWarms = 0;
         m_prefetcher = std::make_unique<ScreenshotPrefetcher>(
             [this](std::int64_t id, const std::string& country, const CancelToken&) {
                 // Page reads run on the prefetcher's workers, several at once.
@@ -179,6 +182,34 @@ private slots:
         QCOMPARE(pages().size(), 2u);
     }
 
+    void anAppLeftHalfDoneIsCoveredByTheNextPass_data()
+    {
+        QTest::addColumn<bool>("pageFails");
+        QTest::newRow("its product page could not be read") << true;
+        QTest::newRow("loading a screenshot threw") << false;
+    }
+
+    // The pass ends all the same, and the next one reads the page and loads the screenshot again.
+    void anAppLeftHalfDoneIsCoveredByTheNextPass()
+    {
+        QFETCH(bool, pageFails);
+        m_failPages = pageFails;
+        m_failedWarms = pageFails ? 0 : 1;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(pageFails ? u"product page could not be read ahead"_s
+                                                                        : u"screenshots could not be loaded ahead"_s));
+        bool done = false;
+        markWhenDone(m_prefetcher->prefetch({phoneApp(9)}, Platform::mac, "us", 1), done);
+        QTRY_VERIFY2(done, "the pass never ended");
+        QCOMPARE(m_prefetcher->startedCount(), 0u);
+
+        m_failPages = false;
+        m_loads.clear();
+        run({phoneApp(9)}, Platform::mac, "us", 1);
+        QCOMPARE(pages(), (std::vector<std::string>{"9-us", "9-us"}));
+        QCOMPARE(m_loads, std::vector<std::string>{"https://img.example/page/1280x800bb.png"});
+        QCOMPARE(m_prefetcher->startedCount(), 1u);
+    }
+
 private:
     void run(std::vector<ITunesApp> apps, Platform platform, const std::string& country, int count)
     {
@@ -187,6 +218,10 @@ private:
 
     QCoro::Task<> warm(std::string url)
     {
+        if (m_failedWarms > 0) {
+            --m_failedWarms;
+            throw std::runtime_error("the image host went away");
+        }
         m_loads.push_back(url);
         ++m_running;
         m_maxRunning = std::max(m_maxRunning, m_running);
@@ -230,6 +265,7 @@ private:
     int m_maxRunning = 0;
     bool m_holdLoads = false;
     bool m_failPages = false;
+    int m_failedWarms = 0;
 };
 
 KORVANE_QTEST_MAIN(ScreenshotPrefetcherTest)

@@ -13,6 +13,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
+#include "support/FakeLoopTimer.h"
 #include "support/FakeNotificationServer.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
@@ -23,76 +24,16 @@
 #include <QThreadPool>
 #include <QWidget>
 #include <atomic>
-#include <coroutine>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 using namespace korvane;
 using namespace std::chrono_literals;
+using korvane::test::FakeLoopTimer;
 using korvane::test::FakeNotificationServer;
 
 namespace {
-
-/// Hours pass when the test says so; a wait ends in the call that passes its time or cancels the timer.
-class FakeLoopTimer : public LoopTimer
-{
-public:
-    std::vector<std::chrono::seconds> requested;
-    /// Waits that have begun, and those of them not ended, shared so that they can be read after
-    /// the timer is gone.
-    std::shared_ptr<int> begun = std::make_shared<int>(0);
-    std::shared_ptr<int> pending = std::make_shared<int>(0);
-
-    QCoro::Task<bool> sleepFor(std::chrono::seconds duration) override
-    {
-        requested.push_back(duration);
-        const auto counted = pending;
-        ++*begun;
-        ++*counted;
-        const auto deadline = m_elapsed + duration;
-        while (!m_cancelled && m_elapsed < deadline) {
-            co_await Turn{m_waiting};
-        }
-        --*counted;
-        co_return !m_cancelled;
-    }
-
-    void cancel() override
-    {
-        m_cancelled = true;
-        resumeAll();
-    }
-
-    void advance(std::chrono::seconds duration)
-    {
-        m_elapsed += duration;
-        resumeAll();
-    }
-
-private:
-    struct Turn
-    {
-        std::vector<std::coroutine_handle<>>& waiting;
-
-        bool await_ready() const noexcept { return false; }
-
-        void await_suspend(std::coroutine_handle<> handle) { waiting.push_back(handle); }
-
-        void await_resume() const noexcept {}
-    };
-
-    // A wait that is not due yet puts itself back on the list.
-    void resumeAll()
-    {
-        for (const auto handle : std::exchange(m_waiting, {})) {
-            handle.resume();
-        }
-    }
-
-    std::chrono::seconds m_elapsed{0};
-    bool m_cancelled = false;
-    std::vector<std::coroutine_handle<>> m_waiting;
-};
 
 /// The desktop's notification service and the store's hosts, faked for one test.
 struct FakeDesktopAndStore
@@ -245,8 +186,9 @@ private slots:
         {
             Services services(defaults, store, QDBusConnection::sessionBus(), std::move(timer));
             services.start();
-            // The watchlist monitor and the chart recorder both wait for their next turn.
-            QTRY_COMPARE(*pending, 2);
+            // The watchlist monitor, the chart recorder and the update checks (of the test's unreachable
+            // feed) all wait for their next turn.
+            QTRY_COMPARE(*pending, 3);
         }
         QCOMPARE(*pending, 0);
     }
@@ -281,7 +223,8 @@ private slots:
             QVERIFY(services.monitor().isRefreshing());
         }
         QCOMPARE(*pending, 0);
-        QCOMPARE(*begun, 2);
+        // The chart recorder's, the update checks' and the monitor's, which ended at once.
+        QCOMPARE(*begun, 3);
     }
 
     // Pages hand their blocking reads to the shared pool and do not wait for them when they go; the
@@ -335,6 +278,37 @@ private slots:
         QTRY_COMPARE(counts.chartRecordings, (std::vector<std::string>{"gb", "de"}));
         QCOMPARE(clock.requested.size(), std::size_t(2));
         QCOMPARE(counts.seedRefreshes, std::vector<std::string>{"gb"});
+    }
+
+    // Work that throws, whatever it is, ends its own pass: the start-up goes on to the published prices
+    // and the chart loop to its next recording.
+    void aPassThatThrowsEndsOnlyItself()
+    {
+        AppDefaults defaults;
+        auto timer = std::make_unique<FakeLoopTimer>();
+        auto& clock = *timer;
+        Counts counts;
+        StartupWork work = countingWork(counts);
+        work.importBundledSeed = []() -> QCoro::Task<> {
+            throw std::runtime_error("the bundled seed broke");
+            co_return;
+        };
+        work.recordCharts = [&counts](std::string country) -> QCoro::Task<> {
+            counts.chartRecordings.push_back(country);
+            if (counts.chartRecordings.size() == 1) {
+                throw std::runtime_error("the first recording broke");
+            }
+            co_return;
+        };
+        Services services(defaults, store(), QDBusConnection::sessionBus(), std::move(timer));
+        services.setStartupWork(std::move(work));
+        QTest::ignoreMessage(QtWarningMsg, "Korvane: the bundled price data's import failed: the bundled seed broke");
+        QTest::ignoreMessage(QtWarningMsg, "Korvane: a chart recording failed: the first recording broke");
+        services.start();
+        QCOMPARE(counts.seedRefreshes, std::vector<std::string>{Storefront::defaultCode()});
+        QCOMPARE(clock.requested, std::vector<std::chrono::seconds>{14'400s});
+        clock.advance(14'400s);
+        QTRY_COMPARE(counts.chartRecordings.size(), std::size_t(2));
     }
 
     void aStoredStorefrontThatIsNoCodeIsNotUsed()

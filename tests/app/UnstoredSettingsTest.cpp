@@ -469,7 +469,9 @@ private slots:
             owned.trackId = kOwnedTrackId;
             owned.country = "us";
             owned.name = "Seven";
-            owned.storeVersion = "1.0";
+            // The version the store answers: the check saves nothing to the library, which a full disk
+            // would refuse (a check whose findings are not saved records no time), only its date.
+            owned.storeVersion = "2.0";
             context.insert(owned);
             context.save();
         }

@@ -63,6 +63,8 @@ const std::vector<std::string> kAnswerTexts = {
     "Nothing with ID",
     "No results for",
     "No price data published",
+    // A rating the catalog was not asked for is not known, not none.
+    "no ratings",
 };
 
 class CLIStoreFailuresTest;

@@ -199,16 +199,25 @@ private slots:
         QCOMPARE(bar.countTexts(), QStringList{QStringLiteral("42 apps")});
         bar.setCounts(12, 42);
         QCOMPARE(bar.countTexts(), QStringList{QStringLiteral("12 of 42")});
-        // Enriching matters only for the criteria that wait for catalog facts.
+        // Enriching matters only for the criteria that wait for catalog facts: the rating ones on the Mac,
+        // whose ratings only the catalog holds.
         AppFilters filters;
         filters.minRating = 4;
         bar.setFilters(filters);
+        bar.setOsPlatform(Platform::iphone);
         QCOMPARE(bar.countTexts(), QStringList{QStringLiteral("12 of 42")});
+        bar.setOsPlatform(Platform::mac);
+        QCOMPARE(bar.countTexts(), (QStringList{QStringLiteral("checking…"), QStringLiteral("12 of 42")}));
+        filters.minRating = 0;
         filters.purchases = PurchaseFilter::hasSubscription;
         bar.setFilters(filters);
+        bar.setOsPlatform(Platform::iphone);
         QCOMPARE(bar.countTexts(), (QStringList{QStringLiteral("checking…"), QStringLiteral("12 of 42")}));
         bar.setEnriching(false);
         QCOMPARE(bar.countTexts(), QStringList{QStringLiteral("12 of 42")});
+        // The apps whose facts could not be had are counted apart, never among those that fail the criteria.
+        bar.setCounts(2, 12, 10);
+        QCOMPARE(bar.countTexts(), QStringList{QStringLiteral("2 of 12 · 10 couldn't be checked")});
     }
 
     void sortMenu()

@@ -11,6 +11,7 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(korvane::PurchaseFilter)
 Q_DECLARE_METATYPE(korvane::ArchitectureFilter)
+Q_DECLARE_METATYPE(korvane::Platform)
 
 class NoMatchesViewTest : public QObject
 {
@@ -30,31 +31,58 @@ void NoMatchesViewTest::states_data()
     QTest::addColumn<bool>("enriching");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("description");
+    QTest::addColumn<double>("minRating");
+    QTest::addColumn<Platform>("platform");
     const auto anyP = PurchaseFilter::any;
     const auto anyA = ArchitectureFilter::any;
+    // On the Mac the ratings too come from the catalog.
+    QTest::newRow("checking ratings on the Mac")
+        << anyP << anyA << 12 << true << u"Checking Apps…"_s
+        << u"Korvane is looking up ratings for these 12 apps. Matches appear as they load."_s << 4.0 << Platform::mac;
+    QTest::newRow("ratings on the iPhone, enriching")
+        << anyP << anyA << 12 << true << u"No Apps Match"_s
+        << u"None of the 12 apps here match your filters. Remove a chip above, or clear them all."_s << 4.0
+        << Platform::iphone;
+    QTest::newRow("checked ratings on the Mac")
+        << anyP << anyA << 12 << false << u"No Apps Match"_s
+        << u"None of the 12 apps here match your filters. Remove a chip above, or clear them all.\n\n"
+           u"Apps whose ratings couldn't be checked are left out of this filter."_s
+        << 4.0 << Platform::mac;
+    QTest::newRow("checking all three") << PurchaseFilter::buyOutright << ArchitectureFilter::appleSilicon << 3 << true
+                                        << u"Checking Apps…"_s
+                                        << u"Korvane is looking up in-app purchases, Mac architectures and ratings "
+                                           u"for these 3 apps. Matches appear as they load."_s
+                                        << 4.0 << Platform::mac;
     QTest::newRow("enriching, no flag criterion")
         << anyP << anyA << 5 << true << u"No Apps Match"_s
-        << u"None of the 5 apps here match your filters. Remove a chip above, or clear them all."_s;
+        << u"None of the 5 apps here match your filters. Remove a chip above, or clear them all."_s << 0.0
+        << Platform::mac;
     QTest::newRow("checking purchases")
         << PurchaseFilter::hasSubscription << anyA << 1 << true << u"Checking Apps…"_s
-        << u"Korvane is looking up in-app purchases for these 1 apps. Matches appear as they load."_s;
+        << u"Korvane is looking up in-app purchases for these 1 apps. Matches appear as they load."_s << 0.0
+        << Platform::mac;
     QTest::newRow("checking architectures")
         << anyP << ArchitectureFilter::needsRosetta << 12 << true << u"Checking Apps…"_s
-        << u"Korvane is looking up Mac architectures for these 12 apps. Matches appear as they load."_s;
+        << u"Korvane is looking up Mac architectures for these 12 apps. Matches appear as they load."_s << 0.0
+        << Platform::mac;
     QTest::newRow("checking both") << PurchaseFilter::buyOutright << ArchitectureFilter::appleSilicon << 3 << true
                                    << u"Checking Apps…"_s
                                    << u"Korvane is looking up in-app purchases and Mac architectures for these 3 "
-                                      u"apps. Matches appear as they load."_s;
+                                      u"apps. Matches appear as they load."_s
+                                   << 0.0 << Platform::mac;
     QTest::newRow("checked, one app")
         << PurchaseFilter::noSubscription << anyA << 1 << false << u"No Apps Match"_s
         << u"The 1 app here doesn't match your filters. Remove a chip above, or clear them all.\n\n"
-           u"Apps whose in-app purchases couldn't be checked are left out of this filter."_s;
+           u"Apps whose in-app purchases couldn't be checked are left out of this filter."_s
+        << 0.0 << Platform::mac;
     QTest::newRow("none") << anyP << anyA << 0 << false << u"No Apps Match"_s
-                          << u"None of the 0 apps here match your filters. Remove a chip above, or clear them all."_s;
+                          << u"None of the 0 apps here match your filters. Remove a chip above, or clear them all."_s
+                          << 0.0 << Platform::mac;
     QTest::newRow("architecture only, two apps")
         << anyP << ArchitectureFilter::appleSilicon << 2 << false << u"No Apps Match"_s
         << u"None of the 2 apps here match your filters. Remove a chip above, or clear them all.\n\n"
-           u"Apps whose Mac architectures couldn't be checked are left out of this filter."_s;
+           u"Apps whose Mac architectures couldn't be checked are left out of this filter."_s
+        << 0.0 << Platform::mac;
 }
 
 void NoMatchesViewTest::states()
@@ -65,10 +93,13 @@ void NoMatchesViewTest::states()
     QFETCH(bool, enriching);
     QFETCH(QString, title);
     QFETCH(QString, description);
+    QFETCH(double, minRating);
+    QFETCH(Platform, platform);
     AppFilters filters;
     filters.purchases = purchases;
     filters.architecture = architecture;
-    NoMatchesView view(filters, total, enriching, [] {});
+    filters.minRating = minRating;
+    NoMatchesView view(filters, platform, total, enriching, [] {});
     QCOMPARE(view.title(), title);
     QCOMPARE(view.description(), description);
     const bool checking = title == u"Checking Apps…"_s;
@@ -82,7 +113,7 @@ void NoMatchesViewTest::clearFiltersCallsBackOnce()
     int cleared = 0;
     AppFilters filters;
     filters.hideOwned = true;
-    NoMatchesView view(filters, 4, false, [&cleared] { ++cleared; });
+    NoMatchesView view(filters, Platform::mac, 4, false, [&cleared] { ++cleared; });
     view.resize(520, 360);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view, korvane::test::kUnhurriedWaitMs));

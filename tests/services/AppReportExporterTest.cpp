@@ -386,6 +386,98 @@ TEST(AppReportExporterTest, APartThatFailedIsSaidWhereItStandsAndNeverWrittenAsI
     }
 }
 
+// What stands in the record in place of a part that is missing (a Mac app's rating placeholders, a
+// verdict counted from no version history, purchase facts not had) is never written as that part's answer.
+TEST(AppReportExporterTest, AFigureMadeFromAMissingPartIsMarkedAsThePartIs)
+{
+    using AppReportExporter::Part;
+    using AppReportExporter::PartFailure;
+    test::LocaleGuard locale("en_US.UTF-8", "UTC");
+    const std::string reason = "Apple's server returned HTTP 503.";
+
+    struct Case
+    {
+        std::string name;
+        PartFailure missing;
+        /// The overview row that the part decides, as it reads then.
+        std::string row;
+        std::string value;
+        /// The JSON keys the part decides, left out.
+        std::vector<std::string> keys;
+        std::string failuresLine;
+        /// The part's empty answer, or a figure made from it, that the report must not write.
+        std::string neverWritten;
+    };
+
+    const std::vector<Case> cases = {
+        {"rating failed",
+         {Part::rating, reason},
+         "Rating",
+         "Could not be loaded. " + reason,
+         {"rating", "ratingCount", "ratingHistogram"},
+         "Could not be loaded: Ratings.",
+         "No ratings"},
+        {"rating not loaded yet",
+         {Part::rating, {}, true},
+         "Rating",
+         "Not loaded yet.",
+         {"rating", "ratingCount", "ratingHistogram"},
+         "Not loaded yet: Ratings.",
+         "No ratings"},
+        {"version history failed",
+         {Part::versionHistory, reason},
+         "Maintenance",
+         "Could not be loaded. " + reason,
+         {"maintenance", "versionHistory"},
+         "Could not be loaded: Version History.",
+         "1 update in the last year"},
+        {"version history not loaded yet",
+         {Part::versionHistory, {}, true},
+         "Maintenance",
+         "Not loaded yet.",
+         {"maintenance", "versionHistory"},
+         "Not loaded yet: Version History.",
+         "1 update in the last year"},
+        {"purchase details failed",
+         {Part::purchaseDetails, reason},
+         "In-app purchases",
+         "Could not be loaded. " + reason,
+         {"hasInAppPurchases", "hasSubscription"},
+         "Could not be loaded: In-App Purchase Details.",
+         "In-app purchases:** No\n"},
+        {"purchase details not loaded yet",
+         {Part::purchaseDetails, {}, true},
+         "In-app purchases",
+         "Not loaded yet.",
+         {"hasInAppPurchases", "hasSubscription"},
+         "Not loaded yet: In-App Purchase Details.",
+         "In-app purchases:** No\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Input input = test::bareReportInput();
+        input.app.kind = "mac-software";
+        input.app.averageUserRating = 0.0;
+        input.app.userRatingCount = 0;
+        input.app.ratingHistogram = std::vector<int>{0, 0, 0, 0, 0};
+        input.app.currentVersionReleaseDate = test::kReportExportedAt.addingSeconds(-30 * 86400.0);
+        input.health =
+            MaintenanceHealth::evaluate({}, input.app.currentVersionReleaseDate, 6, 12, 24, test::kReportExportedAt);
+        input.failures = {row.missing};
+        EXPECT_EQ(valueOf(AppReportExporter::overviewRows(input), row.row), row.value);
+        EXPECT_EQ(AppReportExporter::failuresLine(input), row.failuresLine);
+        const std::string markdown = AppReportExporter::markdown(input, test::kReportExportedAt);
+        EXPECT_EQ(markdown.find(row.neverWritten), std::string::npos) << markdown;
+        const auto report = nlohmann::json::parse(AppReportExporter::json(input, test::kReportExportedAt));
+        for (const std::string& key : row.keys) {
+            EXPECT_FALSE(report.contains(key)) << key << " in " << report.dump();
+        }
+        const std::string message = row.missing.stillLoading ? "Not loaded yet." : reason;
+        EXPECT_EQ(report["failures"], nlohmann::json::array({{{"part", AppReportExporter::partKey(row.missing.part)},
+                                                              {"message", message}}}));
+    }
+}
+
 TEST(AppReportExporterTest, PricePointTextsIgnoreTheLocale)
 {
     test::LocaleGuard locale("de_DE.UTF-8", "UTC");

@@ -31,14 +31,17 @@ struct PageHarness
     std::optional<PageContext> context;
 
     /// Over the defaults file and a store file at `storeFile`; the services' connections wait
-    /// `busyTimeout` for another connection's write lock (the store's default when none is given).
+    /// `busyTimeout` for another connection's write lock (the store's default when none is given), and
+    /// their loops wait on `timer` (the machine's clock when none is given).
     explicit PageHarness(const std::filesystem::path& storeFile,
                          std::filesystem::path defaultsFile = UserDefaults::standard().file(),
-                         std::optional<std::chrono::milliseconds> busyTimeout = std::nullopt)
+                         std::optional<std::chrono::milliseconds> busyTimeout = std::nullopt,
+                         std::unique_ptr<LoopTimer> timer = nullptr)
         : defaults(std::make_unique<AppDefaults>(std::move(defaultsFile)))
         , store(openStore(storeFile, busyTimeout))
         , state(std::make_unique<AppState>(*defaults))
-        , services(std::make_unique<Services>(*defaults, *store))
+        , services(std::make_unique<Services>(*defaults, *store, QDBusConnection::sessionBus(),
+                                              timer ? std::move(timer) : std::make_unique<BootClockTimer>()))
         , signals_(std::make_unique<AppSignals>())
         , context(PageContext::make(*state, *services, *signals_))
     {}

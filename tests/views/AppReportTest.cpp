@@ -685,6 +685,48 @@ private slots:
         QVERIFY(DetailReportActions::reportInput(state).health);
     }
 
+    void detailPageReportInputNamesWhatThePageHasNotLoaded_data()
+    {
+        QTest::addColumn<int>("task");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QStringList>("parts");
+        const QStringList catalogParts = {u"rating"_s, u"inAppPurchases"_s, u"versionHistory"_s, u"reviews"_s};
+        const auto row = [](const char* name, DetailTask task, bool failed, const QStringList& parts) {
+            QTest::newRow(name) << static_cast<int>(task) << failed << parts;
+        };
+        row("the catalog failed", DetailTask::enrichment, true, catalogParts);
+        row("the catalog under way", DetailTask::enrichment, false, catalogParts);
+        row("the catalog's purchase facts failed", DetailTask::flags, true, {u"inAppPurchaseDetails"_s});
+        row("the catalog's purchase facts under way", DetailTask::flags, false, {u"inAppPurchaseDetails"_s});
+        row("the price history failed", DetailTask::history, true, {u"priceHistory"_s});
+        row("the price history under way", DetailTask::history, false, {u"priceHistory"_s});
+        row("the app's details under way", DetailTask::lookup, false, {u"details"_s});
+    }
+
+    // A part whose request failed, and one whose request is still under way, are both parts the page has
+    // not loaded: the report names each, the latter as not loaded yet.
+    void detailPageReportInputNamesWhatThePageHasNotLoaded()
+    {
+        QFETCH(int, task);
+        QFETCH(bool, failed);
+        QFETCH(QStringList, parts);
+        ITunesApp app = test::appRecord(9, "Mac App", 1.99);
+        app.kind = "mac-software";
+        AppDetailState state(app, std::string("us"), Platform::mac, *m_app.state);
+        QVERIFY(DetailReportActions::reportInput(state).failures.empty());
+        if (failed) {
+            state.setFailure(static_cast<DetailTask>(task), u"Apple's server returned HTTP 503."_s);
+        } else {
+            state.setLoading(static_cast<DetailTask>(task), true);
+        }
+        QStringList named;
+        for (const AppReportExporter::PartFailure& part : DetailReportActions::reportInput(state).failures) {
+            named << QString::fromStdString(AppReportExporter::partKey(part.part));
+            QCOMPARE(part.stillLoading, !failed);
+        }
+        QCOMPARE(named, parts);
+    }
+
     void detailPageExportsEachFormatUnderItsFileName()
     {
         ITunesApp app = test::appRecord(9, "Foo/Bar", 1.99);

@@ -341,6 +341,47 @@ private slots:
         QCOMPARE(platformOf(5), std::string("ipad"));
     }
 
+    void exportWaitsForTheAppsAndTheirPurchases_data()
+    {
+        QTest::addColumn<bool>("holdRefresh");
+        QTest::newRow("the apps' refresh under way") << true;
+        QTest::newRow("their purchases under way") << false;
+    }
+
+    // A PDF made before the store answered would write purchases not asked yet as none: Export waits
+    // from the refresh of the staged apps to the last purchases, and the table says they are coming.
+    void exportWaitsForTheAppsAndTheirPurchases()
+    {
+        QFETCH(bool, holdRefresh);
+        Gate gate;
+        std::unique_ptr<ComparePage> page;
+        if (holdRefresh) {
+            answerCatalog(1, 2);
+            m_fake->answerWith("/lookup", [&gate, answer = lookupAnswer([](std::int64_t id) {
+                                                      return R"({"trackId":)" + std::to_string(id) +
+                                                             R"(,"trackName":"Fresh One","kind":"software","price":0})";
+                                                  })](const RecordedRequest& request) {
+                gate.wait();
+                return answer(request);
+            });
+            m_state->setCompareSelection({entry(1, "One")});
+            page = openDestination(QSize(1100, 800));
+            QTRY_COMPARE(m_fake->requestsFor("/lookup").size(), std::size_t{1});
+        } else {
+            page = openWithHeldCatalog(gate);
+            QTRY_COMPARE(m_fake->requestsFor(catalogPath(1)).size(), std::size_t{1});
+        }
+        QVERIFY(page != nullptr);
+        QVERIFY(!page->exportButton().isEnabled());
+        const auto labels = page->table()->findChildren<QLabel*>();
+        QVERIFY(std::none_of(labels.begin(), labels.end(), [](QLabel* label) {
+            return label->text() == u"None"_s || label->text() == u"No in-app purchases"_s;
+        }));
+        gate.open();
+        QTRY_VERIFY(page->exportButton().isEnabled());
+        QCOMPARE(page->purchases().at("1-us").size(), std::size_t{2});
+    }
+
     // A catalog that could not be asked is no answer of "none": the page says so and asks again when
     // shown anew or on Try Again, and the answer then takes the failure's place.
     void aFailedCatalogRequestIsToldAndAskedAgain()

@@ -372,6 +372,27 @@ private slots:
         state->setSnapshotRanks({});
         QVERIFY(section.isHidden());
     }
+
+    // The daily recording of the page's storefront that failed is told, with its points or without any;
+    // another storefront's failure, or a recording that records again, says nothing here.
+    void rankSectionTellsAFailedRecordingOfItsStorefront()
+    {
+        AppDetailState* state = page(test::appRecord(5, "Weather"));
+        RankHistorySection section(*state);
+        const QString told =
+            u"Today's top charts couldn't be recorded: Another program is using the library. Korvane tries again "
+            u"at its next recording."_s;
+        state->setChartRecordingFailure(ChartRecordingFailure{"gb", "database is locked"});
+        QVERIFY(section.isHidden());
+        state->setChartRecordingFailure(ChartRecordingFailure{"us", "database is locked"});
+        QVERIFY(!section.isHidden());
+        QCOMPARE(labelText(&section, "rankRecordingFailure"), told);
+        state->setSnapshotRanks({rank("2026-06-01", 7), rank("2026-06-02", 4)});
+        QTRY_VERIFY(section.findChild<RankHistoryChart*>());
+        QTRY_COMPARE(labelText(&section, "rankRecordingFailure"), told);
+        state->setChartRecordingFailure(std::nullopt);
+        QTRY_COMPARE(labelText(&section, "rankRecordingFailure"), u"<none>"_s);
+    }
 };
 
 KORVANE_QTEST_MAIN(DetailHistorySectionsTest)

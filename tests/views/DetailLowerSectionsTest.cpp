@@ -101,6 +101,14 @@ std::vector<QString> labels(const std::vector<InformationSection::Fact>& facts)
     return made;
 }
 
+/// What the catalog did for the page's app.
+enum CatalogAnswer
+{
+    kCatalogAsked,
+    kCatalogAnswered,
+    kCatalogFailed,
+};
+
 QString valueOf(const std::vector<InformationSection::Fact>& facts, const QString& label)
 {
     for (const auto& fact : facts) {
@@ -505,6 +513,40 @@ private slots:
         const auto facts = InformationSection::facts(app);
         QCOMPARE(valueOf(facts, label), expected);
         QCOMPARE(facts.size(), std::size_t(expected.isEmpty() ? 10 : 11));
+    }
+
+    void informationCountsTheRatingsThePageStandsBy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("catalog");
+        QTest::addColumn<QString>("ratings");
+        QTest::newRow("Mac app, the catalog asked") << u"mac-software"_s << int(kCatalogAsked) << QString();
+        QTest::newRow("Mac app, the catalog answered") << u"mac-software"_s << int(kCatalogAnswered) << u"123,456"_s;
+        QTest::newRow("Mac app, the catalog failed") << u"mac-software"_s << int(kCatalogFailed) << QString();
+        QTest::newRow("iPhone app without ratings, the catalog failed")
+            << u"software"_s << int(kCatalogFailed) << u"0"_s;
+    }
+
+    // A Mac app's lookup counts no ratings whatever it has: the grid counts the catalog's, as the
+    // header does, and leaves the cell out while it has none.
+    void informationCountsTheRatingsThePageStandsBy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, catalog);
+        ITunesApp app = everyFact();
+        app.kind = kind.toStdString();
+        app.averageUserRating = 0.0;
+        app.userRatingCount = 0;
+        auto state = page(app, std::string("us"), Platform::mac);
+        InformationSection section(*state);
+        if (catalog == kCatalogAnswered) {
+            AppEnrichment enrichment;
+            enrichment.rating = AppRating{4.6, 123456, std::nullopt};
+            state->setEnrichment(enrichment);
+        } else if (catalog == kCatalogFailed) {
+            state->setFailure(DetailTask::enrichment, u"Apple's server returned HTTP 503."_s);
+        }
+        QTEST(valueOf(section.shownFacts(), u"Ratings"_s), "ratings");
     }
 
     void platformBlockNeedsMoreThanTheProcessorFlags_data()

@@ -228,7 +228,12 @@ private slots:
         AppDetailPage page(app, "us", Platform::mac, *m_harness->context);
         page.show();
         QTemporaryDir folder;
-        const auto save = test::saveInNextDialog(folder.path(), typed);
+        // Only the lookup is answered here: the page asks before writing without the rest, and writes.
+        std::unique_ptr<test::ModalDialogWatch> save;
+        const auto agree = test::whenAModalDialogShows<QMessageBox>([&save, &folder, typed](QMessageBox& prompt) {
+            save = test::saveInNextDialog(folder.path(), typed);
+            prompt.findChild<QPushButton*>(u"exportPartial"_s)->click();
+        });
         actionNamed(page.toolbar().shareMenu(), item)->trigger();
         QTRY_COMPARE(test::fileNamesIn(folder.path()), QStringList{written});
         QFile file(folder.filePath(written));

@@ -6,6 +6,7 @@
 #include "components/AppShowcaseDelegate.h"
 #include "components/ContentUnavailableView.h"
 #include "components/FilterBar.h"
+#include "components/NoMatchesView.h"
 #include "components/ShowcaseRowStates.h"
 #include "components/StoreFailureNote.h"
 #include "models/ChartSnapshot.h"
@@ -66,6 +67,7 @@ enum class ListPlace
     macSearchIOSApps,
     macSearchRunsOnMacCheck,
     macSearchRatings,
+    macSearchMinRating,
     addApps,
 };
 
@@ -405,6 +407,23 @@ class ListStoreFailuresTest : public QObject
         QCOMPARE(ratingHelp(page.resultsView(), *page.resultsView().model().rowOf(1)), QString());
     }
 
+    void macSearchMinRating(test::StoreFailure failure)
+    {
+        // Min rating 4+ over Mac apps whose ratings the catalog could not give: none is read as below it
+        // without a word.
+        SearchPage page(context());
+        searchOnTheMacWithTheCatalogFailing(page, failure);
+        AppFilters fourPlus;
+        fourPlus.minRating = 4;
+        page.pipeline().setFilters(fourPlus);
+        QTRY_COMPARE(page.area(), SearchPage::Area::noMatches);
+        QCOMPARE(page.filterBar().countTexts(), QStringList{u"0 of 3 · 3 couldn't be checked"_s});
+        auto* noMatches = page.findChild<NoMatchesView*>();
+        QVERIFY(noMatches != nullptr);
+        QVERIFY2(noMatches->description().contains(u"Apps whose ratings couldn't be checked are left out"_s),
+                 qPrintable(noMatches->description()));
+    }
+
     void addApps(test::StoreFailure failure)
     {
         answerSearchesFailing(failure);
@@ -463,6 +482,7 @@ private slots:
             {ListPlace::macSearchIOSApps, "Search on the Mac, the iPhone and iPad apps"},
             {ListPlace::macSearchRunsOnMacCheck, "Search on the Mac, which iPhone and iPad apps run on it"},
             {ListPlace::macSearchRatings, "Search on the Mac, the ratings of the results"},
+            {ListPlace::macSearchMinRating, "Search on the Mac, Min rating over the ratings of the results"},
             {ListPlace::addApps, "Add Apps"},
         };
         for (const auto& [place, name] : places) {
@@ -508,6 +528,9 @@ private slots:
             break;
         case ListPlace::macSearchRatings:
             macSearchRatings(failure);
+            break;
+        case ListPlace::macSearchMinRating:
+            macSearchMinRating(failure);
             break;
         case ListPlace::addApps:
             addApps(failure);

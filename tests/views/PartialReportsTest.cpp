@@ -1,5 +1,7 @@
+#include "components/StoreFailureNote.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
+#include "support/Gate.h"
 #include "support/LocaleGuard.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
@@ -19,6 +21,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <atomic>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 using namespace korvane;
@@ -87,6 +91,16 @@ QString readerText(const QString& path)
     return text.simplified();
 }
 
+/// Each entry of the share menu that writes the report, and the file the test has it written to.
+std::vector<std::pair<QString, QString>> reportEntries()
+{
+    return {{u"Markdown (.md)"_s, u"report.md"_s},
+            {u"Web Page (.html)"_s, u"report.html"_s},
+            {u"JSON (.json)"_s, u"report.json"_s},
+            {u"PDF (.pdf)"_s, u"report.pdf"_s},
+            {u"Print\u2026"_s, u"printed.pdf"_s}};
+}
+
 } // namespace
 
 /// An app's report written after the catalog answered or failed, in every format the share menu offers:
@@ -122,15 +136,10 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("answer");
-        const std::pair<QString, QString> entries[] = {{u"Markdown (.md)"_s, u"report.md"_s},
-                                                       {u"Web Page (.html)"_s, u"report.html"_s},
-                                                       {u"JSON (.json)"_s, u"report.json"_s},
-                                                       {u"PDF (.pdf)"_s, u"report.pdf"_s},
-                                                       {u"Print\u2026"_s, u"printed.pdf"_s}};
         const std::pair<Answer, const char*> answers[] = {{Answer::none, "answered"},
                                                           {Answer::exportAnyway, "catalog failing, exported"},
                                                           {Answer::cancel, "catalog failing, cancelled"}};
-        for (const auto& [entry, fileName] : entries) {
+        for (const auto& [entry, fileName] : reportEntries()) {
             for (const auto& [answer, name] : answers) {
                 const QString row = entry + u" × "_s + QString::fromUtf8(name);
                 QTest::newRow(row.toUtf8().constData()) << entry << fileName << static_cast<int>(answer);
@@ -239,6 +248,116 @@ private slots:
         }
         QVERIFY2(text.contains(QRegularExpression(u"Rating:? Could not be loaded\\."_s)), qPrintable(text));
         QVERIFY2(!text.contains(u"No ratings"_s), qPrintable(text));
+    }
+
+    void aReportMadeBeforeTheCatalogAnsweredSaysWhatIsNotLoadedYet_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("retrying");
+        for (const auto& [entry, fileName] : reportEntries()) {
+            for (const bool retrying : {false, true}) {
+                const QString row =
+                    entry + (retrying ? u" × Try Again's request under way"_s : u" × the first request under way"_s);
+                QTest::newRow(row.toUtf8().constData()) << entry << fileName << retrying;
+            }
+        }
+    }
+
+    // The parts the catalog fills are not loaded while it is asked: the user is asked as for parts that
+    // failed, and the file says "Not loaded yet" where they, and the figures made from them, would stand.
+    void aReportMadeBeforeTheCatalogAnsweredSaysWhatIsNotLoadedYet()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, fileName);
+        QFETCH(bool, retrying);
+        // The lookup's placeholders of a Mac app, and a release a month ago that alone would count one update.
+        ITunesApp app = reportedApp();
+        app.averageUserRating = 0.0;
+        app.userRatingCount = 0;
+        app.currentVersionReleaseDate = Date::now().addingSeconds(-30 * 86400.0);
+        auto held = std::make_shared<test::Gate>(test::Gate::workerCap);
+        auto failing = std::make_shared<std::atomic<bool>>(retrying);
+        m_fake.answerWith(kReportedAppCatalog, [held, failing](const test::RecordedRequest&) {
+            if (*failing) {
+                return test::failingReply(test::StoreFailure::serverError);
+            }
+            held->wait();
+            return test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json"));
+        });
+
+        AppDetailPage page(app, std::string("us"), Platform::mac, *m_harness->context);
+        page.resize(1000, 1400);
+        page.show();
+        const AppDetailState& state = page.state();
+        if (retrying) {
+            {
+                const test::ShortStoreWaits shortWaits;
+                QTRY_VERIFY_WITH_TIMEOUT(state.failure(DetailTask::enrichment).has_value(), kCatalogWait);
+            }
+            *failing = false;
+            QPushButton* tryAgain = nullptr;
+            for (StoreFailureNote* note : page.findChildren<StoreFailureNote*>()) {
+                if (note->isVisibleTo(&page) && note->text().contains(u"503"_s)) {
+                    tryAgain = &note->retryButton();
+                }
+            }
+            QVERIFY2(tryAgain != nullptr, "no Try Again is offered for the catalog");
+            m_fake.clearRequests();
+            tryAgain->click();
+        }
+        QTRY_VERIFY(!m_fake.requestsFor(kReportedAppCatalog).empty());
+        QTRY_VERIFY(!state.isLoading(DetailTask::history) && !state.isLoading(DetailTask::lookup));
+        QVERIFY(state.isLoading(DetailTask::enrichment));
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(fileName);
+        page.reportActions().setSaveDialog(
+            [&path](QWidget*, const QString&, AppReportExporter::Format) { return path; });
+        page.reportActions().setPrintDialog([&path](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+        QSignalSpy asked(&page.reportActions(), &DetailReportActions::partialReportPromptShown);
+        test::actionNamed(page.toolbar().shareMenu(), entry)->trigger();
+        QCOMPARE(asked.count(), 1);
+        auto* prompt = asked.front().front().value<QMessageBox*>();
+        QVERIFY2(prompt->text().contains(u"still loading: Ratings, In-App Purchases, Version History, Reviews."_s),
+                 qPrintable(prompt->text()));
+        QVERIFY2(!QFile::exists(path), "the file is written before the user answered");
+        prompt->findChild<QPushButton*>(u"exportPartial"_s)->click();
+        held->open();
+        QVERIFY2(QFile::exists(path), "no report was written");
+
+        if (fileName.endsWith(u".json"_s)) {
+            const auto report = nlohmann::json::parse(fileBytes(path).toStdString());
+            std::vector<std::string> parts;
+            for (const auto& failure : report.at("failures")) {
+                parts.push_back(failure.at("part").get<std::string>());
+                QCOMPARE(failure.at("message").get<std::string>(), std::string("Not loaded yet."));
+            }
+            QCOMPARE(parts, (std::vector<std::string>{"rating", "inAppPurchases", "versionHistory", "reviews"}));
+            for (const char* key :
+                 {"rating", "ratingCount", "inAppPurchases", "versionHistory", "reviews", "maintenance"}) {
+                QVERIFY2(!report.contains(key), key);
+            }
+            return;
+        }
+        const QString text = readerText(path);
+        const QStringList told = {u"Not loaded yet: Ratings, In-App Purchases, Version History, Reviews."_s,
+                                  u"In-App Purchases Not loaded yet."_s, u"Version History Not loaded yet."_s,
+                                  u"Reviews Not loaded yet."_s};
+        for (const QString& expected : told) {
+            QVERIFY2(text.contains(expected), qPrintable(u"\u201C"_s + expected + u"\u201D is not in: "_s + text));
+        }
+        for (const char* figure : {"Rating", "Maintenance"}) {
+            const QRegularExpression marked(QString::fromLatin1(figure) + u":? Not loaded yet\\."_s);
+            QVERIFY2(text.contains(marked), qPrintable(QString::fromLatin1(figure) + u" is not marked: "_s + text));
+        }
+        for (const QString& answer : {u"No ratings"_s, u"update in the last year"_s, u"Could not be loaded"_s}) {
+            QVERIFY2(!text.contains(answer), qPrintable(answer + u" is in: "_s + text));
+        }
     }
 };
 

@@ -332,17 +332,19 @@ void ChartsPage::showList(const std::vector<ITunesApp>& visible)
         m_storedListNote->clearFailure();
     }
     m_filterBar->setFilters(m_filters);
-    m_filterBar->setCounts(static_cast<std::int64_t>(visible.size()), total);
+    m_filterBar->setCounts(static_cast<std::int64_t>(visible.size()), total,
+                           static_cast<std::int64_t>(m_filters.unjudgedCount(apps, m_filterBar->effectivePlatform())));
     m_filterBar->setAvailableGenres(ChartsListing::availableGenres(apps));
     m_filterBar->setEnriching(m_loader.isEnriching());
     m_stack->setCurrentWidget(m_listArea);
     if (visible.empty() && !apps.empty()) {
         m_content = Content::noMatches;
         delete m_noMatches;
-        m_noMatches = new NoMatchesView(m_filters, static_cast<int>(total), m_loader.isEnriching(), [this] {
-            m_filters = AppFilters{};
-            showState();
-        });
+        m_noMatches = new NoMatchesView(m_filters, m_filterBar->effectivePlatform(), static_cast<int>(total),
+                                        m_loader.isEnriching(), [this] {
+                                            m_filters = AppFilters{};
+                                            showState();
+                                        });
         m_noMatches->setObjectName(QStringLiteral("chartsNoMatches"));
         m_listStack->addWidget(m_noMatches);
         m_listStack->setCurrentWidget(m_noMatches);

@@ -138,11 +138,10 @@ void ComparePage::hideEvent(QHideEvent* event)
     if (event->spontaneous()) {
         return;
     }
+    // The cancelled load shows what it holds once its request comes back; the page may be going with
+    // its window, so nothing is built anew here.
     m_task.cancel();
-    if (m_isLoadingPurchases) {
-        m_isLoadingPurchases = false;
-        showState();
-    }
+    m_isLoadingPurchases = false;
 }
 
 void ComparePage::tryAgain()
@@ -208,7 +207,7 @@ void ComparePage::showState()
     m_export->setVisible(!entries.empty());
     m_clear->setVisible(!entries.empty());
     m_export->setEnabled(!m_isLoadingPurchases);
-    m_export->setToolTip(m_isLoadingPurchases ? tr("Waiting for in-app purchases to finish loading")
+    m_export->setToolTip(m_isLoadingPurchases ? tr("Waiting for the apps and their in-app purchases to finish loading")
                                               : tr("Export this comparison as a PDF"));
     if (entries.empty()) {
         m_content->setCurrentWidget(m_unavailable);
@@ -247,11 +246,25 @@ void ComparePage::startLoading()
 QCoro::Task<> ComparePage::load(KeyedTask::Ticket ticket)
 {
     QPointer<ComparePage> self(this);
+    // From the refresh on: the purchases are asked for only after it, and Export waits for both.
+    m_isLoadingPurchases = true;
+    m_loadingGeneration = ticket.generation;
+    showState();
     co_await refreshEntries(ticket);
-    if (!self || !m_task.isCurrent(ticket)) {
+    if (!self) {
         co_return;
     }
-    co_await loadPurchases(ticket);
+    if (m_task.isCurrent(ticket)) {
+        co_await loadPurchases(ticket);
+        if (!self) {
+            co_return;
+        }
+    }
+    // A newer load may have started meanwhile: the flag is its own. What was cut short shows as it is.
+    if (m_loadingGeneration == ticket.generation) {
+        m_isLoadingPurchases = false;
+        showState();
+    }
 }
 
 QCoro::Task<> ComparePage::refreshEntries(KeyedTask::Ticket ticket)
@@ -310,12 +323,6 @@ QCoro::Task<> ComparePage::loadPurchases(KeyedTask::Ticket ticket)
 {
     AppState& state = m_context.appState;
     const std::vector<CompareEntry> entries = state.compareSelection();
-    if (entries.empty()) {
-        co_return;
-    }
-    m_isLoadingPurchases = true;
-    m_loadingGeneration = ticket.generation;
-    showState();
     CatalogClient& catalog = m_context.clients.catalog;
     for (const CompareEntry& entry : entries) {
         if (ticket.cancel.isCancelled()) {
@@ -355,11 +362,6 @@ QCoro::Task<> ComparePage::loadPurchases(KeyedTask::Ticket ticket)
                 continue;
             }
         }
-        showState();
-    }
-    // A newer load may have started meanwhile: the flag is its own.
-    if (m_loadingGeneration == ticket.generation) {
-        m_isLoadingPurchases = false;
         showState();
     }
 }

@@ -47,6 +47,7 @@ public:
 
     const ComparePurchases& purchases() const { return m_purchases; }
 
+    /// While the staged apps are refreshed and their purchases asked for; Export waits for both.
     bool isLoadingPurchases() const { return m_isLoadingPurchases; }
 
     /// Why the catalog could not be asked for an entry's purchases, by entry id.

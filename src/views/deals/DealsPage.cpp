@@ -258,12 +258,13 @@ void DealsPage::showDeals()
     }
     m_filterBar->setOsPlatform(osPlatform);
     m_filterBar->setFilters(m_filters);
-    m_filterBar->setCounts(static_cast<std::int64_t>(shown.size()), static_cast<std::int64_t>(deals.size()));
     std::vector<ITunesApp> apps;
     apps.reserve(deals.size());
     for (const Deal& deal : deals) {
         apps.push_back(deal.app);
     }
+    m_filterBar->setCounts(static_cast<std::int64_t>(shown.size()), static_cast<std::int64_t>(deals.size()),
+                           static_cast<std::int64_t>(m_filters.unjudgedCount(apps, m_filterBar->effectivePlatform())));
     m_filterBar->setAvailableGenres(ChartsListing::availableGenres(apps));
     m_filterBar->setEnriching(false);
     showState(shown);

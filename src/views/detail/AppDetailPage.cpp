@@ -1,6 +1,7 @@
 #include "views/detail/AppDetailPage.h"
 
 #include "app/LiveQuery.h"
+#include "app/Services.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/AddToCollectionMenu.h"
@@ -87,6 +88,7 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
     (new DetailLookupLoaders(*m_state, sources, this))->attach(*m_tasks);
     new DetailComparison(*m_state, context.comparisons, this);
     followStore();
+    followChartRecording();
     layOutSections();
 }
 
@@ -103,6 +105,16 @@ QString AppDetailPage::title() const
 std::vector<DetailSection> AppDetailPage::drawnSections() const
 {
     return m_order;
+}
+
+// The daily chart recording runs by itself; the rank history tells when it failed for the page's storefront.
+void AppDetailPage::followChartRecording()
+{
+    const auto follow = [this] {
+        m_state->setChartRecordingFailure(m_context.services.chartRecordingFailure());
+    };
+    connect(&m_context.services, &Services::chartRecordingFailureChanged, this, follow);
+    follow();
 }
 
 // My Apps and the watchlist mark the page as they change elsewhere.

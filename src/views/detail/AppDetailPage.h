@@ -49,6 +49,7 @@ protected:
 
 private:
     void followStore();
+    void followChartRecording();
     void layOutSections();
 
     const PageContext& m_context;

@@ -214,6 +214,30 @@ void AppDetailState::retry(DetailTask task)
     emit retryRequested(task);
 }
 
+std::optional<std::string> AppDetailState::chartRecordingFailure() const
+{
+    if (!m_chartRecordingFailure || m_chartRecordingFailure->country != country()) {
+        return std::nullopt;
+    }
+    return m_chartRecordingFailure->reason;
+}
+
+void AppDetailState::setChartRecordingFailure(std::optional<ChartRecordingFailure> failure)
+{
+    if (m_chartRecordingFailure != failure) {
+        replace(m_chartRecordingFailure, std::move(failure));
+    }
+}
+
+void AppDetailState::setLoading(DetailTask task, bool loading)
+{
+    if (loading) {
+        m_loading.insert(task);
+    } else {
+        m_loading.erase(task);
+    }
+}
+
 void AppDetailState::setOwnedApps(std::vector<OwnedApp> apps)
 {
     replace(m_ownedApps, std::move(apps));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ChartRecordingFailure.h"
 #include "models/AppBundleInfo.h"
 #include "models/AppEnrichment.h"
 #include "models/DetailLayout.h"
@@ -186,6 +187,20 @@ public:
     /// Asks the store again for a task that failed (a section's Try Again).
     void retry(DetailTask task);
 
+    /// Why the daily recording of the top charts last failed, when it recorded the page's storefront.
+    std::optional<std::string> chartRecordingFailure() const;
+
+    /// The recording's last failure, whatever storefront it recorded; none once a pass records.
+    void setChartRecordingFailure(std::optional<ChartRecordingFailure> failure);
+
+    /// Whether a task's request for its current key is under way: what it fills is not loaded yet,
+    /// whatever the page holds from before. False for a task that no runner started.
+    bool isLoading(DetailTask task) const { return m_loading.contains(task); }
+
+    /// Kept by the task runner as a task starts and as its result lands; announces nothing, as the
+    /// result that follows does.
+    void setLoading(DetailTask task, bool loading);
+
     // The lists of My Apps and the watchlist, from live queries.
     void setOwnedApps(std::vector<OwnedApp> apps);
     void setWatchedApps(std::vector<WatchedApp> apps);
@@ -267,6 +282,8 @@ private:
     std::unordered_map<std::int64_t, ITunesApp> m_bundleMembers;
     RecordStorefront m_bundlesStorefront;
     std::map<DetailTask, QString> m_failures;
+    std::set<DetailTask> m_loading;
+    std::optional<ChartRecordingFailure> m_chartRecordingFailure;
     std::vector<OwnedApp> m_ownedApps;
     std::vector<WatchedApp> m_watchedApps;
 };

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
 namespace korvane {
@@ -50,50 +51,80 @@ std::string reportText(Format format, const AppReportExporter::Input& input)
     return AppReportExporter::json(input);
 }
 
-/// The parts the page could not load, in the report's order: a section whose request failed, and the
-/// rating only when no rating stands, as the page shows it.
+/// Why the part a task fills is missing: the task's failure, or its request still under way; none
+/// when it was answered.
+std::optional<AppReportExporter::PartFailure> missingPart(const AppDetailState& state, AppReportExporter::Part part,
+                                                          DetailTask task)
+{
+    if (const std::optional<QString> reason = state.failure(task)) {
+        return AppReportExporter::PartFailure{part, reason->toStdString()};
+    }
+    if (state.isLoading(task)) {
+        return AppReportExporter::PartFailure{part, {}, true};
+    }
+    return std::nullopt;
+}
+
+/// The parts the page has not loaded, in the report's order: a section whose request failed or is
+/// still under way, the rating only when no rating stands and the purchase facts only when none
+/// stand, as the page shows them.
 std::vector<AppReportExporter::PartFailure> failedParts(const AppDetailState& state)
 {
     using AppReportExporter::Part;
     std::vector<AppReportExporter::PartFailure> failures;
-    const auto add = [&failures](Part part, const std::optional<QString>& reason) {
-        if (reason) {
-            failures.push_back({part, reason->toStdString()});
+    const auto add = [&failures, &state](Part part, DetailTask task) {
+        if (auto missing = missingPart(state, part, task)) {
+            failures.push_back(std::move(*missing));
         }
     };
-    const std::optional<QString> catalog = state.failure(DetailTask::enrichment);
     if (!state.effectiveRating()) {
-        add(Part::rating, catalog);
+        add(Part::rating, DetailTask::enrichment);
     }
     const auto& description = state.app().description;
     if (!description || description->empty()) {
-        add(Part::details, state.failure(DetailTask::lookup));
+        add(Part::details, DetailTask::lookup);
     }
-    add(Part::inAppPurchases, catalog);
-    add(Part::priceHistory, state.failure(DetailTask::history));
-    add(Part::versionHistory, catalog);
-    add(Part::reviews, catalog);
+    if (!state.app().hasInAppPurchases) {
+        add(Part::purchaseDetails, DetailTask::flags);
+    }
+    add(Part::inAppPurchases, DetailTask::enrichment);
+    add(Part::priceHistory, DetailTask::history);
+    add(Part::versionHistory, DetailTask::enrichment);
+    add(Part::reviews, DetailTask::enrichment);
     return failures;
 }
 
-/// "Some parts of the report couldn't be loaded: Ratings, Reviews." and each failure's words once.
+/// "Some parts of the report couldn't be loaded: Ratings, Reviews." and each failure's words once;
+/// "Some parts of the report are still loading: Reviews." for the parts whose requests are under way.
 QString partialReportText(const std::vector<AppReportExporter::PartFailure>& failures)
 {
-    QStringList names;
+    QStringList failed;
+    QStringList loading;
     QStringList reasons;
     for (const auto& failure : failures) {
-        names << QString::fromStdString(AppReportExporter::partName(failure.part));
+        (failure.stillLoading ? loading : failed) << QString::fromStdString(AppReportExporter::partName(failure.part));
         const QString reason = QString::fromStdString(failure.message);
         if (!reason.isEmpty() && !reasons.contains(reason)) {
             reasons << reason;
         }
     }
-    QString text = DetailReportActions::tr("Some parts of the report couldn't be loaded: %1.")
-                       .arg(names.join(QStringLiteral(", ")));
-    if (!reasons.isEmpty()) {
-        text += u' ' + reasons.join(u' ');
+    QStringList sentences;
+    if (!failed.isEmpty()) {
+        sentences << DetailReportActions::tr("Some parts of the report couldn't be loaded: %1.")
+                         .arg(failed.join(QStringLiteral(", ")));
     }
-    return text;
+    sentences << reasons;
+    if (!loading.isEmpty()) {
+        sentences << DetailReportActions::tr("Some parts of the report are still loading: %1.")
+                         .arg(loading.join(QStringLiteral(", ")));
+    }
+    return sentences.join(u' ');
+}
+
+/// Whether any part is missing only because its request is still under way.
+bool anyStillLoading(const std::vector<AppReportExporter::PartFailure>& failures)
+{
+    return std::any_of(failures.begin(), failures.end(), [](const auto& failure) { return failure.stillLoading; });
 }
 
 } // namespace
@@ -181,13 +212,17 @@ void DetailReportActions::whenAgreed(bool printing, std::function<void()> procee
     }
     // The file says which parts are missing; the user learns it before it is written, and may try
     // them again first.
+    const bool loading = anyStillLoading(failures);
     const PartialExportPrompt::Texts texts =
-        printing
-            ? PartialExportPrompt::Texts{tr("Print a Partial Report?"), partialReportText(failures),
-                                         tr("The printed report will say which parts couldn't be loaded."),
-                                         tr("Print Report")}
-            : PartialExportPrompt::Texts{tr("Export a Partial Report?"), partialReportText(failures),
-                                         tr("The file will say which parts couldn't be loaded."), tr("Export Report")};
+        printing ? PartialExportPrompt::Texts{tr("Print a Partial Report?"), partialReportText(failures),
+                                              loading ? tr("The printed report will say which parts are missing.")
+                                                      : tr("The printed report will say which parts couldn't be "
+                                                           "loaded."),
+                                              tr("Print Report")}
+                 : PartialExportPrompt::Texts{tr("Export a Partial Report?"), partialReportText(failures),
+                                              loading ? tr("The file will say which parts are missing.")
+                                                      : tr("The file will say which parts couldn't be loaded."),
+                                              tr("Export Report")};
     emit partialReportPromptShown(PartialExportPrompt::open(m_page, texts, this, std::move(proceed)));
 }
 

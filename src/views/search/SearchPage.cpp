@@ -430,8 +430,10 @@ void SearchPage::showState()
     m_filterBar->setAvailableGenres(m_pipeline->availableGenres());
     m_filterBar->setEnriching(m_pipeline->isEnriching());
     const auto displayed = m_pipeline->displayedResults();
-    m_filterBar->setCounts(static_cast<std::int64_t>(displayed.size()),
-                           static_cast<std::int64_t>(m_pipeline->results().size()));
+    const auto& results = m_pipeline->results();
+    m_filterBar->setCounts(
+        static_cast<std::int64_t>(displayed.size()), static_cast<std::int64_t>(results.size()),
+        static_cast<std::int64_t>(m_pipeline->filters().unjudgedCount(results, m_filterBar->effectivePlatform())));
     if (m_shownShort != isShort) {
         m_shownShort = isShort;
         showArrangement();
@@ -474,8 +476,8 @@ void SearchPage::showNoMatches()
 {
     qDeleteAll(m_noMatchesHolder->findChildren<NoMatchesView*>(Qt::FindDirectChildrenOnly));
     auto* view = new NoMatchesView(
-        m_pipeline->filters(), static_cast<int>(m_pipeline->results().size()), m_pipeline->isEnriching(),
-        [this] { m_pipeline->setFilters({}); }, m_noMatchesHolder);
+        m_pipeline->filters(), m_filterBar->effectivePlatform(), static_cast<int>(m_pipeline->results().size()),
+        m_pipeline->isEnriching(), [this] { m_pipeline->setFilters({}); }, m_noMatchesHolder);
     m_noMatchesHolder->layout()->addWidget(view);
     m_stack->setCurrentWidget(m_noMatchesHolder);
 }

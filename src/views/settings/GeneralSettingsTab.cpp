@@ -90,7 +90,7 @@ GeneralSettingsTab::GeneralSettingsTab(const PageContext& context, std::function
     auto& updater = context.updater;
     for (const auto signal :
          {&UpdaterService::canCheckForUpdatesChanged, &UpdaterService::automaticallyChecksForUpdatesChanged,
-          &UpdaterService::lastUpdateCheckDateChanged}) {
+          &UpdaterService::lastUpdateCheckDateChanged, &UpdaterService::lastResultChanged}) {
         connect(&updater, signal, this, &GeneralSettingsTab::reloadUpdater);
     }
     reload();
@@ -193,6 +193,10 @@ QWidget* GeneralSettingsTab::updatesSection()
     line->addWidget(m_checkUpdates);
     line->addWidget(m_lastUpdateCheck);
     line->addStretch();
+    // An automatic check that failed is told here, where the user looks for updates.
+    m_updateFailure = FormText::label({}, FormText::Role::caption, FormText::Tone::secondary, box);
+    m_updateFailure->setObjectName(QStringLiteral("updateCheckFailure"));
+    column->addWidget(m_updateFailure);
     const auto host = m_context.updater.feedHost();
     // Our updater only reads a feed and points at the download: the caption says what it does.
     column->addWidget(FormText::label(
@@ -359,6 +363,10 @@ void GeneralSettingsTab::reloadUpdater()
     if (last) {
         m_lastUpdateCheck->setText(tr("Last checked %1").arg(Formatters::namedRelativeTime(*last)));
     }
+    const auto outcome = updater.lastOutcome();
+    const bool failed = outcome == UpdateCheckOutcome::unreachableFeed || outcome == UpdateCheckOutcome::brokenFeed;
+    m_updateFailure->setVisible(failed && updater.lastResult());
+    m_updateFailure->setText(failed ? updater.lastResult().value_or(QString()) : QString());
 }
 
 void GeneralSettingsTab::reloadSample()

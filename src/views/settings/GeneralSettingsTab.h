@@ -58,6 +58,8 @@ private:
     QCheckBox* m_autoUpdate = nullptr;
     QPushButton* m_checkUpdates = nullptr;
     QLabel* m_lastUpdateCheck = nullptr;
+    /// What the last check could not read from the feed, automatic checks included.
+    QLabel* m_updateFailure = nullptr;
     QPushButton* m_loadSample = nullptr;
     QPushButton* m_removeSample = nullptr;
     QProgressBar* m_sampleBusy = nullptr;

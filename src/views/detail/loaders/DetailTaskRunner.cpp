@@ -37,8 +37,9 @@ void DetailTaskRunner::start()
 void DetailTaskRunner::stop()
 {
     m_running = false;
-    for (KeyedTask& task : m_tasks) {
-        task.cancel();
+    for (DetailTask task : kAllDetailTasks) {
+        m_tasks[indexOf(task)].cancel();
+        m_state.setLoading(task, false);
     }
 }
 
@@ -72,13 +73,21 @@ void DetailTaskRunner::run(DetailTask task)
     if (!loader) {
         return;
     }
-    m_tasks[indexOf(task)].run(
+    // Marked before it starts: a loader may hand back its result before run() returns.
+    const bool wasLoading = m_state.isLoading(task);
+    m_state.setLoading(task, true);
+    const bool started = m_tasks[indexOf(task)].run(
         m_state.taskKey(task), [loader](CancelToken cancel) { return loader(std::move(cancel)); },
-        [](const Change& change) {
+        [state = &m_state, task](const Change& change) {
+            // Before the change: one that starts the task anew for another key marks it again.
+            state->setLoading(task, false);
             if (change) {
                 change();
             }
         });
+    if (!started) {
+        m_state.setLoading(task, wasLoading);
+    }
 }
 
 } // namespace korvane

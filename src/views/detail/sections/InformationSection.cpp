@@ -110,6 +110,18 @@ std::vector<InformationSection::Fact> InformationSection::facts(const ITunesApp&
     return made;
 }
 
+ITunesApp InformationSection::shownRecord(const AppDetailState& state)
+{
+    ITunesApp shown = state.app();
+    if (const auto rating = state.effectiveRating()) {
+        shown.userRatingCount = rating->count;
+    } else if (shown.isMacApp()) {
+        // A Mac app's record counts no ratings in its lookup: that 0 is no answer, only the catalog's is.
+        shown.userRatingCount.reset();
+    }
+    return shown;
+}
+
 InformationSection::InformationSection(AppDetailState& state, QWidget* parent)
     : SectionCard(parent)
     , m_state(state)
@@ -143,7 +155,7 @@ void InformationSection::refresh()
 
 void InformationSection::refreshFacts()
 {
-    std::vector<Fact> current = facts(m_state.app());
+    std::vector<Fact> current = facts(shownRecord(m_state));
     if (current == m_shown && m_grid->count() > 0) {
         return;
     }

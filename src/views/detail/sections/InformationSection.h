@@ -37,6 +37,11 @@ public:
     /// The facts the record has, in their order.
     static std::vector<Fact> facts(const ITunesApp& app);
 
+    /// The record the grid shows: the page's, its rating count the one the page stands by (the
+    /// catalog's when it has one, as the header's), and none for a Mac app without one: its record's
+    /// count is no answer.
+    static ITunesApp shownRecord(const AppDetailState& state);
+
     /// Whether the catalog's platform facts say anything worth a block: requirements, a minimum macOS
     /// version, devices or features (the processor flags alone are not enough).
     static bool hasPlatformFacts(const PlatformInfo& info);

@@ -1,5 +1,6 @@
 #include "views/detail/sections/RankHistorySection.h"
 
+#include "app/UnsavedReason.h"
 #include "components/HistoryDetailSheet.h"
 #include "components/LinkButton.h"
 #include "components/RankHistoryChart.h"
@@ -45,6 +46,12 @@ RankHistorySection::RankHistorySection(AppDetailState& state, QWidget* parent)
     layout()->addWidget(m_failure);
     connect(&state, &AppDetailState::changed, this, &RankHistorySection::refresh);
     refresh();
+}
+
+QString RankHistorySection::recordingFailureText(const std::string& reason)
+{
+    return tr("Today's top charts couldn't be recorded: %1. Korvane tries again at its next recording.")
+        .arg(UnsavedReason::text(reason));
 }
 
 QString RankHistorySection::caption(const RankPoints& ranks)
@@ -139,8 +146,15 @@ void RankHistorySection::showDetails()
 void RankHistorySection::refresh()
 {
     RankPoints ranks = m_state.rankPoints();
-    Shown shown{std::move(ranks.points), ranks.fromDailyRecords, m_state.app().trackName, m_state.country(),
-                m_state.failure(DetailTask::history)};
+    Shown shown{std::move(ranks.points),
+                ranks.fromDailyRecords,
+                m_state.app().trackName,
+                m_state.country(),
+                m_state.failure(DetailTask::history),
+                std::nullopt};
+    if (const auto recording = m_state.chartRecordingFailure()) {
+        shown.recordingFailure = recordingFailureText(*recording);
+    }
     if (m_shown == shown) {
         return;
     }
@@ -154,6 +168,7 @@ void RankHistorySection::build()
     if (shown.failure) {
         setVisible(true);
         replaceContent()->addWidget(DetailText::headline(tr("Chart Rank History"), content()));
+        addRecordingFailure();
         // The note stays below the heading drawn anew above it.
         layout()->removeWidget(m_failure);
         layout()->addWidget(m_failure);
@@ -161,10 +176,15 @@ void RankHistorySection::build()
         return;
     }
     m_failure->follow();
-    // Nothing recorded: the section takes no space at all.
-    setVisible(!shown.points.empty());
+    // Nothing recorded and nothing to tell: the section takes no space at all.
+    setVisible(!shown.points.empty() || shown.recordingFailure);
     if (shown.points.empty()) {
-        clearContent();
+        if (shown.recordingFailure) {
+            replaceContent()->addWidget(DetailText::headline(tr("Chart Rank History"), content()));
+            addRecordingFailure();
+        } else {
+            clearContent();
+        }
         return;
     }
     const RankPoints ranks{shown.points, shown.fromDailyRecords};
@@ -207,6 +227,18 @@ void RankHistorySection::build()
     note->setObjectName(QStringLiteral("rankFootnote"));
     note->setWordWrap(true);
     column->addWidget(note);
+    addRecordingFailure();
+}
+
+void RankHistorySection::addRecordingFailure()
+{
+    if (!m_shown->recordingFailure) {
+        return;
+    }
+    auto* line = DetailText::label(*m_shown->recordingFailure, Style::caption, Tone::secondary, content());
+    line->setObjectName(QStringLiteral("rankRecordingFailure"));
+    line->setWordWrap(true);
+    static_cast<QVBoxLayout*>(content()->layout())->addWidget(line);
 }
 
 } // namespace korvane

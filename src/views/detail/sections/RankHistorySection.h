@@ -18,7 +18,7 @@ class SectionFailureNote;
 /// "Chart Rank History": the positions Korvane recorded for the page's app, from the daily top 50
 /// records or the catalog's reported ranks; a chart with a table sheet from two points on, a one-line
 /// label for one, and nothing at all without any; when the recorded ranks could not be read, that
-/// failure with Try Again.
+/// failure with Try Again. When the daily recording of the page's storefront failed, it says so.
 class RankHistorySection : public SectionCard
 {
     Q_OBJECT
@@ -43,6 +43,8 @@ public:
     static std::vector<HistoryRow> tableRows(const std::vector<RankPointData>& points);
     /// "▲ 3 places", "▼ 1 place", or nothing for the same place.
     static std::optional<std::string> changeText(int previous, int position);
+    /// The line that tells a daily recording that failed, for the library's reason.
+    static QString recordingFailureText(const std::string& reason);
 
 private:
     struct Shown
@@ -53,12 +55,15 @@ private:
         std::string country;
         /// Why the recorded ranks could not be read; the section then says so in place of them.
         std::optional<QString> failure;
+        /// Why the last daily recording of the page's storefront failed.
+        std::optional<QString> recordingFailure;
 
         bool operator==(const Shown&) const = default;
     };
 
     void refresh();
     void build();
+    void addRecordingFailure();
 
     AppDetailState& m_state;
     SectionFailureNote* m_failure;
