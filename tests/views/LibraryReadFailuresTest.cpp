@@ -174,50 +174,6 @@ const std::vector<PlaceCase>& placeCases()
     return cases;
 }
 
-/// One record of each kind a place lists, named after the place.
-void storeOneOfEach(Store& store)
-{
-    ModelContext library(store);
-    WatchedApp watched = watchedRecord(1);
-    watched.name = "Watched One";
-    library.insert(watched);
-
-    AlertRecord alert;
-    alert.trackId = 1;
-    alert.country = "us";
-    alert.appName = "Alerted One";
-    alert.kindRaw = "priceDrop";
-    alert.date = Date::now();
-    library.insert(alert);
-
-    CachedApp viewed;
-    viewed.trackId = 2;
-    viewed.country = "us";
-    viewed.name = "Viewed One";
-    viewed.lastViewedAt = Date::now();
-    library.insert(viewed);
-
-    SavedSearch search;
-    search.name = "Saved One";
-    search.query = "notes";
-    search.country = "us";
-    search.createdAt = Date::now();
-    library.insert(search);
-
-    OwnedApp owned;
-    owned.trackId = 3;
-    owned.country = "us";
-    owned.platformRaw = "mac";
-    owned.name = "Owned One";
-    owned.sourceRaw = "manual";
-    owned.addedAt = Date::now();
-    library.insert(owned);
-
-    AppCollection collection("Collected One", "folder");
-    library.insert(collection);
-    library.save();
-}
-
 /// A place made as the application makes it: what it shows, and its Try Again.
 struct OpenPlace
 {
@@ -355,7 +311,7 @@ private slots:
         QFETCH(LibraryDamage, damage);
         const PlaceCase& row = placeCases()[static_cast<std::size_t>(placeIndex)];
         const QString told = row.told + QString::fromUtf8(libraryDamageWords(damage));
-        m_library.emplace("library-reads", storeOneOfEach, row.table, damage);
+        m_library.emplace("library-reads", test::storeOneOfEach, row.table, damage);
         m_harness = std::make_unique<PageHarness>(m_library->file());
 
         OpenPlace open = openPlace(row.place, *m_harness);

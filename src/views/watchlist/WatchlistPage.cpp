@@ -12,6 +12,7 @@
 #include "components/PriceCheckFailureNote.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
+#include "components/SectionedListView.h"
 #include "components/SheetPresenter.h"
 #include "components/StoreLoadingView.h"
 #include "components/Theme.h"
@@ -83,7 +84,7 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
         },
         *this);
 
-    m_list = new QListView;
+    m_list = new SectionedListView(WatchlistModel::IsHeaderRole);
     m_list->setObjectName(QStringLiteral("watchlistList"));
     m_list->setModel(m_model);
     auto* cards = new WatchCardDelegate(m_list);
