@@ -16,8 +16,9 @@ LiveQueryBase::LiveQueryBase(StoreWorker& worker, QStringList models, QObject* p
     connect(&worker, &StoreWorker::writeFailed, this, &LiveQueryBase::refresh);
     // Another process's writes send no notice: they are looked for when the window is shown or a
     // page entered, and a read that failed is tried again then.
+    // A failed read already being tried again needs no second one.
     connect(&worker, &StoreWorker::lookedForOutsideWrites, this, [this](bool written) {
-        if (written || failed()) {
+        if (written || (failed() && !m_reading)) {
             refresh();
         }
     });

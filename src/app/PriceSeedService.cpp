@@ -199,8 +199,13 @@ bool PriceSeedService::startCheckIfDue(const std::string& lower, bool force)
     const std::string key = std::string(SettingsKeys::priceSeedLastWebCheckPrefix) + lower;
     const auto now = m_parts.now();
     if (!force) {
-        // A stamp in the future also waits its full six hours.
         const auto lastCheck = storedDate(key);
+        if (lastCheck && *lastCheck > now) {
+            // Stamped while the clock ran ahead: the check counts as made now, and the six hours run
+            // from now rather than to a date to come.
+            storeDate(key, now);
+            return false;
+        }
         if (lastCheck && now.secondsSince(*lastCheck) < kRefreshSpacingSeconds) {
             return false;
         }

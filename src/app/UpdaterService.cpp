@@ -107,13 +107,22 @@ void UpdaterService::setChecking(bool checking)
     }
 }
 
-bool UpdaterService::automaticCheckIsDue() const
+bool UpdaterService::automaticCheckIsDue()
 {
     if (!m_feedUrl || !automaticallyChecksForUpdates()) {
         return false;
     }
     const auto last = lastUpdateCheckDate();
-    return !last || m_now().secondsSince(*last) >= static_cast<double>(kCheckInterval.count());
+    const Date now = m_now();
+    if (last && *last > now) {
+        // Stamped while the clock ran ahead: the check counts as made now, and the interval runs from
+        // now rather than to a date to come.
+        if (m_defaults.set(SettingsKeys::lastUpdateCheckDate.key, now.referenceTime())) {
+            emit lastUpdateCheckDateChanged();
+        }
+        return false;
+    }
+    return !last || now.secondsSince(*last) >= static_cast<double>(kCheckInterval.count());
 }
 
 void UpdaterService::start()

@@ -118,7 +118,7 @@ private:
     };
 
     QCoro::Task<> runCheck(bool userInitiated);
-    bool automaticCheckIsDue() const;
+    bool automaticCheckIsDue();
     void report(UpdateCheckOutcome outcome, const std::optional<FeedEntry>& entry, const QString& failure = {});
     void setChecking(bool checking);
 

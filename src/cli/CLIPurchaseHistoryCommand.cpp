@@ -65,7 +65,7 @@ std::string pointsQuery(std::size_t idCount)
     }
     return "SELECT ZTRACKID, ZCOUNTRY, ZKEY, ZNAME, ZRECURRINGPERIOD, ZPRICE, ZCURRENCY, ZDATE\n"
            "FROM ZPURCHASEPRICEPOINT WHERE ZTRACKID IN (" +
-           placeholders + ") ORDER BY ZDATE";
+           placeholders + ") ORDER BY ZDATE, Z_PK";
 }
 
 std::optional<Point> readPoint(const CLILocalStore::Statement& row)

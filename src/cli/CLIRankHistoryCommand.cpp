@@ -125,7 +125,7 @@ void fillObserved(CLIRankHistoryPayload& payload, const CLILocalStore& store)
 {
     auto statement = store.prepare("SELECT ZCHART, ZGENRENAME, ZPOSITION, ZDATE FROM ZRANKPOINT\n"
                                    "WHERE ZTRACKID = ? AND ZCOUNTRY = ?\n"
-                                   "ORDER BY ZDATE");
+                                   "ORDER BY ZDATE, Z_PK");
     statement.bind(1, payload.trackId);
     statement.bind(2, payload.country);
     std::map<std::string, CLIRankHistoryPayload::Observed> groups;

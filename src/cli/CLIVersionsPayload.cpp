@@ -81,9 +81,10 @@ CLIVersionsPayload::CLIVersionsPayload(const ITunesApp& app, std::string platfor
     , count(std::min(total, limit))
 {
     if (!releases.empty()) {
-        // Whole days elapsed, as a calendar counts them between two instants.
-        daysSinceLastRelease =
-            static_cast<std::int64_t>(std::trunc(now.secondsSince(releases.front().releaseDate) / kSecondsPerDay));
+        // Whole days elapsed, as a calendar counts them between two instants; a release dated after
+        // now (the clock went back) was released now.
+        const Date released = noLaterThan(releases.front().releaseDate, now);
+        daysSinceLastRelease = static_cast<std::int64_t>(std::trunc(now.secondsSince(released) / kSecondsPerDay));
     }
     for (std::int64_t i = 0; i < count; ++i) {
         versions.emplace_back(releases[static_cast<std::size_t>(i)]);

@@ -1,5 +1,6 @@
 #include "components/ClearFieldButton.h"
 
+#include "components/KeyboardPlace.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 
@@ -12,6 +13,8 @@ ClearFieldButton::ClearFieldButton(QWidget* parent, Level level)
     , m_level(level)
 {
     setAutoRaise(true);
+    // It clears or removes: the keyboard comes to it only where the user moves it.
+    KeyboardPlace::neverHandTo(*this);
     refreshIcon();
 }
 

@@ -13,10 +13,11 @@ namespace korvane {
 QString dayTitle(Date day, Date now = Date::now());
 
 /// The items grouped by the local day of `dateOf(item)`, newest day first; within a day the items
-/// keep their order. Items that come newest first cost one calendar look-up per day.
+/// keep their order. A date later than `now` was stored while the clock ran ahead: it groups with
+/// today, never above it. Items that come newest first cost one calendar look-up per day.
 template <class Item, class DateOf>
 std::vector<std::pair<Date, std::vector<const Item*>>> groupByLocalDay(const std::vector<const Item*>& items,
-                                                                       DateOf dateOf)
+                                                                       DateOf dateOf, Date now)
 {
     std::vector<std::pair<Date, std::vector<const Item*>>> days;
     // The last item's local day as [start, end).
@@ -24,7 +25,7 @@ std::vector<std::pair<Date, std::vector<const Item*>>> groupByLocalDay(const std
     Date dayEnd;
     bool haveDay = false;
     for (const Item* item : items) {
-        const Date date = dateOf(*item);
+        const Date date = noLaterThan(dateOf(*item), now);
         if (!haveDay || date < dayStart || !(date < dayEnd)) {
             dayStart = startOfLocalDay(date);
             dayEnd = startOfLocalDay(dayStart.addingSeconds(36 * 3600.0));

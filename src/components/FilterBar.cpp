@@ -5,6 +5,7 @@
 #include "components/FilterForm.h"
 #include "components/Formatters.h"
 #include "components/IconTable.h"
+#include "components/KeyboardPlace.h"
 #include "components/Popover.h"
 #include "components/TabOrder.h"
 #include "components/Theme.h"
@@ -142,6 +143,7 @@ QScrollArea* FilterBar::buildChipRow()
     m_clearAll->setAutoRaise(true);
     m_clearAll->setFont(Theme::font(Theme::TextStyle::caption));
     m_clearAll->setFocusPolicy(Qt::StrongFocus);
+    KeyboardPlace::neverHandTo(*m_clearAll);
     QPalette clearPalette = m_clearAll->palette();
     clearPalette.setColor(QPalette::ButtonText, Theme::secondary(palette()));
     m_clearAll->setPalette(clearPalette);

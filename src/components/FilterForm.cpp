@@ -1,5 +1,6 @@
 #include "components/FilterForm.h"
 
+#include "components/KeyboardPlace.h"
 #include "components/Theme.h"
 #include "components/ViewTints.h"
 #include "models/FilterCriteria.h"
@@ -289,6 +290,7 @@ void FilterForm::buildLibraryRows()
 
     m_clearAll = new QPushButton(tr("Clear All Filters"), this);
     m_clearAll->setObjectName(u"clearAll"_s);
+    KeyboardPlace::neverHandTo(*m_clearAll);
     m_form->addRow(QString(), m_clearAll);
 }
 

@@ -119,7 +119,8 @@ bool sameDay(Date a, Date b)
 
 namespace {
 
-// Numeric: "1 day ago"; named: "yesterday" where the locale has a word for it.
+// Numeric: "1 day ago"; named: "yesterday" where the locale has a word for it. A date later than now
+// was stored while the clock ran ahead and reads as now, never as a time to come.
 QString relativeText(Date date, Date now, bool named)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -127,7 +128,12 @@ QString relativeText(Date date, Date now, bool named)
     if (U_FAILURE(status)) {
         return mediumDate(date);
     }
-    const double seconds = date.secondsSince(now);
+    const double seconds = noLaterThan(date, now).secondsSince(now);
+    if (seconds > -1) {
+        icu::UnicodeString text;
+        format.format(UDAT_DIRECTION_PLAIN, UDAT_ABSOLUTE_NOW, text, status);
+        return U_FAILURE(status) ? mediumDate(date) : fromUnicode(text);
+    }
     const double magnitude = std::abs(seconds);
     double amount = seconds;
     URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;

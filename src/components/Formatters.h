@@ -42,7 +42,8 @@ QString shortTime(Date date);
 /// Whether two moments fall on the same day of the user's calendar and time zone.
 bool sameDay(Date a, Date b);
 
-/// How long ago or ahead a date is from `now`, in the locale's words: "3 days ago", "in 2 hours".
+/// How long ago a date is from `now`, in the locale's words: "3 days ago"; a date later than now reads
+/// as now.
 QString relativeTime(Date date, Date now = Date::now());
 
 /// The same with the locale's words for near days where it has them: "yesterday", "3 days ago".

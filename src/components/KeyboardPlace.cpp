@@ -1,6 +1,7 @@
 #include "components/KeyboardPlace.h"
 
 #include "app/Handoff.h"
+#include "components/TabOrder.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -32,15 +34,34 @@ bool takesTab(const QWidget& widget)
     return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
-// Where a control that lost the focus because it went out of use itself stood: the nearest widget
-// above it that still shows and acts (its window at the most). Nothing when the control is still in
-// use, or its window went away with it.
-QWidget* placeLeftBy(const QWidget& control)
+constexpr const char* kScreenProperty = "korvaneKeyboardScreen";
+constexpr const char* kNeverHandedProperty = "korvaneNeverHandedTheKeyboard";
+
+bool neverHanded(const QWidget& control)
 {
-    if (control.isWindow() || inUse(control) || !control.window()->isVisible()) {
-        return nullptr;
+    return control.property(kNeverHandedProperty).toBool();
+}
+
+bool isScreen(const QWidget& widget)
+{
+    return widget.property(kScreenProperty).toBool();
+}
+
+// The screen that holds `widget`, or is it; nothing outside every screen.
+QWidget* screenOf(QWidget& widget)
+{
+    for (QWidget* above = &widget; above != nullptr; above = above->isWindow() ? nullptr : above->parentWidget()) {
+        if (isScreen(*above)) {
+            return above;
+        }
     }
-    for (QWidget* above = control.parentWidget(); above != nullptr; above = above->parentWidget()) {
+    return nullptr;
+}
+
+// The nearest widget above `widget` that still shows and acts, inside its window.
+QWidget* inUseAbove(QWidget& widget)
+{
+    for (QWidget* above = widget.parentWidget(); above != nullptr; above = above->parentWidget()) {
         if (inUse(*above)) {
             return above;
         }
@@ -51,15 +72,42 @@ QWidget* placeLeftBy(const QWidget& control)
     return nullptr;
 }
 
+// Where a control that lost the focus because it went out of use itself stood: the nearest widget
+// above it that still shows and acts (its window at the most). Nothing when the control is still in
+// use, or its window went away with it.
+QWidget* placeLeftBy(QWidget& control)
+{
+    if (control.isWindow() || inUse(control) || !control.window()->isVisible()) {
+        return nullptr;
+    }
+    return inUseAbove(control);
+}
+
+enum class Mover
+{
+    user,
+    keyboardPlace,
+};
+
+// Whether `place` holds a control in use that takes Tab besides `control`.
+bool holdsAnotherControl(const QWidget& place, const QWidget& control)
+{
+    const QList<QWidget*> inside = place.findChildren<QWidget*>();
+    return std::any_of(inside.begin(), inside.end(), [&control](const QWidget* widget) {
+        return widget != &control && !widget->isWindow() && inUse(*widget) && takesTab(*widget);
+    });
+}
+
 // The control Tab (`forward`) or Shift+Tab comes to from `from` in its window's chain, as Qt picks it:
-// one in use that takes Tab and hands it to no proxy. Nothing when the chain holds none.
-QWidget* neighbour(QWidget& from, bool forward)
+// one in use that takes Tab and hands it to no proxy; for a move of our own, none that takes something
+// away. Nothing when the chain holds none.
+QWidget* neighbour(QWidget& from, bool forward, Mover mover = Mover::user)
 {
     QWidget* window = from.window();
     for (QWidget* next = forward ? from.nextInFocusChain() : from.previousInFocusChain(); next != &from;
          next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
         if (next->window() == window && next != window && inUse(*next) && takesTab(*next) &&
-            next->focusProxy() == nullptr) {
+            next->focusProxy() == nullptr && (mover == Mover::user || !neverHanded(*next))) {
             return next;
         }
     }
@@ -67,7 +115,7 @@ QWidget* neighbour(QWidget& from, bool forward)
 }
 
 // The control that takes the keyboard for `heir`: the heir itself where it takes Tab, else the first of
-// its controls in use in its window's chain.
+// its controls in use in its window's chain; never one that takes something away.
 // (Shown as the window stands now: a widget that is hiding still reads as visible to Qt.)
 QWidget* controlFor(QWidget& heir)
 {
@@ -75,7 +123,7 @@ QWidget* controlFor(QWidget& heir)
         return widget.isEnabled() && widget.window()->isVisible() && widget.isVisibleTo(widget.window());
     };
     const auto control = [&usable](QWidget& widget) {
-        return usable(widget) && takesTab(widget) && widget.focusProxy() == nullptr;
+        return usable(widget) && takesTab(widget) && widget.focusProxy() == nullptr && !neverHanded(widget);
     };
     if (!usable(heir)) {
         return nullptr;
@@ -89,6 +137,16 @@ QWidget* controlFor(QWidget& heir)
         }
     }
     return nullptr;
+}
+
+// A screen's first control, in the order its parts stand where it keeps that order: its parts made
+// since the last Tab stand at the end of the window's chain until then.
+QWidget* firstControlOf(QWidget& screen)
+{
+    if (keepsLayoutOrder(screen)) {
+        followLayoutOrder(screen);
+    }
+    return controlFor(screen);
 }
 
 constexpr const char* kPassesOnProperty = "korvanePassesKeyboardOnWhenSpent";
@@ -153,7 +211,7 @@ bool KeyboardPlace::isIn(const QWidget& area)
     }
     // Without the application's follower nothing waits on a window.
     const KeyboardPlace* place = installed();
-    if (place == nullptr || place->m_holder == nullptr || place->m_holder->focusWidget() != place->m_holder) {
+    if (place == nullptr || !place->held()) {
         return false;
     }
     const auto inArea = [&area](const QWidget* widget) {
@@ -186,28 +244,92 @@ void KeyboardPlace::passOnWhenSpent(QWidget& control)
     control.setProperty(kPassesOnProperty, true);
 }
 
+void KeyboardPlace::makeScreen(QWidget& screen)
+{
+    screen.setProperty(kScreenProperty, true);
+}
+
+void KeyboardPlace::neverHandTo(QWidget& control)
+{
+    control.setProperty(kNeverHandedProperty, true);
+}
+
 void KeyboardPlace::follow(QWidget* old, QWidget* now)
 {
     QPointer<QWidget> revealed = now != nullptr && now == m_revealing ? now : nullptr;
     m_revealing = nullptr;
-    // The user moved the keyboard on in the window: it no longer waits. (When the window loses the
-    // keyboard for a while, to nowhere or to another window, it comes back to the window.)
-    if (m_holder != nullptr && old == m_holder && now != nullptr && now != m_waiting &&
-        now->window() == m_holder->window()) {
+    const bool waiting = m_holder != nullptr && old != nullptr;
+    if (now != nullptr && !now->isWindow() && now->focusPolicy() == Qt::NoFocus && screenOf(*now) != nullptr) {
+        // Handed to a part of a screen that takes no key, as a stack turned to it does: the keyboard
+        // goes on waiting, or waits for a control of that part.
+        if (m_holder != nullptr && now->window() == m_holder->window()) {
+            landAgain();
+        } else {
+            waitFor(*now);
+        }
+    } else if (waiting && old == m_landed && !inUse(*old)) {
+        // The control it was handed meanwhile went out of use itself: the wait goes on.
+        landAgain();
+    } else if (waiting && old == m_landed && now == nullptr) {
+        // Deleted, or its focus cleared: once that is done.
+        postToMain(this, [this] {
+            if (m_holder != nullptr && m_landed == nullptr && QApplication::focusWidget() == nullptr) {
+                landAgain();
+            }
+        });
+    } else if (waiting && (old == m_holder || old == m_landed) && now != nullptr && now != m_waiting &&
+               now->window() == m_holder->window()) {
+        // The user moved the keyboard on in the window: it no longer waits. (When the window loses the
+        // keyboard for a while, to nowhere or to another window, it comes back.)
         stopWaiting();
     } else if (old != nullptr && old != m_holder && (now == nullptr || now->window() == old->window())) {
-        if (QWidget* place = placeLeftBy(*old); place != nullptr && !passesOnWhenSpent(*old)) {
-            wait(*old, *place);
-        } else if (place != nullptr && now == nullptr) {
-            // Qt found no control to hand the keyboard on to: the chain's next one in use, if any.
-            if (QWidget* next = neighbour(*old, true)) {
-                next->setFocus(Qt::TabFocusReason);
-            }
-        }
+        leave(*old, now);
     }
     // Only where the keyboard stays: not on a control Qt passed the focus on to before it waited.
     if (revealed != nullptr && QApplication::focusWidget() == revealed) {
         reveal(*revealed);
+    }
+}
+
+void KeyboardPlace::leave(QWidget& old, QWidget* now)
+{
+    if (QWidget* place = placeLeftBy(old); place != nullptr && !passesOnWhenSpent(old)) {
+        wait(old, *place);
+    } else if (place != nullptr && now == nullptr) {
+        // Qt found no control to hand the keyboard on to: the chain's next one in use, if any.
+        if (QWidget* next = neighbour(old, true, Mover::keyboardPlace)) {
+            next->setFocus(Qt::TabFocusReason);
+        }
+    } else if (place == nullptr && now == nullptr && inUse(old) && old.window()->isActiveWindow()) {
+        // A control in use lost the keyboard to nothing: deleted where it stood (with the part round
+        // it, maybe), or its focus cleared. Once that is done, the nearest part round a deleted one
+        // that still shows takes the keyboard.
+        const QPointer<QWidget> control = &old;
+        const QPointer<QWidget> handed = now;
+        std::vector<QPointer<QWidget>> around;
+        for (QWidget* above = old.parentWidget(); above != nullptr && !above->isWindow();
+             above = above->parentWidget()) {
+            around.emplace_back(above);
+        }
+        postToMain(this, [this, control, handed, around] {
+            if (control != nullptr || QApplication::focusWidget() != handed.data()) {
+                return;
+            }
+            const auto shown = std::find_if(around.begin(), around.end(), [](const QPointer<QWidget>& above) {
+                return above != nullptr && inUse(*above);
+            });
+            if (shown != around.end() && QApplication::activeWindow() == (*shown)->window()) {
+                waitFor(**shown);
+            }
+        });
+    }
+}
+
+void KeyboardPlace::landAgain()
+{
+    m_landed = nullptr;
+    if (m_place == nullptr || !landMeanwhile(*m_place)) {
+        m_holder->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -216,12 +338,19 @@ void KeyboardPlace::wait(QWidget& control, QWidget& place)
     stopWaiting();
     m_waiting = &control;
     m_place = &place;
+    // A line rebuilt as its work goes on held the control alone; a control that comes into use in a
+    // wider part of the window is not one made anew where it stood.
+    m_placeTakesReplacement = !holdsAnotherControl(place, control);
     // Not the parent: a group box, say, hands the focus on to its first control.
     m_holder = control.window();
     // Where Tab and Shift+Tab go on from, should the control itself go away.
     m_after = neighbour(control, true);
     m_before = neighbour(control, false);
-    m_holder->setFocus(Qt::OtherFocusReason);
+    // Disabled while its work runs, the control comes back as itself, and the window holds the keyboard
+    // for it meanwhile. One that hid leaves it on what stood round it, or on its screen's first control.
+    if (control.isVisible() || !landMeanwhile(place)) {
+        m_holder->setFocus(Qt::OtherFocusReason);
+    }
     // A scroll area that passed the focus on scrolls to the control it passed it to once this returns:
     // the areas round the place stay where the user had them.
     std::vector<std::tuple<QPointer<QAbstractScrollArea>, int, int>> kept;
@@ -255,14 +384,57 @@ void KeyboardPlace::waitFor(QWidget& heir)
     // Only a control is handed the keyboard back as itself; an area hands it to a control of its own.
     m_waiting = takesTab(heir) ? &heir : nullptr;
     m_place = &heir;
+    m_placeTakesReplacement = true;
     m_holder = heir.window();
     m_after = neighbour(heir, true);
     m_before = neighbour(heir, false);
-    m_holder->setFocus(Qt::OtherFocusReason);
+    if (!landMeanwhile(heir)) {
+        m_holder->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool KeyboardPlace::landMeanwhile(QWidget& place)
+{
+    QWidget* screen = screenOf(place);
+    QWidget* control = screen != nullptr ? controlFor(place) : nullptr;
+    if (control == nullptr && screen != nullptr) {
+        control = firstControlOf(*screen);
+    }
+    if (control == nullptr) {
+        return false;
+    }
+    // Set first: the focus moving to it is no move of the user's.
+    m_landed = control;
+    control->setFocus(Qt::OtherFocusReason);
+    reveal(*control);
+    return true;
+}
+
+bool KeyboardPlace::held() const
+{
+    if (m_holder == nullptr) {
+        return false;
+    }
+    const QWidget* focus = m_holder->focusWidget();
+    return focus == m_holder || (m_landed != nullptr && focus == m_landed);
+}
+
+bool KeyboardPlace::takesReplacement(const QWidget& widget) const
+{
+    // Inside the part of the window that went on showing, while the control itself is gone or hidden: a
+    // disabled one comes back as itself. The window, or a whole screen, is too wide a place to tell a
+    // control made anew where it stood from any other.
+    if (m_place == nullptr || !m_placeTakesReplacement || m_place == m_holder || isScreen(*m_place) ||
+        !takesTab(widget) || neverHanded(widget) || !m_place->isAncestorOf(&widget)) {
+        return false;
+    }
+    return m_waiting == nullptr || !m_waiting->isVisible();
 }
 
 void KeyboardPlace::stopWaiting()
 {
+    m_landed = nullptr;
+    m_placeTakesReplacement = false;
     m_waiting = nullptr;
     m_place = nullptr;
     m_holder = nullptr;
@@ -289,9 +461,9 @@ bool KeyboardPlace::goOn(bool forward)
 
 void KeyboardPlace::handBack(QWidget& control)
 {
-    const bool held = m_holder != nullptr && m_holder->focusWidget() == m_holder;
+    const bool keyboardWaits = held();
     stopWaiting();
-    if (held) {
+    if (keyboardWaits) {
         control.setFocus(Qt::OtherFocusReason);
         reveal(control);
     }
@@ -330,11 +502,15 @@ bool KeyboardPlace::eventFilter(QObject* watched, QEvent* event)
         if (m_holder == nullptr || !inUse(widget)) {
             break;
         }
-        // The control itself is back, or one made anew where it stood (inside the part of the window
-        // that went on showing; the window itself is too wide a place to tell a replacement).
-        if (&widget == m_waiting ||
-            (m_place != nullptr && m_place != m_holder && takesTab(widget) && m_place->isAncestorOf(&widget))) {
+        // The control itself is back, or one made anew where it stood.
+        if (&widget == m_waiting || takesReplacement(widget)) {
             handBack(widget);
+        } else if (m_holder->focusWidget() == m_holder && m_place != nullptr && takesTab(widget) &&
+                   !neverHanded(widget)) {
+            // The window holds it, its screen having had no control: one has come.
+            if (QWidget* screen = screenOf(*m_place); screen != nullptr && screen->isAncestorOf(&widget)) {
+                landMeanwhile(*m_place);
+            }
         }
         break;
     default:

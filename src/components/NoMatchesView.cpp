@@ -1,5 +1,7 @@
 #include "components/NoMatchesView.h"
 
+#include "components/KeyboardPlace.h"
+
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
@@ -28,6 +30,7 @@ NoMatchesView::NoMatchesView(const AppFilters& filters, Platform platform, int t
     setDescription(message(filters, platform, totalCount));
     auto* clear = new QPushButton(tr("Clear Filters"));
     clear->setObjectName(QStringLiteral("clearFilters"));
+    KeyboardPlace::neverHandTo(*clear);
     connect(clear, &QPushButton::clicked, this, [onClear = std::move(onClear)] {
         if (onClear) {
             onClear();

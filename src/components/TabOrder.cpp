@@ -84,6 +84,11 @@ void followLayoutOrder(QWidget& container)
     }
 }
 
+bool keepsLayoutOrder(const QWidget& container)
+{
+    return container.property(kKeepsLayoutOrder).toBool();
+}
+
 void keepLayoutOrder(QWidget& container)
 {
     static LayoutOrderKeeper* keeper = nullptr;

@@ -15,4 +15,7 @@ void followLayoutOrder(QWidget& container);
 /// container is shown and before each Tab taken inside it.
 void keepLayoutOrder(QWidget& container);
 
+/// Whether keepLayoutOrder() was called for `container`.
+bool keepsLayoutOrder(const QWidget& container);
+
 } // namespace korvane

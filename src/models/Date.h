@@ -45,6 +45,13 @@ private:
     double m_unixTime = 0;
 };
 
+/// A stored time as it reads at `now`: one later than now was stored while the clock ran ahead, and
+/// reads as now rather than as a time to come.
+constexpr Date noLaterThan(Date stored, Date now)
+{
+    return stored < now ? stored : now;
+}
+
 /// A month in age rules: 30.44 days.
 inline constexpr double kSecondsPerMonth = 2630016.0;
 inline constexpr double kSecondsPerDay = 86400.0;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -133,7 +134,15 @@ void DiskCache::trim()
         }
     }
     if (total > m_options.maxBytes) {
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+        // Files dated after now were written while the clock ran ahead, before everything written since
+        // it went back: they go first, then the oldest.
+        const auto now = std::filesystem::file_time_type::clock::now();
+        const auto writtenAhead = [now](const Entry& entry) {
+            return entry.time > now;
+        };
+        std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+            return std::make_pair(!writtenAhead(a), a.time) < std::make_pair(!writtenAhead(b), b.time);
+        });
         for (const auto& entry : entries) {
             if (total <= m_options.maxBytes / 4 * 3) {
                 break;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,16 @@ public:
     /// Records the fetched apps of a storefront: their cached records and their current prices.
     virtual void recordApps(const std::vector<ITunesApp>& apps, const std::string& country) = 0;
 
-    /// Whether a chart snapshot with exactly this key and day exists.
+    /// Whether a chart snapshot with exactly this key and day exists, taken on that day.
     virtual bool hasChartSnapshot(const std::string& chartKey, Date day) = 0;
+
+    /// Snapshots of the key dated after today were taken while the clock ran ahead and read as taken
+    /// now: the latest becomes today's when today has none, and the others count as taken before
+    /// their day, which is then recorded again.
+    virtual void settleChartSnapshotsAhead(const std::string& chartKey) = 0;
+
+    /// The latest day of any snapshot before the given one.
+    virtual std::optional<Date> newestChartSnapshotDay(Date before) = 0;
 
     /// Inserts or updates today's snapshot of a chart (the first 50 ids).
     virtual void recordChartSnapshot(const std::string& chartKey, Platform platform, ChartType chart,
@@ -36,7 +45,8 @@ public:
     /// Deletes every chart snapshot whose day is earlier than the cut-off.
     virtual void pruneChartSnapshots(Date cutoff) = 0;
 
-    /// The stored, complete flags of cached apps of a storefront, fresher than the cut-off.
+    /// The stored, complete flags of cached apps of a storefront, fresher than the cut-off; flags
+    /// stamped ahead of the clock are none of them.
     virtual std::map<std::int64_t, AppFlags> cachedFlags(const std::vector<std::int64_t>& trackIds,
                                                          const std::string& country, Date cutoff) = 0;
 

@@ -2,6 +2,7 @@
 
 #include "models/ChartSnapshot.h"
 
+#include <algorithm>
 #include <array>
 
 namespace korvane {
@@ -59,8 +60,11 @@ void ChartHistoryRecorder::recordIfNeeded(const std::string& country, const Canc
         m_observer.recordingChanged(true);
     }
     try {
-        if (recordCharts(country, cancel)) {
-            m_store->pruneChartSnapshots(m_now().addingSeconds(-retentionSeconds));
+        const Recorded recorded = recordCharts(country, cancel);
+        // A run that recorded nothing (every chart page failed, or all were recorded before) has
+        // nothing newer to make room for.
+        if (recorded.completed && recorded.snapshots > 0) {
+            m_store->pruneChartSnapshots(pruneCutoff());
         }
     } catch (...) {
         // The next run must still be able to start.
@@ -70,24 +74,40 @@ void ChartHistoryRecorder::recordIfNeeded(const std::string& country, const Canc
     finishRun(true);
 }
 
-bool ChartHistoryRecorder::recordCharts(const std::string& country, const CancelToken& cancel)
+ChartHistoryRecorder::Recorded ChartHistoryRecorder::recordCharts(const std::string& country, const CancelToken& cancel)
 {
+    Recorded recorded;
     for (const auto platform : kAllPlatforms) {
         for (const auto chart : kRecordedCharts) {
             if (cancel.isCancelled()) {
-                return false;
+                return recorded;
             }
             const std::string key = chartKey(platform, chart, country, recordedGenreId);
+            m_store->settleChartSnapshotsAhead(key);
             if (m_store->hasChartSnapshot(key, startOfLocalDay(m_now()))) {
                 continue;
             }
             const auto ids = m_scraper->chartIds(chart, platform, country, std::nullopt, cancel);
             if (ids && !ids->empty()) {
                 m_store->recordChartSnapshot(key, platform, chart, country, recordedGenreId, *ids);
+                ++recorded.snapshots;
             }
         }
     }
-    return true;
+    recorded.completed = true;
+    return recorded;
+}
+
+Date ChartHistoryRecorder::pruneCutoff() const
+{
+    const Date now = m_now();
+    Date from = now;
+    // A clock that runs ahead puts now months past the recorded days: the retention also runs from the
+    // end of the last day recorded before today, so that such a run removes none of them.
+    if (const auto before = m_store->newestChartSnapshotDay(startOfLocalDay(now))) {
+        from = std::min(now, before->addingSeconds(kSecondsPerDay));
+    }
+    return from.addingSeconds(-retentionSeconds);
 }
 
 } // namespace korvane

@@ -18,8 +18,9 @@
 namespace korvane {
 
 /// Keeps a daily record of the top-free and top-paid charts of one storefront on the three platforms:
-/// at most one snapshot per chart and calendar day, and none older than 90 days. Safe to call from
-/// several threads; a call during a run returns at once.
+/// at most one snapshot per chart and calendar day, and none older than 90 days, counted both from
+/// now and from the last day recorded before today. Safe to call from several threads; a call
+/// during a run returns at once.
 class ChartHistoryRecorder
 {
 public:
@@ -41,10 +42,10 @@ public:
 
     void setObserver(Observer observer);
 
-    /// Reads and records each of the six charts that has no snapshot today, then prunes old snapshots.
-    /// Cancellation ends the run before the next chart, without pruning. A chart page that cannot be
-    /// read is skipped; a library that cannot be read or written ends the run with its StoreError,
-    /// and the run is not counted as the last one.
+    /// Reads and records each of the six charts that has no snapshot today, then prunes old snapshots
+    /// when it recorded one. Cancellation ends the run before the next chart, without pruning. A
+    /// chart page that cannot be read is skipped; a library that cannot be read or written ends the
+    /// run with its StoreError, and the run is not counted as the last one.
     void recordIfNeeded(const std::string& country, const CancelToken& cancel = {});
 
     bool isRecording() const { return m_isRecording.load(); }
@@ -53,8 +54,16 @@ public:
     std::optional<Date> lastRun() const;
 
 private:
-    /// False when cancelled before the last chart.
-    bool recordCharts(const std::string& country, const CancelToken& cancel);
+    struct Recorded
+    {
+        /// False when cancelled before the last chart.
+        bool completed = false;
+        int snapshots = 0;
+    };
+
+    Recorded recordCharts(const std::string& country, const CancelToken& cancel);
+    /// Snapshots of days before this go.
+    Date pruneCutoff() const;
     /// `ran` when the run completed or was cancelled, rather than failed.
     void finishRun(bool ran);
 

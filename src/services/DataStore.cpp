@@ -2,6 +2,7 @@
 
 #include "models/CachedApp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -65,9 +66,10 @@ void DataStore::writeApps(const std::vector<ITunesApp>& apps, const std::string&
     for (CachedApp& row : fetchForApps<CachedApp>(ids, country)) {
         rows.try_emplace(row.trackId, std::move(row));
     }
+    // Later points replace earlier ones, and of two with one date the one saved later.
     std::unordered_map<std::int64_t, PricePoint> latest;
-    for (PricePoint& point : fetchForApps<PricePoint>(ids, country, {{"date", false}})) {
-        latest.try_emplace(point.trackId, std::move(point));
+    for (PricePoint& point : fetchForApps<PricePoint>(ids, country, {{"date", true}})) {
+        latest.insert_or_assign(point.trackId, std::move(point));
     }
 
     for (const ITunesApp& app : apps) {
@@ -99,7 +101,8 @@ std::optional<PricePoint> DataStore::appendPricePoint(const ITunesApp& app, cons
     if (latest && !priceMoved(latest->price, *app.price)) {
         return std::nullopt;
     }
-    PricePoint point(app.trackId, country, *app.price, app.currency, now, false);
+    // Never dated before the latest point, so that the next check compares with this one.
+    PricePoint point(app.trackId, country, *app.price, app.currency, latest ? std::max(now, latest->date) : now, false);
     m_context->insert(point);
     return point;
 }

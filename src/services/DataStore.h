@@ -52,7 +52,8 @@ public:
         std::string country;
     };
 
-    /// The apps a deal scan looks up: watched first, then collected, then the least recently updated.
+    /// The apps a deal scan looks up: watched first, then collected, then those stamped ahead of the
+    /// clock, then the least recently updated.
     struct DealCandidates
     {
         std::vector<std::int64_t> trackIds;
@@ -92,6 +93,8 @@ public:
     // Charts.
     void saveChartCache(const std::string& key, const std::vector<std::int64_t>& trackIds);
     bool hasChartSnapshot(const std::string& chartKey, Date day) override;
+    void settleChartSnapshotsAhead(const std::string& chartKey) override;
+    std::optional<Date> newestChartSnapshotDay(Date before) override;
     void recordChartSnapshot(const std::string& chartKey, Platform platform, ChartType chart,
                              const std::string& country, std::int64_t genreId,
                              const std::vector<std::int64_t>& trackIds) override;

@@ -32,8 +32,10 @@ void DataStore::saveChartCache(const std::string& key, const std::vector<std::in
             m_context->insert(fresh);
         } else {
             ChartCache& row = rows.front();
-            // Every save of one day compares against the list of the last save of an earlier day.
-            if (!isSameLocalDay(row.updatedAt, now)) {
+            // Every save of one day compares against the list of the last save of an earlier day. A
+            // save stamped ahead of the clock reads as today's, so no list of a later day becomes
+            // the earlier one.
+            if (startOfLocalDay(row.updatedAt) < startOfLocalDay(now)) {
                 row.previousTrackIds = row.trackIds;
                 row.previousUpdatedAt = row.updatedAt;
             }
@@ -47,7 +49,46 @@ void DataStore::saveChartCache(const std::string& key, const std::vector<std::in
 
 bool DataStore::hasChartSnapshot(const std::string& chartKey, Date day)
 {
-    return serial([&] { return m_context->fetchCount<ChartSnapshot>(snapshotOf(chartKey, day).predicate) > 0; });
+    return serial([&] {
+        auto takenOnTheDay = *snapshotOf(chartKey, day).predicate && Predicate::greaterOrEqual("capturedAt", day);
+        return m_context->fetchCount<ChartSnapshot>(takenOnTheDay) > 0;
+    });
+}
+
+void DataStore::settleChartSnapshotsAhead(const std::string& chartKey)
+{
+    serialWrite([&] {
+        const Date now = m_now();
+        const Date today = startOfLocalDay(now);
+        auto ahead =
+            fetchRows<ChartSnapshot>({Predicate::equal("chartKey", chartKey) && Predicate::greater("day", today),
+                                      {{"day", false}},
+                                      std::nullopt});
+        if (ahead.empty()) {
+            return;
+        }
+        bool todayTaken = m_context->fetchCount<ChartSnapshot>(*snapshotOf(chartKey, today).predicate) > 0;
+        for (ChartSnapshot& row : ahead) {
+            if (!todayTaken) {
+                row.day = today;
+                todayTaken = true;
+            }
+            row.capturedAt = noLaterThan(row.capturedAt, now);
+            m_context->update(row);
+        }
+        m_context->save();
+    });
+}
+
+std::optional<Date> DataStore::newestChartSnapshotDay(Date before)
+{
+    return serial([&]() -> std::optional<Date> {
+        auto rows = fetchRows<ChartSnapshot>({Predicate::less("day", before), {{"day", false}}, 1});
+        if (rows.empty()) {
+            return std::nullopt;
+        }
+        return rows.front().day;
+    });
 }
 
 void DataStore::recordChartSnapshot(const std::string& chartKey, Platform platform, ChartType chart,
@@ -179,15 +220,16 @@ std::optional<std::vector<ITunesApp>> DataStore::cachedChartApps(const std::stri
 void DataStore::insertRankPointIfChanged(const ChartPosition& position, std::int64_t trackId,
                                          const std::string& country, Date date)
 {
-    FetchDescriptor newest = Queries::ofApp(trackId, country, {{"date", false}});
-    newest.limit = 1;
-    auto rows = fetchRows<RankPoint>(newest);
+    // Oldest first, ties in the order of saving: the last row is the point recorded last.
+    auto rows = fetchRows<RankPoint>(Queries::ofApp(trackId, country, {{"date", true}}));
     if (!rows.empty()) {
-        const RankPoint& last = rows.front();
+        const RankPoint& last = rows.back();
         if (last.position == position.position && last.chart == position.chart &&
             last.genreName == position.genreName) {
             return;
         }
+        // Never dated before the last point, so that the next position compares with this one.
+        date = std::max(date, last.date);
     }
     RankPoint point(trackId, country, position.chart, position.genreName, position.position, date);
     m_context->insert(point);

@@ -185,21 +185,25 @@ DataStore::DealCandidates DataStore::dealCandidates(const std::string& country, 
         }
         result.collectedCount = list.size() - result.watchedCount;
 
-        const int room = limit - list.size();
-        if (room > 0) {
+        int room = limit - list.size();
+        // Apps stamped ahead of the clock come first: their stamp tells nothing of when they were
+        // last looked up, and a lookup stamps them now. Then the least recently updated.
+        const Date now = m_now();
+        for (Predicate updated : {Predicate::greater("updatedAt", now), Predicate::lessOrEqual("updatedAt", now)}) {
+            if (room <= 0) {
+                break;
+            }
             // A fetch of `limit` rows still leaves `room` of them after dropping every listed app.
-            FetchDescriptor oldest = Queries::ofCountry(country, {{"updatedAt", true}});
-            oldest.limit = limit;
-            int added = 0;
+            FetchDescriptor oldest{Queries::inCountry(country) && std::move(updated), {{"updatedAt", true}}, limit};
             for (const CachedApp& row : fetchRows<CachedApp>(oldest)) {
-                if (added == room) {
+                if (room == 0) {
                     break;
                 }
                 if (list.contains(row.trackId)) {
                     continue;
                 }
                 list.add(row.trackId);
-                ++added;
+                --room;
             }
         }
         result.knownApps = m_context->fetchCount<CachedApp>(Queries::inCountry(country));

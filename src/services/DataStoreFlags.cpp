@@ -41,9 +41,13 @@ std::map<std::int64_t, AppFlags> DataStore::cachedFlags(const std::vector<std::i
         return {};
     }
     return serial([&] {
+        const Date now = m_now();
         std::map<std::int64_t, AppFlags> result;
         for (const CachedApp& row : fetchForApps<CachedApp>(trackIds, country)) {
-            if (row.ratingsUpdatedAt && *row.ratingsUpdatedAt >= cutoff && row.hasCompleteFlags()) {
+            // Flags stamped ahead of the clock are due now, rather than fresh until a day after the
+            // stamp: the catalog is asked, and its answer is stamped now.
+            const auto stamp = row.ratingsUpdatedAt;
+            if (stamp && *stamp >= cutoff && *stamp <= now && row.hasCompleteFlags()) {
                 result.insert_or_assign(row.trackId, row.flags());
             }
         }

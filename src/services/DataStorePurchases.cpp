@@ -4,6 +4,7 @@
 #include "models/WatchedApp.h"
 #include "services/DataStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -68,7 +69,8 @@ DataStore::purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPur
         ids.push_back(trackId);
     }
     auto rows = fetchForApps<WatchedApp>(ids, country);
-    // Later points replace earlier ones: the index holds each purchase's latest point.
+    // Later points replace earlier ones, and of two with one date the one saved later: the index
+    // holds each purchase's latest point.
     std::unordered_map<std::string, PurchasePricePoint> latest;
     for (PurchasePricePoint& point : fetchForApps<PurchasePricePoint>(ids, country, {{"date", true}})) {
         latest.insert_or_assign(latestKey(point.trackId, point.key), std::move(point));
@@ -93,8 +95,10 @@ DataStore::purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPur
             if (before && !priceMoved(before->price, *purchase.price)) {
                 continue;
             }
+            // Never dated before the latest point, so that the next check compares with this one.
             PurchasePricePoint point(row.trackId, country, key, purchase.name, purchase.recurringPeriod,
-                                     *purchase.price, purchase.currencyCode, now);
+                                     *purchase.price, purchase.currencyCode,
+                                     before ? std::max(now, before->date) : now);
             m_context->insert(point);
             if (!before || !row.alertOnPurchasePrices || before->currency != purchase.currencyCode) {
                 continue;

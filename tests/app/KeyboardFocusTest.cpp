@@ -501,11 +501,11 @@ private slots:
             QTest::addRow("onboarding, Scan Applications Folder, then %s", then) << "scanButton"
                                                                                  << "" << then;
         }
-        for (const char* then : {"Tab", "Shift+Tab"}) {
-            // Every storefront answers: the section ends as a table, with no control of its own.
-            QTest::addRow("app page, Compare Storefronts, then %s", then) << "compareStorefronts"
-                                                                          << "" << then;
-        }
+        // Every storefront answers: the section ends as a table, with no control of its own, and the
+        // keyboard goes to the page's first control.
+        QTest::newRow("app page, Compare Storefronts, then Tab") << "compareStorefronts"
+                                                                 << "page"
+                                                                 << "Tab";
         // No notification service: the button comes back, made anew, beside the reason.
         QTest::newRow("onboarding, Enable Notifications") << "enableNotificationsButton"
                                                           << "enableNotificationsButton"
@@ -513,8 +513,9 @@ private slots:
     }
 
     // Space on a control whose line is made anew while its work runs and once it ends: the keyboard
-    // stays on the control made anew in its place or, where none is, waits on the window, never on
-    // the next control (where the next Return would act: the onboarding's Back).
+    // stays on the control made anew in its place or, where none is, goes to the page's first control
+    // (outside a page, waits on the window), never on the next control (where the next Return would
+    // act: the onboarding's Back).
     void aBusyControlKeepsTheKeyboard()
     {
         QFETCH(QString, control);
@@ -599,6 +600,19 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QWidget*>("comparisonFootnote") != nullptr, 20000);
         }
         QTRY_VERIFY(first.isNull() || !first->isVisible());
+        if (keeper == QLatin1String("page")) {
+            auto* page = window->findChild<AppDetailPage*>();
+            QTRY_VERIFY2(QApplication::focusWidget() != nullptr && page != nullptr &&
+                             page->isAncestorOf(QApplication::focusWidget()),
+                         qPrintable("the keyboard is on " + focusName() + ", not on a control of the page"));
+            QVERIFY2(QApplication::focusWidget()->objectName() != QLatin1String("watchButton"),
+                     "the keyboard is on the Watch button, which takes the app off the watchlist");
+            // Tab goes on from there, in the page.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(QApplication::focusWidget() != nullptr && page->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable("Tab took the keyboard to " + focusName()));
+            return;
+        }
         if (keeper.isEmpty()) {
             QTRY_VERIFY2(QApplication::focusWidget() == window,
                          qPrintable("the keyboard is on " + focusName() + ", not waiting on the window"));

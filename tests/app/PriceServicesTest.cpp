@@ -11,6 +11,7 @@
 #include "services/DataStore.h"
 #include "services/ITunesClient.h"
 #include "support/AppRecord.h"
+#include "support/ClockJumpRows.h"
 #include "support/FakeClock.h"
 #include "support/FakeNotificationServer.h"
 #include "support/FakeStore.h"
@@ -303,6 +304,28 @@ private slots:
         // gb is listed but has no file: the host answers 404.
         QVERIFY(!await(seeds.refreshPublishedIfDue("gb", true)));
         QCOMPARE(seeds.lastRemoteError(), std::optional<std::string>("Price data server returned 404."));
+    }
+
+    // A check stamped while the clock ran ahead counts as made now: the six hours run from now, never
+    // to the stamp.
+    void aPublishedCheckStampedAheadOfTheClockCountsAsMadeNow_data() { test::addClockJumpRows(); }
+
+    void aPublishedCheckStampedAheadOfTheClockCountsAsMadeNow()
+    {
+        QFETCH(double, aheadSeconds);
+        const std::string manifest = "/file/halvercot-prices/v1/manifest.json";
+        m_web->answer(manifest, FakeReply::json(R"({"schema":1,"storefronts":[{"country":"us"}]})"));
+        QVERIFY(m_defaults->set("priceSeedLastWebCheck.us", formatIso8601(kNoon.addingSeconds(aheadSeconds))));
+        PriceSeedService seeds({*m_database, *m_defaults, *QThreadPool::globalInstance(),
+                                m_web->url("/file/halvercot-prices/v1/"), [this] {
+                                    return m_now;
+                                }});
+
+        QVERIFY(!await(seeds.refreshPublishedIfDue("us", false)));
+        QCOMPARE(m_web->requestCount(), std::size_t(0));
+        m_now = kNoon.addingSeconds(7 * 3600);
+        await(seeds.refreshPublishedIfDue("us", false));
+        QCOMPARE(m_web->requestsFor(manifest).size(), std::size_t(1));
     }
 
     void aSeedThatCannotBeSavedIsImportedAgainNextTime()

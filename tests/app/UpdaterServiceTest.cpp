@@ -1,7 +1,9 @@
 #include "app/UpdaterService.h"
 
 #include "app/AppDefaults.h"
+#include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/ClockJumpRows.h"
 #include "support/FakeStore.h"
 #include "support/QtTestMain.h"
 #include "views/menus/CheckForUpdatesCommand.h"
@@ -145,6 +147,33 @@ private slots:
         QVERIFY(!later.automaticallyChecksForUpdates());
         later.start();
         QCoreApplication::processEvents();
+        QCOMPARE(feed.requestCount(), std::size_t(1));
+    }
+
+    // A check stamped while the clock ran ahead counts as made now: the day's wait runs from now,
+    // never to the stamp.
+    void aCheckStampedAheadOfTheClockCountsAsMadeNow_data() { test::addClockJumpRows(); }
+
+    void aCheckStampedAheadOfTheClockCountsAsMadeNow()
+    {
+        QFETCH(double, aheadSeconds);
+        FakeStore feed;
+        feed.answer("/feed.json", FakeReply::json("{\"version\":\"1.2\",\"url\":\"https://example.com/k\"}"));
+        QVERIFY(
+            m_defaults->set(SettingsKeys::lastUpdateCheckDate.key, kNow.addingSeconds(aheadSeconds).referenceTime()));
+        Date now = kNow;
+        UpdaterService updater(*m_defaults, {feed.url("/feed.json"), [&now] {
+                                                 return now;
+                                             }});
+
+        updater.start();
+        QCoreApplication::processEvents();
+        QCOMPARE(feed.requestCount(), std::size_t(0));
+        QCOMPARE(updater.lastUpdateCheckDate(), std::optional<Date>(kNow));
+
+        now = kNow.addingSeconds(86400);
+        updater.start();
+        QTRY_COMPARE(updater.lastOutcome(), std::optional<UpdateCheckOutcome>(UpdateCheckOutcome::upToDate));
         QCOMPARE(feed.requestCount(), std::size_t(1));
     }
 

@@ -1,5 +1,6 @@
 #include "StoreCommandFixture.h"
 #include "cli/CLIAppDetail.h"
+#include "support/ClockJumps.h"
 
 namespace korvane {
 namespace {
@@ -129,6 +130,20 @@ TEST_F(CLIVersionsCommandTest, TwentyFiveReleasesOrMoreAreCapped)
                   std::string::npos)
             << run.out;
         EXPECT_EQ(run.out.find("\n1.3  "), std::string::npos) << "only the limit is listed";
+    }
+}
+
+// A release dated after now, by a clock behind the store's, was released now.
+TEST_F(CLIVersionsCommandTest, AReleaseAfterNowWasReleasedNow)
+{
+    for (const auto& jump : test::kClockJumps) {
+        SCOPED_TRACE(jump.name);
+        answer({{"1.1", -jump.aheadSeconds / kSecondsPerDay, ""}, {"1.0", 40, ""}});
+        auto run = runCLI({"versions", "555", "--json"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(nlohmann::json::parse(run.out)["daysSinceLastRelease"], 0);
+        run = runCLI({"versions", "555"});
+        EXPECT_NE(run.out.find("\nLast release  0 days ago\n"), std::string::npos) << run.out;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "components/VersionTimelineDelegate.h"
 #include "components/VersionTimelineModel.h"
 #include "components/VersionTimelineView.h"
+#include "support/ClockJumps.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 
@@ -118,7 +119,10 @@ private slots:
         QTest::addColumn<double>("days");
         QTest::addColumn<QString>("expected");
         QTest::newRow("yesterday") << -1.2 << u"yesterday"_s;
-        QTest::newRow("future") << 2.5 << u"in 2 days"_s;
+        // Stored while the clock ran ahead: never a time to come.
+        for (const auto& jump : test::kClockJumps) {
+            QTest::newRow(jump.name) << jump.aheadSeconds / 86400 << u"now"_s;
+        }
         QTest::newRow("weeks") << -22.0 << u"3 weeks ago"_s;
         QTest::newRow("last month") << -40.0 << u"last month"_s;
     }

@@ -57,6 +57,10 @@ public:
 
     bool hasChartSnapshot(const std::string&, Date) override { return false; }
 
+    void settleChartSnapshotsAhead(const std::string&) override {}
+
+    std::optional<Date> newestChartSnapshotDay(Date) override { return std::nullopt; }
+
     void recordChartSnapshot(const std::string&, Platform, ChartType, const std::string&, std::int64_t,
                              const std::vector<std::int64_t>&) override
     {}

@@ -108,7 +108,8 @@ TEST_F(ChartHistoryRecorderTest, LaterRunsOfTheDayOnlyFillInWhatWasMissed)
     recorder.recordIfNeeded("us");
     EXPECT_THAT(paths(), IsEmpty());
     EXPECT_EQ(database.snapshots.size(), 6u);
-    EXPECT_EQ(database.prunes.size(), 3u);
+    // A run that recorded nothing prunes nothing.
+    EXPECT_EQ(database.prunes.size(), 2u);
     EXPECT_EQ(recorder.lastRun(), now);
 }
 
@@ -213,9 +214,11 @@ TEST_F(ChartHistoryRecorderTest, PrunesSnapshotsOlderThanNinetyDaysOfAnyStorefro
     };
     old("chart-mac-topFree-gb-0", 7'776'001);
     old("chart-mac-topFree-us-0", 7'775'999);
+    // Recorded every day until yesterday.
+    old("chart-iphone-topFree-us-0", 86'400);
     recorder.recordIfNeeded("us");
     EXPECT_THAT(keys(), ::testing::Not(::testing::Contains("chart-mac-topFree-gb-0")));
-    EXPECT_EQ(database.snapshots.size(), 7u);
+    EXPECT_EQ(database.snapshots.size(), 8u);
 }
 
 } // namespace

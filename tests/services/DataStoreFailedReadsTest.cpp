@@ -107,6 +107,10 @@ const std::vector<FailedReadCase>& failedReadCases()
          [](DataStore& d) {
              d.hasChartSnapshot(kChart, startOfLocalDay(kNoon));
          }},
+        {"newestChartSnapshotDay", tableOf<ChartSnapshot>(),
+         [](DataStore& d) {
+             d.newestChartSnapshotDay(startOfLocalDay(kNoon));
+         }},
         {"chartCache", tableOf<ChartCache>(),
          [](DataStore& d) {
              d.chartCache(kChart);
@@ -203,6 +207,10 @@ const std::vector<FailedReadCase>& failedReadCases()
         {"recordChartSnapshot", tableOf<ChartSnapshot>(),
          [](DataStore& d) {
              d.recordChartSnapshot(kChart, Platform::mac, ChartType::topFree, "us", 0, {2, 1});
+         }},
+        {"settleChartSnapshotsAhead", tableOf<ChartSnapshot>(),
+         [](DataStore& d) {
+             d.settleChartSnapshotsAhead(kChart);
          }},
         {"pruneChartSnapshots", tableOf<ChartSnapshot>(),
          [](DataStore& d) {

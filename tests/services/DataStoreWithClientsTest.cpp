@@ -51,13 +51,20 @@ protected:
 
 TEST_F(RecorderOverDataStoreTest, RecordsOncePerDayAndPrunesWhatIsOlderThanNinetyDays)
 {
-    ChartSnapshot old("chart-mac-topFree-us-0", Platform::mac, ChartType::topFree, "us", 0,
-                      startOfLocalDay(now.addingSeconds(-91 * kSecondsPerDay)), now, {1});
-    store.mainContext().insert(old);
-    store.mainContext().save();
+    // Recorded until yesterday, and once more than ninety days ago.
+    const auto recordedDaysAgo = [&](int days) {
+        const Date then = now.addingSeconds(-days * kSecondsPerDay);
+        ChartSnapshot snapshot("chart-mac-topFree-us-0", Platform::mac, ChartType::topFree, "us", 0,
+                               startOfLocalDay(then), then, {1});
+        store.mainContext().insert(snapshot);
+        store.mainContext().save();
+    };
+    recordedDaysAgo(91);
+    recordedDaysAgo(1);
 
     recorder.recordIfNeeded("us");
-    auto rows = store.mainContext().fetch<ChartSnapshot>();
+    EXPECT_EQ(store.mainContext().fetch<ChartSnapshot>().size(), 7u);
+    auto rows = store.mainContext().fetch<ChartSnapshot>({Predicate::equal("day", startOfLocalDay(now)), {}, {}});
     ASSERT_EQ(rows.size(), 6u);
     for (const auto& row : rows) {
         EXPECT_EQ(row.day, startOfLocalDay(now));
@@ -73,7 +80,7 @@ TEST_F(RecorderOverDataStoreTest, RecordsOncePerDayAndPrunesWhatIsOlderThanNinet
 
     now = now.addingSeconds(kSecondsPerDay);
     recorder.recordIfNeeded("us");
-    EXPECT_EQ(store.mainContext().fetch<ChartSnapshot>().size(), 12u);
+    EXPECT_EQ(store.mainContext().fetch<ChartSnapshot>().size(), 13u);
 }
 
 // A library that cannot be read ends the run with its reason before any chart is asked for: taken

@@ -48,6 +48,21 @@ public:
         return false;
     }
 
+    /// Snapshots dated ahead of the clock are the real store's concern.
+    void settleChartSnapshotsAhead(const std::string&) override {}
+
+    std::optional<Date> newestChartSnapshotDay(Date before) override
+    {
+        const std::lock_guard lock(m_mutex);
+        std::optional<Date> newest;
+        for (const auto& snapshot : snapshots) {
+            if (snapshot.day < before && (!newest || snapshot.day > *newest)) {
+                newest = snapshot.day;
+            }
+        }
+        return newest;
+    }
+
     void recordChartSnapshot(const std::string& chartKey, Platform platform, ChartType chart,
                              const std::string& country, std::int64_t genreId,
                              const std::vector<std::int64_t>& trackIds) override

@@ -31,6 +31,10 @@ const char* libraryDamageName(LibraryDamage damage);
 /// SQLite's words for the failure.
 const char* libraryDamageWords(LibraryDamage damage);
 
+/// Writes one record of each kind a library page lists, each named after its place: "Watched One",
+/// "Alerted One", "Viewed One", "Saved One", "Owned One", "Collected One".
+void storeOneOfEach(Store& store);
+
 /// A library file of its own, filled and then broken for one table, for the application to open
 /// afterwards: an open connection would keep the pages it cached.
 class BrokenLibrary

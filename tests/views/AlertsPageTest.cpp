@@ -263,16 +263,23 @@ private slots:
             }
             return inSight;
         };
-        const int rows = m_alerts->model().rowCount();
-        list().setCurrentIndex(m_alerts->model().index(0));
-        for (int step = 1; step < rows; ++step) {
+        // The arrows step over the headings, from alert to alert.
+        std::vector<int> records;
+        for (int row = 0; row < m_alerts->model().rowCount(); ++row) {
+            if (!m_alerts->model().index(row).data(AlertListModel::IsHeaderRole).toBool()) {
+                records.push_back(row);
+            }
+        }
+        QVERIFY(records.size() > 2);
+        list().setCurrentIndex(m_alerts->model().index(records.front()));
+        for (std::size_t step = 1; step < records.size(); ++step) {
             QTest::keyClick(&list(), Qt::Key_Down);
-            QCOMPARE(list().currentIndex().row(), step);
+            QCOMPARE(list().currentIndex().row(), records[step]);
             QVERIFY(checkCurrentInSight("down"));
         }
-        for (int step = rows - 2; step >= 0; --step) {
+        for (std::size_t step = records.size() - 1; step-- > 0;) {
             QTest::keyClick(&list(), Qt::Key_Up);
-            QCOMPARE(list().currentIndex().row(), step);
+            QCOMPARE(list().currentIndex().row(), records[step]);
             QVERIFY(checkCurrentInSight("up"));
         }
         QVERIFY(list().hasFocus());

@@ -191,8 +191,9 @@ private slots:
         QCOMPARE(section.notes()->text(), u"Bug fixes.\nFaster radar."_s);
         QCOMPARE(section.notes()->toggle()->text(), u"Show More"_s);
 
+        // A clock set back behind the store's: the current version was released, never to come.
         section.setClock([] { return at("2024-06-12T08:00:00Z"); });
-        QCOMPARE(text(section.dateLabel()), u"in 2 days"_s);
+        QCOMPARE(text(section.dateLabel()), u"now"_s);
         {
             // English words under a German region too.
             const test::LocaleGuard german("de_DE.UTF-8");

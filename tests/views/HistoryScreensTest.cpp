@@ -15,7 +15,9 @@
 #include "platform/Store.h"
 #include "services/DataStore.h"
 #include "support/AppRecord.h"
+#include "support/ClockJumpRows.h"
 #include "support/CutText.h"
+#include "support/LocaleGuard.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -155,6 +157,29 @@ private slots:
             titles << (row.isHeader ? row.title : QString::fromStdString(row.entry.app.trackName));
         }
         QCOMPARE(titles, (QStringList{"Today", "A", "B", "Yesterday", "C", "Mar 7, 2024", "D"}));
+    }
+
+    // An app viewed while the clock ran ahead, by months or by a day and some hours, is under
+    // today, at the time of now rather than a time to come.
+    void anEntryStoredAheadOfTheClockIsUnderTodayAtNow_data() { test::addClockJumpRows(); }
+
+    void anEntryStoredAheadOfTheClockIsUnderTodayAtNow()
+    {
+        QFETCH(double, aheadSeconds);
+        const test::LocaleGuard guard;
+        const std::vector<HistoryEntry> entries{entry(1, "A", std::nullopt, kNow.addingSeconds(aheadSeconds)),
+                                                entry(2, "B", std::nullopt, kNow.addingSeconds(-3600)),
+                                                entry(3, "C", std::nullopt, kNow.addingSeconds(-86400))};
+        QStringList titles;
+        std::optional<Date> shownForA;
+        for (const ViewedRow& row : HistoryList::rows(HistoryList::filtered(entries, {}), kNow)) {
+            titles << (row.isHeader ? row.title : QString::fromStdString(row.entry.app.trackName));
+            if (!row.isHeader && row.entry.app.trackId == 1) {
+                shownForA = row.entry.viewedAt;
+            }
+        }
+        QCOMPARE(titles, (QStringList{"Today", "A", "B", "Yesterday", "C"}));
+        QCOMPARE(shownForA, std::optional<Date>(kNow));
     }
 
     // Tab into the list, then Home, End and Home: the keyboard lands on apps, never on a day's

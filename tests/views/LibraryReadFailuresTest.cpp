@@ -282,72 +282,6 @@ const std::vector<PlaceCase>& placeCases()
     return cases;
 }
 
-/// One record of each kind a place lists, named after the place.
-void storeOneOfEach(Store& store)
-{
-    ModelContext library(store);
-    // Cheaper than when it was added: the sidebar's badge counts it.
-    WatchedApp watched = watchedRecord(1);
-    watched.name = "Watched One";
-    watched.priceWhenAdded = 4.99;
-    watched.currentPrice = 1.99;
-    library.insert(watched);
-
-    AlertRecord alert;
-    alert.trackId = 1;
-    alert.country = "us";
-    alert.appName = "Alerted One";
-    alert.kindRaw = "priceDrop";
-    alert.date = Date::now();
-    library.insert(alert);
-
-    CachedApp viewed;
-    viewed.trackId = 2;
-    viewed.country = "us";
-    viewed.name = "Viewed One";
-    viewed.lastViewedAt = Date::now();
-    library.insert(viewed);
-
-    SavedSearch search;
-    search.name = "Saved One";
-    search.query = "notes";
-    search.country = "us";
-    search.createdAt = Date::now();
-    library.insert(search);
-
-    // The watched app is owned too, for the watchlist's marks.
-    for (const auto& [trackId, name, platform] :
-         {std::tuple{3, "Owned One", "mac"}, std::tuple{1, "Watched One", "iphone"}}) {
-        OwnedApp owned;
-        owned.trackId = trackId;
-        owned.country = "us";
-        owned.platformRaw = platform;
-        owned.name = name;
-        owned.sourceRaw = "manual";
-        owned.addedAt = Date::now();
-        library.insert(owned);
-    }
-
-    AppCollection collection("Collected One", "folder");
-    library.insert(collection);
-    CollectionEntry entry(appRecord(3, "Owned One"), Platform::iphone, "us", "");
-    entry.collection = collection.id;
-    library.insert(entry);
-    library.save();
-
-    // Two deals in the US: the owned app's and another's.
-    DataStore recorded(store);
-    for (const double price : {4.99, 0.99}) {
-        ITunesApp owning = appRecord(3, "Owned One", price);
-        ITunesApp other = appRecord(9, "Deal Nine", price);
-        for (ITunesApp* app : {&owning, &other}) {
-            app->currency = "USD";
-            app->description = "An app.";
-        }
-        recorded.recordApps({owning, other}, "us");
-    }
-}
-
 /// A place made as the application makes it: what it shows, and its Try Again.
 struct OpenPlace
 {
@@ -718,7 +652,7 @@ private slots:
         const PlaceCase& row = placeCases()[static_cast<std::size_t>(placeIndex)];
         // SQLite's words end a sentence: one punctuation wherever a read failure is told.
         const QString told = row.told + QString::fromUtf8(libraryDamageWords(damage)) + u'.';
-        m_library.emplace("library-reads", storeOneOfEach, row.table, damage);
+        m_library.emplace("library-reads", test::storeOneOfEach, row.table, damage);
         m_harness = std::make_unique<PageHarness>(m_library->file());
 
         OpenPlace open = openPlace(row.place, *m_harness);

@@ -15,6 +15,7 @@
 #include "services/InstalledAppScanner.h"
 #include "services/MyAppsActions.h"
 #include "support/BundleFixtures.h"
+#include "support/ClockJumpRows.h"
 #include "support/DesktopPalettes.h"
 #include "support/DrawnContrast.h"
 #include "support/FakeStore.h"
@@ -564,8 +565,8 @@ private slots:
             apps.push_back(owned(i, "App", i < 9 ? std::optional<std::string>("1") : std::nullopt,
                                  i < 2 ? std::optional<std::string>("2") : std::nullopt));
         }
-        QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, false, Date::fromUnixTime(1'741'183'500)}, now),
-                 QString("12 apps · 9 on this computer · 2 updatable · checked 14:05"));
+        QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, false, Date::fromUnixTime(1'741'182'900)}, now),
+                 QString("12 apps · 9 on this computer · 2 updatable · checked 13:55"));
         QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, false, Date::fromUnixTime(1'740'000'000)}, now),
                  QString("12 apps · 9 on this computer · 2 updatable · checked 19 Feb"));
         QCOMPARE(MyAppsListing::statusLine(apps, {std::nullopt, true, now}, now),
@@ -585,6 +586,19 @@ private slots:
         summary.unmatchedNames.clear();
         QCOMPARE(*MyAppsListing::scanSummary(summary), QString("Scanned 15 apps · nothing new"));
         QVERIFY(!MyAppsListing::scanSummary(std::nullopt));
+    }
+
+    // A check stamped while the clock ran ahead reads as made now, never at a time to come.
+    void aCheckStampedAheadOfTheClockReadsAsMadeNow_data() { test::addClockJumpRows(); }
+
+    void aCheckStampedAheadOfTheClockReadsAsMadeNow()
+    {
+        QFETCH(double, aheadSeconds);
+        test::LocaleGuard locale("en_GB.UTF-8", "UTC");
+        const Date now = Date::fromUnixTime(1'741'183'200); // 2025-03-05 14:00 UTC
+        QCOMPARE(
+            MyAppsListing::statusLine({owned(1, "One")}, {std::nullopt, false, now.addingSeconds(aheadSeconds)}, now),
+            QString("1 app · checked 14:00"));
     }
 
     void theInstalledAtTooltipShortensTheHomeFolder_data()

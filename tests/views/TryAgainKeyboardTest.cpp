@@ -1,32 +1,48 @@
-// Where the keyboard lands when a failure note's Try Again, pressed from the keyboard, brings the
-// answer and the note hides under it: on what the note told about, or the page's first control, never
-// where Qt would hand it (the next control, which may remove or delete what the next Space meets).
+// Where the keyboard lands, in the main window the application builds, when the control it is on hides,
+// goes out of use or is made anew as its work answers (Try Again, pressed from the keyboard, above
+// all): on what the control was for, or the page's first control, with its ring; never on a control
+// that removes, deletes or takes an app off a list, and never on nothing.
 #include "app/AppState.h"
 #include "app/CompareEntry.h"
+#include "app/KorvaneApp.h"
+#include "app/PriceSeedService.h"
+#include "app/Services.h"
 #include "app/SharedClients.h"
 #include "app/WatchlistMonitor.h"
 #include "components/AppResultsView.h"
-#include "components/KeyboardPlace.h"
+#include "components/ClearFieldButton.h"
+#include "components/FilterBar.h"
 #include "components/StoreFailureNote.h"
 #include "models/AlertRecord.h"
+#include "models/AppCollection.h"
+#include "models/AppFilters.h"
 #include "models/ChartSnapshot.h"
+#include "models/DetailLayout.h"
 #include "models/DeveloperRef.h"
 #include "models/OwnedApp.h"
+#include "models/SavedSearch.h"
+#include "models/SeedManifest.h"
 #include "models/WatchedApp.h"
+#include "models/WhatsNew.h"
+#include "platform/AppPaths.h"
 #include "platform/ModelContext.h"
+#include "platform/SettingsKeys.h"
+#include "platform/Store.h"
+#include "platform/UserDefaults.h"
 #include "services/ChartPages.h"
 #include "services/DataStore.h"
 #include "support/AppRecord.h"
+#include "support/BrokenLibrary.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
 #include "support/PageHarness.h"
 #include "support/PriceDataHost.h"
 #include "support/QtTestMain.h"
+#include "support/RowFolders.h"
 #include "support/StoreFailures.h"
 #include "support/TabWalk.h"
 #include "support/TempXdg.h"
 #include "views/charts/ChartsPage.h"
-#include "views/compare/ComparePage.h"
 #include "views/deals/DealsPage.h"
 #include "views/deals/DealsToolbar.h"
 #include "views/detail/AppDetailPage.h"
@@ -34,46 +50,70 @@
 #include "views/myapps/MyAppsPage.h"
 #include "views/reviews/AllReviewsPage.h"
 #include "views/search/QuickSearchPalette.h"
-#include "views/search/SearchDependencies.h"
 #include "views/search/SearchField.h"
 #include "views/search/SearchPage.h"
+#include "views/search/SearchPipeline.h"
 #include "views/shell/Destinations.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/NavigationStack.h"
+#include "views/shell/QuickSearchOverlay.h"
+#include "views/shell/RootView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoroTask>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace korvane;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-/// The pages whose failure note offers Try Again, each failing the way a user meets it.
-enum class NotePlace
+/// The places where the keyboard's control hides, goes out of use or is made anew, each failing the
+/// way a user meets it.
+enum class KeyPlace
 {
     compareCatalog,
     appPageCatalog,
+    appPageStories,
+    appPageBundles,
+    appPageMoreBy,
+    priceByStorefront,
     watchlistPriceCheck,
     alertsPriceCheck,
     chartStoredEarlier,
     developerOtherStorefront,
+    developerNoApps,
     moreReviews,
     macSearchIOSApps,
     myAppsUpdateCheck,
     dealsDetails,
+    dealsFullFailure,
+    addAppsSearch,
+    savedSearchesRead,
+    historyRead,
+    collectionsRead,
+    watchlistRead,
+    myAppsRead,
+    alertsRead,
 };
 
-const std::string kTryAgainCatalogApps = "/api/apps/v1/catalog/us/apps";
-const std::string kTryAgainReviews = "/api/apps/v1/catalog/us/apps/7/reviews";
+const std::string kKeysCatalogApps = "/api/apps/v1/catalog/us/apps";
+const std::string kKeysReviews = "/api/apps/v1/catalog/us/apps/7/reviews";
+const std::string kKeysEditorial = "/api/apps/v1/editorial/us/editorial-items";
+const std::string kKeysBundles = "/api/apps/v1/catalog/us/app-bundles";
+const QString kTryAgainText = u"Try Again"_s;
 
-std::string tryAgainCatalogApp(std::int64_t id)
+std::string keysCatalogApp(std::int64_t id)
 {
-    return kTryAgainCatalogApps + "/" + std::to_string(id);
+    return kKeysCatalogApps + "/" + std::to_string(id);
 }
 
 /// A catalog answer with a rating and no purchases.
@@ -84,20 +124,31 @@ test::FakeReply catalogAnswer(std::int64_t id)
                                  R"("relationships":{"top-in-apps":{"data":[]}}}]})");
 }
 
-/// The lookup service's answer for every id asked; a developer's apps are 101, 102 and 103.
-test::FakeReply lookedUp(const test::RecordedRequest& request)
+std::string lookupApp(const std::string& id, const std::string& kind)
+{
+    return R"({"trackId":)" + id + R"(,"trackName":"App )" + id + R"(","kind":")" + kind +
+           R"(","artistId":9,"artistName":"Foo Labs","price":0.99,"formattedPrice":"$0.99","currency":"USD",)"
+           R"("description":"A calm place to write."})";
+}
+
+/// The lookup service's answer for every id asked, each of `kind`; a developer's apps are `developerApps`.
+test::FakeReply lookedUpAs(const test::RecordedRequest& request, const std::string& kind,
+                           const std::string& developerApps = "101,102,103")
 {
     std::string apps;
     const bool developer = !test::queryValue(request, "entity").empty();
-    const std::string ids = developer ? std::string("101,102,103") : test::queryValue(request, "id");
+    const std::string ids = developer ? developerApps : test::queryValue(request, "id");
     for (std::size_t start = 0; start < ids.size();) {
         const std::size_t end = std::min(ids.find(',', start), ids.size());
-        apps += std::string(apps.empty() ? "" : ",") + R"({"trackId":)" + ids.substr(start, end - start) +
-                R"(,"trackName":"App )" + ids.substr(start, end - start) +
-                R"(","kind":"software","price":0.99,"formattedPrice":"$0.99","currency":"USD"})";
+        apps += std::string(apps.empty() ? "" : ",") + lookupApp(ids.substr(start, end - start), kind);
         start = end + 1;
     }
     return test::FakeReply::json(R"({"resultCount":1,"results":[)" + apps + "]}");
+}
+
+test::FakeReply lookedUp(const test::RecordedRequest& request)
+{
+    return lookedUpAs(request, "software");
 }
 
 /// A search answer of two apps from `first` on, Mac apps or iPhone and iPad apps.
@@ -146,88 +197,225 @@ bool removes(const QWidget& control)
     return false;
 }
 
-/// The shown failure note whose Try Again the keyboard is on, if any.
-StoreFailureNote* noteOfKeyboard()
+bool within(const QWidget* area, const QWidget& focus)
 {
-    QWidget* focus = QApplication::focusWidget();
-    auto* note = focus != nullptr ? qobject_cast<StoreFailureNote*>(focus->parentWidget()) : nullptr;
-    return note != nullptr && focus == &note->retryButton() ? note : nullptr;
+    return area != nullptr && (area == &focus || area->isAncestorOf(&focus));
 }
 
-/// Presses Tab, as a user does, until the keyboard is on a failure note's Try Again.
-StoreFailureNote* tabToTryAgain(QWidget& window)
+/// Empty when the control looks otherwise with the keyboard than without (its ring, or the ring of
+/// a list's current row); else what is missing.
+QString ringFault(QWidget& control)
 {
-    for (int presses = 0; presses < 150 && noteOfKeyboard() == nullptr; ++presses) {
+    const QImage focused = test::focusArea(control);
+    control.clearFocus();
+    const QImage unfocused = test::focusArea(control);
+    control.setFocus(Qt::OtherFocusReason);
+    return test::markBetween(focused, unfocused).marked > 0 ? QString()
+                                                            : test::controlName(control) + u" shows no ring"_s;
+}
+
+/// Presses Tab, as a user does, until the keyboard is on `target()`; whether it got there.
+bool tabTo(QWidget& window, const std::function<QAbstractButton*()>& target)
+{
+    for (int presses = 0; presses < 200; ++presses) {
+        QAbstractButton* wanted = target();
+        if (wanted != nullptr && QApplication::focusWidget() == wanted) {
+            return true;
+        }
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus != nullptr ? focus : &window, Qt::Key_Tab);
     }
-    return noteOfKeyboard();
+    return false;
+}
+
+/// The shown, enabled Try Again inside `area`; with `told`, the one whose note tells that.
+QAbstractButton* tryAgainIn(const QWidget* area, const QString& told = {})
+{
+    if (area == nullptr) {
+        return nullptr;
+    }
+    for (QAbstractButton* button : area->findChildren<QAbstractButton*>()) {
+        if (button->text() != kTryAgainText || !button->isVisible() || !button->isEnabled()) {
+            continue;
+        }
+        const auto* note = qobject_cast<const StoreFailureNote*>(button->parentWidget());
+        if (told.isEmpty() || (note != nullptr && note->text().contains(told))) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+/// Space on the control where the keyboard landed; the menu or dialog it opens is closed again.
+void pressSpaceOn(QWidget& control)
+{
+    // A menu runs until it closes.
+    QTimer::singleShot(0, &control, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    });
+    QTest::keyClick(&control, Qt::Key_Space);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(NotePlace)
+Q_DECLARE_METATYPE(KeyPlace)
 
 class TryAgainKeyboardTest : public QObject
 {
     Q_OBJECT
 
-    // The published prices' address is read once per process: one host for the whole run, publishing
-    // no storefront.
+    test::RowFolders m_folders;
+    // The published prices' address is read once per process: one host for the whole run.
     std::unique_ptr<test::FakeStore> m_priceData;
     std::unique_ptr<test::ScopedEnv> m_priceDataAddress;
     std::unique_ptr<test::FakeStore> m_web;
-    std::unique_ptr<test::PageHarness> m_harness;
+    std::unique_ptr<test::FailingTableReads> m_failingReads;
+    std::unique_ptr<KorvaneApp> m_korvane;
 
-    const PageContext& context() const { return *m_harness->context; }
+    ModelContext& library() { return m_korvane->store().mainContext(); }
 
-    std::size_t watchedCount() const { return m_harness->store->mainContext().fetch<WatchedApp>().size(); }
+    MainWindow& mainWindow() { return m_korvane->openMainWindow(); }
 
-    void watch(std::int64_t id)
+    NavigationStack& stack() { return mainWindow().rootView().stack(); }
+
+    /// What the library and Compare hold, kind by kind: none may lose any on a Space.
+    std::vector<std::size_t> held()
     {
-        ModelContext& store = m_harness->store->mainContext();
-        WatchedApp watched(test::appRecord(id, "App " + std::to_string(id), 0.99), Platform::iphone, "us");
-        store.insert(watched);
-        store.save();
+        ModelContext& store = library();
+        return {m_korvane->appState().compareSelection().size(),
+                store.fetch<WatchedApp>().size(),
+                store.fetch<AlertRecord>().size(),
+                store.fetch<OwnedApp>().size(),
+                store.fetch<SavedSearch>().size(),
+                store.fetch<AppCollection>().size()};
     }
 
-    /// A place as the application builds it, shown.
-    struct Opened
+    /// The application with its main window active, over the library as it is now.
+    void start()
     {
-        std::unique_ptr<QWidget> page;
-        /// The store answers from now on.
-        std::function<void()> answerAgain;
-        /// What a Space could take away: staged, watched.
-        std::function<std::size_t()> removable;
-        /// Whether the keyboard is where it must land; `noteArea` is the widget the note stood in.
-        std::function<bool(const QWidget* noteArea, const QWidget& focus)> landed;
-        QString where;
-    };
+        m_korvane = std::make_unique<KorvaneApp>();
+        MainWindow& window = mainWindow();
+        window.resize(1100, 760);
+        window.activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&window, test::kUnhurriedWaitMs);
+    }
 
-    static std::unique_ptr<QWidget> shown(QWidget* made, QSize size)
+    static WatchedApp watchedApp(std::int64_t id, double whenAdded = 0.99)
     {
-        std::unique_ptr<QWidget> page(made);
-        page->resize(size);
-        page->show();
+        WatchedApp watched(test::appRecord(id, "App " + std::to_string(id), 0.99), Platform::iphone, "us");
+        watched.priceWhenAdded = whenAdded;
+        return watched;
+    }
+
+    void watch(std::int64_t id, double whenAdded = 0.99)
+    {
+        WatchedApp watched = watchedApp(id, whenAdded);
+        library().insert(watched);
+        library().save();
+    }
+
+    /// The destination as its shortcut shows it (the sidebar where it has none); its page.
+    QWidget* showDestination(SidebarItem item)
+    {
+        const QKeySequence shortcut = Destinations::standard().row(item).shortcut;
+        if (shortcut.isEmpty()) {
+            m_korvane->appState().setSidebarSelection(item);
+        } else {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keySequence(focus != nullptr ? focus : &mainWindow(), shortcut);
+        }
+        [[maybe_unused]] const bool shown =
+            QTest::qWaitFor([this, item] { return m_korvane->appState().sidebarSelection() == item; });
+        return stack().currentPage();
+    }
+
+    /// The page the value pushes, once it is on top.
+    QWidget* push(const NavigationValue& value)
+    {
+        const std::size_t depth = stack().path().size();
+        stack().push(value);
+        [[maybe_unused]] const bool pushed = QTest::qWaitFor([this, depth] { return stack().path().size() > depth; });
+        return stack().currentPage();
+    }
+
+    /// The app page of a Mac app whose every part the store answers, save what the row fails.
+    AppDetailPage* openAppPage()
+    {
+        m_korvane->appState().setPlatform(Platform::mac);
+        ITunesApp app = test::appRecord(101, "App 101", 0.99);
+        app.kind = "mac-software";
+        app.artistId = 9;
+        app.artistName = "Foo Labs";
+        app.description = "A calm place to write.";
+        m_korvane->appState().setPendingApp(app);
+        AppDetailPage* page = nullptr;
+        [[maybe_unused]] const bool pushed =
+            QTest::qWaitFor([&] { return (page = qobject_cast<AppDetailPage*>(stack().currentPage())) != nullptr; },
+                            test::kUnhurriedWaitMs);
         return page;
     }
 
-    static bool within(const QWidget* area, const QWidget& focus)
+    /// Every part of app 101's page answered, the developer's other apps being `developerApps`.
+    void answerAppPage(const std::string& developerApps = "101")
     {
-        return area != nullptr && (area == &focus || area->isAncestorOf(&focus));
+        m_web->answerWith("/lookup", [developerApps](const test::RecordedRequest& request) {
+            return lookedUpAs(request, "mac-software", developerApps);
+        });
+        m_web->answer(keysCatalogApp(101), test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
+        m_web->answer(kKeysCatalogApps, test::FakeReply::json(R"({"data":[]})"));
+        m_web->answer(kKeysEditorial, test::FakeReply::json(test::readOwnFixture("catalog/editorial.json")));
+        m_web->answer(kKeysBundles, test::FakeReply::json(test::readOwnFixture("catalog/bundles.json")));
+        m_web->answer("/us/app/id101", test::FakeReply::html(test::readOwnFixture("catalog/product-page.html")));
     }
 
-    /// A list page made while the price check fails; asked again, the store answers. The keyboard
-    /// belongs on the page's list, named `listName`.
+    /// A place as the application builds it, in the main window.
+    struct Opened
+    {
+        QPointer<QWidget> page;
+        /// The Try Again of the row, or the control whose work makes it go.
+        std::function<QAbstractButton*()> control;
+        /// The store (or the library) answers from now on.
+        std::function<void()> answerAgain;
+        /// Whether the keyboard is where it must land; `controlArea` is the widget the control stood in.
+        std::function<bool(const QWidget* controlArea, const QWidget& focus)> landed;
+        QString where;
+    };
+
+    /// Lands inside the page, on none of its removals.
+    static std::function<bool(const QWidget*, const QWidget&)> onPage(QWidget* page)
+    {
+        const QPointer<QWidget> guarded = page;
+        return [guarded](const QWidget*, const QWidget& focus) {
+            return guarded != nullptr && guarded != &focus && guarded->isAncestorOf(&focus);
+        };
+    }
+
+    static std::function<QAbstractButton*()> pageTryAgain(QWidget* page, const QString& told = {})
+    {
+        const QPointer<QWidget> guarded = page;
+        return [guarded, told] {
+            return tryAgainIn(guarded, told);
+        };
+    }
+
+    /// A list page opened while the price check fails; asked again, the store answers. The keyboard
+    /// belongs on the page's list, named `listName`, on a row of an app.
     Opened afterAFailedPriceCheck(SidebarItem destination, const QString& what, const QString& listName)
     {
         m_web->answerWith("/lookup", [](const test::RecordedRequest&) { return test::FakeReply::withStatus(400); });
-        std::unique_ptr<Page> made(Destinations::standard().row(destination).makePage(context()));
-        Opened opened{shown(made.release(), QSize(1000, 700)), {}, {}, {}, what};
-        context().monitor.refresh();
+        QWidget* page = showDestination(destination);
+        m_korvane->services().monitor().refresh();
+        Opened opened{page, pageTryAgain(page), {}, {}, what};
         opened.answerAgain = [this] {
             m_web->answerWith("/lookup", lookedUp);
-            m_web->answer(kTryAgainCatalogApps, test::FakeReply::json(R"({"data":[]})"));
+            m_web->answer(kKeysCatalogApps, test::FakeReply::json(R"({"data":[]})"));
         };
         opened.landed = [listName](const QWidget*, const QWidget& focus) {
             return focus.objectName() == listName;
@@ -235,186 +423,271 @@ class TryAgainKeyboardTest : public QObject
         return opened;
     }
 
-    Opened open(NotePlace place)
+    /// A library page whose table cannot be read at first, then can.
+    Opened afterAFailedRead(SidebarItem destination, const std::string& table)
+    {
+        {
+            Store store = Store::open(AppPaths::storeFile());
+            test::storeOneOfEach(store);
+        }
+        m_failingReads = std::make_unique<test::FailingTableReads>(AppPaths::storeFile(), table);
+        // The price check records nothing (a write into the table fails, and its alert would take the
+        // keyboard).
+        m_web->answerWith("/lookup", [](const test::RecordedRequest&) { return test::FakeReply::withStatus(400); });
+        start();
+        QWidget* page = showDestination(destination);
+        Opened opened{page, pageTryAgain(page, u"Couldn't read"_s), {}, onPage(page), u"a control of the page"_s};
+        opened.answerAgain = [this] {
+            m_failingReads.reset();
+        };
+        return opened;
+    }
+
+    Opened open(KeyPlace place)
     {
         const test::FakeReply failing = test::failingReply(test::StoreFailure::serverError);
         m_web->answerWith("/lookup", lookedUp);
         switch (place) {
-        case NotePlace::compareCatalog: {
+        case KeyPlace::savedSearchesRead:
+            return afterAFailedRead(SidebarItem::savedSearches, "ZSAVEDSEARCH");
+        case KeyPlace::historyRead:
+            return afterAFailedRead(SidebarItem::history, "ZCACHEDAPP");
+        case KeyPlace::collectionsRead:
+            return afterAFailedRead(SidebarItem::collections, "ZAPPCOLLECTION");
+        case KeyPlace::watchlistRead:
+            return afterAFailedRead(SidebarItem::watchlist, "ZWATCHEDAPP");
+        case KeyPlace::myAppsRead:
+            return afterAFailedRead(SidebarItem::myApps, "ZOWNEDAPP");
+        case KeyPlace::alertsRead:
+            return afterAFailedRead(SidebarItem::alerts, "ZALERTRECORD");
+        default:
+            break;
+        }
+        start();
+        switch (place) {
+        case KeyPlace::compareCatalog: {
             std::vector<CompareEntry> entries;
             for (std::int64_t id : {101, 102, 103}) {
-                m_web->answer(tryAgainCatalogApp(id), failing);
+                m_web->answer(keysCatalogApp(id), failing);
                 entries.push_back({test::appRecord(id, "App " + std::to_string(id), 0.99), Platform::iphone, "us"});
             }
-            m_harness->state->setCompareSelection(entries);
-            std::unique_ptr<Page> made(Destinations::standard().row(SidebarItem::compare).makePage(context()));
-            Opened opened{shown(made.release(), QSize(1100, 800)), {}, {}, {}, u"Export PDF"_s};
+            m_korvane->appState().setCompareSelection(entries);
+            QWidget* page = showDestination(SidebarItem::compare);
+            Opened opened{page, pageTryAgain(page), {}, {}, u"Export PDF"_s};
             opened.answerAgain = [this] {
                 for (std::int64_t id : {101, 102, 103}) {
-                    m_web->answer(tryAgainCatalogApp(id), catalogAnswer(id));
+                    m_web->answer(keysCatalogApp(id), catalogAnswer(id));
                 }
-            };
-            opened.removable = [this] {
-                return m_harness->state->compareSelection().size();
             };
             opened.landed = [](const QWidget*, const QWidget& focus) {
                 return focus.objectName() == u"exportComparison"_s;
             };
             return opened;
         }
-        case NotePlace::appPageCatalog: {
+        case KeyPlace::appPageCatalog:
+        case KeyPlace::appPageStories:
+        case KeyPlace::appPageBundles:
+        case KeyPlace::appPageMoreBy: {
             // Watched: the page's Watch button would take it off the watchlist.
             watch(101);
-            // Only the catalog's record of the app fails: the ratings, reviews, versions, purchases and
-            // the header's chart line tell it.
-            m_web->answer(tryAgainCatalogApp(101), failing);
-            m_web->answer(kTryAgainCatalogApps, test::FakeReply::json(R"({"data":[]})"));
-            m_web->answer("/api/apps/v1/editorial/us/editorial-items",
-                          test::FakeReply::json(test::readOwnFixture("catalog/editorial.json")));
-            m_web->answer("/api/apps/v1/catalog/us/app-bundles",
-                          test::FakeReply::json(test::readOwnFixture("catalog/bundles.json")));
-            m_web->answer("/us/app/id101", test::FakeReply::html(test::readOwnFixture("catalog/product-page.html")));
-            ITunesApp app = test::appRecord(101, "App 101", 0.99);
-            app.kind = "mac-software";
-            app.description = "A calm place to write.";
-            Opened opened{shown(new AppDetailPage(app, "us", Platform::mac, context()), QSize(1000, 2400)),
-                          {},
-                          {},
-                          {},
-                          u"the section of the note"_s};
+            answerAppPage("101,102");
+            const std::map<KeyPlace, std::pair<QString, std::function<void()>>> failingParts = {
+                {KeyPlace::appPageCatalog,
+                 {u"Couldn't load the recent reviews."_s,
+                  [this, failing] {
+                      m_web->answer(keysCatalogApp(101), failing);
+                  }}},
+                {KeyPlace::appPageStories,
+                 {u"Couldn't load the stories."_s,
+                  [this, failing] {
+                      m_web->answer(kKeysEditorial, failing);
+                  }}},
+                {KeyPlace::appPageBundles,
+                 {u"Couldn't load the bundles"_s,
+                  [this, failing] {
+                      m_web->answer(kKeysBundles, failing);
+                  }}},
+                {KeyPlace::appPageMoreBy,
+                 {u"Couldn't load the developer's other apps."_s,
+                  [this, failing] {
+                      m_web->answerWith("/lookup", [failing](const test::RecordedRequest& request) {
+                          return test::queryValue(request, "entity").empty() ? lookedUpAs(request, "mac-software")
+                                                                             : failing;
+                      });
+                  }}},
+            };
+            const auto& [told, fail] = failingParts.at(place);
+            fail();
+            QWidget* page = openAppPage();
+            Opened opened{page, pageTryAgain(page, told), {}, {}, u"the section of the note"_s};
+            if (place == KeyPlace::appPageCatalog) {
+                // The section the note stood in, which may be made anew with the answer.
+                opened.answerAgain = [this] {
+                    m_web->answer(keysCatalogApp(101),
+                                  test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
+                };
+                opened.landed = [](const QWidget* noteArea, const QWidget& focus) {
+                    return noteArea != nullptr && within(noteArea->parentWidget(), focus);
+                };
+                return opened;
+            }
+            // Answered with nothing to show: the section keeps no control.
             opened.answerAgain = [this] {
-                m_web->answer(tryAgainCatalogApp(101),
-                              test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
+                answerAppPage("101");
+                m_web->answer(kKeysEditorial, test::FakeReply::json(R"({"data":[]})"));
+                m_web->answer(kKeysBundles, test::FakeReply::json(R"({"data":[]})"));
             };
-            opened.removable = [this] {
-                return watchedCount();
+            opened.landed = onPage(page);
+            opened.where = u"a control of the page"_s;
+            return opened;
+        }
+        case KeyPlace::priceByStorefront: {
+            // The comparison's lookups and the retries of one fill the lookup service's window: the
+            // sections that look other apps up stay hidden.
+            m_korvane->defaults().set(SettingsKeys::detailSectionLayout.key,
+                                      DetailLayout({kAllDetailSections.begin(), kAllDetailSections.end()},
+                                                   {DetailSection::moreByDeveloper, DetailSection::bundles})
+                                          .encoded());
+            watch(101);
+            answerAppPage();
+            QWidget* page = openAppPage();
+            Opened opened{page, pageTryAgain(page, u"Couldn't check"_s), {}, onPage(page), u"a control of the page"_s};
+            // The United Kingdom fails the first comparison.
+            m_web->answerWith("/lookup", [failing](const test::RecordedRequest& request) {
+                return test::queryValue(request, "country") == "gb" ? failing
+                                                                    : lookedUpAs(request, "mac-software", "101");
+            });
+            QPointer<QWidget> guarded = page;
+            const auto compare = [guarded] {
+                return guarded != nullptr ? guarded->findChild<QAbstractButton*>(u"compareStorefronts"_s) : nullptr;
             };
-            // The section the note stood in, which may be made anew with the answer.
-            opened.landed = [](const QWidget* noteArea, const QWidget& focus) {
-                return within(noteArea, focus);
+            if (QTest::qWaitFor([&compare] { return compare() != nullptr && compare()->isVisible(); },
+                                test::kUnhurriedWaitMs) &&
+                tabTo(mainWindow(), compare)) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            }
+            opened.answerAgain = [this] {
+                m_web->answerWith("/lookup", [](const test::RecordedRequest& request) {
+                    return lookedUpAs(request, "mac-software", "101");
+                });
             };
             return opened;
         }
-        case NotePlace::watchlistPriceCheck: {
-            watch(77);
-            Opened opened = afterAFailedPriceCheck(SidebarItem::watchlist, u"the watchlist"_s, u"watchlistList"_s);
-            opened.removable = [this] {
-                return watchedCount();
-            };
-            return opened;
+        case KeyPlace::watchlistPriceCheck: {
+            // A drop heads the list with "Price Drops".
+            watch(77, 4.99);
+            return afterAFailedPriceCheck(SidebarItem::watchlist, u"an app of the watchlist"_s, u"watchlistList"_s);
         }
-        case NotePlace::alertsPriceCheck: {
+        case KeyPlace::alertsPriceCheck: {
             watch(77);
-            ModelContext& store = m_harness->store->mainContext();
             AlertRecord alert;
             alert.trackId = 77;
             alert.country = "us";
             alert.appName = "App 77";
             alert.kindRaw = "priceDrop";
-            alert.date = Date::fromUnixTime(1710072000);
-            store.insert(alert);
-            store.save();
-            Opened opened = afterAFailedPriceCheck(SidebarItem::alerts, u"the alerts"_s, u"alertsList"_s);
-            opened.removable = [this] {
-                return m_harness->store->mainContext().fetch<AlertRecord>().size();
-            };
-            return opened;
+            alert.date = Date::now();
+            library().insert(alert);
+            library().save();
+            // "Today" heads the list.
+            return afterAFailedPriceCheck(SidebarItem::alerts, u"an alert"_s, u"alertsList"_s);
         }
-        case NotePlace::developerOtherStorefront: {
+        case KeyPlace::developerOtherStorefront: {
             // The developer's apps on the United States storefront; the United Kingdom's fail.
             m_web->answerWith("/lookup", [failing](const test::RecordedRequest& request) {
                 return test::queryValue(request, "country") == "gb" ? failing : lookedUp(request);
             });
-            auto* page = new DeveloperPage(DeveloperRef{9, "Foo Labs"}, context());
-            Opened opened{shown(page, QSize(1000, 700)), {}, {}, {}, u"the developer's apps"_s};
-            if (QTest::qWaitFor(
+            auto* page = qobject_cast<DeveloperPage*>(push(DeveloperRef{9, "Foo Labs"}));
+            Opened opened{page, pageTryAgain(page), {}, {}, u"the developer's apps"_s};
+            if (page != nullptr &&
+                QTest::qWaitFor(
                     [page] { return page->content() == DeveloperPage::Content::list && !page->loader().isLoading(); },
                     test::kUnhurriedWaitMs)) {
-                m_harness->state->setCountry("gb");
+                m_korvane->appState().setCountry("gb");
             }
             opened.answerAgain = [this] {
                 m_web->answerWith("/lookup", lookedUp);
-            };
-            opened.removable = [this] {
-                return watchedCount();
             };
             opened.landed = [page](const QWidget*, const QWidget& focus) {
                 return within(page->findChild<AppResultsView*>(), focus);
             };
             return opened;
         }
-        case NotePlace::chartStoredEarlier: {
-            m_harness->state->setCountry("us");
-            m_harness->state->setPlatform(Platform::iphone);
-            DataStore& dataStore = *context().clients.dataStore;
+        case KeyPlace::developerNoApps: {
+            m_web->answerWith("/lookup", [failing](const test::RecordedRequest&) { return failing; });
+            QWidget* page = push(DeveloperRef{9, "Foo Labs"});
+            Opened opened{page, pageTryAgain(page), {}, onPage(page), u"a control of the page"_s};
+            opened.answerAgain = [this] {
+                m_web->answer("/lookup", test::FakeReply::json(R"({"resultCount":0,"results":[]})"));
+            };
+            return opened;
+        }
+        case KeyPlace::chartStoredEarlier: {
+            m_korvane->appState().setCountry("us");
+            m_korvane->appState().setPlatform(Platform::iphone);
+            DataStore& dataStore = *m_korvane->services().clients().dataStore;
             dataStore.recordApps({test::appRecord(4, "Four")}, "us");
             dataStore.saveChartCache(chartKey(Platform::iphone, ChartType::topFree, "us", 0), {4});
             m_web->answerPrefix("/us/iphone/charts/", failing);
             m_web->answerPrefix("/us/rss/", failing);
-            auto* page = new ChartsPage(context());
-            Opened opened{shown(page, QSize(1000, 700)), {}, {}, {}, u"the chart"_s};
+            auto* page = qobject_cast<ChartsPage*>(showDestination(SidebarItem::charts));
+            // The page may have read the chart before it was stored: View › Refresh reads it again.
+            QWidget* keyed = QApplication::focusWidget();
+            QTest::keyClick(keyed != nullptr ? keyed : &mainWindow(), Qt::Key_R, Qt::ControlModifier);
+            Opened opened{page, pageTryAgain(page), {}, {}, u"the chart"_s};
             opened.answerAgain = [this] {
                 m_web->answer("/us/iphone/charts/36", test::FakeReply::html(test::chartPage("top-free", {7, 8})));
-            };
-            opened.removable = [] {
-                return std::size_t{0};
             };
             opened.landed = [page](const QWidget*, const QWidget& focus) {
                 return within(&page->results(), focus);
             };
             return opened;
         }
-        case NotePlace::moreReviews: {
-            m_web->answerWith(kTryAgainReviews, [failing](const test::RecordedRequest& request) {
+        case KeyPlace::moreReviews: {
+            m_web->answerWith(kKeysReviews, [failing](const test::RecordedRequest& request) {
                 return test::queryValue(request, "offset") == "0" ? reviewsFrom(0, AllReviewsPage::kPageSize) : failing;
             });
-            auto* page = new AllReviewsPage(ReviewsRef{7, "Notes", "us", Platform::iphone}, context());
-            Opened opened{shown(page, QSize(900, 700)), {}, {}, {}, u"the reviews"_s};
-            if (QTest::qWaitFor([page] { return page->reviews().size() == AllReviewsPage::kPageSize; },
+            auto* page = qobject_cast<AllReviewsPage*>(push(ReviewsRef{7, "Notes", "us", Platform::iphone}));
+            Opened opened{page, pageTryAgain(page), {}, {}, u"the reviews"_s};
+            if (page != nullptr &&
+                QTest::qWaitFor([page] { return page->reviews().size() == AllReviewsPage::kPageSize; },
                                 test::kUnhurriedWaitMs)) {
                 page->loadMoreButton().click();
             }
             opened.answerAgain = [this] {
-                m_web->answerWith(kTryAgainReviews, [](const test::RecordedRequest& request) {
+                m_web->answerWith(kKeysReviews, [](const test::RecordedRequest& request) {
                     return reviewsFrom(std::stoi(test::queryValue(request, "offset")), AllReviewsPage::kPageSize);
                 });
             };
-            opened.removable = [] {
-                return std::size_t{0};
-            };
             opened.landed = [page](const QWidget*, const QWidget& focus) {
-                return focus.objectName() == u"allReviewsList"_s ||
-                       within(page->findChild<QWidget*>(u"allReviewsList"_s), focus);
+                return within(page->findChild<QWidget*>(u"allReviewsList"_s), focus);
             };
             return opened;
         }
-        case NotePlace::macSearchIOSApps: {
+        case KeyPlace::macSearchIOSApps: {
             // The Mac apps are found; the search of the iPhone and iPad apps that run on the Mac fails.
-            m_harness->state->setPlatform(Platform::mac);
-            m_web->answer(kTryAgainCatalogApps, test::FakeReply::json(R"({"data":[]})"));
+            m_korvane->appState().setPlatform(Platform::mac);
+            m_web->answer(kKeysCatalogApps, test::FakeReply::json(R"({"data":[]})"));
             m_web->answerWith("/search", [failing](const test::RecordedRequest& request) {
                 return test::queryValue(request, "entity") == "macSoftware" ? searchFound(1, true) : failing;
             });
-            auto* page = new SearchPage(context());
-            Opened opened{shown(page, QSize(1000, 700)), {}, {}, {}, u"the results"_s};
-            QTest::keyClicks(page->searchField().lineEdit(), u"notes"_s);
+            auto* page = qobject_cast<SearchPage*>(showDestination(SidebarItem::search));
+            Opened opened{page, pageTryAgain(page), {}, {}, u"the results"_s};
+            if (page != nullptr) {
+                QTest::keyClicks(page->searchField().lineEdit(), u"notes"_s);
+            }
             opened.answerAgain = [this] {
                 m_web->answerWith("/search", [](const test::RecordedRequest& request) {
                     return searchFound(test::queryValue(request, "entity") == "macSoftware" ? 1 : 11,
                                        test::queryValue(request, "entity") == "macSoftware");
                 });
             };
-            opened.removable = [] {
-                return std::size_t{0};
-            };
             opened.landed = [page](const QWidget*, const QWidget& focus) {
                 return within(&page->resultsView(), focus);
             };
             return opened;
         }
-        case NotePlace::myAppsUpdateCheck: {
+        case KeyPlace::myAppsUpdateCheck: {
             // Showing the page checks the apps for updates.
-            ModelContext& store = m_harness->store->mainContext();
             for (std::int64_t id : {101, 102, 103}) {
                 OwnedApp owned;
                 owned.trackId = id;
@@ -422,40 +695,34 @@ class TryAgainKeyboardTest : public QObject
                 owned.platformRaw = "mac";
                 owned.name = "App " + std::to_string(id);
                 owned.sourceRaw = "manual";
-                store.insert(owned);
+                library().insert(owned);
             }
-            store.save();
+            library().save();
             m_web->answerWith("/lookup", [failing](const test::RecordedRequest&) { return failing; });
-            auto* page = new MyAppsPage(context());
-            Opened opened{shown(page, QSize(1000, 700)), {}, {}, {}, u"the list of apps"_s};
+            auto* page = qobject_cast<MyAppsPage*>(showDestination(SidebarItem::myApps));
+            Opened opened{page, pageTryAgain(page), {}, {}, u"the list of apps"_s};
             opened.answerAgain = [this] {
                 m_web->answerWith("/lookup", lookedUp);
-            };
-            opened.removable = [this] {
-                return m_harness->store->mainContext().fetch<OwnedApp>().size();
             };
             opened.landed = [page](const QWidget*, const QWidget& focus) {
                 return within(&page->list(), focus);
             };
             return opened;
         }
-        case NotePlace::dealsDetails: {
+        case KeyPlace::dealsDetails: {
             // A price drop of the library whose app is known only by its prices; its details fail.
-            m_harness->state->setCountry("us");
+            m_korvane->appState().setCountry("us");
             ITunesApp app = test::appRecord(21, "Sketch", 4.99);
             app.currency = "USD";
-            DataStore& dataStore = *context().clients.dataStore;
+            DataStore& dataStore = *m_korvane->services().clients().dataStore;
             dataStore.recordApps({app}, "us");
             app.price = 0.99;
             dataStore.recordApps({app}, "us");
             m_web->answerWith("/lookup", [failing](const test::RecordedRequest&) { return failing; });
-            auto* page = new DealsPage(context());
-            Opened opened{shown(page, QSize(1100, 700)), {}, {}, {}, u"the deals or the toolbar"_s};
+            auto* page = qobject_cast<DealsPage*>(showDestination(SidebarItem::deals));
+            Opened opened{page, pageTryAgain(page), {}, {}, u"the deals or the toolbar"_s};
             opened.answerAgain = [this] {
                 m_web->answerWith("/lookup", lookedUp);
-            };
-            opened.removable = [this] {
-                return watchedCount();
             };
             // Where no deal is left to show, the page's first control.
             opened.landed = [page](const QWidget*, const QWidget& focus) {
@@ -463,17 +730,67 @@ class TryAgainKeyboardTest : public QObject
             };
             return opened;
         }
+        case KeyPlace::dealsFullFailure: {
+            // The published prices cannot be had, and no deal is recorded: the failure stands in the
+            // list's place.
+            m_korvane->appState().setCountry("us");
+            test::PriceDataHost::serveManifest(*m_priceData, R"({"schema":1,"storefronts":[{"country":"us"}]})");
+            test::PriceDataHost::failChanges(*m_priceData, "us", 503);
+            PriceSeedService& seeds = m_korvane->services().priceSeed();
+            SeedManifest manifest;
+            manifest.storefronts.push_back(SeedManifest::Entry{});
+            manifest.storefronts.back().country = "us";
+            seeds.applyManifest(manifest);
+            [[maybe_unused]] const bool refreshed = QCoro::waitFor(seeds.refreshPublishedIfDue("us", false));
+            QWidget* page = showDestination(SidebarItem::deals);
+            Opened opened{page, pageTryAgain(page), {}, onPage(page), u"a control of the page"_s};
+            opened.answerAgain = [this] {
+                test::PriceDataHost::serveChanges(*m_priceData, "us",
+                                                  R"({"schema":1,"storefronts":[{"country":"us","apps":{}}]})");
+            };
+            return opened;
         }
-        return {};
+        case KeyPlace::addAppsSearch: {
+            // Watched already: a Space on its row would take it off the watchlist.
+            watch(11);
+            m_web->answer("/search", failing);
+            QWidget* page = showDestination(SidebarItem::watchlist);
+            const QPointer<QWidget> guarded = page;
+            const auto addApp = [guarded] {
+                return guarded != nullptr ? guarded->findChild<QAbstractButton*>(u"addApp"_s) : nullptr;
+            };
+            QPointer<QWidget> sheet;
+            if (QTest::qWaitFor([&addApp] { return addApp() != nullptr && addApp()->isVisible(); }) &&
+                tabTo(mainWindow(), addApp)) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                [[maybe_unused]] const bool opened = QTest::qWaitFor([&sheet] {
+                    QWidget* focus = QApplication::focusWidget();
+                    sheet = focus != nullptr ? focus->window()->findChild<QWidget*>(u"addAppsSheet"_s) : nullptr;
+                    return sheet != nullptr && qobject_cast<QLineEdit*>(focus) != nullptr;
+                });
+            }
+            if (sheet != nullptr) {
+                QTest::keyClicks(QApplication::focusWidget(), u"notes"_s);
+            }
+            Opened opened{sheet, pageTryAgain(sheet), {}, {}, u"the search field"_s};
+            opened.answerAgain = [this] {
+                m_web->answer("/search", searchFound(11, false));
+            };
+            opened.landed = [](const QWidget*, const QWidget& focus) {
+                return qobject_cast<const QLineEdit*>(&focus) != nullptr;
+            };
+            return opened;
+        }
+        default:
+            return {};
+        }
     }
 
 private slots:
 
     void initTestCase()
     {
-        KeyboardPlace::install();
         m_priceData = std::make_unique<test::FakeStore>();
-        test::PriceDataHost::serveManifest(*m_priceData, R"({"schema":1,"storefronts":[]})");
         m_priceDataAddress = std::make_unique<test::ScopedEnv>("KORVANE_PRICE_DATA_URL", m_priceData->baseUrl());
     }
 
@@ -485,77 +802,174 @@ private slots:
 
     void init()
     {
+        m_folders.begin();
+        // Publishing no storefront unless the row says otherwise.
+        test::PriceDataHost::serveManifest(*m_priceData, R"({"schema":1,"storefronts":[]})");
         m_web = std::make_unique<test::FakeStore>();
         test::PageHarness::useStoreAt(m_web->baseUrl());
-        m_harness = test::PageHarness::fresh("try-again-keyboard");
+        AppDefaults defaults(UserDefaults::standard().file());
+        defaults.setBoolean(SettingsKeys::hasOnboarded.key, true);
+        defaults.set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
     }
 
     void cleanup()
     {
-        m_harness.reset();
+        m_korvane.reset();
+        m_failingReads.reset();
         m_web.reset();
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
     }
 
     void theKeyboardLandsOnTheContentNeverOnARemoval_data()
     {
-        QTest::addColumn<NotePlace>("place");
-        QTest::newRow("Compare, three apps, the catalog failing") << NotePlace::compareCatalog;
-        QTest::newRow("app page, the catalog failing") << NotePlace::appPageCatalog;
-        QTest::newRow("Watchlist, the price check failing") << NotePlace::watchlistPriceCheck;
-        QTest::newRow("Alerts, the price check failing") << NotePlace::alertsPriceCheck;
-        QTest::newRow("Charts, the chart stored earlier") << NotePlace::chartStoredEarlier;
-        QTest::newRow("developer page, another storefront failing") << NotePlace::developerOtherStorefront;
-        QTest::newRow("All Reviews, the next page failing") << NotePlace::moreReviews;
-        QTest::newRow("Search on the Mac, the iPhone and iPad apps failing") << NotePlace::macSearchIOSApps;
-        QTest::newRow("My Apps, the update check failing") << NotePlace::myAppsUpdateCheck;
-        QTest::newRow("Deals, the details of an app failing") << NotePlace::dealsDetails;
+        QTest::addColumn<KeyPlace>("place");
+        QTest::newRow("Compare, three apps, the catalog failing") << KeyPlace::compareCatalog;
+        QTest::newRow("app page, the catalog failing") << KeyPlace::appPageCatalog;
+        QTest::newRow("app page, the stories failing, then none") << KeyPlace::appPageStories;
+        QTest::newRow("app page, the bundles failing, then none") << KeyPlace::appPageBundles;
+        QTest::newRow("app page, More by failing, then none") << KeyPlace::appPageMoreBy;
+        QTest::newRow("app page, Price by Storefront failing in one") << KeyPlace::priceByStorefront;
+        QTest::newRow("Watchlist, the price check failing, a drop first") << KeyPlace::watchlistPriceCheck;
+        QTest::newRow("Alerts, the price check failing, Today first") << KeyPlace::alertsPriceCheck;
+        QTest::newRow("Charts, the chart stored earlier") << KeyPlace::chartStoredEarlier;
+        QTest::newRow("developer page, another storefront failing") << KeyPlace::developerOtherStorefront;
+        QTest::newRow("developer page failing, then no apps") << KeyPlace::developerNoApps;
+        QTest::newRow("All Reviews, the next page failing") << KeyPlace::moreReviews;
+        QTest::newRow("Search on the Mac, the iPhone and iPad apps failing") << KeyPlace::macSearchIOSApps;
+        QTest::newRow("My Apps, the update check failing") << KeyPlace::myAppsUpdateCheck;
+        QTest::newRow("Deals, the details of an app failing") << KeyPlace::dealsDetails;
+        QTest::newRow("Deals, the published prices failing") << KeyPlace::dealsFullFailure;
+        QTest::newRow("Add Apps, the search failing") << KeyPlace::addAppsSearch;
+        QTest::newRow("Saved Searches, a read failing") << KeyPlace::savedSearchesRead;
+        QTest::newRow("History, a read failing") << KeyPlace::historyRead;
+        QTest::newRow("Collections, a read failing") << KeyPlace::collectionsRead;
+        QTest::newRow("Watchlist, a read failing") << KeyPlace::watchlistRead;
+        QTest::newRow("My Apps, a read failing") << KeyPlace::myAppsRead;
+        QTest::newRow("Alerts, a read failing") << KeyPlace::alertsRead;
     }
 
-    // Tab to Try Again and Space with the store answering again: once the note hides, the keyboard is
-    // on what it told about (or the page's first control), and a second Space takes nothing away.
+    // Tab to Try Again and Space with the store answering again: once it hides, the keyboard is on
+    // what it told about (or a control of the page), with its ring, and a second Space takes nothing away.
     void theKeyboardLandsOnTheContentNeverOnARemoval()
     {
-        QFETCH(NotePlace, place);
+        QFETCH(KeyPlace, place);
         const test::ShortStoreWaits shortWaits;
         Opened opened = open(place);
-        QVERIFY(opened.page != nullptr);
-        QWidget& window = *opened.page;
-        const auto retryShown = [&window] {
-            const QList<StoreFailureNote*> notes = window.findChildren<StoreFailureNote*>();
-            return std::any_of(notes.begin(), notes.end(), [](const StoreFailureNote* note) {
-                return note->isVisible() && note->retryButton().isVisible() && note->retryButton().isEnabled();
-            });
-        };
-        QTRY_VERIFY(retryShown());
-        window.activateWindow();
+        QVERIFY2(opened.page != nullptr, "the place did not open");
+        QWidget& window = *opened.page->window();
+        QTRY_VERIFY_WITH_TIMEOUT(opened.control() != nullptr, test::kUnhurriedWaitMs);
         QVERIFY(QTest::qWaitForWindowActive(&window, test::kUnhurriedWaitMs));
+
+        QVERIFY2(tabTo(window, opened.control),
+                 qPrintable(u"Tab never reaches Try Again; the keyboard is on "_s + keyboardName()));
         opened.answerAgain();
+        const QPointer<QWidget> pressed = QApplication::focusWidget();
+        const QPointer<QWidget> controlArea = pressed->parentWidget();
+        const std::vector<std::size_t> before = held();
+        QTest::keyClick(pressed, Qt::Key_Space);
 
-        const QPointer<StoreFailureNote> note = tabToTryAgain(window);
-        QVERIFY2(note != nullptr, qPrintable(u"Tab never reaches Try Again; the keyboard is on "_s + keyboardName()));
-        const std::size_t before = opened.removable();
-        const QPointer<QWidget> noteArea = note->parentWidget();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-
-        QTRY_VERIFY2(note == nullptr || !note->isVisible(), qPrintable(note->text()));
-        // The keyboard may wait on the window while the answer comes in: where it settles counts.
-        const auto landed = [&opened, &noteArea] {
+        QTRY_VERIFY_WITH_TIMEOUT(pressed == nullptr || !pressed->isVisible(), test::kUnhurriedWaitMs);
+        // The keyboard may wait while the answer comes in: where it settles counts.
+        const auto landed = [&opened, &controlArea, &window] {
             QWidget* focus = QApplication::focusWidget();
-            return focus != nullptr && opened.landed(noteArea, *focus);
+            return focus != nullptr && focus != &window && opened.landed(controlArea, *focus);
         };
         const bool settled = QTest::qWaitFor(landed, test::kUnhurriedWaitMs);
         QVERIFY2(settled, qPrintable(u"the keyboard is on "_s + keyboardName() + u", not on "_s + opened.where));
         QWidget* focus = QApplication::focusWidget();
         QVERIFY2(!removes(*focus), qPrintable(u"the keyboard is on "_s + keyboardName()));
+        const QString ring = ringFault(*focus);
+        QVERIFY2(ring.isEmpty(), qPrintable(ring));
 
-        QTest::keyClick(focus, Qt::Key_Space);
-        QCOMPARE(opened.removable(), before);
-        // A dialog the control opened goes.
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible()) {
-                dialog->reject();
-            }
+        pressSpaceOn(*focus);
+        const std::vector<std::size_t> after = held();
+        for (std::size_t kind = 0; kind < before.size(); ++kind) {
+            QVERIFY2(after[kind] >= before[kind],
+                     qPrintable(u"a Space on %1 took something away"_s.arg(keyboardName())));
         }
+    }
+
+    void noRemovalTakesTheKeyboardAfterAnother_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("Compare, an app's remove button") << "compare";
+        QTest::newRow("Search, a filter's remove button") << "filters";
+    }
+
+    // A remove button pressed from the keyboard goes with what it removed, and the part round it is
+    // made anew: the keyboard lands on a control of the page, with its ring, not on the next remove
+    // button, where the next Space would remove another.
+    void noRemovalTakesTheKeyboardAfterAnother()
+    {
+        QFETCH(QString, place);
+        start();
+        QPointer<QWidget> area;
+        std::function<QAbstractButton*()> removal;
+        std::function<std::size_t()> count;
+        if (place == u"compare"_s) {
+            std::vector<CompareEntry> entries;
+            for (std::int64_t id : {101, 102, 103}) {
+                m_web->answer(keysCatalogApp(id), catalogAnswer(id));
+                entries.push_back({test::appRecord(id, "App " + std::to_string(id), 0.99), Platform::iphone, "us"});
+            }
+            m_korvane->appState().setCompareSelection(entries);
+            area = showDestination(SidebarItem::compare);
+            count = [this] {
+                return m_korvane->appState().compareSelection().size();
+            };
+        } else {
+            m_web->answer("/search", searchFound(1, false));
+            auto* page = qobject_cast<SearchPage*>(showDestination(SidebarItem::search));
+            QVERIFY(page != nullptr);
+            QTest::keyClicks(page->searchField().lineEdit(), u"notes"_s);
+            auto* bar = page->findChild<FilterBar*>();
+            auto* pipeline = page->findChild<SearchPipeline*>();
+            QVERIFY(bar != nullptr && pipeline != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), test::kUnhurriedWaitMs);
+            AppFilters filters;
+            filters.price = PriceFilter::free;
+            filters.maxPrice = 5;
+            pipeline->setFilters(filters);
+            area = bar;
+            count = [bar] {
+                const AppFilters& now = bar->filters();
+                return std::size_t(now.price != PriceFilter::any) + std::size_t(now.maxPrice.has_value());
+            };
+        }
+        removal = [area]() -> QAbstractButton* {
+            for (auto* button :
+                 area != nullptr ? area->findChildren<ClearFieldButton*>() : QList<ClearFieldButton*>()) {
+                if (button->isVisible() && button->isEnabled()) {
+                    return button;
+                }
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(removal() != nullptr, test::kUnhurriedWaitMs);
+        MainWindow& window = mainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, test::kUnhurriedWaitMs));
+        QVERIFY2(tabTo(window, removal),
+                 qPrintable(u"Tab never reaches a remove button; the keyboard is on "_s + keyboardName()));
+        const std::size_t before = count();
+        const QPointer<QWidget> pressed = QApplication::focusWidget();
+        QTest::keyClick(pressed, Qt::Key_Space);
+        QTRY_COMPARE(count(), before - 1);
+        QTRY_VERIFY(pressed == nullptr || !pressed->isVisible());
+
+        QWidget* page = stack().currentPage();
+        const auto landed = [page, &window] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus != nullptr && focus != &window && page->isAncestorOf(focus);
+        };
+        QVERIFY2(QTest::qWaitFor(landed, test::kUnhurriedWaitMs),
+                 qPrintable(u"the keyboard is on "_s + keyboardName() + u", not on a control of the page"_s));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(!removes(*focus), qPrintable(u"the keyboard is on "_s + keyboardName()));
+        const QString ring = ringFault(*focus);
+        QVERIFY2(ring.isEmpty(), qPrintable(ring));
+        pressSpaceOn(*focus);
+        QCOMPARE(count(), before - 1);
     }
 
     // The quick search palette's Try Again is a stop of Tab; once it brought the answer, the keyboard
@@ -563,26 +977,27 @@ private slots:
     void thePalettesTryAgainTakesTheKeyboard()
     {
         m_web->answer("/search", test::FakeReply::withStatus(404));
-        QuickSearchPalette palette(
-            context().appState, searchDependencies(context()), context().images, [] {}, [](const ITunesApp&) {});
-        palette.show();
-        palette.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&palette, test::kUnhurriedWaitMs));
-        palette.field()->setFocus(Qt::OtherFocusReason);
-        QTest::keyClicks(palette.field(), u"notes"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(palette.failureNote().isVisible(), test::kUnhurriedWaitMs);
+        start();
+        MainWindow& window = mainWindow();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : &window, Qt::Key_K, Qt::ControlModifier);
+        auto* palette = qobject_cast<QuickSearchPalette*>(&window.rootView().quickSearchOverlay().palette());
+        QVERIFY(palette != nullptr);
+        QTRY_VERIFY(palette->field()->hasFocus());
+        QTest::keyClicks(palette->field(), u"notes"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(palette->failureNote().isVisible(), test::kUnhurriedWaitMs);
         m_web->answerWith("/search", [](const test::RecordedRequest&) {
             return test::FakeReply::json(
                 R"({"resultCount":1,"results":[{"trackId":1,"trackName":"Notes","kind":"software","price":0}]})");
         });
 
-        QTest::keyClick(palette.field(), Qt::Key_Tab);
-        QVERIFY2(QApplication::focusWidget() == &palette.failureNote().retryButton(),
+        QTest::keyClick(palette->field(), Qt::Key_Tab);
+        QVERIFY2(QApplication::focusWidget() == &palette->failureNote().retryButton(),
                  qPrintable(u"Tab from the field goes to "_s + keyboardName()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QTRY_VERIFY_WITH_TIMEOUT(!palette.failureNote().isVisible() && !palette.results().empty(),
+        QTRY_VERIFY_WITH_TIMEOUT(!palette->failureNote().isVisible() && !palette->results().empty(),
                                  test::kUnhurriedWaitMs);
-        QTRY_VERIFY2(QApplication::focusWidget() == palette.field(),
+        QTRY_VERIFY2(QApplication::focusWidget() == palette->field(),
                      qPrintable(u"the keyboard is on "_s + keyboardName()));
     }
 };

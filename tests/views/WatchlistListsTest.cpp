@@ -2,6 +2,7 @@
 #include "components/TypedPrice.h"
 #include "models/UserLocale.h"
 #include "models/WatchlistDrops.h"
+#include "support/ClockJumpRows.h"
 #include "support/LocaleGuard.h"
 #include "support/QtTestMain.h"
 #include "views/alerts/AlertList.h"
@@ -186,6 +187,24 @@ private slots:
             titles << (row.isHeader ? row.title : QString::number(row.record.id.value));
         }
         QCOMPARE(titles, (QStringList{"Today", "1", "Yesterday", "2", "3", "Mar 5, 2024", "4"}));
+    }
+
+    // An alert stored while the clock ran ahead, by months or by a day and some hours, groups
+    // with today and never above it.
+    void alertsStoredAheadOfTheClockGroupWithToday_data() { test::addClockJumpRows(); }
+
+    void alertsStoredAheadOfTheClockGroupWithToday()
+    {
+        QFETCH(double, aheadSeconds);
+        const test::LocaleGuard guard;
+        const std::vector<AlertRecord> records{alert(1, "priceDrop", kNow.addingSeconds(aheadSeconds)),
+                                               alert(2, "priceDrop", kNow.addingSeconds(-3600)),
+                                               alert(3, "priceDrop", kNow.addingSeconds(-86400))};
+        QStringList titles;
+        for (const AlertRow& row : AlertList(records, std::nullopt).rows(kNow)) {
+            titles << (row.isHeader ? row.title : QString::number(row.record.id.value));
+        }
+        QCOMPARE(titles, (QStringList{"Today", "1", "2", "Yesterday", "3"}));
     }
 
     void theAlertSubtitleAndClearButtonCount()

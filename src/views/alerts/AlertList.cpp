@@ -58,7 +58,8 @@ std::vector<AlertRow> AlertList::rows(Date now) const
 {
     std::vector<AlertRow> result;
     result.reserve(m_filtered.size() + 16);
-    const auto days = groupByLocalDay(m_filtered, [](const AlertRecord& record) { return record.date; });
+    const auto days = groupByLocalDay(
+        m_filtered, [](const AlertRecord& record) { return record.date; }, now);
     for (const auto& [day, items] : days) {
         AlertRow heading;
         heading.isHeader = true;

@@ -10,6 +10,7 @@
 #include "components/PriceCheckFailureNote.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
+#include "components/SectionedListView.h"
 #include "components/SheetPresenter.h"
 #include "components/StoreLoadingView.h"
 #include "components/Theme.h"
@@ -64,6 +65,7 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     connect(m_clear, &QPushButton::clicked, this, &AlertsPage::confirmClearHistory);
     KeyboardPlace::passOnWhenSpent(*m_markAllRead);
     KeyboardPlace::passOnWhenSpent(*m_clear);
+    KeyboardPlace::neverHandTo(*m_clear);
 
     auto* bar = RecordListLayout::headerBar(titles);
     bar->addWidget(m_filterButton);
@@ -88,7 +90,7 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     connect(showAll, &QPushButton::clicked, this, [this] { setKindFilter(std::nullopt); });
     m_noMatches->addAction(showAll);
 
-    m_list = new QListView;
+    m_list = new SectionedListView(AlertListModel::IsHeaderRole);
     m_list->setObjectName(QStringLiteral("alertsList"));
     m_list->setModel(m_model);
     auto* rows = new AlertRowDelegate(m_list);

@@ -70,7 +70,7 @@ ChartsPage::ChartsPage(const PageContext& context, QWidget* parent)
     m_errorView->setObjectName(QStringLiteral("chartsError"));
     m_errorView->setSymbol(QStringLiteral("wifi.exclamationmark"));
     m_errorView->setTitle(tr("Couldn't Load Charts"));
-    auto* retry = new QPushButton(tr("Retry"), m_errorView);
+    auto* retry = new QPushButton(tr("Try Again"), m_errorView);
     retry->setObjectName(QStringLiteral("retryButton"));
     connect(retry, &QPushButton::clicked, this, [this] { m_loader.reload(); });
     m_errorView->addAction(retry);

@@ -11,6 +11,7 @@
 #include "components/CountryPicker.h"
 #include "components/DefaultButton.h"
 #include "components/Divider.h"
+#include "components/KeyboardPlace.h"
 #include "components/ListTabStop.h"
 #include "components/PlatformPicker.h"
 #include "components/ReviewsSkeleton.h"
@@ -104,6 +105,7 @@ AddAppsSheet::AddAppsSheet(const PageContext& context, AddDestination destinatio
     , m_search(new AddAppsSearch(context.appState, std::move(search), this))
 {
     setObjectName(QStringLiteral("addAppsSheet"));
+    KeyboardPlace::makeScreen(*this);
     setWindowTitle(m_destination.title());
     setFixedSize(kSize);
     auto* layout = new QVBoxLayout(this);
@@ -219,6 +221,8 @@ void AddAppsSheet::buildResults(QBoxLayout& layout)
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("addAppsResults"));
     m_list->setAccessibleName(tr("Search results"));
+    // Space and Return on a row add the app or take it off again.
+    KeyboardPlace::neverHandTo(*m_list);
     m_list->setModel(m_model);
     // An empty list, while a typed query waits for its search, shows nothing for the keyboard to stop on.
     takeTabOnlyWithRows(*m_list);

@@ -66,6 +66,7 @@ ComparePage::ComparePage(const PageContext& context, QWidget* parent)
     m_clear->setObjectName(QStringLiteral("clearComparison"));
     connect(m_clear, &QPushButton::clicked, this, &ComparePage::clearAll);
     KeyboardPlace::passOnWhenSpent(*m_clear);
+    KeyboardPlace::neverHandTo(*m_clear);
     bar->addWidget(m_clear);
 
     auto* body = new QWidget(this);

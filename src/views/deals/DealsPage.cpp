@@ -15,6 +15,7 @@
 #include "components/IconTable.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
+#include "components/SectionedListView.h"
 #include "components/StoreFailureNote.h"
 #include "components/StoreLoadingView.h"
 #include "components/Theme.h"
@@ -139,7 +140,7 @@ QWidget* DealsPage::makeListArea()
     m_banner->hide();
     column->addWidget(m_banner);
 
-    m_list = new QListView(m_listArea);
+    m_list = new SectionedListView(DealsModel::IsHeaderRole, m_listArea);
     m_list->setObjectName(QStringLiteral("dealsList"));
     m_list->setModel(m_model);
     auto* rows = new DealRowDelegate(m_list);

@@ -73,8 +73,8 @@ std::vector<const HistoryEntry*> filtered(const std::vector<HistoryEntry>& entri
 std::vector<ViewedRow> rows(const std::vector<const HistoryEntry*>& entries, Date now)
 {
     std::vector<ViewedRow> result;
-    for (const auto& [day, items] :
-         groupByLocalDay(entries, [](const HistoryEntry& entry) { return entry.viewedAt; })) {
+    for (const auto& [day, items] : groupByLocalDay(
+             entries, [](const HistoryEntry& entry) { return entry.viewedAt; }, now)) {
         ViewedRow heading;
         heading.isHeader = true;
         heading.day = day;
@@ -84,6 +84,8 @@ std::vector<ViewedRow> rows(const std::vector<const HistoryEntry*>& entries, Dat
             ViewedRow row;
             row.day = day;
             row.entry = *entry;
+            // The time the row shows: one stored ahead of the clock reads as now.
+            row.entry.viewedAt = noLaterThan(entry->viewedAt, now);
             result.push_back(std::move(row));
         }
     }

@@ -56,6 +56,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     m_clear = new QPushButton(iconForSymbol("trash"), tr("Clear History"));
     connect(m_clear, &QPushButton::clicked, this, &HistoryPage::clearHistory);
     KeyboardPlace::passOnWhenSpent(*m_clear);
+    KeyboardPlace::neverHandTo(*m_clear);
 
     auto* bar = RecordListLayout::headerBar(titles);
     bar->addWidget(m_filter);

@@ -115,7 +115,8 @@ QString MyAppsListing::statusLine(const std::vector<OwnedApp>& owned, const MyAp
     if (activity.isCheckingUpdates) {
         parts << QStringLiteral("checking for updates…");
     } else if (activity.lastUpdateCheck) {
-        const Date checked = *activity.lastUpdateCheck;
+        // A check stamped ahead of the clock reads as made now.
+        const Date checked = noLaterThan(*activity.lastUpdateCheck, now);
         // The month and day alone: a day of another year is written the same way.
         parts << tr("checked %1")
                      .arg(Formatters::sameDay(checked, now) ? Formatters::shortTime(checked)

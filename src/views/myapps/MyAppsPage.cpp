@@ -11,6 +11,7 @@
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
+#include "components/KeyboardPlace.h"
 #include "components/LibraryReadFailureView.h"
 #include "components/ListTabStop.h"
 #include "components/RecordListLayout.h"
@@ -234,6 +235,7 @@ void MyAppsPage::buildListPage()
     m_noMatches->setTitle(tr("No Matches"));
     auto* clear = new QPushButton(tr("Clear"));
     clear->setObjectName(QStringLiteral("clearMyAppsFilters"));
+    KeyboardPlace::neverHandTo(*clear);
     connect(clear, &QPushButton::clicked, this, [this] {
         setFilters(OwnedFilters());
         m_search->clear();

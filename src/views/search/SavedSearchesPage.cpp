@@ -17,6 +17,8 @@
 #include "platform/UserDefaults.h"
 #include "views/search/SavedSearchesModel.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -261,7 +263,12 @@ std::string SavedSearchesPage::hiddenPresets() const
 
 void SavedSearchesPage::showContent()
 {
+    // A read again (another session's write, Try Again) keeps the keyboard's place in the list.
+    const int current = m_list->currentIndex().row();
     m_model->setContent(hiddenPresets(), m_searches->rows().value_or(std::vector<SavedSearch>{}));
+    if (current >= 0) {
+        m_list->setCurrentIndex(m_model->index(std::min(current, m_model->rowCount() - 1), 0));
+    }
     // Until the first read, the suggestions alone would look as if no search were saved.
     const bool loaded = m_searches->isLoaded();
     m_content->setCurrentWidget(m_searches->failed() ? m_readFailure : loaded ? m_list->parentWidget() : m_loading);

@@ -2,6 +2,7 @@
 
 #include "components/Contrast.h"
 #include "components/IconTable.h"
+#include "components/KeyboardPlace.h"
 #include "components/Theme.h"
 
 #include <QEvent>
@@ -35,6 +36,7 @@ SearchField::SearchField(QWidget* parent)
     m_clear->setAutoRaise(true);
     m_clear->setToolTip(tr("Clear"));
     m_clear->setAccessibleName(tr("Clear"));
+    KeyboardPlace::neverHandTo(*m_clear);
     m_clear->setCursor(Qt::ArrowCursor);
     m_clear->hide();
     auto* row = new QHBoxLayout(this);

@@ -8,6 +8,7 @@
 #include "app/SystemTray.h"
 #include "app/UpdaterService.h"
 #include "components/Formatters.h"
+#include "components/KeyboardPlace.h"
 #include "models/Storefront.h"
 #include "platform/SettingsKeys.h"
 #include "views/settings/FormText.h"
@@ -218,6 +219,7 @@ QWidget* GeneralSettingsTab::sampleSection()
     m_loadSample->setObjectName(QStringLiteral("loadSampleButton"));
     m_removeSample = new QPushButton(tr("Remove Sample Data…"), box);
     m_removeSample->setObjectName(QStringLiteral("removeSampleButton"));
+    KeyboardPlace::neverHandTo(*m_removeSample);
     m_sampleBusy = new QProgressBar(box);
     m_sampleBusy->setRange(0, 0);
     m_sampleBusy->setMaximumWidth(60);

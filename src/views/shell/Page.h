@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/KeyboardPlace.h"
 #include "components/TabOrder.h"
 
 #include <QString>
@@ -19,6 +20,7 @@ public:
         : QWidget(parent)
     {
         keepLayoutOrder(*this);
+        KeyboardPlace::makeScreen(*this);
     }
 
     /// The title of the window and of the back navigation while the page is shown.

@@ -4,6 +4,7 @@
 #include "app/LiveQuery.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
+#include "components/KeyboardPlace.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 
@@ -24,6 +25,8 @@ WatchButton::WatchButton(WatchedKeys& keys, QWidget* parent)
     , m_keys(keys)
 {
     setObjectName(QStringLiteral("watchButton"));
+    // It takes the app off the watchlist as readily as it adds it.
+    KeyboardPlace::neverHandTo(*this);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setAutoRaise(true);
     // A shortcut of its own: the button's text sets the button's shortcut to its mnemonic.

@@ -13,6 +13,7 @@
 #include "components/PriceCheckFailureNote.h"
 #include "components/RecordListLayout.h"
 #include "components/RowKeys.h"
+#include "components/SectionedListView.h"
 #include "components/SheetPresenter.h"
 #include "components/StoreFailureNote.h"
 #include "components/StoreLoadingView.h"
@@ -88,7 +89,7 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
         },
         *this);
 
-    m_list = new QListView;
+    m_list = new SectionedListView(WatchlistModel::IsHeaderRole);
     m_list->setObjectName(QStringLiteral("watchlistList"));
     m_list->setModel(m_model);
     auto* cards = new WatchCardDelegate(m_list);
