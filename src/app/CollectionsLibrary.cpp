@@ -6,6 +6,7 @@
 #include "models/AppCollection.h"
 #include "models/CollectionEntry.h"
 #include "platform/ModelContext.h"
+#include "platform/RecordGone.h"
 
 #include <QPointer>
 
@@ -29,14 +30,17 @@ CollectionsLibrary::CollectionsLibrary(StoreWorker& worker, QObject* parent)
     connect(m_query, &LiveQueryBase::changed, this, &CollectionsLibrary::changed);
 }
 
-const std::vector<FiledCollection>& CollectionsLibrary::collections() const
+const std::optional<std::vector<FiledCollection>>& CollectionsLibrary::collections() const
 {
     return m_query->rows();
 }
 
 const FiledCollection* CollectionsLibrary::find(RecordId collection) const
 {
-    for (const FiledCollection& filed : m_query->rows()) {
+    if (!m_query->rows()) {
+        return nullptr;
+    }
+    for (const FiledCollection& filed : *m_query->rows()) {
         if (filed.collection.id == collection) {
             return &filed;
         }
@@ -54,8 +58,12 @@ LiveQueryBase& CollectionsLibrary::reads() const
     return *m_query;
 }
 
-bool CollectionsLibrary::contains(RecordId collection, std::int64_t trackId, const std::string& country) const
+std::optional<bool> CollectionsLibrary::contains(RecordId collection, std::int64_t trackId,
+                                                 const std::string& country) const
 {
+    if (!m_query->rows()) {
+        return std::nullopt;
+    }
     const FiledCollection* filed = find(collection);
     return filed && CollectionActions::contains(filed->entries, trackId, country);
 }
@@ -68,7 +76,10 @@ QString CollectionsLibrary::collectionName(RecordId collection) const
 
 QString CollectionsLibrary::entryName(RecordId entry) const
 {
-    for (const FiledCollection& filed : m_query->rows()) {
+    if (!m_query->rows()) {
+        return tr("the app");
+    }
+    for (const FiledCollection& filed : *m_query->rows()) {
         for (const CollectionEntry& stored : filed.entries) {
             if (stored.id == entry) {
                 return quotedName(stored.name);
@@ -81,8 +92,14 @@ QString CollectionsLibrary::entryName(RecordId entry) const
 void CollectionsLibrary::add(RecordId collection, const ITunesApp& app, Platform platform, const std::string& country)
 {
     // The action's own unit joins the write's, so a failure inside it fails the write as a whole.
-    m_worker.write(tr("Add %1 to %2").arg(quotedName(app.trackName), collectionName(collection)),
-                   [=](ModelContext& context) { CollectionActions::add(context, app, platform, country, collection); });
+    const QString named = collectionName(collection);
+    const std::string gone = tr("The collection %1 no longer exists").arg(named).toStdString();
+    m_worker.write(tr("Add %1 to %2").arg(quotedName(app.trackName), named), [=](ModelContext& context) {
+        if (CollectionActions::add(context, app, platform, country, collection) ==
+            CollectionActions::Filing::collectionGone) {
+            throw RecordGone(gone);
+        }
+    });
 }
 
 void CollectionsLibrary::remove(RecordId collection, std::int64_t trackId, const std::string& country)
@@ -97,16 +114,6 @@ void CollectionsLibrary::remove(RecordId collection, std::int64_t trackId, const
     }
     m_worker.write(tr("Remove %1 from %2").arg(app, collectionName(collection)),
                    [=](ModelContext& context) { CollectionActions::remove(context, trackId, country, collection); });
-}
-
-void CollectionsLibrary::toggle(RecordId collection, const ITunesApp& app, Platform platform,
-                                const std::string& country)
-{
-    if (contains(collection, app.trackId, country)) {
-        remove(collection, app.trackId, country);
-    } else {
-        add(collection, app, platform, country);
-    }
 }
 
 void CollectionsLibrary::create(const std::string& name, std::optional<FirstEntry> first,

@@ -27,8 +27,9 @@ class CollectionsLibrary : public QObject
 public:
     explicit CollectionsLibrary(StoreWorker& worker, QObject* parent = nullptr);
 
-    /// Oldest first, each with its entries.
-    const std::vector<FiledCollection>& collections() const;
+    /// Oldest first, each with its entries; none while the first read is out or the last one failed
+    /// (reads() tells why).
+    const std::optional<std::vector<FiledCollection>>& collections() const;
 
     /// The collection with that identity as last read.
     const FiledCollection* find(RecordId collection) const;
@@ -38,14 +39,14 @@ public:
     /// The read behind collections(): whether it failed, and reading again.
     LiveQueryBase& reads() const;
 
-    /// True when the collection holds the app in that storefront.
-    bool contains(RecordId collection, std::int64_t trackId, const std::string& country) const;
+    /// Whether the collection holds the app in that storefront; none while the collections are not
+    /// known.
+    std::optional<bool> contains(RecordId collection, std::int64_t trackId, const std::string& country) const;
 
+    /// Files the app; a collection deleted meanwhile is told as a change not saved, naming it.
     void add(RecordId collection, const ITunesApp& app, Platform platform, const std::string& country);
     /// Takes out every entry of the app in that storefront.
     void remove(RecordId collection, std::int64_t trackId, const std::string& country);
-    /// Adds when the app is not in the collection in that storefront, else takes it out.
-    void toggle(RecordId collection, const ITunesApp& app, Platform platform, const std::string& country);
 
     /// Makes a collection; `created` gets it on the main thread once it is saved.
     void create(const std::string& name, std::optional<FirstEntry> first,

@@ -121,13 +121,6 @@ void DemoDataService::finish(const QString& result)
     setProgress(std::nullopt);
 }
 
-QCoro::Task<bool> DemoDataService::hasSampleData()
-{
-    DataStore* store = &m_store;
-    const auto stamp = co_await runOnWorker(this, *m_pool, [store] { return store->importRecord(kSampleMarkerKey); });
-    co_return stamp.has_value();
-}
-
 QCoro::Task<LibraryRead<bool>> DemoDataService::readSampleMark()
 {
     DataStore* store = &m_store;

@@ -83,9 +83,6 @@ public:
     /// Up to three apps for the comparison list, chosen by the last successful load.
     const std::vector<ITunesApp>& comparePicks() const { return m_comparePicks; }
 
-    /// Whether a sample library is loaded and not removed since.
-    QCoro::Task<bool> hasSampleData();
-
     /// Loads the sample library; the outcome goes to lastResult. True when a library was built (and
     /// new compare picks chosen); false when the load was turned away or found nothing.
     QCoro::Task<bool> loadSampleData(std::string country, Platform platform);

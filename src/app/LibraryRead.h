@@ -55,6 +55,9 @@ auto readLibrary(Body&& body) -> LibraryRead<std::invoke_result_t<Body&>>
     }
 }
 
+/// SQLite's reason as the end of a sentence that tells a failed read: trimmed, with its full stop.
+QString libraryReadReason(const std::string& reason);
+
 /// The sentence that tells a failed read of the library: "Korvane's library couldn't be read: " and
 /// SQLite's reason, ended with a full stop.
 QString libraryReadFailureText(const std::string& reason);

@@ -14,6 +14,14 @@ LiveQueryBase::LiveQueryBase(StoreWorker& worker, QStringList models, QObject* p
 {
     // A change that was not saved may have been shown as made: the rows say again what is stored.
     connect(&worker, &StoreWorker::writeFailed, this, &LiveQueryBase::refresh);
+    // Another process's writes send no notice: they are looked for when the window is shown or a
+    // page entered, and a read that failed is tried again then.
+    // A failed read already being tried again needs no second one.
+    connect(&worker, &StoreWorker::lookedForOutsideWrites, this, [this](bool written) {
+        if (written || (failed() && !m_reading)) {
+            refresh();
+        }
+    });
     connect(m_observer, &StoreObserver::saved, this, [this](const QStringList& saved) {
         for (const auto& model : saved) {
             if (m_models.contains(model)) {
@@ -25,6 +33,11 @@ LiveQueryBase::LiveQueryBase(StoreWorker& worker, QStringList models, QObject* p
 }
 
 LiveQueryBase::~LiveQueryBase() = default;
+
+QString LiveQueryBase::failureText(const QString& text) const
+{
+    return failed() ? text.arg(libraryReadReason(m_lastError)) : QString();
+}
 
 void LiveQueryBase::refresh()
 {
@@ -40,7 +53,7 @@ void LiveQueryBase::refresh()
 void LiveQueryBase::finishRead(std::string error)
 {
     m_reading = false;
-    m_loaded = m_loaded || error.empty();
+    m_loaded = error.empty();
     if (!error.empty()) {
         qWarning("Korvane: a store read failed: %s", error.c_str());
     }

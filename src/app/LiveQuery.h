@@ -8,9 +8,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace korvane {
@@ -37,15 +39,19 @@ public:
     /// Reads again now, as after a save of one of the models.
     void refresh();
 
-    /// True once a read succeeded: the rows are what the store held then.
+    /// True while the last read succeeded: the rows are what the store held then. Neither this nor
+    /// failed() while the first read is out.
     bool isLoaded() const { return m_loaded; }
 
-    /// True while the last read failed: the rows are those of the last read that succeeded, or none,
-    /// and say nothing of what the store holds now.
+    /// True while the last read failed: there are no rows until a read succeeds again.
     bool failed() const { return !m_lastError.empty(); }
 
     /// Why the last read failed, in SQLite's words where it gave them; empty when it succeeded.
     const std::string& lastError() const { return m_lastError; }
+
+    /// `text` with the reason of the last read's failure for %1, which ends the sentence ("Couldn't
+    /// read My Apps: %1"); empty while the last read did not fail.
+    QString failureText(const QString& text) const;
 
 signals:
     /// A read came back: the rows were replaced, or the read failed (failed()).
@@ -73,9 +79,10 @@ private:
 };
 
 /// A store read kept up to date: made once, it reads on the worker's reader (never behind a write)
-/// now and after every save of its models, and replaces its rows on the main thread when the read
-/// comes back. A read that fails keeps the rows of the last one that succeeded and is told by
-/// failed() and lastError(): a page shows the failure, never the rows as the store's answer.
+/// now, after every save of its models and after writes of other processes, and replaces its rows
+/// on the main thread when the read comes back. The rows are handed out only with their outcome:
+/// none while the first read is out or the last one failed, which failed() and lastError() tell,
+/// so that no reader takes a failure for rows.
 ///
 ///     LiveQuery<std::vector<WatchedApp>> watched(worker, modelNames<WatchedApp>(),
 ///         [](ModelContext& context) { return context.fetch<WatchedApp>(); });
@@ -92,7 +99,8 @@ public:
         refresh();
     }
 
-    const Rows& rows() const { return m_rows; }
+    /// What the last read found; none while the first read is out or when the last one failed.
+    const std::optional<Rows>& rows() const { return m_rows; }
 
 protected:
     void startRead() override
@@ -109,14 +117,12 @@ protected:
 private:
     void deliver(LibraryRead<Rows> outcome)
     {
-        if (outcome.value) {
-            m_rows = std::move(*outcome.value);
-        }
+        m_rows = std::move(outcome.value);
         finishRead(std::move(outcome.failure));
     }
 
     std::shared_ptr<Fetch> m_fetch;
-    Rows m_rows{};
+    std::optional<Rows> m_rows;
 };
 
 } // namespace korvane

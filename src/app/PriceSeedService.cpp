@@ -137,6 +137,7 @@ QCoro::Task<PublishedPriceCheck> PriceSeedService::checkPublished(std::string co
         co_return standing;
     }
     auto check = co_await importPublished(std::move(code), lower);
+    check.asked = true;
     if (check.unsaved) {
         forgetCheck(lower, stampBefore);
     }
@@ -298,15 +299,18 @@ QCoro::Task<> PriceSeedService::saveImportRecord(std::string recordKey, Date dat
     }
 }
 
-QCoro::Task<> PriceSeedService::refreshPublishedStorefronts()
+QCoro::Task<std::optional<std::string>> PriceSeedService::refreshPublishedStorefronts()
 {
     if (!m_publishedStorefronts.empty()) {
-        co_return;
+        co_return std::nullopt;
     }
     const auto manifest = co_await fetchManifest();
-    if (manifest) {
-        applyManifest(*manifest);
+    if (!manifest) {
+        // Without a configured host nothing was asked.
+        co_return m_parts.publishedURL ? m_lastRemoteError : std::nullopt;
     }
+    applyManifest(*manifest);
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<SeedManifest>> PriceSeedService::fetchManifest()

@@ -37,6 +37,8 @@ struct PublishedPriceCheck
     /// could not be read or saved; none without a configured host, which is asked nothing. A check
     /// that was not due tells the failure of the storefront's last check, which still stands.
     std::optional<std::string> failure;
+    /// The check asked the host now; false when it was not due and tells the last check's outcome.
+    bool asked = false;
     /// The prices were had but the library could not save them: no check is recorded, so the next
     /// one is due at once.
     bool unsaved = false;
@@ -87,8 +89,9 @@ public:
     /// refreshPublishedIfDue(), telling also why the storefront's published prices could not be had.
     QCoro::Task<PublishedPriceCheck> checkPublished(std::string code, bool force);
 
-    /// Fills the published storefronts from the manifest when none are known.
-    QCoro::Task<> refreshPublishedStorefronts();
+    /// Fills the published storefronts from the manifest when none are known; why the manifest could
+    /// not be had when it was asked for and that failed, else none.
+    QCoro::Task<std::optional<std::string>> refreshPublishedStorefronts();
 
     QCoro::Task<std::optional<SeedManifest>> fetchManifest();
     void applyManifest(const SeedManifest& manifest);

@@ -13,12 +13,16 @@ RecordKeys::RecordKeys(StoreWorker& worker, const QStringList& models, std::func
     connect(m_query, &LiveQueryBase::changed, this, &RecordKeys::changed);
 }
 
-bool RecordKeys::contains(std::int64_t trackId, const std::string& country) const
+std::optional<bool> RecordKeys::contains(std::int64_t trackId, const std::string& country) const
 {
-    return m_query->rows().contains({trackId, country});
+    const auto& keys = m_query->rows();
+    if (!keys) {
+        return std::nullopt;
+    }
+    return keys->contains({trackId, country});
 }
 
-const RecordKeys::Keys& RecordKeys::keys() const
+const std::optional<RecordKeys::Keys>& RecordKeys::keys() const
 {
     return m_query->rows();
 }
@@ -26,6 +30,21 @@ const RecordKeys::Keys& RecordKeys::keys() const
 bool RecordKeys::isLoaded() const
 {
     return m_query->isLoaded();
+}
+
+bool RecordKeys::failed() const
+{
+    return m_query->failed();
+}
+
+const std::string& RecordKeys::lastError() const
+{
+    return m_query->lastError();
+}
+
+LiveQueryBase& RecordKeys::reads() const
+{
+    return *m_query;
 }
 
 void RecordKeys::refresh()

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QStringList>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <set>
@@ -16,11 +15,13 @@
 
 namespace korvane {
 
+class LiveQueryBase;
 template <class Rows>
 class LiveQuery;
 
 /// The (track id, storefront) pairs of one kind of record as the store has them, read on the
 /// store's worker now and after every save of such a record, for menus built on the main thread.
+/// The keys come only with their outcome: none while the first read is out or the last one failed.
 class RecordKeys : public QObject
 {
     Q_OBJECT
@@ -31,9 +32,17 @@ public:
     RecordKeys(StoreWorker& worker, const QStringList& models, std::function<Keys(ModelContext&)> read,
                QObject* parent = nullptr);
 
-    bool contains(std::int64_t trackId, const std::string& country) const;
-    const Keys& keys() const;
+    /// Whether the app in the storefront has a record; none while that is not known.
+    std::optional<bool> contains(std::int64_t trackId, const std::string& country) const;
+    /// The keys as last read; none while the first read is out or the last one failed.
+    const std::optional<Keys>& keys() const;
+    /// True while the last read succeeded.
     bool isLoaded() const;
+    /// True while the last read failed; lastError() says why.
+    bool failed() const;
+    const std::string& lastError() const;
+    /// The read behind the keys, for a view that tells its failure.
+    LiveQueryBase& reads() const;
     /// Reads the store again; changed() follows.
     void refresh();
 
@@ -49,21 +58,18 @@ private:
     LiveQuery<Keys>* m_query;
 };
 
-/// The first record of the model for the app in the storefront; a failed read counts as none.
+/// The first record of the model for the app in the storefront, if any. Throws StoreError when the
+/// store cannot be read.
 template <class Model>
 std::optional<Model> firstForApp(ModelContext& context, std::int64_t trackId, const std::string& country)
 {
-    try {
-        FetchDescriptor descriptor;
-        descriptor.predicate = Predicate::equal("trackId", trackId) && Predicate::equal("country", country);
-        auto found = context.fetch<Model>(descriptor);
-        if (!found.empty()) {
-            return found.front();
-        }
-    } catch (const std::exception&) {
-        // Counts as none.
+    FetchDescriptor descriptor;
+    descriptor.predicate = Predicate::equal("trackId", trackId) && Predicate::equal("country", country);
+    auto found = context.fetch<Model>(descriptor);
+    if (found.empty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return found.front();
 }
 
 } // namespace korvane

@@ -22,6 +22,8 @@ StoreWorker::StoreWorker(const Store& store)
     // One thread: the context's connection is used by one job at a time.
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(-1);
+    // The count to tell later writes by.
+    lookForOutsideWrites();
 }
 
 StoreWorker::~StoreWorker()
@@ -123,6 +125,28 @@ void StoreWorker::tellInOwnBox(const QString& description, const QString& reason
     } else {
         open();
     }
+}
+
+void StoreWorker::lookForOutsideWrites()
+{
+    m_reader.run([self = m_self](ModelContext& context) {
+        std::optional<std::int64_t> count;
+        try {
+            count = context.outsideWriteCount();
+        } catch (const StoreError& failure) {
+            qWarning("Korvane: the store's writes could not be looked at: %s", failure.what());
+        }
+        postToMain(self, [self, count] { self->noteOutsideWriteCount(count); });
+    });
+}
+
+void StoreWorker::noteOutsideWriteCount(std::optional<std::int64_t> count)
+{
+    const bool written = count && m_outsideWrites && *count != *m_outsideWrites;
+    if (count) {
+        m_outsideWrites = count;
+    }
+    emit lookedForOutsideWrites(written);
 }
 
 void StoreWorker::abandon()

@@ -95,6 +95,12 @@ public:
 
     void setOwnBoxTeller(OwnBoxTeller teller) { m_ownBoxTeller = std::move(teller); }
 
+    /// Looks, on the reader, whether the store was written through another connection (another
+    /// process's too) since the last look; lookedForOutsideWrites() tells it. For when the window is
+    /// shown or a page entered: the live queries read again after such a write, and those whose last
+    /// read failed read again in any case. Main thread.
+    void lookForOutsideWrites();
+
     /// Drops the jobs not yet begun, and the job that waits for another program's write lock gives
     /// up at once: for the application that ends although changes still wait.
     void abandon();
@@ -143,12 +149,16 @@ signals:
     void changesArrived();
     /// The user asked for a change: queued, or set out on its way to the queue. Main thread.
     void changeGiven(const QString& description);
+    /// A look for outside writes came back: `written` when the store changed since the last look.
+    /// Main thread.
+    void lookedForOutsideWrites(bool written);
 
 private:
     friend class PendingChange;
 
     void changeSetOut(const QString& description);
     void changeArrived();
+    void noteOutsideWriteCount(std::optional<std::int64_t> count);
 
     const Store& m_store;
     StoreReader m_reader;
@@ -159,6 +169,8 @@ private:
     int m_changesOnTheirWay = 0;
     std::atomic<std::uint64_t> m_jobsGiven = 0;
     OwnBoxTeller m_ownBoxTeller;
+    /// The store's count of outside writes at the last look that could read it. Main thread.
+    std::optional<std::int64_t> m_outsideWrites;
 };
 
 } // namespace korvane

@@ -19,7 +19,7 @@ class StoreWorker;
 /// worker's), never on the main thread.
 namespace WatchlistActions {
 
-/// The entry of the app in the storefront, if any; a failed read counts as none.
+/// The entry of the app in the storefront, if any. Throws StoreError when the watchlist cannot be read.
 std::optional<WatchedApp> isWatched(ModelContext& context, std::int64_t trackId, const std::string& country);
 
 /// Puts the app in the storefront on the watchlist unless it is there already, in which case its

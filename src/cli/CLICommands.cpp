@@ -107,6 +107,7 @@ std::optional<std::int32_t> commandLineCode(const std::vector<std::string>& argu
         error.report(context.err, json);
         return exitCode(error.code());
     }
+    context.retries = retry.count > 0;
     return runWithRetry(context, first, retry.words, retry.count, json);
 }
 

@@ -38,6 +38,9 @@ struct CLIContext
     CLIHandlerTable handlers;
     /// What the store clients' request window reads, moved by `sleeper`'s waits; the steady clock when null.
     const Clock* clock = nullptr;
+    /// False when the run was told to fail fast ("--no-retry", "--retry 0"): the store clients ask each
+    /// request once, a time-out and a server's error included.
+    bool retries = true;
     /// Writes out and closes the process's standard output behind `out`: the first failure of a write or of
     /// the close, or no error. Null when `out` is no file (the frame then checks the stream alone).
     std::function<std::error_code()> finishOutput = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/CollectionsLibrary.h"
+#include "app/LiveQuery.h"
 #include "components/IconTable.h"
 #include "components/MenuItemText.h"
 
@@ -23,7 +24,20 @@ QString collectionMenuText(const char* source)
 void fill(QMenu& menu, const ITunesApp& app, Platform platform, const std::string& country,
           CollectionsLibrary& collections, AppState& appState)
 {
-    for (const FiledCollection& filed : collections.collections()) {
+    // Collections that could not be read are told, never offered as none; a new one can still be made.
+    const auto& all = collections.collections();
+    if (!all) {
+        const LiveQueryBase& reads = collections.reads();
+        const QString text = reads.failed() ? reads.failureText(collectionMenuText("Couldn't read the collections: %1"))
+                                            : collectionMenuText("Reading the collections…");
+        QAction* told = menu.addAction(iconForSymbol("exclamationmark.triangle"), menuItemText(text));
+        told->setEnabled(false);
+        told->setToolTip(text);
+        menu.setToolTipsVisible(true);
+        menu.addSeparator();
+    }
+    static const std::vector<FiledCollection> none;
+    for (const FiledCollection& filed : all ? *all : none) {
         const bool filedThere = CollectionActions::contains(filed.entries, app.trackId, country);
         const RecordId id = filed.collection.id;
         QAction* item =
@@ -39,7 +53,7 @@ void fill(QMenu& menu, const ITunesApp& app, Platform platform, const std::strin
                              }
                          });
     }
-    if (!collections.collections().empty()) {
+    if (all && !all->empty()) {
         menu.addSeparator();
     }
     QAction* create = menu.addAction(iconForSymbol("folder.badge.plus"), collectionMenuText("New Collection…"));

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/AppWindows.h"
+#include "app/LiveQuery.h"
 #include "app/MyAppsActions.h"
 #include "app/WatchlistActions.h"
 #include "components/AddToCollectionMenu.h"
@@ -47,16 +48,28 @@ std::optional<bool> knownState(const State& state, const ITunesApp& app, const s
     return state ? state(app, country) : std::optional<bool>(false);
 }
 
+// Why a state is not known, when the page can say.
+QString unknownWhy(const std::function<QString()>& why)
+{
+    return why ? why() : QString();
+}
+
 // "Add …" when the app is out, "Remove …" when it is in; the entry does what it names, whatever the
-// store holds by the time it is chosen. Disabled while the state is not known: it does not guess.
+// store holds by the time it is chosen. Disabled while the state is not known: it does not guess,
+// and its help says why.
 template <class Change>
 void addChange(QMenu& menu, std::optional<bool> isIn, const ChangeEntry& adding, const ChangeEntry& removing,
-               const Change& change, const ITunesApp& app, Platform platform, const std::string& country)
+               const Change& change, const ITunesApp& app, Platform platform, const std::string& country,
+               const QString& whyUnknown)
 {
     const bool adds = !isIn.value_or(false);
     const ChangeEntry& entry = adds ? adding : removing;
     QAction* action = menu.addAction(iconForSymbol(entry.symbol), entry.title);
     action->setEnabled(static_cast<bool>(change) && isIn.has_value());
+    if (!isIn && !whyUnknown.isEmpty()) {
+        action->setToolTip(whyUnknown);
+        menu.setToolTipsVisible(true);
+    }
     if (action->isEnabled()) {
         QObject::connect(action, &QAction::triggered, &menu,
                          [change, app, platform, country, adds] { change(app, platform, country, adds); });
@@ -92,7 +105,7 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
 
     const std::optional<bool> watched = knownState(actions.isWatched, app, usedCountry);
     addChange(menu, watched, {menuText("Add to Watchlist"), "star"}, {menuText("Remove from Watchlist"), "star.slash"},
-              actions.setWatched, app, usedPlatform, usedCountry);
+              actions.setWatched, app, usedPlatform, usedCountry, unknownWhy(actions.whyWatchedUnknown));
 
     const bool comparing = appState.isComparing(app, usedCountry);
     QAction* compare = menu.addAction(iconForSymbol("square.split.2x1"),
@@ -104,7 +117,7 @@ void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMe
     const std::optional<bool> owned = knownState(actions.isOwned, app, usedCountry);
     addChange(menu, owned, {menuText("Add to My Apps"), "square.stack.3d.up"},
               {menuText("Remove from My Apps"), "square.stack.3d.up.slash"}, actions.setOwned, app, usedPlatform,
-              usedCountry);
+              usedCountry, unknownWhy(actions.whyOwnedUnknown));
     if (actions.collections) {
         AddToCollectionMenu::addSubmenu(menu, app, usedPlatform, usedCountry, *actions.collections, appState);
     } else {
@@ -124,11 +137,11 @@ AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collection
 {
     AppMenuActions actions;
     actions.collections = collections;
-    actions.isWatched = [&watched](const ITunesApp& app, const std::string& country) -> std::optional<bool> {
-        if (!watched.isLoaded()) {
-            return std::nullopt;
-        }
+    actions.isWatched = [&watched](const ITunesApp& app, const std::string& country) {
         return watched.contains(app.trackId, country);
+    };
+    actions.whyWatchedUnknown = [&watched] {
+        return watched.reads().failureText(menuText("Couldn't read the watchlist: %1"));
     };
     actions.setWatched = [&watched](const ITunesApp& app, Platform platform, const std::string& country, bool watch) {
         watched.setWatched(app, platform, country, watch);
@@ -138,11 +151,11 @@ AppMenuActions watchActions(WatchedKeys& watched, CollectionsLibrary* collection
 
 void followOwned(AppMenuActions& actions, OwnedKeys& owned)
 {
-    actions.isOwned = [&owned](const ITunesApp& app, const std::string& country) -> std::optional<bool> {
-        if (!owned.isLoaded()) {
-            return std::nullopt;
-        }
+    actions.isOwned = [&owned](const ITunesApp& app, const std::string& country) {
         return owned.contains(app.trackId, country);
+    };
+    actions.whyOwnedUnknown = [&owned] {
+        return owned.reads().failureText(menuText("Couldn't read My Apps: %1"));
     };
     actions.setOwned = [&owned](const ITunesApp& app, Platform platform, const std::string& country, bool own) {
         owned.setOwned(app, platform, country, own);

@@ -33,9 +33,12 @@ struct AppMenuActions
     std::function<std::optional<bool>(const ITunesApp&, const std::string& country)> isWatched;
     /// Adds the app (true) or takes it off (false): what the entry's label named.
     std::function<void(const ITunesApp&, Platform, const std::string& country, bool watch)> setWatched;
+    /// Why the watchlist is not known, for the disabled entry's help; empty while it is being read.
+    std::function<QString()> whyWatchedUnknown;
     /// As for the watchlist.
     std::function<std::optional<bool>(const ITunesApp&, const std::string& country)> isOwned;
     std::function<void(const ITunesApp&, Platform, const std::string& country, bool own)> setOwned;
+    std::function<QString()> whyOwnedUnknown;
     /// Where "Add to Collection" files the app.
     CollectionsLibrary* collections = nullptr;
 };

@@ -11,9 +11,11 @@
 #include "components/AppContextMenu.h"
 #include "components/AppListRowDelegate.h"
 #include "components/AppShowcaseDelegate.h"
+#include "components/LibraryReadFailureView.h"
 #include "components/ListTabStop.h"
 #include "components/PurchaseDetailsPopover.h"
 #include "components/RowChanges.h"
+#include "components/StoreFailureNote.h"
 #include "models/MonetizationModel.h"
 #include "models/OwnedApp.h"
 #include "platform/SettingsKeys.h"
@@ -116,13 +118,17 @@ AppResultsView::AppResultsView(AppState& appState, Dependencies dependencies, QW
     , m_model(m_loader)
     , m_showcaseStates(appState, m_dependencies.readPage, m_loader)
     , m_list(new PaddedListView(this))
+    , m_ownedFailure(new StoreFailureNote(this))
     , m_cardDelegate(new AppCardDelegate(this))
     , m_rowDelegate(new AppListRowDelegate(this))
     , m_showcaseDelegate(new AppShowcaseDelegate(m_showcaseStates, m_loader, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_list);
+    m_ownedFailure->setObjectName(QStringLiteral("ownedReadFailure"));
+    m_ownedFailure->setContentsMargins(16, 8, 16, 0);
+    layout->addWidget(m_ownedFailure);
+    layout->addWidget(m_list, 1);
     // The items copy their icons and faces from the pixmap cache: room for a few hundred of them.
     QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 64 * 1024));
 
@@ -229,21 +235,34 @@ LiveQuery<std::unordered_set<std::int64_t>>* AppResultsView::ownedIdsQuery(Store
         parent);
 }
 
-void AppResultsView::followOwnedApps(StoreWorker& worker)
+QString AppResultsView::ownedReadFailureText()
+{
+    return tr("Couldn't read My Apps: %1 Owned apps can't be marked or left out.");
+}
+
+LiveQuery<std::unordered_set<std::int64_t>>* AppResultsView::followOwnedApps(StoreWorker& worker)
 {
     auto* query = ownedIdsQuery(worker, this);
-    connect(query, &LiveQueryBase::changed, this, [this, query] { setOwnedIds(query->rows()); });
+    // Unread owned apps mark none, and the note says why.
+    connect(query, &LiveQueryBase::changed, this, [this, query] {
+        m_ownedKnown = query->rows().has_value();
+        setOwnedIds(query->rows().value_or(std::unordered_set<std::int64_t>{}));
+    });
+    LibraryReadFailureView::follow(*m_ownedFailure, *query, ownedReadFailureText());
     // The context menu's watchlist and My Apps entries, unless the page gave its own.
     AppMenuActions& actions = m_dependencies.menuActions;
     const AppMenuActions store = AppContextMenu::storeActions(worker, *this, actions.collections);
     if (!actions.setWatched) {
         actions.isWatched = store.isWatched;
         actions.setWatched = store.setWatched;
+        actions.whyWatchedUnknown = store.whyWatchedUnknown;
     }
     if (!actions.setOwned) {
         actions.isOwned = store.isOwned;
         actions.setOwned = store.setOwned;
+        actions.whyOwnedUnknown = store.whyOwnedUnknown;
     }
+    return query;
 }
 
 AppItemDelegate* AppResultsView::currentDelegate() const
@@ -526,6 +545,9 @@ void AppResultsView::fillContextMenu(QMenu& menu, int row)
     AppMenuActions actions = m_dependencies.menuActions;
     if (!actions.isOwned) {
         actions.isOwned = [this](const ITunesApp& app, const std::string&) -> std::optional<bool> {
+            if (!m_ownedKnown) {
+                return std::nullopt;
+            }
             return m_model.ownedIds().contains(app.trackId);
         };
     }

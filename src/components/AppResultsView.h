@@ -33,6 +33,7 @@ class PurchaseDetailsPopover;
 class StoreWorker;
 struct PageContext;
 class ScreenshotPrefetcher;
+class StoreFailureNote;
 
 /// The one view that lists apps on every page: a grid of cards, a compact list of rows or a showcase
 /// of wide rows with screenshot previews, drawn by one delegate per layout over one model. Each item
@@ -79,9 +80,17 @@ public:
     static LiveQuery<std::unordered_set<std::int64_t>>* ownedIdsQuery(StoreWorker& worker, QObject* parent);
 
     /// Keeps the owned marks current from My Apps: read on the store's worker now and after every
-    /// save of an owned app. The context menu's watchlist and My Apps entries then read and write
-    /// the store too, where the dependencies gave none.
-    void followOwnedApps(StoreWorker& worker);
+    /// save of an owned app; while My Apps cannot be read a note above the items says so. The context
+    /// menu's watchlist and My Apps entries then read and write the store too, where the dependencies
+    /// gave none. Returns the read, for a page that leaves owned apps out with it.
+    LiveQuery<std::unordered_set<std::int64_t>>* followOwnedApps(StoreWorker& worker);
+
+    /// What tells that My Apps could not be read, above the items.
+    StoreFailureNote& ownedFailureNote() const { return *m_ownedFailure; }
+
+    /// "Couldn't read My Apps: …", with %1 for the reason: for the notes of the lists whose owned
+    /// apps are marked or left out.
+    static QString ownedReadFailureText();
 
     /// The apps of one answer and the storefront and platform it was asked for: the context menu and
     /// the page that opens an item act there.
@@ -160,6 +169,9 @@ private:
     RecordStorefront m_storefront;
     ShowcaseRowStates m_showcaseStates;
     QListView* m_list;
+    StoreFailureNote* m_ownedFailure;
+    /// The owned ids are known: the marks say which are owned.
+    bool m_ownedKnown = false;
     AppCardDelegate* m_cardDelegate;
     AppListRowDelegate* m_rowDelegate;
     AppShowcaseDelegate* m_showcaseDelegate;

@@ -186,20 +186,20 @@ void reveal(QWidget& control)
 
 } // namespace
 
-KeyboardPlace& KeyboardPlace::instance()
+KeyboardPlace*& KeyboardPlace::installed()
 {
-    static KeyboardPlace* installed = nullptr;
-    if (installed == nullptr) {
-        installed = new KeyboardPlace(qApp);
-        connect(qApp, &QApplication::focusChanged, installed, &KeyboardPlace::follow);
-        qApp->installEventFilter(installed);
-    }
-    return *installed;
+    static KeyboardPlace* place = nullptr;
+    return place;
 }
 
 void KeyboardPlace::install()
 {
-    instance();
+    KeyboardPlace*& place = installed();
+    if (place == nullptr) {
+        place = new KeyboardPlace(qApp);
+        connect(qApp, &QApplication::focusChanged, place, &KeyboardPlace::follow);
+        qApp->installEventFilter(place);
+    }
 }
 
 bool KeyboardPlace::isIn(const QWidget& area)
@@ -209,29 +209,33 @@ bool KeyboardPlace::isIn(const QWidget& area)
     if (focus != nullptr && (focus == &area || area.isAncestorOf(focus))) {
         return true;
     }
-    const KeyboardPlace& place = instance();
-    if (!place.held()) {
+    // Without the application's follower nothing waits on a window.
+    const KeyboardPlace* place = installed();
+    if (place == nullptr || !place->held()) {
         return false;
     }
     const auto inArea = [&area](const QWidget* widget) {
         return widget != nullptr && (widget == &area || area.isAncestorOf(widget));
     };
-    return inArea(place.m_waiting) || (place.m_waiting == nullptr && inArea(place.m_place));
+    return inArea(place->m_waiting) || (place->m_waiting == nullptr && inArea(place->m_place));
 }
 
 void KeyboardPlace::handTo(std::initializer_list<QWidget*> heirs)
 {
-    KeyboardPlace& place = instance();
+    KeyboardPlace* place = installed();
     for (QWidget* heir : heirs) {
         if (QWidget* control = heir != nullptr ? controlFor(*heir) : nullptr) {
-            place.stopWaiting();
+            if (place != nullptr) {
+                place->stopWaiting();
+            }
             control->setFocus(Qt::OtherFocusReason);
             reveal(*control);
             return;
         }
     }
-    if (heirs.size() > 0 && *heirs.begin() != nullptr) {
-        place.waitFor(**heirs.begin());
+    // Waiting for an heir is the follower's work: without it Qt's own choice stands.
+    if (place != nullptr && heirs.size() > 0 && *heirs.begin() != nullptr) {
+        place->waitFor(**heirs.begin());
     }
 }
 

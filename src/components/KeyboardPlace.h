@@ -29,7 +29,8 @@ class KeyboardPlace : public QObject
     Q_OBJECT
 
 public:
-    /// Follows the focus of the whole application, once.
+    /// Follows the focus of the whole application, once. Until then isIn() and handTo() leave the
+    /// keyboard to Qt's own rules and install nothing themselves.
     static void install();
 
     /// A control that its own press can leave with nothing more to do (Reset, once everything is as
@@ -66,7 +67,8 @@ private:
     using QObject::QObject;
 
     void follow(QWidget* old, QWidget* now);
-    static KeyboardPlace& instance();
+    /// The follower install() made, or null: asking where the keyboard is installs nothing.
+    static KeyboardPlace*& installed();
 
     void wait(QWidget& control, QWidget& place);
     void waitFor(QWidget& heir);

@@ -9,28 +9,29 @@ namespace korvane {
 
 LibraryReadFailureView::LibraryReadFailureView(LiveQueryBase& query, QString text, QWidget* parent)
     : QWidget(parent)
-    , m_query(query)
-    , m_text(std::move(text))
     , m_note(new StoreFailureNote(this))
 {
     setObjectName(QStringLiteral("libraryReadFailure"));
-    m_note->setRetryable(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 8);
     column->addWidget(m_note);
     column->addStretch(1);
-    connect(m_note, &StoreFailureNote::retryRequested, &m_query, &LiveQueryBase::refresh);
-    connect(&m_query, &LiveQueryBase::changed, this, &LibraryReadFailureView::follow);
-    follow();
+    follow(*m_note, query, text);
 }
 
-void LibraryReadFailureView::follow()
+void LibraryReadFailureView::follow(StoreFailureNote& note, LiveQueryBase& query, const QString& text)
 {
-    if (m_query.failed()) {
-        m_note->showFailure(m_text.arg(QString::fromStdString(m_query.lastError())));
-    } else {
-        m_note->clearFailure();
-    }
+    note.setRetryable(true);
+    QObject::connect(&note, &StoreFailureNote::retryRequested, &query, &LiveQueryBase::refresh);
+    const auto show = [&note, &query, text] {
+        if (query.failed()) {
+            note.showFailure(query.failureText(text));
+        } else {
+            note.clearFailure();
+        }
+    };
+    QObject::connect(&query, &LiveQueryBase::changed, &note, show);
+    show();
 }
 
 } // namespace korvane

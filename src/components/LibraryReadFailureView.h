@@ -16,16 +16,18 @@ class LibraryReadFailureView : public QWidget
     Q_OBJECT
 
 public:
-    /// `text` says what could not be read, with %1 for the reason ("Couldn't read the watchlist: %1").
+    /// `text` says what could not be read, with %1 for the reason, which ends the sentence ("Couldn't
+    /// read the watchlist: %1").
     LibraryReadFailureView(LiveQueryBase& query, QString text, QWidget* parent = nullptr);
 
     StoreFailureNote& note() const { return *m_note; }
 
-private:
-    void follow();
+    /// Has `note` tell the failure of the query's last read with `text` (as above), and hide once a
+    /// read succeeds; its Try Again reads again. For a note beside rows that a failed read leaves
+    /// unmarked or unfiltered.
+    static void follow(StoreFailureNote& note, LiveQueryBase& query, const QString& text);
 
-    LiveQueryBase& m_query;
-    QString m_text;
+private:
     StoreFailureNote* m_note;
 };
 

@@ -2,18 +2,41 @@
 
 #include "components/SheetPresenter.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace korvane::PartialExportPrompt {
 
+namespace {
+
+// A hyphen between letters holds its word together ("In-App Purchases" never breaks after "In-").
+QString keepingHyphenatedWords(QString text)
+{
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == u'-' && text[i - 1].isLetter() && text[i + 1].isLetter()) {
+            text[i] = QChar(0x2011);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 QMessageBox* open(QWidget& parent, const Texts& texts, const QObject* context, std::function<void()> accepted)
 {
-    auto* prompt = new QMessageBox(QMessageBox::Warning, texts.title, texts.text, QMessageBox::NoButton, &parent);
+    // The question heads the prompt itself, as the title bar of a sheet may not be shown; under it
+    // what could not be loaded and what the file will hold.
+    auto* prompt = new QMessageBox(QMessageBox::Warning, texts.title, texts.title, QMessageBox::NoButton, &parent);
     prompt->setObjectName(QStringLiteral("partialExportPrompt"));
     // The failures' words may quote the store.
     prompt->setTextFormat(Qt::PlainText);
-    prompt->setInformativeText(texts.informative);
+    prompt->setInformativeText(keepingHyphenatedWords(texts.text + QStringLiteral("\n\n") + texts.informative));
+    if (auto* heading = prompt->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+    }
     QPushButton* exportAnyway = prompt->addButton(texts.accept, QMessageBox::AcceptRole);
     exportAnyway->setObjectName(QStringLiteral("exportPartial"));
     prompt->addButton(QMessageBox::Cancel);

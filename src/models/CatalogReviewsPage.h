@@ -13,7 +13,7 @@ struct CatalogReviewsPage
     /// Whether the page names a next one ("next" present, whatever it holds).
     bool hasNext = false;
 
-    /// Throws DecodingError.
+    /// Throws DecodingError, also for entries none of which holds a review.
     static CatalogReviewsPage decode(std::string_view json);
 
     std::vector<AppReview> reviews() const;

@@ -221,6 +221,15 @@ bool ModelContext::hasChanges() const
                        [](const auto& pending) { return pending && !pending->empty(); });
 }
 
+std::int64_t ModelContext::outsideWriteCount() const
+{
+    SqliteStatement statement = m_connection->prepare("PRAGMA data_version");
+    if (!statement.step()) {
+        throw StoreError("The store's data version could not be read");
+    }
+    return statement.columnInteger(0);
+}
+
 void ModelContext::writeDeletes(std::vector<std::string>& changed)
 {
     const auto& entities = m_store->entities;

@@ -131,6 +131,11 @@ public:
 
     bool hasChanges() const;
 
+    /// A number that changes whenever another connection committed to the store since this one last
+    /// asked (SQLite's data_version): how a reader learns of writes made elsewhere, another
+    /// process's included, that no save notice of its own told. Throws StoreError.
+    std::int64_t outsideWriteCount() const;
+
     /// Writes every pending change in one transaction, or inside the open write unit, which then
     /// commits them. On failure nothing of this save is written, the changes stay pending and
     /// StoreError tells why. The store's observers learn what changed once it is committed.

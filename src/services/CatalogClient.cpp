@@ -45,6 +45,7 @@ CatalogClient::CatalogClient()
 CatalogClient::CatalogClient(Options options)
     : m_webBase(std::move(options.webBase))
     , m_sleeper(options.sleeper ? *options.sleeper : ThreadSleeper::shared())
+    , m_retries(options.retries)
     , m_random(options.random ? *options.random : SystemRandomSource::shared())
     , m_http(sessionOptions(std::chrono::seconds(20), CachePolicy::useProtocolCachePolicy))
     // The purchase check always asks the store; its answers may still be stored.
@@ -54,6 +55,9 @@ CatalogClient::CatalogClient(Options options)
 HttpResponse CatalogClient::send(const HttpClient& http, const std::string& url, RetryRule rule,
                                  const CancelToken& cancel) const
 {
+    if (!m_retries) {
+        rule.attempts = 1;
+    }
     for (int attempt = 0;;) {
         if (rule.retriesTransport) {
             cancel.throwIfCancelled();

@@ -39,6 +39,8 @@ public:
         Sleeper* sleeper = nullptr;
         /// The random part of each wait; the shared system source when null.
         RandomSource* random = nullptr;
+        /// Off: every request is asked once, whatever its own rule, for a caller that fails fast.
+        bool retries = true;
     };
 
     struct ReviewsPage
@@ -126,6 +128,7 @@ private:
 
     std::string m_webBase;
     Sleeper& m_sleeper;
+    bool m_retries;
     RandomSource& m_random;
     HttpClient m_http;
     /// In-app purchase checks wait longer for the store than the other requests.

@@ -50,21 +50,22 @@ bool contains(const std::vector<CollectionEntry>& entries, std::int64_t trackId,
     return false;
 }
 
-bool add(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country,
-         RecordId collection)
+Filing add(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country,
+           RecordId collection)
 {
-    bool added = false;
+    Filing filing = Filing::added;
     const bool saved = WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
-        if (!writer.record<AppCollection>(collection) ||
-            contains(entriesOf(writer, collection), app.trackId, country)) {
-            return;
+        if (!writer.record<AppCollection>(collection)) {
+            filing = Filing::collectionGone;
+        } else if (contains(entriesOf(writer, collection), app.trackId, country)) {
+            filing = Filing::alreadyFiled;
+        } else {
+            CollectionEntry entry(app, platform, country, "");
+            entry.collection = collection;
+            writer.insert(entry);
         }
-        CollectionEntry entry(app, platform, country, "");
-        entry.collection = collection;
-        writer.insert(entry);
-        added = true;
     });
-    return saved && added;
+    return saved ? filing : Filing::notSaved;
 }
 
 void remove(ModelContext& context, std::int64_t trackId, const std::string& country, RecordId collection)

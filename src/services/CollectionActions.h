@@ -45,10 +45,22 @@ std::vector<FiledCollection> fetchAll(ModelContext& context);
 /// no part.
 bool contains(const std::vector<CollectionEntry>& entries, std::int64_t trackId, const std::string& country);
 
-/// Files the app unless the stored collection already holds it in the storefront. Returns whether
-/// an entry was made (and saved).
-bool add(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country,
-         RecordId collection);
+/// What filing an app came to.
+enum class Filing
+{
+    /// An entry was made and saved.
+    added,
+    /// The collection held the app in the storefront already.
+    alreadyFiled,
+    /// The collection is no longer stored.
+    collectionGone,
+    /// The store could not save it.
+    notSaved,
+};
+
+/// Files the app unless the stored collection already holds it in the storefront.
+Filing add(ModelContext& context, const ITunesApp& app, Platform platform, const std::string& country,
+           RecordId collection);
 
 /// Deletes every entry of the collection with the app's track id and the storefront, duplicates too.
 void remove(ModelContext& context, std::int64_t trackId, const std::string& country, RecordId collection);

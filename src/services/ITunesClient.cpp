@@ -182,7 +182,7 @@ std::string ITunesClient::fetch(const std::string& url, const CancelToken& cance
             failure = std::current_exception();
         }
         ++attempt;
-        if (attempt == maxAttempts) {
+        if (attempt >= m_options.attempts) {
             std::rethrow_exception(failure);
         }
         m_sleeper->sleepFor(attempt * kRetryStep, HttpClient::orAbandoned(cancel));

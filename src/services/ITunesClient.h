@@ -42,6 +42,9 @@ public:
         bool limitRequests = true;
         /// The longest wait for more data of a request.
         std::chrono::milliseconds requestTimeout = std::chrono::seconds(20);
+        /// Attempts at a request that fails on the server's side or on its way (a time-out); 1 asks
+        /// once, for a caller that fails fast.
+        int attempts = maxAttempts;
     };
 
     /// Uses the hosts of the environment; throws std::invalid_argument for a bad override.

@@ -96,6 +96,9 @@ class DemoDataServiceTest : public QObject
         ModelContext context{store};
         StoreWorker worker{store};
         DemoDataService service{charts, dataStore, worker};
+
+        /// Whether the library holds the mark of a sample loaded and not removed since.
+        bool sampleMarked() { return dataStore.importRecord(DemoDataService::kSampleMarkerKey).has_value(); }
     };
 
     QTemporaryDir m_folder;
@@ -133,7 +136,7 @@ private slots:
                                     ++priceSeedSteps;
                                     co_return;
                                 }});
-        QVERIFY(!await(f.service.hasSampleData()));
+        QVERIFY(!f.sampleMarked());
         QVERIFY(await(f.service.loadSampleData("us", Platform::mac)));
 
         QCOMPARE(priceSeedSteps, 2);
@@ -144,7 +147,7 @@ private slots:
         QVERIFY(!f.service.isWorking());
         QVERIFY(!f.service.progress());
         QVERIFY(saves.savedOnlyOffTheMainThread());
-        QVERIFY(await(f.service.hasSampleData()));
+        QVERIFY(f.sampleMarked());
         QCOMPARE(f.service.comparePicks().size(), std::size_t(3));
         QCOMPARE(f.service.comparePicks()[2].trackId, std::int64_t(3));
 
@@ -173,7 +176,7 @@ private slots:
         QVERIFY(saves.savedOnlyOffTheMainThread());
         // 8 watched, 9 entries, 3 collections, 3 searches, 10 My Apps.
         QCOMPARE(f.service.lastResult(), std::optional<QString>(QStringLiteral("Removed 33 items from the library.")));
-        QVERIFY(!await(f.service.hasSampleData()));
+        QVERIFY(!f.sampleMarked());
         QVERIFY(f.service.comparePicks().empty());
         QCOMPARE(f.context.fetch<AppCollection>().size(), std::size_t(0));
         QCOMPARE(f.context.fetch<WatchedApp>().size(), std::size_t(0));
@@ -232,7 +235,7 @@ private slots:
         QTRY_COMPARE(told.count(), 1);
         QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("Load the sample library"));
         QCOMPARE(told.at(0).at(1).toString(), QStringLiteral("database or disk is full"));
-        QVERIFY(!await(f.service.hasSampleData()));
+        QVERIFY(!f.sampleMarked());
         QCOMPARE(f.context.fetch<WatchedApp>().size(), std::size_t(0));
         QVERIFY(f.service.comparePicks().empty());
 
@@ -241,7 +244,7 @@ private slots:
         QCOMPARE(f.service.lastResult(), std::optional<QString>(QStringLiteral(
                                              "Added 8 watched, 2 collections, 3 saved searches, 8 in My Apps, "
                                              "3 staged to compare.")));
-        QVERIFY(await(f.service.hasSampleData()));
+        QVERIFY(f.sampleMarked());
     }
 
     void withoutChartsNothingIsWrittenAndThePaidChartIsTriedAgain()
@@ -252,7 +255,7 @@ private slots:
                  std::optional<QString>(QStringLiteral(
                      "Couldn't reach the App Store. Sample data needs the network to fetch real apps.")));
         QCOMPARE(f.fake.requestsFor(kChartPage).size(), std::size_t(3));
-        QVERIFY(!await(f.service.hasSampleData()));
+        QVERIFY(!f.sampleMarked());
         QCOMPARE(f.context.fetch<WatchedApp>().size(), std::size_t(0));
     }
 

@@ -358,10 +358,14 @@ private slots:
             QVERIFY(!context().deals.lastScan());
             QVERIFY(m_fake->requestsFor("/lookup").empty());
             break;
-        case LibraryPlace::myAppsUpdates:
+        case LibraryPlace::myAppsUpdates: {
             QVERIFY(!context().myApps.lastUpdateCheck());
             QVERIFY(m_fake->requestsFor("/lookup").empty());
+            // Try Again stands ready, as the watchlist's does: My Apps unread greys nothing without a word.
+            const QPushButton* retry = tryAgainOf(*page, row.told.section(u':', 0, 0));
+            QVERIFY2(retry != nullptr && retry->isEnabled(), "Try Again is not offered");
             break;
+        }
         case LibraryPlace::sampleData: {
             // Nothing of the sample stayed, so that a load once the library reads stores it once.
             m_library->mend();

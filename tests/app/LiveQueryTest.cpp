@@ -59,12 +59,12 @@ private slots:
         });
         QVERIFY(!query.isLoaded());
         QTRY_VERIFY(query.isLoaded());
-        QCOMPARE(query.rows().size(), std::size_t(1));
+        QCOMPARE(query.rows()->size(), std::size_t(1));
         QVERIFY(!onMainThread);
 
         QSignalSpy changed(&query, &LiveQueryBase::changed);
         save(test::watchedRecord(2));
-        QTRY_COMPARE(query.rows().size(), std::size_t(2));
+        QTRY_COMPARE(query.rows()->size(), std::size_t(2));
         QCOMPARE(changed.count(), 1);
 
         // A save of another model is no reason to read.
@@ -86,16 +86,16 @@ private slots:
         for (int id = 1; id <= 5; ++id) {
             save(test::watchedRecord(id));
         }
-        QTRY_COMPARE(query.rows(), std::int64_t(5));
+        QTRY_COMPARE(query.rows(), std::optional<std::int64_t>(5));
         m_worker.reset();
         QCoreApplication::processEvents();
         // The first read, and at most one for the saves that came while a read was out, and one after.
         QVERIFY2(reads <= 3, qPrintable(QString::number(reads)));
     }
 
-    // A read that failed says so and why, in SQLite's words; it keeps the rows read before, which
-    // are no answer while it fails, and the next read that succeeds ends the failure.
-    void aFailedReadIsToldAndKeepsTheRowsReadBefore()
+    // A read that failed says so and why, in SQLite's words; it hands out no rows, not even those
+    // read before, and the next read that succeeds ends the failure.
+    void aFailedReadIsToldAndHandsOutNoRows()
     {
         std::atomic<bool> fail = false;
         LiveQuery<std::vector<WatchedApp>> query(*m_worker, modelNames<WatchedApp>(), [&fail](ModelContext& context) {
@@ -106,7 +106,7 @@ private slots:
             return context.fetch<WatchedApp>();
         });
         save(test::watchedRecord(1));
-        QTRY_COMPARE(query.rows().size(), std::size_t(1));
+        QTRY_COMPARE(query.rows().value_or(std::vector<WatchedApp>{}).size(), std::size_t(1));
         QVERIFY(!query.failed());
 
         QSignalSpy changed(&query, &LiveQueryBase::changed);
@@ -115,14 +115,60 @@ private slots:
         QTRY_VERIFY(query.failed());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(query.lastError(), std::string("database disk image is malformed"));
-        QCOMPARE(query.rows().size(), std::size_t(1));
-        QVERIFY(query.isLoaded());
+        QVERIFY(!query.rows());
+        QVERIFY(!query.isLoaded());
 
         fail = false;
         save(test::watchedRecord(2));
         QTRY_VERIFY(!query.failed());
-        QCOMPARE(query.rows().size(), std::size_t(2));
+        QCOMPARE(query.rows()->size(), std::size_t(2));
+        QVERIFY(query.isLoaded());
         QVERIFY(query.lastError().empty());
+    }
+
+    // Another process's writes send no save notice: a look at the store (the window shown, a page
+    // entered) finds them and the queries read again; one whose last read failed reads again then
+    // whether or not anything was written.
+    void aLookFindsWritesOfAnotherConnectionAndReadsAgainWhatFailed()
+    {
+        std::atomic<bool> fail = false;
+        std::atomic<int> reads = 0;
+        LiveQuery<std::int64_t> query(*m_worker, modelNames<WatchedApp>(), [&](ModelContext& context) {
+            ++reads;
+            if (fail) {
+                throw StoreError("disk I/O error");
+            }
+            return context.fetchCount<WatchedApp>();
+        });
+        QTRY_COMPARE(query.rows(), std::optional<std::int64_t>(0));
+
+        // Nothing written: a look reads nothing again.
+        const int before = reads;
+        QSignalSpy looked(&*m_worker, &StoreWorker::lookedForOutsideWrites);
+        m_worker->lookForOutsideWrites();
+        QTRY_COMPARE(looked.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(reads.load(), before);
+
+        {
+            Store other = Store::open(m_store->file());
+            auto context = other.newContext();
+            WatchedApp elsewhere = test::watchedRecord(7);
+            context->insert(elsewhere);
+            context->save();
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(query.rows(), std::optional<std::int64_t>(0));
+        m_worker->lookForOutsideWrites();
+        QTRY_COMPARE(query.rows(), std::optional<std::int64_t>(1));
+
+        fail = true;
+        query.refresh();
+        QTRY_VERIFY(query.failed());
+        fail = false;
+        m_worker->lookForOutsideWrites();
+        QTRY_COMPARE(query.rows(), std::optional<std::int64_t>(1));
+        QVERIFY(!query.failed());
     }
 
     void aFirstReadThatFailedLoadsNothing()

@@ -3,6 +3,7 @@
 #include "support/PriceDataHost.h"
 #include "support/StoreFailures.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace korvane {
@@ -280,6 +281,77 @@ INSTANTIATE_TEST_SUITE_P(Places, CLIStoreFailuresTest,
                          testing::Combine(testing::Range<std::size_t>(0, CLIStoreFailuresTest::places().size()),
                                           testing::ValuesIn(test::kStoreFailures)),
                          rowName);
+
+class CLIFailFastTest : public test::StoreCommandTest
+{
+protected:
+    test::ShortStoreWaits shortWaits;
+};
+
+// "--no-retry" fails fast: the request that failed was asked once, a time-out as much as a server's error,
+// by the search client and the catalog's alike; without it each client asks again.
+TEST_F(CLIFailFastTest, NoRetryAsksAFailedRequestOnce)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> words;
+        /// Answers the requests, the failing one with the reply given.
+        std::function<void(FakeStore&, const FakeReply&)> answer;
+        /// Whether a request is the failing one.
+        std::function<bool(const RecordedRequest&)> failing;
+        /// How many times the client asks without "--no-retry": after a server's error, after a time-out.
+        std::size_t serverErrorAttempts;
+        std::size_t timeOutAttempts;
+    };
+
+    const std::vector<Row> rows = {
+        {"storefronts, the lookup of one storefront",
+         {"storefronts", std::to_string(kApp)},
+         [](FakeStore& fake, const FakeReply& failing) {
+             const auto answer = test::lookupAnswer(lookupRecord);
+             fake.answerWith("/lookup", [answer, failing](const RecordedRequest& request) {
+                 return queryItem(request, "country") == "gb" ? failing : answer(request);
+             });
+         },
+         [](const RecordedRequest& request) {
+             return request.path == "/lookup" && queryItem(request, "country") == "gb";
+         },
+         3,
+         3},
+        {"info, the catalog's details",
+         {"info", std::to_string(kApp)},
+         [](FakeStore& fake, const FakeReply& failing) {
+             fake.answerWith("/lookup", test::lookupAnswer(lookupRecord));
+             fake.answer(catalogApp(kApp), failing);
+         },
+         [](const RecordedRequest& request) { return request.path == catalogApp(kApp); },
+         3,
+         1},
+    };
+    for (const Row& row : rows) {
+        for (const StoreFailure failure : {StoreFailure::serverError, StoreFailure::timedOut}) {
+            for (const bool failFast : {true, false}) {
+                SCOPED_TRACE(std::string(row.name) + ", " + test::storeFailureName(failure) +
+                             (failFast ? ", --no-retry" : ", retrying"));
+                store.clearRequests();
+                row.answer(store, test::failingReply(failure));
+                auto arguments = row.words;
+                if (failFast) {
+                    arguments.emplace_back("--no-retry");
+                }
+                const auto run = test::runCLI(arguments);
+                EXPECT_EQ(run.code, 3) << run.out << run.err;
+                const auto requests = store.requests();
+                const auto asked =
+                    static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(), row.failing));
+                const std::size_t retrying =
+                    failure == StoreFailure::timedOut ? row.timeOutAttempts : row.serverErrorAttempts;
+                EXPECT_EQ(asked, failFast ? 1u : retrying);
+            }
+        }
+    }
+}
 
 } // namespace
 } // namespace korvane

@@ -158,6 +158,10 @@ TEST(CatalogEnrichmentTest, ReviewPagesMapEntriesAndTellWhetherMoreFollow)
     EXPECT_TRUE(CatalogReviewsPage::decode(R"({"next":""})").hasNext);
     EXPECT_TRUE(CatalogReviewsPage::decode(R"({"next":""})").reviews().empty());
     EXPECT_FALSE(CatalogReviewsPage::decode(R"({"data":[]})").hasNext);
+    // Entries that hold no review at all are no page of reviews, not a page without any.
+    EXPECT_THROW(CatalogReviewsPage::decode(R"({"data":[{"id":"0","type":"apps","attributes":{}}]})"), DecodingError);
+    EXPECT_THROW(CatalogReviewsPage::decode(R"({"data":[{"id":"0"},{"id":"1","attributes":{"title":"t"}}]})"),
+                 DecodingError);
 }
 
 TEST(CatalogEnrichmentTest, ReviewsWithoutIdGetAFreshIdEachTime)

@@ -36,14 +36,22 @@ TEST_F(CollectionActionsTest, CreatesWithTheFirstAppAndFilesEachStorefrontOnce)
     EXPECT_FALSE(CollectionActions::create(context, "", first));
 
     // Already filed under us: nothing more; under gb a second entry.
-    EXPECT_FALSE(CollectionActions::add(context, test::appRecord(1, "Alpha"), Platform::mac, "us", games->id));
-    EXPECT_TRUE(CollectionActions::add(context, test::appRecord(1, "Alpha"), Platform::mac, "gb", games->id));
+    using Filing = CollectionActions::Filing;
+    EXPECT_EQ(CollectionActions::add(context, test::appRecord(1, "Alpha"), Platform::mac, "us", games->id),
+              Filing::alreadyFiled);
+    EXPECT_EQ(CollectionActions::add(context, test::appRecord(1, "Alpha"), Platform::mac, "gb", games->id),
+              Filing::added);
     const auto entries = entriesOf(*games);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].platform(), Platform::iphone);
     EXPECT_TRUE(CollectionActions::contains(entries, 1, "gb"));
     EXPECT_FALSE(CollectionActions::contains(entries, 1, "GB"));
     EXPECT_FALSE(CollectionActions::contains(entries, 2, "us"));
+
+    // A collection deleted meanwhile gets nothing, and says so.
+    CollectionActions::deleteCollection(context, games->id);
+    EXPECT_EQ(CollectionActions::add(context, test::appRecord(2, "Beta"), Platform::mac, "us", games->id),
+              Filing::collectionGone);
 }
 
 TEST_F(CollectionActionsTest, RemovingTakesEveryDuplicateOfTheStorefrontOnly)

@@ -2,11 +2,13 @@
 
 #include "models/AlertRecord.h"
 #include "models/AppCollection.h"
+#include "models/CollectionEntry.h"
 #include "models/CachedApp.h"
 #include "models/OwnedApp.h"
 #include "models/SavedSearch.h"
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
+#include "services/DataStore.h"
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
 #include "support/AppRecord.h"
@@ -26,8 +28,11 @@ const char* libraryDamageWords(LibraryDamage damage)
 void storeOneOfEach(Store& store)
 {
     ModelContext library(store);
+    // Cheaper than when it was added: the sidebar's badge counts it.
     WatchedApp watched = watchedRecord(1);
     watched.name = "Watched One";
+    watched.priceWhenAdded = 4.99;
+    watched.currentPrice = 1.99;
     library.insert(watched);
 
     AlertRecord alert;
@@ -52,18 +57,37 @@ void storeOneOfEach(Store& store)
     search.createdAt = Date::now();
     library.insert(search);
 
-    OwnedApp owned;
-    owned.trackId = 3;
-    owned.country = "us";
-    owned.platformRaw = "mac";
-    owned.name = "Owned One";
-    owned.sourceRaw = "manual";
-    owned.addedAt = Date::now();
-    library.insert(owned);
+    // The watched app is owned too, for the watchlist's marks.
+    for (const auto& [trackId, name, platform] :
+         {std::tuple{3, "Owned One", "mac"}, std::tuple{1, "Watched One", "iphone"}}) {
+        OwnedApp owned;
+        owned.trackId = trackId;
+        owned.country = "us";
+        owned.platformRaw = platform;
+        owned.name = name;
+        owned.sourceRaw = "manual";
+        owned.addedAt = Date::now();
+        library.insert(owned);
+    }
 
     AppCollection collection("Collected One", "folder");
     library.insert(collection);
+    CollectionEntry entry(appRecord(3, "Owned One"), Platform::iphone, "us", "");
+    entry.collection = collection.id;
+    library.insert(entry);
     library.save();
+
+    // Two deals in the US: the owned app's and another's.
+    DataStore recorded(store);
+    for (const double price : {4.99, 0.99}) {
+        ITunesApp owning = appRecord(3, "Owned One", price);
+        ITunesApp other = appRecord(9, "Deal Nine", price);
+        for (ITunesApp* app : {&owning, &other}) {
+            app->currency = "USD";
+            app->description = "An app.";
+        }
+        recorded.recordApps({owning, other}, "us");
+    }
 }
 
 BrokenLibrary::BrokenLibrary(const std::string& prefix, const std::function<void(Store&)>& fill,

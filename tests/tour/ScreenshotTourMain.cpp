@@ -26,6 +26,7 @@
 #include "support/PriceDataHost.h"
 #include "support/TempXdg.h"
 #include "tour/ScreenshotTour.h"
+#include "tour/TourSupport.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/RootView.h"
 
@@ -399,6 +400,7 @@ int main(int argc, char** argv)
 
     int number = 0;
     for (const auto& stop : tour::tourStops()) {
+        tour::currentStop = stop.name.toStdString();
         if (stop.enter) {
             stop.enter(tour);
         }
@@ -417,5 +419,8 @@ int main(int argc, char** argv)
         }
         tour::Tour::settle();
     }
-    return 0;
+    for (const std::string& stop : tour::timedOutWaits) {
+        std::cerr << "korvane_screenshot_tour: a wait of the stop " << stop << " ran out\n";
+    }
+    return tour::timedOutWaits.empty() ? 0 : 1;
 }

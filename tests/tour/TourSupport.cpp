@@ -14,11 +14,19 @@
 
 namespace korvane::tour {
 
+std::string currentStop;
+std::vector<std::string> timedOutWaits;
+
 void waitFor(const std::function<bool()>& condition, qint64 patienceMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < patienceMs) {
+    while (!condition()) {
+        if (clock.elapsed() >= patienceMs) {
+            // The picture would show some other state than the stop's own.
+            timedOutWaits.push_back(currentStop);
+            return;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 }

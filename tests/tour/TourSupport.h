@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -20,8 +21,14 @@ namespace tour {
 
 // What the stops of every screen family share.
 
-/// Runs the event loop until the condition holds or the patience (three seconds unless told) ran out.
+/// Runs the event loop until the condition holds or the patience (three seconds unless told) ran out;
+/// a wait that runs out is kept in `timedOutWaits`, under the stop that waited, and fails the tour.
 void waitFor(const std::function<bool()>& condition, qint64 patienceMs = 3000);
+
+/// The stop being entered or left, for naming a wait that ran out.
+extern std::string currentStop;
+/// The stops whose waits ran out, one for each wait.
+extern std::vector<std::string> timedOutWaits;
 
 /// The shared component shown over the window by the current stop; `closeComponent` deletes it.
 extern QPointer<QWidget> shownComponent;

@@ -264,9 +264,9 @@ private slots:
         library.create("Tools", std::nullopt);
         library.create("Elsewhere", FirstEntry{app, Platform::iphone, "us"});
         m_harness->state->setPlatform(Platform::ipad);
-        QTRY_COMPARE(library.collections().size(), std::size_t{3});
-        const RecordId travel = library.collections().at(0).collection.id;
-        const RecordId tools = library.collections().at(1).collection.id;
+        QTRY_COMPARE(library.collections().value_or(std::vector<FiledCollection>{}).size(), std::size_t{3});
+        const RecordId travel = library.collections()->at(0).collection.id;
+        const RecordId tools = library.collections()->at(1).collection.id;
 
         std::unique_ptr<Page> page(makePushedPage(StorefrontApp{app, "gb", std::nullopt}, *m_harness->context));
         page->resize(900, 700);
@@ -284,11 +284,11 @@ private slots:
                      (QStringList{u"Travel"_s, u"Tools"_s, u"Elsewhere"_s, QString(), u"New Collection…"_s}));
             test::actionNamed(menu, u"Tools"_s)->trigger();
         }));
-        QTRY_VERIFY(library.contains(tools, 77, "gb"));
+        QTRY_COMPARE(library.contains(tools, 77, "gb"), std::optional<bool>(true));
         QCOMPARE(library.find(tools)->entries.front().platform(), Platform::ipad);
 
         QVERIFY(test::inspectButtonMenu(*button, [](QMenu& menu) { test::actionNamed(menu, u"Travel"_s)->trigger(); }));
-        QTRY_VERIFY(!library.contains(travel, 77, "gb"));
+        QTRY_COMPARE(library.contains(travel, 77, "gb"), std::optional<bool>(false));
 
         QVERIFY(test::inspectButtonMenu(*button,
                                         [](QMenu& menu) { test::actionNamed(menu, u"New Collection…"_s)->trigger(); }));

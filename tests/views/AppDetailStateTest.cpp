@@ -346,14 +346,22 @@ private slots:
         auto* state = page(app);
         QVERIFY(!state->effectiveRating());
 
-        state->setWatchedApps({watched(42, "de")});
-        QVERIFY(!state->isWatched());
-        state->setWatchedApps({watched(42, "de"), watched(42, "us")});
-        QVERIFY(state->isWatched());
+        // Not known before the lists are read, nor after a read that failed.
+        QCOMPARE(state->watching(), std::optional<bool>());
+        QCOMPARE(state->ownership(), std::optional<bool>());
+        state->setWatchedApps({{watched(42, "de")}});
+        QCOMPARE(state->watching(), std::optional<bool>(false));
+        state->setWatchedApps({{watched(42, "de"), watched(42, "us")}});
+        QCOMPARE(state->watching(), std::optional<bool>(true));
+        state->setWatchedApps(std::nullopt, QStringLiteral("Couldn't read the watchlist: disk I/O error."));
+        QCOMPARE(state->watching(), std::optional<bool>());
+        QCOMPARE(state->watchedReadFailure(), QStringLiteral("Couldn't read the watchlist: disk I/O error."));
 
-        state->setOwnedApps({owned(42, "jp"), owned(7, "us")});
-        QVERIFY(state->isOwned());
-        QCOMPARE(state->ownedTrackIds(), (std::set<std::int64_t>{7, 42}));
+        state->setOwnedApps({{owned(42, "jp"), owned(7, "us")}});
+        QCOMPARE(state->ownership(), std::optional<bool>(true));
+        QCOMPARE(state->ownedTrackIds(), (std::optional<std::set<std::int64_t>>({7, 42})));
+        state->setOwnedApps(std::nullopt);
+        QCOMPARE(state->ownership(), std::optional<bool>());
 
         ITunesApp rated = app;
         rated.userRatingCount = 12;

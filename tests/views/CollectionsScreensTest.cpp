@@ -13,12 +13,15 @@
 #include "components/PlatformPicker.h"
 #include "components/SaveFailureAlert.h"
 #include "components/SheetPresenter.h"
+#include "components/Theme.h"
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
 #include "platform/StoreHosts.h"
 #include "services/ITunesClient.h"
+#include "support/DesktopPalettes.h"
+#include "support/DrawnContrast.h"
 #include "support/FakeClock.h"
 #include "support/FakeStore.h"
 #include "support/Fixtures.h"
@@ -514,7 +517,7 @@ private slots:
         QVERIFY2(failures.alert()->informativeText().startsWith(reason + QStringLiteral(".\n")),
                  qPrintable(failures.alert()->informativeText()));
         QTRY_COMPARE(row.data(CollectionEntriesModel::NoteRole).toString(), QString());
-        QVERIFY(!m_harness->context->collections.contains(tools.id, 1, "us"));
+        QCOMPARE(m_harness->context->collections.contains(tools.id, 1, "us"), std::optional<bool>(false));
         lock.reset();
         full.reset();
 
@@ -616,28 +619,28 @@ private slots:
             QCOMPARE(test::actionTexts(menu), QStringList{"New Collection…"});
         }
         const AppCollection games = makeCollection("Games");
-        QTRY_COMPARE(collections.collections().size(), std::size_t(1));
+        QTRY_COMPARE(collections.collections().value_or(std::vector<FiledCollection>{}).size(), std::size_t(1));
         {
             QMenu menu;
             AddToCollectionMenu::fill(menu, alpha, Platform::mac, "us", collections, *m_harness->state);
             QCOMPARE(test::actionTexts(menu), (QStringList{"Games", "", "New Collection…"}));
             test::actionNamed(menu, "Games")->trigger();
         }
-        QTRY_VERIFY(collections.contains(games.id, 1, "us"));
-        QVERIFY(!collections.contains(games.id, 1, "gb"));
+        QTRY_COMPARE(collections.contains(games.id, 1, "us"), std::optional<bool>(true));
+        QCOMPARE(collections.contains(games.id, 1, "gb"), std::optional<bool>(false));
         {
             // Under another storefront the app is not in it yet: a second entry.
             QMenu menu;
             AddToCollectionMenu::fill(menu, alpha, Platform::mac, "gb", collections, *m_harness->state);
             test::actionNamed(menu, "Games")->trigger();
         }
-        QTRY_VERIFY(collections.contains(games.id, 1, "gb"));
+        QTRY_COMPARE(collections.contains(games.id, 1, "gb"), std::optional<bool>(true));
         {
             QMenu menu;
             AddToCollectionMenu::fill(menu, alpha, Platform::mac, "us", collections, *m_harness->state);
             test::actionNamed(menu, "Games")->trigger();
         }
-        QTRY_VERIFY(!collections.contains(games.id, 1, "us"));
+        QTRY_COMPARE(collections.contains(games.id, 1, "us"), std::optional<bool>(false));
         QCOMPARE(storedEntries().size(), std::size_t(1));
 
         // The prompt opens for the waiting app and makes a collection with it, under the
@@ -659,8 +662,8 @@ private slots:
         prompt.dialog()->nameField().setText(QStringLiteral("  Work  "));
         prompt.dialog()->createButton().click();
         QVERIFY(!m_harness->state->collectionPromptApp());
-        QTRY_COMPARE(collections.collections().size(), std::size_t(2));
-        const FiledCollection& work = collections.collections().back();
+        QTRY_COMPARE(collections.collections().value_or(std::vector<FiledCollection>{}).size(), std::size_t(2));
+        const FiledCollection& work = collections.collections()->back();
         QCOMPARE(work.collection.name, std::string("Work"));
         QCOMPARE(work.entries.size(), std::size_t(1));
         QCOMPARE(work.entries[0].platform(), Platform::iphone);
@@ -750,6 +753,35 @@ private slots:
         QCOMPARE(commands.alert()->windowTitle(), QStringLiteral("Export Failed"));
         QVERIFY(commands.alert()->text().startsWith(QStringLiteral("The library could not be exported: ")));
         QVERIFY(commands.fileDialog() == nullptr);
+    }
+
+    // "3 minutes ago", the smallest text of an entry, reads 4.5:1 on the entry's card as drawn.
+    void whenAnEntryWasAddedReads_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void whenAnEntryWasAddedReads()
+    {
+        QFETCH(bool, dark);
+        test::useDesktopStyle(dark);
+        fileSevenInTools(180);
+        const std::unique_ptr<Page> page = shownCollectionsPage();
+        auto* collections = static_cast<CollectionsPage*>(page.get());
+        QListView& list = collections->detail().list();
+        QTRY_COMPARE(collections->detail().model().rowCount(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(page.get(), korvane::test::kUnhurriedWaitMs));
+        const QModelIndex entry = collections->detail().model().index(0);
+        QCOMPARE(entry.data(CollectionEntriesModel::AddedAtRole).toString(), QStringLiteral("3 minutes ago"));
+        const QImage drawn = list.viewport()->grab().toImage();
+        const auto parts = EntryRowDelegate::geometry(list.visualRect(entry), QString());
+        // The time stands at the trailing end of the name line, alone there.
+        const QRect time = parts.link.toAlignedRect().adjusted(parts.link.width() * 2 / 3, 0, 0, 0);
+        const double ratio = test::strongestContrast(drawn, time, Theme::secondaryBackground(list.palette()));
+        QVERIFY2(ratio >= Theme::kTextContrast - 0.01,
+                 qPrintable(QStringLiteral("\u201C3 minutes ago\u201D reads %1:1").arg(ratio, 0, 'f', 2)));
     }
 };
 

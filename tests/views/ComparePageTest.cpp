@@ -464,7 +464,9 @@ private slots:
         if (failing) {
             auto* prompt = asked.front().front().value<QMessageBox*>();
             QCOMPARE(prompt->windowTitle(), u"Export a Partial Comparison?"_s);
-            QCOMPARE(prompt->text(), page->failureNote().text());
+            QCOMPARE(prompt->text(), u"Export a Partial Comparison?"_s);
+            QVERIFY2(prompt->informativeText().replace(QChar(0x2011), u'-').startsWith(page->failureNote().text()),
+                     qPrintable(prompt->informativeText()));
             QVERIFY(page->findChild<QFileDialog*>(u"exportPdfDialog"_s) == nullptr);
             if (!exported) {
                 prompt->button(QMessageBox::Cancel)->click();

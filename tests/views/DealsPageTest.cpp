@@ -62,6 +62,8 @@ struct Replies
     std::mutex mutex;
     std::string manifest;
     std::shared_ptr<Gate> manifestGate;
+    /// The manifest's failing status, when it fails.
+    std::optional<int> manifestStatus;
     std::shared_ptr<Gate> lookupGate;
     std::atomic<int> lookupsAnswered = 0;
     /// How the lookups fail, when they do.
@@ -215,9 +217,13 @@ private slots:
             std::unique_lock lock(replies->mutex);
             const auto gate = replies->manifestGate;
             const std::string document = replies->manifest;
+            const auto status = replies->manifestStatus;
             lock.unlock();
             if (gate) {
                 gate->wait();
+            }
+            if (status) {
+                return FakeReply::withStatus(*status);
             }
             // Unless a test says otherwise, the host publishes no storefront: an answer, not a failure.
             return FakeReply::json(document.empty() ? std::string(R"({"schema":1,"storefronts":[]})") : document);
@@ -246,6 +252,7 @@ private slots:
             std::lock_guard lock(m_replies->mutex);
             m_replies->manifest.clear();
             m_replies->manifestGate.reset();
+            m_replies->manifestStatus.reset();
             m_replies->lookupGate.reset();
             m_replies->lookupsAnswered = 0;
             m_replies->lookupFailure.reset();
@@ -323,6 +330,28 @@ private slots:
         QVERIFY(page->stateActions().isEmpty());
         gate->open();
         QTRY_COMPARE(page->state(), DealsState::noDealsYet);
+    }
+
+    // The first visit asks the host for its storefronts, which fails otherwise than an earlier check did
+    // that still stands: the failure told is the one of the request just made.
+    void theFirstVisitTellsTheFailureOfTheRequestItMade()
+    {
+        {
+            std::lock_guard lock(m_replies->mutex);
+            m_replies->manifestStatus = 404;
+        }
+        // Loading the sample checks the published prices, while the host answers 404.
+        QVERIFY(!QCoro::waitFor(priceSeed().refreshPublishedIfDue("us", true)));
+        {
+            std::lock_guard lock(m_replies->mutex);
+            m_replies->manifestStatus = 503;
+        }
+        m_fake->clearRequests();
+        auto page = openPage();
+        QTRY_COMPARE(page->state(), DealsState::checkFailed);
+        QCOMPARE(m_fake->requestsFor(kManifestPath).size(), std::size_t(1));
+        QCOMPARE(page->unavailableView().description(),
+                 QString("Couldn't check the published prices: Price data server returned 503."));
     }
 
     // The published prices could not be had: not "No Deals Yet" but why, with Try Again; over a list

@@ -235,7 +235,7 @@ private slots:
         OwnedApp owned;
         owned.trackId = 3;
         owned.country = "jp";
-        state->setOwnedApps({owned});
+        state->setOwnedApps({{owned}});
         QVERIFY(part(shown.get(), "inMyApps"));
 
         m_app->defaults->setBoolean("showMaintenanceRating", false);

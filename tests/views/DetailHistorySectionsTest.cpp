@@ -204,6 +204,9 @@ private slots:
         ITunesApp app = test::appRecord(5, "Weather", 0.0);
         AppDetailState* state = page(app);
         PriceHistorySection section(*state);
+        // The hint once the watchlist is read and holds the app nowhere; none while it is not known.
+        QCOMPARE(labelText(&section, "watchHint"), u"<none>"_s);
+        state->setWatchedApps(std::vector<WatchedApp>{});
         QCOMPARE(labelText(&section, "summaryLead"), u"Free"_s);
         QCOMPARE(labelText(&section, "summaryRest"), u". No price changes recorded."_s);
         QCOMPARE(labelText(&section, "watchHint"), u"Add it to your Watchlist to get an alert if the price drops."_s);
@@ -211,9 +214,9 @@ private slots:
         QVERIFY(!section.findChild<LinkButton*>());
 
         // Watched in another storefront only: the hint stays; in this one it goes.
-        state->setWatchedApps({watched(5, "gb")});
+        state->setWatchedApps({{watched(5, "gb")}});
         QVERIFY(section.findChild<QLabel*>(u"watchHint"_s));
-        state->setWatchedApps({watched(5, "us")});
+        state->setWatchedApps({{watched(5, "us")}});
         QTRY_VERIFY(!section.findChild<QLabel*>(u"watchHint"_s));
     }
 

@@ -254,10 +254,10 @@ private slots:
         QTest::keyClick(page.windowHandle(), Qt::Key_D, Qt::ControlModifier);
         QTRY_COMPARE(watch.text(), u"Watching"_s);
         QCOMPARE(watch.toolTip(), u"Remove from watchlist (Ctrl+D)"_s);
-        QTRY_VERIFY(page.state().isWatched());
+        QTRY_COMPARE(page.state().watching(), std::optional<bool>(true));
         QTest::keyClick(page.windowHandle(), Qt::Key_D, Qt::ControlModifier);
         QTRY_COMPARE(watch.text(), u"Watch"_s);
-        QTRY_VERIFY(!page.state().isWatched());
+        QTRY_COMPARE(page.state().watching(), std::optional<bool>(false));
     }
 
     // One window per reference; a new tab joins the detail window used last; the commands follow
@@ -377,7 +377,7 @@ private slots:
             chooseFromContextMenu(app, *m_harness->state,
                                   AppContextMenu::watchActions(elsewhere, &m_harness->context->collections),
                                   u"Add to Watchlist"_s);
-            QTRY_VERIFY(detail->state().isWatched());
+            QTRY_COMPARE(detail->state().watching(), std::optional<bool>(true));
         }
         QTRY_COMPARE(watch.text(), u"Watching"_s);
         // The presses made before the button knew changed nothing: the entry keeps what was set on it.
@@ -387,7 +387,7 @@ private slots:
 
         watch.click();
         QTRY_COMPARE(store.fetchCount<WatchedApp>(), std::int64_t(0));
-        QTRY_VERIFY(!detail->state().isWatched());
+        QTRY_COMPARE(detail->state().watching(), std::optional<bool>(false));
         // The button learns the change's outcome on its own hand-back, which may come after the page's.
         QTRY_COMPARE(watch.text(), u"Watch"_s);
         QCOMPARE(watch.toolTip(), u"Add to watchlist (Ctrl+D)"_s);

@@ -341,7 +341,7 @@ private slots:
         answerDeveloper(kThreeApps);
         CollectionsLibrary& library = m_app->context->collections;
         library.create("Reading", std::nullopt);
-        QTRY_COMPARE(library.collections().size(), std::size_t{1});
+        QTRY_COMPARE(library.collections().value_or(std::vector<FiledCollection>{}).size(), std::size_t{1});
         std::unique_ptr<Page> pushed(makePushedPage(DeveloperRef{kArtist, "Quiet Harbor"}, *m_app->context));
         auto* page = qobject_cast<DeveloperPage*>(pushed.get());
         QVERIFY(page != nullptr);
@@ -359,8 +359,9 @@ private slots:
                      (QStringList{QStringLiteral("Reading"), QString(), QStringLiteral("New Collection…")}));
             add->menu()->actions().front()->trigger();
         }));
-        QTRY_VERIFY(
-            library.contains(library.collections().front().collection.id, first.trackId, m_app->state->country()));
+        QTRY_COMPARE(
+            library.contains(library.collections()->front().collection.id, first.trackId, m_app->state->country()),
+            std::optional<bool>(true));
     }
 };
 

@@ -482,8 +482,8 @@ private slots:
         m_app->state->setPlatform(Platform::mac);
         CollectionsLibrary& library = m_app->context->collections;
         library.create("Later", std::nullopt);
-        QTRY_COMPARE(library.collections().size(), std::size_t{1});
-        const RecordId later = library.collections().front().collection.id;
+        QTRY_COMPARE(library.collections().value_or(std::vector<FiledCollection>{}).size(), std::size_t{1});
+        const RecordId later = library.collections()->front().collection.id;
         std::unique_ptr<Page> pushed(
             makePushedPage(StorefrontApp{appRecord(kShown, "Shown"), "us", std::nullopt}, *m_app->context));
         auto* page = qobject_cast<AppDetailPage*>(pushed.get());
@@ -507,9 +507,9 @@ private slots:
             test::actionNamed(*add->menu(), QStringLiteral("Later"))->trigger();
         };
         QVERIFY(test::inspectContextMenu(members, members.model()->index(1, 0), fileThere));
-        QTRY_VERIFY(library.contains(later, 2, "us"));
+        QTRY_COMPARE(library.contains(later, 2, "us"), std::optional<bool>(true));
         QVERIFY(test::inspectContextMenu(tiles, tiles.model()->index(0, 0), fileThere));
-        QTRY_VERIFY(library.contains(later, 1, "us"));
+        QTRY_COMPARE(library.contains(later, 1, "us"), std::optional<bool>(true));
     }
 };
 

@@ -1,33 +1,57 @@
 // The pages, menus and counts over the local library when a read of it fails: the failure with
 // SQLite's reason where the records go, never the place's empty state, and Try Again that reads again.
 #include "app/SidebarItem.h"
+#include "app/StoreWorker.h"
+#include "components/AddToCollectionMenu.h"
+#include "components/AppListModel.h"
+#include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
+#include "components/FilterBar.h"
+#include "components/FilterForm.h"
 #include "components/LibraryReadFailureView.h"
 #include "components/StoreFailureNote.h"
 #include "models/AlertRecord.h"
 #include "models/AppCollection.h"
 #include "models/CachedApp.h"
+#include "models/CollectionEntry.h"
 #include "models/OwnedApp.h"
 #include "models/SavedSearch.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
+#include "services/ChartPages.h"
+#include "services/DataStore.h"
 #include "support/AppRecord.h"
 #include "support/BrokenLibrary.h"
 #include "support/FakeStore.h"
 #include "support/MenuActions.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "support/SearchRig.h"
+#include "views/charts/ChartsPage.h"
 #include "views/collections/AddAppsSheet.h"
+#include "views/collections/CollectionDetailView.h"
+#include "views/collections/CollectionEntriesModel.h"
+#include "views/collections/CollectionsPage.h"
+#include "views/deals/DealsPage.h"
+#include "views/detail/AppDetailPage.h"
 #include "views/history/HistoryMenu.h"
 #include "views/menus/TrayMenu.h"
+#include "views/search/SearchField.h"
+#include "views/search/SearchPage.h"
 #include "views/settings/AboutView.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/Page.h"
+#include "views/shell/RootView.h"
+#include "views/shell/SidebarList.h"
+#include "views/watchlist/WatchButton.h"
+#include "views/watchlist/WatchlistModel.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <algorithm>
@@ -35,6 +59,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -96,6 +121,18 @@ enum class LibraryPlace
     historyMenu,
     aboutCounts,
     addAppsSubtitle,
+    // The marks and controls that stand on a read of the library beside what a page lists.
+    sidebarWatchlistBadge,
+    sidebarAlertsDot,
+    searchOwnedMarks,
+    chartsHidingOwned,
+    dealsHidingOwned,
+    collectionOwnedMarks,
+    watchlistOwnedMarks,
+    addToCollectionMenu,
+    appPageWatchButton,
+    appPageInMyApps,
+    resultMenuWatchEntry,
 };
 
 struct PlaceCase
@@ -110,6 +147,9 @@ struct PlaceCase
     QString stored;
     /// What the place shows when it holds nothing, which a failure must never show.
     QStringList emptyTexts;
+    /// What is shown only while the library cannot be read, and goes once it reads (an owned app
+    /// that "Not in My Apps" could not leave out).
+    QStringList goneOnceRead = {};
 };
 
 const std::vector<PlaceCase>& placeCases()
@@ -155,7 +195,7 @@ const std::vector<PlaceCase>& placeCases()
          LibraryPlace::trayMenu,
          "ZWATCHEDAPP",
          u"Couldn't read the watchlist: "_s,
-         u"No price drops"_s,
+         u"Watched One"_s,
          {u"No apps watched"_s, u"No price drops"_s}},
         {"history menu",
          LibraryPlace::historyMenu,
@@ -170,6 +210,74 @@ const std::vector<PlaceCase>& placeCases()
          u"Couldn't read which apps are added: "_s,
          QString(),
          {u"0 apps already added"_s, u"0 added"_s}},
+        {"sidebar, the watchlist's badge",
+         LibraryPlace::sidebarWatchlistBadge,
+         "ZWATCHEDAPP",
+         u"Couldn't read the watchlist: "_s,
+         u"badge 1"_s,
+         {}},
+        {"sidebar, the unread alerts' dot",
+         LibraryPlace::sidebarAlertsDot,
+         "ZALERTRECORD",
+         u"Couldn't read the alerts: "_s,
+         u"unread dot"_s,
+         {}},
+        {"search, owned marks",
+         LibraryPlace::searchOwnedMarks,
+         "ZOWNEDAPP",
+         u"Couldn't read My Apps: "_s,
+         u"owned App 3"_s,
+         {}},
+        {"charts, Not in My Apps",
+         LibraryPlace::chartsHidingOwned,
+         "ZOWNEDAPP",
+         u"Couldn't read My Apps: "_s,
+         u"listed App 9"_s,
+         {},
+         {u"listed App 3"_s}},
+        {"deals, Not in My Apps",
+         LibraryPlace::dealsHidingOwned,
+         "ZOWNEDAPP",
+         u"Couldn't read My Apps: "_s,
+         u"listed Deal Nine"_s,
+         {},
+         {u"listed Owned One"_s}},
+        {"collection, owned marks",
+         LibraryPlace::collectionOwnedMarks,
+         "ZOWNEDAPP",
+         u"Couldn't read My Apps: "_s,
+         u"owned Owned One"_s,
+         {}},
+        {"watchlist, owned marks",
+         LibraryPlace::watchlistOwnedMarks,
+         "ZOWNEDAPP",
+         u"Couldn't read My Apps: "_s,
+         u"owned Watched One"_s,
+         {}},
+        {"Add to Collection menu",
+         LibraryPlace::addToCollectionMenu,
+         "ZAPPCOLLECTION",
+         u"Couldn't read the collections: "_s,
+         u"Collected One"_s,
+         {}},
+        {"app page, Watch button",
+         LibraryPlace::appPageWatchButton,
+         "ZWATCHEDAPP",
+         u"Couldn't read the watchlist: "_s,
+         u"enabled Watching"_s,
+         {u"enabled Watch"_s}},
+        {"app page, In My Apps",
+         LibraryPlace::appPageInMyApps,
+         "ZOWNEDAPP",
+         u"Couldn't read My Apps: "_s,
+         u"In My Apps"_s,
+         {}},
+        {"a result's menu, watchlist entry",
+         LibraryPlace::resultMenuWatchEntry,
+         "ZWATCHEDAPP",
+         u"Couldn't read the watchlist: "_s,
+         u"enabled Remove from Watchlist"_s,
+         {u"enabled Add to Watchlist"_s}},
     };
     return cases;
 }
@@ -185,6 +293,70 @@ struct OpenPlace
     std::function<QStringList()> texts;
     std::function<void()> tryAgain;
 };
+
+/// "Hide apps in My Apps" ticked in the page's filter form, as the user ticks it.
+void hideOwnedApps(FilterBar& bar)
+{
+    bar.toggleFilterPopover();
+    if (FilterForm* form = bar.filterForm()) {
+        form->findChild<QCheckBox*>(u"hideOwned"_s)->click();
+    }
+    bar.toggleFilterPopover();
+}
+
+/// "owned <name>" for each row of `model` whose `role` marks it owned.
+QStringList ownedMarks(const QAbstractItemModel& model, int role)
+{
+    QStringList marks;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        if (index.data(role).toBool()) {
+            marks << u"owned "_s + index.data(Qt::DisplayRole).toString();
+        }
+    }
+    return marks;
+}
+
+/// The items of a menu with whether they can be chosen, and their help.
+QStringList menuStates(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isSeparator()) {
+            texts << (action->isEnabled() ? u"enabled "_s : u"disabled "_s) + action->text() << action->toolTip();
+        }
+    }
+    return texts;
+}
+
+/// The store answers a search, a chart and its lookup with apps 3 (owned) and 9, for iPhone.
+void answerApps(FakeStore& fake)
+{
+    const auto record = [](std::int64_t id) {
+        return searchAppJson(id, "App " + std::to_string(id));
+    };
+    fake.answer("/search", searchReply({record(1), record(3), record(9)}));
+    fake.answer("/us/iphone/charts/36", FakeReply::html(chartPage("top-free", {3, 9})));
+    fake.answerWith("/lookup", lookupAnswer(record));
+}
+
+/// A page the application makes for an app, in the US store.
+OpenPlace openAppPage(PageContext& context, std::int64_t trackId, const char* name)
+{
+    OpenPlace open;
+    ITunesApp app = appRecord(trackId, name, 1.99);
+    app.description = "An app.";
+    auto page = std::make_unique<AppDetailPage>(app, "us", Platform::iphone, context);
+    page->resize(1000, 900);
+    page->show();
+    // No page of its own for the empty-state check: sections of what the store did not answer may show theirs.
+    open.owner = std::move(page);
+    // Entering a page looks at the library again, as the window does for each page entered.
+    open.tryAgain = [&context] {
+        context.storeWorker.lookForOutsideWrites();
+    };
+    return open;
+}
 
 OpenPlace openPage(PageContext& context, SidebarItem destination)
 {
@@ -252,6 +424,170 @@ OpenPlace openPlace(LibraryPlace place, PageHarness& harness)
         open.owner = std::move(about);
         return open;
     }
+    case LibraryPlace::sidebarWatchlistBadge:
+    case LibraryPlace::sidebarAlertsDot: {
+        OpenPlace open;
+        auto root = std::make_unique<RootView>(context, Destinations::standard());
+        const SidebarItem item =
+            place == LibraryPlace::sidebarWatchlistBadge ? SidebarItem::watchlist : SidebarItem::alerts;
+        open.texts = [view = root.get(), item, place] {
+            SidebarList& sidebar = view->sidebar();
+            const QString mark =
+                place == LibraryPlace::sidebarWatchlistBadge
+                    ? u"badge "_s + (sidebar.badgeText(item).isEmpty() ? u"0"_s : sidebar.badgeText(item))
+                    : (sidebar.showsAlertsDot() ? u"unread dot"_s : u"no dot"_s);
+            return QStringList{mark, sidebar.row(item)->toolTip(1)};
+        };
+        // Choosing a page of the sidebar enters it.
+        open.tryAgain = [view = root.get()] {
+            view->selectItem(SidebarItem::search);
+        };
+        open.owner = std::move(root);
+        return open;
+    }
+    case LibraryPlace::searchOwnedMarks: {
+        harness.state->setPlatform(Platform::iphone);
+        OpenPlace open = openPage(context, SidebarItem::search);
+        auto* search = static_cast<SearchPage*>(open.page);
+        QTest::keyClicks(search->searchField().lineEdit(), u"app"_s);
+        // Whether or not they come, what is then shown tells.
+        static_cast<void>(QTest::qWaitFor([search] { return search->resultsView().model().rowCount() == 3; }));
+        open.texts = [search] {
+            return shownTexts(*search) + ownedMarks(search->resultsView().model(), AppListModel::OwnedRole);
+        };
+        open.tryAgain = [search] {
+            QTest::mouseClick(&search->resultsView().ownedFailureNote().retryButton(), Qt::LeftButton);
+        };
+        return open;
+    }
+    case LibraryPlace::chartsHidingOwned: {
+        harness.state->setPlatform(Platform::iphone);
+        OpenPlace open = openPage(context, SidebarItem::charts);
+        auto* charts = static_cast<ChartsPage*>(open.page);
+        hideOwnedApps(charts->filterBar());
+        static_cast<void>(QTest::qWaitFor([charts] { return charts->results().model().rowCount() > 0; }));
+        open.texts = [charts] {
+            QStringList texts = shownTexts(*charts);
+            for (int row = 0; row < charts->results().model().rowCount(); ++row) {
+                texts << u"listed "_s + charts->results().model().index(row).data(Qt::DisplayRole).toString();
+            }
+            return texts;
+        };
+        open.tryAgain = [charts] {
+            QTest::mouseClick(&charts->results().ownedFailureNote().retryButton(), Qt::LeftButton);
+        };
+        return open;
+    }
+    case LibraryPlace::dealsHidingOwned: {
+        harness.state->setCountry("us");
+        OpenPlace open = openPage(context, SidebarItem::deals);
+        auto* deals = static_cast<DealsPage*>(open.page);
+        static_cast<void>(QTest::qWaitFor([deals] { return !deals->loader().deals().empty(); }));
+        hideOwnedApps(deals->filterBar());
+        open.texts = [deals] {
+            QStringList texts = shownTexts(*deals);
+            for (const Deal& deal : deals->filtered()) {
+                texts << u"listed "_s + QString::fromStdString(deal.app.trackName);
+            }
+            return texts;
+        };
+        // Entering the page again reads My Apps again (the note's Try Again would scan the prices too).
+        open.tryAgain = [&context] {
+            context.storeWorker.lookForOutsideWrites();
+        };
+        return open;
+    }
+    case LibraryPlace::collectionOwnedMarks: {
+        OpenPlace open = openPage(context, SidebarItem::collections);
+        auto* collections = static_cast<CollectionsPage*>(open.page);
+        open.texts = [collections] {
+            return shownTexts(*collections) +
+                   ownedMarks(collections->detail().model(), CollectionEntriesModel::OwnedRole);
+        };
+        open.tryAgain = [collections] {
+            for (auto* note : collections->findChildren<StoreFailureNote*>(u"ownedReadFailure"_s)) {
+                if (note->isVisibleTo(collections)) {
+                    QTest::mouseClick(&note->retryButton(), Qt::LeftButton);
+                }
+            }
+        };
+        return open;
+    }
+    case LibraryPlace::watchlistOwnedMarks: {
+        OpenPlace open = openPage(context, SidebarItem::watchlist);
+        QWidget* watchlist = open.page;
+        open.texts = [watchlist] {
+            QStringList texts = shownTexts(*watchlist);
+            const auto& model = *watchlist->findChild<WatchlistModel*>();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                if (model.index(row).data(WatchlistModel::IsOwnedRole).toBool()) {
+                    texts << u"owned "_s + QString::fromStdString(model.record(row).app.name);
+                }
+            }
+            return texts;
+        };
+        open.tryAgain = [watchlist] {
+            QTest::mouseClick(&watchlist->findChild<StoreFailureNote*>(u"ownedReadFailure"_s)->retryButton(),
+                              Qt::LeftButton);
+        };
+        return open;
+    }
+    case LibraryPlace::addToCollectionMenu: {
+        OpenPlace open;
+        open.menu = std::make_unique<QMenu>();
+        QMenu& menu = *open.menu;
+        // Filled afresh each time it opens, as the toolbar's button fills it.
+        open.texts = [&menu, &context, &harness] {
+            menu.clear();
+            AddToCollectionMenu::fill(menu, appRecord(5, "Filed Five"), Platform::iphone, "us", context.collections,
+                                      *harness.state);
+            return menuTexts(menu);
+        };
+        open.tryAgain = [&context] {
+            context.storeWorker.lookForOutsideWrites();
+        };
+        return open;
+    }
+    case LibraryPlace::appPageWatchButton: {
+        OpenPlace open = openAppPage(context, 1, "Watched One");
+        open.texts = [page = static_cast<QWidget*>(open.owner.get())] {
+            const WatchButton* watch = page->findChild<WatchButton*>();
+            return QStringList{(watch->isEnabled() ? u"enabled "_s : u"disabled "_s) + watch->text(), watch->toolTip()};
+        };
+        return open;
+    }
+    case LibraryPlace::appPageInMyApps: {
+        OpenPlace open = openAppPage(context, 3, "Owned One");
+        open.texts = [page = static_cast<QWidget*>(open.owner.get())] {
+            QStringList texts = shownTexts(*page);
+            for (const QWidget* badge : page->findChildren<QWidget*>()) {
+                if (badge->isVisibleTo(page) && !badge->toolTip().isEmpty()) {
+                    texts << badge->toolTip();
+                }
+            }
+            return texts;
+        };
+        return open;
+    }
+    case LibraryPlace::resultMenuWatchEntry: {
+        harness.state->setPlatform(Platform::iphone);
+        harness.state->setCountry("us");
+        OpenPlace open = openPage(context, SidebarItem::search);
+        auto* search = static_cast<SearchPage*>(open.page);
+        QTest::keyClicks(search->searchField().lineEdit(), u"app"_s);
+        static_cast<void>(QTest::qWaitFor([search] { return search->resultsView().model().rowCount() == 3; }));
+        open.menu = std::make_unique<QMenu>();
+        // The menu of the watched app's row, as its right click builds it.
+        open.texts = [search, &menu = *open.menu] {
+            menu.clear();
+            search->resultsView().fillContextMenu(menu, search->resultsView().model().rowOf(1).value_or(0));
+            return menuStates(menu);
+        };
+        open.tryAgain = [&context] {
+            context.storeWorker.lookForOutsideWrites();
+        };
+        return open;
+    }
     case LibraryPlace::addAppsSubtitle: {
         OpenPlace open;
         auto sheet = std::make_unique<AddAppsSheet>(context, AddDestination::watchlist(), [] {});
@@ -285,7 +621,11 @@ class LibraryReadFailuresTest : public QObject
 
 private slots:
 
-    void initTestCase() { PageHarness::useStoreAt(m_fake.baseUrl()); }
+    void initTestCase()
+    {
+        PageHarness::useStoreAt(m_fake.baseUrl());
+        answerApps(m_fake);
+    }
 
     void cleanup()
     {
@@ -310,7 +650,8 @@ private slots:
         QFETCH(int, placeIndex);
         QFETCH(LibraryDamage, damage);
         const PlaceCase& row = placeCases()[static_cast<std::size_t>(placeIndex)];
-        const QString told = row.told + QString::fromUtf8(libraryDamageWords(damage));
+        // SQLite's words end a sentence: one punctuation wherever a read failure is told.
+        const QString told = row.told + QString::fromUtf8(libraryDamageWords(damage)) + u'.';
         m_library.emplace("library-reads", test::storeOneOfEach, row.table, damage);
         m_harness = std::make_unique<PageHarness>(m_library->file());
 
@@ -323,14 +664,60 @@ private slots:
         if (open.page != nullptr) {
             QVERIFY2(!showsEmptyState(*open.page), "the page shows its empty state");
         }
+        for (const QString& text : row.goneOnceRead) {
+            QVERIFY2(anyContains(open.texts(), text), qPrintable(u"\u201C%1\u201D is not shown"_s.arg(text)));
+        }
 
         if (row.stored.isEmpty() || !m_library->mends()) {
             return;
         }
+        // Once the disk reads, the place's own way to read again (Try Again, a page entered) shows what
+        // is stored, without a save of the library to set it off.
         m_library->mend();
         open.tryAgain();
         QTRY_VERIFY2(anyContains(open.texts(), row.stored), qPrintable(open.texts().join(u" | "_s)));
-        QVERIFY2(!anyContains(open.texts(), row.told), qPrintable(open.texts().join(u" | "_s)));
+        QTRY_VERIFY2(!anyContains(open.texts(), row.told), qPrintable(open.texts().join(u" | "_s)));
+        for (const QString& text : row.goneOnceRead) {
+            QTRY_VERIFY2(!anyContains(open.texts(), text), qPrintable(u"\u201C%1\u201D is still shown"_s.arg(text)));
+        }
+    }
+
+    // The note that stands in a page's list lines up with the page's title, as the list would.
+    void theFailureNoteStandsUnderThePageTitle_data()
+    {
+        QTest::addColumn<int>("placeIndex");
+        for (std::size_t index = 0; index < placeCases().size(); ++index) {
+            const PlaceCase& row = placeCases()[index];
+            switch (row.place) {
+            case LibraryPlace::watchlist:
+            case LibraryPlace::collections:
+            case LibraryPlace::myApps:
+            case LibraryPlace::history:
+            case LibraryPlace::savedSearches:
+            case LibraryPlace::alerts:
+                QTest::addRow("%s", row.name) << static_cast<int>(index);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    void theFailureNoteStandsUnderThePageTitle()
+    {
+        QFETCH(int, placeIndex);
+        const PlaceCase& row = placeCases()[static_cast<std::size_t>(placeIndex)];
+        m_library.emplace("library-reads", storeOneOfEach, row.table, LibraryDamage::damagedPage);
+        m_harness = std::make_unique<PageHarness>(m_library->file());
+        OpenPlace open = openPlace(row.place, *m_harness);
+        const QWidget& page = *open.page;
+        const auto* failure = page.findChild<LibraryReadFailureView*>();
+        QVERIFY(failure != nullptr);
+        QTRY_VERIFY(failure->isVisibleTo(&page) && !failure->note().text().isEmpty());
+        const auto* title = page.findChild<QWidget*>(u"pageTitle"_s);
+        QVERIFY(title != nullptr);
+        const int noteLeft = failure->note().mapTo(&page, QPoint(failure->note().contentsMargins().left(), 0)).x();
+        QCOMPARE(noteLeft, title->mapTo(&page, QPoint(0, 0)).x());
     }
 };
 

@@ -237,7 +237,7 @@ class ListStoreFailuresTest : public QObject
         page.exportButton().menu()->actions().at(2)->trigger();
         QCOMPARE(asked.count(), 1);
         auto* prompt = asked.front().front().value<QMessageBox*>();
-        expectTold(prompt->text(), failure, {});
+        expectTold(prompt->informativeText(), failure, {});
         QCOMPARE(prompt->findChild<QPushButton*>(u"exportPartial"_s)->text(), u"Export 20 Reviews"_s);
         prompt->reject();
     }

@@ -185,11 +185,14 @@ private slots:
         if (failing) {
             QCOMPARE(asked.count(), 1);
             auto* prompt = asked.front().front().value<QMessageBox*>();
-            QCOMPARE(prompt->windowTitle(), printing ? u"Print a Partial Report?"_s : u"Export a Partial Report?"_s);
-            QVERIFY2(prompt->text().contains(u"couldn't be loaded: Ratings, In-App Purchases, Version History, "
-                                             u"Reviews."_s) &&
-                         prompt->text().contains(u"503"_s),
-                     qPrintable(prompt->text()));
+            const QString question = printing ? u"Print a Partial Report?"_s : u"Export a Partial Report?"_s;
+            QCOMPARE(prompt->windowTitle(), question);
+            QCOMPARE(prompt->text(), question);
+            const QString told = prompt->informativeText().replace(QChar(0x2011), u'-');
+            QVERIFY2(told.contains(u"couldn't be loaded: Ratings, In-App Purchases, Version History, "
+                                   u"Reviews."_s) &&
+                         told.contains(u"503"_s),
+                     qPrintable(told));
             QVERIFY2(!QFile::exists(path), "the file is written before the user answered");
             if (chosen == Answer::cancel) {
                 prompt->button(QMessageBox::Cancel)->click();
@@ -323,8 +326,9 @@ private slots:
         test::actionNamed(page.toolbar().shareMenu(), entry)->trigger();
         QCOMPARE(asked.count(), 1);
         auto* prompt = asked.front().front().value<QMessageBox*>();
-        QVERIFY2(prompt->text().contains(u"still loading: Ratings, In-App Purchases, Version History, Reviews."_s),
-                 qPrintable(prompt->text()));
+        const QString asking = prompt->informativeText().replace(QChar(0x2011), u'-');
+        QVERIFY2(asking.contains(u"still loading: Ratings, In-App Purchases, Version History, Reviews."_s),
+                 qPrintable(asking));
         QVERIFY2(!QFile::exists(path), "the file is written before the user answered");
         prompt->findChild<QPushButton*>(u"exportPartial"_s)->click();
         held->open();

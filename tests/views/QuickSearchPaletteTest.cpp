@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <optional>
 
@@ -160,6 +161,49 @@ private slots:
         rig->pause.advance(QuickSearchPalette::kPause);
         QTRY_COMPARE(rig->searches().size(), 4u);
         QCOMPARE(test::queryValue(rig->searches().back(), "country"), std::string("gb"));
+    }
+
+    // While the field holds another text than the rows answer, they are marked as the earlier text's
+    // and Return opens none of them, during the pause and while the new search is under way; the new
+    // answer then opens with Return.
+    void rowsOfAnEarlierTextAreMarkedAndReturnOpensNone()
+    {
+        auto held = std::make_shared<test::Gate>();
+        // Opened however the test ends, so that the store's thread is never left waiting.
+        const auto release = qScopeGuard([held] { held->open(); });
+        rig->server.answerWith("/search", [held](const test::RecordedRequest& request) {
+            const bool board = test::queryValue(request, "term") == "thingsboard";
+            if (board) {
+                held->wait();
+            }
+            const int first = board ? 101 : 1;
+            return test::searchReply({test::searchAppJson(first, "App " + std::to_string(first)),
+                                      test::searchAppJson(first + 1, "App " + std::to_string(first + 1))});
+        });
+        type(QStringLiteral("things"));
+        QTRY_COMPARE(palette->results().size(), 2u);
+        QVERIFY(!palette->showsEarlierRows());
+
+        palette->field()->setText(QStringLiteral("thingsboard"));
+        QVERIFY(palette->showsEarlierRows());
+        QCOMPARE(palette->earlierRowsText(), QStringLiteral("Results for \u201Cthings\u201D \u00B7 Searching\u2026"));
+        QVERIFY(!palette->list()->isEnabled());
+        key(Qt::Key_Return);
+        QVERIFY(chosen.empty());
+
+        rig->pause.advance(QuickSearchPalette::kPause);
+        QTRY_COMPARE(rig->searches().size(), 2u);
+        QVERIFY(palette->showsEarlierRows());
+        key(Qt::Key_Return);
+        QVERIFY(chosen.empty());
+        QCOMPARE(closes, 0);
+
+        held->open();
+        QTRY_COMPARE(palette->results().front().trackId, std::int64_t(101));
+        QVERIFY(!palette->showsEarlierRows());
+        QVERIFY(palette->list()->isEnabled());
+        key(Qt::Key_Return);
+        QCOMPARE(chosen, (std::vector<std::int64_t>{101}));
     }
 
     void theKeysMoveTheHighlightAndOpenTheApp()

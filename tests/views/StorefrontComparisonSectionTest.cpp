@@ -2,6 +2,8 @@
 
 #include "components/Contrast.h"
 #include "components/LinkButton.h"
+#include "components/StoreFailureNote.h"
+#include "components/Theme.h"
 #include "models/Storefront.h"
 #include "support/AppRecord.h"
 #include "support/AppStateRig.h"
@@ -41,6 +43,13 @@ StorefrontPrice unsold(const std::string& code)
     return {storefront(code), std::nullopt, std::nullopt, std::nullopt, false};
 }
 
+StorefrontPrice failed(const std::string& code)
+{
+    StorefrontPrice row = unsold(code);
+    row.failure = "Apple's server returned an error (HTTP 503).";
+    return row;
+}
+
 QString labelText(QWidget* within, const char* name)
 {
     auto* label = within->findChild<QLabel*>(QLatin1String(name));
@@ -59,6 +68,7 @@ std::vector<bool> cheapestMarks(const std::vector<StorefrontPriceGrid::Cell>& ce
 } // namespace
 
 Q_DECLARE_METATYPE(StorefrontComparison)
+Q_DECLARE_METATYPE(StorefrontPrice)
 Q_DECLARE_METATYPE(std::vector<bool>)
 
 class StorefrontComparisonSectionTest : public QObject
@@ -208,6 +218,92 @@ private slots:
         // The faintest text level sits at the threshold itself; 8-bit colour rounding may take a hair off.
         QVERIFY2(ratio >= Theme::kTextContrast - 0.01,
                  qPrintable(u"\"Not available\" reads %1:1"_s.arg(ratio, 0, 'f', 2)));
+    }
+
+    // A storefront that could not be checked says so in a word that leaves its name whole, in a cell
+    // as narrow as the grid draws one.
+    void aFailedStorefrontKeepsItsNameWhole()
+    {
+        StorefrontPriceGrid grid;
+        grid.setComparison(StorefrontComparison{{failed("gb"), priced("us", 4.99, "USD")}}, "gb");
+        grid.resize(StorefrontPriceGrid::kMinimumColumnWidth,
+                    grid.heightForWidth(StorefrontPriceGrid::kMinimumColumnWidth));
+        QCOMPARE(grid.cells()[0].price, u"Failed"_s);
+        QVERIFY(grid.cells()[0].failed);
+        QCOMPARE(grid.drawnName(0), u"United Kingdom"_s);
+    }
+
+    // A faint price, unsold or failed, reads 4.5:1 on the cell under it in the section's own card, the
+    // page's storefront's tinted one too.
+    void aFaintCellReadsOnItsGround_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<StorefrontPrice>("row");
+        QTest::addColumn<QString>("pageCountry");
+        for (const bool dark : {false, true}) {
+            const char* look = dark ? "dark" : "light";
+            QTest::addRow("%s, not sold", look) << dark << unsold("jp") << u"de"_s;
+            QTest::addRow("%s, failed", look) << dark << failed("jp") << u"de"_s;
+            QTest::addRow("%s, failed, the page's own", look) << dark << failed("jp") << u"jp"_s;
+        }
+    }
+
+    void aFaintCellReadsOnItsGround()
+    {
+        QFETCH(bool, dark);
+        QFETCH(StorefrontPrice, row);
+        QFETCH(QString, pageCountry);
+        test::useDesktopStyle(dark);
+        AppDetailState* state = page(pageCountry.toStdString());
+        StorefrontComparisonSection section(*state);
+        state->setComparison(StorefrontComparison{{row}});
+        section.resize(360, 400);
+        section.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&section, korvane::test::kUnhurriedWaitMs));
+        auto* grid = section.findChild<StorefrontPriceGrid*>();
+        QVERIFY(grid != nullptr);
+        const QImage image = section.grab().toImage();
+        const QPoint origin = grid->mapTo(&section, QPoint(0, 0));
+        const int cellHeight = grid->heightForWidth(grid->width());
+        const int columns = StorefrontPriceGrid::columnsFor(grid->width());
+        const int cellWidth = (grid->width() - (columns - 1) * StorefrontPriceGrid::kColumnSpacing) / columns;
+        // The price stands at the trailing end of the first cell; the ground shows in its padding.
+        const QRect price(origin.x() + cellWidth / 2, origin.y(), cellWidth / 2 - 2, cellHeight);
+        const QColor ground = image.pixelColor(origin.x() + 2, origin.y() + cellHeight / 2);
+        const double ratio = test::strongestContrast(image, price, ground);
+        QVERIFY2(ratio >= Theme::kTextContrast - 0.01,
+                 qPrintable(u"\u201C%1\u201D reads %2:1"_s.arg(grid->cells()[0].price).arg(ratio, 0, 'f', 2)));
+    }
+
+    // A saving named beside storefronts that failed says that it leaves them out.
+    void theSavingSaysItLeavesOutTheFailedStorefronts_data()
+    {
+        QTest::addColumn<StorefrontComparison>("comparison");
+        QTest::addColumn<bool>("noteShown");
+        QTest::addColumn<bool>("leftOutSaid");
+        QTest::newRow("a saving beside a failure")
+            << StorefrontComparison{{priced("de", 5.99, "EUR"), priced("fr", 4.99, "EUR"), failed("it")}} << true
+            << true;
+        QTest::newRow("a saving, every storefront answered")
+            << StorefrontComparison{{priced("de", 5.99, "EUR"), priced("fr", 4.99, "EUR")}} << false << false;
+        QTest::newRow("a failure, no saving")
+            << StorefrontComparison{{priced("de", 4.99, "EUR"), priced("fr", 4.99, "EUR"), failed("it")}} << true
+            << false;
+    }
+
+    void theSavingSaysItLeavesOutTheFailedStorefronts()
+    {
+        QFETCH(StorefrontComparison, comparison);
+        QFETCH(bool, noteShown);
+        QFETCH(bool, leftOutSaid);
+        AppDetailState* state = page("fr");
+        StorefrontComparisonSection section(*state);
+        state->setComparison(comparison);
+        auto* note = section.findChild<StoreFailureNote*>(u"comparisonFailedStorefronts"_s);
+        QCOMPARE(note != nullptr, noteShown);
+        if (note != nullptr) {
+            QCOMPARE(note->text().contains(StorefrontComparisonSection::leftOutText()), leftOutSaid);
+        }
     }
 
     void cellsShowPricesAndThePagesStorefront()

@@ -339,7 +339,8 @@ class StorefrontSwitchTest : public QObject
     void makeCollection()
     {
         m_harness->context->collections.create("Work", std::nullopt);
-        QTRY_COMPARE(m_harness->context->collections.collections().size(), std::size_t{1});
+        QTRY_COMPARE(m_harness->context->collections.collections().value_or(std::vector<FiledCollection>{}).size(),
+                     std::size_t{1});
     }
 
     void onAppPage(Action action, Switch what);

@@ -196,8 +196,8 @@ private slots:
         QCOMPARE(shown.priceWhenAdded, 4.99);
 
         // The menu built again reads the new state and takes the app off in that storefront only.
-        QTRY_VERIFY(keys.contains(42, "gb"));
-        QVERIFY(!keys.contains(42, "us"));
+        QTRY_COMPARE(keys.contains(42, "gb"), std::optional<bool>(true));
+        QCOMPARE(keys.contains(42, "us"), std::optional<bool>(false));
         QMenu again;
         AppContextMenu::addItems(again, app, *m_harness->state, actions,
                                  {m_harness->state->country(), m_harness->state->platform()});
@@ -1427,7 +1427,7 @@ private slots:
         QVERIFY(!test::actionNamed(menu, "Add to My Apps")->icon().isNull());
         QVERIFY(test::actionNamed(menu, "Add to Collection")->isEnabled());
         test::actionNamed(menu, "Add to My Apps")->trigger();
-        QTRY_VERIFY(owned.contains(42, "gb"));
+        QTRY_COMPARE(owned.contains(42, "gb"), std::optional<bool>(true));
         const OwnedApp record = mainContext().fetch<OwnedApp>().front();
         QCOMPARE(record.platform(), Platform::ipad);
         QVERIFY(record.isManual());
@@ -1443,7 +1443,7 @@ private slots:
         AppContextMenu::addItems(again, app, *m_harness->state, actions,
                                  {m_harness->state->country(), m_harness->state->platform()});
         test::actionNamed(again, "Remove from My Apps")->trigger();
-        QTRY_VERIFY(!owned.contains(42, "gb"));
+        QTRY_COMPARE(owned.contains(42, "gb"), std::optional<bool>(false));
         QCOMPARE(mainContext().fetchCount<OwnedApp>(), std::int64_t(0));
 
         // A store link that is no whole https address gives no entry.

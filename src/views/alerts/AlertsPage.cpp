@@ -16,6 +16,7 @@
 #include "components/Theme.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
+#include "platform/RecordGone.h"
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertRowDelegate.h"
 #include "views/shell/PageNavigation.h"
@@ -135,9 +136,16 @@ AlertsPage::AlertsPage(const PageContext& context, QWidget* parent)
     showAlerts();
 }
 
+const std::vector<AlertRecord>& AlertsPage::readAlerts() const
+{
+    static const std::vector<AlertRecord> none;
+    const auto& rows = m_alerts->rows();
+    return rows ? *rows : none;
+}
+
 QString AlertsPage::subtitle() const
 {
-    return AlertList(m_alerts->rows(), std::nullopt).summary(m_context.monitor.lastRefresh());
+    return AlertList(readAlerts(), std::nullopt).summary(m_context.monitor.lastRefresh());
 }
 
 void AlertsPage::setKindFilter(std::optional<PriceAlertEvent::Kind> kind)
@@ -154,7 +162,7 @@ QWidget* AlertsPage::shownContent() const
 
 void AlertsPage::showAlerts()
 {
-    const AlertList list(m_alerts->rows(), m_filter);
+    const AlertList list(readAlerts(), m_filter);
     m_model->setRecords(list.rows());
     m_unread = list.unreadCount();
     const auto& counts = list.kindCounts();
@@ -215,10 +223,19 @@ void AlertsPage::markAllRead()
     if (m_unread == 0) {
         return;
     }
-    change(tr("Mark the alerts as read"), [](ModelContext& store) {
+    // The alerts the page showed unread: one that came in since stays unread until it is seen.
+    std::set<RecordId> shown;
+    for (const AlertRecord& record : readAlerts()) {
+        if (!record.isRead) {
+            shown.insert(record.id);
+        }
+    }
+    change(tr("Mark the alerts as read"), [shown = std::move(shown)](ModelContext& store) {
         for (AlertRecord record : store.fetch<AlertRecord>({Predicate::equal("isRead", false), {}, {}})) {
-            record.isRead = true;
-            store.update(record);
+            if (shown.contains(record.id)) {
+                record.isRead = true;
+                store.update(record);
+            }
         }
     });
 }
@@ -252,7 +269,7 @@ void AlertsPage::clearHistory()
 std::set<RecordId> AlertsPage::shownRecordIds() const
 {
     std::set<RecordId> ids;
-    for (const AlertRecord& record : m_alerts->rows()) {
+    for (const AlertRecord& record : readAlerts()) {
         ids.insert(record.id);
     }
     return ids;
@@ -275,8 +292,11 @@ void AlertsPage::toggleRead(const AlertRecord& record)
     change((record.isRead ? tr("Mark the alert for \u201C%1\u201D as unread")
                           : tr("Mark the alert for \u201C%1\u201D as read"))
                .arg(app),
-           [id = record.id, read = !record.isRead](ModelContext& store) {
-               store.amend<AlertRecord>(id, [read](AlertRecord& stored) { stored.isRead = read; });
+           [id = record.id, read = !record.isRead,
+            gone = tr("The alert for \u201C%1\u201D no longer exists").arg(app).toStdString()](ModelContext& store) {
+               if (!store.amend<AlertRecord>(id, [read](AlertRecord& stored) { stored.isRead = read; })) {
+                   throw RecordGone(gone);
+               }
            });
 }
 

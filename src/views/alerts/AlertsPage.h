@@ -79,6 +79,8 @@ private:
     void updateStatus();
     void openRow(const QModelIndex& index);
     std::set<RecordId> shownRecordIds() const;
+    /// The alerts as last read; none while they are not known (the page tells why).
+    const std::vector<AlertRecord>& readAlerts() const;
     /// Deletes the alerts with these identities that are still stored.
     void clearRecords(std::set<RecordId> ids);
     /// Runs a change of the alert records on the store's worker.

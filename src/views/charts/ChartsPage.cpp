@@ -57,7 +57,6 @@ ChartsPage::ChartsPage(const PageContext& context, QWidget* parent)
     : Page(parent)
     , m_context(context)
     , m_loader(context.clients.charts, *context.clients.dataStore, context.clients.ratings, context.pool)
-    , m_owned(AppResultsView::ownedIdsQuery(context.storeWorker, this))
 {
     setObjectName(QStringLiteral("chartsPage"));
     auto* column = new QVBoxLayout(this);
@@ -71,7 +70,7 @@ ChartsPage::ChartsPage(const PageContext& context, QWidget* parent)
     m_errorView->setObjectName(QStringLiteral("chartsError"));
     m_errorView->setSymbol(QStringLiteral("wifi.exclamationmark"));
     m_errorView->setTitle(tr("Couldn't Load Charts"));
-    auto* retry = new QPushButton(tr("Retry"), m_errorView);
+    auto* retry = new QPushButton(tr("Try Again"), m_errorView);
     retry->setObjectName(QStringLiteral("retryButton"));
     connect(retry, &QPushButton::clicked, this, [this] { m_loader.reload(); });
     m_errorView->addAction(retry);
@@ -187,7 +186,8 @@ QWidget* ChartsPage::makeListArea()
 
     m_listStack = new QStackedWidget(m_listArea);
     m_results = new AppResultsView(state, AppResultsView::dependencies(m_context), m_listStack);
-    m_results->followOwnedApps(m_context.storeWorker);
+    // The marks and "Not in My Apps" go by one read of My Apps, whose failure the list tells.
+    m_owned = m_results->followOwnedApps(m_context.storeWorker);
     m_results->setResultsLayout(state.resultsLayout());
     connect(m_results, &AppResultsView::appActivated, this,
             [this](const ITunesApp& app) { setPendingListedApp(m_context.appState, app, m_results->storefront()); });
@@ -306,7 +306,8 @@ void ChartsPage::showState()
         showPlaceholder();
         return;
     }
-    showList(ChartsListing::visibleApps(apps, m_filters, m_sort, m_owned->rows()));
+    showList(ChartsListing::visibleApps(apps, m_filters, m_sort,
+                                        m_owned->rows().value_or(std::unordered_set<std::int64_t>{})));
 }
 
 void ChartsPage::showPlaceholder()

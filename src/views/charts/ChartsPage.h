@@ -102,7 +102,7 @@ private:
     std::optional<AppGenre> m_genre;
     AppFilters m_filters;
     SortOrder m_sort = SortOrder::relevance;
-    LiveQuery<std::unordered_set<std::int64_t>>* m_owned;
+    LiveQuery<std::unordered_set<std::int64_t>>* m_owned = nullptr;
     Content m_content = Content::list;
 
     QLabel* m_title;

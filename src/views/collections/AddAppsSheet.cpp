@@ -45,12 +45,12 @@ namespace korvane {
 
 namespace {
 
-using Keys = std::vector<std::pair<std::int64_t, std::string>>;
+using StoredKeys = std::vector<std::pair<std::int64_t, std::string>>;
 
 template <class Model>
-Keys keysOf(ModelContext& context)
+StoredKeys keysOf(ModelContext& context)
 {
-    Keys keys;
+    StoredKeys keys;
     for (const Model& record : context.fetch<Model>()) {
         keys.emplace_back(record.trackId, record.country);
     }
@@ -305,7 +305,7 @@ QString AddAppsSheet::subtitle() const
 {
     // The marks keep what was read last; the count would say none were added.
     if (addedReads().failed()) {
-        return tr("Couldn't read which apps are added: %1").arg(QString::fromStdString(addedReads().lastError()));
+        return tr("Couldn't read which apps are added: %1").arg(libraryReadReason(addedReads().lastError()));
     }
     const int count = addedCount();
     return (count == 1 ? tr("%1 app already added") : tr("%1 apps already added")).arg(count);
@@ -328,22 +328,32 @@ int AddAppsSheet::addedCount() const
     }
     case AddDestination::Kind::watchlist: {
         const std::string& country = m_context.appState.country();
-        return static_cast<int>(std::count_if(m_keys->rows().begin(), m_keys->rows().end(),
-                                              [&country](const auto& key) { return key.second == country; }));
+        const Keys& keys = knownKeys();
+        return static_cast<int>(
+            std::count_if(keys.begin(), keys.end(), [&country](const auto& key) { return key.second == country; }));
     }
     case AddDestination::Kind::myApps:
         break;
     }
-    return static_cast<int>(m_keys->rows().size());
+    return static_cast<int>(knownKeys().size());
+}
+
+// While the keys are not known (the subtitle tells why) no row is marked added, and the button adds,
+// which never doubles an entry.
+const AddAppsSheet::Keys& AddAppsSheet::knownKeys() const
+{
+    static const Keys none;
+    const auto& keys = m_keys->rows();
+    return keys ? *keys : none;
 }
 
 bool AddAppsSheet::isAdded(const ITunesApp& app) const
 {
     const std::string& country = m_search->resultsStorefront().country;
     if (m_destination.kind == AddDestination::Kind::collection) {
-        return m_context.collections.contains(m_destination.collection->id, app.trackId, country);
+        return m_context.collections.contains(m_destination.collection->id, app.trackId, country).value_or(false);
     }
-    const auto& keys = m_keys->rows();
+    const Keys& keys = knownKeys();
     return std::find(keys.begin(), keys.end(), std::pair(app.trackId, country)) != keys.end();
 }
 

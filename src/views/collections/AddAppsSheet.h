@@ -105,6 +105,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    using Keys = std::vector<std::pair<std::int64_t, std::string>>;
+
+    /// The keys read, or none while they are not known.
+    const Keys& knownKeys() const;
     /// The read of what the destination holds.
     const LiveQueryBase& addedReads() const;
     void buildHeader(QBoxLayout& layout);
@@ -119,7 +123,7 @@ private:
     std::function<void()> m_dismiss;
     AddAppsSearch* m_search;
     /// (track id, storefront) of every watched or owned record, for those destinations.
-    LiveQuery<std::vector<std::pair<std::int64_t, std::string>>>* m_keys = nullptr;
+    LiveQuery<Keys>* m_keys = nullptr;
     QLabel* m_subtitle = nullptr;
     QLabel* m_footer = nullptr;
     QLabel* m_storefront = nullptr;

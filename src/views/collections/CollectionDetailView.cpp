@@ -9,6 +9,8 @@
 #include "components/ContentUnavailableView.h"
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
+#include "components/LibraryReadFailureView.h"
+#include "components/StoreFailureNote.h"
 #include "models/AppRef.h"
 #include "views/collections/CollectionEntriesModel.h"
 #include "views/collections/EntryRowDelegate.h"
@@ -69,7 +71,9 @@ CollectionDetailView::CollectionDetailView(const PageContext& context, QWidget* 
         saveNotes();
         m_context.collections.waitForWrites();
     });
-    connect(m_owned, &LiveQueryBase::changed, this, [this] { m_model->setOwnedIds(m_owned->rows()); });
+    // Unread owned apps mark none, and the note says why.
+    connect(m_owned, &LiveQueryBase::changed, this,
+            [this] { m_model->setOwnedIds(m_owned->rows().value_or(std::unordered_set<std::int64_t>{})); });
     // A note that could not be saved is not kept on screen: the entries' rows show the stored one.
     connect(&m_context.storeWorker, &StoreWorker::writeFailed, m_model, &CollectionEntriesModel::forgetSavingNotes);
 
@@ -119,6 +123,11 @@ CollectionDetailView::CollectionDetailView(const PageContext& context, QWidget* 
     auto* inset = new QWidget;
     auto* insetLayout = new QVBoxLayout(inset);
     insetLayout->setContentsMargins(16, 16, 16, 16);
+    auto* ownedFailure = new StoreFailureNote(inset);
+    ownedFailure->setObjectName(QStringLiteral("ownedReadFailure"));
+    LibraryReadFailureView::follow(*ownedFailure, *m_owned,
+                                   tr("Couldn't read My Apps: %1 Owned apps can't be marked."));
+    insetLayout->addWidget(ownedFailure);
     insetLayout->addWidget(m_list);
 
     m_content = new QStackedWidget;

@@ -176,12 +176,14 @@ const FiledCollection* CollectionsPage::shownCollection() const
         }
     }
     const auto& all = m_context.collections.collections();
-    return all.empty() ? nullptr : &all.front();
+    return all && !all->empty() ? &all->front() : nullptr;
 }
 
 void CollectionsPage::showCollections()
 {
-    const auto& all = m_context.collections.collections();
+    static const std::vector<FiledCollection> none;
+    const auto& read = m_context.collections.collections();
+    const std::vector<FiledCollection>& all = read ? *read : none;
     m_listModel->setRecords(all);
     const std::optional<int> row = m_selected ? m_listModel->rowOf(*m_selected) : std::nullopt;
     const QModelIndex current = row ? m_listModel->index(*row) : QModelIndex();

@@ -122,8 +122,9 @@ void EntryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     Symbols::paint(*painter, PlatformPicker::optionSymbol(entry.platform()),
                    QRectF(x, nameRect.center().y() - 5, 10, 10), Theme::tertiary(palette));
+    // The smallest text of the row: the faintest level would leave its thin strokes short of 4.5:1.
     painter->setFont(smallFont);
-    painter->setPen(Theme::tertiary(palette));
+    painter->setPen(Theme::secondary(palette));
     painter->drawText(QRectF(right - addedWidth, nameRect.top(), addedWidth, lineHeight),
                       Qt::AlignRight | Qt::AlignVCenter, added);
     if (hasSeller) {

@@ -121,16 +121,21 @@ QCoro::Task<> DealsLoader::load(std::string country, KeyedTask::Ticket ticket)
     if (writesList()) {
         showStored(std::move(stored), country);
     }
-    co_await m_parts.priceSeed.refreshPublishedStorefronts();
+    const auto listing = co_await m_parts.priceSeed.refreshPublishedStorefronts();
     if (!self || !m_task.isCurrent(ticket)) {
         co_return;
     }
     m_hasLoaded = true;
     ++m_checking;
     emit changed();
-    const auto check = co_await m_parts.priceSeed.checkPublished(country, false);
+    auto check = co_await m_parts.priceSeed.checkPublished(country, false);
     if (!self) {
         co_return;
+    }
+    // A check not due tells an earlier one's failure; the request this load made, which failed, is
+    // the one the note stands for.
+    if (!check.asked && listing) {
+        check.failure = listing;
     }
     // Noted before the check ends, so that the page never shows the empty list as an answer.
     if (writesList()) {

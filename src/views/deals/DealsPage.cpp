@@ -88,6 +88,7 @@ DealsPage::DealsPage(const PageContext& context, QWidget* parent)
     m_failureNote->setContentsMargins(16, 8, 16, 0);
     m_failureNote->setRetryable(true);
     connect(m_failureNote, &StoreFailureNote::retryRequested, this, &DealsPage::scanDeals);
+    connect(m_failureNote, &StoreFailureNote::retryRequested, m_owned, &LiveQueryBase::refresh);
     column->addWidget(m_failureNote);
     m_content = new QStackedWidget(body);
     m_unavailable = new ContentUnavailableView(m_content);
@@ -218,7 +219,8 @@ std::vector<Deal> DealsPage::filtered() const
     DealsNarrowing narrowing;
     narrowing.platform = dealPlatform();
     narrowing.filters = m_filters;
-    narrowing.ownedIds = &m_owned->rows();
+    // My Apps unread leaves none out, which the note tells.
+    narrowing.ownedIds = m_owned->rows() ? &*m_owned->rows() : nullptr;
     narrowing.query = m_query;
     narrowing.macNativeIds = &m_loader.macNativeIds();
     narrowing.macNativeKnown = m_loader.macNativeKnown();
@@ -290,7 +292,14 @@ void DealsPage::showState(const std::vector<Deal>& shown)
     input.checkFailed = !failures.isEmpty();
     m_state = DealsListing::state(input);
     // In place of the empty list the state tells the failure itself; elsewhere the note stands above.
-    if (failures.isEmpty() || m_state == DealsState::checkFailed || m_state == DealsState::loading) {
+    if (m_state == DealsState::checkFailed || m_state == DealsState::loading) {
+        failures.clear();
+    }
+    // "Not in My Apps" leaves nothing out while My Apps cannot be read.
+    if (m_filters.hideOwned && m_owned->failed()) {
+        failures << m_owned->failureText(tr("Couldn't read My Apps: %1 Owned apps can't be left out."));
+    }
+    if (failures.isEmpty()) {
         m_failureNote->clearFailure();
     } else {
         m_failureNote->showFailure(failures.join(QLatin1Char('\n')));

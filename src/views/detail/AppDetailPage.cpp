@@ -126,8 +126,13 @@ void AppDetailPage::followStore()
     auto* watched = new LiveQuery<std::vector<WatchedApp>>(
         m_context.storeWorker, modelNames<WatchedApp>(), [](ModelContext& store) { return store.fetch<WatchedApp>(); },
         this);
-    connect(owned, &LiveQueryBase::changed, this, [this, owned] { m_state->setOwnedApps(owned->rows()); });
-    connect(watched, &LiveQueryBase::changed, this, [this, watched] { m_state->setWatchedApps(watched->rows()); });
+    // A read that failed leaves the marks unknown, with the reason.
+    connect(owned, &LiveQueryBase::changed, this, [this, owned] {
+        m_state->setOwnedApps(owned->rows(), owned->failureText(tr("Couldn't read My Apps: %1")));
+    });
+    connect(watched, &LiveQueryBase::changed, this, [this, watched] {
+        m_state->setWatchedApps(watched->rows(), watched->failureText(tr("Couldn't read the watchlist: %1")));
+    });
 }
 
 // The header first, then a view per shown section that has one, in the layout's order. Views are

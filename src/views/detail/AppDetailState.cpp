@@ -238,13 +238,15 @@ void AppDetailState::setLoading(DetailTask task, bool loading)
     }
 }
 
-void AppDetailState::setOwnedApps(std::vector<OwnedApp> apps)
+void AppDetailState::setOwnedApps(std::optional<std::vector<OwnedApp>> apps, QString failure)
 {
+    m_ownedReadFailure = std::move(failure);
     replace(m_ownedApps, std::move(apps));
 }
 
-void AppDetailState::setWatchedApps(std::vector<WatchedApp> apps)
+void AppDetailState::setWatchedApps(std::optional<std::vector<WatchedApp>> apps, QString failure)
 {
+    m_watchedReadFailure = std::move(failure);
     replace(m_watchedApps, std::move(apps));
 }
 
@@ -268,27 +270,35 @@ RankPoints AppDetailState::rankPoints() const
     return {m_rankHistory, false};
 }
 
-bool AppDetailState::isOwned() const
+std::optional<bool> AppDetailState::ownership() const
 {
-    const std::int64_t trackId = app().trackId;
-    return std::any_of(m_ownedApps.begin(), m_ownedApps.end(),
-                       [trackId](const OwnedApp& owned) { return owned.trackId == trackId; });
+    const auto ids = ownedTrackIds();
+    if (!ids) {
+        return std::nullopt;
+    }
+    return ids->contains(app().trackId);
 }
 
-std::set<std::int64_t> AppDetailState::ownedTrackIds() const
+std::optional<std::set<std::int64_t>> AppDetailState::ownedTrackIds() const
 {
+    if (!m_ownedApps) {
+        return std::nullopt;
+    }
     std::set<std::int64_t> ids;
-    for (const OwnedApp& owned : m_ownedApps) {
+    for (const OwnedApp& owned : *m_ownedApps) {
         ids.insert(owned.trackId);
     }
     return ids;
 }
 
-bool AppDetailState::isWatched() const
+std::optional<bool> AppDetailState::watching() const
 {
+    if (!m_watchedApps) {
+        return std::nullopt;
+    }
     const std::int64_t trackId = app().trackId;
     const std::string storefront = country();
-    return std::any_of(m_watchedApps.begin(), m_watchedApps.end(), [&](const WatchedApp& watched) {
+    return std::any_of(m_watchedApps->begin(), m_watchedApps->end(), [&](const WatchedApp& watched) {
         return watched.trackId == trackId && watched.country == storefront;
     });
 }

@@ -201,16 +201,24 @@ public:
     /// result that follows does.
     void setLoading(DetailTask task, bool loading);
 
-    // The lists of My Apps and the watchlist, from live queries.
-    void setOwnedApps(std::vector<OwnedApp> apps);
-    void setWatchedApps(std::vector<WatchedApp> apps);
+    // The lists of My Apps and the watchlist, from live queries: none while they are not known, and
+    // then `failure`, when their read failed, says why ("Couldn't read My Apps: …").
+    void setOwnedApps(std::optional<std::vector<OwnedApp>> apps, QString failure = QString());
+    void setWatchedApps(std::optional<std::vector<WatchedApp>> apps, QString failure = QString());
+
+    const QString& ownedReadFailure() const { return m_ownedReadFailure; }
+
+    const QString& watchedReadFailure() const { return m_watchedReadFailure; }
 
     // Derived values, computed on each read.
     bool needsLookup() const;
     RankPoints rankPoints() const;
-    bool isOwned() const;
-    std::set<std::int64_t> ownedTrackIds() const;
-    bool isWatched() const;
+    /// Whether the app is in My Apps; none while My Apps is not known.
+    std::optional<bool> ownership() const;
+    /// The owned apps' track ids; none while My Apps is not known.
+    std::optional<std::set<std::int64_t>> ownedTrackIds() const;
+    /// Whether the app is watched in the page's storefront; none while the watchlist is not known.
+    std::optional<bool> watching() const;
     std::optional<AppRating> effectiveRating() const;
     MaintenanceHealth maintenanceHealth() const;
     /// How the app makes money: from the catalog's purchases when it listed any, else from the record.
@@ -284,8 +292,10 @@ private:
     std::map<DetailTask, QString> m_failures;
     std::set<DetailTask> m_loading;
     std::optional<ChartRecordingFailure> m_chartRecordingFailure;
-    std::vector<OwnedApp> m_ownedApps;
-    std::vector<WatchedApp> m_watchedApps;
+    std::optional<std::vector<OwnedApp>> m_ownedApps;
+    std::optional<std::vector<WatchedApp>> m_watchedApps;
+    QString m_ownedReadFailure;
+    QString m_watchedReadFailure;
 };
 
 } // namespace korvane

@@ -70,15 +70,17 @@ void HistoryMenu::scheduleRebuild()
 void HistoryMenu::rebuild()
 {
     m_menu.clear();
-    // A history that could not be read is told, not shown as none nor as the entries read earlier.
+    // A history that could not be read is told, not shown as none nor as the entries read earlier;
+    // one still being read is not shown as none either.
     static const std::vector<HistoryEntry> unknown;
-    const auto& recent = m_recent->failed() ? unknown : m_recent->rows();
+    const auto& recent = m_recent->rows() ? *m_recent->rows() : unknown;
     if (m_recent->failed()) {
-        QAction* failure = m_menu.addAction(
-            iconForSymbol("exclamationmark.triangle.fill"),
-            menuItemText(tr("Couldn't read the history: %1").arg(QString::fromStdString(m_recent->lastError()))));
+        QAction* failure = m_menu.addAction(iconForSymbol("exclamationmark.triangle.fill"),
+                                            menuItemText(m_recent->failureText(tr("Couldn't read the history: %1"))));
         failure->setObjectName(QStringLiteral("historyReadFailure"));
         failure->setEnabled(false);
+    } else if (!m_recent->rows()) {
+        m_menu.addAction(tr("Reading the history…"))->setEnabled(false);
     } else if (recent.empty()) {
         m_menu.addAction(tr("No Recently Viewed Apps"))->setEnabled(false);
     }

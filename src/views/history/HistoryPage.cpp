@@ -117,7 +117,7 @@ bool HistoryPage::focusSearchField()
 
 QString HistoryPage::subtitle() const
 {
-    return HistoryList::subtitle(m_entries->rows().size());
+    return HistoryList::subtitle(m_entries->rows() ? m_entries->rows()->size() : 0);
 }
 
 void HistoryPage::setFilter(const QString& text)
@@ -138,9 +138,10 @@ void HistoryPage::showEvent(QShowEvent* event)
 
 void HistoryPage::showEntries()
 {
-    const auto& entries = m_entries->rows();
+    static const std::vector<HistoryEntry> unknown;
+    const auto& entries = m_entries->rows() ? *m_entries->rows() : unknown;
     m_model->setRecords(HistoryList::rows(HistoryList::filtered(entries, m_filter->text())));
-    const bool loaded = m_entries->isLoaded() && !m_entries->failed();
+    const bool loaded = m_entries->isLoaded();
     m_content->setCurrentWidget(m_entries->failed() ? m_readFailure
                                 : !loaded           ? m_loading
                                 : entries.empty()   ? static_cast<QWidget*>(m_empty)

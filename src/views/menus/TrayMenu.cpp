@@ -86,14 +86,14 @@ void TrayMenu::scheduleRebuild()
 void TrayMenu::rebuild()
 {
     m_menu.clear();
-    const auto& watched = m_watched->rows();
+    static const std::vector<WatchedApp> unknown;
+    const auto& watched = m_watched->rows() ? *m_watched->rows() : unknown;
     const auto drops = WatchlistDrops::largest(watched, kDropLimit);
     std::vector<DropRow> rows;
     if (m_watched->failed()) {
         // A watchlist that could not be read is neither empty nor without drops.
         const double room = QFontMetricsF(m_menu.font(), &m_menu).averageCharWidth() * kFailureLineChars;
-        const QString failure =
-            tr("Couldn't read the watchlist: %1").arg(QString::fromStdString(m_watched->lastError()));
+        const QString failure = m_watched->failureText(tr("Couldn't read the watchlist: %1"));
         QAction* line = m_menu.addAction(iconForSymbol("exclamationmark.triangle.fill"),
                                          menuItemText(ItemPainting::elided(failure, m_menu.font(), room)));
         line->setObjectName(QStringLiteral("watchlistReadFailure"));
@@ -113,6 +113,9 @@ void TrayMenu::rebuild()
                             QString::fromStdString(app.formatPrice(app.priceWhenAdded)),
                             QString::fromStdString(app.currentPriceText())});
         }
+    } else if (!m_watched->rows()) {
+        // Not read yet: neither empty nor without drops either.
+        m_menu.addAction(tr("Reading the watchlist…"))->setEnabled(false);
     } else {
         m_menu.addAction(watched.empty() ? tr("No apps watched") : tr("No price drops"))->setEnabled(false);
     }

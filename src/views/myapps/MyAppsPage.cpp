@@ -324,15 +324,15 @@ QMessageBox* MyAppsPage::openScanAlert(const QString& title, const QString& mess
 
 const std::vector<OwnedApp>& MyAppsPage::ownedApps() const
 {
-    return m_owned->rows();
+    // Not known (the page tells a failed read): no rows, nor a count of them.
+    static const std::vector<OwnedApp> unknown;
+    return m_owned->rows() ? *m_owned->rows() : unknown;
 }
 
 QString MyAppsPage::statusLine() const
 {
     const MyAppsService& service = m_context.myApps;
-    // After a failed read the rows are not the store's answer: no count.
-    static const std::vector<OwnedApp> unknown;
-    return MyAppsListing::statusLine(m_owned->failed() ? unknown : ownedApps(),
+    return MyAppsListing::statusLine(ownedApps(),
                                      {service.progress(), service.isCheckingUpdates(), service.lastUpdateCheck()});
 }
 
@@ -416,7 +416,9 @@ void MyAppsPage::updateToolbar()
     } else {
         m_updateFailure->clearFailure();
     }
-    m_updateFailure->retryButton().setEnabled(m_check->isEnabled());
+    // As the watchlist's: Try Again stands ready but while a check or a scan runs, which the activity
+    // shows; a check over a My Apps that could not be read reads it again.
+    m_updateFailure->retryButton().setEnabled(!scanning && !service.isCheckingUpdates());
 }
 
 void MyAppsPage::showEvent(QShowEvent* event)

@@ -6,6 +6,7 @@
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
 #include "components/KeyboardScrollArea.h"
+#include "components/PartialExportPrompt.h"
 #include "components/RecordListLayout.h"
 #include "components/ReviewCard.h"
 #include "components/ReviewsSkeleton.h"
@@ -368,25 +369,12 @@ QFileDialog* AllReviewsPage::saveExport(ExportFormat format)
 void AllReviewsPage::confirmPartialExport(ExportFormat format)
 {
     const auto shown = static_cast<int>(visibleReviews().size());
-    auto* prompt =
-        new QMessageBox(QMessageBox::Warning, tr("Export a Partial List?"), partialText(), QMessageBox::NoButton, this);
-    prompt->setObjectName(QStringLiteral("partialExportPrompt"));
-    prompt->setTextFormat(Qt::PlainText);
-    prompt->setInformativeText(shown == 1 ? tr("The file will hold only the 1 review shown.")
-                                          : tr("The file will hold only the %1 reviews shown.").arg(shown));
-    QPushButton* exportAnyway = prompt->addButton(
-        shown == 1 ? tr("Export 1 Review") : tr("Export %1 Reviews").arg(shown), QMessageBox::AcceptRole);
-    exportAnyway->setObjectName(QStringLiteral("exportPartial"));
-    prompt->addButton(QMessageBox::Cancel);
-    prompt->setDefaultButton(QMessageBox::Cancel);
-    prompt->setAttribute(Qt::WA_DeleteOnClose);
-    connect(prompt, &QMessageBox::buttonClicked, this, [this, format, exportAnyway](QAbstractButton* clicked) {
-        if (clicked == exportAnyway) {
-            saveExport(format);
-        }
-    });
-    SheetPresenter::open(*prompt);
-    emit partialExportPromptShown(prompt);
+    const PartialExportPrompt::Texts texts{tr("Export a Partial List?"), partialText(),
+                                           shown == 1 ? tr("The file will hold only the 1 review shown.")
+                                                      : tr("The file will hold only the %1 reviews shown.").arg(shown),
+                                           shown == 1 ? tr("Export 1 Review") : tr("Export %1 Reviews").arg(shown)};
+    emit partialExportPromptShown(
+        PartialExportPrompt::open(*this, texts, this, [this, format] { saveExport(format); }));
 }
 
 } // namespace korvane

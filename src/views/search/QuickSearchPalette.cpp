@@ -99,6 +99,7 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     , m_escape(new QLabel(tr("esc"), this))
     , m_divider(makeDivider(this))
     , m_resultsBox(new QWidget(this))
+    , m_earlier(new QLabel(m_resultsBox))
     , m_list(new QListView(m_resultsBox))
     , m_model(new AppListModel(images, this))
     , m_failure(new StoreFailureNote(this))
@@ -150,6 +151,13 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     // The rows' inset belongs to a box that hides with them: an empty palette is the field row alone.
     auto* listBox = new QVBoxLayout(m_resultsBox);
     listBox->setContentsMargins(8, 8, 8, 8);
+    // Rows of an earlier text stay while the new one is asked for, dimmed under a line naming it.
+    m_earlier->setObjectName(QStringLiteral("quickSearchEarlierRows"));
+    m_earlier->setTextFormat(Qt::PlainText);
+    m_earlier->setFont(Theme::font(Theme::TextStyle::caption));
+    m_earlier->setContentsMargins(12, 0, 12, 4);
+    m_earlier->hide();
+    listBox->addWidget(m_earlier);
     listBox->addWidget(m_list);
 
     // A failed search stands where its rows would: Return in the field asks again, as Try Again does,
@@ -196,7 +204,9 @@ QSize QuickSearchPalette::sizeHint() const
     if (m_results.empty()) {
         return {kWidth, fieldRow};
     }
-    return {kWidth, fieldRow + 1 + 16 + static_cast<int>(m_results.size()) * (QuickSearchRowDelegate::kIconSize + 14)};
+    const int earlier = m_earlier->isHidden() ? 0 : m_earlier->sizeHint().height() + 6;
+    return {kWidth, fieldRow + 1 + 16 + earlier +
+                        static_cast<int>(m_results.size()) * (QuickSearchRowDelegate::kIconSize + 14)};
 }
 
 void QuickSearchPalette::showEvent(QShowEvent* event)
@@ -233,6 +243,9 @@ void QuickSearchPalette::showPaletteLevels()
     m_escape->setStyleSheet(
         QStringLiteral("QLabel { border-radius: 4px; background: %1; color: %2; }")
             .arg(Theme::quaternary(palette()).name(QColor::HexArgb), Theme::primary(palette()).name(QColor::HexArgb)));
+    QPalette earlier = m_earlier->palette();
+    earlier.setColor(QPalette::WindowText, secondary);
+    m_earlier->setPalette(earlier);
     // The field is clear, on the panel's fill rather than a field's base.
     QPalette field = m_field->palette();
     const QColor placeholder =
@@ -268,6 +281,7 @@ void QuickSearchPalette::restart()
             m_divider->setVisible(!m_results.empty());
             updateGeometry();
         }
+        showRowsAsEarlier();
         search(m_task.ticket(), searchTerm(m_field->text().toStdString()), m_appState.platform(), m_appState.country());
     }
 }
@@ -322,10 +336,33 @@ WorkerHandoff<Attempt<Done>> QuickSearchPalette::recording(std::vector<ITunesApp
     return attemptOnWorker(this, m_deps.pool, body);
 }
 
+QString QuickSearchPalette::earlierRowsText() const
+{
+    return showsEarlierRows() ? m_earlier->text() : QString();
+}
+
+void QuickSearchPalette::showRowsAsEarlier()
+{
+    const bool earlier = showsEarlierRows();
+    if (earlier) {
+        m_earlier->setText(tr("Results for \u201C%1\u201D \u00B7 Searching\u2026").arg(m_resultsText));
+    }
+    if (earlier == !m_earlier->isHidden()) {
+        return;
+    }
+    m_earlier->setVisible(earlier);
+    // Dimmed, and out of reach of a click: the rows are no answer to the text in the field.
+    m_list->setEnabled(!earlier);
+    updateGeometry();
+}
+
 void QuickSearchPalette::setResults(std::vector<ITunesApp> apps)
 {
     m_failure->clearFailure();
+    m_resultsKey = searchKey();
+    m_resultsText = m_field->text().trimmed();
     m_results = std::move(apps);
+    showRowsAsEarlier();
     m_model->setApps(m_results);
     const bool any = !m_results.empty();
     m_divider->setVisible(any);
@@ -362,6 +399,10 @@ bool QuickSearchPalette::selectPrevious()
 
 void QuickSearchPalette::openSelection()
 {
+    // Return never opens an answer to another text than the one typed.
+    if (showsEarlierRows()) {
+        return;
+    }
     if (m_selected >= 0 && m_selected < static_cast<int>(m_results.size())) {
         choose(m_selected);
     }

@@ -73,8 +73,16 @@ public:
     /// Down and up arrows: false, changing nothing, when there are no rows.
     bool selectNext();
     bool selectPrevious();
-    /// Return: opens the highlighted app; nothing without one.
+    /// Return: opens the highlighted app; nothing without one, nor while the rows answer an earlier
+    /// text than the field's.
     void openSelection();
+
+    /// The rows answer an earlier text (or platform, or storefront) than the palette's now, whose
+    /// search is under way: they are dimmed, under a line that names that text.
+    bool showsEarlierRows() const { return !m_results.empty() && m_resultsKey != searchKey(); }
+
+    /// The line over earlier rows, or empty while the rows answer the field.
+    QString earlierRowsText() const;
     /// Searches the text again, as Return and Try Again do after a failed search.
     void searchAgain();
 
@@ -101,6 +109,8 @@ private:
                                                                CancelToken cancel);
     WorkerHandoff<Attempt<Done>> recording(std::vector<ITunesApp> apps, std::string country);
     void setResults(std::vector<ITunesApp> apps);
+    /// Marks the rows as the earlier text's while the new one is asked for.
+    void showRowsAsEarlier();
     void select(int row);
 
     AppState& m_appState;
@@ -113,10 +123,14 @@ private:
     QLabel* m_escape;
     QWidget* m_divider;
     QWidget* m_resultsBox;
+    QLabel* m_earlier;
     QListView* m_list;
     AppListModel* m_model;
     StoreFailureNote* m_failure;
     std::vector<ITunesApp> m_results;
+    /// The search key the rows answer, and its text.
+    QString m_resultsKey;
+    QString m_resultsText;
     /// The storefront and platform the rows were answered for.
     RecordStorefront m_resultsStorefront;
     int m_selected = 0;

@@ -17,6 +17,8 @@
 #include "platform/UserDefaults.h"
 #include "views/search/SavedSearchesModel.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -209,13 +211,15 @@ SavedSearchesPage::SavedSearchesPage(PageContext context, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(RecordListLayout::headerBar(titles));
-    auto* listBox = new QVBoxLayout;
-    listBox->setContentsMargins(12, 8, 12, 12);
+    // The cards' inset belongs to the list alone: the failure note keeps its own, under the title.
+    auto* listBox = new QWidget(m_content);
+    auto* listInset = new QVBoxLayout(listBox);
+    listInset->setContentsMargins(12, 8, 12, 12);
+    listInset->addWidget(m_list);
     m_content->addWidget(m_loading);
-    m_content->addWidget(m_list);
+    m_content->addWidget(listBox);
     m_content->addWidget(m_readFailure);
-    listBox->addWidget(m_content);
-    column->addLayout(listBox, 1);
+    column->addWidget(m_content, 1);
 
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { activate(index.row()); });
     connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) { activate(index.row()); });
@@ -259,10 +263,15 @@ std::string SavedSearchesPage::hiddenPresets() const
 
 void SavedSearchesPage::showContent()
 {
-    m_model->setContent(hiddenPresets(), m_searches->rows());
+    // A read again (another session's write, Try Again) keeps the keyboard's place in the list.
+    const int current = m_list->currentIndex().row();
+    m_model->setContent(hiddenPresets(), m_searches->rows().value_or(std::vector<SavedSearch>{}));
+    if (current >= 0) {
+        m_list->setCurrentIndex(m_model->index(std::min(current, m_model->rowCount() - 1), 0));
+    }
     // Until the first read, the suggestions alone would look as if no search were saved.
-    const bool loaded = m_searches->isLoaded() && !m_searches->failed();
-    m_content->setCurrentWidget(m_searches->failed() ? m_readFailure : loaded ? m_list : m_loading);
+    const bool loaded = m_searches->isLoaded();
+    m_content->setCurrentWidget(m_searches->failed() ? m_readFailure : loaded ? m_list->parentWidget() : m_loading);
     m_subtitle->setText(loaded ? m_model->subtitle() : QString());
 }
 

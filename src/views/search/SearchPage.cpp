@@ -296,7 +296,8 @@ void SearchPage::buildResultArea()
     resultsColumn->addWidget(m_iosFailure);
     m_resultsView = new AppResultsView(m_context.appState, AppResultsView::dependencies(m_context), results);
     m_resultsView->setObjectName(QStringLiteral("searchResultsView"));
-    m_resultsView->followOwnedApps(m_context.storeWorker);
+    // The marks and "Not in My Apps" go by one read of My Apps, whose failure the list tells.
+    auto* owned = m_resultsView->followOwnedApps(m_context.storeWorker);
     resultsColumn->addWidget(m_resultsView, 1);
     m_iosFailure->setKeyboardHeir(*m_resultsView, m_field);
 
@@ -310,8 +311,8 @@ void SearchPage::buildResultArea()
         });
     }
     // "Hide owned" drops the owned apps from the moment they are read, whatever the list shows.
-    auto* owned = AppResultsView::ownedIdsQuery(m_context.storeWorker, this);
-    connect(owned, &LiveQueryBase::changed, m_pipeline, [this, owned] { m_pipeline->setOwnedIds(owned->rows()); });
+    connect(owned, &LiveQueryBase::changed, m_pipeline,
+            [this, owned] { m_pipeline->setOwnedIds(owned->rows().value_or(std::unordered_set<std::int64_t>{})); });
 }
 
 bool SearchPage::focusSearchField()

@@ -140,8 +140,8 @@ QString AboutView::failureText() const
 void AboutView::showCount(std::size_t row)
 {
     const auto* query = static_cast<const LiveQuery<std::int64_t>*>(m_queries[row]);
-    m_counts[row]->setText(query->failed() ? QStringLiteral("\u2014")
-                                           : Formatters::decimal(static_cast<double>(query->rows())));
+    const auto& count = query->rows();
+    m_counts[row]->setText(count ? Formatters::decimal(static_cast<double>(*count)) : QStringLiteral("\u2014"));
 }
 
 void AboutView::showFailure()
@@ -152,7 +152,7 @@ void AboutView::showFailure()
         m_failure->setVisible(false);
         return;
     }
-    m_failure->setText(tr("Couldn't read the library: %1").arg(QString::fromStdString((*failed)->lastError())));
+    m_failure->setText((*failed)->failureText(tr("Couldn't read the library: %1")));
     m_failure->setVisible(true);
 }
 

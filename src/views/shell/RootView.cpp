@@ -93,12 +93,29 @@ RootView::RootView(const PageContext& context, const Destinations& destinations,
     m_unreadQuery = new LiveQuery<std::int64_t>(
         m_context.storeWorker, modelNames<AlertRecord>(),
         [](ModelContext& store) { return store.fetchCount<AlertRecord>(Predicate::equal("isRead", false)); }, this);
-    connect(m_watchedQuery, &LiveQueryBase::changed, this, [this] { setWatchedApps(m_watchedQuery->rows()); });
-    connect(m_unreadQuery, &LiveQueryBase::changed, this, [this] {
-        setUnreadAlertCount(static_cast<int>(std::min<std::int64_t>(m_unreadQuery->rows(), INT32_MAX)));
+    connect(m_watchedQuery, &LiveQueryBase::changed, this, [this] {
+        showReadFailure(SidebarItem::watchlist, *m_watchedQuery, tr("Couldn't read the watchlist: %1"));
+        // A watchlist that could not be read counts nothing, and a notification's app waits for it.
+        setWatchedApps(m_watchedQuery->rows().value_or(std::vector<WatchedApp>{}));
     });
+    connect(m_unreadQuery, &LiveQueryBase::changed, this, [this] {
+        showReadFailure(SidebarItem::alerts, *m_unreadQuery, tr("Couldn't read the alerts: %1"));
+        setUnreadAlertCount(static_cast<int>(std::min<std::int64_t>(m_unreadQuery->rows().value_or(0), INT32_MAX)));
+    });
+    // Entering a page looks for what another process wrote meanwhile, and reads again what failed.
+    connect(m_stack, &NavigationStack::pathChanged, this, &RootView::lookAtStore);
     showRoot();
     refreshBadges();
+}
+
+void RootView::showReadFailure(SidebarItem item, const LiveQueryBase& query, const QString& text)
+{
+    m_sidebar->setReadFailure(item, query.failureText(text));
+}
+
+void RootView::lookAtStore()
+{
+    m_context.storeWorker.lookForOutsideWrites();
 }
 
 RootView::~RootView()
@@ -120,6 +137,7 @@ void RootView::showRoot()
     const auto item = m_appState.sidebarSelection();
     m_sidebar->showSelection(item);
     m_stack->setRoot(m_destinations.row(item).makePage(m_context));
+    lookAtStore();
 }
 
 void RootView::selectItem(SidebarItem item)
@@ -286,12 +304,17 @@ bool RootView::event(QEvent* event)
     if (event->type() == QEvent::LayoutRequest) {
         updateGeometry();
     }
+    // Back in front of the user, perhaps after working in another session's window.
+    if (event->type() == QEvent::WindowActivate) {
+        lookAtStore();
+    }
     return handled;
 }
 
 void RootView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    lookAtStore();
     // The window is shown to the desktop after its content: the sheets wait for it to be exposed, as
     // a sheet mapped before its window opens behind it or leaves the keyboard with it.
     QWindow* handle = window()->windowHandle();

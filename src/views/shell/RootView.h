@@ -62,7 +62,8 @@ public:
     void showPendingNotification();
 
     /// The rows of the watchlist and the number of unread alerts, as the store has them now; the
-    /// live queries deliver them after every save that changes them.
+    /// live queries deliver them after every save that changes them (none when a read failed, which
+    /// the sidebar tells in their place).
     void setWatchedApps(std::vector<WatchedApp> watched);
     void setUnreadAlertCount(int count);
 
@@ -115,6 +116,9 @@ private:
     void refreshBadges();
     void refreshCurrentPage();
     void focusSearchField();
+    /// Tells on the item's row that the query behind its mark failed, or clears that.
+    void showReadFailure(SidebarItem item, const LiveQueryBase& query, const QString& text);
+    void lookAtStore();
 
     PageContext m_context;
     AppState& m_appState;

@@ -4,6 +4,8 @@
 #include "components/FocusRing.h"
 #include "components/IconTable.h"
 #include "components/KeyboardFocusMark.h"
+#include "components/Theme.h"
+#include "components/TintedSymbol.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -162,7 +164,8 @@ QTreeWidgetItem* SidebarList::row(SidebarItem item) const
 
 void SidebarList::setBadge(SidebarItem item, int count)
 {
-    m_rows.at(item)->setText(1, count > 0 ? QString::number(count) : QString());
+    m_badges[item] = count;
+    showMarks(item);
 }
 
 QString SidebarList::badgeText(SidebarItem item) const
@@ -173,14 +176,53 @@ QString SidebarList::badgeText(SidebarItem item) const
 void SidebarList::setUnreadAlerts(int count)
 {
     m_unreadAlerts = count;
-    auto* row = m_rows.at(SidebarItem::alerts);
-    row->setIcon(1, count > 0 ? alertsDot(palette()) : QIcon());
-    row->setToolTip(1, count > 0 ? unreadAlertsHelp(count) : QString());
+    showMarks(SidebarItem::alerts);
 }
 
 bool SidebarList::showsAlertsDot() const
 {
-    return !m_rows.at(SidebarItem::alerts)->icon(1).isNull();
+    return m_unreadAlerts > 0 && readFailure(SidebarItem::alerts).isEmpty();
+}
+
+void SidebarList::setReadFailure(SidebarItem item, const QString& why)
+{
+    if (why.isEmpty()) {
+        m_readFailures.erase(item);
+    } else {
+        m_readFailures[item] = why;
+    }
+    showMarks(item);
+}
+
+QString SidebarList::readFailure(SidebarItem item) const
+{
+    const auto found = m_readFailures.find(item);
+    return found == m_readFailures.end() ? QString() : found->second;
+}
+
+// A count that could not be read shows no number and no dot, which would read as none: a warning
+// stands there, telling why.
+void SidebarList::showMarks(SidebarItem item)
+{
+    QTreeWidgetItem* row = m_rows.at(item);
+    const QString failure = readFailure(item);
+    const auto badge = m_badges.find(item);
+    const int count = badge == m_badges.end() ? 0 : badge->second;
+    const bool dot = item == SidebarItem::alerts && m_unreadAlerts > 0;
+    QIcon mark;
+    QString help;
+    if (!failure.isEmpty()) {
+        mark = QIcon(tintedSymbol(QStringLiteral("exclamationmark.triangle.fill"), Theme::orange(palette()),
+                                  iconSize().height(), devicePixelRatioF()));
+        help = failure;
+    } else if (dot) {
+        mark = alertsDot(palette());
+        help = unreadAlertsHelp(m_unreadAlerts);
+    }
+    row->setText(1, failure.isEmpty() && count > 0 ? QString::number(count) : QString());
+    row->setIcon(1, mark);
+    row->setToolTip(1, help);
+    row->setData(1, Qt::AccessibleTextRole, help);
 }
 
 QString SidebarList::unreadAlertsHelp(int count)
@@ -193,7 +235,9 @@ void SidebarList::changeEvent(QEvent* event)
     QTreeWidget::changeEvent(event);
     // The dot is drawn in the accent colour of its time: a switch between light and dark draws it anew.
     if (event->type() == QEvent::PaletteChange) {
-        setUnreadAlerts(m_unreadAlerts);
+        for (const auto& [item, row] : m_rows) {
+            showMarks(item);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/SidebarItem.h"
 #include "views/shell/Destinations.h"
 
+#include <QString>
 #include <QTreeWidget>
 #include <map>
 #include <vector>
@@ -40,6 +41,12 @@ public:
     void setUnreadAlerts(int count);
     bool showsAlertsDot() const;
 
+    /// In place of the row's badge or dot, a warning that what it counts could not be read, with
+    /// `why` as its help ("Couldn't read the alerts: disk I/O error."); an empty `why` ends it.
+    void setReadFailure(SidebarItem item, const QString& why);
+    /// The warning's help, or empty while the row shows none.
+    QString readFailure(SidebarItem item) const;
+
     QTreeWidgetItem* row(SidebarItem item) const;
 
     /// "1 new alert", "3 new alerts".
@@ -63,6 +70,8 @@ signals:
 
 private:
     void addSections(const Destinations& destinations);
+    /// Draws the row's second column: its warning, else its badge or dot.
+    void showMarks(SidebarItem item);
     QTreeWidgetItem* makeRow(const Destination& destination);
     static std::optional<SidebarItem> itemOf(const QTreeWidgetItem* row);
 
@@ -70,6 +79,8 @@ private:
     std::map<SidebarSection, QTreeWidgetItem*> m_sections;
     bool m_showing = false;
     int m_unreadAlerts = 0;
+    std::map<SidebarItem, int> m_badges;
+    std::map<SidebarItem, QString> m_readFailures;
 };
 
 } // namespace korvane

@@ -70,6 +70,13 @@ AlertSettingsSheet::AlertSettingsSheet(WatchedApp app, Write write, ImageLoader&
     m_targetError->setPalette(orange);
     m_targetError->hide();
     form->addWidget(m_targetError);
+    m_gone = new QLabel;
+    m_gone->setObjectName(QStringLiteral("alertSettingsGone"));
+    m_gone->setTextFormat(Qt::PlainText);
+    m_gone->setWordWrap(true);
+    m_gone->setPalette(orange);
+    m_gone->hide();
+    form->addWidget(m_gone);
     connect(m_target, &QLineEdit::textEdited, m_targetError, &QWidget::hide);
     connect(m_useTarget, &QCheckBox::toggled, this, [this, targetRow](bool on) {
         m_target->setVisible(on);
@@ -104,8 +111,24 @@ QString AlertSettingsSheet::targetText(std::optional<double> target)
         NumberFormatter::with().precision(Precision::minMaxFraction(2, 6)).grouping(UNUM_GROUPING_OFF), *target));
 }
 
+void AlertSettingsSheet::showGone(const QString& why)
+{
+    m_goneShown = true;
+    for (const auto& [box, rule] : m_rules) {
+        box->setEnabled(false);
+    }
+    m_useTarget->setEnabled(false);
+    m_target->setEnabled(false);
+    m_targetError->hide();
+    m_gone->setText(why);
+    m_gone->show();
+}
+
 void AlertSettingsSheet::setRule(bool WatchedApp::*rule, bool on)
 {
+    if (m_goneShown) {
+        return;
+    }
     m_app.*rule = on;
     m_write([rule, on](WatchedApp& stored) { stored.*rule = on; });
 }
@@ -122,7 +145,8 @@ void AlertSettingsSheet::showStored(const WatchedApp& stored)
 void AlertSettingsSheet::done(int result)
 {
     // Closing by Escape or the window's button leaves the target as it was; the switches are saved.
-    if (result == QDialog::Accepted && !targetLeftAsShown()) {
+    // An entry that is gone takes no target.
+    if (result == QDialog::Accepted && !m_goneShown && !targetLeftAsShown()) {
         const std::optional<std::optional<double>> target = typedTarget();
         if (!target) {
             const std::string currency = m_app.currency.value_or(std::string());

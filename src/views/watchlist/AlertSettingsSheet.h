@@ -41,6 +41,12 @@ public:
     /// change could not be saved. The target price as typed stays until Done.
     void showStored(const WatchedApp& stored);
 
+    /// The entry is gone (taken off the watchlist, or replaced by a new one): the switches and the
+    /// target are put out of use, `why` says so, and Done closes without writing.
+    void showGone(const QString& why);
+
+    bool isGone() const { return m_goneShown; }
+
     /// Done writes the target typed (none for an empty field) unless the target is left as the sheet
     /// showed it; a text that is no price is said in the sheet, which stays open and writes nothing.
     void done(int result) override;
@@ -59,6 +65,8 @@ private:
     QLineEdit* m_target;
     QString m_shownTarget;
     QLabel* m_targetError;
+    QLabel* m_gone;
+    bool m_goneShown = false;
 };
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 #include "views/watchlist/MoveStorefrontSheet.h"
 
 #include "app/Handoff.h"
+#include "app/LibraryRead.h"
 #include "app/PendingChange.h"
 #include "app/Services.h"
 #include "app/SharedClients.h"
@@ -44,10 +45,10 @@ QString nameOf(const std::string& code)
     return QString::fromStdString(MoveStorefrontSheet::storefrontOf(code).name);
 }
 
-// Whether the app is watched in the storefront; a failed read counts as not.
-bool isWatchedIn(ModelContext& store, std::int64_t trackId, const std::string& country)
+// Whether the app is watched in the storefront, or why that could not be read.
+LibraryRead<bool> isWatchedIn(ModelContext& store, std::int64_t trackId, const std::string& country)
 {
-    return WatchlistActions::isWatched(store, trackId, country).has_value();
+    return readLibrary([&] { return WatchlistActions::isWatched(store, trackId, country).has_value(); });
 }
 
 QLabel* sheetCaption(const QString& text)
@@ -263,7 +264,8 @@ QCoro::Task<MoveStorefrontSheet::MoveResult> MoveStorefrontSheet::moveEntry(Page
         return isWatchedIn(store, trackId, target);
     };
     auto checking = context.storeWorker.reader().handOff(owner, check);
-    if (co_await checking) {
+    // A check that could not read leaves the answer to the write, which checks again in its unit.
+    if (const LibraryRead<bool> watched = co_await checking; watched.value.value_or(false)) {
         result = {MoveResult::Ending::refused, duplicate, {}};
         pending.notDone(duplicate);
         co_return result;

@@ -1,6 +1,7 @@
 #include "views/watchlist/WatchButton.h"
 
 #include "app/DesktopTexts.h"
+#include "app/LiveQuery.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/KeyboardPlace.h"
@@ -57,7 +58,7 @@ void WatchButton::setApp(const ITunesApp& app, Platform platform, const std::str
 QCoro::Task<> WatchButton::toggle()
 {
     // Until the keys are read the button does not know what a press would name.
-    if (m_app.trackId == 0 || !m_keys.isLoaded()) {
+    if (m_app.trackId == 0 || !m_keys.keys()) {
         co_return;
     }
     const bool watch = !m_watched;
@@ -87,7 +88,7 @@ QCoro::Task<> WatchButton::toggle()
 
 void WatchButton::readWatched()
 {
-    m_watched = m_keys.contains(m_app.trackId, m_country);
+    m_watched = m_keys.contains(m_app.trackId, m_country).value_or(false);
     showState();
 }
 
@@ -101,7 +102,14 @@ void WatchButton::showState()
     const QString key = DesktopTexts::shortcut(QStringLiteral("D"));
     setToolTip(m_watched ? tr("Remove from watchlist (%1)").arg(key) : tr("Add to watchlist (%1)").arg(key));
     setAccessibleName(text());
-    setEnabled(m_keys.isLoaded() && m_app.trackId != 0);
+    // Unavailable while the watchlist is not known; a read that failed says why, and the button
+    // comes back with the next read that succeeds.
+    const QString failure = m_keys.reads().failureText(tr("Couldn't read the watchlist: %1"));
+    if (!failure.isEmpty()) {
+        setToolTip(failure);
+    }
+    setAccessibleDescription(failure);
+    setEnabled(m_keys.keys().has_value() && m_app.trackId != 0);
 }
 
 // Back on screen, e.g. when a page pushed above it is closed: the store may have changed meanwhile,

@@ -14,7 +14,7 @@ class WatchedKeys;
 /// The toolbar toggle that puts the app of a page on the watchlist in one storefront or takes it
 /// off (Ctrl+D). It shows what the store holds: it reads again when it is given another app or
 /// storefront, when it is shown again and when the watchlist changes, wherever the change was made;
-/// until the watchlist is first read it is disabled.
+/// while the watchlist is not known it is disabled, and its help tells a read that failed.
 class WatchButton : public QToolButton
 {
     Q_OBJECT

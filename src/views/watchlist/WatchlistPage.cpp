@@ -4,6 +4,7 @@
 #include "app/AppWindows.h"
 #include "app/MyAppsActions.h"
 #include "app/StoreWorker.h"
+#include "app/WatchlistActions.h"
 #include "app/WatchlistMonitor.h"
 #include "components/AddToCollectionMenu.h"
 #include "components/ContentUnavailableView.h"
@@ -14,10 +15,12 @@
 #include "components/RowKeys.h"
 #include "components/SectionedListView.h"
 #include "components/SheetPresenter.h"
+#include "components/StoreFailureNote.h"
 #include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
+#include "platform/RecordGone.h"
 #include "platform/UrlPolicy.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/shell/PageNavigation.h"
@@ -39,6 +42,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace korvane {
@@ -104,8 +109,18 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     RecordListLayout::keepRowsWhole(*m_list, [this, cards] { return cards->leastRowWidth(m_model); });
     m_content->addWidget(inset);
 
+    // My Apps unread marks no card owned, and says so above them.
+    auto* listed = new QWidget;
+    auto* listedColumn = new QVBoxLayout(listed);
+    listedColumn->setContentsMargins(0, 0, 0, 0);
+    listedColumn->setSpacing(0);
+    m_ownedFailure = new StoreFailureNote(listed);
+    m_ownedFailure->setObjectName(QStringLiteral("ownedReadFailure"));
+    m_ownedFailure->setContentsMargins(16, 0, 16, 8);
+    listedColumn->addWidget(m_ownedFailure);
+    listedColumn->addWidget(m_content, 1);
     // The failure of the last price check stands under the time of the last one that got answers.
-    RecordListLayout::pageColumn(*this, bar, PriceCheckFailureNote::above(m_content, m_context.monitor));
+    RecordListLayout::pageColumn(*this, bar, PriceCheckFailureNote::above(listed, m_context.monitor));
 
     m_watched = new LiveQuery<std::vector<WatchedApp>>(
         m_context.storeWorker, modelNames<WatchedApp>(),
@@ -118,14 +133,16 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     m_readFailure = new LibraryReadFailureView(*m_watched, tr("Couldn't read the watchlist: %1"));
     m_content->addWidget(m_readFailure);
     m_owned = new OwnedKeys(m_context.storeWorker, this);
+    LibraryReadFailureView::follow(*m_ownedFailure, m_owned->reads(),
+                                   tr("Couldn't read My Apps: %1 Owned apps can't be marked."));
     connect(m_watched, &LiveQueryBase::changed, this, &WatchlistPage::showWatched);
     // The rows read after a failed write say what the store holds; the open sheet follows them.
     connect(&m_context.storeWorker, &StoreWorker::writeFailed, this, [this] { m_alertSheetStale = true; });
     connect(m_watched, &LiveQueryBase::changed, this, &WatchlistPage::showStoredInAlertSheet);
     connect(m_owned, &RecordKeys::changed, this, [this] {
-        // The badge marks an app owned in any storefront.
+        // The badge marks an app owned in any storefront; none while My Apps is not known.
         std::set<std::int64_t> ids;
-        for (const auto& key : m_owned->keys()) {
+        for (const auto& key : m_owned->keys().value_or(RecordKeys::Keys{})) {
             ids.insert(key.first);
         }
         m_model->setOwnedTrackIds(ids);
@@ -160,7 +177,7 @@ bool WatchlistPage::isShowingEmptyState() const
 
 void WatchlistPage::showWatched()
 {
-    m_model->setWatched(m_watched->rows());
+    m_model->setWatched(m_watched->rows().value_or(std::vector<WatchedApp>{}));
     m_content->setCurrentWidget(m_watched->failed()          ? m_readFailure
                                 : !m_watched->isLoaded()     ? m_loading
                                 : m_model->watched().empty() ? static_cast<QWidget*>(m_empty)
@@ -226,12 +243,17 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     menu->addAction(comparing ? tr("Remove from Compare") : tr("Add to Compare"), this,
                     [&state, record, app] { state.toggleCompare(record, app.platform(), app.country); });
     AddToCollectionMenu::addSubmenu(*menu, record, app.platform(), app.country, m_context.collections, state);
-    const bool owned = m_owned->contains(app.trackId, app.country);
+    const std::optional<bool> known = m_owned->contains(app.trackId, app.country);
+    const bool owned = known.value_or(false);
     QAction* ownedEntry =
         menu->addAction(owned ? tr("Remove from My Apps") : tr("Add to My Apps"), this,
                         [this, record, app, owned] { m_owned->setOwned(record, app.platform(), app.country, !owned); });
-    // Until My Apps is read, the entry would guess.
-    ownedEntry->setEnabled(m_owned->isLoaded());
+    // Until My Apps is read, the entry would guess; a read that failed says why.
+    ownedEntry->setEnabled(known.has_value());
+    if (const QString failure = m_owned->reads().failureText(tr("Couldn't read My Apps: %1")); !failure.isEmpty()) {
+        ownedEntry->setToolTip(failure);
+        menu->setToolTipsVisible(true);
+    }
     menu->addSeparator();
     const std::optional<std::string> link = app.trackViewUrl;
     const QUrl url = link ? QUrl(QString::fromStdString(*link), QUrl::StrictMode) : QUrl();
@@ -251,28 +273,46 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     return menu;
 }
 
+QString WatchlistPage::goneText(const WatchedApp& app)
+{
+    return tr("\u201C%1\u201D is no longer on your watchlist").arg(QString::fromStdString(app.name));
+}
+
 void WatchlistPage::amend(const WatchedApp& app, std::function<void(WatchedApp&)> change)
 {
+    // The entry the sheet opened on may have been taken off, or replaced by a new one: told, not dropped.
     m_context.storeWorker.write(
         tr("Change the alerts of \u201C%1\u201D").arg(QString::fromStdString(app.name)),
-        [entry = app.id, change = std::move(change)](ModelContext& store) { store.amend<WatchedApp>(entry, change); });
+        [entry = app.id, change = std::move(change), gone = goneText(app).toStdString()](ModelContext& store) {
+            if (!store.amend<WatchedApp>(entry, change)) {
+                throw RecordGone(gone);
+            }
+        });
 }
 
 void WatchlistPage::removeEntry(const WatchedApp& app)
 {
+    // The app in its storefront, as the row showed it: an entry that replaced the row's goes too.
     m_context.storeWorker.write(tr("Remove \u201C%1\u201D from the watchlist").arg(QString::fromStdString(app.name)),
-                                [app](ModelContext& store) { store.remove(app); });
+                                [trackId = app.trackId, country = app.country](ModelContext& store) {
+                                    WatchlistActions::remove(store, trackId, country);
+                                });
 }
 
 void WatchlistPage::showStoredInAlertSheet()
 {
-    if (!std::exchange(m_alertSheetStale, false) || !m_alertSheet) {
+    const auto& rows = m_watched->rows();
+    if (!m_alertSheet || !rows) {
         return;
     }
-    for (const WatchedApp& stored : m_watched->rows()) {
-        if (stored.id == m_alertSheet->app().id) {
-            m_alertSheet->showStored(stored);
-        }
+    const auto stored = std::find_if(rows->begin(), rows->end(),
+                                     [this](const WatchedApp& row) { return row.id == m_alertSheet->app().id; });
+    if (stored == rows->end()) {
+        m_alertSheet->showGone(goneText(m_alertSheet->app()) + QLatin1Char('.'));
+        return;
+    }
+    if (std::exchange(m_alertSheetStale, false)) {
+        m_alertSheet->showStored(*stored);
     }
 }
 

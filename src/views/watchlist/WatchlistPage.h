@@ -24,6 +24,7 @@ class ContentUnavailableView;
 class LibraryReadFailureView;
 class OwnedKeys;
 class SheetPresenter;
+class StoreFailureNote;
 class WatchlistModel;
 
 /// The watchlist: every watched app, newest added first, with the price drops shown again on top,
@@ -68,12 +69,16 @@ private:
     void updateToolbar();
     void openRow(const QModelIndex& index);
     void showRowMenu(const QModelIndex& index, const QPoint& globalPosition);
-    /// Applies the change to the entry as the store holds it then, on the store's worker; nothing
-    /// when the entry is gone.
+    /// Applies the change to the entry as the store holds it then, on the store's worker; an entry
+    /// that is gone is told as a change not saved.
     void amend(const WatchedApp& app, std::function<void(WatchedApp&)> change);
-    /// After a change was not saved, the open alert settings show the stored entry once it is read.
+    /// The open alert settings follow the stored entry: after a change was not saved they show it
+    /// once it is read, and an entry that is gone leaves them saying so.
     void showStoredInAlertSheet();
+    /// Takes the app off in the row's storefront, whichever entry holds it now.
     void removeEntry(const WatchedApp& app);
+    /// "“Notes” is no longer on your watchlist".
+    static QString goneText(const WatchedApp& app);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -89,6 +94,7 @@ private:
     QWidget* m_loading;
     ContentUnavailableView* m_empty;
     LibraryReadFailureView* m_readFailure;
+    StoreFailureNote* m_ownedFailure;
     QListView* m_list;
     SheetPresenter* m_addApps;
     QPointer<AlertSettingsSheet> m_alertSheet;

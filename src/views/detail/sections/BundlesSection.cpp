@@ -38,7 +38,9 @@ void BundlesSection::showState()
     m_failure->setWhat(m_state.bundles().empty() ? tr("Couldn't load the bundles that include this app.")
                                                  : tr("Couldn't load the apps of these bundles."));
     m_bundles->setVisible(!m_state.bundles().empty());
-    m_bundles->setBundles(m_state.bundles(), m_state.bundleMembers(), m_state.ownedTrackIds(), m_state.app().trackId,
+    // Unread owned apps mark none; the header tells that My Apps could not be read.
+    m_bundles->setBundles(m_state.bundles(), m_state.bundleMembers(),
+                          m_state.ownedTrackIds().value_or(std::set<std::int64_t>{}), m_state.app().trackId,
                           m_state.bundlesStorefront().country);
 }
 

@@ -135,7 +135,8 @@ void DetailHeader::refresh()
 {
     Shown shown{m_state.app(),
                 m_state.enrichment(),
-                m_state.isOwned(),
+                m_state.ownership().value_or(false),
+                m_state.ownedReadFailure(),
                 m_state.effectiveRating(),
                 m_state.showsMaintenanceRating(),
                 readDetailMaintenanceThresholds(m_state.appState().defaults().defaults()),
@@ -208,6 +209,25 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     return identity;
 }
 
+// A mark beside the name: a tinted symbol and text, with its help.
+CapsuleBadge* DetailHeader::titleMark(QWidget* identity, const QString& name, ViewTints::Tint tint,
+                                      const QString& symbol, const QString& text, const QString& help)
+{
+    auto* mark = new CapsuleBadge(identity);
+    mark->setObjectName(name);
+    CapsuleBadge::Look look;
+    look.tint = tint;
+    look.washOpacity = 0;
+    look.padding = QMargins(0, 0, 0, 0);
+    mark->setLook(look);
+    mark->setSymbol(symbol);
+    mark->setText(text);
+    mark->setToolTip(help);
+    mark->setAccessibleDescription(help);
+    mark->setFocusPolicy(Qt::NoFocus);
+    return mark;
+}
+
 // The name, and the In My Apps badge when the app is owned.
 QBoxLayout* DetailHeader::titleRow(const Shown& shown, QWidget* identity)
 {
@@ -218,19 +238,16 @@ QBoxLayout* DetailHeader::titleRow(const Shown& shown, QWidget* identity)
     name->setFont(headerTitleFont());
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     line->addWidget(name);
+    // A mark that My Apps could not be read where that is not known, never the mark's absence.
+    if (!shown.ownedFailure.isEmpty()) {
+        line->addWidget(titleMark(identity, QStringLiteral("myAppsUnread"), ViewTints::Tint::orange,
+                                  QStringLiteral("exclamationmark.triangle.fill"), tr("Couldn't read My Apps"),
+                                  shown.ownedFailure));
+    }
     if (shown.isOwned) {
-        auto* owned = new CapsuleBadge(identity);
-        owned->setObjectName(QStringLiteral("inMyApps"));
-        CapsuleBadge::Look look;
-        look.tint = ViewTints::Tint::green;
-        look.washOpacity = 0;
-        look.padding = QMargins(0, 0, 0, 0);
-        owned->setLook(look);
-        owned->setSymbol(QStringLiteral("checkmark.circle.fill"));
-        owned->setText(tr("In My Apps"));
-        owned->setToolTip(tr("You already have this app"));
-        owned->setFocusPolicy(Qt::NoFocus);
-        line->addWidget(owned);
+        line->addWidget(titleMark(identity, QStringLiteral("inMyApps"), ViewTints::Tint::green,
+                                  QStringLiteral("checkmark.circle.fill"), tr("In My Apps"),
+                                  tr("You already have this app")));
     }
     line->addStretch(1);
     return line;

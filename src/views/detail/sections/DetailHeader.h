@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/ViewTints.h"
 #include "models/AppEnrichment.h"
 #include "models/ITunesApp.h"
 #include "models/MaintenanceHealth.h"
@@ -17,6 +18,7 @@ class QVBoxLayout;
 namespace korvane {
 
 class AppDetailState;
+class CapsuleBadge;
 class MaintenanceBadge;
 class SectionFailureNote;
 struct PageContext;
@@ -58,7 +60,9 @@ private:
     {
         ITunesApp app;
         AppEnrichment enrichment;
+        /// In My Apps as read; while My Apps is not known, `ownedFailure` tells why when its read failed.
         bool isOwned = false;
+        QString ownedFailure;
         std::optional<AppRating> rating;
         bool showsMaintenance = false;
         MaintenanceThresholds thresholds;
@@ -72,6 +76,8 @@ private:
     void build();
     QWidget* identityColumn(const Shown& shown);
     QBoxLayout* titleRow(const Shown& shown, QWidget* identity);
+    static CapsuleBadge* titleMark(QWidget* identity, const QString& name, ViewTints::Tint tint, const QString& symbol,
+                                   const QString& text, const QString& help);
     void addDeveloper(QVBoxLayout& column, const ITunesApp& app, QWidget* identity);
     QBoxLayout* ratingRow(const Shown& shown, QWidget* identity);
     QBoxLayout* badgeRow(const Shown& shown, QWidget* identity);

@@ -123,7 +123,7 @@ void PriceHistorySection::refresh()
                 app.currency,
                 app.trackName,
                 m_state.country(),
-                m_state.isWatched(),
+                m_state.watching(),
                 m_state.failure(DetailTask::history)};
     if (m_shown == shown) {
         return;
@@ -193,7 +193,7 @@ void PriceHistorySection::build()
     }
     sentence->addStretch(1);
     text->addLayout(sentence);
-    if (!shown.isWatched) {
+    if (shown.isWatched.has_value() && !*shown.isWatched) {
         auto* hint = DetailText::label(tr("Add it to your Watchlist to get an alert if the price drops."),
                                        Style::caption, Tone::tertiary, body);
         hint->setObjectName(QStringLiteral("watchHint"));

@@ -69,7 +69,8 @@ private:
         std::optional<std::string> currency;
         std::string name;
         std::string country;
-        bool isWatched = false;
+        /// None while the watchlist is not known: then no hint to watch it.
+        std::optional<bool> isWatched;
         /// Why the recorded prices could not be read; the section then says so in place of them.
         std::optional<QString> failure;
 

@@ -36,6 +36,11 @@ QString StorefrontComparisonSection::failureText()
     return tr("Couldn't compare storefronts: none of them answered. Try again.");
 }
 
+QString StorefrontComparisonSection::leftOutText()
+{
+    return tr("The saving and \u201CCheapest\u201D leave out the storefronts that couldn't be checked.");
+}
+
 QString StorefrontComparisonSection::failedStorefrontsText(const StorefrontComparison& comparison)
 {
     // Storefronts that failed alike share one sentence, in the order they were asked.
@@ -138,7 +143,13 @@ void StorefrontComparisonSection::build()
     column->addWidget(grid);
     if (!shown.comparison->failedPrices().empty()) {
         auto* failed = new StoreFailureNote(body);
-        failed->showFailure(failedStorefrontsText(*shown.comparison));
+        failed->setObjectName(QStringLiteral("comparisonFailedStorefronts"));
+        QString told = failedStorefrontsText(*shown.comparison);
+        // The cheapest was found among the answers alone: one that failed may be cheaper still.
+        if (shown.comparison->summary()) {
+            told += u'\n' + leftOutText();
+        }
+        failed->showFailure(told);
         // Asks the failed storefronts again; the others keep their answers.
         failed->setRetryable(!shown.isComparing);
         connect(failed, &StoreFailureNote::retryRequested, &m_state, &AppDetailState::requestComparison);

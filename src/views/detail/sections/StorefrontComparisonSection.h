@@ -35,6 +35,9 @@ public:
     /// failures' words: "Couldn't check United Kingdom. Apple's server returned an error (HTTP 503)."
     static QString failedStorefrontsText(const StorefrontComparison& comparison);
 
+    /// The line under them when a saving is named: it was found among the storefronts that answered.
+    static QString leftOutText();
+
 private:
     struct Shown
     {

@@ -1,5 +1,6 @@
 #include "views/detail/sections/StorefrontPriceGrid.h"
 
+#include "components/Contrast.h"
 #include "components/Theme.h"
 #include "components/ViewTints.h"
 
@@ -37,9 +38,10 @@ std::vector<StorefrontPriceGrid::Cell> StorefrontPriceGrid::cellsOf(const Storef
 {
     std::vector<Cell> cells;
     for (const StorefrontPrice& row : comparison.prices) {
+        const bool failed = row.failure.has_value();
         cells.push_back({QString::fromStdString(row.storefront.flag), QString::fromStdString(row.storefront.name),
-                         QString::fromStdString(row.priceText()), comparison.isCheapest(row), row.isAvailable,
-                         row.storefront.code == pageCountry});
+                         failed ? tr("Failed") : QString::fromStdString(row.priceText()), comparison.isCheapest(row),
+                         row.isAvailable, row.storefront.code == pageCountry, failed});
     }
     return cells;
 }
@@ -54,6 +56,25 @@ void StorefrontPriceGrid::setComparison(const StorefrontComparison& comparison, 
     setAccessibleDescription(lines.join(QStringLiteral("; ")));
     updateGeometry();
     update();
+}
+
+int StorefrontPriceGrid::cellWidthAt(int width)
+{
+    const int columns = columnsFor(width);
+    return (width - (columns - 1) * kColumnSpacing) / columns;
+}
+
+QString StorefrontPriceGrid::fittedName(const Cell& cell, int cellWidth)
+{
+    const QFontMetrics name(Theme::font(Theme::TextStyle::caption));
+    const int room = cellWidth - 2 * kCellPaddingX - name.horizontalAdvance(cell.flag) - kItemSpacing -
+                     QFontMetrics(priceFont(cell.isCheapest)).horizontalAdvance(cell.price) - kMinimumGap;
+    return name.elidedText(cell.name, Qt::ElideRight, std::max(0, room));
+}
+
+QString StorefrontPriceGrid::drawnName(std::size_t cell) const
+{
+    return fittedName(m_cells.at(cell), cellWidthAt(width()));
 }
 
 int StorefrontPriceGrid::columnsFor(int width)
@@ -90,7 +111,7 @@ void StorefrontPriceGrid::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& colours = palette();
     const int columns = columnsFor(width());
-    const int cellWidth = (width() - (columns - 1) * kColumnSpacing) / columns;
+    const int cellWidth = cellWidthAt(width());
     const int height = rowHeight();
     const QFont nameFont = Theme::font(Theme::TextStyle::caption);
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
@@ -98,10 +119,14 @@ void StorefrontPriceGrid::paintEvent(QPaintEvent*)
         const int column = static_cast<int>(i) % columns;
         const int row = static_cast<int>(i) / columns;
         const QRect box(column * (cellWidth + kColumnSpacing), row * (height + kRowSpacing), cellWidth, height);
+        // The faint texts are made to read on what lies under them: the card, or the page's tint on it.
+        const QColor panelFill = Theme::withOpacity(ViewTints::quaternaryFill(colours), 0.5);
+        const QColor ground = cell.isPageStorefront ? Theme::composed(panelFill, Theme::secondaryBackground(colours))
+                                                    : Theme::secondaryBackground(colours);
         if (cell.isPageStorefront) {
             QPainterPath panel;
             panel.addRoundedRect(QRectF(box), 5, 5);
-            painter.fillPath(panel, Theme::withOpacity(ViewTints::quaternaryFill(colours), 0.5));
+            painter.fillPath(panel, panelFill);
         }
         const QRect inner = box.adjusted(kCellPaddingX, kCellPaddingY, -kCellPaddingX, -kCellPaddingY);
 
@@ -111,8 +136,8 @@ void StorefrontPriceGrid::paintEvent(QPaintEvent*)
         painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, cell.flag);
 
         const QFont price = priceFont(cell.isCheapest);
-        const int priceWidth = QFontMetrics(price).horizontalAdvance(cell.price);
-        const QColor priceColour = !cell.isAvailable ? ViewTints::tertiaryText(colours)
+        // The secondary level: small text at the faintest one loses its thin strokes below 4.5:1.
+        const QColor priceColour = !cell.isAvailable ? Theme::readable(ViewTints::secondaryText(colours), ground)
                                    : cell.isCheapest ? ViewTints::color(ViewTints::Tint::green, colours)
                                                      : colours.color(QPalette::WindowText);
         painter.setFont(price);
@@ -120,12 +145,12 @@ void StorefrontPriceGrid::paintEvent(QPaintEvent*)
         painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, cell.price);
 
         const int nameLeft = inner.left() + flagWidth + kItemSpacing;
-        const int nameWidth = std::max(0, inner.right() - priceWidth - kMinimumGap - nameLeft);
+        const int nameWidth = std::max(0, inner.right() - nameLeft);
         painter.setFont(nameFont);
-        painter.setPen(cell.isPageStorefront ? colours.color(QPalette::WindowText) : ViewTints::secondaryText(colours));
-        const QString name = painter.fontMetrics().elidedText(cell.name, Qt::ElideRight, nameWidth);
+        painter.setPen(cell.isPageStorefront ? colours.color(QPalette::WindowText)
+                                             : Theme::readable(ViewTints::secondaryText(colours), ground));
         painter.drawText(QRect(nameLeft, inner.top(), nameWidth, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         name);
+                         fittedName(cell, cellWidth));
     }
 }
 

@@ -9,8 +9,9 @@
 namespace korvane {
 
 /// The cells of a storefront comparison in adaptive columns at least 150 wide: flag, name and price,
-/// the cheapest of a shared currency in bold green, unsold ones faint, the page's own storefront
-/// on a tinted cell. Painted as one widget.
+/// the cheapest of a shared currency in bold green, unsold and failed ones in the secondary text level,
+/// which reads 4.5:1 on its cell as drawn, the page's own storefront on a tinted cell. Painted as one
+/// widget.
 class StorefrontPriceGrid : public QWidget
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
         bool isCheapest = false;
         bool isAvailable = false;
         bool isPageStorefront = false;
+        /// The storefront could not be asked: "Failed", short enough to leave its name whole.
+        bool failed = false;
 
         bool operator==(const Cell&) const = default;
     };
@@ -44,6 +47,10 @@ public:
     /// Columns that fit in a width, at least one.
     static int columnsFor(int width);
 
+    /// The cell's storefront name as it is drawn at the grid's width: cut short only where its
+    /// price leaves no room.
+    QString drawnName(std::size_t cell) const;
+
     bool hasHeightForWidth() const override { return true; }
 
     int heightForWidth(int width) const override;
@@ -55,6 +62,8 @@ protected:
 
 private:
     int rowHeight() const;
+    static int cellWidthAt(int width);
+    static QString fittedName(const Cell& cell, int cellWidth);
 
     std::vector<Cell> m_cells;
 };
