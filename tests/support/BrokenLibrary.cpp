@@ -2,15 +2,15 @@
 
 #include "models/AlertRecord.h"
 #include "models/AppCollection.h"
-#include "models/CollectionEntry.h"
 #include "models/CachedApp.h"
+#include "models/CollectionEntry.h"
 #include "models/OwnedApp.h"
 #include "models/SavedSearch.h"
 #include "models/WatchedApp.h"
 #include "platform/AppPaths.h"
-#include "services/DataStore.h"
 #include "platform/ModelContext.h"
 #include "platform/Store.h"
+#include "services/DataStore.h"
 #include "support/AppRecord.h"
 
 namespace korvane::test {

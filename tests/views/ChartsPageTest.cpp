@@ -250,7 +250,7 @@ private slots:
         answerChart(kAllCategoriesPage, {7, 8});
         auto* retry = page->errorView().findChild<QPushButton*>("retryButton");
         QVERIFY(retry != nullptr);
-        QCOMPARE(retry->text(), QString("Try Again"));  // the words of every other failure
+        QCOMPARE(retry->text(), QString("Try Again")); // the words of every other failure
         retry->click();
         QTRY_COMPARE(page->content(), ChartsPage::Content::list);
         QTRY_COMPARE(ids(page->loader().apps()), (std::vector<std::int64_t>{7, 8}));

@@ -17,8 +17,6 @@
 #include "platform/UserDefaults.h"
 #include "views/search/SavedSearchesModel.h"
 
-#include <algorithm>
-
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -26,6 +24,7 @@
 #include <QPainterPath>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korvane {
 
