@@ -23,6 +23,7 @@
 #include "support/AppStateRig.h"
 #include "support/CutText.h"
 #include "support/DesktopPalettes.h"
+#include "support/DrawnContrast.h"
 #include "support/MenuActions.h"
 #include "support/QtTestMain.h"
 #include "support/SheetLook.h"
@@ -1392,6 +1393,43 @@ private slots:
         }
         QTRY_COMPARE(dotColour(QIcon::Normal), before);
         root().setUnreadAlertCount(0);
+    }
+
+    // Each mark of a row's second column, on the selected row, in light and dark: it stands 3:1 out of
+    // the selection.
+    void aMarkOnTheSelectedRowStandsOutOfTheSelection_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("failure");
+        for (const bool dark : {false, true}) {
+            const char* look = dark ? "dark" : "light";
+            QTest::addRow("unread alerts' dot, %s", look) << dark << false;
+            QTest::addRow("a count that could not be read, %s", look) << dark << true;
+        }
+    }
+
+    void aMarkOnTheSelectedRowStandsOutOfTheSelection()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, failure);
+        std::optional<test::ApplicationPaletteScope> look;
+        if (dark) {
+            look.emplace(test::darkDesktopPalette());
+        }
+        SidebarList& sidebar = root().sidebar();
+        if (failure) {
+            sidebar.setReadFailure(SidebarItem::alerts, QStringLiteral("Couldn't read the alerts: disk I/O error."));
+        } else {
+            root().setUnreadAlertCount(1);
+        }
+        const QIcon icon = sidebar.row(SidebarItem::alerts)->icon(1);
+        const QImage selected = icon.pixmap(QSize(16, 16), QIcon::Selected).toImage();
+        const double contrast =
+            test::strongestContrast(selected, selected.rect(), sidebar.palette().color(QPalette::Highlight));
+        sidebar.setReadFailure(SidebarItem::alerts, QString());
+        root().setUnreadAlertCount(0);
+        QVERIFY2(contrast >= 3,
+                 qPrintable(QStringLiteral("the mark stands %1:1 out of the selection").arg(contrast, 0, 'f', 2)));
     }
 
     void theSidebarShowsWhereTheKeyboardIs_data()

@@ -56,6 +56,15 @@ QIcon alertsDot(const QPalette& palette)
     return icon;
 }
 
+// On the selected row the warning takes the selection's text colour, as the dot does.
+QIcon readFailureMark(const QPalette& palette, int size, qreal ratio)
+{
+    const QString symbol = QStringLiteral("exclamationmark.triangle.fill");
+    QIcon icon(tintedSymbol(symbol, Theme::orange(palette), size, ratio));
+    icon.addPixmap(tintedSymbol(symbol, palette.color(QPalette::HighlightedText), size, ratio), QIcon::Selected);
+    return icon;
+}
+
 } // namespace
 
 SidebarList::SidebarList(const Destinations& destinations, QWidget* parent)
@@ -212,8 +221,7 @@ void SidebarList::showMarks(SidebarItem item)
     QIcon mark;
     QString help;
     if (!failure.isEmpty()) {
-        mark = QIcon(tintedSymbol(QStringLiteral("exclamationmark.triangle.fill"), Theme::orange(palette()),
-                                  iconSize().height(), devicePixelRatioF()));
+        mark = readFailureMark(palette(), iconSize().height(), devicePixelRatioF());
         help = failure;
     } else if (dot) {
         mark = alertsDot(palette());
