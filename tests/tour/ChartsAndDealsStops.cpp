@@ -16,7 +16,6 @@
 #include "views/shell/RootView.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -31,18 +30,13 @@ ChartsPage* chartsPage(Tour& tour)
     return qobject_cast<ChartsPage*>(tour.root().stack().currentPage());
 }
 
-// Runs the event loop until the charts page has nothing under way (a few seconds at most).
+// Runs the event loop until the charts page has nothing under way.
 void waitForCharts(Tour& tour)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 5000) {
-        auto* page = chartsPage(tour);
-        if (page != nullptr && !page->loader().isLoading()) {
-            break;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    waitFor([&tour] {
+        ChartsPage* page = chartsPage(tour);
+        return page != nullptr && !page->loader().isLoading();
+    });
 }
 
 // The Top Charts page on the iPhone: the live chart in a layout, then with a category chosen, then
@@ -113,9 +107,16 @@ std::optional<QPointF> firstMark(AppResultsView& results, ItemMarkArea::Mark mar
     return std::nullopt;
 }
 
+// Until a row paints the mark: the catalog's flags and the rows' layout come after the list.
+void waitForMark(AppResultsView& results, ItemMarkArea::Mark mark)
+{
+    waitFor([&results, mark] { return firstMark(results, mark).has_value(); });
+}
+
 // Rests the pointer on the first mark of that kind until its help shows.
 void hoverMark(AppResultsView& results, ItemMarkArea::Mark mark)
 {
+    waitForMark(results, mark);
     if (const auto at = firstMark(results, mark)) {
         QWidget* viewport = results.listView()->viewport();
         QHelpEvent hover(QEvent::ToolTip, at->toPoint(), viewport->mapToGlobal(at->toPoint()));
@@ -126,6 +127,7 @@ void hoverMark(AppResultsView& results, ItemMarkArea::Mark mark)
 // Clicks the purchase dot of the first item that has one, as a pointer would.
 void clickPurchaseDot(AppResultsView& results)
 {
+    waitForMark(results, ItemMarkArea::Mark::purchaseDot);
     if (const auto at = firstMark(results, ItemMarkArea::Mark::purchaseDot)) {
         QWidget* viewport = results.listView()->viewport();
         const QPointF global = viewport->mapToGlobal(*at);
@@ -167,9 +169,12 @@ std::vector<TourStop> chartsAndDealsStops()
                          tour.app.appState().setResultsLayout(ResultsLayout::list);
                          waitForCharts(tour);
                          if (ChartsPage* page = chartsPage(tour)) {
-                             clickPurchaseDot(page->results());
+                             // A click while the rows are still being laid out meets no dot: click again.
                              waitFor([page] {
                                  const auto* popover = page->results().purchasePopover();
+                                 if (popover == nullptr) {
+                                     clickPurchaseDot(page->results());
+                                 }
                                  return popover != nullptr && !popover->isLoading();
                              });
                          }

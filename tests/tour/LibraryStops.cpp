@@ -2,10 +2,13 @@
 #include "app/AppState.h"
 #include "app/KorvaneApp.h"
 #include "app/MyAppsService.h"
+#include "app/PageContext.h"
 #include "app/Services.h"
 #include "app/SidebarItem.h"
+#include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/LibraryReadFailureView.h"
+#include "components/StoreFailureNote.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/SqliteConnection.h"
@@ -14,7 +17,6 @@
 #include "tour/TourSupport.h"
 #include "views/menus/TrayIcon.h"
 #include "views/myapps/MyAppsPage.h"
-#include "views/shell/Destinations.h"
 #include "views/shell/MainWindow.h"
 #include "views/shell/NavigationStack.h"
 #include "views/shell/Page.h"
@@ -25,7 +27,7 @@
 #include "views/watchlist/WatchlistPage.h"
 
 #include <QMenu>
-#include <QPointer>
+#include <QPushButton>
 #include <filesystem>
 #include <memory>
 
@@ -34,7 +36,17 @@ namespace korvane::tour {
 namespace {
 
 std::unique_ptr<test::FailingTableReads> unreadableWatchlist;
-QPointer<QWidget> unreadableWindow;
+
+// The watchlist's failure to read, where the main window shows it.
+LibraryReadFailureView* shownReadFailure(Tour& tour)
+{
+    for (auto* failure : tour.window.findChildren<LibraryReadFailureView*>()) {
+        if (failure->isVisible()) {
+            return failure;
+        }
+    }
+    return nullptr;
+}
 
 // Shows the watchlist and chooses the entry of that title in the first card's row menu; the card's
 // app, or none when the watchlist is empty.
@@ -209,7 +221,7 @@ std::vector<TourStop> libraryStops()
                      }});
 
     // The watchlist over a library whose watchlist cannot be read (the disk failing under it): the
-    // failure and its reason where the apps go, in a window of its own.
+    // failure and its reason where the apps go, in the main window.
     stops.push_back({QStringLiteral("watchlist-library-unreadable"),
                      [](Tour& tour) {
                          const std::filesystem::path file = tour.app.store().file();
@@ -217,21 +229,17 @@ std::vector<TourStop> libraryStops()
                          // A change of the schema makes every connection drop the pages it cached.
                          SqliteConnection(file, SqliteConnection::Mode::readWrite)
                              .execute("CREATE TABLE ZTOURTOUCH (x); DROP TABLE ZTOURTOUCH;");
-                         unreadableWindow =
-                             Destinations::standard().row(SidebarItem::watchlist).makePage(tour.app.pageContext());
-                         unreadableWindow->setAttribute(Qt::WA_DeleteOnClose);
-                         unreadableWindow->resize(900, 600);
-                         unreadableWindow->show();
-                         waitFor([] {
-                             auto* failure = unreadableWindow->findChild<LibraryReadFailureView*>();
-                             return failure != nullptr && failure->isVisibleTo(unreadableWindow);
-                         });
+                         // As entering a page does: the library is looked at again and the failure met.
+                         tour.app.appState().setSidebarSelection(SidebarItem::watchlist);
+                         tour.app.pageContext().storeWorker.lookForOutsideWrites();
+                         waitFor([&tour] { return shownReadFailure(tour) != nullptr; });
                      },
-                     [](Tour&) {
-                         if (unreadableWindow) {
-                             unreadableWindow->close();
-                         }
+                     [](Tour& tour) {
                          unreadableWatchlist.reset();
+                         if (LibraryReadFailureView* failure = shownReadFailure(tour)) {
+                             failure->note().retryButton().click();
+                         }
+                         waitFor([&tour] { return shownReadFailure(tour) == nullptr; });
                      }});
 
     // The tray menu, opened over the window.

@@ -193,8 +193,11 @@ void serveFixtures(test::FakeStore& store)
     // nothing more of the other apps, so that their pages show what a page without them shows.
     store.answer("/api/apps/v1/catalog/us/apps/1900000002",
                  test::FakeReply::json(test::readOwnFixture("catalog/enrichment.json")));
-    store.answerPrefix("/api/apps/v1/catalog/us/apps/",
-                       test::FakeReply::json(R"({"data":[{"id":"0","type":"apps","attributes":{}}]})"));
+    // The same in the UK storefront, where Compare also shows the first app.
+    for (const std::string country : {"us", "gb"}) {
+        store.answerPrefix("/api/apps/v1/catalog/" + country + "/apps/",
+                           test::FakeReply::json(R"({"data":[{"id":"0","type":"apps","attributes":{}}]})"));
+    }
     store.answerPrefix("/us/app/", test::FakeReply::html(R"(<html><body><script type="application/json" )"
                                                          R"(id="serialized-server-data">{"data":[]}</script>)"
                                                          R"(</body></html>)"));

@@ -21,9 +21,11 @@ namespace tour {
 
 // What the stops of every screen family share.
 
-/// Runs the event loop until the condition holds or the patience (three seconds unless told) ran out;
+/// Runs the event loop until the condition holds or the patience (thirty seconds unless told) ran out;
 /// a wait that runs out is kept in `timedOutWaits`, under the stop that waited, and fails the tour.
-void waitFor(const std::function<bool()>& condition, qint64 patienceMs = 3000);
+/// The patience outlasts the store clients' retries of a failed request and a busy machine: only a
+/// state that never comes uses it up.
+void waitFor(const std::function<bool()>& condition, qint64 patienceMs = 30000);
 
 /// The stop being entered or left, for naming a wait that ran out.
 extern std::string currentStop;
