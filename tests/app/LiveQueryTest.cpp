@@ -97,6 +97,9 @@ private slots:
     // read before, and the next read that succeeds ends the failure.
     void aFailedReadIsToldAndHandsOutNoRows()
     {
+        // Saved before the query is made, so that no read for its notice is still out when the failing
+        // one is asked for.
+        save(test::watchedRecord(1));
         std::atomic<bool> fail = false;
         LiveQuery<std::vector<WatchedApp>> query(*m_worker, modelNames<WatchedApp>(), [&fail](ModelContext& context) {
             if (fail) {
@@ -105,7 +108,6 @@ private slots:
             }
             return context.fetch<WatchedApp>();
         });
-        save(test::watchedRecord(1));
         QTRY_COMPARE(query.rows().value_or(std::vector<WatchedApp>{}).size(), std::size_t(1));
         QVERIFY(!query.failed());
 
