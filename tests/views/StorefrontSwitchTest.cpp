@@ -14,6 +14,7 @@
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
 #include "support/RowFolders.h"
+#include "support/ShownLabels.h"
 #include "views/collections/AddAppsModel.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/collections/CollectionNameDialog.h"
@@ -150,8 +151,8 @@ class StorefrontSwitchTest : public QObject
         bool anyLookup = false;
         /// The storefront whose replies fail, once the switch has come.
         std::string failing;
-        /// Whether the US store sells the app: a pasted French link is then answered in France.
-        bool usSells = true;
+        /// The storefront whose lookups find no app (a pasted French link is then answered in France).
+        std::string notSoldIn;
     };
 
     std::shared_ptr<Holding> m_holding;
@@ -194,7 +195,7 @@ class StorefrontSwitchTest : public QObject
                 return test::FakeReply::json(reply({artist, thingsJson(country)}));
             }
             const std::lock_guard guard(holding->lock);
-            if (country == "us" && !holding->usSells) {
+            if (country == holding->notSoldIn) {
                 return test::FakeReply::json(reply({}));
             }
             return test::FakeReply::json(reply({thingsJson(country)}));
@@ -442,6 +443,28 @@ private slots:
         }
     }
 
+    // An app page whose app the switched-to storefront does not sell says so, and keeps the other
+    // storefront's record out of reach.
+    void anAppNotSoldInTheNewStorefrontIsToldAndNotActedOn()
+    {
+        {
+            const std::lock_guard guard(m_holding->lock);
+            m_holding->notSoldIn = "fr";
+        }
+        AppDetailPage page(usThings(), std::nullopt, std::nullopt, *m_harness->context);
+        page.resize(900, 700);
+        page.show();
+        auto* watch = page.findChild<QToolButton*>(u"watchButton"_s);
+        QTRY_VERIFY(watch->isEnabled());
+        switchWindow(Switch::storefront);
+        QTRY_COMPARE_WITH_TIMEOUT(page.state().failure(DetailTask::lookup),
+                                  std::optional<QString>(u"The app isn't sold on the France storefront."_s), 5000);
+        QVERIFY(!watch->isEnabled());
+        QVERIFY(!page.findChild<QToolButton*>(u"shareMenu"_s)->isEnabled());
+        QTRY_VERIFY2(test::shownLabels(page).contains(u"The app isn't sold on the France storefront."_s),
+                     qPrintable(test::shownLabels(page)));
+    }
+
     void aMoveToAnotherCurrencyClearsTheTargetPriceAndSaysSo()
     {
         ITunesApp french = usThings();
@@ -539,7 +562,7 @@ void StorefrontSwitchTest::onPastedLink(Action action)
 {
     {
         const std::lock_guard guard(m_holding->lock);
-        m_holding->usSells = false;
+        m_holding->notSoldIn = "us";
     }
     const std::unique_ptr<SearchPage> page = searchFor(u"https://apps.apple.com/fr/app/things/id7"_s);
     QListView& list = *page->resultsView().listView();

@@ -42,7 +42,8 @@ void DescriptionSection::refresh()
 {
     const auto& description = m_state.app().description;
     const bool shown = description && !description->empty();
-    const bool failed = !shown && m_lookupFailure->follow();
+    // Another storefront's record has its lookup failure told in the header.
+    const bool failed = !shown && m_state.isRecordOfPage() && m_lookupFailure->follow();
     setVisible(shown || failed);
     m_description->setVisible(shown);
     if (!shown) {

@@ -147,10 +147,24 @@ void DetailHeader::refresh()
         // stay where they are.
         m_catalogFailure->follow();
         m_flagsFailure->follow();
+        followLookup();
         return;
     }
     m_shown = std::move(shown);
     build();
+    followLookup();
+}
+
+// While the page holds the record of another storefront than its own, nothing acts on it: a lookup
+// that failed in the page's storefront says why, under the record it names.
+void DetailHeader::followLookup()
+{
+    if (m_state.isRecordOfPage()) {
+        m_lookupFailure->clearFailure();
+        return;
+    }
+    m_lookupFailure->setWhat(
+        tr("Shown as found on the %1 storefront.").arg(storefrontName(m_state.recordStorefront().country)));
 }
 
 void DetailHeader::build()
@@ -163,6 +177,7 @@ void DetailHeader::build()
     m_maintenanceBadge = nullptr;
     m_catalogFailure = nullptr;
     m_flagsFailure = nullptr;
+    m_lookupFailure = nullptr;
     const Shown& shown = *m_shown;
     auto* icon = new AppArtwork(AppArtwork::artworkUrl(shown.app), kIconSize, m_context.images, this);
     icon->setObjectName(QStringLiteral("headerIcon"));
@@ -203,6 +218,9 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     m_flagsFailure = new SectionFailureNote(m_state, DetailTask::flags,
                                             tr("Couldn't load the in-app purchase and Rosetta details."), identity);
     column->addWidget(m_flagsFailure);
+    m_lookupFailure = new SectionFailureNote(m_state, DetailTask::lookup, QString(), identity);
+    m_lookupFailure->setObjectName(QStringLiteral("storefrontLookupFailure"));
+    column->addWidget(m_lookupFailure);
     column->addSpacing(8);
     column->addLayout(priceRow(app, identity));
     column->addStretch(1);

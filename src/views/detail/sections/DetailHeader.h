@@ -74,6 +74,7 @@ private:
 
     void refresh();
     void build();
+    void followLookup();
     QWidget* identityColumn(const Shown& shown);
     QBoxLayout* titleRow(const Shown& shown, QWidget* identity);
     static CapsuleBadge* titleMark(QWidget* identity, const QString& name, ViewTints::Tint tint, const QString& symbol,
@@ -90,6 +91,7 @@ private:
     MaintenanceBadge* m_maintenanceBadge = nullptr;
     SectionFailureNote* m_catalogFailure = nullptr;
     SectionFailureNote* m_flagsFailure = nullptr;
+    SectionFailureNote* m_lookupFailure = nullptr;
 };
 
 } // namespace korvane
