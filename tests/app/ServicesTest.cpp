@@ -6,6 +6,7 @@
 #include "app/SharedClients.h"
 #include "app/SystemTray.h"
 #include "app/TrayOnlyMode.h"
+#include "app/UpdaterService.h"
 #include "app/WatchlistMonitor.h"
 #include "models/AlertRecord.h"
 #include "models/Storefront.h"
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <optional>
@@ -72,6 +74,16 @@ StartupWork countingWork(Counts& counts)
         co_return;
     };
     return work;
+}
+
+// The chart loop's waits: the update check's loop waits on the same timer at its own interval, once its
+// first check (to an address nothing answers) has ended, which may come at any point of a test.
+std::vector<std::chrono::seconds> chartWaits(const FakeLoopTimer& clock)
+{
+    std::vector<std::chrono::seconds> waits;
+    std::copy_if(clock.requested.begin(), clock.requested.end(), std::back_inserter(waits),
+                 [](std::chrono::seconds wait) { return wait != UpdaterService::kLookInterval; });
+    return waits;
 }
 
 } // namespace
@@ -267,7 +279,7 @@ private slots:
         services.setStartupWork(countingWork(counts));
         services.start();
         QCOMPARE(counts.chartRecordings, std::vector<std::string>{"gb"});
-        QCOMPARE(clock.requested, std::vector<std::chrono::seconds>{14'400s});
+        QCOMPARE(chartWaits(clock), std::vector<std::chrono::seconds>{14'400s});
 
         clock.advance(14'399s);
         QCoreApplication::processEvents();
@@ -276,7 +288,7 @@ private slots:
         defaults.set("storefrontCountry", "de");
         clock.advance(1s);
         QTRY_COMPARE(counts.chartRecordings, (std::vector<std::string>{"gb", "de"}));
-        QCOMPARE(clock.requested.size(), std::size_t(2));
+        QCOMPARE(chartWaits(clock).size(), std::size_t(2));
         QCOMPARE(counts.seedRefreshes, std::vector<std::string>{"gb"});
     }
 
@@ -306,7 +318,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "Korvane: a chart recording failed: the first recording broke");
         services.start();
         QCOMPARE(counts.seedRefreshes, std::vector<std::string>{Storefront::defaultCode()});
-        QCOMPARE(clock.requested, std::vector<std::chrono::seconds>{14'400s});
+        QCOMPARE(chartWaits(clock), std::vector<std::chrono::seconds>{14'400s});
         clock.advance(14'400s);
         QTRY_COMPARE(counts.chartRecordings.size(), std::size_t(2));
     }
