@@ -630,10 +630,17 @@ class TryAgainKeyboardTest : public QObject
             m_web->answerPrefix("/us/iphone/charts/", failing);
             m_web->answerPrefix("/us/rss/", failing);
             auto* page = qobject_cast<ChartsPage*>(showDestination(SidebarItem::charts));
-            // The page may have read the chart before it was stored: View › Refresh reads it again.
+            // The page may have read the chart before it was stored: once that load has ended (a refresh
+            // meanwhile would be taken for it), View › Refresh reads it again.
+            QTest::qWaitFor(
+                [page] { return page == nullptr || (!page->loader().isLoading() && !page->loader().isReadingStore()); },
+                test::kUnhurriedWaitMs);
+            QTest::qWaitForWindowActive(&mainWindow(), test::kUnhurriedWaitMs);
             QWidget* keyed = QApplication::focusWidget();
             QTest::keyClick(keyed != nullptr ? keyed : &mainWindow(), Qt::Key_R, Qt::ControlModifier);
-            Opened opened{page, pageTryAgain(page), {}, {}, u"the chart"_s};
+            // The stored list's own Try Again: the page's error view, shown until the refresh has read the
+            // stored list, has one too.
+            Opened opened{page, pageTryAgain(page, u"stored earlier"_s), {}, {}, u"the chart"_s};
             opened.answerAgain = [this] {
                 m_web->answer("/us/iphone/charts/36", test::FakeReply::html(test::chartPage("top-free", {7, 8})));
             };
