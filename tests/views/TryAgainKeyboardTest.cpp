@@ -632,10 +632,11 @@ class TryAgainKeyboardTest : public QObject
             auto* page = qobject_cast<ChartsPage*>(showDestination(SidebarItem::charts));
             // The page may have read the chart before it was stored: once that load has ended (a refresh
             // meanwhile would be taken for it), View › Refresh reads it again.
-            QTest::qWaitFor(
+            // A load or a window that never settles shows as the row's own failure below.
+            static_cast<void>(QTest::qWaitFor(
                 [page] { return page == nullptr || (!page->loader().isLoading() && !page->loader().isReadingStore()); },
-                test::kUnhurriedWaitMs);
-            QTest::qWaitForWindowActive(&mainWindow(), test::kUnhurriedWaitMs);
+                test::kUnhurriedWaitMs));
+            static_cast<void>(QTest::qWaitForWindowActive(&mainWindow(), test::kUnhurriedWaitMs));
             QWidget* keyed = QApplication::focusWidget();
             QTest::keyClick(keyed != nullptr ? keyed : &mainWindow(), Qt::Key_R, Qt::ControlModifier);
             // The stored list's own Try Again: the page's error view, shown until the refresh has read the
