@@ -55,7 +55,7 @@ constexpr std::size_t kListedPurchases = 12;
 void addLine(std::vector<std::string>& lines, std::string_view label, const std::optional<std::string>& value)
 {
     if (value) {
-        lines.push_back(CLICommands::padCell(label, kLabelWidth) + CLICommands::terminalSafe(*value));
+        lines.push_back(CLICommands::padCell(label, kLabelWidth) + CLICommands::terminalLine(*value));
     }
 }
 
@@ -89,12 +89,12 @@ std::optional<std::string> minimumOSLine(const CLIAppDetail& detail)
 
 std::string purchaseLine(const InAppPurchase& purchase)
 {
-    std::string line = "  " + CLICommands::truncated(CLICommands::terminalSafe(purchase.name), 40, 39);
+    std::string line = "  " + CLICommands::truncated(CLICommands::terminalLine(purchase.name), 40, 39);
     if (purchase.priceFormatted) {
-        line += "  " + CLICommands::terminalSafe(*purchase.priceFormatted);
+        line += "  " + CLICommands::terminalLine(*purchase.priceFormatted);
     }
     if (const auto billing = purchase.billingText()) {
-        const std::string description = CLICommands::terminalSafe(*billing);
+        const std::string description = CLICommands::terminalLine(*billing);
         line += (description.starts_with("per") ? " " : " / ") + description;
     }
     if (const auto yearly = purchase.yearlyPriceText()) {
@@ -108,10 +108,10 @@ std::string purchaseLine(const InAppPurchase& purchase)
 std::string CLIAppDetail::text(const CLIAppDetail& detail, const ITunesApp& app,
                                const std::vector<InAppPurchase>& purchases)
 {
-    using CLICommands::terminalSafe;
-    std::vector<std::string> lines = {terminalSafe(detail.app.name)};
+    using CLICommands::terminalLine;
+    std::vector<std::string> lines = {terminalLine(detail.app.name)};
     if (detail.app.seller) {
-        lines.push_back(terminalSafe(*detail.app.seller));
+        lines.push_back(terminalLine(*detail.app.seller));
     }
     lines.emplace_back();
     addLine(lines, "Track ID", std::to_string(detail.app.trackId));

@@ -82,8 +82,8 @@ nlohmann::json CLIAppSummary::toJson() const
 std::string CLIAppSummary::textLine(const ITunesApp& app)
 {
     using namespace CLICommands;
-    return padCell(std::to_string(app.trackId), 12) + padCell(truncated(terminalSafe(app.trackName), 34, 33), 35) +
-           padCell(terminalSafe(app.priceText()), 10) + ratingCell(app);
+    return padCell(std::to_string(app.trackId), 12) + padCell(truncated(terminalLine(app.trackName), 34, 33), 35) +
+           padCell(terminalLine(app.priceText()), 10) + ratingCell(app);
 }
 
 } // namespace korvane

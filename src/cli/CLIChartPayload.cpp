@@ -39,7 +39,7 @@ std::string header(const CLIChartPayload& payload)
     if (!query.filters.empty()) {
         auto lines = CLICommands::filterLines(query.filters);
         std::sort(lines.begin(), lines.end());
-        text += " \xE2\x80\x94 " + CLICommands::terminalSafe(CLICommands::joined(lines, ", ")) + ", from " +
+        text += " \xE2\x80\x94 " + CLICommands::terminalLine(CLICommands::joined(lines, ", ")) + ", from " +
                 std::to_string(query.scanned) + " ranked";
     }
     return text;
@@ -49,8 +49,8 @@ std::string row(const CLIChartEntry& entry, const ITunesApp& app)
 {
     using namespace CLICommands;
     return padCell(std::to_string(entry.rank), 5) + padCell(CLIChartCommands::movementBadge(entry), 6) +
-           padCell(std::to_string(app.trackId), 12) + padCell(truncated(terminalSafe(app.trackName), 32, 31), 33) +
-           padCell(terminalSafe(app.priceText()), 10) + ratingCell(app);
+           padCell(std::to_string(app.trackId), 12) + padCell(truncated(terminalLine(app.trackName), 32, 31), 33) +
+           padCell(terminalLine(app.priceText()), 10) + ratingCell(app);
 }
 
 } // namespace

@@ -103,9 +103,9 @@ std::vector<CLICollection> listed(std::vector<CollectionRow> rows, const std::ve
 std::string memberLine(const CLICollectionEntry& entry)
 {
     using namespace CLICommands;
-    std::string line = "  " + padCell(std::to_string(entry.trackId), 12) + truncated(terminalSafe(entry.name), 34, 33);
+    std::string line = "  " + padCell(std::to_string(entry.trackId), 12) + truncated(terminalLine(entry.name), 34, 33);
     // A note may hold several lines; each member keeps one.
-    const std::string note = entry.note ? terminalSafe(UnicodeText::onOneLine(*entry.note)) : std::string();
+    const std::string note = entry.note ? terminalLine(*entry.note) : std::string();
     if (!note.empty()) {
         line += "  \xE2\x80\x94 " + note;
     }
@@ -157,7 +157,7 @@ std::string collectionsText(const std::vector<CLICollection>& collections)
     }
     std::vector<std::string> lines;
     for (const auto& collection : collections) {
-        lines.push_back(terminalSafe(collection.name) + "  (" + std::to_string(collection.count) + " app" +
+        lines.push_back(terminalLine(collection.name) + "  (" + std::to_string(collection.count) + " app" +
                         (collection.count == 1 ? "" : "s") + ")");
         if (collection.apps) {
             for (const auto& entry : *collection.apps) {

@@ -52,7 +52,7 @@ nlohmann::json rowOf(const CLIComparison::Entry& entry)
 std::string subscriptionText(const InAppPurchase& subscription)
 {
     const auto period = InAppPurchase::parsePeriod(subscription.recurringPeriod.value_or(""));
-    std::string text = CLICommands::terminalSafe(subscription.priceFormatted.value_or("?")) + " " +
+    std::string text = CLICommands::terminalLine(subscription.priceFormatted.value_or("?")) + " " +
                        InAppPurchase::periodDescription(*period);
     if (std::fabs(period->totalDays() - kDaysPerYear) >= kYearTolerance) {
         text += " = " + CLICommands::formatPrice(*subscription.yearlyPrice(), subscription.currencyCode) + "/year";
@@ -75,8 +75,8 @@ void appendEntryLines(std::vector<std::string>& lines, const CLIComparison::Entr
 {
     const ITunesApp& app = entry.app;
     lines.push_back(
-        CLICommands::truncated(CLICommands::terminalSafe(app.trackName), kLongestName, kKeptNameCharacters));
-    lines.push_back(comparisonLine("Price", CLICommands::terminalSafe(app.priceText())));
+        CLICommands::truncated(CLICommands::terminalLine(app.trackName), kLongestName, kKeptNameCharacters));
+    lines.push_back(comparisonLine("Price", CLICommands::terminalLine(app.priceText())));
     if (hasRating(app)) {
         lines.push_back(comparisonLine("Rating", CLICommands::oneDecimalText(*app.averageUserRating) + " (" +
                                                      CLICommands::groupedIntegerText(*app.userRatingCount) + ")"));
@@ -86,8 +86,8 @@ void appendEntryLines(std::vector<std::string>& lines, const CLIComparison::Entr
     }
     if (const auto unlock = entry.oneTimeUnlock()) {
         lines.push_back(
-            comparisonLine("One-time", CLICommands::terminalSafe(unlock->name) + ": " +
-                                           CLICommands::terminalSafe(unlock->priceFormatted.value_or("?"))));
+            comparisonLine("One-time", CLICommands::terminalLine(unlock->name) + ": " +
+                                           CLICommands::terminalLine(unlock->priceFormatted.value_or("?"))));
     }
     lines.push_back(comparisonLine("First year", firstYearText(entry)));
     lines.emplace_back();

@@ -81,7 +81,7 @@ std::string CLIError::reportText(bool json) const
     }
     // A message may quote a damaged store text or a server's words; the JSON envelope repairs and
     // escapes them the same way.
-    return UnicodeText::withoutActingControls(text);
+    return UnicodeText::withShownLineBreaks(text);
 }
 
 void CLIError::report(std::ostream& err, bool json) const

@@ -87,7 +87,12 @@ std::string upperCasedCode(std::string text)
 
 std::string terminalSafe(std::string_view text)
 {
-    return UnicodeText::withoutActingControls(text);
+    return UnicodeText::withShownLineBreaks(text);
+}
+
+std::string terminalLine(std::string_view text)
+{
+    return UnicodeText::shownOnOneLine(text);
 }
 
 } // namespace korvane::CLICommands

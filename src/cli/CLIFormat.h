@@ -42,8 +42,13 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 /// A storefront code in capitals for headings ("us" becomes "US").
 std::string upperCasedCode(std::string code);
 
-/// Store text made safe for a terminal: control characters other than newline and tab removed, and the
-/// bidirectional overrides and isolates; invalid UTF-8 becomes U+FFFD (`UnicodeText::withoutActingControls`).
+/// Store text of many lines made safe for a terminal: each line break one newline, other control
+/// characters than tab removed, and the bidirectional overrides and isolates; invalid UTF-8 becomes
+/// U+FFFD (`UnicodeText::withShownLineBreaks`).
 std::string terminalSafe(std::string_view text);
+
+/// Store text of a field of one line (a name, a cell, a value beside its label) made safe for a
+/// terminal as `terminalSafe`, its line breaks made spaces, so that it never starts a line of its own.
+std::string terminalLine(std::string_view text);
 
 } // namespace korvane::CLICommands

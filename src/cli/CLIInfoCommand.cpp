@@ -93,8 +93,7 @@ CLIResult info(CLIContext& context, const std::vector<std::string>& arguments)
     if (apps.empty()) {
         throw CLIError(CLIError::Code::notFound,
                        "Nothing matching '" + word + "' in the " + options.country + " storefront.",
-                       {"korvane search " + quotedWord(word) + " --json",
-                        "The app may be sold elsewhere: try --country gb, de, jp"});
+                       {searchCommand(word, {"--json"}), "The app may be sold elsewhere: try --country gb, de, jp"});
     }
     ITunesApp app = apps.front();
     const Platform platform = options.platform.value_or(app.kind == "mac-software" ? Platform::mac : Platform::iphone);

@@ -202,6 +202,13 @@ Options::Parsed Options::parse(const std::vector<std::string>& words)
     Parsed parsed;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
+        // As in other commands: every word after "--" is one of the command's own, a term that starts
+        // with "-" too.
+        if (word == "--") {
+            parsed.positional.insert(parsed.positional.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                     words.end());
+            break;
+        }
         const auto& rules = optionRules();
         const auto rule = rules.find(word);
         if (rule == rules.end()) {

@@ -42,6 +42,7 @@ struct Options
     struct Parsed;
 
     /// Splits the words into positional words and options; throws `CLIError` at the first bad word.
+    /// The words after "--" are positional, whatever they start with.
     static Parsed parse(const std::vector<std::string>& words);
 
     /// A decimal number, finite and not below 0, else "<option> takes a number; got '<value>'.".

@@ -118,10 +118,10 @@ nlohmann::json CLIOwnedApp::toJson() const
 std::string CLIOwnedApp::textLine() const
 {
     using namespace CLICommands;
-    std::string line = padCell(truncated(terminalSafe(name), 34, 33), 35);
-    line += padCell(installedVersion ? terminalSafe(*installedVersion) : "\xE2\x80\x94", 12);
+    std::string line = padCell(truncated(terminalLine(name), 34, 33), 35);
+    line += padCell(installedVersion ? terminalLine(*installedVersion) : "\xE2\x80\x94", 12);
     if (updateAvailable().value_or(false)) {
-        line += "update to " + terminalSafe(*storeVersion);
+        line += "update to " + terminalLine(*storeVersion);
     } else if (installedSizeBytes) {
         line += fileByteCountText(*installedSizeBytes);
     }

@@ -18,7 +18,7 @@ nlohmann::json CLIPartFailures::Failure::toJson() const
 std::string CLIPartFailures::Failure::line() const
 {
     // The reason may quote a store text.
-    return "Incomplete: the store could not be asked for " + part + ". " + CLICommands::terminalSafe(error.message());
+    return "Incomplete: the store could not be asked for " + part + ". " + CLICommands::terminalLine(error.message());
 }
 
 void CLIPartFailures::keepCurrent(std::string part)

@@ -84,9 +84,9 @@ std::string CLIPriceHistoryPayload::text(const CLIPriceFeed::History& history, c
     using CLICommands::formatPrice;
     const auto& points = history.points;
     std::vector<std::string> lines;
-    lines.push_back(history.name ? CLICommands::terminalSafe(*history.name) : std::to_string(history.trackId));
+    lines.push_back(history.name ? CLICommands::terminalLine(*history.name) : std::to_string(history.trackId));
     if (history.seller) {
-        lines.push_back(CLICommands::terminalSafe(*history.seller));
+        lines.push_back(CLICommands::terminalLine(*history.seller));
     }
     lines.emplace_back();
     lines.push_back(historyLine("Storefront", country));
@@ -102,7 +102,7 @@ std::string CLIPriceHistoryPayload::text(const CLIPriceFeed::History& history, c
     lines.push_back(std::to_string(points.size()) + " recorded price" + (points.size() == 1 ? "" : "s") + ":");
     const std::size_t first = points.size() > kListedPoints ? points.size() - kListedPoints : 0;
     for (std::size_t i = first; i < points.size(); ++i) {
-        lines.push_back("  " + CLICommands::terminalSafe(points[i].day) + "   " +
+        lines.push_back("  " + CLICommands::terminalLine(points[i].day) + "   " +
                         formatPrice(points[i].price, history.currency));
     }
     if (first > 0) {
@@ -110,7 +110,7 @@ std::string CLIPriceHistoryPayload::text(const CLIPriceFeed::History& history, c
     }
     if (!points.empty()) {
         lines.emplace_back();
-        lines.push_back("Tracked since " + CLICommands::terminalSafe(points.front().day) + ".");
+        lines.push_back("Tracked since " + CLICommands::terminalLine(points.front().day) + ".");
     }
     return CLICommands::joined(lines);
 }

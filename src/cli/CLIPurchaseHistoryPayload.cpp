@@ -48,7 +48,7 @@ nlohmann::json CLIPurchaseHistoryPayload::Purchase::toJson() const
 std::string CLIPurchaseHistoryPayload::Purchase::textLine() const
 {
     using namespace CLICommands;
-    const std::string label = terminalSafe(period ? name + ", " + *period : name);
+    const std::string label = terminalLine(period ? name + ", " + *period : name);
     std::string line = "  " + padCell(truncated(label, 34, 33), 35) + padCell(formatPrice(price, currency), 11);
     if (previousPrice) {
         line += "was " + formatPrice(*previousPrice, currency);
@@ -77,13 +77,13 @@ nlohmann::json CLIPurchaseHistoryPayload::toJson() const
 std::string CLIPurchaseHistoryPayload::text(const std::string& name, bool watched,
                                             const std::vector<Storefront>& storefronts)
 {
-    std::vector<std::string> lines = {CLICommands::terminalSafe(name) + ", in-app purchase prices"};
+    std::vector<std::string> lines = {CLICommands::terminalLine(name) + ", in-app purchase prices"};
     if (!watched) {
         lines.emplace_back("No longer on the watchlist, so these stopped updating.");
     }
     for (const auto& storefront : storefronts) {
         lines.emplace_back();
-        lines.push_back(CLICommands::terminalSafe(storefront.country) + ":");
+        lines.push_back(CLICommands::terminalLine(storefront.country) + ":");
         if (storefront.purchases.empty()) {
             lines.emplace_back("  Nothing recorded yet. In-app prices are read with the watchlist's price checks, "
                                "every few hours while Korvane runs.");

@@ -69,7 +69,7 @@ nlohmann::json CLIRankHistoryPayload::toJson() const
 std::string CLIRankHistoryPayload::text() const
 {
     const std::string id = std::to_string(trackId);
-    std::vector<std::string> lines = {name ? CLICommands::terminalSafe(*name) + " (" + id + ")" : id};
+    std::vector<std::string> lines = {name ? CLICommands::terminalLine(*name) + " (" + id + ")" : id};
     for (const auto& entry : daily) {
         lines.emplace_back();
         std::string heading = entry.platform + " " + entry.chart + ", " + country + ": in the top " +
@@ -78,7 +78,7 @@ std::string CLIRankHistoryPayload::text() const
         if (entry.best) {
             heading += ", best #" + std::to_string(*entry.best);
         }
-        lines.push_back(CLICommands::terminalSafe(heading));
+        lines.push_back(CLICommands::terminalLine(heading));
         for (const auto& point : lastPoints(entry.points, kDailyLines)) {
             lines.push_back(pointLine(point.date, point.rank));
         }
@@ -88,7 +88,7 @@ std::string CLIRankHistoryPayload::text() const
     }
     for (const auto& entry : observed) {
         lines.emplace_back();
-        lines.push_back(CLICommands::terminalSafe(entry.chart + (entry.genre ? " in " + *entry.genre : "") +
+        lines.push_back(CLICommands::terminalLine(entry.chart + (entry.genre ? " in " + *entry.genre : "") +
                                                   ", seen when the app page was opened:"));
         for (const auto& point : lastPoints(entry.points, kObservedLines)) {
             lines.push_back(pointLine(point.date.substr(0, 10), point.rank));
@@ -96,11 +96,11 @@ std::string CLIRankHistoryPayload::text() const
     }
     if (daily.empty() && observed.empty()) {
         if (!chartsWithoutRank.empty()) {
-            lines.push_back(CLICommands::terminalSafe(
+            lines.push_back(CLICommands::terminalLine(
                 "Never in the top " + std::to_string(depth) + " of " + CLICommands::joined(chartsWithoutRank, ", ") +
                 " (" + country + ") since " + chartsWithoutRankFrom.value_or("recording began") + "."));
         } else if (!recordedCharts.empty() && platform) {
-            lines.push_back(CLICommands::terminalSafe("Korvane has not recorded any " + *platform + " charts for the " +
+            lines.push_back(CLICommands::terminalLine("Korvane has not recorded any " + *platform + " charts for the " +
                                                       country + " storefront yet."));
         } else {
             lines.push_back("Korvane has not recorded any charts for the " + country + " storefront yet.");

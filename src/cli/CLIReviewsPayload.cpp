@@ -11,13 +11,13 @@ namespace korvane {
 
 namespace {
 
-using CLICommands::terminalSafe;
+using CLICommands::terminalLine;
 
 std::string headline(const CLIReview& review)
 {
-    std::string line = AppReview::stars(review.rating) + "  " + terminalSafe(review.title);
+    std::string line = AppReview::stars(review.rating) + "  " + terminalLine(review.title);
     if (review.appVersion) {
-        line += "  [v" + terminalSafe(*review.appVersion) + "]";
+        line += "  [v" + terminalLine(*review.appVersion) + "]";
     }
     if (review.edited) {
         line += " (edited)";
@@ -27,7 +27,7 @@ std::string headline(const CLIReview& review)
 
 void appendWrapped(std::vector<std::string>& lines, const std::string& text, int width, const std::string& indent)
 {
-    for (const auto& line : CLICommands::wrap(terminalSafe(text), width)) {
+    for (const auto& line : CLICommands::wrap(CLICommands::terminalSafe(text), width)) {
         lines.push_back(indent + line);
     }
 }
@@ -75,9 +75,9 @@ std::vector<std::string> CLIReview::text(const std::vector<CLIReview>& reviews)
     std::vector<std::string> lines;
     for (const auto& review : reviews) {
         lines.push_back(headline(review));
-        std::string byline = "  " + terminalSafe(review.author);
+        std::string byline = "  " + terminalLine(review.author);
         if (review.date) {
-            byline += ", " + terminalSafe(review.date->substr(0, 10));
+            byline += ", " + terminalLine(review.date->substr(0, 10));
         }
         lines.push_back(byline);
         appendWrapped(lines, review.body, 76, "  ");

@@ -27,18 +27,18 @@ std::string searchLine(std::string_view label, const std::string& value)
 
 std::vector<std::string> searchLines(const CLISavedSearch& search)
 {
-    using CLICommands::terminalSafe;
-    std::vector<std::string> lines = {terminalSafe(search.name)};
-    lines.push_back(searchLine("Query", search.query.empty() ? "(no term)" : terminalSafe(search.query)));
-    lines.push_back(searchLine("Store", terminalSafe(search.platform.value_or("mac")) + ", " +
-                                            terminalSafe(search.country.value_or("us"))));
+    using CLICommands::terminalLine;
+    std::vector<std::string> lines = {terminalLine(search.name)};
+    lines.push_back(searchLine("Query", search.query.empty() ? "(no term)" : terminalLine(search.query)));
+    lines.push_back(searchLine("Store", terminalLine(search.platform.value_or("mac")) + ", " +
+                                            terminalLine(search.country.value_or("us"))));
     if (!search.filters.empty()) {
         auto filterLines = CLICommands::filterLines(search.filters);
         std::sort(filterLines.begin(), filterLines.end());
-        lines.push_back(searchLine("Filters", terminalSafe(CLICommands::joined(filterLines, ", "))));
+        lines.push_back(searchLine("Filters", terminalLine(CLICommands::joined(filterLines, ", "))));
     }
     if (search.commandLine) {
-        lines.push_back(searchLine("Run it", terminalSafe(*search.commandLine)));
+        lines.push_back(searchLine("Run it", terminalLine(*search.commandLine)));
     }
     lines.emplace_back();
     return lines;

@@ -64,7 +64,7 @@ CLIResult screenshots(CLIContext& context, const std::vector<std::string>& argum
     if (apps.empty()) {
         throw CLIError(CLIError::Code::notFound,
                        "Nothing matching '" + argument + "' in the " + options.country + " storefront.",
-                       {"korvane search " + quotedWord(argument) + " --json"});
+                       {searchCommand(argument, {"--json"})});
     }
     const ITunesApp& app = apps.front();
     const bool macApp = app.kind == "mac-software";

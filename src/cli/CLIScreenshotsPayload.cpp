@@ -31,7 +31,7 @@ bool isAsciiAlnum(char c)
 std::string noneText(const CLIScreenshotsPayload& payload)
 {
     const std::string display = CLIScreenshotsPayload::displayName(payload.platform);
-    const std::string name = CLICommands::terminalSafe(payload.name);
+    const std::string name = CLICommands::terminalLine(payload.name);
     std::string text = "No " + display + " screenshots for " + name + " in the " + payload.country + " storefront.";
     if (payload.otherPlatforms) {
         std::vector<std::string> pointers;
@@ -72,13 +72,13 @@ std::string CLIScreenshotsPayload::text(const CLIScreenshotsPayload& payload)
     }
     std::vector<std::string> lines = {std::to_string(payload.count) + " " + displayName(payload.platform) +
                                       " screenshot" + (payload.count == 1 ? "" : "s") + " for " +
-                                      CLICommands::terminalSafe(payload.name) + " (" + payload.country + ")"};
+                                      CLICommands::terminalLine(payload.name) + " (" + payload.country + ")"};
     if (payload.source == "store-page") {
         lines.emplace_back("Read from the App Store page: Apple's search API listed none for this app.");
     }
     lines.emplace_back();
     for (const auto& shot : payload.screenshots) {
-        lines.push_back("curl -sL -o " + shot.filename + " " + singleQuoted(CLICommands::terminalSafe(shot.url)));
+        lines.push_back("curl -sL -o " + shot.filename + " " + singleQuoted(CLICommands::terminalLine(shot.url)));
     }
     return CLICommands::joined(lines);
 }

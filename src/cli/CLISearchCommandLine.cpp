@@ -112,11 +112,25 @@ std::map<std::string, std::string> filterDictionary(const AppFilters& filters)
     return dictionary;
 }
 
+std::string searchCommand(const std::string& term, const std::vector<std::string>& optionWords)
+{
+    std::vector<std::string> words = {"korvane", "search"};
+    const bool readsAsOption = term.starts_with("-");
+    if (!readsAsOption) {
+        words.push_back(quotedWord(term));
+    }
+    words.insert(words.end(), optionWords.begin(), optionWords.end());
+    if (readsAsOption) {
+        words.insert(words.end(), {"--", quotedWord(term)});
+    }
+    return joined(words, " ");
+}
+
 std::string searchCommandLine(const std::string& query, const std::optional<std::string>& platform,
                               const std::optional<std::string>& country, const std::optional<std::string>& sortRaw,
                               const AppFilters& filters)
 {
-    std::vector<std::string> words = {"korvane", "search", quotedWord(query)};
+    std::vector<std::string> words;
     if (platform && *platform != "mac") {
         words.insert(words.end(), {"--platform", shellWord(*platform)});
     }
@@ -132,7 +146,7 @@ std::string searchCommandLine(const std::string& query, const std::optional<std:
         }
     }
     words.emplace_back("--json");
-    return joined(words, " ");
+    return searchCommand(query, words);
 }
 
 } // namespace korvane::CLICommands

@@ -16,7 +16,7 @@ std::string filterSuffix(const std::map<std::string, std::string>& filters, std:
     }
     auto lines = CLICommands::filterLines(filters);
     std::sort(lines.begin(), lines.end());
-    return " \xE2\x80\x94 " + CLICommands::terminalSafe(CLICommands::joined(lines, ", ")) + ", from " +
+    return " \xE2\x80\x94 " + CLICommands::terminalLine(CLICommands::joined(lines, ", ")) + ", from " +
            std::to_string(scanned) + " scanned";
 }
 
@@ -46,7 +46,7 @@ std::string CLISearchPayload::text(const std::vector<ITunesApp>& apps, const std
                                    const std::string& platform, const std::string& country, std::int64_t scanned,
                                    const std::map<std::string, std::string>& filters)
 {
-    const std::string where = "\"" + CLICommands::terminalSafe(term) + "\" (" + platform + ", " + country + ")" +
+    const std::string where = "\"" + CLICommands::terminalLine(term) + "\" (" + platform + ", " + country + ")" +
                               filterSuffix(filters, scanned);
     if (apps.empty()) {
         return "No results for " + where + ".";

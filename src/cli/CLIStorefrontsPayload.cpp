@@ -27,11 +27,11 @@ nlohmann::json CLIStorefrontsPayload::toJson() const
 std::string CLIStorefrontsPayload::text(std::int64_t trackId, const std::optional<std::string>& name,
                                         const std::vector<CLIStorefrontPrice>& prices)
 {
-    std::vector<std::string> lines = {name ? CLICommands::terminalSafe(*name) : std::to_string(trackId), ""};
+    std::vector<std::string> lines = {name ? CLICommands::terminalLine(*name) : std::to_string(trackId), ""};
     for (const auto& price : prices) {
         const std::string shown = price.error            ? "could not be asked"
                                   : !price.available     ? "not sold here"
-                                  : price.formattedPrice ? CLICommands::terminalSafe(*price.formattedPrice)
+                                  : price.formattedPrice ? CLICommands::terminalLine(*price.formattedPrice)
                                                          : "\xE2\x80\x94";
         lines.push_back(CLICommands::padCell(CLICommands::upperCasedCode(price.country), 6) + shown);
     }

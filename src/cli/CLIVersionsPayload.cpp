@@ -124,7 +124,7 @@ nlohmann::json CLIVersionsPayload::toJson() const
 
 std::string CLIVersionsPayload::text(const CLIVersionsPayload& payload, const std::vector<VersionEntry>& listed)
 {
-    std::vector<std::string> lines = {CLICommands::terminalSafe(payload.name),
+    std::vector<std::string> lines = {CLICommands::terminalLine(payload.name),
                                       payload.platform + ", " + payload.country, "",
                                       versionsLine("Maintenance", payload.maintenance.summary)};
     if (const auto days = payload.daysSinceLastRelease) {
@@ -138,7 +138,7 @@ std::string CLIVersionsPayload::text(const CLIVersionsPayload& payload, const st
                                      (payload.capped ? " returned (Apple's limit; older ones exist)" : "")));
     for (const auto& release : listed) {
         lines.emplace_back();
-        lines.push_back(CLICommands::terminalSafe(release.version) + "  " +
+        lines.push_back(CLICommands::terminalLine(release.version) + "  " +
                         CLIAppDetail::dateText(release.releaseDate));
         if (!release.releaseNotes) {
             continue;

@@ -113,9 +113,9 @@ std::string CLIWatchedApp::textLine() const
         return formatPrice(amount, currency);
     };
     std::string line = padCell(std::to_string(trackId), 12);
-    line += padCell(truncated(terminalSafe(name), 30, 29), 31);
+    line += padCell(truncated(terminalLine(name), 30, 29), 31);
     if (formattedPrice) {
-        line += padCell(terminalSafe(*formattedPrice), 11);
+        line += padCell(terminalLine(*formattedPrice), 11);
     } else {
         const std::string current = !currentPrice ? "\xE2\x80\x94" : *currentPrice == 0 ? "Free" : price(*currentPrice);
         line += padCell(current, 11);

@@ -5,6 +5,7 @@
 #include "app/LiveQuery.h"
 #include "components/IconTable.h"
 #include "components/MenuItemText.h"
+#include "components/ToolTipText.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -32,7 +33,7 @@ void fill(QMenu& menu, const ITunesApp& app, Platform platform, const std::strin
                                             : collectionMenuText("Reading the collections…");
         QAction* told = menu.addAction(iconForSymbol("exclamationmark.triangle"), menuItemText(text));
         told->setEnabled(false);
-        told->setToolTip(text);
+        told->setToolTip(toolTipText(text));
         menu.setToolTipsVisible(true);
         menu.addSeparator();
     }

@@ -7,6 +7,7 @@
 #include "app/WatchlistActions.h"
 #include "components/AddToCollectionMenu.h"
 #include "components/IconTable.h"
+#include "components/ToolTipText.h"
 #include "platform/UrlPolicy.h"
 
 #include <QAbstractItemView>
@@ -67,7 +68,7 @@ void addChange(QMenu& menu, std::optional<bool> isIn, const ChangeEntry& adding,
     QAction* action = menu.addAction(iconForSymbol(entry.symbol), entry.title);
     action->setEnabled(static_cast<bool>(change) && isIn.has_value());
     if (!isIn && !whyUnknown.isEmpty()) {
-        action->setToolTip(whyUnknown);
+        action->setToolTip(toolTipText(whyUnknown));
         menu.setToolTipsVisible(true);
     }
     if (action->isEnabled()) {

@@ -6,6 +6,7 @@
 #include "components/PurchaseIndicatorDot.h"
 #include "components/RankChangeBadge.h"
 #include "components/RatingStars.h"
+#include "components/ToolTipText.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -107,7 +108,7 @@ bool AppItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
         event->ignore();
         return false;
     }
-    QToolTip::showText(event->globalPos(), text, view->viewport(), mark->rect.toAlignedRect());
+    QToolTip::showText(event->globalPos(), toolTipText(text), view->viewport(), mark->rect.toAlignedRect());
     return true;
 }
 

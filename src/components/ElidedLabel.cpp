@@ -1,5 +1,7 @@
 #include "components/ElidedLabel.h"
 
+#include "components/ToolTipText.h"
+
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
@@ -40,7 +42,7 @@ bool ElidedLabel::event(QEvent* event)
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (shownText() != text()) {
-            QToolTip::showText(help->globalPos(), text(), this);
+            QToolTip::showText(help->globalPos(), toolTipText(text()), this);
         } else {
             QToolTip::hideText();
         }

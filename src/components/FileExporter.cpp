@@ -1,5 +1,6 @@
 #include "components/FileExporter.h"
 
+#include "components/AlertBox.h"
 #include "components/SaveFileDialog.h"
 #include "components/SheetPresenter.h"
 #include "platform/WholeFile.h"
@@ -23,12 +24,11 @@ QString exporterText(const char* source)
 
 void reportFailure(QWidget* parent, const QString& path, const QString& reason)
 {
-    auto* alert = new QMessageBox(QMessageBox::Warning, exporterText("Export Failed"),
-                                  exporterText("\u201C%1\u201D could not be saved.").arg(QFileInfo(path).fileName()),
-                                  QMessageBox::Ok, parent);
+    auto* alert = AlertBox::make(QMessageBox::Warning, exporterText("Export Failed"),
+                                 exporterText("\u201C%1\u201D could not be saved.").arg(QFileInfo(path).fileName()),
+                                 QMessageBox::Ok, parent);
     alert->setObjectName(QStringLiteral("exportFailedAlert"));
-    alert->setInformativeText(reason);
-    alert->setTextFormat(Qt::PlainText);
+    AlertBox::setInformativeText(*alert, reason);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     SheetPresenter::open(*alert);
 }

@@ -1,5 +1,6 @@
 #include "components/PartialExportPrompt.h"
 
+#include "components/AlertBox.h"
 #include "components/SheetPresenter.h"
 
 #include <QLabel>
@@ -27,11 +28,11 @@ QMessageBox* open(QWidget& parent, const Texts& texts, const QObject* context, s
 {
     // The question heads the prompt itself, as the title bar of a sheet may not be shown; under it
     // what could not be loaded and what the file will hold.
-    auto* prompt = new QMessageBox(QMessageBox::Warning, texts.title, texts.title, QMessageBox::NoButton, &parent);
+    auto* prompt = AlertBox::make(QMessageBox::Warning, texts.title, texts.title, QMessageBox::NoButton, &parent);
     prompt->setObjectName(QStringLiteral("partialExportPrompt"));
     // The failures' words may quote the store.
-    prompt->setTextFormat(Qt::PlainText);
-    prompt->setInformativeText(keepingHyphenatedWords(texts.text + QStringLiteral("\n\n") + texts.informative));
+    AlertBox::setInformativeText(*prompt,
+                                 keepingHyphenatedWords(texts.text + QStringLiteral("\n\n") + texts.informative));
     if (auto* heading = prompt->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         QFont bold = heading->font();
         bold.setBold(true);

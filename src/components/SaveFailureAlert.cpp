@@ -4,6 +4,7 @@
 #include "app/StoreWorker.h"
 #include "app/UnsavedReason.h"
 #include "app/WindowLocator.h"
+#include "components/AlertBox.h"
 #include "components/SheetPresenter.h"
 #include "platform/StoreError.h"
 
@@ -194,7 +195,7 @@ void SaveFailureAlert::showChanges()
     if (!several) {
         informative = tr("%1.\n%2").arg(UnsavedReason::text(m_changes.constFirst().reason), informative);
     }
-    m_alert->setInformativeText(informative);
+    AlertBox::setInformativeText(*m_alert, informative);
 }
 
 void SaveFailureAlert::countSetting(QList<SettingsFile>& files, const UnsavedChange& change)
@@ -227,9 +228,8 @@ QString SaveFailureAlert::settingsAdvice(const SettingsFile& settings, bool seve
 void SaveFailureAlert::open()
 {
     QWidget* window = WindowLocator::alertHost();
-    auto* alert = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, window);
+    auto* alert = AlertBox::make(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, window);
     alert->setObjectName(QStringLiteral("changeNotSavedAlert"));
-    alert->setTextFormat(Qt::PlainText);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_alert = alert;
     showChanges();

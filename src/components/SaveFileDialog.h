@@ -27,7 +27,8 @@ QString nameFilter(ContentType type);
 /// typographic ones, which the dialog takes as part of the name.
 void propose(QFileDialog& dialog, const QString& name);
 
-/// `name` as a save dialog writes it: without "/", control characters and a leading ":", double
+/// `name` as a save dialog writes it: without "/", control characters, line separators and bidi marks,
+/// and without a leading ":" or "-" (one that leads once those are gone included), double
 /// quotes turned typographic, and shortened before its extension to what a file name may hold
 /// (`FileNames::fitted`). Empty when nothing or only dots are left.
 QString proposable(const QString& name);

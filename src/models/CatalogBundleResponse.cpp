@@ -1,6 +1,7 @@
 #include "models/CatalogBundleResponse.h"
 
 #include "models/CatalogJson.h"
+#include "models/StorePrice.h"
 #include "models/WholeNumber.h"
 
 namespace korvane {
@@ -12,7 +13,8 @@ using BundleResponse = CatalogBundleResponse;
 
 BundleResponse::Offer readBundleOffer(const nlohmann::json& object)
 {
-    return {optionalPrice(object, "price"), text(object, "priceFormatted"), text(object, "currencyCode")};
+    return {StorePrice::readable(optionalPrice(object, "price")), text(object, "priceFormatted"),
+            text(object, "currencyCode")};
 }
 
 BundleResponse::Member readMember(const nlohmann::json& object)

@@ -139,8 +139,8 @@ std::string plainText(const std::vector<CollectionEntry>& entries)
 {
     std::vector<std::string> blocks;
     for (const CollectionEntry& entry : entries) {
-        blocks.push_back(UnicodeText::onOneLine(entry.name) + sellerSuffix(entry, UnicodeText::onOneLine) + "\n" +
-                         storePageAddress(entry));
+        blocks.push_back(UnicodeText::shownOnOneLine(entry.name) + sellerSuffix(entry, UnicodeText::shownOnOneLine) +
+                         "\n" + storePageAddress(entry));
     }
     return joinedLines(blocks, "\n\n");
 }

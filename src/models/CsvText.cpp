@@ -4,7 +4,7 @@ namespace korvane::CsvText {
 
 std::string field(const std::string& value)
 {
-    if (value.find_first_of(",\"\n") == std::string::npos) {
+    if (value.find_first_of(",\"\n\r") == std::string::npos) {
         return value;
     }
     std::string quoted = "\"";

@@ -2,6 +2,7 @@
 
 #include "models/Date.h"
 #include "models/ITunesApp.h"
+#include "models/StorePrice.h"
 #include "models/StrictJson.h"
 
 #include <optional>
@@ -44,7 +45,7 @@ ITunesApp decodeITunesAppFields(const Object& object, DateCoding dates)
     app.artistName = object.text("artistName");
     app.artistId = object.int64("artistId");
     app.kind = object.text("kind");
-    app.price = object.number("price");
+    app.price = StorePrice::readable(object.number("price"));
     app.formattedPrice = object.text("formattedPrice");
     app.currency = object.text("currency");
     app.averageUserRating = object.number("averageUserRating");

@@ -1,6 +1,7 @@
 #include "models/InAppPurchase.h"
 
 #include "models/RawInAppPurchase.h"
+#include "models/StorePrice.h"
 #include "models/UserLocale.h"
 
 #include <cmath>
@@ -111,7 +112,7 @@ std::vector<InAppPurchase> InAppPurchase::purchases(const std::vector<RawInAppPu
         if (attributes.offers && !attributes.offers->empty()) {
             const auto& offer = attributes.offers->front();
             purchase.priceFormatted = offer.priceFormatted;
-            purchase.price = offer.price;
+            purchase.price = StorePrice::readable(offer.price);
             purchase.currencyCode = offer.currencyCode;
             purchase.recurringPeriod = offer.recurringSubscriptionPeriod;
         }

@@ -74,8 +74,12 @@ std::string_view shownIndentation(std::string_view indentation)
 
 } // namespace
 
-std::string escaped(std::string_view text)
+std::string escaped(std::string_view stored)
 {
+    // A control that a terminal or an editor acts on (a NUL, an override) is not written, and every line
+    // break is a line feed: a reader of the file sees the text as the export shows it.
+    const std::string shown = UnicodeText::withShownLineBreaks(stored);
+    std::string_view text = shown;
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     bool lineStart = true;

@@ -140,4 +140,26 @@ std::string withoutActingControls(std::string_view text)
     });
 }
 
+std::string withShownLineBreaks(std::string_view text)
+{
+    std::string lines;
+    lines.reserve(text.size());
+    while (!text.empty()) {
+        std::size_t length = text.starts_with("\r\n") ? 2 : lineBreakLength(text);
+        if (length > 0) {
+            lines += '\n';
+        } else {
+            lines += text.front();
+            length = 1;
+        }
+        text.remove_prefix(length);
+    }
+    return withoutActingControls(lines);
+}
+
+std::string shownOnOneLine(std::string_view text)
+{
+    return withoutActingControls(onOneLine(text));
+}
+
 } // namespace korvane::UnicodeText

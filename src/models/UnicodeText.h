@@ -74,4 +74,12 @@ bool isActingControl(char32_t c);
 /// control is swallowed into a damaged sequence and passed on.
 std::string withoutActingControls(std::string_view text);
 
+/// The text as lines that show as stored: each line break `lineBreakLength` names (a carriage return
+/// and line feed together count as one) becomes one line feed, so that no carriage return alone joins
+/// two words or writes over a line; then `withoutActingControls`.
+std::string withShownLineBreaks(std::string_view text);
+
+/// A field of one line as it shows: `onOneLine`, then `withoutActingControls`.
+std::string shownOnOneLine(std::string_view text);
+
 } // namespace korvane::UnicodeText

@@ -2,6 +2,7 @@
 
 #include "models/Environment.h"
 
+#include <cerrno>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +67,23 @@ bool isPrivateFolder(const std::filesystem::path& folder)
 
 } // namespace
 
+std::error_code createPrivateFolders(const std::filesystem::path& folder)
+{
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+        made /= part;
+        if (made == made.root_path() || ::mkdir(made.c_str(), S_IRWXU) == 0 || errno == EEXIST) {
+            continue;
+        }
+        return {errno, std::generic_category()};
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error) && !error) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    return error;
+}
+
 std::filesystem::path dataDir()
 {
     return xdgFolder("XDG_DATA_HOME", ".local/share") / kAppFolder;
@@ -102,8 +120,7 @@ std::filesystem::path runtimeFile(const std::string& name)
     }
     // Another user took the name first in the shared folder, which would keep the window from starting:
     // the cache folder in the user's home serves, made closed to others too.
-    std::error_code ignored;
-    std::filesystem::create_directories(cacheDir(), ignored);
+    static_cast<void>(createPrivateFolders(cacheDir()));
     const std::filesystem::path cached = cacheDir() / "runtime";
     static_cast<void>(isPrivateFolder(cached));
     return cached / name;

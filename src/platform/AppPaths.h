@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace korvane::AppPaths {
 
@@ -27,6 +28,11 @@ std::optional<std::filesystem::path> userRuntimeDir();
 /// with mode 700, and used only while it is the user's own; when another user holds that name, in the
 /// folder "runtime" of the cache folder. Makes the folder it names.
 std::filesystem::path runtimeFile(const std::string& name);
+
+/// Makes `folder` and each missing folder above it with mode 700, open to the user alone as the XDG
+/// base-directory rules ask; a folder that exists keeps the mode the user gave it. The system's error
+/// when one cannot be made, or when `folder` names something that is not a folder.
+std::error_code createPrivateFolders(const std::filesystem::path& folder);
 
 /// $TMPDIR (or $TMP, $TEMP, $TEMPDIR), else /tmp.
 std::filesystem::path temporaryDir();

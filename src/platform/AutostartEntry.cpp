@@ -75,8 +75,7 @@ std::string contents(const fs::path& executable)
 void install(const fs::path& executable, const fs::path& folder)
 {
     const std::string text = contents(executable);
-    std::error_code error;
-    fs::create_directories(folder, error);
+    const std::error_code error = AppPaths::createPrivateFolders(folder);
     if (error) {
         throw std::runtime_error("Couldn't create " + folder.string() + ": " + error.message());
     }

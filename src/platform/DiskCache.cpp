@@ -1,5 +1,6 @@
 #include "platform/DiskCache.h"
 
+#include "platform/AppPaths.h"
 #include "platform/WholeFile.h"
 
 #include <algorithm>
@@ -77,8 +78,7 @@ void DiskCache::write(const std::string& key, std::string_view blob)
         return;
     }
     std::lock_guard lock(m_mutex);
-    std::error_code error;
-    std::filesystem::create_directories(m_options.folder, error);
+    static_cast<void>(AppPaths::createPrivateFolders(m_options.folder));
     // Written whole and flushed to the disk before it takes the entry's name, so a reader sees the old
     // file or the new one, never half of one; an entry that cannot be written is not kept.
     try {

@@ -1,6 +1,7 @@
 #include "platform/RecordCoding.h"
 
 #include "models/StrictJson.h"
+#include "models/UnicodeText.h"
 #include "platform/KeyedArchive.h"
 #include "platform/StoreError.h"
 
@@ -9,41 +10,6 @@
 #include <sqlite3.h>
 
 namespace korvane::RecordCoding {
-
-namespace {
-
-bool isUtf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = byte < 0x80           ? 1
-                             : (byte >> 5) == 0x6  ? 2
-                             : (byte >> 4) == 0xE  ? 3
-                             : (byte >> 3) == 0x1E ? 4
-                                                   : 0;
-        if (length == 0 || i + length > text.size()) {
-            return false;
-        }
-        std::uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        bool overlong =
-            (length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-        if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
-} // namespace
 
 void bind(SqliteStatement& statement, int index, std::int64_t value)
 {
@@ -129,11 +95,8 @@ std::optional<std::string> readText(const SqliteStatement& statement, int column
     if (statement.columnType(column) != SQLITE_TEXT) {
         return std::nullopt;
     }
-    std::string_view text = statement.columnText(column);
-    if (!isUtf8(text)) {
-        return std::nullopt;
-    }
-    return std::string(text);
+    // A damaged text reads as the command line shows it, each ill-formed sequence U+FFFD, not as none.
+    return UnicodeText::repairedUtf8(statement.columnText(column));
 }
 
 std::optional<Date> readDate(const SqliteStatement& statement, int column)

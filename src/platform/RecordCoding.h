@@ -31,8 +31,9 @@ void bind(SqliteStatement& statement, int index, const std::optional<T>& value)
     }
 }
 
-// Reading: a NULL, a value of the wrong storage class, a non-finite number, text that is not
-// UTF-8 or an unreadable archive is absent; a plain attribute then takes its type's empty value.
+// Reading: a NULL, a value of the wrong storage class, a non-finite number or an unreadable archive
+// is absent; a plain attribute then takes its type's empty value. Text that is not UTF-8 reads with
+// each ill-formed sequence replaced by U+FFFD.
 std::optional<std::int64_t> readInteger(const SqliteStatement& statement, int column);
 std::optional<double> readReal(const SqliteStatement& statement, int column);
 std::optional<bool> readBoolean(const SqliteStatement& statement, int column);

@@ -3,7 +3,10 @@
 #include "platform/StoreError.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvane {
 
@@ -23,6 +26,18 @@ std::string message(sqlite3* db)
         return sqlite3_errstr(SQLITE_FULL);
     }
     return sqlite3_errmsg(db);
+}
+
+// A store made here is the user's alone: its file is made with mode 600 before SQLite opens it, and
+// SQLite gives the "-wal" and "-shm" files it makes beside it the store's own mode. A file that is
+// already there keeps the mode the user gave it.
+void createOwnerOnlyFile(const std::filesystem::path& file)
+{
+    const int descriptor =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
 }
 
 } // namespace
@@ -157,6 +172,9 @@ std::span<const std::uint8_t> SqliteStatement::columnBlob(int column) const
 SqliteConnection::SqliteConnection(const std::filesystem::path& file, Mode mode)
 {
     int flags = mode == Mode::readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (mode == Mode::readWrite) {
+        createOwnerOnlyFile(file);
+    }
     int rc = sqlite3_open_v2(file.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string text = message(m_db);

@@ -209,8 +209,7 @@ Store Store::open(const std::filesystem::path& file)
 
 Store Store::open(const std::filesystem::path& file, std::vector<const EntityInfo*> models)
 {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
+    const std::error_code error = AppPaths::createPrivateFolders(file.parent_path());
     if (error) {
         throw StoreError("Could not create the folder of the store at " + file.parent_path().string() + ": " +
                          error.message());

@@ -43,13 +43,12 @@ nlohmann::json UserDefaults::readAll() const
 
 void UserDefaults::writeAll(const nlohmann::json& all) const
 {
-    std::error_code error;
-    std::filesystem::create_directories(m_file.parent_path(), error);
-    if (error) {
+    if (const std::error_code error = AppPaths::createPrivateFolders(m_file.parent_path())) {
         throw FileWriteError(error.message());
     }
-    // Korvane's own file: a link at its name is replaced, not written through.
-    WholeFile::write(m_file, all.dump(2) + '\n', WholeFile::Replacing::theName);
+    // Korvane's own file: a link at its name is replaced, not written through; made new, only the user
+    // reads it.
+    WholeFile::write(m_file, all.dump(2) + '\n', WholeFile::Replacing::theName, WholeFile::NewFile::ownerOnly);
 }
 
 std::optional<nlohmann::json> UserDefaults::value(const std::string& key) const

@@ -88,7 +88,7 @@ FileWriteError FileWriteError::fromErrno(int error)
     return FileWriteError(std::system_category().message(error));
 }
 
-WholeFile::WholeFile(std::filesystem::path target, Replacing replacing)
+WholeFile::WholeFile(std::filesystem::path target, Replacing replacing, NewFile newFile)
     : m_name(std::move(target))
     , m_target(replacing == Replacing::theUsersFile ? followedLinks(m_name) : m_name)
 {
@@ -104,9 +104,10 @@ WholeFile::WholeFile(std::filesystem::path target, Replacing replacing)
         throw FileWriteError::fromErrno(errno);
     }
     const std::string stem = "." + pendingStem(m_target.filename().string()) + ".";
+    const mode_t mode = newFile == NewFile::ownerOnly ? S_IRUSR | S_IWUSR : 0666;
     for (int attempt = 0; attempt < kPendingNameAttempts && m_descriptor < 0; ++attempt) {
         m_pending = m_target.parent_path() / (stem + pendingSuffix());
-        m_descriptor = ::open(m_pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_descriptor = ::open(m_pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (m_descriptor < 0 && errno != EEXIST) {
             throw FileWriteError::fromErrno(errno);
         }
@@ -130,9 +131,9 @@ WholeFile::~WholeFile()
     }
 }
 
-void WholeFile::write(const std::filesystem::path& target, std::string_view bytes, Replacing replacing)
+void WholeFile::write(const std::filesystem::path& target, std::string_view bytes, Replacing replacing, NewFile newFile)
 {
-    WholeFile file(target, replacing);
+    WholeFile file(target, replacing, newFile);
     file.append(bytes);
     file.commit();
 }

@@ -36,8 +36,19 @@ public:
         theName,
     };
 
+    /// Who may read a file that takes a name no file held before; one that replaces a file keeps its
+    /// permissions.
+    enum class NewFile
+    {
+        /// Whoever the user's umask lets: a document for the user to pass on.
+        asTheUmaskAllows,
+        /// The user alone (mode 600): the user's library and settings.
+        ownerOnly,
+    };
+
     /// Creates the new file beside the file it will replace, with that file's permissions.
-    explicit WholeFile(std::filesystem::path target, Replacing replacing = Replacing::theUsersFile);
+    explicit WholeFile(std::filesystem::path target, Replacing replacing = Replacing::theUsersFile,
+                       NewFile newFile = NewFile::asTheUmaskAllows);
     ~WholeFile();
 
     WholeFile(const WholeFile&) = delete;
@@ -45,7 +56,7 @@ public:
 
     /// Writes the bytes into `target`, replacing it, or leaves it as it was.
     static void write(const std::filesystem::path& target, std::string_view bytes,
-                      Replacing replacing = Replacing::theUsersFile);
+                      Replacing replacing = Replacing::theUsersFile, NewFile newFile = NewFile::asTheUmaskAllows);
 
     /// Where the new content is written until it is whole: another writer (a printer) may fill it.
     const std::filesystem::path& pendingPath() const { return m_pending; }

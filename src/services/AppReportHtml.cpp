@@ -1,5 +1,6 @@
 #include "models/AppReview.h"
 #include "models/RecordRules.h"
+#include "models/UnicodeText.h"
 #include "models/UserLocale.h"
 #include "services/AppReportExporter.h"
 
@@ -26,8 +27,10 @@ constexpr const char* kStyleSheet[] = {
 };
 
 /// Store text as HTML text: "&", "<" and ">" escaped; quotes are left alone, as no text goes into an attribute.
-std::string escaped(const std::string& text)
+/// Its line breaks are line feeds, and the controls a reader acts on (a NUL, an override) are left out.
+std::string escaped(const std::string& stored)
 {
+    const std::string text = UnicodeText::withShownLineBreaks(stored);
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {

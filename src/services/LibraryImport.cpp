@@ -1,5 +1,6 @@
 #include "services/LibraryImport.h"
 
+#include "models/StorePrice.h"
 #include "models/Storefront.h"
 #include "models/StrictJson.h"
 #include "models/UnicodeText.h"
@@ -21,8 +22,6 @@ using KeySet = std::unordered_set<std::string>;
 constexpr Date kEarliestAdded = Date::fromUnixTime(1199145600);
 // Two machines' clocks may differ by some hours; a date further ahead was written by no clock.
 constexpr double kClockMargin = kSecondsPerDay;
-// Far above the dearest app in the currency with the smallest unit.
-constexpr double kHighestPrice = 1e10;
 
 // Codes are compared in lower case: a library may hold codes an earlier import kept in capitals.
 std::string recordKey(std::int64_t trackId, const std::string& country)
@@ -67,7 +66,7 @@ bool isSound(std::int64_t trackId, std::initializer_list<std::optional<double>> 
         return false;
     }
     for (const auto& price : prices) {
-        if (price && *price > kHighestPrice) {
+        if (price && *price > StorePrice::kHighest) {
             ++skipped.price;
             return false;
         }

@@ -60,16 +60,18 @@ std::string exportCSV(const ModelContext& context)
     const LibraryExport document = snapshot(context);
     std::string text = "kind,collection,name,trackId,country,platform,priceWhenAdded,targetPrice,note,addedAt";
     for (const auto& item : document.watchlist) {
-        text += "\n" + CsvText::line({"watchlist", "", CsvText::field(item.name), std::to_string(item.trackId),
-                                      item.country, item.platform, roundTripText(item.priceWhenAdded),
-                                      item.targetPrice ? roundTripText(*item.targetPrice) : "", "",
-                                      formatIso8601(item.addedAt)});
+        text +=
+            "\n" + CsvText::line(
+                       {"watchlist", "", CsvText::field(item.name), std::to_string(item.trackId),
+                        CsvText::field(item.country), CsvText::field(item.platform), roundTripText(item.priceWhenAdded),
+                        item.targetPrice ? roundTripText(*item.targetPrice) : "", "", formatIso8601(item.addedAt)});
     }
     for (const auto& collection : document.collections) {
         for (const auto& entry : collection.entries) {
             text += "\n" + CsvText::line({"collection", CsvText::field(collection.name), CsvText::field(entry.name),
-                                          std::to_string(entry.trackId), entry.country, entry.platform, "", "",
-                                          CsvText::field(entry.note), formatIso8601(entry.addedAt)});
+                                          std::to_string(entry.trackId), CsvText::field(entry.country),
+                                          CsvText::field(entry.platform), "", "", CsvText::field(entry.note),
+                                          formatIso8601(entry.addedAt)});
         }
     }
     return text;

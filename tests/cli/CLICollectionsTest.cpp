@@ -5,6 +5,8 @@
 #include "models/AppCollection.h"
 #include "models/CollectionEntry.h"
 #include "models/SavedSearch.h"
+#include "models/WatchedApp.h"
+#include "services/LibraryTransfer.h"
 
 #include <cstdio>
 
@@ -87,6 +89,47 @@ TEST_F(CLICollectionsTest, AMultiLineNoteStaysOnItsMemberLine)
                                "  8           Mail\n");
         EXPECT_EQ(parsed(test::runCLI({"collections", name, "--json"}))["items"][0]["apps"][0]["note"], rows[i].note);
     }
+}
+
+// Text stored as invalid UTF-8 reads the same in the command line's text and JSON, in the library
+// export and in the window's reads (the store's own reading): each damaged sequence U+FFFD, never empty.
+TEST_F(CLICollectionsTest, DamagedTextReadsTheSameEverywhere)
+{
+    writeStore([](ModelContext& context) {
+        AppCollection tools("Tools", "folder", Date::fromReferenceTime(0));
+        context.insert(tools);
+        addEntry(context, tools, 7, "Seven", "Note", 200);
+        WatchedApp watched(makeApp(8, "Eight"), Platform::mac, "us", Date::fromReferenceTime(0));
+        context.insert(watched);
+    });
+    // "Caf" and a sequence cut short before "(", then an escape inside a damaged sequence.
+    executeOnStore("UPDATE ZAPPCOLLECTION SET ZNAME = CAST(X'436166C328' AS TEXT);"
+                   "UPDATE ZCOLLECTIONENTRY SET ZNAME = CAST(X'53C3A9E2801B5B32' AS TEXT), "
+                   "ZNOTE = CAST(X'4E6FF09F98' AS TEXT);"
+                   "UPDATE ZWATCHEDAPP SET ZNAME = CAST(X'45C0AF' AS TEXT);");
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::string collection = "Caf" + replacement + "(";
+    const std::string entry = "S\xC3\xA9" + replacement + "\x1B[2";
+    const std::string note = "No" + replacement;
+    const std::string watched = "E" + replacement + replacement;
+
+    Store store = Store::open();
+    ModelContext& context = store.mainContext();
+    const auto library = nlohmann::json::parse(LibraryTransfer::exportJSON(context, Date::fromReferenceTime(0)));
+    EXPECT_EQ(library["collections"][0]["name"], collection);
+    EXPECT_EQ(library["collections"][0]["entries"][0]["name"], entry);
+    EXPECT_EQ(library["collections"][0]["entries"][0]["note"], note);
+    EXPECT_EQ(library["watchlist"][0]["name"], watched);
+    EXPECT_EQ(context.fetch<AppCollection>().at(0).name, collection);
+
+    const auto listed = parsed(test::runCLI({"collections", collection, "--json"}));
+    EXPECT_EQ(listed["items"][0]["name"], collection);
+    EXPECT_EQ(listed["items"][0]["apps"][0]["name"], entry);
+    EXPECT_EQ(listed["items"][0]["apps"][0]["note"], note);
+    EXPECT_EQ(parsed(test::runCLI({"watchlist", "--json"}))["items"][0]["name"], watched);
+    const auto shown = test::runCLI({"collections", collection});
+    EXPECT_EQ(shown.out,
+              collection + "  (1 app)\n  7           S\xC3\xA9" + replacement + "[2  \xE2\x80\x94 " + note + "\n");
 }
 
 TEST_F(CLICollectionsTest, NoCollectionsIsAnEmptyAnswerWithExitOne)

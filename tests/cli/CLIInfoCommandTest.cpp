@@ -59,6 +59,35 @@ TEST_F(CLIInfoCommandTest, TextReportHasItsLabelledLines)
     EXPECT_NE(run.out.find("  Monthly  $1.99 per month  ("), std::string::npos) << run.out;
 }
 
+// A price beyond any store's (a damaged or forged reply) is not readable: the text and the JSON both
+// leave it and the yearly price made from it out, and both answer.
+TEST_F(CLIInfoCommandTest, APriceBeyondAnyStoresIsUnreadableInTextAndJson)
+{
+    std::string catalog = test::readOwnFixture("catalog/enrichment.json");
+    const std::string monthly = R"("priceFormatted": "$1.99", "price": 1.99,)";
+    ASSERT_NE(catalog.find(monthly), std::string::npos);
+    catalog.replace(catalog.find(monthly), monthly.size(), R"("priceFormatted": "$1.99", "price": 1e308,)");
+    store.answer("/lookup", cliFixture("lookup-writer.json"));
+    store.answer(detailPath, FakeReply::json(catalog));
+
+    const auto text = runCLI({"info", "1234"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    const std::size_t line = text.out.find("  Monthly  $1.99 per month");
+    ASSERT_NE(line, std::string::npos) << text.out;
+    EXPECT_EQ(text.out.substr(line, text.out.find('\n', line) - line), "  Monthly  $1.99 per month") << text.out;
+
+    const auto json = runCLI({"info", "1234", "--json"});
+    ASSERT_EQ(json.code, 0) << json.err << json.out;
+    const auto answer = nlohmann::json::parse(json.out);
+    const auto& purchases = answer["inAppPurchases"];
+    const auto found = std::find_if(purchases.begin(), purchases.end(),
+                                    [](const nlohmann::json& p) { return p["name"] == "Monthly"; });
+    ASSERT_NE(found, purchases.end()) << json.out;
+    EXPECT_FALSE(found->contains("price")) << *found;
+    EXPECT_FALSE(found->contains("pricePerYear")) << *found;
+    EXPECT_EQ((*found)["formattedPrice"], "$1.99");
+}
+
 // Labels, words and month names are English under any region; digits are Latin, and separators and
 // the order of a date are the region's.
 TEST_F(CLIInfoCommandTest, TheReportIsEnglishWithTheFormatsOfTheRegion)

@@ -81,7 +81,7 @@ TEST(CLIOutputTest, StripsControlCharactersFromStoreText)
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"Line\none\tand\x1B[31mred\r\x07\x7F\xC2\x85"
          "caf\xC3\xA9 \xE2\x80\x94",
-         "Line\none\tand[31mredcaf\xC3\xA9 \xE2\x80\x94"},
+         "Line\none\tand[31mred\n\ncaf\xC3\xA9 \xE2\x80\x94"},
         {"A\xC3\x1B[2J", "A" + replacement + "[2J"},
         {"A\xE2\x1B[2J", "A" + replacement + "[2J"},
         {"A\xE2\x80\x1B[2J", "A" + replacement + "[2J"},

@@ -1,5 +1,8 @@
 #include "StoreCommandFixture.h"
+#include "cli/CLISearchCommandLine.h"
 #include "models/OwnedApp.h"
+#include "support/ShellRun.h"
+#include "support/TextLines.h"
 
 namespace korvane {
 namespace {
@@ -270,6 +273,33 @@ TEST_F(CLISearchCommandTest, RealSearchReplyAndBadUtf8StillAnswer)
     run = runCLI({"search", "bad", "--json"});
     EXPECT_NE(run.out, "\n") << run.err;
     EXPECT_NE(run.out.find("\"trackId\": 7"), std::string::npos) << run.out << run.err;
+}
+
+// The words a shell reads from a printed command line, one a line.
+std::vector<std::string> shellWords(const std::string& line)
+{
+    return test::linesOf(test::ShellRun::of("printf '%s\\n' " + line).out);
+}
+
+// A saved search's term may start with "-": the line printed to run it again searches for that term.
+TEST_F(CLISearchCommandTest, ASavedTermThatStartsWithADashRunsFromItsLine)
+{
+    for (const std::string term : {"--free", "-x", "-", "--"}) {
+        SCOPED_TRACE(term);
+        store.clearRequests();
+        answerNotes();
+        const std::string line =
+            CLICommands::searchCommandLine(term, std::string("mac"), std::string("us"), std::nullopt, AppFilters());
+        auto words = shellWords(line);
+        ASSERT_GE(words.size(), 2U) << line;
+        EXPECT_EQ(words.front(), "korvane") << line;
+        words.erase(words.begin());
+        const auto run = runCLI(words);
+        ASSERT_EQ(run.code, 0) << line << "\n" << run.err;
+        EXPECT_EQ(queryItem(store.requestsFor("/search").at(0), "term"), term) << line;
+    }
+    EXPECT_EQ(CLICommands::searchCommandLine("-x", std::nullopt, std::string("us"), std::nullopt, AppFilters()),
+              "korvane search --country us --json -- \"-x\"");
 }
 
 } // namespace

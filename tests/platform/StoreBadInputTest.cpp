@@ -38,7 +38,7 @@ TEST_F(StoreBadInputTest, ValuesOfTheWrongKindReadAsAbsentOrEmpty)
     EXPECT_EQ(row.country, "") << "a blob in a text column";
     EXPECT_EQ(row.platformRaw, "");
     EXPECT_EQ(row.platform(), Platform::mac);
-    EXPECT_EQ(row.name, "") << "text that is not UTF-8";
+    EXPECT_EQ(row.name, "\xEF\xBF\xBD(") << "text that is not UTF-8, each damaged sequence U+FFFD";
     EXPECT_FALSE(row.sellerName) << "a blob in an optional text column";
     EXPECT_EQ(row.currentPrice, 0);
     EXPECT_FALSE(row.targetPrice) << "an infinite number";

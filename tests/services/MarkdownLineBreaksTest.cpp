@@ -1,9 +1,9 @@
 #include "support/LocaleGuard.h"
 #include "support/MarkdownFields.h"
+#include "support/TextLines.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace korvane {
 
@@ -43,16 +43,6 @@ std::vector<MarkdownField> fieldsOfOneLine()
     return fields;
 }
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 class MarkdownLineBreaksTest : public ::testing::TestWithParam<std::tuple<MarkdownField, LineBreak>>
 {
 protected:
@@ -65,7 +55,7 @@ TEST_P(MarkdownLineBreaksTest, AStoreTextStaysOnItsLine)
 {
     const auto& [field, lineBreak] = GetParam();
     const std::string markdown = field.markdown("Great" + lineBreak.text + "App");
-    const std::vector<std::string> lines = linesOf(markdown);
+    const std::vector<std::string> lines = test::linesOf(markdown);
     for (const std::string& wanted : field.lines) {
         const bool found = std::any_of(lines.begin(), lines.end(),
                                        [&wanted](const std::string& line) { return line.starts_with(wanted); });

@@ -300,6 +300,18 @@ private slots:
         QTest::newRow("direction and line controls")
             << QStringLiteral("Tools\u202E\u2028 2") << "CSV (.csv)" << QString() << "Tools 2.csv"
             << "Name,Developer,";
+        // A name that starts with "-" once the marks before it are gone would read as a command's option.
+        QTest::newRow("dashes after an override")
+            << QStringLiteral("\u202E--help x") << "CSV (.csv)" << QString() << "help x.csv"
+            << "Name,Developer,";
+        QTest::newRow("dashes after a direction mark")
+            << QStringLiteral("\u200E--help") << "CSV (.csv)" << QString() << "help.csv"
+            << "Name,Developer,";
+        QTest::newRow("a dash after a line separator")
+            << QStringLiteral("\u2028-x") << "CSV (.csv)" << QString() << "x.csv"
+            << "Name,Developer,";
+        QTest::newRow("a dash after a colon") << QStringLiteral(":-x") << "CSV (.csv)" << QString() << "x.csv"
+                                              << "Name,Developer,";
         // 255 bytes at most: the name is cut before its extension, between characters.
         QTest::newRow("longer than a file name")
             << QString(130, QChar(0xE9)) + " list"

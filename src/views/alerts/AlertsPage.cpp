@@ -2,6 +2,7 @@
 
 #include "app/StoreWorker.h"
 #include "app/WatchlistMonitor.h"
+#include "components/AlertBox.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
 #include "components/KeyboardPlace.h"
@@ -242,10 +243,9 @@ void AlertsPage::markAllRead()
 
 void AlertsPage::confirmClearHistory()
 {
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, tr("Clear alert history?"),
-                        tr("This only clears the history. Your watchlist and its alert settings are unchanged."),
-                        QMessageBox::NoButton, this);
+    auto* box = AlertBox::make(QMessageBox::Warning, tr("Clear alert history?"),
+                               tr("This only clears the history. Your watchlist and its alert settings are unchanged."),
+                               QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("clearConfirmation"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     // The button counts the alerts shown now; agreeing clears those, not one stored while it asks.

@@ -143,6 +143,8 @@ void AddAppsSheet::buildHeader(QBoxLayout& layout)
     title->setTextFormat(Qt::PlainText);
     title->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
     m_subtitle = new QLabel;
+    // A read failure quotes the store's words.
+    m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setObjectName(QStringLiteral("sheetSubtitle"));
     m_subtitle->setFont(Theme::font(Theme::TextStyle::caption));
     SecondaryTextLevel::apply(*m_subtitle);

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
+#include "components/AlertBox.h"
 #include "components/ContentUnavailableView.h"
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
@@ -405,12 +406,11 @@ bool ComparePage::writePDF(const QString& path)
 
 void ComparePage::showExportError(const QString& path, const QString& reason)
 {
-    auto* alert = new QMessageBox(
+    auto* alert = AlertBox::make(
         QMessageBox::Warning, tr("Couldn't Export PDF"),
         tr("Korvane couldn't write the PDF to \u201C%1\u201D.").arg(QFileInfo(path).fileName()), QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("exportPdfAlert"));
-    alert->setInformativeText(reason);
-    alert->setTextFormat(Qt::PlainText);
+    AlertBox::setInformativeText(*alert, reason);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     SheetPresenter::open(*alert);
 }

@@ -6,6 +6,7 @@
 #include "components/RecordListLayout.h"
 #include "components/TabularDigits.h"
 #include "components/Theme.h"
+#include "components/ToolTipText.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -253,7 +254,7 @@ QWidget* CompareTable::purchaseColumn(const CompareEntry& entry)
         QLabel* failed = textLabel(CompareExporter::failedText(), column);
         failed->setObjectName(QStringLiteral("comparePurchasesFailed"));
         failed->setFont(sized(11));
-        failed->setToolTip(failure->second);
+        failed->setToolTip(toolTipText(failure->second));
         tint(*failed, Theme::secondary(palette()));
         stack->addWidget(failed);
         return column;

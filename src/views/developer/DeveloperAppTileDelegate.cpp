@@ -6,6 +6,7 @@
 #include "components/KeyboardFocusMark.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
+#include "components/ToolTipText.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -122,7 +123,7 @@ bool DeveloperAppTileDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* v
                                          const QModelIndex& index)
 {
     if (event->type() == QEvent::ToolTip && index.isValid()) {
-        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+        QToolTip::showText(event->globalPos(), toolTipText(index.data(Qt::DisplayRole).toString()), view);
         return true;
     }
     return AppItemDelegate::helpEvent(event, view, option, index);

@@ -3,6 +3,7 @@
 #include "app/Handoff.h"
 #include "app/StoreWorker.h"
 #include "app/UnsavedReason.h"
+#include "components/AlertBox.h"
 #include "components/FileDialogFolder.h"
 #include "components/FileExporter.h"
 #include "components/SaveFailureAlert.h"
@@ -169,9 +170,8 @@ void LibraryCommands::tellImportFailure(const QString& description, const QStrin
 
 QMessageBox* LibraryCommands::showAlert(const QString& title, const QString& message, const QString& name)
 {
-    auto* alert = new QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::Ok, m_window);
+    auto* alert = AlertBox::make(QMessageBox::NoIcon, title, message, QMessageBox::Ok, m_window);
     alert->setObjectName(name);
-    alert->setTextFormat(Qt::PlainText);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_alert = alert;
     if (m_window) {

@@ -4,6 +4,7 @@
 #include "app/Handoff.h"
 #include "app/StoreWorker.h"
 #include "app/WindowLocator.h"
+#include "components/AlertBox.h"
 #include "components/SaveFailureAlert.h"
 #include "components/SheetPresenter.h"
 
@@ -229,7 +230,7 @@ void QuitCommand::showFailures()
     if (m_listing && m_prompt) {
         m_prompt->setWindowTitle(title);
         m_prompt->setText(text);
-        m_prompt->setInformativeText(detail);
+        AlertBox::setInformativeText(*m_prompt, detail);
         return;
     }
     openPrompt(title, text, detail, m_quit);
@@ -240,10 +241,9 @@ void QuitCommand::openPrompt(const QString& title, const QString& text, const QS
                              const std::function<void()>& quit)
 {
     QWidget* window = WindowLocator::alertHost();
-    auto* prompt = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, window);
+    auto* prompt = AlertBox::make(QMessageBox::Warning, title, text, QMessageBox::NoButton, window);
     prompt->setObjectName(QStringLiteral("quitPrompt"));
-    prompt->setTextFormat(Qt::PlainText);
-    prompt->setInformativeText(detail);
+    AlertBox::setInformativeText(*prompt, detail);
     prompt->setAttribute(Qt::WA_DeleteOnClose);
     // Alone on screen once the last window closed, it does not quit when it closes: its buttons decide.
     prompt->setAttribute(Qt::WA_QuitOnClose, false);

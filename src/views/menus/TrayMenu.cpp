@@ -8,6 +8,7 @@
 #include "components/IconTable.h"
 #include "components/ItemPainting.h"
 #include "components/MenuItemText.h"
+#include "components/ToolTipText.h"
 #include "models/WatchlistDrops.h"
 #include "platform/ModelContext.h"
 
@@ -97,7 +98,7 @@ void TrayMenu::rebuild()
         QAction* line = m_menu.addAction(iconForSymbol("exclamationmark.triangle.fill"),
                                          menuItemText(ItemPainting::elided(failure, m_menu.font(), room)));
         line->setObjectName(QStringLiteral("watchlistReadFailure"));
-        line->setToolTip(failure);
+        line->setToolTip(toolTipText(failure));
         line->setEnabled(false);
     } else if (!drops.empty()) {
         m_menu.addSection(tr("Price Drops"));

@@ -8,6 +8,7 @@
 #include "app/MyAppsService.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
+#include "components/AlertBox.h"
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
@@ -307,10 +308,9 @@ QMessageBox* MyAppsPage::openScanAlert(const QString& title, const QString& mess
     if (m_alert) {
         m_alert->close();
     }
-    m_alert = new QMessageBox(QMessageBox::NoIcon, title, title, QMessageBox::Ok, this);
+    m_alert = AlertBox::make(QMessageBox::NoIcon, title, title, QMessageBox::Ok, this);
     m_alert->setObjectName(QStringLiteral("myAppsAlert"));
-    m_alert->setTextFormat(Qt::PlainText);
-    m_alert->setInformativeText(message);
+    AlertBox::setInformativeText(*m_alert, message);
     // The title stands out from the message, as an alert's does.
     if (auto* heading = m_alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         QFont bold = heading->font();

@@ -2,6 +2,7 @@
 
 #include "app/DesktopTexts.h"
 #include "app/FileManager.h"
+#include "components/AlertBox.h"
 #include "components/FolderDialog.h"
 #include "components/SheetPresenter.h"
 #include "components/Theme.h"
@@ -187,10 +188,9 @@ void CommandLineSettingsView::showAppInFileManager()
 
 void CommandLineSettingsView::tellRevealFailed(const QString& title, const QString& what, const QString& reason)
 {
-    auto* alert = new QMessageBox(QMessageBox::Warning, title, what, QMessageBox::Ok, window());
+    auto* alert = AlertBox::make(QMessageBox::Warning, title, what, QMessageBox::Ok, window());
     alert->setObjectName(QStringLiteral("fileManagerAlert"));
-    alert->setTextFormat(Qt::PlainText);
-    alert->setInformativeText(reason);
+    AlertBox::setInformativeText(*alert, reason);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     SheetPresenter::open(*alert);
 }

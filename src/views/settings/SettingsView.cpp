@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/DemoDataService.h"
 #include "app/TrayOnlyMode.h"
+#include "components/AlertBox.h"
 #include "components/IconTable.h"
 #include "components/SheetPresenter.h"
 #include "components/WindowPlacement.h"
@@ -193,11 +194,11 @@ void SettingsView::confirmRemoveAllLibraryData()
     if (m_confirmation != nullptr) {
         return;
     }
-    m_confirmation = new QMessageBox(QMessageBox::Warning, tr("Remove all library data?"),
-                                     tr("Remove all library data?"), QMessageBox::NoButton, this);
+    m_confirmation = AlertBox::make(QMessageBox::Warning, tr("Remove all library data?"),
+                                    tr("Remove all library data?"), QMessageBox::NoButton, this);
     m_confirmation->setObjectName(QStringLiteral("removeLibraryConfirmation"));
-    m_confirmation->setTextFormat(Qt::PlainText);
-    m_confirmation->setInformativeText(
+    AlertBox::setInformativeText(
+        *m_confirmation,
         tr("This empties the Watchlist, Collections, Saved Searches, My Apps, Compare and Alerts — including "
            "anything you added yourself. Recorded price history and chart history are kept."));
     QPushButton* remove = m_confirmation->addButton(tr("Remove Everything"), QMessageBox::DestructiveRole);

@@ -2,6 +2,7 @@
 
 #include "app/UpdaterService.h"
 #include "app/WindowLocator.h"
+#include "components/AlertBox.h"
 #include "components/SheetPresenter.h"
 
 #include <QApplication>
@@ -34,11 +35,10 @@ void UpdateAnnouncer::announce(bool userInitiated)
         return;
     }
     QWidget* window = QApplication::activeWindow() ? QApplication::activeWindow() : WindowLocator::find();
-    m_box = new QMessageBox(QMessageBox::Information, tr("Software Update"), *m_updater.lastResult(), QMessageBox::Ok,
-                            window);
-    m_box->setObjectName(QStringLiteral("softwareUpdateBox"));
     // The address is shown as text to copy; nothing from the feed is interpreted as markup.
-    m_box->setTextFormat(Qt::PlainText);
+    m_box = AlertBox::make(QMessageBox::Information, tr("Software Update"), *m_updater.lastResult(), QMessageBox::Ok,
+                           window);
+    m_box->setObjectName(QStringLiteral("softwareUpdateBox"));
     m_box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_box->setAttribute(Qt::WA_DeleteOnClose);
     if (window != nullptr) {

@@ -6,6 +6,7 @@
 #include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
+#include "components/ToolTipText.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -229,7 +230,7 @@ void SidebarList::showMarks(SidebarItem item)
     }
     row->setText(1, failure.isEmpty() && count > 0 ? QString::number(count) : QString());
     row->setIcon(1, mark);
-    row->setToolTip(1, help);
+    row->setToolTip(1, toolTipText(help));
     row->setData(1, Qt::AccessibleTextRole, help);
 }
 

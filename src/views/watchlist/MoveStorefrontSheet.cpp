@@ -8,6 +8,7 @@
 #include "app/StoreWorker.h"
 #include "app/UnsavedReason.h"
 #include "app/WatchlistActions.h"
+#include "components/AlertBox.h"
 #include "components/AppStyle.h"
 #include "components/CountryPicker.h"
 #include "components/DefaultButton.h"
@@ -367,10 +368,9 @@ QCoro::Task<> MoveStorefrontSheet::move()
         break;
     case MoveResult::Ending::gone: {
         // Nothing is left to move: the sheet closes and the window says why.
-        auto* gone = new QMessageBox(QMessageBox::Information, tr("Move to Storefront"), result.why, QMessageBox::Ok,
-                                     parentWidget());
+        auto* gone = AlertBox::make(QMessageBox::Information, tr("Move to Storefront"), result.why, QMessageBox::Ok,
+                                    parentWidget());
         gone->setObjectName(QStringLiteral("moveEntryGone"));
-        gone->setTextFormat(Qt::PlainText);
         gone->setAttribute(Qt::WA_DeleteOnClose);
         endMove();
         reject();

@@ -7,6 +7,7 @@
 #include "components/KeyboardPlace.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
+#include "components/ToolTipText.h"
 
 #include <QEvent>
 #include <QShortcut>
@@ -106,7 +107,7 @@ void WatchButton::showState()
     // comes back with the next read that succeeds.
     const QString failure = m_keys.reads().failureText(tr("Couldn't read the watchlist: %1"));
     if (!failure.isEmpty()) {
-        setToolTip(failure);
+        setToolTip(toolTipText(failure));
     }
     setAccessibleDescription(failure);
     setEnabled(m_keys.keys().has_value() && m_app.trackId != 0);

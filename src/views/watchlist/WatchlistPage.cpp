@@ -18,6 +18,7 @@
 #include "components/StoreFailureNote.h"
 #include "components/StoreLoadingView.h"
 #include "components/Theme.h"
+#include "components/ToolTipText.h"
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/RecordGone.h"
@@ -251,7 +252,7 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
     // Until My Apps is read, the entry would guess; a read that failed says why.
     ownedEntry->setEnabled(known.has_value());
     if (const QString failure = m_owned->reads().failureText(tr("Couldn't read My Apps: %1")); !failure.isEmpty()) {
-        ownedEntry->setToolTip(failure);
+        ownedEntry->setToolTip(toolTipText(failure));
         menu->setToolTipsVisible(true);
     }
     menu->addSeparator();

@@ -364,7 +364,7 @@ QBoxLayout* DetailHeader::priceRow(const ITunesApp& app, QWidget* identity)
         auto* store = new QPushButton(iconForSymbol("arrow.up.forward.app"), tr("View in App Store"), identity);
         store->setObjectName(QStringLiteral("viewInAppStore"));
         store->setDefault(true);
-        store->setToolTip(link->toString());
+        store->setToolTip(toolTipText(link->toString()));
         connect(store, &QPushButton::clicked, this, [url = *link] { QDesktopServices::openUrl(url); });
         line->addWidget(store);
     }
