@@ -6,6 +6,7 @@
 #include "models/ITunesApp.h"
 #include "models/Platform.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -26,12 +27,12 @@ public:
     /// Records the fetched apps of a storefront: their cached records and their current prices.
     virtual void recordApps(const std::vector<ITunesApp>& apps, const std::string& country) = 0;
 
-    /// Whether a chart snapshot with exactly this key and day exists, taken on that day.
+    /// Whether a chart snapshot with exactly this key and day exists, taken on that day and not
+    /// stamped ahead of the clock.
     virtual bool hasChartSnapshot(const std::string& chartKey, Date day) = 0;
 
-    /// Snapshots of the key dated after today were taken while the clock ran ahead and read as taken
-    /// now: the latest becomes today's when today has none, and the others count as taken before
-    /// their day, which is then recorded again.
+    /// Snapshots of the key dated after today keep their day and read as taken now, so that on their
+    /// own day they count as taken before it and that day is recorded again. None becomes today's.
     virtual void settleChartSnapshotsAhead(const std::string& chartKey) = 0;
 
     /// The latest day of any snapshot before the given one.
@@ -42,8 +43,9 @@ public:
                                      const std::string& country, std::int64_t genreId,
                                      const std::vector<std::int64_t>& trackIds) = 0;
 
-    /// Deletes every chart snapshot whose day is earlier than the cut-off.
-    virtual void pruneChartSnapshots(Date cutoff) = 0;
+    /// Deletes every chart snapshot whose day is earlier than the cut-off, but for the newest days of
+    /// each chart.
+    virtual void pruneChartSnapshots(Date cutoff, std::size_t newestDaysKept) = 0;
 
     /// The stored, complete flags of cached apps of a storefront, fresher than the cut-off; flags
     /// stamped ahead of the clock are none of them.

@@ -64,7 +64,7 @@ void ChartHistoryRecorder::recordIfNeeded(const std::string& country, const Canc
         // A run that recorded nothing (every chart page failed, or all were recorded before) has
         // nothing newer to make room for.
         if (recorded.completed && recorded.snapshots > 0) {
-            m_store->pruneChartSnapshots(pruneCutoff());
+            m_store->pruneChartSnapshots(pruneCutoff(), retainedDays);
         }
     } catch (...) {
         // The next run must still be able to start.

@@ -19,12 +19,14 @@ namespace korvane {
 
 /// Keeps a daily record of the top-free and top-paid charts of one storefront on the three platforms:
 /// at most one snapshot per chart and calendar day, and none older than 90 days, counted both from
-/// now and from the last day recorded before today. Safe to call from several threads; a call
-/// during a run returns at once.
+/// now and from the last day recorded before today; the newest 90 recorded days of each chart stay
+/// whatever the clock says. Safe to call from several threads; a call during a run returns at once.
 class ChartHistoryRecorder
 {
 public:
     static constexpr double retentionSeconds = 7'776'000;
+    /// A clock run ahead makes every recorded day look old; so many days of each chart stay all the same.
+    static constexpr std::size_t retainedDays = 90;
     /// The recorder always reads the chart of all categories and records it under this id.
     static constexpr std::int64_t recordedGenreId = 0;
 

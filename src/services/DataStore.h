@@ -98,12 +98,12 @@ public:
     void recordChartSnapshot(const std::string& chartKey, Platform platform, ChartType chart,
                              const std::string& country, std::int64_t genreId,
                              const std::vector<std::int64_t>& trackIds) override;
-    /// The app's place (from 1) in each snapshot of the key on or after the earliest day, oldest first.
+    /// The app's place (from 1) in each snapshot of the key from the earliest day to today, oldest first.
     std::vector<DayPosition> chartPositions(std::int64_t trackId, const std::string& chartKey,
                                             std::optional<Date> earliestDay = std::nullopt);
-    void pruneChartSnapshots(Date cutoff) override;
+    void pruneChartSnapshots(Date cutoff, std::size_t newestDaysKept) override;
     /// The number of snapshots deleted.
-    int pruneChartSnapshotsCounted(Date cutoff);
+    int pruneChartSnapshotsCounted(Date cutoff, std::size_t newestDaysKept = 0);
     /// Movement of each app of the stored list against the list of an earlier day.
     std::map<std::int64_t, RankChange> chartCache(const std::string& key);
     /// The stored list rebuilt from the storefront's cached apps; nothing when none is cached.

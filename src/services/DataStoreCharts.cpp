@@ -20,6 +20,13 @@ FetchDescriptor snapshotOf(const std::string& chartKey, Date day)
     return {Predicate::equal("chartKey", chartKey) && Predicate::equal("day", day), {}, std::nullopt};
 }
 
+/// Whether the cache's earlier list is of a day before `day`. A list saved before the date of its
+/// save was kept has no date to check and stands.
+bool isBaselineBefore(const ChartCache& row, Date day)
+{
+    return !row.previousUpdatedAt || startOfLocalDay(*row.previousUpdatedAt) < day;
+}
+
 } // namespace
 
 void DataStore::saveChartCache(const std::string& key, const std::vector<std::int64_t>& trackIds)
@@ -32,12 +39,16 @@ void DataStore::saveChartCache(const std::string& key, const std::vector<std::in
             m_context->insert(fresh);
         } else {
             ChartCache& row = rows.front();
+            const Date today = startOfLocalDay(now);
             // Every save of one day compares against the list of the last save of an earlier day. A
-            // save stamped ahead of the clock reads as today's, so no list of a later day becomes
-            // the earlier one.
-            if (startOfLocalDay(row.updatedAt) < startOfLocalDay(now)) {
+            // list saved ahead of the clock is of no day: it is replaced without becoming the
+            // earlier one, and an earlier list that is not of a day before today goes too.
+            if (startOfLocalDay(row.updatedAt) < today) {
                 row.previousTrackIds = row.trackIds;
                 row.previousUpdatedAt = row.updatedAt;
+            } else if (!isBaselineBefore(row, today)) {
+                row.previousTrackIds.clear();
+                row.previousUpdatedAt.reset();
             }
             row.trackIds = trackIds;
             row.updatedAt = now;
@@ -50,7 +61,9 @@ void DataStore::saveChartCache(const std::string& key, const std::vector<std::in
 bool DataStore::hasChartSnapshot(const std::string& chartKey, Date day)
 {
     return serial([&] {
-        auto takenOnTheDay = *snapshotOf(chartKey, day).predicate && Predicate::greaterOrEqual("capturedAt", day);
+        // A capture stamped ahead of the clock, or before its day, holds a list of another day.
+        auto takenOnTheDay = *snapshotOf(chartKey, day).predicate && Predicate::greaterOrEqual("capturedAt", day) &&
+                             Predicate::lessOrEqual("capturedAt", m_now());
         return m_context->fetchCount<ChartSnapshot>(takenOnTheDay) > 0;
     });
 }
@@ -59,21 +72,19 @@ void DataStore::settleChartSnapshotsAhead(const std::string& chartKey)
 {
     serialWrite([&] {
         const Date now = m_now();
-        const Date today = startOfLocalDay(now);
-        auto ahead =
-            fetchRows<ChartSnapshot>({Predicate::equal("chartKey", chartKey) && Predicate::greater("day", today),
-                                      {{"day", false}},
-                                      std::nullopt});
+        // Either these were taken while the clock ran ahead, or the clock runs behind now and they are
+        // real days: which one is not known here, so each keeps its day. Its capture reads as now,
+        // so that on its own day it counts as taken before that day and that day is recorded again.
+        auto ahead = fetchRows<ChartSnapshot>({Predicate::equal("chartKey", chartKey) &&
+                                                   Predicate::greater("day", startOfLocalDay(now)) &&
+                                                   Predicate::greater("capturedAt", now),
+                                               {},
+                                               std::nullopt});
         if (ahead.empty()) {
             return;
         }
-        bool todayTaken = m_context->fetchCount<ChartSnapshot>(*snapshotOf(chartKey, today).predicate) > 0;
         for (ChartSnapshot& row : ahead) {
-            if (!todayTaken) {
-                row.day = today;
-                todayTaken = true;
-            }
-            row.capturedAt = noLaterThan(row.capturedAt, now);
+            row.capturedAt = now;
             m_context->update(row);
         }
         m_context->save();
@@ -119,7 +130,9 @@ void DataStore::recordChartSnapshot(const std::string& chartKey, Platform platfo
 
 std::vector<ChartSnapshot> DataStore::chartSnapshots(const std::string& chartKey, std::optional<Date> earliestDay) const
 {
-    Predicate predicate = Predicate::equal("chartKey", chartKey);
+    // A day that has not come yet was recorded by a clock running ahead.
+    Predicate predicate =
+        Predicate::equal("chartKey", chartKey) && Predicate::lessOrEqual("day", startOfLocalDay(m_now()));
     if (earliestDay) {
         predicate = std::move(predicate) && Predicate::greaterOrEqual("day", *earliestDay);
     }
@@ -141,23 +154,27 @@ std::vector<DataStore::DayPosition> DataStore::chartPositions(std::int64_t track
     });
 }
 
-void DataStore::pruneChartSnapshots(Date cutoff)
+void DataStore::pruneChartSnapshots(Date cutoff, std::size_t newestDaysKept)
 {
-    pruneChartSnapshotsCounted(cutoff);
+    pruneChartSnapshotsCounted(cutoff, newestDaysKept);
 }
 
-int DataStore::pruneChartSnapshotsCounted(Date cutoff)
+int DataStore::pruneChartSnapshotsCounted(Date cutoff, std::size_t newestDaysKept)
 {
     return serialWrite([&] {
-        auto rows = fetchRows<ChartSnapshot>({Predicate::less("day", cutoff), {}, std::nullopt});
-        if (rows.empty()) {
-            return 0;
+        int removed = 0;
+        for (const ChartSnapshot& row : fetchRows<ChartSnapshot>({Predicate::less("day", cutoff), {}, std::nullopt})) {
+            const auto newer = m_context->fetchCount<ChartSnapshot>(Predicate::equal("chartKey", row.chartKey) &&
+                                                                    Predicate::greater("day", row.day));
+            if (static_cast<std::size_t>(newer) >= newestDaysKept) {
+                m_context->remove(row);
+                ++removed;
+            }
         }
-        for (const ChartSnapshot& row : rows) {
-            m_context->remove(row);
+        if (removed > 0) {
+            m_context->save();
         }
-        m_context->save();
-        return static_cast<int>(rows.size());
+        return removed;
     });
 }
 
@@ -170,6 +187,10 @@ std::map<std::int64_t, RankChange> DataStore::chartCache(const std::string& key)
             return changes;
         }
         const ChartCache& row = rows.front();
+        // Only a list of a day before the stored list's, and before today, tells a movement.
+        if (!isBaselineBefore(row, startOfLocalDay(noLaterThan(row.updatedAt, m_now())))) {
+            return changes;
+        }
         // Later occurrences replace earlier ones in both tables.
         std::unordered_map<std::int64_t, std::ptrdiff_t> previous;
         for (std::size_t i = 0; i < row.previousTrackIds.size(); ++i) {

@@ -65,7 +65,7 @@ public:
                              const std::vector<std::int64_t>&) override
     {}
 
-    void pruneChartSnapshots(Date) override {}
+    void pruneChartSnapshots(Date, std::size_t) override {}
 
     std::map<std::int64_t, AppFlags> cachedFlags(const std::vector<std::int64_t>& trackIds, const std::string& country,
                                                  Date cutoff) override

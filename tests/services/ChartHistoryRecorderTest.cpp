@@ -6,6 +6,7 @@
 #include "support/FakeStore.h"
 #include "support/LocaleGuard.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -204,7 +205,7 @@ TEST_F(ChartHistoryRecorderTest, CancellationStopsAtTheNextChartWithoutPruning)
     EXPECT_EQ(keys(), kSixKeys);
 }
 
-TEST_F(ChartHistoryRecorderTest, PrunesSnapshotsOlderThanNinetyDaysOfAnyStorefront)
+TEST_F(ChartHistoryRecorderTest, PrunesSnapshotsOlderThanNinetyDaysOfAnyStorefrontButTheNewestNinetyDaysOfEachChart)
 {
     const auto old = [&](const std::string& key, double secondsAgo) {
         test::InMemoryAppDatabase::Snapshot snapshot;
@@ -212,13 +213,18 @@ TEST_F(ChartHistoryRecorderTest, PrunesSnapshotsOlderThanNinetyDaysOfAnyStorefro
         snapshot.day = now.addingSeconds(-secondsAgo);
         database.snapshots.push_back(snapshot);
     };
+    // Ninety newer days of the chart, then the one that goes.
+    for (int day = 1; day <= 90; ++day) {
+        old("chart-mac-topFree-gb-0", day * 86'400.0);
+    }
     old("chart-mac-topFree-gb-0", 7'776'001);
+    old("chart-mac-topPaid-gb-0", 7'776'001);
     old("chart-mac-topFree-us-0", 7'775'999);
-    // Recorded every day until yesterday.
-    old("chart-iphone-topFree-us-0", 86'400);
     recorder.recordIfNeeded("us");
-    EXPECT_THAT(keys(), ::testing::Not(::testing::Contains("chart-mac-topFree-gb-0")));
-    EXPECT_EQ(database.snapshots.size(), 8u);
+    const auto kept = keys();
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), "chart-mac-topFree-gb-0"), 90);
+    EXPECT_THAT(kept, ::testing::Contains("chart-mac-topPaid-gb-0")) << "the only day of its chart stays";
+    EXPECT_EQ(database.snapshots.size(), 90u + 1 + 1 + 6);
 }
 
 } // namespace

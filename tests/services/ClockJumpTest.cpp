@@ -222,16 +222,18 @@ TEST_P(ClockAheadRecorderTest, ARunAheadOfTheClockRemovesNoRecordedDay)
     }
 }
 
-TEST_P(ClockJumpRecorderTest, ASnapshotTakenAheadIsTodaysAndItsOwnDayIsRecordedAgain)
+TEST_P(ClockJumpRecorderTest, ASnapshotTakenAheadIsNotTodaysAndItsOwnDayIsRecordedAgain)
 {
     answerTheCharts();
     at(ahead(), [&] { recorder.recordIfNeeded("us"); });
     pages.clearRequests();
 
     at(kEvening, [&] { recorder.recordIfNeeded("us"); });
-    EXPECT_THAT(days(), ElementsAre(utcDayText(kEvening)));
-    EXPECT_EQ(pages.requestCount(), 0u) << "the snapshot taken ahead stands for today";
+    EXPECT_THAT(days(), ElementsAre(utcDayText(kEvening), utcDayText(ahead())));
+    EXPECT_EQ(pages.requestCount(), 6u) << "the snapshot taken ahead stands for no day";
+    EXPECT_EQ(database->chartPositions(1, kJumpedChart).size(), 1u) << "only today is shown";
 
+    pages.clearRequests();
     at(ahead(), [&] { recorder.recordIfNeeded("us"); });
     EXPECT_THAT(days(), ElementsAre(utcDayText(kEvening), utcDayText(ahead())));
     EXPECT_EQ(pages.requestCount(), 6u);
@@ -244,7 +246,7 @@ TEST_P(ClockJumpRecorderTest, SnapshotsTakenOnSeveralDaysAheadAreRecordedAgainOn
     at(ahead(), [&] { recorder.recordIfNeeded("us"); });
     at(dayAfter, [&] { recorder.recordIfNeeded("us"); });
     at(kEvening, [&] { recorder.recordIfNeeded("us"); });
-    EXPECT_THAT(days(), ElementsAre(utcDayText(kEvening), utcDayText(ahead())));
+    EXPECT_THAT(days(), ElementsAre(utcDayText(kEvening), utcDayText(ahead()), utcDayText(dayAfter)));
 
     pages.clearRequests();
     at(ahead(), [&] { recorder.recordIfNeeded("us"); });

@@ -100,7 +100,7 @@ TEST_F(DataStoreTest, PositionsPerDayAndTheNinetyDayPrune)
     EXPECT_EQ(database->pruneChartSnapshotsCounted(now.addingSeconds(-7776000)), 1);
     EXPECT_EQ(saved<ChartSnapshot>().size(), 3u);
     EXPECT_EQ(database->pruneChartSnapshotsCounted(now.addingSeconds(-7776000)), 0);
-    database->pruneChartSnapshots(now);
+    database->pruneChartSnapshots(now, 0);
     EXPECT_TRUE(saved<ChartSnapshot>().empty());
 }
 

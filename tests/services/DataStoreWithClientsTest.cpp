@@ -51,19 +51,21 @@ protected:
 
 TEST_F(RecorderOverDataStoreTest, RecordsOncePerDayAndPrunesWhatIsOlderThanNinetyDays)
 {
-    // Recorded until yesterday, and once more than ninety days ago.
+    // Recorded every day until yesterday, and once more than ninety days ago: that one has ninety
+    // newer days of its chart.
     const auto recordedDaysAgo = [&](int days) {
         const Date then = now.addingSeconds(-days * kSecondsPerDay);
         ChartSnapshot snapshot("chart-mac-topFree-us-0", Platform::mac, ChartType::topFree, "us", 0,
                                startOfLocalDay(then), then, {1});
         store.mainContext().insert(snapshot);
-        store.mainContext().save();
     };
-    recordedDaysAgo(91);
-    recordedDaysAgo(1);
+    for (int days = 91; days >= 1; --days) {
+        recordedDaysAgo(days);
+    }
+    store.mainContext().save();
 
     recorder.recordIfNeeded("us");
-    EXPECT_EQ(store.mainContext().fetch<ChartSnapshot>().size(), 7u);
+    EXPECT_EQ(store.mainContext().fetch<ChartSnapshot>().size(), 90u + 6);
     auto rows = store.mainContext().fetch<ChartSnapshot>({Predicate::equal("day", startOfLocalDay(now)), {}, {}});
     ASSERT_EQ(rows.size(), 6u);
     for (const auto& row : rows) {
@@ -78,9 +80,10 @@ TEST_F(RecorderOverDataStoreTest, RecordsOncePerDayAndPrunesWhatIsOlderThanNinet
     recorder.recordIfNeeded("us");
     EXPECT_EQ(web.requestCount(), 0u);
 
+    // The day that was ninety days old is now older, with ninety newer days.
     now = now.addingSeconds(kSecondsPerDay);
     recorder.recordIfNeeded("us");
-    EXPECT_EQ(store.mainContext().fetch<ChartSnapshot>().size(), 13u);
+    EXPECT_EQ(store.mainContext().fetch<ChartSnapshot>().size(), 90u + 6 + 6 - 1);
 }
 
 // A library that cannot be read ends the run with its reason before any chart is asked for: taken

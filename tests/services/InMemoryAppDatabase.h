@@ -3,6 +3,7 @@
 #include "platform/StoreError.h"
 #include "services/AppDatabase.h"
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -78,11 +79,22 @@ public:
         }
     }
 
-    void pruneChartSnapshots(Date cutoff) override
+    void pruneChartSnapshots(Date cutoff, std::size_t newestDaysKept) override
     {
         const std::lock_guard lock(m_mutex);
         prunes.push_back(cutoff);
-        std::erase_if(snapshots, [&](const Snapshot& s) { return s.day < cutoff; });
+        const auto newerDays = [&](const Snapshot& old) {
+            return static_cast<std::size_t>(std::count_if(snapshots.begin(), snapshots.end(), [&](const Snapshot& s) {
+                return s.chartKey == old.chartKey && s.day > old.day;
+            }));
+        };
+        std::vector<Snapshot> kept;
+        for (const auto& snapshot : snapshots) {
+            if (snapshot.day >= cutoff || newerDays(snapshot) < newestDaysKept) {
+                kept.push_back(snapshot);
+            }
+        }
+        snapshots = std::move(kept);
     }
 
     std::map<std::int64_t, AppFlags> cachedFlags(const std::vector<std::int64_t>&, const std::string&, Date) override
