@@ -41,10 +41,12 @@ std::string mappedChartName(const std::string& raw)
 
 std::vector<SnapshotRow> readSnapshots(const CLILocalStore& store, const std::string& country)
 {
+    // A day that has not come yet was recorded by a clock running ahead: it is no day of the record.
     auto statement = store.prepare("SELECT ZPLATFORMRAW, ZCHARTRAW, ZDAY, ZTRACKIDS FROM ZCHARTSNAPSHOT\n"
-                                   "WHERE ZCOUNTRY = ? AND ZGENREID = 0\n"
+                                   "WHERE ZCOUNTRY = ? AND ZGENREID = 0 AND ZDAY <= ?\n"
                                    "ORDER BY ZDAY");
     statement.bind(1, country);
+    statement.bindReal(2, startOfLocalDay(Date::now()).referenceTime());
     std::vector<SnapshotRow> rows;
     while (statement.step()) {
         auto platform = statement.text(0);

@@ -137,6 +137,31 @@ TEST_F(CLIRankHistoryTest, NeverPlacedNamesOnlyTheChartsWithoutARank)
         << placed.out;
 }
 
+TEST_F(CLIRankHistoryTest, DaysAheadOfTheClockAreNeitherShownNorCounted)
+{
+    // Recorded while the clock ran ahead; today's stays, since a day counts from its start.
+    const Date today = startOfLocalDay(Date::now());
+    writeStore([today](ModelContext& context) {
+        snapshot(context, Platform::iphone, ChartType::topFree, 0, {42});
+        snapshot(context, Platform::iphone, ChartType::topFree, 1, {7, 42});
+        for (const double daysAhead : {0.0, 2.0, 100.0}) {
+            const Date day = today.addingSeconds(daysAhead * kSecondsPerDay);
+            ChartSnapshot row(chartKey(Platform::iphone, ChartType::topFree, "us", 0), Platform::iphone,
+                              ChartType::topFree, "us", 0, day, day, {42});
+            context.insert(row);
+        }
+        const Date ahead = today.addingSeconds(3 * kSecondsPerDay);
+        ChartSnapshot onlyAhead(chartKey(Platform::mac, ChartType::topPaid, "us", 0), Platform::mac, ChartType::topPaid,
+                                "us", 0, ahead, ahead, {42});
+        context.insert(onlyAhead);
+    });
+    const auto json = nlohmann::json::parse(runCLI({"rank-history", "42", "--json"}).out);
+    EXPECT_EQ(json["recordedCharts"], nlohmann::json({"iphone top-free"}));
+    ASSERT_EQ(json["daily"].size(), 1u);
+    EXPECT_EQ(json["daily"][0]["recordedDays"], 3);
+    EXPECT_EQ(json["daily"][0]["latest"]["date"], utcDayText(today));
+}
+
 TEST_F(CLIRankHistoryTest, ErrorTable)
 {
     const std::string usage = "korvane: rank-history needs one numeric track ID.\n"
