@@ -6,6 +6,7 @@
 #include "cli/CLIOptions.h"
 #include "models/InAppPurchase.h"
 #include "models/PriceChange.h"
+#include "models/RecordedHistory.h"
 #include "models/WholeNumber.h"
 #include "platform/AppPaths.h"
 
@@ -65,7 +66,7 @@ std::string pointsQuery(std::size_t idCount)
     }
     return "SELECT ZTRACKID, ZCOUNTRY, ZKEY, ZNAME, ZRECURRINGPERIOD, ZPRICE, ZCURRENCY, ZDATE\n"
            "FROM ZPURCHASEPRICEPOINT WHERE ZTRACKID IN (" +
-           placeholders + ") ORDER BY ZDATE, Z_PK";
+           placeholders + ") ORDER BY Z_PK";
 }
 
 std::optional<Point> readPoint(const CLILocalStore::Statement& row)
@@ -115,8 +116,29 @@ namespace CLIPurchaseHistoryCommand {
 
 std::vector<Point> readPoints(const CLILocalStore& store, const std::vector<std::int64_t>& trackIds)
 {
-    std::vector<Point> points;
-    forEachPoint(store, trackIds, [&](Point&& point) { points.push_back(std::move(point)); });
+    std::vector<Point> saved;
+    forEachPoint(store, trackIds, [&](Point&& point) { saved.push_back(std::move(point)); });
+    std::vector<Point> undated;
+    std::vector<Point> dated;
+    for (Point& point : saved) {
+        (point.date ? dated : undated).push_back(std::move(point));
+    }
+
+    struct Read
+    {
+        Date date;
+        Point point;
+    };
+
+    std::vector<Read> read;
+    for (Point& point : dated) {
+        read.push_back({*point.date, std::move(point)});
+    }
+    std::vector<Point> points = std::move(undated);
+    for (Read& row : recordedHistory(std::move(read), Date::now())) {
+        row.point.date = row.date;
+        points.push_back(std::move(row.point));
+    }
     return points;
 }
 

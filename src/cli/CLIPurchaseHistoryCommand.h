@@ -30,11 +30,11 @@ struct Point
 
 CLIResult run(CLIContext& context, const std::vector<std::string>& arguments);
 
-/// The recorded prices of the apps, oldest first (undated ones first); none when the database has
-/// no table of purchase prices.
+/// The recorded prices of the apps as `recordedHistory` reads them at the clock's time, oldest first
+/// (undated ones first); none when the database has no table of purchase prices.
 std::vector<Point> readPoints(const CLILocalStore& store, const std::vector<std::int64_t>& trackIds);
 
-/// `readPoints` one point at a time, without keeping them.
+/// The recorded prices one point at a time in the order of saving, without keeping them.
 void forEachPoint(const CLILocalStore& store, const std::vector<std::int64_t>& trackIds,
                   const std::function<void(Point&&)>& visit);
 

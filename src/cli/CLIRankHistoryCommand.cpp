@@ -4,6 +4,7 @@
 #include "cli/CLILocalStore.h"
 #include "cli/CLIOptions.h"
 #include "cli/CLIRankHistoryPayload.h"
+#include "models/RecordedHistory.h"
 #include "models/WholeNumber.h"
 
 #include <algorithm>
@@ -13,6 +14,15 @@
 namespace korvane::CLIChartCommands {
 
 namespace {
+
+/// A position the checks noted.
+struct NotedRank
+{
+    Date date;
+    std::string chart;
+    std::optional<std::string> genre;
+    std::int64_t position = 0;
+};
 
 struct SnapshotRow
 {
@@ -127,24 +137,27 @@ void fillObserved(CLIRankHistoryPayload& payload, const CLILocalStore& store)
 {
     auto statement = store.prepare("SELECT ZCHART, ZGENRENAME, ZPOSITION, ZDATE FROM ZRANKPOINT\n"
                                    "WHERE ZTRACKID = ? AND ZCOUNTRY = ?\n"
-                                   "ORDER BY ZDATE, Z_PK");
+                                   "ORDER BY Z_PK");
     statement.bind(1, payload.trackId);
     statement.bind(2, payload.country);
-    std::map<std::string, CLIRankHistoryPayload::Observed> groups;
+    std::vector<NotedRank> saved;
     while (statement.step()) {
-        const auto chart = statement.text(0);
-        const auto genre = statement.text(1);
+        auto chart = statement.text(0);
         const auto position = statement.integer(2);
         const auto date = statement.date(3);
         if (!chart || !position || !date) {
             continue;
         }
-        auto& group = groups[*chart + "|" + genre.value_or("")];
+        saved.push_back({*date, std::move(*chart), statement.text(1), *position});
+    }
+    std::map<std::string, CLIRankHistoryPayload::Observed> groups;
+    for (const NotedRank& rank : recordedHistory(std::move(saved), Date::now())) {
+        auto& group = groups[rank.chart + "|" + rank.genre.value_or("")];
         if (group.points.empty()) {
-            group.chart = *chart;
-            group.genre = genre;
+            group.chart = rank.chart;
+            group.genre = rank.genre;
         }
-        group.points.push_back({CLICommands::timestampText(*date), *position});
+        group.points.push_back({CLICommands::timestampText(rank.date), rank.position});
     }
     for (auto& [key, group] : groups) {
         payload.observed.push_back(std::move(group));

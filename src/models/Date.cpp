@@ -215,7 +215,7 @@ std::optional<Date> parseUtcDay(std::string_view text)
     if (!days || pos != text.size()) {
         return std::nullopt;
     }
-    return Date::fromUnixTime(static_cast<double>(*days) * kSecondsPerDay);
+    return Date::fromUnixTime(static_cast<double>(*days) * kSecondsPerDay).asCalendarDay();
 }
 
 std::optional<Date> parseHttpDate(std::string_view text)

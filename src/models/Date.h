@@ -35,7 +35,21 @@ public:
 
     constexpr double secondsSince(Date other) const { return m_unixTime - other.m_unixTime; }
 
-    constexpr auto operator<=>(const Date&) const = default;
+    /// The same moment marked as the start (00:00 UTC) of a day given without a time, such as a release
+    /// day: it reads as that calendar day in every time zone. Arithmetic gives plain moments again.
+    constexpr Date asCalendarDay() const
+    {
+        Date day(m_unixTime);
+        day.m_calendarDay = true;
+        return day;
+    }
+
+    constexpr bool isCalendarDay() const { return m_calendarDay; }
+
+    /// Moments compare by time alone; a calendar day is its 00:00 UTC.
+    constexpr std::partial_ordering operator<=>(const Date& other) const { return m_unixTime <=> other.m_unixTime; }
+
+    constexpr bool operator==(const Date& other) const { return m_unixTime == other.m_unixTime; }
 
 private:
     constexpr explicit Date(double unixTime)
@@ -43,6 +57,7 @@ private:
     {}
 
     double m_unixTime = 0;
+    bool m_calendarDay = false;
 };
 
 /// A stored time as it reads at `now`: one later than now was stored while the clock ran ahead, and
@@ -66,7 +81,7 @@ std::string formatIso8601(Date date);
 /// The UTC day of a date as "yyyy-MM-dd".
 std::string utcDayText(Date date);
 
-/// The start (00:00 UTC) of a "yyyy-MM-dd" day; nothing for any other text or an impossible date.
+/// The start (00:00 UTC) of a "yyyy-MM-dd" day, as a calendar day; nothing for any other text or an impossible date.
 std::optional<Date> parseUtcDay(std::string_view text);
 
 /// Reads an HTTP date in any of its three forms, all UTC: "Sun, 06 Nov 1994 08:49:37 GMT",

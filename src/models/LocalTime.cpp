@@ -210,6 +210,10 @@ LocalTime LocalTime::of(Date date)
 {
     const double unixTime = std::isfinite(date.unixTime()) ? date.unixTime() : 0.0;
     const auto seconds = static_cast<long long>(std::floor(std::clamp(unixTime, -kFarSeconds, kFarSeconds)));
+    if (date.isCalendarDay()) {
+        // A day given without a time is that day wherever the user is.
+        return fieldsOf(seconds);
+    }
     const std::shared_ptr<const LocalZone> local = zone();
     const LocalZone::LeapCount leap = local->leapAt(seconds);
     const long long offset = local->at(seconds).utcOffset - leap.correction;

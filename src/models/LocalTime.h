@@ -28,7 +28,8 @@ struct LocalTime
     long long utcOffset = 0;
 
     /// The local time of the whole second that holds `date`. Dates beyond some 30 million years, and
-    /// values that are no number, read as the nearest such bound and the epoch.
+    /// values that are no number, read as the nearest such bound and the epoch. A calendar day reads as
+    /// its own day at midnight in every zone, with no offset.
     static LocalTime of(Date date);
 
     /// The moment that the wall-clock time names, as mktime finds it. A month or day out of range carries

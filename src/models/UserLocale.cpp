@@ -210,7 +210,7 @@ const icu::number::LocalizedNumberFormatter& currencyFormatter(const icu::Curren
 
 /// A date in the pattern the locale uses for the skeleton, in the user's time zone now. Formatters are
 /// kept per thread, locale and skeleton; the zone is read on every call so that texts follow TZ.
-std::string dateText(const char* skeleton, double unixTime)
+std::string dateText(const char* skeleton, Date date)
 {
     thread_local std::map<std::string, std::unique_ptr<icu::DateFormat>> cache;
     const std::string key = categoryIdentifier(Category::time) + "|" + skeleton;
@@ -224,7 +224,7 @@ std::string dateText(const char* skeleton, double unixTime)
         }
         found = cache.emplace(key, std::move(format)).first;
     }
-    return toUtf8(localDateText(*found->second, Date::fromUnixTime(unixTime)));
+    return toUtf8(localDateText(*found->second, date));
 }
 
 std::optional<std::string> lowerCaseRegion(const icu::Locale& locale)
@@ -405,13 +405,17 @@ icu::UnicodeString localDateText(icu::DateFormat& format, Date date)
 
 std::string abbreviatedDate(Date date)
 {
-    return dateText("yMMMd", date.unixTime());
+    return dateText("yMMMd", date);
 }
 
 std::string abbreviatedDateTime(Date date)
 {
+    if (date.isCalendarDay()) {
+        // A day given without a time has none to show.
+        return abbreviatedDate(date);
+    }
     // "j" is the locale's own hour cycle, so US English reads 2:05 PM and German 14:05.
-    return dateText("yMMMdjmm", date.unixTime());
+    return dateText("yMMMdjmm", date);
 }
 
 int localizedStandardCompare(std::string_view a, std::string_view b)

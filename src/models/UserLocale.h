@@ -91,7 +91,8 @@ icu::UnicodeString localDateText(icu::DateFormat& format, Date date);
 /// A day in the locale's abbreviated date style and the user's time zone ("Mar 5, 2024" in US English).
 std::string abbreviatedDate(Date date);
 
-/// A moment in the abbreviated date style with the short time style ("Mar 5, 2024, 3:04 PM" in US English).
+/// A moment in the abbreviated date style with the short time style ("Mar 5, 2024, 3:04 PM" in US English);
+/// a calendar day as `abbreviatedDate` writes it.
 std::string abbreviatedDateTime(Date date);
 
 /// The localized standard comparison used for names shown to people: case-insensitive, digit runs

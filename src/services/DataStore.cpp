@@ -1,6 +1,7 @@
 #include "services/DataStore.h"
 
 #include "models/CachedApp.h"
+#include "models/RecordedHistory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,11 @@ bool readsAsFree(std::string_view text)
         }
     }
     return true;
+}
+
+bool isRecordedByCheck(const PricePoint& point)
+{
+    return !point.isBackfill;
 }
 
 } // namespace
@@ -66,10 +72,14 @@ void DataStore::writeApps(const std::vector<ITunesApp>& apps, const std::string&
     for (CachedApp& row : fetchForApps<CachedApp>(ids, country)) {
         rows.try_emplace(row.trackId, std::move(row));
     }
-    // Later points replace earlier ones, and of two with one date the one saved later.
+    std::unordered_map<std::int64_t, std::vector<PricePoint>> histories;
+    for (PricePoint& point : fetchForApps<PricePoint>(ids, country)) {
+        histories[point.trackId].push_back(std::move(point));
+    }
+    // Each app's last point as the history reads it: the one the checks recorded last, whatever its date.
     std::unordered_map<std::int64_t, PricePoint> latest;
-    for (PricePoint& point : fetchForApps<PricePoint>(ids, country, {{"date", true}})) {
-        latest.insert_or_assign(point.trackId, std::move(point));
+    for (auto& [trackId, saved] : histories) {
+        latest.insert_or_assign(trackId, recordedHistory(std::move(saved), now, isRecordedByCheck).back());
     }
 
     for (const ITunesApp& app : apps) {
@@ -101,8 +111,7 @@ std::optional<PricePoint> DataStore::appendPricePoint(const ITunesApp& app, cons
     if (latest && !priceMoved(latest->price, *app.price)) {
         return std::nullopt;
     }
-    // Never dated before the latest point, so that the next check compares with this one.
-    PricePoint point(app.trackId, country, *app.price, app.currency, latest ? std::max(now, latest->date) : now, false);
+    PricePoint point(app.trackId, country, *app.price, app.currency, now, false);
     m_context->insert(point);
     return point;
 }
@@ -121,8 +130,15 @@ std::optional<ITunesApp> DataStore::cachedApp(std::int64_t trackId, const std::s
 std::vector<DataStore::DatedPrice> DataStore::priceHistory(std::int64_t trackId, const std::string& country)
 {
     return serial([&] {
+        auto saved = fetchRows<PricePoint>(Queries::ofApp(trackId, country));
+        for (PricePoint& point : saved) {
+            if (point.isBackfill) {
+                // The published history gives days without a time.
+                point.date = point.date.asCalendarDay();
+            }
+        }
         std::vector<DatedPrice> history;
-        for (const PricePoint& point : fetchRows<PricePoint>(Queries::ofApp(trackId, country, {{"date", true}}))) {
+        for (const PricePoint& point : recordedHistory(std::move(saved), m_now(), isRecordedByCheck)) {
             history.push_back({point.date, point.price});
         }
         return history;

@@ -1,6 +1,7 @@
 #include "models/CachedApp.h"
 #include "models/ChartCache.h"
 #include "models/RankPoint.h"
+#include "models/RecordedHistory.h"
 #include "services/DataStore.h"
 
 #include <algorithm>
@@ -241,16 +242,14 @@ std::optional<std::vector<ITunesApp>> DataStore::cachedChartApps(const std::stri
 void DataStore::insertRankPointIfChanged(const ChartPosition& position, std::int64_t trackId,
                                          const std::string& country, Date date)
 {
-    // Oldest first, ties in the order of saving: the last row is the point recorded last.
-    auto rows = fetchRows<RankPoint>(Queries::ofApp(trackId, country, {{"date", true}}));
+    // In the order of saving: the last row is the point recorded last, whatever its date.
+    auto rows = fetchRows<RankPoint>(Queries::ofApp(trackId, country));
     if (!rows.empty()) {
         const RankPoint& last = rows.back();
         if (last.position == position.position && last.chart == position.chart &&
             last.genreName == position.genreName) {
             return;
         }
-        // Never dated before the last point, so that the next position compares with this one.
-        date = std::max(date, last.date);
     }
     RankPoint point(trackId, country, position.chart, position.genreName, position.position, date);
     m_context->insert(point);
@@ -269,7 +268,7 @@ std::vector<RankPointData> DataStore::rankHistory(std::int64_t trackId, const st
 {
     return serial([&] {
         std::vector<RankPointData> history;
-        for (const RankPoint& row : fetchRows<RankPoint>(Queries::ofApp(trackId, country, {{"date", true}}))) {
+        for (const RankPoint& row : recordedHistory(fetchRows<RankPoint>(Queries::ofApp(trackId, country)), m_now())) {
             history.push_back({row.date, static_cast<int>(row.position), row.chart, row.genreName});
         }
         return history;

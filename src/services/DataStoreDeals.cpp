@@ -1,6 +1,7 @@
 #include "models/CachedApp.h"
 #include "models/CollectionEntry.h"
 #include "models/PricePoint.h"
+#include "models/RecordedHistory.h"
 #include "models/WatchedApp.h"
 #include "platform/RecordCoding.h"
 #include "services/DataStore.h"
@@ -14,34 +15,19 @@ namespace korvane {
 
 namespace {
 
-/// One stored price, ordered by date and then by the order of saving.
+/// One stored price.
 struct StoredPrice
 {
-    double date = 0;
-    std::int64_t row = 0;
+    Date date;
     double price = 0;
-
-    bool isAfter(const StoredPrice& other) const
-    {
-        return date > other.date || (date == other.date && row > other.row);
-    }
+    bool isBackfill = false;
 };
 
-/// The two latest points of one app.
+/// The two latest points of one app, as its history reads them.
 struct LastTwo
 {
     std::optional<StoredPrice> previous;
     std::optional<StoredPrice> latest;
-
-    void add(const StoredPrice& point)
-    {
-        if (!latest || point.isAfter(*latest)) {
-            previous = latest;
-            latest = point;
-        } else if (!previous || point.isAfter(*previous)) {
-            previous = point;
-        }
-    }
 };
 
 const std::string& columnOf(const EntityInfo& entity, std::string_view name)
@@ -53,11 +39,11 @@ const std::string& columnOf(const EntityInfo& entity, std::string_view name)
     return attribute->column;
 }
 
-/// The last two points of each known app of the storefront (an app without a cached record can make
-/// no deal). The history can hold millions of rows, so each app's two are read from the end of its
-/// run in the index on (trackId, country, date) rather than by walking the whole history. Throws
-/// StoreError when a read fails.
-std::unordered_map<std::int64_t, LastTwo> lastTwoPoints(ModelContext& context, const std::string& country)
+/// The last two points of each known app of the storefront as its history reads them at `now` (an
+/// app without a cached record can make no deal). The history can hold millions of rows, so each app's
+/// are read from the ends of its runs in the indexes rather than by walking the whole history: its two
+/// newest by date and its two saved last hold the two that read last. Throws StoreError when a read fails.
+std::unordered_map<std::int64_t, LastTwo> lastTwoPoints(ModelContext& context, const std::string& country, Date now)
 {
     std::vector<std::int64_t> apps;
     SqliteStatement known = Queries::selectInCountry(context, CachedApp::schema().info(), {"trackId"}, country);
@@ -68,24 +54,43 @@ std::unordered_map<std::int64_t, LastTwo> lastTwoPoints(ModelContext& context, c
     }
     const EntityInfo& entity = PricePoint::schema().info();
     const std::string& date = columnOf(entity, "date");
+    const std::string ofApp = " FROM " + entity.table + " WHERE " + columnOf(entity, "trackId") + " = ? AND " +
+                              columnOf(entity, "country") + " = ?";
     SqliteStatement latest = context.connection().prepare(
-        "SELECT Z_PK, " + date + ", " + columnOf(entity, "price") + " FROM " + entity.table + " WHERE " +
-        columnOf(entity, "trackId") + " = ? AND " + columnOf(entity, "country") + " = ? ORDER BY " + date +
-        " DESC, Z_PK DESC LIMIT 2");
+        "SELECT " + date + ", " + columnOf(entity, "price") + ", " + columnOf(entity, "isBackfill") + " FROM " +
+        entity.table + " WHERE Z_PK IN (SELECT Z_PK FROM (SELECT Z_PK" + ofApp + " ORDER BY " + date +
+        " DESC, Z_PK DESC LIMIT 2) UNION SELECT Z_PK FROM (SELECT Z_PK" + ofApp +
+        // "+" keeps the scan on the app's run in the index rather than on the whole table in the order of saving.
+        " ORDER BY +Z_PK DESC LIMIT 2)) ORDER BY Z_PK");
     std::unordered_map<std::int64_t, LastTwo> histories;
     for (const std::int64_t trackId : apps) {
         if (histories.contains(trackId)) {
             continue;
         }
         latest.reset();
-        latest.bind(1, trackId);
-        latest.bind(2, std::string_view(country));
+        for (int group = 0; group < 2; ++group) {
+            latest.bind(2 * group + 1, trackId);
+            latest.bind(2 * group + 2, std::string_view(country));
+        }
+        std::vector<StoredPrice> saved;
         while (latest.step()) {
-            auto when = RecordCoding::readDate(latest, 1);
-            auto price = RecordCoding::readReal(latest, 2);
+            auto when = RecordCoding::readDate(latest, 0);
+            auto price = RecordCoding::readReal(latest, 1);
             if (when && price) {
-                histories[trackId].add({when->unixTime(), latest.columnInteger(0), *price});
+                const bool published = RecordCoding::readBoolean(latest, 2).value_or(false);
+                // The published history gives days without a time.
+                saved.push_back({published ? when->asCalendarDay() : *when, *price, published});
             }
+        }
+        const auto read =
+            recordedHistory(std::move(saved), now, [](const StoredPrice& point) { return !point.isBackfill; });
+        if (read.empty()) {
+            continue;
+        }
+        LastTwo& history = histories[trackId];
+        history.latest = read.back();
+        if (read.size() >= 2) {
+            history.previous = read[read.size() - 2];
         }
     }
     return histories;
@@ -131,9 +136,8 @@ private:
 std::vector<Deal> DataStore::deals(const std::string& country)
 {
     return serial([&] {
-        // Of two points with one date, the one saved later counts as the latest.
         std::vector<Deal> candidates;
-        const auto histories = lastTwoPoints(*m_context, country);
+        const auto histories = lastTwoPoints(*m_context, country, m_now());
         std::vector<std::int64_t> ids;
         for (const auto& [trackId, history] : histories) {
             if (!history.previous || !priceDropped(history.previous->price, history.latest->price)) {
@@ -143,7 +147,7 @@ std::vector<Deal> DataStore::deals(const std::string& country)
             deal.app.trackId = trackId;
             deal.previousPrice = history.previous->price;
             deal.currentPrice = history.latest->price;
-            deal.changedAt = Date::fromUnixTime(history.latest->date);
+            deal.changedAt = history.latest->date;
             candidates.push_back(std::move(deal));
             ids.push_back(trackId);
         }

@@ -69,14 +69,14 @@ DataStore::purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPur
         ids.push_back(trackId);
     }
     auto rows = fetchForApps<WatchedApp>(ids, country);
-    // Later points replace earlier ones, and of two with one date the one saved later: the index
-    // holds each purchase's latest point.
+    const Date now = m_now();
+    // In the order of saving, later points replace earlier ones: the index holds each purchase's point
+    // recorded last, whatever its date.
     std::unordered_map<std::string, PurchasePricePoint> latest;
-    for (PurchasePricePoint& point : fetchForApps<PurchasePricePoint>(ids, country, {{"date", true}})) {
+    for (PurchasePricePoint& point : fetchForApps<PurchasePricePoint>(ids, country)) {
         latest.insert_or_assign(latestKey(point.trackId, point.key), std::move(point));
     }
 
-    const Date now = m_now();
     std::vector<PriceAlertEvent> events;
     // An app watched twice in one storefront records and announces each change once.
     std::unordered_set<std::int64_t> done;
@@ -95,10 +95,8 @@ DataStore::purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPur
             if (before && !priceMoved(before->price, *purchase.price)) {
                 continue;
             }
-            // Never dated before the latest point, so that the next check compares with this one.
             PurchasePricePoint point(row.trackId, country, key, purchase.name, purchase.recurringPeriod,
-                                     *purchase.price, purchase.currencyCode,
-                                     before ? std::max(now, before->date) : now);
+                                     *purchase.price, purchase.currencyCode, now);
             m_context->insert(point);
             if (!before || !row.alertOnPurchasePrices || before->currency != purchase.currencyCode) {
                 continue;
@@ -123,8 +121,7 @@ std::map<std::string, double> DataStore::purchasePriceHistory(std::int64_t track
 {
     return serial([&] {
         std::unordered_map<std::string, std::vector<double>> groups;
-        for (const PurchasePricePoint& point :
-             fetchRows<PurchasePricePoint>(Queries::ofApp(trackId, country, {{"date", true}}))) {
+        for (const PurchasePricePoint& point : fetchRows<PurchasePricePoint>(Queries::ofApp(trackId, country))) {
             groups[point.key].push_back(point.price);
         }
         std::map<std::string, double> before;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "models/Date.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace korvane {
+
+/// The points of one history as they read at `now`, oldest first, so that the last one is the point
+/// the checks recorded last. `saved` holds the points in the order they were saved; `byCheck` tells a
+/// point a check recorded from a day of the published history. A check's point keeps the time of its
+/// check, but reads no later than now nor than any point a check saved after it: a time stamped while
+/// the clock ran ahead dates nothing to come. A published day stays its day; of two points read on
+/// one date, the one saved first comes first.
+template <class Point, class ByCheck>
+std::vector<Point> recordedHistory(std::vector<Point> saved, Date now, ByCheck byCheck)
+{
+    Date bound = now;
+    for (auto point = saved.rbegin(); point != saved.rend(); ++point) {
+        if (byCheck(*point)) {
+            point->date = noLaterThan(point->date, bound);
+            bound = point->date;
+        } else {
+            point->date = noLaterThan(point->date, now);
+        }
+    }
+    std::stable_sort(saved.begin(), saved.end(), [](const Point& a, const Point& b) { return a.date < b.date; });
+    return saved;
+}
+
+/// `recordedHistory` for points that checks recorded, every one.
+template <class Point>
+std::vector<Point> recordedHistory(std::vector<Point> saved, Date now)
+{
+    return recordedHistory(std::move(saved), now, [](const Point&) { return true; });
+}
+
+} // namespace korvane
