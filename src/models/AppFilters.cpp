@@ -78,6 +78,25 @@ bool passesPurchases(PurchaseFilter filter, const ITunesApp& app)
     return true;
 }
 
+// Whether the app carries every flag that the purchase criterion reads.
+bool purchaseFactsKnown(PurchaseFilter filter, const ITunesApp& app)
+{
+    switch (filter) {
+    case PurchaseFilter::any:
+        return true;
+    case PurchaseFilter::hasSubscription:
+    case PurchaseFilter::noSubscription:
+        return app.hasSubscription.has_value();
+    case PurchaseFilter::hasInAppPurchases:
+    case PurchaseFilter::noInAppPurchases:
+        return app.hasInAppPurchases.has_value();
+    case PurchaseFilter::buyOutright:
+    case PurchaseFilter::subscriptionOnly:
+        return app.hasSubscription.has_value() && app.hasInAppPurchases.has_value();
+    }
+    return true;
+}
+
 bool passesArchitecture(ArchitectureFilter filter, const ITunesApp& app)
 {
     switch (filter) {
@@ -165,8 +184,18 @@ std::size_t AppFilters::unjudgedCount(const std::vector<ITunesApp>& apps, Platfo
     if (!waitsForCatalog(platform)) {
         return 0;
     }
-    return static_cast<std::size_t>(
-        std::count_if(apps.begin(), apps.end(), [](const ITunesApp& app) { return app.flagsFailure.has_value(); }));
+    // Only an app that a failed catalog left without a fact some criterion reads: one judged from what it
+    // already carries (a lookup's rating, say) was checked whether or not the catalog answered.
+    const bool ratings = needsCatalogRatings(platform);
+    return static_cast<std::size_t>(std::count_if(apps.begin(), apps.end(), [&](const ITunesApp& app) {
+        if (!app.flagsFailure) {
+            return false;
+        }
+        const bool ratingUnknown =
+            ratings && ((minRating > 0 && !app.averageUserRating) || (minRatingCount >= 1 && !app.userRatingCount));
+        return ratingUnknown || !purchaseFactsKnown(purchases, app) ||
+               (architecture != ArchitectureFilter::any && !app.needsRosetta);
+    }));
 }
 
 } // namespace korvane

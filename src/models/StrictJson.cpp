@@ -4,12 +4,34 @@
 #include "models/JsonTreeBuilder.h"
 #include "models/Storefront.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <unicode/utf8.h>
 
 namespace korvane::StrictJson {
 
 namespace {
+
+// The offset of the first ill-formed UTF-8 sequence; none when the text is well-formed.
+std::optional<std::size_t> firstIllFormedUtf8(std::string_view text)
+{
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
+        return 0;
+    }
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t i = 0; i < length;) {
+        const std::int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(data, i, length, c);
+        if (c < 0) {
+            return static_cast<std::size_t>(start);
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<int> toInt32(const nlohmann::json& value)
 {
@@ -93,6 +115,12 @@ nlohmann::json parseUniqueKeys(std::string_view text)
 {
     if (nestsTooDeep(text)) {
         throw DecodingError("JSON nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    }
+    // The parser's own account of such bytes names its internals and no line.
+    if (const auto at = firstIllFormedUtf8(text)) {
+        const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(*at), '\n') + 1;
+        throw DecodingError("the file is not UTF-8 text: line " + std::to_string(line) +
+                            " holds bytes that are not UTF-8");
     }
     JsonTreeBuilder builder;
     nlohmann::json::sax_parse(text, &builder);

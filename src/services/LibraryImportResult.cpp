@@ -31,15 +31,26 @@ void appendSkipped(std::string& text, int count, const char* why)
 
 std::string LibraryImportResult::summary() const
 {
-    std::vector<std::string> parts;
-    appendPart(parts, watchedAdded, " watched app");
-    appendPart(parts, collectionsCreated, " collection");
-    appendPart(parts, collectedAdded, " collected app");
-    appendPart(parts, alreadyPresent, " already present", false);
+    std::vector<std::string> added;
+    appendPart(added, watchedAdded, " watched app");
+    appendPart(added, collectionsCreated, " collection");
+    appendPart(added, collectedAdded, " collected app");
+    std::vector<std::string> unchanged;
+    appendPart(unchanged, alreadyPresent, " already present", false);
     if (repeatedInFile > 0) {
-        parts.push_back("skipped " + std::to_string(repeatedInFile) + " repeated in the file");
+        // After what was imported the repeats read as skipped; alone they say why nothing was.
+        unchanged.push_back((added.empty() ? "" : "skipped ") + std::to_string(repeatedInFile) +
+                            " repeated in the file");
     }
-    std::string text = parts.empty() ? "Nothing to import." : "Imported " + RecordRules::joined(parts, ", ") + ".";
+    std::string text;
+    if (!added.empty()) {
+        added.insert(added.end(), unchanged.begin(), unchanged.end());
+        text = "Imported " + RecordRules::joined(added, ", ") + ".";
+    } else if (!unchanged.empty()) {
+        text = "Nothing new to import: " + RecordRules::joined(unchanged, ", ") + ".";
+    } else {
+        text = "Nothing to import.";
+    }
     appendSkipped(text, skipped.storefront, "the storefront code names no storefront");
     appendSkipped(text, skipped.trackId, "the track id is not above 0");
     appendSkipped(text, skipped.price, "a price is beyond any store's");

@@ -285,6 +285,73 @@ TEST(AppFiltersTest, CountsAndCatalogFlagsFollowTheSetCriteria)
     EXPECT_FALSE(others.needsCatalogFlags());
 }
 
+// The apps counted as "couldn't be checked": only those a failed catalog left without a fact that a
+// criterion reads; an app judged from what it already carries is no such app.
+TEST(AppFiltersTest, UnjudgedAppsAreThoseLeftWithoutAFactACriterionReads)
+{
+    struct Row
+    {
+        std::string name;
+        std::function<void(AppFilters&)> setFilters;
+        std::function<void(ITunesApp&)> setApp;
+        Platform platform;
+        bool unjudged;
+    };
+
+    const auto rated45 = [](AppFilters& f) {
+        f.minRating = 4.5;
+    };
+    const auto counted10 = [](AppFilters& f) {
+        f.minRatingCount = 10;
+    };
+    const auto subscription = [](AppFilters& f) {
+        f.purchases = PurchaseFilter::noSubscription;
+    };
+    const auto outright = [](AppFilters& f) {
+        f.purchases = PurchaseFilter::buyOutright;
+    };
+    const auto rosetta = [](AppFilters& f) {
+        f.architecture = ArchitectureFilter::needsRosetta;
+    };
+    const auto failed = [](ITunesApp& a) {
+        a.flagsFailure = "HTTP 503";
+    };
+    const auto failedRated = [](ITunesApp& a) {
+        a.flagsFailure = "HTTP 503";
+        a.averageUserRating = 4.7;
+        a.userRatingCount = 120;
+    };
+    const std::vector<Row> rows = {
+        {"rating on the Mac, no rating had", rated45, failed, Platform::mac, true},
+        {"rating on the Mac, the lookup's rating stands", rated45, failedRated, Platform::mac, false},
+        {"rating count on the Mac, the lookup's count stands", counted10, failedRated, Platform::mac, false},
+        {"rating on the iPhone: the search reply rates it", rated45, failed, Platform::iphone, false},
+        {"subscription, flag not had", subscription, failedRated, Platform::mac, true},
+        {"subscription, flag carried", subscription,
+         [](ITunesApp& a) {
+             a.flagsFailure = "HTTP 503";
+             a.hasSubscription = false;
+         },
+         Platform::mac, false},
+        {"buy outright, one of two flags carried", outright,
+         [](ITunesApp& a) {
+             a.flagsFailure = "HTTP 503";
+             a.hasSubscription = false;
+         },
+         Platform::iphone, true},
+        {"architecture, not had", rosetta, failedRated, Platform::mac, true},
+        {"catalog answered", rated45, [](ITunesApp&) {}, Platform::mac, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppFilters filters;
+        row.setFilters(filters);
+        ITunesApp app = test::appRecord(7);
+        row.setApp(app);
+        EXPECT_EQ(filters.unjudgedCount({app, test::appRecord(8)}, row.platform), row.unjudged ? 1U : 0U);
+    }
+}
+
 TEST(AppFiltersTest, AllTwelveCriteriaTogether)
 {
     ITunesApp good = test::appRecord(10, "Good");

@@ -69,6 +69,8 @@ TEST(StrictJsonTest, ARepeatedKeyIsRefusedWhereItCouldOnlyBeAFault)
         {"at the top", R"({"trackId":915,"trackId":916})", "\"trackId\": given twice in one object"},
         {"deep in an array", R"({"l":[1,{"o":{"a":1,"b":2,"a":null}}]})", "\"a\": given twice in one object"},
         {"written with an escape", R"({"k":1,"\u006b":2})", "\"k\": given twice in one object"},
+        {"not UTF-8 on the third line", "{\"k\":1,\n\"l\":[\n\"B\xE9\"]}",
+         "the file is not UTF-8 text: line 3 holds bytes that are not UTF-8"},
         {"malformed", R"({"k":1,)",
          "malformed JSON: [json.exception.parse_error.101] parse error at line 1, column 8: "
          "syntax error while parsing object key - unexpected end of input; expected string "

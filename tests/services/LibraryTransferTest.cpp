@@ -125,7 +125,7 @@ TEST_F(LibraryTransferTest, ExportMatchesTheGoldenFilesAndImportRoundTripsExactl
     // Importing the same file again finds everything present.
     const auto again = LibraryTransfer::importJSON(json, other.mainContext(), kExported);
     EXPECT_EQ(again, counts(0, 0, 0, 4));
-    EXPECT_EQ(again.summary(), "Imported 4 already present.");
+    EXPECT_EQ(again.summary(), "Nothing new to import: 4 already present.");
 }
 
 TEST_F(LibraryTransferTest, EmptyLibraryExportsEmptyListsAndTheHeaderAlone)
@@ -237,11 +237,11 @@ TEST_F(LibraryTransferTest, AnImportAddsWhatIsMissingAndCountsWhatItLeftOut)
     const std::vector<Row> rows = {
         {"empty", document("", ""), counts(0), "Nothing to import."},
         {"one new empty collection", document("", collection("New", "star")), counts(0, 1), "Imported 1 collection."},
-        {"present key", document(watched(7, "us"), ""), counts(0, 0, 0, 1), "Imported 1 already present."},
+        {"present key", document(watched(7, "us"), ""), counts(0, 0, 0, 1), "Nothing new to import: 1 already present."},
         {"present keys in capitals",
          document(watched(7, "US"), collection("Tools", "hammer", entry(7, "Us"))),
          counts(0, 0, 0, 2),
-         "Imported 2 already present."},
+         "Nothing new to import: 2 already present."},
         {"same id, other storefront, in capitals",
          document(watched(7, "GB"), collection("New", "star", entry(7, "Fr"))),
          counts(1, 1, 1),
@@ -259,7 +259,7 @@ TEST_F(LibraryTransferTest, AnImportAddsWhatIsMissingAndCountsWhatItLeftOut)
         {"same name and symbol as the second",
          document("", collection("Tools", "star", entry(8, "gb"))),
          counts(0, 0, 0, 1),
-         "Imported 1 already present."},
+         "Nothing new to import: 1 already present."},
         {"name differs in case",
          document("", collection("tools", "hammer", entry(7, "us"))),
          counts(0, 1, 1),
@@ -277,6 +277,10 @@ TEST_F(LibraryTransferTest, AnImportAddsWhatIsMissingAndCountsWhatItLeftOut)
          document(joined({watched(8, "us"), watched(8, "US", {{"name", "Again"}})}), ""),
          counts(1, 0, 0, 0, 1),
          "Imported 1 watched app, skipped 1 repeated in the file." + kPurchaseRule},
+        {"present and listed twice, nothing new",
+         document(joined({watched(7, "us"), watched(7, "US")}), ""),
+         counts(0, 0, 0, 1, 1),
+         "Nothing new to import: 1 already present, 1 repeated in the file."},
         {"an entry listed twice in one collection",
          document("", collection("Tools", "hammer", joined({entry(7, "us"), entry(21, "us"), entry(21, "us")}))),
          counts(0, 0, 1, 1, 1),
