@@ -15,6 +15,7 @@
 #include "components/PlatformPicker.h"
 #include "components/RecordListLayout.h"
 #include "components/ResultsSkeleton.h"
+#include "components/SegmentChoice.h"
 #include "components/StoreFailureNote.h"
 #include "components/StoreLoadingView.h"
 #include "platform/SettingsKeys.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -145,7 +147,7 @@ QWidget* ChartsPage::makeHeader()
         m_chartTypes->addButton(button, static_cast<int>(chart));
         typeRow->addWidget(button);
     }
-    connect(m_chartTypes, &QButtonGroup::idClicked, this, [this](int id) { setChartType(static_cast<ChartType>(id)); });
+    SegmentChoice::onChosen(*m_chartTypes, this, [this](int id) { setChartType(static_cast<ChartType>(id)); });
     row->addWidget(types);
 
     row->addWidget(new PlatformPicker(m_context.appState, header));
@@ -243,6 +245,7 @@ void ChartsPage::setGenre(std::optional<AppGenre> genre)
 
 void ChartsPage::showChartTypes()
 {
+    const QSignalBlocker shownNotChosen(m_chartTypes);
     const auto available = availableChartTypes(m_context.appState.platform());
     for (const ChartType chart : kAllChartTypes) {
         QAbstractButton* button = m_chartTypes->button(static_cast<int>(chart));

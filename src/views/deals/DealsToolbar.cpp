@@ -3,6 +3,7 @@
 #include "components/CountryPicker.h"
 #include "components/IconTable.h"
 #include "views/deals/DealsListing.h"
+#include "components/SegmentChoice.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -71,8 +72,7 @@ QWidget* DealsToolbar::makePlatformPicker()
         m_platforms->addButton(button, static_cast<int>(platform));
         row->addWidget(button);
     }
-    connect(m_platforms, &QButtonGroup::idClicked, this,
-            [this](int id) { emit platformChosen(static_cast<DealPlatform>(id)); });
+    SegmentChoice::onChosen(*m_platforms, this, [this](int id) { emit platformChosen(static_cast<DealPlatform>(id)); });
     return picker;
 }
 
@@ -100,9 +100,7 @@ void DealsToolbar::showState(bool scanning, DealPlatform platform, const std::st
 {
     m_scan->setEnabled(!scanning);
     m_spinner->setVisible(scanning);
-    if (QAbstractButton* button = m_platforms->button(static_cast<int>(platform))) {
-        button->setChecked(true);
-    }
+    SegmentChoice::show(*m_platforms, static_cast<int>(platform));
     const QString title = DealsListing::sortMenuTitle(storedSort);
     m_sortButton->setText(title);
     // The symbol stands beside the plain "Sort" only, as the title says what a chosen order is.
