@@ -517,7 +517,8 @@ void FilterBar::showSort()
         return;
     }
     m_sortButton->setText(sortMenuTitle(*m_sort));
-    m_sortButton->setAccessibleName(tr("Sort"));
+    // Read as the order chosen, which the button's own title leaves out for relevance.
+    m_sortButton->setAccessibleName(tr("Sort: %1").arg(fromView(label(*m_sort))));
     for (QAction* action : m_sortButton->menu()->actions()) {
         action->setChecked(action->data().toInt() == static_cast<int>(*m_sort));
     }

@@ -126,7 +126,6 @@ QWidget* ChartsPage::makeHeader()
     m_categoryButton->setIcon(iconForSymbol("square.grid.3x3"));
     m_categoryButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_categoryButton->setPopupMode(QToolButton::InstantPopup);
-    m_categoryButton->setAccessibleName(tr("Category"));
     fillCategoryMenu();
     row->addWidget(m_categoryButton);
 
@@ -245,8 +244,8 @@ void ChartsPage::setGenre(std::optional<AppGenre> genre)
 
 void ChartsPage::showChartTypes()
 {
-    const QSignalBlocker shownNotChosen(m_chartTypes);
     const auto available = availableChartTypes(m_context.appState.platform());
+    const QSignalBlocker shownNotChosen(m_chartTypes);
     for (const ChartType chart : kAllChartTypes) {
         QAbstractButton* button = m_chartTypes->button(static_cast<int>(chart));
         button->setVisible(std::find(available.begin(), available.end(), chart) != available.end());
@@ -275,7 +274,9 @@ void ChartsPage::showQuery()
     m_title->setText(title());
     setWindowTitle(title());
     m_subtitle->setText(ChartsListing::subtitle(state.platform(), state.country()));
-    m_categoryButton->setText(m_genre ? menuItemText(QString::fromStdString(m_genre->name)) : tr("All Categories"));
+    const QString category = m_genre ? QString::fromStdString(m_genre->name) : tr("All Categories");
+    m_categoryButton->setText(menuItemText(category));
+    m_categoryButton->setAccessibleName(tr("Category: %1").arg(category));
     if (!isVisible()) {
         return;
     }

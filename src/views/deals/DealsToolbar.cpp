@@ -1,9 +1,10 @@
 #include "views/deals/DealsToolbar.h"
 
+#include "components/AccessibleParts.h"
 #include "components/CountryPicker.h"
 #include "components/IconTable.h"
-#include "views/deals/DealsListing.h"
 #include "components/SegmentChoice.h"
+#include "views/deals/DealsListing.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -27,7 +28,7 @@ DealsToolbar::DealsToolbar(AppState& appState, QWidget* parent)
     m_search->setPlaceholderText(tr("Filter deals"));
     m_search->setAccessibleName(tr("Filter deals"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition);
+    AccessibleParts::markDecorative(*m_search->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition));
     m_search->setMinimumWidth(180);
     connect(m_search, &QLineEdit::textChanged, this, &DealsToolbar::queryChanged);
     row->addWidget(m_search);
@@ -81,7 +82,6 @@ QToolButton* DealsToolbar::makeSortMenu()
     m_sortButton = new QToolButton(this);
     m_sortButton->setObjectName(QStringLiteral("dealSortMenu"));
     m_sortButton->setToolTip(tr("Order the deals"));
-    m_sortButton->setAccessibleName(tr("Sort"));
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
     m_sortButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* menu = new QMenu(m_sortButton);
@@ -107,6 +107,7 @@ void DealsToolbar::showState(bool scanning, DealPlatform platform, const std::st
     m_sortButton->setIcon(title == DealsListing::sortMenuTitle({}) ? iconForSymbol("arrow.up.arrow.down") : QIcon());
     // The marked row is the order the list is in: newest for a stored value that names none.
     const DealSort chosen = storedDealSort(storedSort);
+    m_sortButton->setAccessibleName(tr("Sort: %1").arg(DealsListing::sortTitle(chosen)));
     for (QAction* action : m_sortButton->menu()->actions()) {
         action->setChecked(action->data().toInt() == static_cast<int>(chosen));
     }
