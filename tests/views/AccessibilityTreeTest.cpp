@@ -701,8 +701,14 @@ class AccessibilityTreeTest : public QObject
         if (object == nullptr) {
             return u"the control is not there"_s;
         }
+        // A page made anew as its answers come may replace the control meanwhile.
+        const QPointer<QObject> guarded = object;
         QString heard;
-        static_cast<void>(QTest::qWaitFor([&] { return (heard = heardName(object)) == name; }, 2000));
+        static_cast<void>(
+            QTest::qWaitFor([&] { return guarded != nullptr && (heard = heardName(guarded)) == name; }, 2000));
+        if (guarded == nullptr) {
+            return u"the control was made anew before it read \"%1\"; it read \"%2\""_s.arg(name, heard);
+        }
         return heard == name ? QString() : u"it reads \"%1\", not \"%2\""_s.arg(heard, name);
     }
 
