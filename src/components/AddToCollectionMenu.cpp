@@ -44,7 +44,9 @@ void fill(QMenu& menu, const ITunesApp& app, Platform platform, const std::strin
         QAction* item =
             menu.addAction(iconForSymbol(filedThere ? "checkmark.circle.fill" : filed.collection.symbolName),
                            menuItemText(QString::fromStdString(filed.collection.name)));
-        item->setCheckable(false);
+        // The mark is also the item's state, so that a screen reader tells which collections hold the app.
+        item->setCheckable(true);
+        item->setChecked(filedThere);
         QObject::connect(item, &QAction::triggered, &collections,
                          [&collections, app, platform, country, id, filedThere] {
                              if (filedThere) {

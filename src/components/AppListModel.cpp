@@ -2,6 +2,10 @@
 
 #include "app/ImageLoader.h"
 #include "components/AppArtwork.h"
+#include "components/OwnedBadge.h"
+
+#include <QCoreApplication>
+#include <QStringList>
 
 namespace korvane {
 
@@ -59,7 +63,7 @@ void AppListModel::setOwnedIds(std::unordered_set<std::int64_t> ids)
 {
     if (ids != m_ownedIds) {
         m_ownedIds = std::move(ids);
-        announceAllRows({OwnedRole});
+        announceAllRows({OwnedRole, Qt::AccessibleTextRole});
     }
 }
 
@@ -82,8 +86,9 @@ QVariant AppListModel::recordData(const ITunesApp& app, int row, int role) const
 {
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return QString::fromStdString(app.trackName);
+    case Qt::AccessibleTextRole:
+        return spokenText(app, row);
     case AppRole:
         return QVariant::fromValue(&app);
     case TrackIdRole:
@@ -101,6 +106,19 @@ QVariant AppListModel::recordData(const ITunesApp& app, int row, int role) const
     default:
         return {};
     }
+}
+
+QString AppListModel::spokenText(const ITunesApp& app, int row) const
+{
+    QStringList parts;
+    if (m_showsRank) {
+        parts << QCoreApplication::translate("AppListModel", "No. %1").arg(row + 1);
+    }
+    parts << QString::fromStdString(app.trackName) << QString::fromStdString(app.priceText());
+    if (m_ownedIds.contains(app.trackId)) {
+        parts << OwnedBadge::accessibleLabel();
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QVariant AppListModel::artwork(const ITunesApp& app) const

@@ -65,6 +65,8 @@ protected:
     std::optional<std::string> rowArtworkUrl(const ITunesApp& app) const override { return artworkUrl(app); }
 
 private:
+    /// What a screen reader hears for a row: its rank, name, price and the "In My Apps" mark, as shown.
+    QString spokenText(const ITunesApp& app, int row) const;
     QVariant artwork(const ITunesApp& app) const;
     void artworkArrived(const std::string& url, bool loaded);
 

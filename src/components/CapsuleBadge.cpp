@@ -1,5 +1,6 @@
 #include "components/CapsuleBadge.h"
 
+#include "components/AccessibleParts.h"
 #include "components/Contrast.h"
 #include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
@@ -16,6 +17,8 @@ CapsuleBadge::CapsuleBadge(QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setInteractive(false);
+    // A badge that takes no input reads as text, not as a button that does nothing.
+    AccessibleParts::install();
 }
 
 CapsuleBadge::Look CapsuleBadge::symbolCircle(ViewTints::Tint tint, double pointSize)

@@ -29,6 +29,9 @@ CountryPicker::CountryPicker(AppState& appState, QWidget* parent)
         m_options->addAction(action);
     }
     setMenu(menu);
+    // The menu opens on the storefront in use, not on the first of the list, for the keys and for
+    // what a screen reader reads first.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { menu->setActiveAction(m_options->checkedAction()); });
     connect(m_options, &QActionGroup::triggered, this,
             [this](QAction* action) { m_appState.setCountry(action->data().toString().toStdString()); });
     connect(&m_appState, &AppState::countryChanged, this, &CountryPicker::showState);

@@ -7,6 +7,7 @@
 #include "components/IconTable.h"
 #include "components/KeyboardPlace.h"
 #include "components/Popover.h"
+#include "components/SegmentChoice.h"
 #include "components/TabOrder.h"
 #include "components/Theme.h"
 
@@ -224,7 +225,7 @@ void FilterBar::buildLayoutPicker()
         layoutRow->addWidget(button);
     }
     m_layoutGroup->setExclusive(true);
-    connect(m_layoutGroup, &QButtonGroup::idClicked, this, [this](int id) {
+    SegmentChoice::onChosen(*m_layoutGroup, this, [this](int id) {
         m_layout = static_cast<ResultsLayout>(id);
         emit resultsLayoutChanged(*m_layout);
     });
@@ -516,7 +517,8 @@ void FilterBar::showSort()
         return;
     }
     m_sortButton->setText(sortMenuTitle(*m_sort));
-    m_sortButton->setAccessibleName(tr("Sort"));
+    // Read as the order chosen, which the button's own title leaves out for relevance.
+    m_sortButton->setAccessibleName(tr("Sort: %1").arg(fromView(label(*m_sort))));
     for (QAction* action : m_sortButton->menu()->actions()) {
         action->setChecked(action->data().toInt() == static_cast<int>(*m_sort));
     }
@@ -526,7 +528,7 @@ void FilterBar::showLayout()
 {
     m_layoutPicker->setVisible(m_layout.has_value());
     if (m_layout) {
-        m_layoutGroup->button(static_cast<int>(*m_layout))->setChecked(true);
+        SegmentChoice::show(*m_layoutGroup, static_cast<int>(*m_layout));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "components/FilterForm.h"
 
 #include "components/KeyboardPlace.h"
+#include "components/SegmentChoice.h"
 #include "components/Theme.h"
 #include "components/ViewTints.h"
 #include "models/FilterCriteria.h"
@@ -374,7 +375,7 @@ void FilterForm::edit(Edit&& change)
 
 void FilterForm::connectControls()
 {
-    connect(m_price, &QButtonGroup::idClicked, this, [this](int id) {
+    SegmentChoice::onChosen(*m_price, this, [this](int id) {
         edit([id](AppFilters& f) { f.price = kAllPriceFilters.at(static_cast<std::size_t>(id)); });
     });
     connect(m_maxPrice, &QComboBox::activated, this, [this](int index) {
@@ -441,7 +442,7 @@ void FilterForm::connectTypedFields()
     connect(m_customPrice, &QLineEdit::textEdited, this, [this] { showPriceRefusal(QString()); });
     connect(m_customPrice, &QLineEdit::editingFinished, this,
             [this] { showPriceRefusal(FilterFormState::priceRefusal(m_customPrice->text()).value_or(QString())); });
-    connect(m_releasedMode, &QButtonGroup::idClicked, this, [this](int id) {
+    SegmentChoice::onChosen(*m_releasedMode, this, [this](int id) {
         m_state.releasedIsBefore = id == 0;
         edit([this](AppFilters& f) { m_state.applyCustomReleased(f); });
     });

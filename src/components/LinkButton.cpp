@@ -1,9 +1,11 @@
 #include "components/LinkButton.h"
 
+#include "components/AccessibleParts.h"
 #include "components/FocusRing.h"
 #include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStylePainter>
 
@@ -25,6 +27,16 @@ LinkButton::LinkButton(const QString& text, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AccessibleParts::install();
+}
+
+bool LinkButton::event(QEvent* event)
+{
+    // A title is often store text: its "&" marks no key, so the link takes no mnemonic.
+    if (event->type() == QEvent::Shortcut) {
+        return QWidget::event(event);
+    }
+    return QPushButton::event(event);
 }
 
 void LinkButton::setElidable(bool elidable)

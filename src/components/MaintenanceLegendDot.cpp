@@ -1,5 +1,6 @@
 #include "components/MaintenanceLegendDot.h"
 
+#include "components/AccessibleParts.h"
 #include "components/Contrast.h"
 #include "components/Theme.h"
 
@@ -25,6 +26,8 @@ MaintenanceLegendDot::MaintenanceLegendDot(int position, QWidget* parent)
     , m_position(std::clamp(position, 0, 3))
 {
     setFixedSize(kLegendDotSide, kLegendDotSide);
+    // The colour keys the text beside it, which says the same.
+    AccessibleParts::markDecorative(*this);
 }
 
 QColor MaintenanceLegendDot::colour(int position)

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "components/IconTable.h"
+#include "components/SegmentChoice.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -30,9 +31,7 @@ PlatformPicker::PlatformPicker(Platform platform, QWidget* parent)
 
 void PlatformPicker::setPlatform(Platform platform)
 {
-    if (QAbstractButton* chosen = m_group->button(static_cast<int>(platform))) {
-        chosen->setChecked(true);
-    }
+    SegmentChoice::show(*m_group, static_cast<int>(platform));
 }
 
 void PlatformPicker::build()
@@ -53,8 +52,7 @@ void PlatformPicker::build()
         layout->addWidget(button);
     }
     m_group->setExclusive(true);
-    connect(m_group, &QButtonGroup::idClicked, this,
-            [this](int id) { emit platformChosen(static_cast<Platform>(id)); });
+    SegmentChoice::onChosen(*m_group, this, [this](int id) { emit platformChosen(static_cast<Platform>(id)); });
 }
 
 QToolButton* PlatformPicker::button(Platform platform) const

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QStringBuilder>
+#include <cmath>
 
 namespace korvane {
 
@@ -33,9 +34,29 @@ void RatingStars::setRating(std::optional<double> rating, std::optional<int> cou
 {
     m_rating = rating;
     m_count = count;
-    setToolTip(showsStars(rating, count) ? QString() : dashToolTip(count));
+    describe();
     updateGeometry();
     update();
+}
+
+void RatingStars::setFailure(const QString& why)
+{
+    m_failure = why;
+    describe();
+}
+
+void RatingStars::describe()
+{
+    if (showsStars(m_rating, m_count)) {
+        setToolTip(QString());
+        setAccessibleName(
+            tr("%1 out of 5 stars, %2 ratings")
+                .arg(Formatters::decimal(std::round(*m_rating * 10) / 10), Formatters::decimal(*m_count)));
+        return;
+    }
+    const QString why = m_failure.isEmpty() ? dashToolTip(m_count) : tr("Rating couldn't be loaded: %1").arg(m_failure);
+    setToolTip(why);
+    setAccessibleName(why);
 }
 
 std::array<RatingStars::Star, 5> RatingStars::stars(double rating)

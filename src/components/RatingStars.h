@@ -29,6 +29,9 @@ public:
 
     void setRating(std::optional<double> rating, std::optional<int> count);
 
+    /// Why the rating could not be loaded, which the dash's help and name then tell; empty for none.
+    void setFailure(const QString& why);
+
     QSize sizeHint() const override;
 
     /// Star i is full from i + 0.75 on and half from i + 0.25 on.
@@ -59,8 +62,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// The help and the accessible name say what shows: the stars and count, or why there are none.
+    void describe();
+
     std::optional<double> m_rating;
     std::optional<int> m_count;
+    QString m_failure;
 };
 
 } // namespace korvane

@@ -15,6 +15,7 @@
 #include "components/PlatformPicker.h"
 #include "components/RecordListLayout.h"
 #include "components/ResultsSkeleton.h"
+#include "components/SegmentChoice.h"
 #include "components/StoreFailureNote.h"
 #include "components/StoreLoadingView.h"
 #include "platform/SettingsKeys.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -124,7 +126,6 @@ QWidget* ChartsPage::makeHeader()
     m_categoryButton->setIcon(iconForSymbol("square.grid.3x3"));
     m_categoryButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_categoryButton->setPopupMode(QToolButton::InstantPopup);
-    m_categoryButton->setAccessibleName(tr("Category"));
     fillCategoryMenu();
     row->addWidget(m_categoryButton);
 
@@ -145,7 +146,7 @@ QWidget* ChartsPage::makeHeader()
         m_chartTypes->addButton(button, static_cast<int>(chart));
         typeRow->addWidget(button);
     }
-    connect(m_chartTypes, &QButtonGroup::idClicked, this, [this](int id) { setChartType(static_cast<ChartType>(id)); });
+    SegmentChoice::onChosen(*m_chartTypes, this, [this](int id) { setChartType(static_cast<ChartType>(id)); });
     row->addWidget(types);
 
     row->addWidget(new PlatformPicker(m_context.appState, header));
@@ -244,6 +245,7 @@ void ChartsPage::setGenre(std::optional<AppGenre> genre)
 void ChartsPage::showChartTypes()
 {
     const auto available = availableChartTypes(m_context.appState.platform());
+    const QSignalBlocker shownNotChosen(m_chartTypes);
     for (const ChartType chart : kAllChartTypes) {
         QAbstractButton* button = m_chartTypes->button(static_cast<int>(chart));
         button->setVisible(std::find(available.begin(), available.end(), chart) != available.end());
@@ -272,7 +274,9 @@ void ChartsPage::showQuery()
     m_title->setText(title());
     setWindowTitle(title());
     m_subtitle->setText(ChartsListing::subtitle(state.platform(), state.country()));
-    m_categoryButton->setText(m_genre ? menuItemText(QString::fromStdString(m_genre->name)) : tr("All Categories"));
+    const QString category = m_genre ? QString::fromStdString(m_genre->name) : tr("All Categories");
+    m_categoryButton->setText(menuItemText(category));
+    m_categoryButton->setAccessibleName(tr("Category: %1").arg(category));
     if (!isVisible()) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "views/deals/DealsModel.h"
 
 #include "components/AppArtwork.h"
+#include "views/deals/DealRowDelegate.h"
 
 #include <QCoreApplication>
 
@@ -75,8 +76,9 @@ QVariant DealsModel::recordData(const DealRow& row, int, int role) const
     const bool header = row.kind == DealRow::Kind::header;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return header ? row.title : QString::fromStdString(row.deal.app.trackName);
+    case Qt::AccessibleTextRole:
+        return header ? row.title : spokenText(row.deal);
     case IsHeaderRole:
         return header;
     case ArtworkRole:
@@ -84,6 +86,13 @@ QVariant DealsModel::recordData(const DealRow& row, int, int role) const
     default:
         return {};
     }
+}
+
+QString DealsModel::spokenText(const Deal& deal)
+{
+    return tr("%1, %2, down from %3, %4% off")
+        .arg(QString::fromStdString(deal.app.trackName), DealRowDelegate::currentPriceText(deal),
+             QString::fromStdString(deal.previousPriceText()), QString::number(deal.discountPercent()));
 }
 
 std::optional<std::string> DealsModel::rowArtworkUrl(const DealRow& row) const

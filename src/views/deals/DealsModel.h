@@ -60,6 +60,9 @@ protected:
     std::optional<std::string> rowArtworkUrl(const DealRow& row) const override;
 
 private:
+    /// What a screen reader hears for a deal: the name, the price now, the price before and the cut.
+    static QString spokenText(const Deal& deal);
+
     mutable ArtworkRequests m_artwork;
 };
 

@@ -1,7 +1,9 @@
 #include "views/deals/DealsToolbar.h"
 
+#include "components/AccessibleParts.h"
 #include "components/CountryPicker.h"
 #include "components/IconTable.h"
+#include "components/SegmentChoice.h"
 #include "views/deals/DealsListing.h"
 
 #include <QActionGroup>
@@ -26,7 +28,7 @@ DealsToolbar::DealsToolbar(AppState& appState, QWidget* parent)
     m_search->setPlaceholderText(tr("Filter deals"));
     m_search->setAccessibleName(tr("Filter deals"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition);
+    AccessibleParts::markDecorative(*m_search->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition));
     m_search->setMinimumWidth(180);
     connect(m_search, &QLineEdit::textChanged, this, &DealsToolbar::queryChanged);
     row->addWidget(m_search);
@@ -71,8 +73,7 @@ QWidget* DealsToolbar::makePlatformPicker()
         m_platforms->addButton(button, static_cast<int>(platform));
         row->addWidget(button);
     }
-    connect(m_platforms, &QButtonGroup::idClicked, this,
-            [this](int id) { emit platformChosen(static_cast<DealPlatform>(id)); });
+    SegmentChoice::onChosen(*m_platforms, this, [this](int id) { emit platformChosen(static_cast<DealPlatform>(id)); });
     return picker;
 }
 
@@ -81,7 +82,6 @@ QToolButton* DealsToolbar::makeSortMenu()
     m_sortButton = new QToolButton(this);
     m_sortButton->setObjectName(QStringLiteral("dealSortMenu"));
     m_sortButton->setToolTip(tr("Order the deals"));
-    m_sortButton->setAccessibleName(tr("Sort"));
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
     m_sortButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* menu = new QMenu(m_sortButton);
@@ -100,15 +100,14 @@ void DealsToolbar::showState(bool scanning, DealPlatform platform, const std::st
 {
     m_scan->setEnabled(!scanning);
     m_spinner->setVisible(scanning);
-    if (QAbstractButton* button = m_platforms->button(static_cast<int>(platform))) {
-        button->setChecked(true);
-    }
+    SegmentChoice::show(*m_platforms, static_cast<int>(platform));
     const QString title = DealsListing::sortMenuTitle(storedSort);
     m_sortButton->setText(title);
     // The symbol stands beside the plain "Sort" only, as the title says what a chosen order is.
     m_sortButton->setIcon(title == DealsListing::sortMenuTitle({}) ? iconForSymbol("arrow.up.arrow.down") : QIcon());
     // The marked row is the order the list is in: newest for a stored value that names none.
     const DealSort chosen = storedDealSort(storedSort);
+    m_sortButton->setAccessibleName(tr("Sort: %1").arg(DealsListing::sortTitle(chosen)));
     for (QAction* action : m_sortButton->menu()->actions()) {
         action->setChecked(action->data().toInt() == static_cast<int>(chosen));
     }

@@ -95,7 +95,6 @@ QWidget* DeveloperPage::makeListArea()
     m_sortButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_sortButton->setIcon(iconForSymbol("arrow.up.arrow.down"));
     m_sortButton->setFocusPolicy(Qt::StrongFocus);
-    m_sortButton->setAccessibleName(tr("Sort"));
     m_sortButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* menu = new QMenu(tr("Sort"), m_sortButton);
     menu->addSection(tr("Sort"));
@@ -111,6 +110,7 @@ QWidget* DeveloperPage::makeListArea()
             [this](QAction* action) { setSort(static_cast<SortOrder>(action->data().toInt())); });
     m_sortButton->setMenu(menu);
     m_sortButton->setText(sortTitle(m_sort));
+    m_sortButton->setAccessibleName(tr("Sort: %1").arg(sortTitle(m_sort)));
     header->addWidget(m_sortButton);
     column->addLayout(header);
     m_staleNote = new StoreFailureNote(m_listArea);
@@ -175,6 +175,7 @@ void DeveloperPage::setSort(SortOrder sort)
 {
     m_sort = sort;
     m_sortButton->setText(sortTitle(sort));
+    m_sortButton->setAccessibleName(tr("Sort: %1").arg(sortTitle(sort)));
     for (QAction* action : m_sortButton->menu()->actions()) {
         if (action->isCheckable()) {
             action->setChecked(action->data().toInt() == static_cast<int>(sort));

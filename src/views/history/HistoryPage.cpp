@@ -4,6 +4,7 @@
 #include "app/MyAppsActions.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
+#include "components/AccessibleParts.h"
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
 #include "components/IconTable.h"
@@ -50,7 +51,7 @@ HistoryPage::HistoryPage(const PageContext& context, QWidget* parent)
     m_filter->setPlaceholderText(tr("Filter history"));
     m_filter->setAccessibleName(tr("Filter history"));
     m_filter->setClearButtonEnabled(true);
-    m_filter->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition);
+    AccessibleParts::markDecorative(*m_filter->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition));
     m_filter->setMaximumWidth(240);
     connect(m_filter, &QLineEdit::textChanged, this, &HistoryPage::showEntries);
     m_clear = new QPushButton(iconForSymbol("trash"), tr("Clear History"));

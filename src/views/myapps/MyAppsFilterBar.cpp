@@ -4,6 +4,7 @@
 #include "components/IconTable.h"
 #include "components/KeyboardFocusMark.h"
 #include "components/MenuItemText.h"
+#include "components/SegmentChoice.h"
 #include "components/Symbols.h"
 #include "components/TabOrder.h"
 #include "components/Theme.h"
@@ -184,7 +185,7 @@ MyAppsFilterBar::MyAppsFilterBar(QWidget* parent)
         segmentRow->addWidget(segment);
     }
     m_platforms->setExclusive(true);
-    connect(m_platforms, &QButtonGroup::idClicked, this, [this](int id) {
+    SegmentChoice::onChosen(*m_platforms, this, [this](int id) {
         OwnedFilters changed = m_value;
         changed.platform = static_cast<F::PlatformFilter>(id);
         write(changed);
@@ -246,7 +247,7 @@ void MyAppsFilterBar::setValues(const OwnedFilters& filters, OwnedSort sort, con
     m_filters->setAccessibleName(m_filters->text());
     showChips();
     m_count->setText(MyAppsListing::countText(visible, owned));
-    m_platforms->button(static_cast<int>(filters.platform))->setChecked(true);
+    SegmentChoice::show(*m_platforms, static_cast<int>(filters.platform));
     m_status->setCurrentIndex(m_status->findData(static_cast<int>(filters.status)));
 
     m_sort->setText(MyAppsListing::title(sort));

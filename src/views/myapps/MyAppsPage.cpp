@@ -8,6 +8,7 @@
 #include "app/MyAppsService.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
+#include "components/AccessibleParts.h"
 #include "components/AlertBox.h"
 #include "components/AppContextMenu.h"
 #include "components/ContentUnavailableView.h"
@@ -157,7 +158,7 @@ void MyAppsPage::buildToolbar(QLayout& bar)
     m_search->setPlaceholderText(tr("Name, developer or bundle ID"));
     m_search->setAccessibleName(tr("Search My Apps"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition);
+    AccessibleParts::markDecorative(*m_search->addAction(iconForSymbol("magnifyingglass"), QLineEdit::LeadingPosition));
     // Wide enough for its placeholder beside the magnifier and the clear button.
     const int placeholder = m_search->fontMetrics().horizontalAdvance(m_search->placeholderText());
     m_search->setMinimumWidth(placeholder + kSearchFieldChrome);

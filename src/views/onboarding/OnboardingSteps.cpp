@@ -7,6 +7,7 @@
 #include "app/StoreWorker.h"
 #include "components/AppStyle.h"
 #include "components/IconTable.h"
+#include "components/SegmentChoice.h"
 #include "components/Symbols.h"
 #include "components/TintedSymbol.h"
 #include "components/ViewTints.h"
@@ -230,11 +231,11 @@ QWidget* OnboardingView::storeStep()
         segments->addWidget(segment);
     }
     segments->addStretch();
-    connect(group, &QButtonGroup::idClicked, step,
-            [this](int id) { m_context.appState.setPlatform(kAllPlatforms[static_cast<std::size_t>(id)]); });
+    SegmentChoice::onChosen(
+        *group, step, [this](int id) { m_context.appState.setPlatform(kAllPlatforms[static_cast<std::size_t>(id)]); });
     connect(&m_context.appState, &AppState::platformChanged, group, [this, group] {
         const auto at = std::find(kAllPlatforms.begin(), kAllPlatforms.end(), m_context.appState.platform());
-        group->button(static_cast<int>(at - kAllPlatforms.begin()))->setChecked(true);
+        SegmentChoice::show(*group, static_cast<int>(at - kAllPlatforms.begin()));
     });
     platformBlock->addLayout(segments);
     layout->addLayout(platformBlock);

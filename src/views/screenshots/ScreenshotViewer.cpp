@@ -2,6 +2,7 @@
 
 #include "app/DesktopTexts.h"
 #include "app/ImageLoader.h"
+#include "components/AccessibleParts.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
 #include "services/ArtworkAddress.h"
@@ -80,6 +81,7 @@ ScreenshotViewer::ScreenshotViewer(ScreenshotSelection selection, Dependencies d
     , m_zoomAnimation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("screenshotViewer"));
+    AccessibleParts::install();
     // The window itself holds the keyboard at first, so no control starts out focused; Tab passes it
     // by, as it shows no mark.
     setFocusPolicy(Qt::NoFocus);

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Handoff.h"
+#include "components/AccessibleParts.h"
 #include "components/AppArtwork.h"
 #include "components/AppListModel.h"
 #include "components/Contrast.h"
@@ -113,7 +114,7 @@ QuickSearchPalette::QuickSearchPalette(AppState& appState, SearchPipeline::Depen
     setGraphicsEffect(shadow);
 
     m_glass->setObjectName(QStringLiteral("searchGlass"));
-    m_glass->setAccessibleName(tr("Search"));
+    AccessibleParts::markDecorative(*m_glass);
     m_field->setObjectName(QStringLiteral("quickSearchField"));
     m_field->setFrame(false);
     m_field->setFont(Theme::font(Theme::TextStyle::title3));

@@ -2,6 +2,7 @@
 
 #include "components/Formatters.h"
 
+#include <QStringList>
 #include <numeric>
 
 namespace korvane {
@@ -59,8 +60,9 @@ QVariant SavedSearchesModel::data(const QModelIndex& index, int role) const
     const Row& row = m_rows[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return row.title;
+    case Qt::AccessibleTextRole:
+        return spokenText(index);
     case KindRole:
         return static_cast<int>(row.kind);
     case Qt::ToolTipRole:
@@ -91,6 +93,19 @@ QVariant SavedSearchesModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+QString SavedSearchesModel::spokenText(const QModelIndex& index) const
+{
+    QStringList parts{data(index, Qt::DisplayRole).toString()};
+    for (const int role : {int(DetailRole), int(LastUsedRole)}) {
+        // The dots that part what a line shows are heard as pauses.
+        const QString shown = data(index, role).toString().replace(QStringLiteral(" \u00B7 "), QStringLiteral(", "));
+        if (!shown.isEmpty()) {
+            parts << shown;
+        }
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 SavedSearchesModel::Kind SavedSearchesModel::kind(int row) const

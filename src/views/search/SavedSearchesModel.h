@@ -72,6 +72,9 @@ public:
     static SavedSearchRequest request(const SavedSearch& search);
 
 private:
+    /// What a screen reader hears for a row: the title, then the detail and when it was last used, as shown.
+    QString spokenText(const QModelIndex& index) const;
+
     struct Row
     {
         Kind kind;

@@ -1,5 +1,6 @@
 #include "views/search/SearchField.h"
 
+#include "components/AccessibleParts.h"
 #include "components/Contrast.h"
 #include "components/IconTable.h"
 #include "components/KeyboardPlace.h"
@@ -23,7 +24,7 @@ SearchField::SearchField(QWidget* parent)
 {
     setObjectName(QStringLiteral("search-field"));
     m_glass->setPixmap(iconForSymbol("magnifyingglass").pixmap(16, 16));
-    m_glass->setAccessibleName(tr("Search"));
+    AccessibleParts::markDecorative(*m_glass);
     m_edit->setObjectName(QStringLiteral("searchLineEdit"));
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(tr("App name, developer, keyword…"));

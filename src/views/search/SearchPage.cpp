@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/StoreWorker.h"
+#include "components/AccessibleParts.h"
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
 #include "components/CountryPicker.h"
@@ -197,7 +198,7 @@ QWidget* SearchPage::makeHeader()
     m_bigGlass->setObjectName(QStringLiteral("bigGlass"));
     m_bigGlass->setPixmap(tintedSymbol(QStringLiteral("magnifyingglass"), Theme::tertiary(palette()), 40,
                                        devicePixelRatioF(), Symbols::Weight::light));
-    m_bigGlass->setAccessibleName(tr("Search"));
+    AccessibleParts::markDecorative(*m_bigGlass);
     m_headline = styledLabel(tr("Search the App Store"), Theme::TextStyle::title3, QFont::DemiBold, m_header);
     QFont headline = m_headline->font();
     headline.setPointSizeF(headline.pointSizeF() * 1.2);

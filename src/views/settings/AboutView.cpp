@@ -44,7 +44,7 @@ AboutView::AboutView(const PageContext& context, QWidget* parent)
     // Rows in the order shown.
     m_queries = {countOf<CachedApp>(worker, this), countOf<PricePoint>(worker, this), countOf<WatchedApp>(worker, this),
                  countOf<OwnedApp>(worker, this)};
-    const QString labels[] = {tr("Apps known"), tr("Prices recorded"), tr("Watched"), tr("Owned")};
+    m_labels = {tr("Apps known"), tr("Prices recorded"), tr("Watched"), tr("Owned")};
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 24, 0, 0);
@@ -80,7 +80,7 @@ AboutView::AboutView(const PageContext& context, QWidget* parent)
     library->addWidget(heading);
     for (std::size_t i = 0; i < m_queries.size(); ++i) {
         auto* row = new QHBoxLayout;
-        row->addWidget(FormText::label(labels[i], Role::callout, Tone::primary, this, false));
+        row->addWidget(FormText::label(m_labels[i], Role::callout, Tone::primary, this, false));
         row->addStretch();
         m_counts[i] = FormText::label(QString(), Role::callout, Tone::primary, this, false);
         // Digits of one width keep the counts in their column.
@@ -89,7 +89,7 @@ AboutView::AboutView(const PageContext& context, QWidget* parent)
         digits.setWeight(QFont::Medium);
         m_counts[i]->setFont(digits);
         m_counts[i]->setObjectName(QStringLiteral("count%1").arg(i));
-        m_counts[i]->setAccessibleName(labels[i]);
+        nameCount(i);
         row->addWidget(m_counts[i]);
         library->addLayout(row);
         connect(m_queries[i], &LiveQueryBase::changed, this, [this, i] {
@@ -142,6 +142,17 @@ void AboutView::showCount(std::size_t row)
     const auto* query = static_cast<const LiveQuery<std::int64_t>*>(m_queries[row]);
     const auto& count = query->rows();
     m_counts[row]->setText(count ? Formatters::decimal(static_cast<double>(*count)) : QStringLiteral("\u2014"));
+    nameCount(row);
+}
+
+// A screen reader hears the count with its row's label, and the dash as what it stands for.
+void AboutView::nameCount(std::size_t row)
+{
+    const LiveQueryBase& query = *m_queries[row];
+    const QString value = query.failed()     ? tr("couldn't be read")
+                          : query.isLoaded() ? m_counts[row]->text()
+                                             : tr("reading…");
+    m_counts[row]->setAccessibleName(tr("%1: %2").arg(m_labels[row], value));
 }
 
 void AboutView::showFailure()

@@ -39,8 +39,10 @@ public:
 private:
     void showCount(std::size_t row);
     void showFailure();
+    void nameCount(std::size_t row);
 
     std::array<LiveQueryBase*, 4> m_queries{};
+    std::array<QString, 4> m_labels;
     std::array<QLabel*, 4> m_counts{};
     QLabel* m_failure = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/DemoDataService.h"
 #include "app/TrayOnlyMode.h"
+#include "components/AccessibleParts.h"
 #include "components/AlertBox.h"
 #include "components/IconTable.h"
 #include "components/SheetPresenter.h"
@@ -86,6 +87,7 @@ SettingsView::SettingsView(const PageContext& context, QWidget* parent)
     , m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("SettingsView"));
+    AccessibleParts::install();
     setWindowTitle(tr("Settings"));
     setFixedWidth(560);
     auto* general = new GeneralSettingsTab(context, [this] { confirmRemoveAllLibraryData(); });

@@ -21,6 +21,8 @@ MainWindow::MainWindow(const PageContext& context, AppCommands& commands, std::f
     , m_openWindow(std::move(openWindow))
 {
     setObjectName(QStringLiteral("main"));
+    // The window's name, on its title bar and for a screen reader.
+    setWindowTitle(QStringLiteral("Korvane"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(AppIcon::make());
     // The width follows the content, which is never narrower than the smallest window.

@@ -228,10 +228,24 @@ void SidebarList::showMarks(SidebarItem item)
         mark = alertsDot(palette());
         help = unreadAlertsHelp(m_unreadAlerts);
     }
-    row->setText(1, failure.isEmpty() && count > 0 ? QString::number(count) : QString());
+    const bool counted = failure.isEmpty() && count > 0;
+    row->setText(1, counted ? QString::number(count) : QString());
     row->setIcon(1, mark);
     row->setToolTip(1, toolTipText(help));
-    row->setData(1, Qt::AccessibleTextRole, help);
+    // A screen reader hears the number as what it counts.
+    row->setData(1, Qt::AccessibleTextRole, counted && help.isEmpty() ? badgeHelp(item, count) : help);
+}
+
+QString SidebarList::badgeHelp(SidebarItem item, int count)
+{
+    switch (item) {
+    case SidebarItem::watchlist:
+        return count == 1 ? tr("1 price drop") : tr("%1 price drops").arg(count);
+    case SidebarItem::compare:
+        return count == 1 ? tr("1 app in Compare") : tr("%1 apps in Compare").arg(count);
+    default:
+        return QString::number(count);
+    }
 }
 
 QString SidebarList::unreadAlertsHelp(int count)

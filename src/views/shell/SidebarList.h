@@ -51,6 +51,8 @@ public:
 
     /// "1 new alert", "3 new alerts".
     static QString unreadAlertsHelp(int count);
+    /// What a row's count stands for, as a screen reader reads it: "3 apps in Compare".
+    static QString badgeHelp(SidebarItem item, int count);
 
     QSize sizeHint() const override;
 

@@ -1,6 +1,9 @@
 #include "views/watchlist/WatchlistModel.h"
 
+#include "components/OwnedBadge.h"
 #include "models/WatchlistDrops.h"
+
+#include <QStringList>
 
 namespace korvane {
 
@@ -20,7 +23,7 @@ void WatchlistModel::setOwnedTrackIds(std::set<std::int64_t> trackIds)
 {
     if (trackIds != m_owned) {
         m_owned = std::move(trackIds);
-        announceAllRows({IsOwnedRole});
+        announceAllRows({IsOwnedRole, Qt::AccessibleTextRole});
     }
 }
 
@@ -36,8 +39,9 @@ QVariant WatchlistModel::recordData(const WatchRow& row, int, int role) const
     const bool header = row.kind == WatchRow::Kind::header;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return header ? row.title : QString::fromStdString(row.app.name);
+    case Qt::AccessibleTextRole:
+        return header ? row.title : spokenText(row.app);
     case IsHeaderRole:
         return header;
     case IsOwnedRole:
@@ -47,6 +51,18 @@ QVariant WatchlistModel::recordData(const WatchRow& row, int, int role) const
     default:
         return {};
     }
+}
+
+QString WatchlistModel::spokenText(const WatchedApp& app) const
+{
+    QStringList parts{QString::fromStdString(app.name), QString::fromStdString(app.currentPriceText())};
+    if (WatchlistDrops::isDropped(app)) {
+        parts << tr("down from %1").arg(QString::fromStdString(app.formatPrice(app.priceWhenAdded)));
+    }
+    if (m_owned.contains(app.trackId)) {
+        parts << OwnedBadge::accessibleLabel();
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 std::optional<std::string> WatchlistModel::rowArtworkUrl(const WatchRow& row) const

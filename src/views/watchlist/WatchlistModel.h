@@ -38,6 +38,9 @@ protected:
     std::optional<std::string> rowArtworkUrl(const WatchRow& row) const override;
 
 private:
+    /// What a screen reader hears for a card: the name, the price, the drop and the "In My Apps" mark.
+    QString spokenText(const WatchedApp& app) const;
+
     std::vector<WatchedApp> m_watched;
     std::size_t m_dropped = 0;
     std::set<std::int64_t> m_owned;

@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/PageContext.h"
+#include "components/AccessibleParts.h"
 #include "components/AppArtwork.h"
 #include "components/CapsuleBadge.h"
 #include "components/EditorsChoiceBadge.h"
@@ -55,7 +56,9 @@ QHBoxLayout* row(int spacing)
 
 QLabel* separator(QWidget* parent)
 {
-    return DetailText::label(QStringLiteral("·"), Style::caption, Tone::tertiary, parent);
+    QLabel* dot = DetailText::label(QStringLiteral("·"), Style::caption, Tone::tertiary, parent);
+    AccessibleParts::markDecorative(*dot);
+    return dot;
 }
 
 } // namespace
@@ -290,6 +293,7 @@ void DetailHeader::addDeveloper(QVBoxLayout& column, const ITunesApp& app, QWidg
             auto* chevron = new QLabel(identity);
             chevron->setPixmap(
                 tintedSymbol(QStringLiteral("chevron.right"), Theme::blue(palette()), 9, devicePixelRatioF()));
+            AccessibleParts::markDecorative(*chevron);
             line->addWidget(chevron);
             line->addStretch(1);
             column.addLayout(line);
@@ -310,6 +314,10 @@ QBoxLayout* DetailHeader::ratingRow(const Shown& shown, QWidget* identity)
     auto* stars = new RatingStars(shown.rating ? std::optional(shown.rating->value) : std::nullopt,
                                   shown.rating ? std::optional(shown.rating->count) : std::nullopt, identity);
     stars->setObjectName(QStringLiteral("headerRating"));
+    // Where the lists show that the rating could not be loaded, the header's dash says so too.
+    if (!shown.rating && RatingStars::showsFailure(app)) {
+        stars->setFailure(QString::fromStdString(*app.flagsFailure));
+    }
     line->addWidget(stars);
     for (const auto& [field, objectName] :
          {std::pair{app.primaryGenreName, "headerGenre"}, std::pair{app.contentAdvisoryRating, "headerAdvisory"}}) {

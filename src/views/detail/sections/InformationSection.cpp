@@ -70,7 +70,8 @@ QWidget* factCell(const InformationSection::Fact& fact, QWidget* parent)
     column->setSpacing(2);
     column->addWidget(DetailText::label(fact.label, Theme::TextStyle::caption, DetailText::Tone::secondary, cell));
     QLabel* value = DetailText::selectable(fact.value, Theme::TextStyle::callout, cell);
-    value->setAccessibleName(fact.label);
+    // Read with its heading, as the pair is seen: "Seller: Foo Labs".
+    value->setAccessibleName(InformationSection::tr("%1: %2").arg(fact.label, fact.value));
     column->addWidget(value);
     column->addStretch(1);
     return cell;

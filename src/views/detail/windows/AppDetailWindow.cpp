@@ -2,6 +2,7 @@
 
 #include "app/PageContext.h"
 #include "app/WindowLocator.h"
+#include "components/AccessibleParts.h"
 #include "components/MenuItemText.h"
 #include "components/WindowPlacement.h"
 #include "views/detail/AppDetailLoaderPage.h"
@@ -28,6 +29,7 @@ AppDetailWindow::AppDetailWindow(const AppRef& ref, const PageContext& context, 
     , m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("appDetailWindow"));
+    AccessibleParts::install();
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     WindowPlacement::openInside(*this, QSize(kPreferredWidth, kPreferredHeight), WindowLocator::find());

@@ -1,0 +1,827 @@
+// What a screen reader hears, read through Qt's accessibility interfaces of the main window the
+// application builds: values with their labels, toggles that act however they are pressed, a state
+// shown as a mark also told, names that say what a control shows, and decoration left out.
+#include "app/AppSignals.h"
+#include "app/AppState.h"
+#include "app/CollectionsLibrary.h"
+#include "app/CompareEntry.h"
+#include "app/KorvaneApp.h"
+#include "app/Services.h"
+#include "app/SharedClients.h"
+#include "components/FilterBar.h"
+#include "components/FilterForm.h"
+#include "components/PlatformPicker.h"
+#include "models/AppFilters.h"
+#include "models/DeveloperRef.h"
+#include "models/OwnedApp.h"
+#include "models/WatchedApp.h"
+#include "models/WhatsNew.h"
+#include "platform/ModelContext.h"
+#include "platform/SettingsKeys.h"
+#include "platform/UserDefaults.h"
+#include "services/CollectionActions.h"
+#include "services/DataStore.h"
+#include "support/AppRecord.h"
+#include "support/FakeStore.h"
+#include "support/PageHarness.h"
+#include "support/PriceDataHost.h"
+#include "support/QtTestMain.h"
+#include "support/RowFolders.h"
+#include "support/StoreFailures.h"
+#include "support/TempXdg.h"
+#include "views/charts/ChartsPage.h"
+#include "views/deals/DealsPage.h"
+#include "views/deals/DealsToolbar.h"
+#include "views/detail/AppDetailPage.h"
+#include "views/detail/sections/DetailHeader.h"
+#include "views/myapps/MyAppsFilterBar.h"
+#include "views/search/SavedSearchesModel.h"
+#include "views/search/SavedSearchesPage.h"
+#include "views/search/SearchField.h"
+#include "views/search/SearchPage.h"
+#include "views/settings/AboutView.h"
+#include "views/shell/Destinations.h"
+#include "views/shell/MainWindow.h"
+#include "views/shell/NavigationStack.h"
+#include "views/shell/RootView.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace korvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The places a screen reader reads, each with the fault its user met.
+enum class Heard
+{
+    informationValues,
+    aboutCounts,
+    searchPlatformToggle,
+    searchLayoutToggle,
+    searchPriceToggle,
+    dealsPlatformToggle,
+    chartTypeToggle,
+    myAppsPlatformToggle,
+    collectionMenuState,
+    searchSortName,
+    dealsSortName,
+    chartsCategoryName,
+    developerSortName,
+    searchRows,
+    watchlistRows,
+    dealsRows,
+    savedSearchRows,
+    developerLinkName,
+    ownedMark,
+    ratingFailure,
+    compareBadge,
+    dealsMagnifier,
+    historyMagnifier,
+    myAppsMagnifier,
+    headerDecoration,
+    activityDots,
+    mainWindowName,
+    settingsWindow,
+    storefrontMenu,
+};
+
+/// One part as a screen reader meets it.
+struct Part
+{
+    QAccessible::Role role;
+    QString name;
+    QStringList actions;
+    QObject* object;
+};
+
+/// The parts under `interface` a screen reader reaches: those it is told are invisible, and what
+/// they hold, it passes by.
+void collect(QAccessibleInterface* interface, std::vector<Part>& parts, int depth = 0)
+{
+    if (interface == nullptr || !interface->isValid() || interface->state().invisible || depth > 80) {
+        return;
+    }
+    QAccessibleActionInterface* actions = interface->actionInterface();
+    parts.push_back({interface->role(), interface->text(QAccessible::Name),
+                     actions != nullptr ? actions->actionNames() : QStringList(), interface->object()});
+    for (int i = 0; i < interface->childCount(); ++i) {
+        collect(interface->child(i), parts, depth + 1);
+    }
+}
+
+std::vector<Part> partsOf(QObject* root)
+{
+    std::vector<Part> parts;
+    collect(root != nullptr ? QAccessible::queryAccessibleInterface(root) : nullptr, parts);
+    return parts;
+}
+
+/// The parts that `matches`, waited for while the page fills.
+std::vector<Part> waitForParts(QObject* root, const std::function<bool(const Part&)>& matches)
+{
+    std::vector<Part> found;
+    [[maybe_unused]] const bool appeared = QTest::qWaitFor(
+        [&] {
+            found.clear();
+            for (const Part& part : partsOf(root)) {
+                if (matches(part)) {
+                    found.push_back(part);
+                }
+            }
+            return !found.empty();
+        },
+        test::kUnhurriedWaitMs);
+    return found;
+}
+
+QString heardName(QObject* object)
+{
+    QAccessibleInterface* interface = object != nullptr ? QAccessible::queryAccessibleInterface(object) : nullptr;
+    return interface != nullptr ? interface->text(QAccessible::Name) : u"<nothing>"_s;
+}
+
+/// Empty while a screen reader passes `widget` by; else what it hears.
+QString readDecoration(QWidget& widget)
+{
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&widget);
+    if (interface == nullptr || interface->state().invisible) {
+        return {};
+    }
+    QAccessibleActionInterface* actions = interface->actionInterface();
+    return u"a part of role %1 named \"%2\" with actions [%3]"_s.arg(int(interface->role()))
+        .arg(interface->text(QAccessible::Name), actions != nullptr ? actions->actionNames().join(u", ") : QString());
+}
+
+/// Performs the Toggle action a screen reader offers on the button.
+QString toggle(QAbstractButton* button)
+{
+    QAccessibleInterface* interface = button != nullptr ? QAccessible::queryAccessibleInterface(button) : nullptr;
+    QAccessibleActionInterface* actions = interface != nullptr ? interface->actionInterface() : nullptr;
+    if (actions == nullptr || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction())) {
+        return u"the button offers no Toggle"_s;
+    }
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    return {};
+}
+
+test::FakeReply lookedUp(const test::RecordedRequest& request)
+{
+    std::string apps;
+    const std::string ids = test::queryValue(request, "id");
+    for (std::size_t start = 0; start < ids.size();) {
+        const std::size_t end = std::min(ids.find(',', start), ids.size());
+        const std::string id = ids.substr(start, end - start);
+        apps += std::string(apps.empty() ? "" : ",") + R"({"trackId":)" + id + R"(,"trackName":"App )" + id +
+                R"(","kind":"software","artistId":9,"artistName":"Foo & Bar Labs",)"
+                R"("sellerName":"Cultured Code GmbH & Co. KG","price":0.99,"formattedPrice":"$0.99",)"
+                R"("currency":"USD"})";
+        start = end + 1;
+    }
+    return test::FakeReply::json(R"({"resultCount":1,"results":[)" + apps + "]}");
+}
+
+test::FakeReply searchFound()
+{
+    return test::FakeReply::json(
+        R"({"resultCount":2,"results":[{"trackId":1,"trackName":"App 1","kind":"software","price":0,)"
+        R"("formattedPrice":"Free","currency":"USD"},{"trackId":2,"trackName":"App 2","kind":"software",)"
+        R"("price":2.99,"formattedPrice":"$2.99","currency":"USD"}]})");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Heard)
+
+class AccessibilityTreeTest : public QObject
+{
+    Q_OBJECT
+
+    test::RowFolders m_folders;
+    // The published prices' address is read once per process: one host for the whole run.
+    std::unique_ptr<test::FakeStore> m_priceData;
+    std::unique_ptr<test::ScopedEnv> m_priceDataAddress;
+    std::unique_ptr<test::FakeStore> m_web;
+    std::unique_ptr<KorvaneApp> m_korvane;
+
+    ModelContext& library() { return m_korvane->store().mainContext(); }
+
+    MainWindow& mainWindow() { return m_korvane->openMainWindow(); }
+
+    NavigationStack& stack() { return mainWindow().rootView().stack(); }
+
+    AppState& appState() { return m_korvane->appState(); }
+
+    void start()
+    {
+        m_korvane = std::make_unique<KorvaneApp>();
+        MainWindow& window = mainWindow();
+        window.resize(1100, 760);
+        window.show();
+        [[maybe_unused]] const bool shown = QTest::qWaitForWindowExposed(&window, test::kUnhurriedWaitMs);
+    }
+
+    QWidget* showDestination(SidebarItem item)
+    {
+        appState().setSidebarSelection(item);
+        [[maybe_unused]] const bool shown = QTest::qWaitFor([this, item] {
+            return appState().sidebarSelection() == item && stack().currentPage() != nullptr &&
+                   stack().currentPage()->isVisible();
+        });
+        return stack().currentPage();
+    }
+
+    void own(std::int64_t id, const char* platform)
+    {
+        OwnedApp owned;
+        owned.trackId = id;
+        owned.country = "us";
+        owned.platformRaw = platform;
+        owned.name = "App " + std::to_string(id);
+        owned.sourceRaw = "manual";
+        library().insert(owned);
+        library().save();
+    }
+
+    /// The page of an iPhone app by "Foo & Bar Labs", sold by "Cultured Code GmbH & Co. KG", with a genre
+    /// and an age rating, as the store looks it up; `shape` changes it.
+    AppDetailPage* openAppPage(const std::function<void(ITunesApp&)>& shape = {})
+    {
+        appState().setPlatform(Platform::iphone);
+        ITunesApp app = test::appRecord(101, "App 101", 0.99);
+        app.artistId = 9;
+        app.artistName = "Foo & Bar Labs";
+        app.sellerName = "Cultured Code GmbH & Co. KG";
+        app.primaryGenreName = "Productivity";
+        app.contentAdvisoryRating = "4+";
+        if (shape) {
+            shape(app);
+        }
+        appState().setPendingApp(app);
+        AppDetailPage* page = nullptr;
+        [[maybe_unused]] const bool pushed =
+            QTest::qWaitFor([&] { return (page = qobject_cast<AppDetailPage*>(stack().currentPage())) != nullptr; },
+                            test::kUnhurriedWaitMs);
+        return page;
+    }
+
+    SearchPage* searchFor(const QString& term)
+    {
+        m_web->answer("/search", searchFound());
+        auto* page = qobject_cast<SearchPage*>(showDestination(SidebarItem::search));
+        if (page != nullptr) {
+            QTest::keyClicks(page->searchField().lineEdit(), term);
+            [[maybe_unused]] const bool found = QTest::qWaitFor(
+                [page] {
+                    auto* bar = page->findChild<FilterBar*>();
+                    return bar != nullptr && bar->isVisible();
+                },
+                test::kUnhurriedWaitMs);
+        }
+        return page;
+    }
+
+    /// Empty when a part of `root` is named `name`; else the names heard that come nearest.
+    static QString named(QObject* root, const QString& name, const QString& near)
+    {
+        if (!waitForParts(root, [&name](const Part& part) { return part.name == name; }).empty()) {
+            return {};
+        }
+        QStringList heard;
+        for (const Part& part : partsOf(root)) {
+            if (part.name.contains(near)) {
+                heard << part.name;
+            }
+        }
+        return u"no part reads \"%1\"; heard: %2"_s.arg(name, heard.join(u" | "));
+    }
+
+    /// Empty when the row named as shown starts with `start` and says each of `said`.
+    static QString rowReads(QObject* root, const QString& start, const QStringList& said)
+    {
+        const auto rows = waitForParts(
+            root, [&start](const Part& part) { return part.name.startsWith(start) && part.role != QAccessible::List; });
+        if (rows.empty()) {
+            return u"no row reads %1"_s.arg(start);
+        }
+        for (const Part& row : rows) {
+            bool whole = true;
+            for (const QString& part : said) {
+                whole = whole && row.name.contains(part);
+            }
+            if (whole) {
+                return {};
+            }
+        }
+        return u"the row reads \"%1\", not %2"_s.arg(rows.front().name, said.join(u", "));
+    }
+
+    QString check(Heard heard)
+    {
+        switch (heard) {
+        case Heard::informationValues: {
+            m_web->answerWith("/lookup", lookedUp);
+            AppDetailPage* page = openAppPage();
+            return named(page, u"Seller: Cultured Code GmbH & Co. KG"_s, u"Seller"_s);
+        }
+        case Heard::aboutCounts: {
+            appState().setShowAbout(true);
+            AboutView* about = nullptr;
+            const bool loaded = QTest::qWaitFor(
+                [&] {
+                    about = mainWindow().findChild<AboutView*>();
+                    return about != nullptr && about->isLoaded();
+                },
+                test::kUnhurriedWaitMs);
+            if (!loaded) {
+                return u"About never read its counts"_s;
+            }
+            return named(about, u"Apps known: "_s + about->countText(0), u"Apps known"_s);
+        }
+        case Heard::searchPlatformToggle: {
+            appState().setPlatform(Platform::mac);
+            auto* page = qobject_cast<SearchPage*>(showDestination(SidebarItem::search));
+            auto* picker = page != nullptr ? page->findChild<PlatformPicker*>() : nullptr;
+            const QString fault = toggle(picker != nullptr ? picker->button(Platform::iphone) : nullptr);
+            if (!fault.isEmpty()) {
+                return fault;
+            }
+            return QTest::qWaitFor([this] { return appState().platform() == Platform::iphone; })
+                       ? QString()
+                       : u"iPhone is toggled on but the search stays on the Mac"_s;
+        }
+        case Heard::searchLayoutToggle: {
+            SearchPage* page = searchFor(u"notes"_s);
+            auto* bar = page != nullptr ? page->findChild<FilterBar*>() : nullptr;
+            if (bar == nullptr) {
+                return u"the search shows no filter bar"_s;
+            }
+            std::vector<ResultsLayout> chosen;
+            // Listens while the row runs only.
+            QObject listening;
+            connect(bar, &FilterBar::resultsLayoutChanged, &listening,
+                    [&chosen](ResultsLayout layout) { chosen.push_back(layout); });
+            const QString fault = toggle(bar->layoutButton(ResultsLayout::list));
+            if (!fault.isEmpty()) {
+                return fault;
+            }
+            return chosen == std::vector{ResultsLayout::list}
+                       ? QString()
+                       : u"List is toggled on but the results keep their layout"_s;
+        }
+        case Heard::searchPriceToggle: {
+            SearchPage* page = searchFor(u"notes"_s);
+            auto* bar = page != nullptr ? page->findChild<FilterBar*>() : nullptr;
+            if (bar == nullptr) {
+                return u"the search shows no filter bar"_s;
+            }
+            bar->toggleFilterPopover();
+            QAbstractButton* free = nullptr;
+            for (auto* segment : bar->filterForm() != nullptr ? bar->filterForm()->findChildren<QAbstractButton*>()
+                                                              : QList<QAbstractButton*>()) {
+                free = segment->text() == u"Free"_s ? segment : free;
+            }
+            QString fault = toggle(free);
+            if (fault.isEmpty() && !QTest::qWaitFor([bar] { return bar->filters().price == PriceFilter::free; })) {
+                fault = u"Free is toggled on but the results keep every price"_s;
+            }
+            bar->toggleFilterPopover();
+            return fault;
+        }
+        case Heard::dealsPlatformToggle: {
+            auto* page = qobject_cast<DealsPage*>(showDestination(SidebarItem::deals));
+            if (page == nullptr) {
+                return u"Deals did not open"_s;
+            }
+            QWidget* picker = page->toolbar().findChild<QWidget*>(u"dealPlatformPicker"_s);
+            QAbstractButton* unchosen = nullptr;
+            for (auto* button :
+                 picker != nullptr ? picker->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
+                unchosen = unchosen == nullptr && !button->isChecked() ? button : unchosen;
+            }
+            int chosen = 0;
+            // Listens while the row runs only.
+            QObject listening;
+            connect(&page->toolbar(), &DealsToolbar::platformChosen, &listening, [&chosen] { ++chosen; });
+            const QString fault = toggle(unchosen);
+            if (!fault.isEmpty()) {
+                return fault;
+            }
+            return chosen == 1 ? QString() : u"a platform is toggled on but the deals stay as they were"_s;
+        }
+        case Heard::chartTypeToggle: {
+            appState().setPlatform(Platform::iphone);
+            m_web->answerPrefix("/us/iphone/charts/", test::failingReply(test::StoreFailure::serverError));
+            auto* page = qobject_cast<ChartsPage*>(showDestination(SidebarItem::charts));
+            if (page == nullptr) {
+                return u"Top Charts did not open"_s;
+            }
+            const ChartType other = page->chartType() == ChartType::topPaid ? ChartType::topFree : ChartType::topPaid;
+            const QString fault = toggle(page->chartTypeButton(other));
+            if (!fault.isEmpty()) {
+                return fault;
+            }
+            return QTest::qWaitFor([page, other] { return page->chartType() == other; })
+                       ? QString()
+                       : u"a chart is toggled on but the page shows the other"_s;
+        }
+        case Heard::myAppsPlatformToggle: {
+            own(101, "mac");
+            QWidget* page = showDestination(SidebarItem::myApps);
+            auto* bar = page != nullptr ? page->findChild<MyAppsFilterBar*>() : nullptr;
+            if (bar == nullptr) {
+                return u"My Apps shows no filter bar"_s;
+            }
+            int chosen = 0;
+            // Listens while the row runs only.
+            QObject listening;
+            connect(bar, &MyAppsFilterBar::filtersChanged, &listening, [&chosen] { ++chosen; });
+            const QString fault = toggle(bar->platformSegment(OwnedFilters::PlatformFilter::mac));
+            if (!fault.isEmpty()) {
+                return fault;
+            }
+            return chosen == 1 ? QString() : u"Mac is toggled on but My Apps shows every platform"_s;
+        }
+        case Heard::collectionMenuState: {
+            m_web->answerWith("/lookup", lookedUp);
+            CollectionsLibrary& collections = m_korvane->services().collections();
+            collections.create("Work & Play",
+                               FirstEntry{test::appRecord(101, "App 101", 0.99), Platform::iphone, "us"});
+            collections.create("Games", std::nullopt);
+            collections.waitForWrites();
+            if (!QTest::qWaitFor([&collections] {
+                    return collections.collections().value_or(std::vector<FiledCollection>{}).size() == 2;
+                })) {
+                return u"the collections were never read"_s;
+            }
+            AppDetailPage* page = openAppPage();
+            QToolButton* button = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    button = page != nullptr ? page->findChild<QToolButton*>(u"addToCollectionMenu"_s) : nullptr;
+                    return button != nullptr && button->isVisible();
+                })) {
+                return u"the page shows no Add to Collection"_s;
+            }
+            QMenu* menu = button->menu();
+            // Filled as it opens.
+            emit menu->aboutToShow();
+            QString fault;
+            QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu);
+            for (const auto& [name, holds] : {std::pair{u"Work & Play"_s, true}, std::pair{u"Games"_s, false}}) {
+                QAccessibleInterface* item = nullptr;
+                for (int i = 0; i < items->childCount(); ++i) {
+                    item = items->child(i)->text(QAccessible::Name) == name ? items->child(i) : item;
+                }
+                if (item == nullptr) {
+                    QStringList names;
+                    for (int i = 0; i < items->childCount(); ++i) {
+                        names << items->child(i)->text(QAccessible::Name);
+                    }
+                    fault += u"no item reads %1 (the menu reads %2); "_s.arg(name, names.join(u" | "));
+                } else if (!item->state().checkable || bool(item->state().checked) != holds) {
+                    fault += u"%1 reads as %2%3; "_s.arg(name, item->state().checked ? u"checked"_s : u"not checked"_s,
+                                                         item->state().checkable ? u""_s : u" (not checkable)"_s);
+                }
+            }
+            return fault;
+        }
+        case Heard::searchSortName: {
+            SearchPage* page = searchFor(u"notes"_s);
+            auto* bar = page != nullptr ? page->findChild<FilterBar*>() : nullptr;
+            return bar == nullptr ? u"the search shows no filter bar"_s
+                                  : expectName(bar->sortButton(), u"Sort: Default"_s);
+        }
+        case Heard::dealsSortName: {
+            auto* page = qobject_cast<DealsPage*>(showDestination(SidebarItem::deals));
+            return page == nullptr ? u"Deals did not open"_s
+                                   : expectName(&page->toolbar().sortButton(), u"Sort: Newest"_s);
+        }
+        case Heard::chartsCategoryName: {
+            appState().setPlatform(Platform::iphone);
+            m_web->answerPrefix("/us/iphone/charts/", test::failingReply(test::StoreFailure::serverError));
+            auto* page = qobject_cast<ChartsPage*>(showDestination(SidebarItem::charts));
+            return page == nullptr ? u"Top Charts did not open"_s
+                                   : expectName(page->categoryButton(), u"Category: All Categories"_s);
+        }
+        case Heard::developerSortName: {
+            m_web->answerWith("/lookup", lookedUp);
+            stack().push(DeveloperRef{9, "Foo Labs"});
+            QToolButton* sort = nullptr;
+            static_cast<void>(QTest::qWaitFor([&] {
+                sort = stack().currentPage() != nullptr
+                           ? stack().currentPage()->findChild<QToolButton*>(u"developerSort"_s)
+                           : nullptr;
+                return sort != nullptr;
+            }));
+            return expectName(sort, u"Sort: Recently Updated"_s);
+        }
+        case Heard::searchRows: {
+            own(2, "iphone");
+            appState().setPlatform(Platform::iphone);
+            SearchPage* page = searchFor(u"notes"_s);
+            return rowReads(page, u"App 1, "_s, {u"Free"_s}) +
+                   rowReads(page, u"App 2, "_s, {u"$2.99"_s, u"In My Apps"_s});
+        }
+        case Heard::watchlistRows: {
+            m_web->answerWith("/lookup", [](const test::RecordedRequest&) { return test::FakeReply::withStatus(400); });
+            WatchedApp watched(test::appRecord(77, "App 77", 0.99), Platform::iphone, "us");
+            watched.priceWhenAdded = 4.99;
+            library().insert(watched);
+            library().save();
+            own(77, "iphone");
+            QWidget* page = showDestination(SidebarItem::watchlist);
+            return rowReads(page, u"App 77, "_s, {u"0.99"_s, u"down from"_s, u"4.99"_s, u"In My Apps"_s});
+        }
+        case Heard::dealsRows: {
+            appState().setCountry("us");
+            ITunesApp app = test::appRecord(21, "Sketch", 4.99);
+            app.currency = "USD";
+            DataStore& dataStore = *m_korvane->services().clients().dataStore;
+            dataStore.recordApps({app}, "us");
+            app.price = 0.99;
+            dataStore.recordApps({app}, "us");
+            m_web->answerWith("/lookup", lookedUp);
+            auto* page = qobject_cast<DealsPage*>(showDestination(SidebarItem::deals));
+            return rowReads(page, u"Sketch, "_s, {u"down from"_s, u"% off"_s});
+        }
+        case Heard::savedSearchRows: {
+            auto* page = qobject_cast<SavedSearchesPage*>(showDestination(SidebarItem::savedSearches));
+            if (page == nullptr) {
+                return u"Saved Searches did not open"_s;
+            }
+            const SavedSearchesModel& model = page->model();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                if (model.kind(row) == SavedSearchesModel::Kind::preset) {
+                    const QModelIndex index = model.index(row);
+                    const QString title = index.data(Qt::DisplayRole).toString();
+                    return rowReads(page->list(), title + u", "_s,
+                                    {index.data(SavedSearchesModel::DetailRole).toString()});
+                }
+            }
+            return u"Saved Searches shows no preset"_s;
+        }
+        case Heard::developerLinkName: {
+            m_web->answerWith("/lookup", lookedUp);
+            AppDetailPage* page = openAppPage();
+            QWidget* link = nullptr;
+            static_cast<void>(
+                QTest::qWaitFor([&] { return (link = page->findChild<QWidget*>(u"developerLink"_s)) != nullptr; }));
+            return expectName(link, u"Cultured Code GmbH & Co. KG"_s);
+        }
+        case Heard::ownedMark: {
+            own(101, "iphone");
+            m_web->answerWith("/lookup", lookedUp);
+            AppDetailPage* page = openAppPage();
+            const auto marks = waitForParts(page, [](const Part& part) { return part.name == u"In My Apps"_s; });
+            if (marks.empty()) {
+                return u"no part reads In My Apps"_s;
+            }
+            for (const Part& mark : marks) {
+                if (mark.role != QAccessible::StaticText || !mark.actions.filter(u"Press"_s).isEmpty()) {
+                    return u"In My Apps reads as role %1 with actions [%2]"_s.arg(int(mark.role))
+                        .arg(mark.actions.join(u", "));
+                }
+            }
+            return {};
+        }
+        case Heard::ratingFailure: {
+            m_web->answerWith("/lookup", [](const test::RecordedRequest&) { return test::FakeReply::withStatus(400); });
+            m_web->answerPrefix("/api/", test::failingReply(test::StoreFailure::serverError));
+            AppDetailPage* page = openAppPage([](ITunesApp& app) {
+                app.flagsFailure = "The App Store is not answering.";
+                app.userRatingCount.reset();
+                app.averageUserRating.reset();
+            });
+            QWidget* stars = nullptr;
+            static_cast<void>(
+                QTest::qWaitFor([&] { return (stars = page->findChild<QWidget*>(u"headerRating"_s)) != nullptr; }));
+            return expectName(stars, u"Rating couldn't be loaded: The App Store is not answering."_s);
+        }
+        case Heard::compareBadge: {
+            std::vector<CompareEntry> entries;
+            for (std::int64_t id : {101, 102, 103}) {
+                entries.push_back({test::appRecord(id, "App " + std::to_string(id), 0.99), Platform::iphone, "us"});
+            }
+            appState().setCompareSelection(entries);
+            return named(&mainWindow(), u"3 apps in Compare"_s, u"3"_s);
+        }
+        case Heard::dealsMagnifier:
+            return fieldSymbols(showDestination(SidebarItem::deals), u"dealsSearch"_s);
+        case Heard::historyMagnifier:
+            return fieldSymbols(showDestination(SidebarItem::history), u"historyFilter"_s);
+        case Heard::myAppsMagnifier:
+            own(101, "mac");
+            return fieldSymbols(showDestination(SidebarItem::myApps), u"myAppsSearch"_s);
+        case Heard::headerDecoration: {
+            m_web->answerWith("/lookup", lookedUp);
+            AppDetailPage* page = openAppPage();
+            if (!QTest::qWaitFor([page] { return page->findChild<QWidget*>(u"headerGenre"_s) != nullptr; })) {
+                return u"the header shows no genre"_s;
+            }
+            QString fault;
+            for (const Part& part : partsOf(page)) {
+                if (part.name == u"·"_s) {
+                    fault += u"a separating dot is read; "_s;
+                }
+            }
+            auto* header = page->findChild<DetailHeader*>();
+            for (QLabel* label : header != nullptr ? header->findChildren<QLabel*>() : QList<QLabel*>()) {
+                if (label->isVisible() && label->text().isEmpty() && label->accessibleName().isEmpty() &&
+                    !label->pixmap().isNull()) {
+                    const QString read = readDecoration(*label);
+                    fault += read.isEmpty() ? QString() : u"an unnamed picture is read as "_s + read + u"; "_s;
+                }
+            }
+            return fault;
+        }
+        case Heard::activityDots: {
+            m_korvane->defaults().setBoolean(SettingsKeys::showMaintenanceRating.key, true);
+            QWidget* settings = openSettings();
+            QString fault;
+            int dots = 0;
+            for (QWidget* dot : settings != nullptr ? settings->findChildren<QWidget*>() : QList<QWidget*>()) {
+                if (QByteArray(dot->metaObject()->className()).endsWith("MaintenanceLegendDot") && dot->isVisible()) {
+                    ++dots;
+                    fault += readDecoration(*dot);
+                }
+            }
+            return dots == 0 ? u"Settings shows no colour keys"_s : fault;
+        }
+        case Heard::mainWindowName:
+            return expectName(&mainWindow(), u"Korvane"_s);
+        case Heard::settingsWindow: {
+            QWidget* settings = openSettings();
+            QAccessibleInterface* interface =
+                settings != nullptr ? QAccessible::queryAccessibleInterface(settings) : nullptr;
+            if (interface == nullptr) {
+                return u"Settings did not open"_s;
+            }
+            return interface->role() == QAccessible::Window && interface->text(QAccessible::Name) == u"Settings"_s
+                       ? QString()
+                       : u"Settings reads as role %1 named \"%2\""_s.arg(int(interface->role()))
+                             .arg(interface->text(QAccessible::Name));
+        }
+        case Heard::storefrontMenu: {
+            appState().setCountry("gb");
+            QWidget* page = showDestination(SidebarItem::search);
+            auto* picker = page != nullptr ? page->findChild<QToolButton*>() : nullptr;
+            for (auto* button : page != nullptr ? page->findChildren<QToolButton*>() : QList<QToolButton*>()) {
+                picker = button->accessibleName().startsWith(u"Storefront:"_s) ? button : picker;
+            }
+            if (picker == nullptr || picker->menu() == nullptr) {
+                return u"Search shows no storefront menu"_s;
+            }
+            QMenu* menu = picker->menu();
+            menu->popup(picker->mapToGlobal(QPoint(0, picker->height())));
+            static_cast<void>(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+            QAction* current = menu->activeAction();
+            const QString opened = current != nullptr ? current->text() : u"no item"_s;
+            menu->close();
+            return current != nullptr && current->data().toString() == u"gb"_s
+                       ? QString()
+                       : u"the storefront menu opens on %1"_s.arg(opened);
+        }
+        }
+        return u"no such place"_s;
+    }
+
+    static QString expectName(QObject* object, const QString& name)
+    {
+        if (object == nullptr) {
+            return u"the control is not there"_s;
+        }
+        // A page made anew as its answers come may replace the control meanwhile.
+        const QPointer<QObject> guarded = object;
+        QString heard;
+        static_cast<void>(
+            QTest::qWaitFor([&] { return guarded != nullptr && (heard = heardName(guarded)) == name; }, 2000));
+        if (guarded == nullptr) {
+            return u"the control was made anew before it read \"%1\"; it read \"%2\""_s.arg(name, heard);
+        }
+        return heard == name ? QString() : u"it reads \"%1\", not \"%2\""_s.arg(heard, name);
+    }
+
+    /// Empty while the symbols inside the field named `name` are passed by.
+    static QString fieldSymbols(QWidget* page, const QString& name)
+    {
+        auto* field = page != nullptr ? page->findChild<QLineEdit*>(name) : nullptr;
+        if (field == nullptr || !QTest::qWaitFor([field] { return field->isVisible(); })) {
+            return u"the field is not shown"_s;
+        }
+        QString fault;
+        for (QToolButton* symbol : field->findChildren<QToolButton*>()) {
+            if (symbol->isVisible()) {
+                const QString read = readDecoration(*symbol);
+                fault += read.isEmpty() ? QString() : u"the field's symbol is read as "_s + read;
+            }
+        }
+        return fault;
+    }
+
+    QWidget* openSettings()
+    {
+        emit m_korvane->appSignals().openSettings();
+        QWidget* settings = nullptr;
+        static_cast<void>(QTest::qWaitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                settings = top->objectName() == u"SettingsView"_s && top->isVisible() ? top : settings;
+            }
+            return settings != nullptr;
+        }));
+        return settings;
+    }
+
+private slots:
+
+    void initTestCase()
+    {
+        m_priceData = std::make_unique<test::FakeStore>();
+        m_priceDataAddress = std::make_unique<test::ScopedEnv>("KORVANE_PRICE_DATA_URL", m_priceData->baseUrl());
+    }
+
+    void cleanupTestCase()
+    {
+        m_priceDataAddress.reset();
+        m_priceData.reset();
+    }
+
+    void init()
+    {
+        m_folders.begin();
+        test::PriceDataHost::serveManifest(*m_priceData, R"({"schema":1,"storefronts":[]})");
+        m_web = std::make_unique<test::FakeStore>();
+        test::PageHarness::useStoreAt(m_web->baseUrl());
+        AppDefaults defaults(UserDefaults::standard().file());
+        defaults.setBoolean(SettingsKeys::hasOnboarded.key, true);
+        defaults.set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
+    }
+
+    void cleanup()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == u"SettingsView"_s) {
+                top->close();
+            }
+        }
+        m_korvane.reset();
+        m_web.reset();
+        const std::string leftOpen = m_folders.end();
+        QVERIFY2(leftOpen.empty(), leftOpen.c_str());
+    }
+
+    void eachPartReadsWhatItShows_data()
+    {
+        QTest::addColumn<Heard>("heard");
+        QTest::newRow("Information: a value with its label") << Heard::informationValues;
+        QTest::newRow("About: a count with its label") << Heard::aboutCounts;
+        QTest::newRow("Search: Toggle on a platform") << Heard::searchPlatformToggle;
+        QTest::newRow("Search: Toggle on a layout") << Heard::searchLayoutToggle;
+        QTest::newRow("Search filters: Toggle on a price") << Heard::searchPriceToggle;
+        QTest::newRow("Deals: Toggle on a platform") << Heard::dealsPlatformToggle;
+        QTest::newRow("Top Charts: Toggle on a chart") << Heard::chartTypeToggle;
+        QTest::newRow("My Apps: Toggle on a platform") << Heard::myAppsPlatformToggle;
+        QTest::newRow("Add to Collection: a collection holding the app is checked") << Heard::collectionMenuState;
+        QTest::newRow("Search: Sort reads the order") << Heard::searchSortName;
+        QTest::newRow("Deals: Sort reads the order") << Heard::dealsSortName;
+        QTest::newRow("Top Charts: Category reads the category") << Heard::chartsCategoryName;
+        QTest::newRow("developer page: Sort reads the order") << Heard::developerSortName;
+        QTest::newRow("Search: a result reads its price and In My Apps") << Heard::searchRows;
+        QTest::newRow("Watchlist: a card reads its price, drop and In My Apps") << Heard::watchlistRows;
+        QTest::newRow("Deals: a deal reads its prices and cut") << Heard::dealsRows;
+        QTest::newRow("Saved Searches: a row reads its detail") << Heard::savedSearchRows;
+        QTest::newRow("app page: the developer link keeps its &") << Heard::developerLinkName;
+        QTest::newRow("app page: In My Apps is text, not a button") << Heard::ownedMark;
+        QTest::newRow("app page: the stars read their failure") << Heard::ratingFailure;
+        QTest::newRow("sidebar: the Compare count reads as a sentence") << Heard::compareBadge;
+        QTest::newRow("Deals: the field's magnifier is left out") << Heard::dealsMagnifier;
+        QTest::newRow("History: the field's magnifier is left out") << Heard::historyMagnifier;
+        QTest::newRow("My Apps: the field's magnifier is left out") << Heard::myAppsMagnifier;
+        QTest::newRow("app page: dots and chevron are left out") << Heard::headerDecoration;
+        QTest::newRow("Settings: the colour keys are left out") << Heard::activityDots;
+        QTest::newRow("the main window is named") << Heard::mainWindowName;
+        QTest::newRow("Settings is a window") << Heard::settingsWindow;
+        QTest::newRow("the storefront menu opens on the storefront in use") << Heard::storefrontMenu;
+    }
+
+    void eachPartReadsWhatItShows()
+    {
+        QFETCH(Heard, heard);
+        start();
+        const QString fault = check(heard);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+};
+
+KORVANE_QTEST_MAIN(AccessibilityTreeTest)
+#include "AccessibilityTreeTest.moc"
