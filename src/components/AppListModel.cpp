@@ -1,6 +1,7 @@
 #include "components/AppListModel.h"
 
 #include "app/ImageLoader.h"
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 
 namespace korvane {
@@ -83,7 +84,7 @@ QVariant AppListModel::recordData(const ITunesApp& app, int row, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return QString::fromStdString(app.trackName);
+        return ShownText::from(app.trackName);
     case AppRole:
         return QVariant::fromValue(&app);
     case TrackIdRole:
