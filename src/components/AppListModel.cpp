@@ -1,6 +1,7 @@
 #include "components/AppListModel.h"
 
 #include "app/ImageLoader.h"
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 #include "components/OwnedBadge.h"
 
@@ -86,7 +87,7 @@ QVariant AppListModel::recordData(const ITunesApp& app, int row, int role) const
 {
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(app.trackName);
+        return ShownText::from(app.trackName);
     case Qt::AccessibleTextRole:
         return spokenText(app, row);
     case AppRole:
@@ -114,7 +115,7 @@ QString AppListModel::spokenText(const ITunesApp& app, int row) const
     if (m_showsRank) {
         parts << QCoreApplication::translate("AppListModel", "No. %1").arg(row + 1);
     }
-    parts << QString::fromStdString(app.trackName) << QString::fromStdString(app.priceText());
+    parts << ShownText::from(app.trackName) << QString::fromStdString(app.priceText());
     if (m_ownedIds.contains(app.trackId)) {
         parts << OwnedBadge::accessibleLabel();
     }

@@ -1,5 +1,6 @@
 #include "components/AppListRowDelegate.h"
 
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 #include "components/AppListModel.h"
 #include "components/Formatters.h"
@@ -44,10 +45,10 @@ QString AppListRowDelegate::subtitle(const ITunesApp& app)
 {
     QStringList parts;
     if (const auto& developer = app.sellerName ? app.sellerName : app.artistName) {
-        parts.append(QString::fromStdString(*developer));
+        parts.append(ShownText::from(*developer));
     }
     if (app.primaryGenreName) {
-        parts.append(QString::fromStdString(*app.primaryGenreName));
+        parts.append(ShownText::from(*app.primaryGenreName));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -140,8 +141,8 @@ ListRowLayout listRowLayout(const QRectF& row, const AppItem& item, bool showsNe
     const double top = content.center().y() - blockHeight / 2;
     const bool editors = ItemPainting::hasEditorsChoice(app);
     const double marks = titleMarksWidth(item, showsNew);
-    layout.titleText = nameMetrics.elidedText(QString::fromStdString(app.trackName), Qt::ElideRight,
-                                              std::max(0.0, textRight - x - marks));
+    layout.titleText =
+        nameMetrics.elidedText(ShownText::from(app.trackName), Qt::ElideRight, std::max(0.0, textRight - x - marks));
     const double titleWidth = nameMetrics.horizontalAdvance(layout.titleText);
     layout.title = QRectF(x, top, titleWidth + 1, nameMetrics.height());
     double markX = x + titleWidth;

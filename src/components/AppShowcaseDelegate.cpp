@@ -1,6 +1,7 @@
 #include "components/AppShowcaseDelegate.h"
 
 #include "app/ImageLoader.h"
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 #include "components/Contrast.h"
 #include "components/FocusRing.h"
@@ -138,10 +139,10 @@ AppShowcaseDelegate::AppShowcaseDelegate(ShowcaseRowStates& states, ImageLoader&
 std::optional<QString> AppShowcaseDelegate::secondLine(const ITunesApp& app)
 {
     if (app.tagline) {
-        return QString::fromStdString(*app.tagline);
+        return ShownText::from(*app.tagline);
     }
     if (app.primaryGenreName) {
-        return QString::fromStdString(*app.primaryGenreName);
+        return ShownText::from(*app.primaryGenreName);
     }
     return std::nullopt;
 }
@@ -245,9 +246,8 @@ void AppShowcaseDelegate::paintHeader(QPainter& painter, const QRectF& rect, con
     const QFontMetricsF nameMetrics(name);
     painter.setFont(name);
     painter.setPen(Theme::primary(palette));
-    painter.drawText(
-        layout.name, Qt::AlignLeft | Qt::AlignVCenter,
-        nameMetrics.elidedText(QString::fromStdString(app.trackName), Qt::ElideRight, layout.name.width()));
+    painter.drawText(layout.name, Qt::AlignLeft | Qt::AlignVCenter,
+                     nameMetrics.elidedText(ShownText::from(app.trackName), Qt::ElideRight, layout.name.width()));
     if (layout.secondLine) {
         const QFont font = lineFont();
         painter.setFont(font);

@@ -1,5 +1,6 @@
 #include "components/ElidedLabel.h"
 
+#include "app/ShownText.h"
 #include "components/ToolTipText.h"
 
 #include <QHelpEvent>
@@ -33,7 +34,7 @@ QSize ElidedLabel::minimumSizeHint() const
 
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    return fontMetrics().elidedText(ShownText::cleaned(text()), Qt::ElideRight, contentsRect().width());
 }
 
 bool ElidedLabel::event(QEvent* event)

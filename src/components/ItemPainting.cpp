@@ -1,5 +1,6 @@
 #include "components/ItemPainting.h"
 
+#include "app/ShownText.h"
 #include "components/Contrast.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
@@ -142,7 +143,7 @@ QPalette rowPalette(const QStyleOptionViewItem& option)
 
 QString elided(const QString& text, const QFont& font, double width)
 {
-    return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    return QFontMetricsF(font).elidedText(ShownText::cleaned(text), Qt::ElideRight, width);
 }
 
 void paintSectionHeader(QPainter& painter, const QRectF& line, const QString& title, int count,

@@ -1,5 +1,6 @@
 #include "components/LineLimitedLabel.h"
 
+#include "app/ShownText.h"
 #include "components/WrappedText.h"
 
 #include <QEvent>
@@ -27,21 +28,27 @@ LineLimitedLabel::LineLimitedLabel(QWidget* parent)
 
 void LineLimitedLabel::setFullText(const QString& text)
 {
-    m_fullText = text;
+    m_fullText = ShownText::cleaned(text);
+    m_heights.clear();
     refresh();
 }
 
 void LineLimitedLabel::setLineLimit(int lines)
 {
     m_lineLimit = std::max(lines, 0);
+    m_heights.clear();
     refresh();
 }
 
 int LineLimitedLabel::heightForWidth(int width) const
 {
     const QMargins margins = contentsMargins();
-    return WrappedText(m_fullText, font(), width - margins.left() - margins.right(), m_lineLimit).height() +
-           margins.top() + margins.bottom();
+    const int textWidth = width - margins.left() - margins.right();
+    auto known = m_heights.constFind(textWidth);
+    if (known == m_heights.cend()) {
+        known = m_heights.insert(textWidth, WrappedText(m_fullText, font(), textWidth, m_lineLimit).height());
+    }
+    return *known + margins.top() + margins.bottom();
 }
 
 QSize LineLimitedLabel::sizeHint() const
@@ -65,6 +72,7 @@ void LineLimitedLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        m_heights.clear();
         refresh();
     }
 }
@@ -73,10 +81,15 @@ void LineLimitedLabel::changeEvent(QEvent* event)
 // the text itself, so that copying it gives it back unchanged.
 void LineLimitedLabel::refresh()
 {
-    const int width = contentsRect().width() > 0 ? contentsRect().width() : kFallbackLabelWidth;
-    const WrappedText wrapped(m_fullText, font(), width, m_lineLimit);
-    m_truncated = wrapped.isTruncated();
-    const QString shown = m_truncated ? wrapped.shownText() : m_fullText;
+    QString shown = m_fullText;
+    m_truncated = false;
+    // Without a limit nothing is cut, and the text is not laid out here at all.
+    if (m_lineLimit > 0) {
+        const int width = contentsRect().width() > 0 ? contentsRect().width() : kFallbackLabelWidth;
+        const WrappedText wrapped(m_fullText, font(), width, m_lineLimit);
+        m_truncated = wrapped.isTruncated();
+        shown = m_truncated ? wrapped.shownText() : m_fullText;
+    }
     setWordWrap(!m_truncated);
     if (shown != text()) {
         setText(shown);

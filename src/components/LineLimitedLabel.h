@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QLabel>
 
 namespace korvane {
@@ -39,6 +40,9 @@ private:
     void refresh();
 
     QString m_fullText;
+    /// The heights asked for at each width since the text, its limit or its font last changed: laying a
+    /// long text out again for every question of the layout would hold the window for seconds.
+    mutable QHash<int, int> m_heights;
     int m_lineLimit = 0;
     bool m_truncated = false;
 };

@@ -3,18 +3,23 @@
 #include "components/ColourGlyphs.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLayout>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QStyle>
+#include <QTextLayout>
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace korvane {
@@ -273,6 +278,75 @@ std::vector<double> uncrossedEdges(const std::vector<PaginatedPDF::Span>& pieces
     return edges;
 }
 
+/// A wrapped plain-text label too tall for a page, laid out line by line as it wraps, so that each page
+/// draws the lines that start on it: the label goes on over the pages it needs, and no line is lost
+/// below a page's foot or drawn (hidden) on two pages.
+class PageSplitLabel
+{
+public:
+    PageSplitLabel(const QLabel& label, QPoint offset)
+        : m_label(label)
+        , m_layout(label.text(), label.font(), &label)
+    {
+        const QRect contents = label.contentsRect();
+        QTextOption option(QStyle::visualAlignment(label.layoutDirection(), label.alignment()));
+        // A word wider than the label breaks rather than running out of the page.
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_layout.setTextOption(option);
+        const double leading = QFontMetricsF(label.font(), &label).leading();
+        double y = 0;
+        m_layout.beginLayout();
+        for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+            line.setLineWidth(contents.width());
+            y += std::max(leading, 0.0);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        m_layout.endLayout();
+        m_origin = QPointF(offset + contents.topLeft());
+    }
+
+    /// Each line's stretch of the view.
+    std::vector<PaginatedPDF::Span> lineSpans() const
+    {
+        std::vector<PaginatedPDF::Span> spans;
+        for (int index = 0; index < m_layout.lineCount(); ++index) {
+            const QRectF line = m_layout.lineAt(index).rect().translated(m_origin);
+            spans.push_back({line.top(), line.bottom()});
+        }
+        return spans;
+    }
+
+    /// Draws the lines whose tops lie in the view's stretch from `top` to before `bottom`.
+    void drawLines(QPainter& painter, double top, double bottom) const
+    {
+        painter.save();
+        painter.setPen(m_label.palette().color(m_label.foregroundRole()));
+        for (int index = 0; index < m_layout.lineCount(); ++index) {
+            const QTextLine line = m_layout.lineAt(index);
+            const double lineTop = m_origin.y() + line.y();
+            if (lineTop >= top && lineTop < bottom) {
+                line.draw(&painter, m_origin);
+            }
+        }
+        painter.restore();
+    }
+
+private:
+    const QLabel& m_label;
+    QTextLayout m_layout;
+    QPointF m_origin;
+};
+
+/// Whether the printed widget is a wrapped plain-text label taller than a page's `room`.
+bool isPageSplitLabel(const QWidget& widget, double room)
+{
+    const auto* label = qobject_cast<const QLabel*>(&widget);
+    return label != nullptr && label->wordWrap() && widget.height() > room && !label->text().isEmpty() &&
+           (label->textFormat() == Qt::PlainText ||
+            (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text())));
+}
+
 bool keepsWith(const std::vector<bool>& keepsWithNext, std::size_t index)
 {
     return index < keepsWithNext.size() && keepsWithNext[index];
@@ -462,20 +536,40 @@ std::optional<QByteArray> PaginatedPDF::writeViewPages(QWidget& view, const Geom
     if (!plan) {
         return std::nullopt;
     }
+    const double room = geometry.printableHeight() / plan->scale;
     const std::vector<PrintedWidget> widgets = printedWidgets(view);
+    std::map<const QWidget*, std::unique_ptr<PageSplitLabel>> splitLabels;
+    std::vector<Span> splitSpans;
+    for (const PrintedWidget& printed : widgets) {
+        if (printed.innermost && isPageSplitLabel(*printed.widget, room)) {
+            splitLabels[printed.widget] =
+                std::make_unique<PageSplitLabel>(*static_cast<const QLabel*>(printed.widget), printed.offset);
+            splitSpans.push_back(printed.span);
+        }
+    }
     std::vector<Span> pieces;
     if (const QLayout* layout = view.layout()) {
         addNestedLayoutSpans(*layout, view, view, pieces);
     }
     for (const PrintedWidget& printed : widgets) {
-        if (printed.innermost) {
+        if (const auto split = splitLabels.find(printed.widget); split != splitLabels.end()) {
+            const std::vector<Span> lines = split->second->lineSpans();
+            pieces.insert(pieces.end(), lines.begin(), lines.end());
+        } else if (printed.innermost) {
             pieces.push_back(printed.span);
         }
         if (const QLayout* layout = printed.widget->layout()) {
             addNestedLayoutSpans(*layout, *printed.widget, view, pieces);
         }
     }
-    const auto tops = pageTops(view.height(), geometry.printableHeight() / plan->scale, pieces);
+    // What holds a split label whole (its cell, the nested layout round it) no longer keeps a page from
+    // ending between its lines.
+    std::erase_if(pieces, [&splitSpans](const Span& piece) {
+        return std::any_of(splitSpans.begin(), splitSpans.end(), [&piece](const Span& split) {
+            return piece.top <= split.top && piece.bottom >= split.bottom;
+        });
+    });
+    const auto tops = pageTops(view.height(), room, pieces);
     if (!tops) {
         return std::nullopt;
     }
@@ -492,9 +586,12 @@ std::optional<QByteArray> PaginatedPDF::writeViewPages(QWidget& view, const Geom
         painter.scale(plan->scale, plan->scale);
         painter.translate(0, -top);
         // Each widget is drawn by itself, without its children and under no clip: a widget of another
-        // page is not drawn at all, since a clip hides text from the eye but not from the page's text.
+        // page is not drawn at all, since a clip hides text from the eye but not from the page's text. A
+        // label taller than a page draws the lines that start on each.
         for (const PrintedWidget& printed : widgets) {
-            if (printed.span.top >= top && printed.span.top < bottom) {
+            if (const auto split = splitLabels.find(printed.widget); split != splitLabels.end()) {
+                split->second->drawLines(painter, top, bottom);
+            } else if (printed.span.top >= top && printed.span.top < bottom) {
                 printed.widget->render(&painter, printed.offset, QRegion(), QWidget::RenderFlags());
                 drawColourGlyphsOver(*printed.widget, painter, printed.offset);
             }

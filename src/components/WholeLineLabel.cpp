@@ -1,11 +1,13 @@
 #include "components/WholeLineLabel.h"
 
+#include "app/ShownText.h"
+
 #include <QStyle>
 
 namespace korvane {
 
 WholeLineLabel::WholeLineLabel(const QString& text, QWidget* parent)
-    : QLabel(text, parent)
+    : QLabel(ShownText::cleaned(text), parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);

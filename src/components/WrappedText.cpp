@@ -1,5 +1,7 @@
 #include "components/WrappedText.h"
 
+#include "app/ShownText.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -37,7 +39,15 @@ WrappedText::WrappedText(const QString& text, const QFont& font, double width, i
     : m_font(font)
     , m_width(std::max(width, 1.0))
 {
-    QString laidOut = text;
+    QString shown = ShownText::cleaned(text);
+    // A line holds at most this many characters (none is narrower than half a point), so a text cut to
+    // fewer lines is laid out only as far as it shows, however long it is.
+    const qsizetype mostShown = maxLines > 0 ? (maxLines + 1) * (static_cast<qsizetype>(m_width) * 2 + 2) : -1;
+    const bool cut = mostShown >= 0 && shown.size() > mostShown;
+    if (cut) {
+        shown.truncate(mostShown);
+    }
+    QString laidOut = shown;
     laidOut.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(laidOut, font);
     QTextOption option;
@@ -53,12 +63,12 @@ WrappedText::WrappedText(const QString& text, const QFont& font, double width, i
         }
     }
     layout.endLayout();
-    m_truncated = maxLines > 0 && static_cast<int>(spans.size()) > maxLines;
-    if (m_truncated) {
+    m_truncated = cut || (maxLines > 0 && static_cast<int>(spans.size()) > maxLines);
+    if (maxLines > 0 && static_cast<int>(spans.size()) > maxLines) {
         spans.resize(static_cast<std::size_t>(maxLines));
     }
     for (const auto& [start, length] : spans) {
-        m_lines << withoutTrailingBreaks(text.mid(start, length));
+        m_lines << withoutTrailingBreaks(shown.mid(start, length));
     }
     if (m_truncated && !m_lines.isEmpty()) {
         // The last kept line ends in "…", giving up its own last letters when there is no room.

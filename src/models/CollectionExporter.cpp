@@ -40,6 +40,24 @@ std::string markdownLine(std::string_view text)
     return MarkdownText::escaped(UnicodeText::onOneLine(text));
 }
 
+// A note as the nested item under its entry: every line of it indented to the item's text, so that a
+// blank line inside the note does not end the item and leave the rest detached from its app.
+std::string markdownNote(std::string_view note)
+{
+    const std::string escaped = MarkdownText::escaped(note);
+    std::string item = "  - ";
+    std::size_t start = 0;
+    for (std::size_t end = escaped.find('\n'); end != std::string::npos; end = escaped.find('\n', start)) {
+        item.append(escaped, start, end - start + 1);
+        start = end + 1;
+        // A blank line stays empty: the indentation of the lines after it keeps them in the item.
+        if (start < escaped.size() && escaped[start] != '\n') {
+            item += "    ";
+        }
+    }
+    return item.append(escaped, start);
+}
+
 // The developer as the Markdown and plain-text lines show it (`line`): " — " and the seller, when there is
 // one, on the line of the entry's name.
 std::string sellerSuffix(const CollectionEntry& entry, std::string (*line)(std::string_view))
@@ -118,7 +136,7 @@ std::string markdown(const AppCollection& collection, const std::vector<Collecti
                         sellerSuffix(entry, markdownLine));
         const std::string_view note = UnicodeText::trimmed(entry.note);
         if (!note.empty()) {
-            lines.push_back("  - " + MarkdownText::escaped(note));
+            lines.push_back(markdownNote(note));
         }
     }
     return joinedLines(lines, "\n");

@@ -59,6 +59,7 @@ private slots:
     void pageTopsEndPagesBetweenPieces_data();
     void pageTopsEndPagesBetweenPieces();
     void viewPagesKeepEachEntryWholeOnOnePage();
+    void aLabelTallerThanAPageGoesOnOverThePages();
     void viewsAreDrawnLight();
 };
 
@@ -272,6 +273,55 @@ void PaginatedPDFTest::viewPagesKeepEachEntryWholeOnOnePage()
         QCOMPARE(detail.size(), std::size_t{1});
         QCOMPARE(detail.front(), name.front());
     }
+}
+
+// A cell's name of many words, as the store may give one, below a picture and above more rows: read
+// back, every word of it is there once, in order, inside the printable area, and no page is blank.
+void PaginatedPDFTest::aLabelTallerThanAPageGoesOnOverThePages()
+{
+    constexpr int wordCount = 1500;
+    QStringList words;
+    for (int word = 1; word <= wordCount; ++word) {
+        words << u"w%1"_s.arg(word);
+    }
+    QWidget view;
+    view.setFixedWidth(400);
+    auto* column = new QVBoxLayout(&view);
+    column->addWidget(new QLabel(u"Heading"_s, &view));
+    auto* cell = new QWidget(&view);
+    auto* stack = new QVBoxLayout(cell);
+    auto* picture = new QWidget(cell);
+    picture->setFixedSize(56, 56);
+    stack->addWidget(picture, 0, Qt::AlignHCenter);
+    auto* name = new QLabel(words.join(u' '), cell);
+    name->setWordWrap(true);
+    name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    stack->addWidget(name);
+    column->addWidget(cell);
+    column->addWidget(new QLabel(u"Footer"_s, &view));
+
+    const auto pdf = PaginatedPDF::writeViewPages(view, kLetter, 0.7);
+    QVERIFY(pdf);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"tall.pdf"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*pdf) == pdf->size());
+    file.close();
+    const auto pages = test::readPdfPages(path);
+    QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
+    QVERIFY(pages->size() >= 3);
+    QStringList read;
+    const QRectF printable(kLetter.margin - 1, kLetter.margin - 1, kLetter.printableWidth() + 2,
+                           kLetter.printableHeight() + 2);
+    for (std::size_t number = 0; number < pages->size(); ++number) {
+        const test::PdfPage& page = (*pages)[number];
+        QVERIFY2(!page.words.empty(), qPrintable(u"page %1 is blank"_s.arg(number + 1)));
+        for (const test::PdfWord& word : page.words) {
+            QVERIFY2(printable.contains(word.box) && page.inked(word.box), qPrintable(word.text));
+            read << word.text;
+        }
+    }
+    QCOMPARE(read, QStringList{u"Heading"_s} + words + QStringList{u"Footer"_s});
 }
 
 void PaginatedPDFTest::viewsAreDrawnLight()

@@ -61,6 +61,16 @@ TEST(CollectionExporterTest, MarkdownCountsAppsInTheSingularForOne)
     EXPECT_NE(CollectionExporter::markdown(collection, {one, one}).find("\n2 apps\n"), std::string::npos);
 }
 
+// Markdown ends a list item at a blank line unless the lines after it are indented to the item's text.
+TEST(CollectionExporterTest, MarkdownKeepsEveryLineOfANoteInItsEntrysItem)
+{
+    const AppCollection collection("Games", "folder");
+    const CollectionEntry noted = entry(1, "Alpha", "Maker", "mac", "us", "First\n\nSecond\r\n\r\n# Third\n");
+    EXPECT_EQ(CollectionExporter::markdown(collection, {noted}),
+              "# Games\n\n1 app\n\n- [Alpha](https://apps.apple.com/us/app/id1) \u2014 Maker\n"
+              "  - First\n\n    Second\n\n    \\# Third\n");
+}
+
 TEST(CollectionExporterTest, FormatsHaveTheirLabelsExtensionsAndRawValues)
 {
     struct Row

@@ -833,6 +833,44 @@ private slots:
         }
     }
 
+    // One paragraph over several pages is cut at each page it runs over: every word of it reads once, in
+    // order, inside the printable area of a page.
+    void aParagraphOverSeveralPagesReadsWholeInOrder()
+    {
+        AppReportExporter::Input input = test::bareReportInput();
+        QStringList words;
+        std::string description;
+        for (int word = 1; word <= 3000; ++word) {
+            words << u"p%1"_s.arg(word);
+            description += "p" + std::to_string(word) + " ";
+        }
+        input.app.description = description;
+        const auto pdf = AppReportExporter::pdf(input);
+        QVERIFY(pdf);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"long.pdf"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*pdf) == pdf->size());
+        file.close();
+        const auto pages = test::readPdfPages(path);
+        QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
+        QVERIFY(pages->size() >= 3);
+        QStringList read;
+        for (std::size_t number = 0; number < pages->size(); ++number) {
+            const test::PdfPage& each = (*pages)[number];
+            const double margin = AppReportExporter::kFileMargin;
+            const QRectF printable(margin - 1, margin - 1, each.size.width() - 2 * margin + 2,
+                                   each.size.height() - 2 * margin + 2);
+            for (const test::PdfWord& word : each.words) {
+                if (word.text.startsWith(u'p') && word.text.size() > 1 && word.text.at(1).isDigit()) {
+                    QVERIFY2(printable.contains(word.box), qPrintable(u"page %1: %2"_s.arg(number + 1).arg(word.text)));
+                    read << word.text;
+                }
+            }
+        }
+        QCOMPARE(read, words);
+    }
+
     void theSharedPdfHoldsWhatTheWebPageHolds_data()
     {
         QTest::addColumn<QString>("description");

@@ -2,6 +2,7 @@
 
 #include "app/LiveQuery.h"
 #include "app/Services.h"
+#include "app/ShownText.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/AddToCollectionMenu.h"
@@ -77,9 +78,9 @@ AppDetailPage::AppDetailPage(ITunesApp app, std::optional<std::string> country, 
     outer->addWidget(m_toolbar);
     outer->addWidget(scroll, 1);
 
-    setWindowTitle(QString::fromStdString(m_state->app().trackName));
+    setWindowTitle(title());
     connect(m_state, &AppDetailState::changed, this, [this] {
-        setWindowTitle(QString::fromStdString(m_state->app().trackName));
+        setWindowTitle(title());
         layOutSections();
     });
     const DetailSources sources = DetailSources::from(context.clients, context.pool);
@@ -99,7 +100,7 @@ AppDetailPage::~AppDetailPage()
 
 QString AppDetailPage::title() const
 {
-    return QString::fromStdString(m_state->app().trackName);
+    return ShownText::from(m_state->app().trackName);
 }
 
 std::vector<DetailSection> AppDetailPage::drawnSections() const

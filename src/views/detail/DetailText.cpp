@@ -1,10 +1,12 @@
 #include "views/detail/DetailText.h"
 
+#include "app/ShownText.h"
+
 namespace korvane::DetailText {
 
 QLabel* label(const QString& text, Theme::TextStyle style, Tone tone, QWidget* parent, QFont::Weight weight)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(ShownText::cleaned(text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(Theme::font(style, weight));
     QPalette palette = label->palette();

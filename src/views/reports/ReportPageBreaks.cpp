@@ -48,18 +48,19 @@ std::vector<double> reportLineTops(const QTextBlock& block, const QTextDocument&
     return tops;
 }
 
-/// Where the first line of the paragraph that lies on a later page than its first line starts in the
-/// document; nothing when the whole paragraph is on one page.
-std::optional<int> reportPageBreakIn(const QTextBlock& block, const QTextDocument& document)
+/// Where each line of the paragraph that lies on a later page than the line before it starts in the
+/// document, first to last; none when the whole paragraph is on one page.
+std::vector<int> reportPageBreaksIn(const QTextBlock& block, const QTextDocument& document)
 {
     const std::vector<double> tops = reportLineTops(block, document);
     const double pageHeight = document.pageSize().height();
+    std::vector<int> breaks;
     for (std::size_t index = 1; index < tops.size(); ++index) {
-        if (reportPageAt(tops[index], pageHeight) != reportPageAt(tops.front(), pageHeight)) {
-            return block.position() + block.layout()->lineAt(static_cast<int>(index)).textStart();
+        if (reportPageAt(tops[index], pageHeight) != reportPageAt(tops[index - 1], pageHeight)) {
+            breaks.push_back(block.position() + block.layout()->lineAt(static_cast<int>(index)).textStart());
         }
     }
-    return std::nullopt;
+    return breaks;
 }
 
 /// A cell's padding on one side, its own or the table's.
@@ -195,29 +196,35 @@ std::optional<int> moveReportHeadingToNextPage(const QTextBlock& block, QTextDoc
     return startReportPageAt(block);
 }
 
-/// Ends the paragraph where it runs over a page's end and goes on in a new paragraph on the next page.
-/// Whether it was cut.
-bool cutReportParagraphAtPageBreak(const QTextBlock& block, QTextDocument& document)
+/// Ends the paragraph where it runs over a page's end and goes on in a new paragraph on the next page,
+/// at every page it runs over. Whether it was cut.
+bool cutReportParagraphAtPageBreaks(const QTextBlock& block, QTextDocument& document)
 {
-    const auto split = reportPageBreakIn(block, document);
-    if (!split) {
+    const std::vector<int> breaks = reportPageBreaksIn(block, document);
+    if (breaks.empty()) {
         return false;
     }
     QTextCursor cursor(&document);
-    cursor.setPosition(*split);
-    // A forced line break before the cut would leave an empty line at the end of the first part.
-    if (document.characterAt(*split - 1) == QChar::LineSeparator) {
-        cursor.deletePreviousChar();
+    // The paragraph's parts take the places its lines have now, so one layout finds every cut; cutting
+    // from the last keeps the earlier places, and one edit lays the paragraph out once, not per cut.
+    cursor.beginEditBlock();
+    for (auto split = breaks.rbegin(); split != breaks.rend(); ++split) {
+        cursor.setPosition(*split);
+        // A forced line break before the cut would leave an empty line at the end of the first part.
+        if (document.characterAt(*split - 1) == QChar::LineSeparator) {
+            cursor.deletePreviousChar();
+        }
+        // The two parts read as one paragraph: no space between them, the paragraph's space after the rest.
+        QTextBlockFormat rest = cursor.blockFormat();
+        QTextBlockFormat first = rest;
+        first.setBottomMargin(0);
+        cursor.setBlockFormat(first);
+        rest.setTopMargin(0);
+        rest.setTextIndent(0);
+        rest.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        cursor.insertBlock(rest);
     }
-    // The two parts read as one paragraph: no space between them, the paragraph's space after the rest.
-    QTextBlockFormat rest = cursor.blockFormat();
-    QTextBlockFormat first = rest;
-    first.setBottomMargin(0);
-    cursor.setBlockFormat(first);
-    rest.setTopMargin(0);
-    rest.setTextIndent(0);
-    rest.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
-    cursor.insertBlock(rest);
+    cursor.endEditBlock();
     return true;
 }
 
@@ -240,7 +247,7 @@ void breakReportPages(QTextDocument& document)
                 block = document.findBlock(start);
             }
         }
-        if (cutReportParagraphAtPageBreak(block, document)) {
+        if (cutReportParagraphAtPageBreaks(block, document)) {
             layOutReportFrom(start, document);
             block = document.findBlock(start);
         }

@@ -2,6 +2,7 @@
 
 #include "app/DesktopTexts.h"
 #include "app/ImageLoader.h"
+#include "app/ShownText.h"
 #include "components/AccessibleParts.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
@@ -130,7 +131,7 @@ QString ScreenshotViewer::windowTitleFor(const std::string& appName)
     if (appName.empty()) {
         return tr("Screenshots");
     }
-    return tr("%1 Screenshots").arg(QString::fromStdString(appName));
+    return tr("%1 Screenshots").arg(ShownText::from(appName));
 }
 
 QWidget* ScreenshotViewer::makeToolbar()

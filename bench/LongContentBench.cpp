@@ -1,0 +1,103 @@
+// Store texts far longer than any real one, as a hostile or broken store may send them: the app report's
+// PDF of an app with one 100 KB review and of an app with a 100 KB name, a review text of 100 KB asked
+// for its height again and again as a layout does, and the comparison's PDF of an app whose name runs
+// over several pages. Each runs on the window's thread, so each should take well under a second (the
+// report's PDFs took a minute and seven before their paragraphs were cut at every page in one edit; the
+// label's heights seconds before it kept them).
+
+#include "BenchApplication.h"
+#include "components/LineLimitedLabel.h"
+#include "components/PaginatedPDF.h"
+#include "views/reports/AppReportPdf.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace korvane {
+namespace {
+
+// Words of ordinary length, as a long text is made of.
+std::string longText(std::size_t bytes)
+{
+    std::string text;
+    for (int word = 0; text.size() < bytes; ++word) {
+        text += "word" + std::to_string(word % 1000) + ' ';
+    }
+    return text;
+}
+
+AppReportExporter::Input reportInput()
+{
+    AppReportExporter::Input input;
+    input.app.trackId = 1;
+    input.app.trackName = "Skies";
+    input.country = "us";
+    return input;
+}
+
+void reportPdfWithALongReview(benchmark::State& state)
+{
+    benchApplication();
+    AppReportExporter::Input input = reportInput();
+    AppReview review;
+    review.title = "Long";
+    review.body = longText(100 * 1024);
+    review.userName = "reader";
+    review.rating = 3;
+    input.enrichment.reviews = {review};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(AppReportExporter::pdf(input));
+    }
+}
+
+BENCHMARK(reportPdfWithALongReview)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void reportPdfWithALongName(benchmark::State& state)
+{
+    benchApplication();
+    AppReportExporter::Input input = reportInput();
+    input.app.trackName = longText(100 * 1024);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(AppReportExporter::pdf(input));
+    }
+}
+
+BENCHMARK(reportPdfWithALongName)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The questions a layout asks of an expanded review: its height at a few widths, many times over.
+void longLabelHeights(benchmark::State& state)
+{
+    benchApplication();
+    LineLimitedLabel label;
+    label.setFullText(QString::fromStdString(longText(100 * 1024)));
+    for (auto _ : state) {
+        for (int question = 0; question < 50; ++question) {
+            benchmark::DoNotOptimize(label.heightForWidth(500 + question % 3));
+        }
+    }
+}
+
+BENCHMARK(longLabelHeights)->Unit(benchmark::kMillisecond);
+
+void comparePdfWithANameOverSeveralPages(benchmark::State& state)
+{
+    benchApplication();
+    QWidget view;
+    view.setFixedWidth(400);
+    auto* column = new QVBoxLayout(&view);
+    auto* name = new QLabel(QString::fromStdString(longText(20 * 1024)), &view);
+    name->setWordWrap(true);
+    column->addWidget(name);
+    const PaginatedPDF::Geometry letter{612, 792, 36};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PaginatedPDF::writeViewPages(view, letter, 0.7));
+    }
+}
+
+BENCHMARK(comparePdfWithANameOverSeveralPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+} // namespace korvane
