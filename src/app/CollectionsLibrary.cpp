@@ -89,6 +89,18 @@ QString CollectionsLibrary::entryName(RecordId entry) const
     return tr("the app");
 }
 
+QString CollectionsLibrary::entryCollectionName(RecordId entry) const
+{
+    for (const FiledCollection& filed : m_query->rows().value_or(std::vector<FiledCollection>{})) {
+        for (const CollectionEntry& stored : filed.entries) {
+            if (stored.id == entry) {
+                return quotedName(filed.collection.name);
+            }
+        }
+    }
+    return tr("the collection");
+}
+
 void CollectionsLibrary::add(RecordId collection, const ITunesApp& app, Platform platform, const std::string& country)
 {
     // The action's own unit joins the write's, so a failure inside it fails the write as a whole.
@@ -112,6 +124,7 @@ void CollectionsLibrary::remove(RecordId collection, std::int64_t trackId, const
             }
         }
     }
+    emit removing();
     m_worker.write(tr("Remove %1 from %2").arg(app, collectionName(collection)),
                    [=](ModelContext& context) { CollectionActions::remove(context, trackId, country, collection); });
 }
@@ -136,20 +149,47 @@ void CollectionsLibrary::create(const std::string& name, std::optional<FirstEntr
 
 void CollectionsLibrary::deleteCollection(RecordId collection)
 {
+    emit removing();
     m_worker.write(tr("Delete the collection %1").arg(collectionName(collection)),
                    [collection](ModelContext& context) { CollectionActions::deleteCollection(context, collection); });
 }
 
 void CollectionsLibrary::deleteEntry(RecordId entry)
 {
+    emit removing();
     m_worker.write(tr("Remove %1 from the collection").arg(entryName(entry)),
                    [entry](ModelContext& context) { CollectionActions::deleteEntry(context, entry); });
 }
 
 void CollectionsLibrary::setNote(RecordId entry, const std::string& note)
 {
-    m_worker.write(tr("Save the note on %1").arg(entryName(entry)),
-                   [entry, note](ModelContext& context) { CollectionActions::setNote(context, entry, note); });
+    // The entry may have been removed meanwhile, in another window or process: the note is told as
+    // not saved and kept, never dropped as if it had been.
+    const QString named = entryName(entry);
+    const QString gone = tr("%1 is no longer in %2; the note wasn't saved").arg(named, entryCollectionName(entry));
+    QPointer<CollectionsLibrary> self(this);
+    m_worker.write(tr("Save the note on %1").arg(named), [self, entry, note, gone](ModelContext& context) {
+        if (!CollectionActions::setNote(context, entry, note)) {
+            postToMain(self, [self, unsaved = UnsavedNote{gone, QString::fromStdString(note)}] {
+                self->keepUnsavedNote(unsaved);
+            });
+            throw RecordGone(gone.toStdString());
+        }
+    });
+}
+
+void CollectionsLibrary::keepUnsavedNote(UnsavedNote unsaved)
+{
+    m_unsavedNotes.push_back(std::move(unsaved));
+    emit unsavedNotesChanged();
+}
+
+void CollectionsLibrary::dismissUnsavedNotes()
+{
+    if (!m_unsavedNotes.empty()) {
+        m_unsavedNotes.clear();
+        emit unsavedNotesChanged();
+    }
 }
 
 void CollectionsLibrary::waitForWrites()

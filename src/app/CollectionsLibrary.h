@@ -5,6 +5,7 @@
 #include "services/CollectionActions.h"
 
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,7 +54,21 @@ public:
                 std::function<void(const AppCollection&)> created = {});
     void deleteCollection(RecordId collection);
     void deleteEntry(RecordId entry);
+    /// Writes the entry's note; for an entry removed meanwhile the note is told as not saved, naming
+    /// the app and its collection, and kept in unsavedNotes().
     void setNote(RecordId entry, const std::string& note);
+
+    /// A note that could not be saved because its entry was gone: what was told, and the note as typed.
+    struct UnsavedNote
+    {
+        QString told;
+        QString note;
+    };
+
+    /// The notes not saved since the user last dismissed them, oldest first, for the user to copy.
+    const std::vector<UnsavedNote>& unsavedNotes() const { return m_unsavedNotes; }
+
+    void dismissUnsavedNotes();
 
     /// Blocks until the changes asked for so far are in the store.
     void waitForWrites();
@@ -62,14 +77,22 @@ public:
 
 signals:
     void changed();
+    void unsavedNotesChanged();
+    /// An entry or a collection is about to be removed here: notes typed for it and not yet handed
+    /// to the store go first, so that they are not taken for notes on an entry removed elsewhere.
+    void removing();
 
 private:
     /// The names as last read, for telling which change was not saved.
     QString collectionName(RecordId collection) const;
     QString entryName(RecordId entry) const;
+    /// The name of the collection that held the entry as last read.
+    QString entryCollectionName(RecordId entry) const;
+    void keepUnsavedNote(UnsavedNote unsaved);
 
     StoreWorker& m_worker;
     LiveQuery<std::vector<FiledCollection>>* m_query;
+    std::vector<UnsavedNote> m_unsavedNotes;
 };
 
 } // namespace korvane

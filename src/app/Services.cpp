@@ -145,15 +145,15 @@ QCoro::Task<> Services::refreshPublishedSeed(std::string country, bool force)
 
 QCoro::Task<> Services::recordCharts(std::string country)
 {
-    // The library's reason alone, so that it is told in the words of every unsaved change.
+    // The library's reason alone, so that it is told in the words of every unsaved change; a chart
+    // page's failure in its own words.
     const auto record = [recorder = &m_clients->chartHistory, country,
                          cancel = m_cancel]() -> std::optional<std::string> {
         try {
-            recorder->recordIfNeeded(country, cancel);
+            return recorder->recordIfNeeded(country, cancel);
         } catch (const StoreError& failure) {
             return failure.reason();
         }
-        return std::nullopt;
     };
     const auto recorded = co_await attemptOnWorker(this, m_pool, record);
     if (recorded.cancelled) {

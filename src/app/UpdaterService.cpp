@@ -211,9 +211,11 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         return {newer ? UpdateCheckOutcome::updateAvailable : UpdateCheckOutcome::upToDate, entry, {}};
     };
     const auto answer = co_await runOnWorker(this, *QThreadPool::globalInstance(), check);
-    // A date that cannot be stored is told by the defaults; the check ends all the same.
-    if (answer.outcome != UpdateCheckOutcome::unreachableFeed &&
-        m_defaults.set(SettingsKeys::lastUpdateCheckDate.key, m_now().referenceTime())) {
+    // Only an answer that could be read is a check: after any other the failure stays told and the
+    // next automatic check is due at once. A date that cannot be stored is told by the defaults.
+    const bool answered =
+        answer.outcome == UpdateCheckOutcome::upToDate || answer.outcome == UpdateCheckOutcome::updateAvailable;
+    if (answered && m_defaults.set(SettingsKeys::lastUpdateCheckDate.key, m_now().referenceTime())) {
         emit lastUpdateCheckDateChanged();
     }
     setChecking(false);

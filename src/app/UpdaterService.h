@@ -47,7 +47,7 @@ class UpdaterService : public QObject
 
 public:
     static constexpr const char* kFeedVariable = "KORVANE_UPDATE_FEED_URL";
-    /// An automatic check runs when the last one that reached the feed is at least this old.
+    /// An automatic check runs when the last one the feed answered readably is at least this old.
     static constexpr std::chrono::seconds kCheckInterval{86'400};
     /// How often the automatic checks look whether one is due: a check that could not reach the feed
     /// is tried again this much later.
@@ -77,7 +77,7 @@ public:
     /// stored (and was told), so that a control shows the stored value again.
     void setAutomaticallyChecksForUpdates(bool enabled);
 
-    /// Absent before the first check that reached the feed.
+    /// Absent before the first check whose answer could be read.
     std::optional<Date> lastUpdateCheckDate() const;
     /// The host the feed is read from; none without a feed.
     std::optional<QString> feedHost() const;

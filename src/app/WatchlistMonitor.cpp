@@ -155,8 +155,9 @@ QCoro::Task<> WatchlistMonitor::refresh()
         // Not checked as far as the store knows: the next check finds the same changes again.
         failures << tr("The prices checked couldn't be saved: %1.").arg(UnsavedReason::text(*m_unsaved));
         m_parts.storeWorker.reportFailure(tr("Record the prices of the price check"), *m_unsaved);
-    } else if (m_unread || m_unanswered.answeredNoPrices()) {
-        // No price was checked: the time of the last check that got answers stays.
+    } else if (m_unread || m_unanswered.storefronts == 0 || m_unanswered.answeredNoPrices()) {
+        // No price was checked (nothing was watched, or no storefront answered): the time of the last
+        // check that got answers stays.
     } else if (const auto now = m_parts.now(); m_lastRefresh != now) {
         m_lastRefresh = now;
         emit lastRefreshChanged();

@@ -62,6 +62,8 @@ public:
 
     bool isRefreshing() const { return m_isRefreshing; }
 
+    /// When the last check that looked prices up and saved them ended; a check with nothing watched
+    /// or no answer sets none.
     const std::optional<Date>& lastRefresh() const { return m_lastRefresh; }
 
     /// What the last check could not find out and why, a sentence a line for the user; none when it

@@ -50,17 +50,18 @@ void ChartHistoryRecorder::finishRun(bool ran)
     }
 }
 
-void ChartHistoryRecorder::recordIfNeeded(const std::string& country, const CancelToken& cancel)
+std::optional<std::string> ChartHistoryRecorder::recordIfNeeded(const std::string& country, const CancelToken& cancel)
 {
     bool idle = false;
     if (!m_isRecording.compare_exchange_strong(idle, true)) {
-        return;
+        return std::nullopt;
     }
     if (m_observer.recordingChanged) {
         m_observer.recordingChanged(true);
     }
+    Recorded recorded;
     try {
-        const Recorded recorded = recordCharts(country, cancel);
+        recorded = recordCharts(country, cancel);
         // A run that recorded nothing (every chart page failed, or all were recorded before) has
         // nothing newer to make room for.
         if (recorded.completed && recorded.snapshots > 0) {
@@ -71,7 +72,9 @@ void ChartHistoryRecorder::recordIfNeeded(const std::string& country, const Canc
         finishRun(false);
         throw;
     }
-    finishRun(true);
+    // Charts the store did not give are not recorded for the day: the next run asks for them again.
+    finishRun(!recorded.unread);
+    return recorded.unread;
 }
 
 ChartHistoryRecorder::Recorded ChartHistoryRecorder::recordCharts(const std::string& country, const CancelToken& cancel)
@@ -87,7 +90,7 @@ ChartHistoryRecorder::Recorded ChartHistoryRecorder::recordCharts(const std::str
             if (m_store->hasChartSnapshot(key, startOfLocalDay(m_now()))) {
                 continue;
             }
-            const auto ids = m_scraper->chartIds(chart, platform, country, std::nullopt, cancel);
+            const auto ids = readChart(chart, platform, country, cancel, recorded);
             if (ids && !ids->empty()) {
                 m_store->recordChartSnapshot(key, platform, chart, country, recordedGenreId, *ids);
                 ++recorded.snapshots;
@@ -96,6 +99,23 @@ ChartHistoryRecorder::Recorded ChartHistoryRecorder::recordCharts(const std::str
     }
     recorded.completed = true;
     return recorded;
+}
+
+std::optional<std::vector<std::int64_t>> ChartHistoryRecorder::readChart(ChartType chart, Platform platform,
+                                                                         const std::string& country,
+                                                                         const CancelToken& cancel,
+                                                                         Recorded& recorded) const
+{
+    try {
+        return m_scraper->readChartIds(chart, platform, country, std::nullopt, cancel);
+    } catch (const CancelledError&) {
+        return std::nullopt;
+    } catch (const std::exception& failure) {
+        if (!recorded.unread) {
+            recorded.unread = failure.what();
+        }
+        return std::nullopt;
+    }
 }
 
 Date ChartHistoryRecorder::pruneCutoff() const

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane {
 
@@ -46,9 +47,11 @@ public:
 
     /// Reads and records each of the six charts that has no snapshot today, then prunes old snapshots
     /// when it recorded one. Cancellation ends the run before the next chart, without pruning. A
-    /// chart page that cannot be read is skipped; a library that cannot be read or written ends the
-    /// run with its StoreError, and the run is not counted as the last one.
-    void recordIfNeeded(const std::string& country, const CancelToken& cancel = {});
+    /// chart page that cannot be had or read (an error status, no answer, a page without chart data)
+    /// is left for the next run while the other charts are recorded: the run returns the first such
+    /// failure in its own words and is not counted as the last one. A library that cannot be read or
+    /// written ends the run with its StoreError, and the run is not counted either.
+    std::optional<std::string> recordIfNeeded(const std::string& country, const CancelToken& cancel = {});
 
     bool isRecording() const { return m_isRecording.load(); }
 
@@ -61,9 +64,15 @@ private:
         /// False when cancelled before the last chart.
         bool completed = false;
         int snapshots = 0;
+        /// Why the first chart page that failed could not be read.
+        std::optional<std::string> unread;
     };
 
     Recorded recordCharts(const std::string& country, const CancelToken& cancel);
+    /// The chart's ids; none when the page could not be read, noting why in `recorded`, or when the
+    /// run was cancelled during the request.
+    std::optional<std::vector<std::int64_t>> readChart(ChartType chart, Platform platform, const std::string& country,
+                                                       const CancelToken& cancel, Recorded& recorded) const;
     /// Snapshots of days before this go.
     Date pruneCutoff() const;
     /// `ran` when the run completed or was cancelled, rather than failed.

@@ -118,11 +118,13 @@ void deleteEntry(ModelContext& context, RecordId entry)
     });
 }
 
-void setNote(ModelContext& context, RecordId entry, const std::string& note)
+bool setNote(ModelContext& context, RecordId entry, const std::string& note)
 {
+    bool present = false;
     WriteUnit::applyOrForget(context, [&](ModelContext& writer) {
-        writer.amend<CollectionEntry>(entry, [&note](CollectionEntry& stored) { stored.note = note; });
+        present = writer.amend<CollectionEntry>(entry, [&note](CollectionEntry& stored) { stored.note = note; });
     });
+    return present;
 }
 
 } // namespace korvane::CollectionActions

@@ -75,8 +75,9 @@ void deleteCollection(ModelContext& context, RecordId collection);
 
 void deleteEntry(ModelContext& context, RecordId entry);
 
-/// Writes the note of a stored entry; an entry deleted meanwhile is left alone.
-void setNote(ModelContext& context, RecordId entry, const std::string& note);
+/// Writes the note of a stored entry; false, writing nothing, when the entry was deleted meanwhile,
+/// so that the caller tells the note as not saved.
+bool setNote(ModelContext& context, RecordId entry, const std::string& note);
 
 } // namespace CollectionActions
 

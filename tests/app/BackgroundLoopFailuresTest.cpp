@@ -3,6 +3,7 @@
 #include "app/PageContext.h"
 #include "app/PriceSeedService.h"
 #include "app/Services.h"
+#include "app/SharedClients.h"
 #include "app/UpdaterService.h"
 #include "app/WatchlistMonitor.h"
 #include "models/ChartSnapshot.h"
@@ -59,7 +60,16 @@ enum class PassFailure
     heldLock,
     /// The disk answers the reads of the loop's table with an error, until it is mended.
     ioError,
+    /// The store's chart pages answer 503, until they answer again.
+    chartPagesError,
+    /// The store's chart pages answer with a page that holds no chart data.
+    chartPagesGarbage,
 };
+
+bool libraryFails(PassFailure failure)
+{
+    return failure == PassFailure::heldLock || failure == PassFailure::ioError;
+}
 
 /// The table whose reads fail for the loop.
 const char* failingTable(Loop loop)
@@ -78,6 +88,14 @@ const char* failingTable(Loop loop)
 /// What tells the failed pass where the user looks for the loop's work.
 QString toldFailure(Loop loop, PassFailure failure)
 {
+    if (failure == PassFailure::chartPagesError) {
+        return u"Today's top charts couldn't be recorded: Apple's server returned an error (HTTP 503). Korvane tries "
+               u"again at its next recording."_s;
+    }
+    if (failure == PassFailure::chartPagesGarbage) {
+        return u"Today's top charts couldn't be recorded: Apple's reply could not be read. Korvane tries again at its "
+               u"next recording."_s;
+    }
     const bool lock = failure == PassFailure::heldLock;
     const QString unsaved =
         lock ? u"Another program is using the library"_s : u"The disk failed to read or write the library"_s;
@@ -123,6 +141,39 @@ constexpr const char* kChangesDocument =
     R"({"77": {"n": "Sketches", "p": [{"d": "2026-02-01", "v": 4.99}, {"d": "2026-02-20", "v": 1.99}]}}}]})";
 
 constexpr const char* kFeedPath = "/feed.json";
+
+/// The store's chart pages answering `reply` while it lives, then the charts again.
+class FailingChartPages
+{
+public:
+    FailingChartPages(FakeStore& store, const FakeReply& reply)
+        : m_store(store)
+    {
+        for (const char* platform : kChartPlatforms) {
+            m_store.answer(chartPath(platform), reply);
+        }
+    }
+
+    ~FailingChartPages() { answerCharts(m_store); }
+
+    FailingChartPages(const FailingChartPages&) = delete;
+    FailingChartPages& operator=(const FailingChartPages&) = delete;
+
+    static void answerCharts(FakeStore& store)
+    {
+        for (const char* platform : kChartPlatforms) {
+            store.answer(chartPath(platform),
+                         FakeReply::html(freeAndPaidChartPage({101, 102, 103, 104, 105}, {201, 202})));
+        }
+    }
+
+private:
+    static constexpr const char* kChartPlatforms[] = {"mac", "iphone", "ipad"};
+
+    static std::string chartPath(const char* platform) { return std::string("/us/") + platform + "/charts/36"; }
+
+    FakeStore& m_store;
+};
 
 /// The feed offering the version that runs.
 constexpr const char* kCurrentFeed = R"({"version":"1.2","url":"https://example.com/korvane"})";
@@ -178,10 +229,7 @@ private slots:
         for (const char* variable : {"KORVANE_SEARCH_URL", "KORVANE_WEB_URL", "KORVANE_PRICE_DATA_URL"}) {
             Environment::overrideValue(variable, m_fake->baseUrl());
         }
-        for (const char* platform : {"mac", "iphone", "ipad"}) {
-            m_fake->answer(std::string("/us/") + platform + "/charts/36",
-                           FakeReply::html(freeAndPaidChartPage({101, 102, 103, 104, 105}, {201, 202})));
-        }
+        FailingChartPages::answerCharts(*m_fake);
         m_fake->answer("/lookup",
                        FakeReply::json(R"({"resultCount":1,"results":[{"trackId":7,"trackName":"App 7","price":0.49,)"
                                        R"("formattedPrice":"$0.49","currency":"USD","kind":"software"}]})"));
@@ -214,6 +262,10 @@ private slots:
             QTest::addRow("%s, the write lock held past the time-out", loopName(loop)) << loop << PassFailure::heldLock;
             QTest::addRow("%s, an I/O error", loopName(loop)) << loop << PassFailure::ioError;
         }
+        QTest::addRow("chart recording, the chart pages answering 503")
+            << Loop::chartRecording << PassFailure::chartPagesError;
+        QTest::addRow("chart recording, the chart pages without chart data")
+            << Loop::chartRecording << PassFailure::chartPagesGarbage;
     }
 
     void aPassThatFailsIsToldAndTheNextRecords()
@@ -223,7 +275,13 @@ private slots:
         const QString told = toldFailure(loop, failure);
 
         std::optional<BrokenLibrary> broken;
+        std::optional<FailingChartPages> failingPages;
         std::filesystem::path file = AppPaths::dataDir() / "loops.store";
+        if (!libraryFails(failure)) {
+            failingPages.emplace(*m_fake, failure == PassFailure::chartPagesError
+                                              ? FakeReply::withStatus(503)
+                                              : FakeReply::html("<html><body>Down for maintenance</body></html>"));
+        }
         if (failure == PassFailure::ioError) {
             broken.emplace("loops", fillLibrary, failingTable(loop), LibraryDamage::ioError);
             file = broken->file();
@@ -265,15 +323,18 @@ private slots:
             keepScreenshot(*page, u"rank-history-recording-failed"_s);
         }
 
-        // The next pass runs once the library can be written and read again, and records.
+        // The next pass runs once the library can be written and read again, or the store answers, and records.
         lock.reset();
         if (broken) {
             broken->mend();
         }
+        failingPages.reset();
         ModelContext library(app.store());
         switch (loop) {
         case Loop::chartRecording:
             QCOMPARE(library.fetchCount<ChartSnapshot>(), std::int64_t(0));
+            // A pass that recorded nothing is not the day's recording.
+            QVERIFY(!services.clients().chartHistory.lastRun());
             app.timer->advance(Services::kChartRecordingInterval);
             QTRY_COMPARE_WITH_TIMEOUT(library.fetchCount<ChartSnapshot>(), std::int64_t(6), 20000);
             QTRY_VERIFY(!services.chartRecordingFailure());
@@ -297,25 +358,44 @@ private slots:
         }
     }
 
-    // An automatic update check that could not reach the feed is told in Settings › Updates, and the
-    // next automatic check runs on its own and records its time.
+    void anAutomaticUpdateCheckThatFailsIsToldAndTriedAgain_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the feed answers 503")
+            << 503 << QString() << int(UpdateCheckOutcome::unreachableFeed) << QString::fromUtf8(kUnreachableFeed);
+        QTest::newRow("the feed answers garbage")
+            << 200 << u"<html>maintenance</html>"_s << int(UpdateCheckOutcome::brokenFeed)
+            << u"The update information couldn't be read. Try again later."_s;
+    }
+
+    // An automatic update check whose answer could not be had or read is told in Settings › Updates,
+    // records no time, and the next automatic check runs on its own and records its time.
     void anAutomaticUpdateCheckThatFailsIsToldAndTriedAgain()
     {
-        m_fake->answer(kFeedPath, FakeReply::withStatus(503));
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(int, outcome);
+        QFETCH(QString, told);
+        m_fake->answer(kFeedPath, status == 200 ? FakeReply::json(body.toStdString()) : FakeReply::withStatus(status));
         const ScopedEnv feed(UpdaterService::kFeedVariable, m_fake->url(kFeedPath));
         std::filesystem::path file = AppPaths::dataDir() / "updates.store";
         Application app(file);
         UpdaterService& updater = app.services().updater();
         app.services().start();
-        QTRY_COMPARE(updater.lastOutcome(), std::optional(UpdateCheckOutcome::unreachableFeed));
+        QTRY_COMPARE(updater.lastOutcome(), std::optional(UpdateCheckOutcome(outcome)));
 
         GeneralSettingsTab settings(app.context(), [] {});
         settings.show();
         auto* failureLine = settings.findChild<QLabel*>(u"updateCheckFailure"_s);
         QVERIFY(failureLine != nullptr);
         QVERIFY(failureLine->isVisibleTo(&settings));
-        QCOMPARE(failureLine->text(), QString::fromUtf8(kUnreachableFeed));
-        keepScreenshot(settings, u"settings-update-check-failed"_s);
+        QCOMPARE(failureLine->text(), told);
+        if (status != 200) {
+            keepScreenshot(settings, u"settings-update-check-failed"_s);
+        }
         QVERIFY(!updater.lastUpdateCheckDate());
 
         m_fake->answer(kFeedPath, FakeReply::json(kCurrentFeed));

@@ -103,8 +103,10 @@ private slots:
         QCOMPARE(int(*updater->lastOutcome()), outcome);
         QCOMPARE(updater->lastResult(), std::optional<QString>(text));
         QCOMPARE(updater->availableUpdateUrl().has_value(), outcome == int(UpdateCheckOutcome::updateAvailable));
-        // Only a check that reached the feed counts as the last check.
-        QCOMPARE(updater->lastUpdateCheckDate().has_value(), outcome != int(UpdateCheckOutcome::unreachableFeed));
+        // Only a check whose answer could be read counts as the last check.
+        const bool answered =
+            outcome == int(UpdateCheckOutcome::upToDate) || outcome == int(UpdateCheckOutcome::updateAvailable);
+        QCOMPARE(updater->lastUpdateCheckDate().has_value(), answered);
         QVERIFY(updater->canCheckForUpdates());
     }
 

@@ -205,6 +205,43 @@ TEST_F(ChartHistoryRecorderTest, CancellationStopsAtTheNextChartWithoutPruning)
     EXPECT_EQ(keys(), kSixKeys);
 }
 
+TEST_F(ChartHistoryRecorderTest, AChartPageThatCannotBeReadIsToldAndAskedForAgainAtTheNextRun)
+{
+    struct Row
+    {
+        const char* name;
+        FakeReply reply;
+        const char* reason;
+    };
+
+    const std::vector<Row> rows = {
+        {"an error status", FakeReply::withStatus(503), "Apple's server returned an error (HTTP 503)."},
+        {"a page without chart data", FakeReply::html("<html><body>Down for maintenance</body></html>"),
+         "Apple's reply could not be read."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::InMemoryAppDatabase fresh{[this] {
+            return now;
+        }};
+        ChartHistoryRecorder run{scraper, fresh, [this] {
+                                     return now;
+                                 }};
+        store.answer("/us/iphone/charts/36", row.reply);
+        EXPECT_EQ(run.recordIfNeeded("us"), std::optional<std::string>(row.reason));
+        // The other charts are recorded, and the run is not the day's recording.
+        EXPECT_EQ(fresh.snapshots.size(), 4u);
+        EXPECT_EQ(run.lastRun(), std::nullopt);
+
+        store.answer("/us/iphone/charts/36", FakeReply::html(test::freeAndPaidChartPage({8}, {9})));
+        store.clearRequests();
+        EXPECT_EQ(run.recordIfNeeded("us"), std::nullopt);
+        EXPECT_THAT(paths(), ElementsAre("/us/iphone/charts/36", "/us/iphone/charts/36"));
+        EXPECT_EQ(fresh.snapshots.size(), 6u);
+        EXPECT_EQ(run.lastRun(), now);
+    }
+}
+
 TEST_F(ChartHistoryRecorderTest, PrunesSnapshotsOlderThanNinetyDaysOfAnyStorefrontButTheNewestNinetyDaysOfEachChart)
 {
     const auto old = [&](const std::string& key, double secondsAgo) {

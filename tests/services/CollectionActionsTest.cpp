@@ -86,8 +86,8 @@ TEST_F(CollectionActionsTest, NotesAndDeletionsReachTheStore)
     ASSERT_EQ(filed.size(), 1u);
     EXPECT_EQ(filed[0].collection.name, "Other");
     EXPECT_EQ(context.fetchCount<CollectionEntry>(), 1);
-    // A note for an entry deleted meanwhile is dropped without a trace.
-    CollectionActions::setNote(context, entry.id, "late");
+    // A note for an entry deleted meanwhile writes nothing, and says so.
+    EXPECT_FALSE(CollectionActions::setNote(context, entry.id, "late"));
     EXPECT_FALSE(context.hasChanges());
 }
 

@@ -2,12 +2,15 @@
 // record's name, never dropped without a word, and the sheet or menu it came from says so; where the
 // user's intent is plain it acts on the app and storefront. Writes of another session are seen when a
 // page is entered.
+#include "app/AppState.h"
 #include "app/CollectionsLibrary.h"
 #include "app/StoreWorker.h"
 #include "components/AddToCollectionMenu.h"
+#include "components/StoreFailureNote.h"
 #include "models/AlertRecord.h"
 #include "models/AppCollection.h"
 #include "models/CollectionEntry.h"
+#include "models/SavedSearch.h"
 #include "models/WatchedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/Predicate.h"
@@ -18,6 +21,13 @@
 #include "support/QtTestMain.h"
 #include "views/alerts/AlertListModel.h"
 #include "views/alerts/AlertsPage.h"
+#include "views/collections/CollectionDetailView.h"
+#include "views/collections/CollectionEntriesModel.h"
+#include "views/collections/CollectionsPage.h"
+#include "views/collections/EntryRowDelegate.h"
+#include "views/collections/UnsavedNotesBar.h"
+#include "views/search/SavedSearchesModel.h"
+#include "views/search/SavedSearchesPage.h"
 #include "views/shell/Destinations.h"
 #include "views/shell/RootView.h"
 #include "views/shell/SidebarList.h"
@@ -26,9 +36,13 @@
 #include "views/watchlist/WatchlistPage.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -58,7 +72,16 @@ QStringList toldReasons(const QSignalSpy& failed)
     return reasons;
 }
 
+/// The edits of a single stored row that another session may have removed meanwhile.
+enum class RowEdit
+{
+    collectionNote,
+    savedSearchRun,
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(RowEdit)
 
 class GoneRecordsTest : public QObject
 {
@@ -201,6 +224,93 @@ private slots:
         QCOMPARE(failed.front().at(0).toString(), u"Add \u201CNotes\u201D to \u201CGames\u201D"_s);
         QCOMPARE(toldReasons(failed), QStringList{u"The collection \u201CGames\u201D no longer exists"_s});
         QCOMPARE(m_harness->store->newContext()->fetchCount<CollectionEntry>(), std::int64_t(0));
+    }
+
+    void anEditOfARowRemovedMeanwhileIsTold_data()
+    {
+        QTest::addColumn<RowEdit>("edit");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a note typed on a collection entry")
+            << RowEdit::collectionNote
+            << u"\u201CNotes\u201D is no longer in \u201CWork\u201D; the note wasn't saved"_s;
+        QTest::newRow("a saved search run from its card")
+            << RowEdit::savedSearchRun << u"The saved search \u201CMaps\u201D no longer exists"_s;
+    }
+
+    // An edit of a row another session removed is told as not saved, naming the row, never dropped as
+    // if it had been saved; a note typed for it stays to be copied.
+    void anEditOfARowRemovedMeanwhileIsTold()
+    {
+        QFETCH(RowEdit, edit);
+        QFETCH(QString, told);
+        QSignalSpy failed(&context().storeWorker, &StoreWorker::writeFailed);
+        switch (edit) {
+        case RowEdit::collectionNote: {
+            elsewhere([](ModelContext& library) {
+                AppCollection work("Work", "folder");
+                library.insert(work);
+                CollectionEntry entry(appRecord(1, "Notes"), Platform::iphone, "us", "");
+                entry.collection = work.id;
+                library.insert(entry);
+            });
+            CollectionsPage page(context());
+            page.resize(900, 600);
+            page.show();
+            QTRY_COMPARE(page.detail().model().rowCount(), 1);
+            QListView& list = page.detail().list();
+            const QModelIndex row = page.detail().model().index(0);
+            const QRect note = EntryRowDelegate::geometry(list.visualRect(row), QString()).note.toAlignedRect();
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, note.center());
+            auto* editor = list.findChild<QPlainTextEdit*>(u"noteEditor"_s);
+            QVERIFY(editor != nullptr);
+            QTest::keyClicks(editor, u"Ask about the beta"_s);
+            elsewhere([](ModelContext& library) {
+                for (const CollectionEntry& stored : library.fetch<CollectionEntry>()) {
+                    library.remove(stored);
+                }
+            });
+            page.detail().saveNotes();
+            QTRY_COMPARE(failed.count(), 1);
+            auto* unsaved = page.detail().findChild<UnsavedNotesBar*>();
+            QVERIFY(unsaved != nullptr);
+            QTRY_VERIFY(unsaved->isVisibleTo(&page));
+            QCOMPARE(unsaved->findChild<StoreFailureNote*>()->text(), told + u'.');
+            QCOMPARE(unsaved->notesText(), u"Ask about the beta"_s);
+            unsaved->copyButton().click();
+            QCOMPARE(QGuiApplication::clipboard()->text(), u"Ask about the beta"_s);
+            unsaved->dismissButton().click();
+            QVERIFY(!unsaved->isVisibleTo(&page));
+            break;
+        }
+        case RowEdit::savedSearchRun: {
+            elsewhere([](ModelContext& library) {
+                SavedSearch maps("Maps", "maps", Platform::iphone, "us", SortOrder::relevance, {});
+                library.insert(maps);
+            });
+            SavedSearchesPage page(context());
+            page.show();
+            const auto savedRow = [&page]() -> int {
+                for (int row = 0; row < page.model().rowCount(); ++row) {
+                    if (page.model().savedSearch(row)) {
+                        return row;
+                    }
+                }
+                return -1;
+            };
+            QTRY_VERIFY(savedRow() >= 0);
+            elsewhere([](ModelContext& library) {
+                for (const SavedSearch& stored : library.fetch<SavedSearch>()) {
+                    library.remove(stored);
+                }
+            });
+            page.activate(savedRow());
+            QTRY_COMPARE(failed.count(), 1);
+            // The search runs all the same.
+            QCOMPARE(m_harness->state->sidebarSelection(), SidebarItem::search);
+            break;
+        }
+        }
+        QCOMPARE(toldReasons(failed), QStringList{told});
     }
 
     // Mark All Read marks the alerts the page showed: one that came in since stays unread.

@@ -94,13 +94,46 @@ private slots:
         QVERIFY(WatchlistSections::rows({}).empty());
     }
 
+    void theSubtitleCountsAppsDropsAndTheLastCheck_data()
+    {
+        QTest::addColumn<QList<double>>("checkedSecondsAgo");
+        QTest::addColumn<int>("dropped");
+        QTest::addColumn<QString>("header");
+        // A negative age is an app never checked.
+        QTest::newRow("none watched") << QList<double>{} << 0 << "0 apps";
+        QTest::newRow("one never checked") << QList<double>{-1} << 0 << "1 app · not checked yet";
+        QTest::newRow("two never checked, one dropped")
+            << QList<double>{-1, -1} << 1 << "2 apps · 1 dropped · not checked yet";
+        QTest::newRow("two checked, told by the older check")
+            << QList<double>{60, 300} << 0 << "2 apps · checked 5 minutes ago";
+        QTest::newRow("one checked, two added since")
+            << QList<double>{300, -1, -1} << 0 << "3 apps · checked 5 minutes ago · 2 not checked yet";
+    }
+
+    // The header's time is that of the apps it counts, as their rows hold it.
     void theSubtitleCountsAppsDropsAndTheLastCheck()
     {
-        QCOMPARE(WatchlistSections::summary(0, 0, std::nullopt, kNow), QString("0 apps"));
-        QCOMPARE(WatchlistSections::summary(1, 0, std::nullopt, kNow), QString("1 app"));
-        QCOMPARE(WatchlistSections::summary(2, 1, std::nullopt, kNow), QString("2 apps · 1 dropped"));
-        const QString checked = WatchlistSections::summary(2, 0, kNow.addingSeconds(-300), kNow);
-        QVERIFY2(checked.startsWith("2 apps · checked ") && checked.contains("5"), qPrintable(checked));
+        QFETCH(QList<double>, checkedSecondsAgo);
+        QFETCH(int, dropped);
+        QFETCH(QString, header);
+        std::vector<WatchedApp> apps;
+        for (const double ago : checkedSecondsAgo) {
+            WatchedApp app = watched(static_cast<std::int64_t>(apps.size()) + 1, 1, 1);
+            if (ago >= 0) {
+                app.lastCheckedAt = kNow.addingSeconds(-ago);
+            }
+            apps.push_back(app);
+        }
+        QCOMPARE(WatchlistSections::summary(apps.size(), std::size_t(dropped),
+                                            WatchlistSections::lastChecks(apps, kNow), kNow),
+                 header);
+    }
+
+    void aCheckStampedAheadOfTheClockReadsAsNow()
+    {
+        WatchedApp app = watched(1, 1, 1);
+        app.lastCheckedAt = kNow.addingSeconds(7200);
+        QCOMPARE(WatchlistSections::lastChecks({app}, kNow).oldest, std::optional<Date>(kNow));
     }
 
     void theLastCheckIsNamedRelativeToTheClock_data()
@@ -132,7 +165,7 @@ private slots:
         QFETCH(QString, checked);
         test::LocaleGuard guard(locale.toStdString());
         const Date lastRefresh = kNow.addingSeconds(-secondsAgo);
-        QCOMPARE(WatchlistSections::summary(2, 0, lastRefresh, kNow), "2 apps · " + checked);
+        QCOMPARE(WatchlistSections::summary(2, 0, {lastRefresh, 0}, kNow), "2 apps · " + checked);
         QCOMPARE(AlertList({alert(1, "priceDrop", kNow, true)}, std::nullopt).summary(lastRefresh, kNow),
                  "1 alert · " + checked);
     }

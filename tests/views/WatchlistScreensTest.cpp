@@ -189,7 +189,7 @@ private slots:
 
         QTRY_COMPARE(shownIds(page.model()), QStringList{"all:Sketches"});
         QVERIFY(!page.isShowingEmptyState());
-        QCOMPARE(page.subtitle(), QString("1 app"));
+        QCOMPARE(page.subtitle(), QString("1 app · not checked yet"));
         QVERIFY(page.checkButton().isEnabled());
         const WatchedApp& shown = page.model().record(0).app;
         QCOMPARE(shown.country, std::string("gb"));
@@ -859,7 +859,7 @@ private slots:
         QVERIFY2(failures.alert()->informativeText().startsWith(reason + QStringLiteral(".\n")),
                  qPrintable(failures.alert()->informativeText()));
         QVERIFY(!monitor.lastRefresh().has_value());
-        QCOMPARE(watchlist->subtitle(), QStringLiteral("1 app"));
+        QCOMPARE(watchlist->subtitle(), QStringLiteral("1 app · not checked yet"));
         QVERIFY2(!test::actionTexts(trayMenu).join(QLatin1Char('|')).contains(QStringLiteral("Last checked")),
                  qPrintable(test::actionTexts(trayMenu).join(QLatin1Char('|'))));
         const auto unchanged = m_harness->store->newContext()->fetch<WatchedApp>();
@@ -875,6 +875,52 @@ private slots:
         QTRY_VERIFY(watchlist->subtitle().startsWith(QStringLiteral("1 app · 1 dropped · checked ")));
         QCOMPARE(m_harness->store->newContext()->fetch<WatchedApp>().front().currentPrice, 49.99);
         QCOMPARE(m_harness->store->newContext()->fetchCount<AlertRecord>(), std::int64_t(1));
+    }
+
+    void theHeaderTellsWhenTheAppsShownWereChecked_data()
+    {
+        QTest::addColumn<int>("watchedAtTheCheck");
+        QTest::addColumn<int>("addedAfter");
+        QTest::addColumn<bool>("aCheckCounts");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("nothing watched at the check, three added after")
+            << 0 << 3 << false << QStringLiteral("^3 apps · not checked yet$");
+        QTest::newRow("three watched at the check") << 3 << 0 << true << QStringLiteral("^3 apps · checked [^·]+$");
+        QTest::newRow("two watched at the check, one added after")
+            << 2 << 1 << true << QStringLiteral("^3 apps · checked [^·]+ · 1 not checked yet$");
+    }
+
+    // A price check, then apps added to the watchlist: the header's time is that of the apps it
+    // shows, and a check that had nothing to check is no check at all.
+    void theHeaderTellsWhenTheAppsShownWereChecked()
+    {
+        QFETCH(int, watchedAtTheCheck);
+        QFETCH(int, addedAfter);
+        QFETCH(bool, aCheckCounts);
+        QFETCH(QString, header);
+        m_web->answer("/lookup",
+                      test::FakeReply::json(R"({"resultCount":3,"results":[)"
+                                            R"({"trackId":1,"trackName":"One","price":0.99,"currency":"USD"},)"
+                                            R"({"trackId":2,"trackName":"Two","price":0.99,"currency":"USD"},)"
+                                            R"({"trackId":3,"trackName":"Three","price":0.99,"currency":"USD"}]})"));
+        int trackId = 0;
+        for (int watched = 0; watched < watchedAtTheCheck; ++watched) {
+            ++trackId;
+            watch(storeApp(trackId, "App " + std::to_string(trackId), 0.99));
+        }
+        WatchlistMonitor& monitor = m_harness->context->monitor;
+        monitor.refresh();
+        QTRY_VERIFY(!monitor.isRefreshing());
+        QCOMPARE(monitor.lastRefresh().has_value(), aCheckCounts);
+        for (int added = 0; added < addedAfter; ++added) {
+            ++trackId;
+            watch(storeApp(trackId, "App " + std::to_string(trackId), 0.99));
+        }
+
+        WatchlistPage page(*m_harness->context);
+        page.show();
+        QTRY_COMPARE(page.model().watched().size(), std::size_t(3));
+        QVERIFY2(QRegularExpression(header).match(page.subtitle()).hasMatch(), qPrintable(page.subtitle()));
     }
 
     void theWatchlistSheetsDimThePageAndStandOutFromIt_data()

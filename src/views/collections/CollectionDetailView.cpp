@@ -14,6 +14,7 @@
 #include "models/AppRef.h"
 #include "views/collections/CollectionEntriesModel.h"
 #include "views/collections/EntryRowDelegate.h"
+#include "views/collections/UnsavedNotesBar.h"
 #include "views/shell/PageNavigation.h"
 
 #include <QClipboard>
@@ -75,7 +76,10 @@ CollectionDetailView::CollectionDetailView(const PageContext& context, QWidget* 
     connect(m_owned, &LiveQueryBase::changed, this,
             [this] { m_model->setOwnedIds(m_owned->rows().value_or(std::unordered_set<std::int64_t>{})); });
     // A note that could not be saved is not kept on screen: the entries' rows show the stored one.
+    // One whose entry was gone stays to be copied, in the bar of unsaved notes.
     connect(&m_context.storeWorker, &StoreWorker::writeFailed, m_model, &CollectionEntriesModel::forgetSavingNotes);
+    // Notes typed for an entry this window removes are saved before it goes, not told as lost after.
+    connect(&m_context.collections, &CollectionsLibrary::removing, this, &CollectionDetailView::saveNotes);
 
     m_export = new QToolButton;
     m_export->setObjectName(QStringLiteral("exportList"));
@@ -137,6 +141,7 @@ CollectionDetailView::CollectionDetailView(const PageContext& context, QWidget* 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(bar);
+    layout->addWidget(new UnsavedNotesBar(m_context.collections, this));
     layout->addWidget(m_content, 1);
     showEntries();
 }

@@ -13,6 +13,7 @@
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
 #include "platform/ModelContext.h"
+#include "platform/RecordGone.h"
 #include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "views/search/SavedSearchesModel.h"
@@ -317,13 +318,17 @@ void SavedSearchesPage::run(const SearchPreset& preset)
 void SavedSearchesPage::run(const SavedSearch& search)
 {
     // The stamp is saved with it at once: this page's store has no later save to wait for.
-    // The stamp is a courtesy: the search runs whether it is saved or not.
+    // The stamp is a courtesy: the search runs whether it is saved or not, and a search deleted
+    // meanwhile is told as gone rather than stamped as if it were kept.
     const QString name = QString::fromStdString(search.name);
-    m_context.storeWorker.write(tr("Note when \u201C%1\u201D was last run").arg(name),
-                                [id = search.id, stamp = Date::now()](ModelContext& store) {
-                                    store.amend<SavedSearch>(
-                                        id, [stamp](SavedSearch& stored) { stored.lastUsedAt = stamp; });
-                                });
+    m_context.storeWorker.write(
+        tr("Note when \u201C%1\u201D was last run").arg(name),
+        [id = search.id, stamp = Date::now(),
+         gone = tr("The saved search \u201C%1\u201D no longer exists").arg(name).toStdString()](ModelContext& store) {
+            if (!store.amend<SavedSearch>(id, [stamp](SavedSearch& stored) { stored.lastUsedAt = stamp; })) {
+                throw RecordGone(gone);
+            }
+        });
     m_context.appState.setPendingSavedSearch(SavedSearchesModel::request(search));
     m_context.appState.setSidebarSelection(SidebarItem::search);
 }

@@ -167,8 +167,9 @@ void WatchlistPage::checkPricesNow()
 
 QString WatchlistPage::subtitle() const
 {
+    const Date now = Date::now();
     return WatchlistSections::summary(m_model->watched().size(), m_model->droppedCount(),
-                                      m_context.monitor.lastRefresh());
+                                      WatchlistSections::lastChecks(m_model->watched(), now), now);
 }
 
 bool WatchlistPage::isShowingEmptyState() const

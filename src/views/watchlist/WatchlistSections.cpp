@@ -82,15 +82,35 @@ std::vector<WatchRow> rows(const std::vector<WatchedApp>& watched)
     return result;
 }
 
-QString summary(std::size_t watched, std::size_t dropped, std::optional<Date> lastRefresh, Date now)
+LastChecks lastChecks(const std::vector<WatchedApp>& watched, Date now)
+{
+    LastChecks checks;
+    for (const WatchedApp& app : watched) {
+        if (!app.lastCheckedAt) {
+            ++checks.never;
+            continue;
+        }
+        const Date checked = std::min(*app.lastCheckedAt, now);
+        checks.oldest = checks.oldest ? std::min(*checks.oldest, checked) : checked;
+    }
+    return checks;
+}
+
+QString summary(std::size_t watched, std::size_t dropped, const LastChecks& checks, Date now)
 {
     QStringList parts;
     parts << watchlistText(watched == 1 ? "%1 app" : "%1 apps").arg(watched);
     if (dropped > 0) {
         parts << watchlistText("%1 dropped").arg(dropped);
     }
-    if (lastRefresh) {
-        parts << watchlistText("checked %1").arg(Formatters::namedRelativeTime(*lastRefresh, now));
+    // The time is that of the apps shown, never that of a check that had none of them to check.
+    if (checks.oldest) {
+        parts << watchlistText("checked %1").arg(Formatters::namedRelativeTime(*checks.oldest, now));
+        if (checks.never > 0) {
+            parts << watchlistText("%1 not checked yet").arg(checks.never);
+        }
+    } else if (watched > 0) {
+        parts << watchlistText("not checked yet");
     }
     return parts.join(kSectionSeparator);
 }

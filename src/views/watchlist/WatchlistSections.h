@@ -41,8 +41,21 @@ namespace WatchlistSections {
 /// cards and an "All Watched" header before every card; without, the cards alone.
 std::vector<WatchRow> rows(const std::vector<WatchedApp>& watched);
 
-/// "3 apps · 1 dropped · checked 5 minutes ago", leaving out the parts that do not apply.
-QString summary(std::size_t watched, std::size_t dropped, std::optional<Date> lastRefresh, Date now = Date::now());
+/// When the watched apps were checked, as their rows hold it.
+struct LastChecks
+{
+    /// The oldest check of those checked, a check stamped ahead of the clock read as now; none when
+    /// none was checked.
+    std::optional<Date> oldest;
+    /// How many were never checked.
+    std::size_t never = 0;
+};
+
+LastChecks lastChecks(const std::vector<WatchedApp>& watched, Date now = Date::now());
+
+/// "3 apps · 1 dropped · checked 5 minutes ago", leaving out the parts that do not apply; apps never
+/// checked are told as such ("not checked yet", or "2 not checked yet" beside those checked).
+QString summary(std::size_t watched, std::size_t dropped, const LastChecks& checks, Date now = Date::now());
 
 /// The drop badge: "FREE" at a price of 0, else a minus sign and the fall in the app's currency.
 QString dropBadge(const WatchedApp& app);
