@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <unordered_map>
@@ -98,7 +99,8 @@ std::optional<PricePoint> DataStore::appendPricePoint(const ITunesApp& app, cons
     if (*app.price == 0 && app.formattedPrice && !readsAsFree(*app.formattedPrice)) {
         return std::nullopt;
     }
-    if (latest && !priceMoved(latest->price, *app.price)) {
+    // A price in another currency starts a history of its own, even at the same figure.
+    if (latest && latest->currency == app.currency && !priceMoved(latest->price, *app.price)) {
         return std::nullopt;
     }
     // Never dated before the latest point, so that the next check compares with this one.
@@ -121,9 +123,15 @@ std::optional<ITunesApp> DataStore::cachedApp(std::int64_t trackId, const std::s
 std::vector<DataStore::DatedPrice> DataStore::priceHistory(std::int64_t trackId, const std::string& country)
 {
     return serial([&] {
+        // Only the run in the latest point's currency: an earlier currency's prices are another history.
+        std::vector<PricePoint> points = fetchRows<PricePoint>(Queries::ofApp(trackId, country, {{"date", true}}));
+        auto run = points.end();
+        while (run != points.begin() && std::prev(run)->currency == points.back().currency) {
+            --run;
+        }
         std::vector<DatedPrice> history;
-        for (const PricePoint& point : fetchRows<PricePoint>(Queries::ofApp(trackId, country, {{"date", true}}))) {
-            history.push_back({point.date, point.price});
+        for (; run != points.end(); ++run) {
+            history.push_back({run->date, run->price});
         }
         return history;
     });

@@ -20,6 +20,7 @@ struct StoredPrice
     double date = 0;
     std::int64_t row = 0;
     double price = 0;
+    std::optional<std::string> currency;
 
     bool isAfter(const StoredPrice& other) const
     {
@@ -69,9 +70,9 @@ std::unordered_map<std::int64_t, LastTwo> lastTwoPoints(ModelContext& context, c
     const EntityInfo& entity = PricePoint::schema().info();
     const std::string& date = columnOf(entity, "date");
     SqliteStatement latest = context.connection().prepare(
-        "SELECT Z_PK, " + date + ", " + columnOf(entity, "price") + " FROM " + entity.table + " WHERE " +
-        columnOf(entity, "trackId") + " = ? AND " + columnOf(entity, "country") + " = ? ORDER BY " + date +
-        " DESC, Z_PK DESC LIMIT 2");
+        "SELECT Z_PK, " + date + ", " + columnOf(entity, "price") + ", " + columnOf(entity, "currency") + " FROM " +
+        entity.table + " WHERE " + columnOf(entity, "trackId") + " = ? AND " + columnOf(entity, "country") +
+        " = ? ORDER BY " + date + " DESC, Z_PK DESC LIMIT 2");
     std::unordered_map<std::int64_t, LastTwo> histories;
     for (const std::int64_t trackId : apps) {
         if (histories.contains(trackId)) {
@@ -84,7 +85,8 @@ std::unordered_map<std::int64_t, LastTwo> lastTwoPoints(ModelContext& context, c
             auto when = RecordCoding::readDate(latest, 1);
             auto price = RecordCoding::readReal(latest, 2);
             if (when && price) {
-                histories[trackId].add({when->unixTime(), latest.columnInteger(0), *price});
+                histories[trackId].add(
+                    {when->unixTime(), latest.columnInteger(0), *price, RecordCoding::readText(latest, 3)});
             }
         }
     }
@@ -136,7 +138,9 @@ std::vector<Deal> DataStore::deals(const std::string& country)
         const auto histories = lastTwoPoints(*m_context, country);
         std::vector<std::int64_t> ids;
         for (const auto& [trackId, history] : histories) {
-            if (!history.previous || !priceDropped(history.previous->price, history.latest->price)) {
+            // A change of currency is no drop: the new currency's history starts at the latest point.
+            if (!history.previous || history.previous->currency != history.latest->currency ||
+                !priceDropped(history.previous->price, history.latest->price)) {
                 continue;
             }
             Deal deal;
