@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/DesktopShortcuts.h"
+#include "models/RecordRules.h"
 
 namespace korvane::AppWindows {
 
@@ -34,8 +35,7 @@ void open(const AppRef& ref, Placement placement)
 
 AppRef commandRef(const ITunesApp& app, const AppState& appState)
 {
-    const bool macSoftware = app.kind == std::optional<std::string>("mac-software");
-    return AppRef{app.trackId, appState.country(), macSoftware ? Platform::mac : appState.platform(), app.trackName};
+    return AppRef{app.trackId, appState.country(), RecordRules::platformOf(app, appState.platform()), app.trackName};
 }
 
 QKeySequence newWindowShortcut()

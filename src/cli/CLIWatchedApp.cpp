@@ -6,6 +6,7 @@
 #include "cli/CLILocalStore.h"
 #include "cli/CLIOptions.h"
 #include "cli/CLIPurchaseHistoryCommand.h"
+#include "models/UserLocale.h"
 
 #include <cmath>
 
@@ -101,7 +102,9 @@ nlohmann::json CLIWatchedApp::toJson() const
     setIfPresent(object, "purchasesTracked", purchasesTracked);
     setIfPresent(object, "purchasesChanged", purchasesChanged);
     if (currentPrice && priceWhenAdded) {
-        object["changeSinceAdded"] = *currentPrice - *priceWhenAdded;
+        // Binary fractions leave a tail (-20.000000000000004): the change reads in the currency's places.
+        object["changeSinceAdded"] =
+            UserLocale::roundedToCurrency(*currentPrice - *priceWhenAdded, currency.value_or(""));
     }
     return object;
 }

@@ -8,6 +8,7 @@
 #include "components/AddToCollectionMenu.h"
 #include "components/IconTable.h"
 #include "components/ToolTipText.h"
+#include "models/RecordRules.h"
 #include "platform/UrlPolicy.h"
 
 #include <QAbstractItemView>
@@ -82,7 +83,8 @@ void addChange(QMenu& menu, std::optional<bool> isIn, const ChangeEntry& adding,
 void addItems(QMenu& menu, const ITunesApp& app, AppState& appState, const AppMenuActions& actions,
               const RecordStorefront& storefront)
 {
-    const Platform usedPlatform = storefront.platform;
+    // A list shown on one platform may hold another's apps (a developer's, a Mac search's iPhone apps).
+    const Platform usedPlatform = RecordRules::platformOf(app, storefront.platform);
     const std::string& usedCountry = storefront.country;
 
     // Without handlers of the page's own, the app opens in the storefront and platform of the menu.

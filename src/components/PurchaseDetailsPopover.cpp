@@ -9,6 +9,7 @@
 #include "components/Popover.h"
 #include "components/StoreFailureNote.h"
 #include "components/ViewTints.h"
+#include "models/RecordRules.h"
 #include "models/Storefront.h"
 
 #include <QHBoxLayout>
@@ -153,7 +154,7 @@ QCoro::Task<> PurchaseDetailsPopover::loadPurchases()
     m_isLoading = true;
     m_loadError.reset();
     rebuild();
-    const Platform platform = m_app.kind == "mac-software" ? Platform::mac : m_context.appState->platform();
+    const Platform platform = RecordRules::platformOf(m_app, m_context.appState->platform());
     const std::string country = m_context.appState->country();
     const auto fetch = m_context.fetchPurchases;
     const std::int64_t trackId = m_app.trackId;

@@ -33,6 +33,18 @@ std::string kindOf(Platform platform)
     return platform == Platform::mac ? "mac-software" : "software";
 }
 
+Platform platformOf(const ITunesApp& app, Platform asked)
+{
+    if (!app.kind) {
+        return asked;
+    }
+    if (*app.kind == "mac-software") {
+        return Platform::mac;
+    }
+    // "software" is sold for iPhone and iPad alike: an iPad list keeps its platform, a Mac list does not.
+    return asked == Platform::mac ? Platform::iphone : asked;
+}
+
 std::string platformTitle(Platform platform)
 {
     switch (platform) {

@@ -27,6 +27,10 @@ const Storefront& storefrontOf(std::string_view country);
 /// The store's kind of item for a platform: "mac-software" for mac, else "software".
 std::string kindOf(Platform platform);
 
+/// The platform a record is acted on for: its kind's ("mac-software" is Mac, any other kind iPhone or
+/// iPad), `asked` (the platform its list was asked for or shown on) only where the kind leaves it open.
+Platform platformOf(const ITunesApp& app, Platform asked);
+
 /// "Mac", "iPhone" or "iPad".
 std::string platformTitle(Platform platform);
 

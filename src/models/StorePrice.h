@@ -8,11 +8,11 @@ namespace korvane::StorePrice {
 /// no store's.
 constexpr double kHighest = 1e10;
 
-/// A price read from the store or a file, or nothing when it is above `kHighest`: such a price is not
-/// readable, and sums and yearly prices made from it would overflow.
+/// A price read from the store or a file, or nothing when it is above `kHighest` or below zero: no
+/// store sells at such a price, and sums and yearly prices made from it would overflow or mislead.
 constexpr std::optional<double> readable(std::optional<double> price)
 {
-    return price && *price > kHighest ? std::nullopt : price;
+    return price && (*price > kHighest || *price < 0) ? std::nullopt : price;
 }
 
 } // namespace korvane::StorePrice

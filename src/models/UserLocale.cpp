@@ -365,6 +365,26 @@ std::string wholeCurrencyText(double amount, std::string_view currencyCode)
     return localizedAmountText(amount, currencyCode, true);
 }
 
+int currencyFractionDigits(std::string_view currencyCode)
+{
+    constexpr int kUsual = 2;
+    if (currencyCode.size() != 3 ||
+        !std::all_of(currencyCode.begin(), currencyCode.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+        return kUsual;
+    }
+    const std::u16string isoCode(currencyCode.begin(), currencyCode.end());
+    UErrorCode status = U_ZERO_ERROR;
+    const int digits = ucurr_getDefaultFractionDigits(isoCode.c_str(), &status);
+    return U_SUCCESS(status) ? digits : kUsual;
+}
+
+double roundedToCurrency(double amount, std::string_view currencyCode)
+{
+    const double scale = std::pow(10.0, currencyFractionDigits(currencyCode));
+    const double rounded = std::round(amount * scale) / scale;
+    return rounded == 0 ? 0 : rounded;
+}
+
 std::string formattedNumber(const std::string& cacheKey, const icu::number::UnlocalizedNumberFormatter& settings,
                             double amount)
 {

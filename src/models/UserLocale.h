@@ -72,6 +72,13 @@ std::string currencyText(double amount, std::string_view currencyCode);
 /// it ("$10" for 9.99 USD in en_US, "1.500 US$" for 1500 USD under de_DE).
 std::string wholeCurrencyText(double amount, std::string_view currencyCode);
 
+/// The fraction digits of an amount of the ISO 4217 currency (2 for USD, 0 for JPY); 2 for a code ICU
+/// does not know or that is not three upper-case ASCII letters.
+int currencyFractionDigits(std::string_view currencyCode);
+
+/// The amount rounded to the currency's fraction digits, never -0 (-20 for -20.000000000000004 USD).
+double roundedToCurrency(double amount, std::string_view currencyCode);
+
 /// A plain number with exactly two fraction digits and the locale's separators ("1,234.50").
 std::string decimalText(double amount);
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace korvane::WatchlistDrops {
 
@@ -17,20 +20,48 @@ std::vector<WatchedApp> dropped(const std::vector<WatchedApp>& watched)
     return result;
 }
 
+namespace {
+
+/// The share of the price at adding that has gone; a figure of no currency, so two currencies' drops
+/// can stand side by side by it.
+double fallenShare(const WatchedApp& app)
+{
+    return app.priceWhenAdded > 0 ? -app.priceChange() / app.priceWhenAdded : 0;
+}
+
+} // namespace
+
 std::vector<WatchedApp> largest(const std::vector<WatchedApp>& watched, std::size_t limit)
 {
-    std::vector<WatchedApp> result = dropped(watched);
-    // Amounts of two currencies are never ranked against each other: each currency's drops stand
-    // together, in the order of the codes.
-    const auto byFall = [](const WatchedApp& a, const WatchedApp& b) {
-        if (a.currency != b.currency) {
-            return a.currency < b.currency;
+    // Each currency's drops, the largest fall in money first: amounts are ranked only within a currency.
+    std::map<std::optional<std::string>, std::vector<WatchedApp>> byCurrency;
+    for (WatchedApp& app : dropped(watched)) {
+        byCurrency[app.currency].push_back(std::move(app));
+    }
+    std::size_t deepest = 0;
+    for (auto& [currency, drops] : byCurrency) {
+        std::stable_sort(drops.begin(), drops.end(),
+                         [](const WatchedApp& a, const WatchedApp& b) { return a.priceChange() < b.priceChange(); });
+        deepest = std::max(deepest, drops.size());
+    }
+    // Then round by round: the largest of every currency, then the second of every currency, and so on,
+    // so that no currency's drops hide behind another's; within a round, the larger share fallen first.
+    std::vector<WatchedApp> result;
+    for (std::size_t round = 0; round < deepest && result.size() < limit; ++round) {
+        std::vector<WatchedApp> level;
+        for (const auto& [currency, drops] : byCurrency) {
+            if (round < drops.size()) {
+                level.push_back(drops[round]);
+            }
         }
-        return a.priceChange() < b.priceChange();
-    };
-    const std::size_t kept = std::min(limit, result.size());
-    std::partial_sort(result.begin(), result.begin() + static_cast<std::ptrdiff_t>(kept), result.end(), byFall);
-    result.resize(kept);
+        std::stable_sort(level.begin(), level.end(),
+                         [](const WatchedApp& a, const WatchedApp& b) { return fallenShare(a) > fallenShare(b); });
+        for (WatchedApp& app : level) {
+            if (result.size() < limit) {
+                result.push_back(std::move(app));
+            }
+        }
+    }
     return result;
 }
 

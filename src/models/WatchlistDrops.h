@@ -16,8 +16,8 @@ bool isDropped(const WatchedApp& app);
 /// The dropped apps, in the order given.
 std::vector<WatchedApp> dropped(const std::vector<WatchedApp>& watched);
 
-/// The dropped apps, at most `limit`: grouped by currency (by its code, none first), the largest fall in
-/// money first within each.
+/// The dropped apps, at most `limit`: the largest drop of each currency first, then the second of each,
+/// and so on (within one round the larger share of the price first), so every currency's largest shows.
 std::vector<WatchedApp> largest(const std::vector<WatchedApp>& watched, std::size_t limit);
 
 } // namespace WatchlistDrops

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <unordered_map>
@@ -108,7 +109,8 @@ std::optional<PricePoint> DataStore::appendPricePoint(const ITunesApp& app, cons
     if (*app.price == 0 && app.formattedPrice && !readsAsFree(*app.formattedPrice)) {
         return std::nullopt;
     }
-    if (latest && !priceMoved(latest->price, *app.price)) {
+    // A price in another currency starts a history of its own, even at the same figure.
+    if (latest && latest->currency == app.currency && !priceMoved(latest->price, *app.price)) {
         return std::nullopt;
     }
     PricePoint point(app.trackId, country, *app.price, app.currency, now, false);
@@ -137,9 +139,15 @@ std::vector<DataStore::DatedPrice> DataStore::priceHistory(std::int64_t trackId,
                 point.date = point.date.asCalendarDay();
             }
         }
+        const auto points = recordedHistory(std::move(saved), m_now(), isRecordedByCheck);
+        // Only the run in the latest point's currency: an earlier currency's prices are another history.
+        auto run = points.end();
+        while (run != points.begin() && std::prev(run)->currency == points.back().currency) {
+            --run;
+        }
         std::vector<DatedPrice> history;
-        for (const PricePoint& point : recordedHistory(std::move(saved), m_now(), isRecordedByCheck)) {
-            history.push_back({point.date, point.price});
+        for (; run != points.end(); ++run) {
+            history.push_back({run->date, run->price});
         }
         return history;
     });

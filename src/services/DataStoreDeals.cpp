@@ -21,6 +21,7 @@ struct StoredPrice
     Date date;
     double price = 0;
     bool isBackfill = false;
+    std::optional<std::string> currency;
 };
 
 /// The two latest points of one app, as its history reads them.
@@ -57,9 +58,9 @@ std::unordered_map<std::int64_t, LastTwo> lastTwoPoints(ModelContext& context, c
     const std::string ofApp = " FROM " + entity.table + " WHERE " + columnOf(entity, "trackId") + " = ? AND " +
                               columnOf(entity, "country") + " = ?";
     SqliteStatement latest = context.connection().prepare(
-        "SELECT " + date + ", " + columnOf(entity, "price") + ", " + columnOf(entity, "isBackfill") + " FROM " +
-        entity.table + " WHERE Z_PK IN (SELECT Z_PK FROM (SELECT Z_PK" + ofApp + " ORDER BY " + date +
-        " DESC, Z_PK DESC LIMIT 2) UNION SELECT Z_PK FROM (SELECT Z_PK" + ofApp +
+        "SELECT " + date + ", " + columnOf(entity, "price") + ", " + columnOf(entity, "isBackfill") + ", " +
+        columnOf(entity, "currency") + " FROM " + entity.table + " WHERE Z_PK IN (SELECT Z_PK FROM (SELECT Z_PK" +
+        ofApp + " ORDER BY " + date + " DESC, Z_PK DESC LIMIT 2) UNION SELECT Z_PK FROM (SELECT Z_PK" + ofApp +
         // "+" keeps the scan on the app's run in the index rather than on the whole table in the order of saving.
         " ORDER BY +Z_PK DESC LIMIT 2)) ORDER BY Z_PK");
     std::unordered_map<std::int64_t, LastTwo> histories;
@@ -79,7 +80,8 @@ std::unordered_map<std::int64_t, LastTwo> lastTwoPoints(ModelContext& context, c
             if (when && price) {
                 const bool published = RecordCoding::readBoolean(latest, 2).value_or(false);
                 // The published history gives days without a time.
-                saved.push_back({published ? when->asCalendarDay() : *when, *price, published});
+                saved.push_back({published ? when->asCalendarDay() : *when, *price, published,
+                                 RecordCoding::readText(latest, 3)});
             }
         }
         const auto read =
@@ -140,7 +142,9 @@ std::vector<Deal> DataStore::deals(const std::string& country)
         const auto histories = lastTwoPoints(*m_context, country, m_now());
         std::vector<std::int64_t> ids;
         for (const auto& [trackId, history] : histories) {
-            if (!history.previous || !priceDropped(history.previous->price, history.latest->price)) {
+            // A change of currency is no drop: the new currency's history starts at the latest point.
+            if (!history.previous || history.previous->currency != history.latest->currency ||
+                !priceDropped(history.previous->price, history.latest->price)) {
                 continue;
             }
             Deal deal;

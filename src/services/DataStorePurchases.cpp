@@ -92,7 +92,7 @@ DataStore::purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPur
             const std::string key = purchase.historyKey();
             auto previous = latest.find(latestKey(row.trackId, key));
             const PurchasePricePoint* before = previous == latest.end() ? nullptr : &previous->second;
-            if (before && !priceMoved(before->price, *purchase.price)) {
+            if (before && before->currency == purchase.currencyCode && !priceMoved(before->price, *purchase.price)) {
                 continue;
             }
             PurchasePricePoint point(row.trackId, country, key, purchase.name, purchase.recurringPeriod,
@@ -120,14 +120,15 @@ DataStore::purchaseCheckEvents(const std::map<std::int64_t, std::vector<InAppPur
 std::map<std::string, double> DataStore::purchasePriceHistory(std::int64_t trackId, const std::string& country)
 {
     return serial([&] {
-        std::unordered_map<std::string, std::vector<double>> groups;
-        for (const PurchasePricePoint& point : fetchRows<PurchasePricePoint>(Queries::ofApp(trackId, country))) {
-            groups[point.key].push_back(point.price);
+        std::unordered_map<std::string, std::vector<PurchasePricePoint>> groups;
+        for (PurchasePricePoint& point : fetchRows<PurchasePricePoint>(Queries::ofApp(trackId, country))) {
+            groups[point.key].push_back(std::move(point));
         }
         std::map<std::string, double> before;
-        for (const auto& [key, prices] : groups) {
-            if (prices.size() >= 2) {
-                before.emplace(key, prices[prices.size() - 2]);
+        for (const auto& [key, points] : groups) {
+            // A price in another currency is no price before: the history starts again at it.
+            if (points.size() >= 2 && points[points.size() - 2].currency == points.back().currency) {
+                before.emplace(key, points[points.size() - 2].price);
             }
         }
         return before;

@@ -47,9 +47,10 @@ std::vector<PriceAlertEvent> applyLookup(WatchedApp& row, const ITunesApp& app, 
     row.isUnavailable = false;
     double oldPrice = row.currentPrice;
     const double newPrice = app.price && std::isfinite(*app.price) ? *app.price : oldPrice;
-    // A price the entry holds without its currency (one made from a library file) is not compared:
-    // the first price the store gives in a currency is its starting point.
-    const bool comparable = row.currency.has_value() || !app.currency;
+    // A price the entry holds without its currency (one made from a library file) is not compared, nor
+    // is a reply without one against it: the first price the store gives in a currency is the starting
+    // point. A reply without a currency is read in the entry's when the entry has one.
+    const bool comparable = row.currency.has_value();
     row.name = app.trackName;
     row.formattedPrice = app.formattedPrice;
     if (app.trackViewUrl) {

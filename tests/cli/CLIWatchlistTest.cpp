@@ -120,7 +120,8 @@ TEST_F(CLIWatchlistTest, JsonListsEveryFieldAndCountsPurchases)
                                      {"unavailable", false},
                                      {"purchasesTracked", 1},
                                      {"purchasesChanged", 1},
-                                     {"changeSinceAdded", 2.99 - 4.99}};
+                                     // Rounded to the currency's cents: 2.99 - 4.99 is -2.0000000000000004.
+                                     {"changeSinceAdded", -2.0}};
     EXPECT_EQ(first, expected);
     EXPECT_EQ(json["items"][1]["purchasesTracked"], 4);
     EXPECT_EQ(json["items"][1]["purchasesChanged"], 3);

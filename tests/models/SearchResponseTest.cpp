@@ -117,6 +117,26 @@ TEST(SearchResponseTest, AcceptsWholeNumbersWrittenAsDecimalsNullsAndUnknownKeys
     EXPECT_EQ(response.resultCount, 0);
 }
 
+// No store sells below zero nor above any store's dearest: such a price is unreadable, so it is neither
+// stored nor compared, and the record keeps its other fields.
+TEST(SearchResponseTest, APriceNoStoreSellsAtReadsAsNoPrice)
+{
+    const struct
+    {
+        const char* price;
+        std::optional<double> read;
+    } rows[] = {{"-5.01", std::nullopt}, {"-0.01", std::nullopt}, {"1e11", std::nullopt}, {"0", 0.0}, {"4.99", 4.99}};
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.price);
+        const SearchResponse response = decodeSearchResponse(
+            std::string(R"({"results":[{"trackId":1,"trackName":"a","currency":"EUR","price":)") + row.price + "}]}");
+        ASSERT_EQ(response.results.size(), 1u);
+        EXPECT_EQ(response.results.front().price, row.read);
+        EXPECT_EQ(response.results.front().currency, std::optional<std::string>("EUR"));
+    }
+}
+
 TEST(SearchResponseTest, MissingKeysGiveZeroAndNothingWhileWrongTypesFailTheReply)
 {
     const auto allFail = decodeSearchResponse(R"({"resultCount":3,"results":[{"trackId":"1"},{},7]})");

@@ -5,6 +5,7 @@
 #include "support/TempXdg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -39,6 +40,26 @@ TEST(UserLocaleTest, CurrencyAndDecimalTextsFollowTheLocale)
     EXPECT_EQ(UserLocale::decimalText(1234.5), "1,234.50");
     test::LocaleGuard de("de_DE.UTF-8");
     EXPECT_EQ(UserLocale::decimalText(4.5), "4,50");
+}
+
+TEST(UserLocaleTest, AnAmountRoundsToItsCurrencysPlaces)
+{
+    const struct
+    {
+        double amount;
+        const char* currency;
+        double rounded;
+    } rows[] = {
+        {2.99 - 4.99, "USD", -2.0}, {-20.000000000000004, "EUR", -20.0}, {1234.5, "JPY", 1235.0},
+        {0.125, "BHD", 0.125},      {0.1 + 0.2 - 0.3, "USD", 0.0},       {1.005, "", 1.0},
+    };
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.currency);
+        const double rounded = UserLocale::roundedToCurrency(row.amount, row.currency);
+        EXPECT_EQ(rounded, row.rounded);
+        EXPECT_FALSE(std::signbit(rounded) && rounded == 0) << "-0";
+    }
 }
 
 TEST(UserLocaleTest, RegionComesFromTheLocaleAndCHasNone)

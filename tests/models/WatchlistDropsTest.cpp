@@ -40,12 +40,19 @@ TEST(WatchlistDropsTest, DropsOfTwoCurrenciesAreNeverRankedAgainstEachOther)
          {dropped(1, "USD", 10, 9), dropped(2, "USD", 50, 30), dropped(3, "USD", 20, 15)},
          8,
          {2, 3, 1}},
-        {"each currency together, by its code",
+        {"the largest of each currency, then the next of each, by the share fallen",
          {dropped(1, "USD", 59.99, 49.99), dropped(2, "EUR", 49.99, 41.99), dropped(3, "USD", 5, 4),
           dropped(4, "EUR", 3, 2.5)},
          8,
-         {2, 4, 1, 3}},
-        {"the limit cuts the last group", {dropped(1, "USD", 9, 1), dropped(2, "EUR", 2, 1.5)}, 1, {2}},
+         {1, 2, 3, 4}},
+        {"the limit cuts the last round", {dropped(1, "USD", 9, 1), dropped(2, "EUR", 2, 1.5)}, 1, {1}},
+        {"many small drops of one currency leave room for the other's",
+         {dropped(1, "EUR", 10, 9.5), dropped(2, "EUR", 10, 9.5), dropped(3, "EUR", 10, 9.5),
+          dropped(4, "EUR", 10, 9.5), dropped(5, "EUR", 10, 9.5), dropped(6, "EUR", 10, 9.5),
+          dropped(7, "EUR", 10, 9.5), dropped(8, "EUR", 10, 9.5), dropped(9, "EUR", 10, 9.5),
+          dropped(10, "USD", 100, 60)},
+         8,
+         {10, 1, 2, 3, 4, 5, 6, 7}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

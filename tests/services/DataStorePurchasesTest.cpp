@@ -68,7 +68,8 @@ TEST_F(DataStoreTest, PurchasePointsOnChangeAndEventsOnlyInTheSameCurrency)
         EXPECT_EQ(kinds, step.kinds);
         EXPECT_EQ(saved<PurchasePricePoint>().size(), step.points);
     }
-    EXPECT_EQ(database->purchasePriceHistory(1, "us"), (std::map<std::string, double>{{"com.example.pro", 4.99}}));
+    // The last two points are 4.99 EUR and 3.99 without a currency: neither is the other's earlier price.
+    EXPECT_TRUE(database->purchasePriceHistory(1, "us").empty());
 }
 
 TEST_F(DataStoreTest, PurchaseEventTextsAndNames)

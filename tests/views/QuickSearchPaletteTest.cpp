@@ -120,6 +120,8 @@ private slots:
     void cleanup()
     {
         palette.reset();
+        // A search still in its pause ends now, its palette gone, rather than stay suspended for good.
+        rig->pause.advance(QuickSearchPalette::kPause);
         rig.reset();
     }
 
@@ -263,6 +265,15 @@ private slots:
         QVERIFY(palette->results().empty());
         key(Qt::Key_Return);
         QVERIFY(chosen.empty());
+
+        // The new storefront's search waits out its pause; a palette gone meanwhile ends it there,
+        // having asked the store nothing more.
+        QCOMPARE(rig->pause.waiting(), 1u);
+        const std::size_t asked = rig->searches().size();
+        palette.reset();
+        rig->pause.advance(QuickSearchPalette::kPause);
+        QCOMPARE(rig->pause.waiting(), 0u);
+        QCOMPARE(rig->searches().size(), asked);
     }
 
     // The palette as the main window shows it with Ctrl+K. Once Escape closed it, a search still

@@ -14,6 +14,7 @@
 #include <QTest>
 
 using namespace korvane;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -190,6 +191,31 @@ private slots:
         WatchedApp some = watched(1, 4.99, 1.99);
         some.name = "Some App";
         QCOMPARE(TrayMenu::dropText(some), QString("Some App — $4.99 → $1.99"));
+    }
+
+    void aTrayLineReadsInOneFormatAndNamesItsStorefrontWhenItMust_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("twice");
+        QTest::newRow("the store's own text of the new price is not beside ours of the old")
+            << u"Things 3 — €39.99 → €19.99"_s << false;
+        QTest::newRow("one app in two storefronts") << u"Things 3 (France) — €39.99 → €19.99"_s << true;
+    }
+
+    void aTrayLineReadsInOneFormatAndNamesItsStorefrontWhenItMust()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, twice);
+        const test::LocaleGuard guard;
+        WatchedApp french = watched(1, 39.99, 19.99, "EUR");
+        french.name = "Things 3";
+        french.country = "fr";
+        french.formattedPrice = "19,99 €";
+        WatchedApp american = watched(twice ? 1 : 2, 49.99, 29.99);
+        american.name = "Things 3";
+        const std::vector<WatchedApp> shown{french, american};
+        QCOMPARE(TrayMenu::dropText(french).section(u" — "_s, 1), line.section(u" — "_s, 1));
+        QCOMPARE(TrayMenu::dropName(french, shown) + u" — "_s + line.section(u" — "_s, 1), line);
     }
 
     void alertsAreFilteredAndCountedByKind()

@@ -139,7 +139,8 @@ DetailReportActions::DetailReportActions(QWidget& page, const AppDetailState& st
     page.installEventFilter(this);
     // Another app or storefront on the page is another action.
     connect(&state, &AppDetailState::changed, this, [this] {
-        if (m_page.isVisible() && m_publishedId != m_state.printActionId()) {
+        if (m_page.isVisible() &&
+            (m_publishedId != m_state.printActionId() || m_published != m_state.isRecordOfPage())) {
             publish();
         }
     });
@@ -282,6 +283,12 @@ bool DetailReportActions::eventFilter(QObject* watched, QEvent* event)
 void DetailReportActions::publish()
 {
     m_publishedId = m_state.printActionId();
+    // A page holding another storefront's record offers no Print in any menu until its own record comes.
+    m_published = m_state.isRecordOfPage();
+    if (!m_published) {
+        PrintReportActions::shared().withdraw(m_page);
+        return;
+    }
     PrintReportActions::shared().publish(m_page, {m_publishedId, [this] {
                                                       printReport();
                                                   }});

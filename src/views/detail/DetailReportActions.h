@@ -95,6 +95,7 @@ private:
     ImageLoader& m_images;
     QString m_reportFilename = QStringLiteral("Report");
     QString m_publishedId;
+    bool m_published = false;
     SaveDialog m_saveDialog = runSaveDialog;
     AppReportPrinter::Dialog m_printDialog = AppReportPrinter::runPrintDialog;
 };

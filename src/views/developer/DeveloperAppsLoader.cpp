@@ -30,6 +30,7 @@ QString DeveloperAppsLoader::key(std::int64_t artistId, const std::string& count
 void DeveloperAppsLoader::load(std::int64_t artistId, const std::string& country)
 {
     if (m_task.setKey(key(artistId, country))) {
+        m_askedCountry = country;
         run(artistId, country, m_task.ticket());
     }
 }

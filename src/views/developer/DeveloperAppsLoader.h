@@ -54,6 +54,9 @@ public:
     /// The storefront the listed apps were looked up in; empty before any list came.
     const std::string& appsCountry() const { return m_appsCountry; }
 
+    /// The storefront of the load under way or last started; empty before any load.
+    const std::string& askedCountry() const { return m_askedCountry; }
+
     /// From the start of a load until its catalog facts are all merged.
     bool isLoading() const { return m_loading > 0; }
 
@@ -74,6 +77,7 @@ private:
     KeyedTask m_task;
     std::vector<ITunesApp> m_apps;
     std::string m_appsCountry;
+    std::string m_askedCountry;
     std::optional<QString> m_error;
     int m_loading = 0;
 };

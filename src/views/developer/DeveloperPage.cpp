@@ -210,13 +210,15 @@ void DeveloperPage::hideEvent(QHideEvent* event)
     }
 }
 
-// The placeholder only while the first results are missing, the error or the empty state only while
-// nothing is listed; a reload keeps the previous list on screen.
+// The placeholder while the first results, or those of a newly chosen storefront, are missing; the
+// error or the empty state only while nothing is listed. A reload in the same storefront keeps the
+// previous list on screen; a failed one in another keeps it with a note that says whose it is.
 void DeveloperPage::showState()
 {
     m_subtitle->setText(subtitle());
     const auto& apps = m_loader.apps();
-    if (apps.empty() && m_loader.isLoading()) {
+    const bool otherStorefront = m_loader.appsCountry() != m_loader.askedCountry();
+    if ((apps.empty() || otherStorefront) && m_loader.isLoading()) {
         m_content = Content::placeholder;
         m_stack->setCurrentWidget(m_skeleton);
     } else if (apps.empty() && m_loader.errorMessage()) {

@@ -58,7 +58,15 @@ TrayMenu::TrayMenu(QMenu& menu, StoreWorker& worker, WatchlistMonitor& monitor, 
 QString TrayMenu::dropText(const WatchedApp& app)
 {
     return dropText(QString::fromStdString(app.name), QString::fromStdString(app.formatPrice(app.priceWhenAdded)),
-                    QString::fromStdString(app.currentPriceText()));
+                    QString::fromStdString(app.formatPrice(app.currentPrice)));
+}
+
+QString TrayMenu::dropName(const WatchedApp& app, const std::vector<WatchedApp>& shown)
+{
+    const QString name = QString::fromStdString(app.name);
+    const bool twice = std::count_if(shown.begin(), shown.end(),
+                                     [&app](const WatchedApp& other) { return other.trackId == app.trackId; }) > 1;
+    return twice ? tr("%1 (%2)").arg(name, QString::fromStdString(app.storefront().name)) : name;
 }
 
 QString TrayMenu::dropText(const QString& name, const QString& wasPrice, const QString& nowPrice)
@@ -103,16 +111,17 @@ void TrayMenu::rebuild()
     } else if (!drops.empty()) {
         m_menu.addSection(tr("Price Drops"));
         for (const WatchedApp& app : drops) {
-            QAction* action = m_menu.addAction(menuItemText(dropText(app)), this,
+            const QString name = dropName(app, drops);
+            const QString wasPrice = QString::fromStdString(app.formatPrice(app.priceWhenAdded));
+            const QString nowPrice = QString::fromStdString(app.formatPrice(app.currentPrice));
+            QAction* action = m_menu.addAction(menuItemText(dropText(name, wasPrice, nowPrice)), this,
                                                [this, trackId = app.trackId, country = app.country] {
                                                    // The main window answers as it does to a tapped price-alert
                                                    // notification.
                                                    m_notifier.setPendingTrackId(trackId, country);
                                                    m_actions.open();
                                                });
-            rows.push_back({action, QString::fromStdString(app.name),
-                            QString::fromStdString(app.formatPrice(app.priceWhenAdded)),
-                            QString::fromStdString(app.currentPriceText())});
+            rows.push_back({action, name, wasPrice, nowPrice});
         }
     } else if (!m_watched->rows()) {
         // Not read yet: neither empty nor without drops either.

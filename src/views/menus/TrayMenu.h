@@ -41,8 +41,11 @@ public:
     TrayMenu(QMenu& menu, StoreWorker& worker, WatchlistMonitor& monitor, Notifier& notifier, Actions actions,
              QObject* parent = nullptr);
 
-    /// "Some App — $4.99 → $1.99"
+    /// "Some App — $4.99 → $1.99": both prices in one format, the currency's in the user's locale.
     static QString dropText(const WatchedApp& app);
+
+    /// The app's name, with its storefront's when another of the shown drops is of the same app.
+    static QString dropName(const WatchedApp& app, const std::vector<WatchedApp>& shown);
 
     /// True once the watchlist was read.
     bool isLoaded() const;

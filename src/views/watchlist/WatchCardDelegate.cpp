@@ -53,6 +53,13 @@ QFont addedPriceFont()
     return font;
 }
 
+// Beside the struck-through price it was added at, the current one reads in the same format.
+QString currentPriceText(const WatchedApp& app)
+{
+    return QString::fromStdString(WatchlistDrops::isDropped(app) ? app.formatPrice(app.currentPrice)
+                                                                 : app.currentPriceText());
+}
+
 // The width of a card's prices: the current one, and the one it was added at when it dropped.
 double cardPricesWidth(const WatchRow& row)
 {
@@ -60,7 +67,7 @@ double cardPricesWidth(const WatchRow& row)
         return 0;
     }
     const WatchedApp& app = row.app;
-    double width = QFontMetricsF(watchedPriceFont()).horizontalAdvance(QString::fromStdString(app.currentPriceText()));
+    double width = QFontMetricsF(watchedPriceFont()).horizontalAdvance(currentPriceText(app));
     if (WatchlistDrops::isDropped(app)) {
         width = std::max(width, QFontMetricsF(addedPriceFont())
                                     .horizontalAdvance(QString::fromStdString(app.formatPrice(app.priceWhenAdded))));
@@ -197,7 +204,7 @@ void WatchCardDelegate::paintCard(QPainter& painter, const QRectF& rect, const Q
     const QRectF prices(trailing - pricesWidth, inner.top(), pricesWidth, inner.height());
     painter.setFont(watchedPriceFont());
     painter.setPen(dropped ? Theme::green(palette) : Theme::primary(palette));
-    const QString current = QString::fromStdString(app.currentPriceText());
+    const QString current = currentPriceText(app);
     if (dropped) {
         painter.drawText(prices.adjusted(0, 0, 0, -prices.height() / 2), Qt::AlignRight | Qt::AlignBottom, current);
         painter.setFont(addedPriceFont());

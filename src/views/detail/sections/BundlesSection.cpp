@@ -37,7 +37,9 @@ void BundlesSection::showState()
     // With the cards drawn, what failed is the lookup of their apps.
     m_failure->setWhat(m_state.bundles().empty() ? tr("Couldn't load the bundles that include this app.")
                                                  : tr("Couldn't load the apps of these bundles."));
-    m_bundles->setVisible(!m_state.bundles().empty());
+    // Another storefront's bundles, kept while this one's are asked for, are not offered under it.
+    const bool ofPage = m_state.bundlesStorefront().country == m_state.country();
+    m_bundles->setVisible(ofPage && !m_state.bundles().empty());
     // Unread owned apps mark none; the header tells that My Apps could not be read.
     m_bundles->setBundles(m_state.bundles(), m_state.bundleMembers(),
                           m_state.ownedTrackIds().value_or(std::set<std::int64_t>{}), m_state.app().trackId,

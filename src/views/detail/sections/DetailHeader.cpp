@@ -26,6 +26,7 @@
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -144,7 +145,8 @@ void DetailHeader::refresh()
                 m_state.showsMaintenanceRating(),
                 readDetailMaintenanceThresholds(m_state.appState().defaults().defaults()),
                 m_state.country(),
-                m_state.platform()};
+                m_state.platform(),
+                m_state.isRecordOfPage()};
     if (m_shown == shown) {
         // The catalog's failure comes and goes on its own line: the badges, and a popover open on one,
         // stay where they are.
@@ -162,6 +164,14 @@ void DetailHeader::refresh()
 // that failed in the page's storefront says why, under the record it names.
 void DetailHeader::followLookup()
 {
+    // While the page's own lookup is out, its price and links are another storefront's: say whose.
+    const bool pending = !m_state.isRecordOfPage() && !m_state.failure(DetailTask::lookup);
+    m_lookupPending->setVisible(pending);
+    if (pending) {
+        m_lookupPending->setText(
+            tr("Shown as found on the %1 storefront until the app is found on the %2 storefront.")
+                .arg(storefrontName(m_state.recordStorefront().country), storefrontName(m_state.country())));
+    }
     if (m_state.isRecordOfPage()) {
         m_lookupFailure->clearFailure();
         return;
@@ -181,6 +191,7 @@ void DetailHeader::build()
     m_catalogFailure = nullptr;
     m_flagsFailure = nullptr;
     m_lookupFailure = nullptr;
+    m_lookupPending = nullptr;
     const Shown& shown = *m_shown;
     auto* icon = new AppArtwork(AppArtwork::artworkUrl(shown.app), kIconSize, m_context.images, this);
     icon->setObjectName(QStringLiteral("headerIcon"));
@@ -224,8 +235,13 @@ QWidget* DetailHeader::identityColumn(const Shown& shown)
     m_lookupFailure = new SectionFailureNote(m_state, DetailTask::lookup, QString(), identity);
     m_lookupFailure->setObjectName(QStringLiteral("storefrontLookupFailure"));
     column->addWidget(m_lookupFailure);
+    m_lookupPending = DetailText::label(QString(), Style::caption, Tone::secondary, identity);
+    m_lookupPending->setObjectName(QStringLiteral("storefrontLookupPending"));
+    m_lookupPending->setWordWrap(true);
+    m_lookupPending->hide();
+    column->addWidget(m_lookupPending);
     column->addSpacing(8);
-    column->addLayout(priceRow(app, identity));
+    column->addLayout(priceRow(shown, identity));
     column->addStretch(1);
     return identity;
 }
@@ -360,8 +376,9 @@ QBoxLayout* DetailHeader::badgeRow(const Shown& shown, QWidget* identity)
     return badges;
 }
 
-QBoxLayout* DetailHeader::priceRow(const ITunesApp& app, QWidget* identity)
+QBoxLayout* DetailHeader::priceRow(const Shown& shown, QWidget* identity)
 {
+    const ITunesApp& app = shown.app;
     auto* line = row(12);
     const bool isFree = !app.price || *app.price == 0;
     auto* price = DetailText::label(QString::fromStdString(app.priceText()), Style::title3,
@@ -374,6 +391,12 @@ QBoxLayout* DetailHeader::priceRow(const ITunesApp& app, QWidget* identity)
         store->setDefault(true);
         store->setToolTip(toolTipText(link->toString()));
         connect(store, &QPushButton::clicked, this, [url = *link] { QDesktopServices::openUrl(url); });
+        // The link is the other storefront's page until the app is looked up in the page's own.
+        if (!shown.isRecordOfPage) {
+            store->setEnabled(false);
+            store->setToolTip(toolTipText(
+                tr("Available once the app is found on the %1 storefront.").arg(storefrontName(shown.country))));
+        }
         line->addWidget(store);
     }
     line->addStretch(1);

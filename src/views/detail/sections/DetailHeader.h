@@ -13,6 +13,7 @@
 #include <string>
 
 class QBoxLayout;
+class QLabel;
 class QVBoxLayout;
 
 namespace korvane {
@@ -68,6 +69,8 @@ private:
         MaintenanceThresholds thresholds;
         std::string country;
         Platform platform = Platform::mac;
+        /// The record was answered in the page's storefront and platform.
+        bool isRecordOfPage = true;
 
         bool operator==(const Shown&) const = default;
     };
@@ -82,7 +85,7 @@ private:
     void addDeveloper(QVBoxLayout& column, const ITunesApp& app, QWidget* identity);
     QBoxLayout* ratingRow(const Shown& shown, QWidget* identity);
     QBoxLayout* badgeRow(const Shown& shown, QWidget* identity);
-    QBoxLayout* priceRow(const ITunesApp& app, QWidget* identity);
+    QBoxLayout* priceRow(const Shown& shown, QWidget* identity);
     QWidget* chartBadge(const ChartPosition& position, const std::string& country);
 
     AppDetailState& m_state;
@@ -92,6 +95,7 @@ private:
     SectionFailureNote* m_catalogFailure = nullptr;
     SectionFailureNote* m_flagsFailure = nullptr;
     SectionFailureNote* m_lookupFailure = nullptr;
+    QLabel* m_lookupPending = nullptr;
 };
 
 } // namespace korvane

@@ -78,7 +78,9 @@ void DeveloperAppsSection::showState()
     m_title->setText(text);
     m_title->setToolTip(toolTipText(text));
     m_seeAll->setVisible(seeAllTarget(m_state).has_value());
-    m_strip->setApps(m_state.developerApps(), m_state.developerAppsStorefront());
+    // Another storefront's list, kept while this one's is asked for, is not offered to act on under it.
+    const bool ofPage = m_state.developerAppsStorefront() == RecordStorefront{m_state.country(), m_state.platform()};
+    m_strip->setApps(ofPage ? m_state.developerApps() : std::vector<ITunesApp>{}, m_state.developerAppsStorefront());
     m_strip->setVisible(!m_failure->follow());
 }
 

@@ -194,7 +194,13 @@ void InformationSection::refreshPlatform()
 
 void InformationSection::refreshLinks()
 {
-    std::vector<AppLinksBlock::Link> current = AppLinksBlock::links(m_state.app());
+    ITunesApp linked = m_state.app();
+    if (!m_state.isRecordOfPage()) {
+        // The store's pages of another storefront's record are not this page's: only the seller's site stays.
+        linked.artistViewUrl.reset();
+        linked.trackViewUrl.reset();
+    }
+    std::vector<AppLinksBlock::Link> current = AppLinksBlock::links(linked);
     if (current == m_shownLinks && (m_linksPart != nullptr) == !current.empty()) {
         return;
     }
