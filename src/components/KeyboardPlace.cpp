@@ -400,6 +400,11 @@ bool KeyboardPlace::landMeanwhile(QWidget& place)
     if (control == nullptr && screen != nullptr) {
         control = firstControlOf(*screen);
     }
+    // A screen left with no control at all (a page answered with nothing to list): the control before
+    // it, where Shift+Tab goes, rather than nothing; one that comes into use in the screen takes over.
+    if (control == nullptr && screen != nullptr) {
+        control = neighbour(*screen, false, Mover::keyboardPlace);
+    }
     if (control == nullptr) {
         return false;
     }
@@ -417,6 +422,13 @@ bool KeyboardPlace::held() const
     }
     const QWidget* focus = m_holder->focusWidget();
     return focus == m_holder || (m_landed != nullptr && focus == m_landed);
+}
+
+bool KeyboardPlace::landedBesideScreen() const
+{
+    QWidget* screen = m_place != nullptr ? screenOf(*m_place) : nullptr;
+    return m_landed != nullptr && screen != nullptr && m_holder->focusWidget() == m_landed &&
+           !screen->isAncestorOf(m_landed);
 }
 
 bool KeyboardPlace::takesReplacement(const QWidget& widget) const
@@ -505,8 +517,8 @@ bool KeyboardPlace::eventFilter(QObject* watched, QEvent* event)
         // The control itself is back, or one made anew where it stood.
         if (&widget == m_waiting || takesReplacement(widget)) {
             handBack(widget);
-        } else if (m_holder->focusWidget() == m_holder && m_place != nullptr && takesTab(widget) &&
-                   !neverHanded(widget)) {
+        } else if ((m_holder->focusWidget() == m_holder || landedBesideScreen()) && m_place != nullptr &&
+                   takesTab(widget) && !neverHanded(widget)) {
             // The window holds it, its screen having had no control: one has come.
             if (QWidget* screen = screenOf(*m_place); screen != nullptr && screen->isAncestorOf(&widget)) {
                 landMeanwhile(*m_place);

@@ -15,12 +15,12 @@ namespace korvane {
 /// it and made anew there (a busy line rebuilt as its work goes on). Qt hands the focus on to the next
 /// control, where a second Space or Return would act on something the user never chose, or to nothing.
 /// Here a disabled control's window holds the keyboard, acting on no key of its own; a control that
-/// hid or went away inside a screen hands it to the screen's first control meanwhile. Either way it
-/// goes back to the control as soon as it can take it again, or to the first control that comes into
-/// use where it stood (inside a part of the screen, not the screen itself), unless the user moved the
-/// keyboard meanwhile. Tab and Shift+Tab on the waiting window go on from where the control stood. The
-/// page round it stays where it was scrolled to. No control that takes something away is handed the
-/// keyboard (neverHandTo()).
+/// hid or went away inside a screen hands it to the screen's first control meanwhile (to the control
+/// before the screen, where the screen has none left). Either way it goes back to the control as soon
+/// as it can take it again, or to the first control that comes into use where it stood (inside a part
+/// of the screen, not the screen itself), unless the user moved the keyboard meanwhile. Tab and
+/// Shift+Tab on the waiting window go on from where the control stood. The page round it stays where it
+/// was scrolled to. No control that takes something away is handed the keyboard (neverHandTo()).
 ///
 /// A control the keyboard moves to (Tab, Shift+Tab, a shortcut, or the keyboard handed back as above)
 /// is scrolled into view in every scroll area that holds it. Main thread.
@@ -76,6 +76,8 @@ private:
     bool landMeanwhile(QWidget& place);
     void landAgain();
     bool held() const;
+    /// Whether the keyboard waits on the control before its screen, the screen having had none.
+    bool landedBesideScreen() const;
     bool takesReplacement(const QWidget& widget) const;
     void stopWaiting();
     void handBack(QWidget& control);

@@ -1,6 +1,6 @@
 // Return in a sheet or prompt, opened as the pages open them: after any number of Tabs, Return or Space
-// on a focused button presses that button, Return on a result row of Add Apps adds its app, and Return
-// anywhere else presses the sheet's default button.
+// on a focused button presses that button, Return on a result row of Add Apps adds its app (and, once
+// added or just acted on, presses Done), and Return anywhere else presses the sheet's default button.
 #include "app/CollectionsLibrary.h"
 #include "components/AppStyle.h"
 #include "components/ControlKeys.h"
@@ -20,6 +20,7 @@
 #include "support/QtTestMain.h"
 #include "support/TabWalk.h"
 #include "views/collections/AddAppsModel.h"
+#include "views/collections/AddAppsRowDelegate.h"
 #include "views/collections/AddAppsSheet.h"
 #include "views/collections/CollectionNameDialog.h"
 #include "views/collections/CollectionsPage.h"
@@ -101,7 +102,9 @@ void addSheetRows()
 bool takesReturnItself(const QWidget& focus)
 {
     if (focus.objectName() == QLatin1String("addAppsResults")) {
-        return static_cast<const QListView&>(focus).currentIndex().isValid();
+        // A row already added takes no Return: it presses Done.
+        const QModelIndex current = static_cast<const QListView&>(focus).currentIndex();
+        return current.isValid() && !current.data(AddAppsModel::IsAddedRole).toBool();
     }
     return qobject_cast<const QAbstractButton*>(&focus) != nullptr &&
            qobject_cast<const QPushButton*>(&focus) == nullptr && qobject_cast<const QCheckBox*>(&focus) == nullptr &&
@@ -570,6 +573,103 @@ private slots:
         }
         dialog->reject();
         QTRY_VERIFY(dialog == nullptr || !dialog->isVisible());
+    }
+
+    void returnNeverTakesBackWhatTheUserDid_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<bool>("addedBefore");
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<bool>("addedAfter");
+        QTest::newRow("watchlist, the row's Add clicked") << "watchlist" << false << "click" << true;
+        QTest::newRow("collection, the row's Added clicked") << "collection" << true << "click" << false;
+        QTest::newRow("watchlist, the row's Added clicked") << "watchlist" << true << "click" << false;
+        QTest::newRow("collection, Space on the row took the app out") << "collection" << true << "space" << false;
+        QTest::newRow("collection, Return on the row added the app") << "collection" << false << "return" << true;
+        QTest::newRow("watchlist, the keyboard on a row already added") << "watchlist" << true << "none" << true;
+    }
+
+    // Search in the Add Apps sheet, act on Sketch's row (its button clicked, Space or Return on it, or
+    // the keyboard brought to it), then Return: the sheet's Done is pressed and the app stays as the
+    // act left it. Return never takes back what the user just did, and never removes.
+    void returnNeverTakesBackWhatTheUserDid()
+    {
+        QFETCH(QString, destination);
+        QFETCH(bool, addedBefore);
+        QFETCH(QString, act);
+        QFETCH(bool, addedAfter);
+        const bool watchlist = destination == QLatin1String("watchlist");
+        const ITunesApp sketch = test::appRecord(101, "Sketch");
+        if (watchlist) {
+            if (addedBefore) {
+                WatchedApp watched(sketch, Platform::iphone, "us");
+                mainContext().insert(watched);
+                mainContext().save();
+            }
+            showPage(SidebarItem::watchlist);
+        } else {
+            showPageOf(QStringLiteral("Add Apps"));
+            if (addedBefore) {
+                CollectionsLibrary& collections = m_harness->context->collections;
+                collections.add(mainContext().fetch<AppCollection>().front().id, sketch, Platform::iphone, "us");
+                collections.waitForWrites();
+            }
+        }
+        SheetPresenter& presenter = watchlist ? static_cast<WatchlistPage&>(*m_page).addAppsSheet()
+                                              : static_cast<CollectionsPage&>(*m_page).addAppsSheet();
+        if (watchlist) {
+            static_cast<WatchlistPage&>(*m_page).addAppButton().click();
+        } else {
+            static_cast<CollectionsPage&>(*m_page).addAppButton().click();
+        }
+        QPointer<QDialog> dialog = presenter.dialog();
+        QVERIFY2(dialog != nullptr && isActive(dialog), "the sheet did not open");
+        QPointer<AddAppsSheet> sheet = dialog->findChild<AddAppsSheet*>();
+        QTest::keyClicks(sheet->searchField().lineEdit(), QStringLiteral("sk"));
+        auto* results = dialog->findChild<QListView*>(QStringLiteral("addAppsResults"));
+        QTRY_VERIFY(results->isVisible() && results->model()->rowCount() > 0);
+        const QModelIndex row = results->model()->index(0, 0);
+        const auto added = [&row] {
+            return row.data(AddAppsModel::IsAddedRole).toBool();
+        };
+        QTRY_COMPARE(added(), addedBefore);
+
+        if (act == QLatin1String("click")) {
+            const QRect rect = results->visualRect(row);
+            QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                              AddAppsRowDelegate::buttonRect(rect, addedBefore).center().toPoint());
+        } else {
+            for (int presses = 0; presses < 20 && QApplication::focusWidget() != results; ++presses) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            QVERIFY2(QApplication::focusWidget() == results, "Tab never reaches the results");
+            QCOMPARE(results->currentIndex().row(), 0);
+            if (act == QLatin1String("space")) {
+                QTest::keyClick(results, Qt::Key_Space);
+            } else if (act == QLatin1String("return")) {
+                QTest::keyClick(results, Qt::Key_Return);
+                QVERIFY2(dialog != nullptr && dialog->isVisible(), "Return on a row not added closed the sheet");
+            }
+        }
+        QTRY_COMPARE(added(), addedAfter);
+        QSignalSpy done(&sheet->doneButton(), &QAbstractButton::clicked);
+
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : dialog.data(), Qt::Key_Return);
+
+        QVERIFY2(done.size() == 1, qPrintable(QStringLiteral("Return on %1 did not press Done").arg(focusName(focus))));
+        QTRY_VERIFY2(dialog == nullptr || !dialog->isVisible(), "the sheet stays open");
+        const auto stored = [&] {
+            if (watchlist) {
+                return !mainContext().fetch<WatchedApp>().empty();
+            }
+            return m_harness->context->collections
+                .contains(mainContext().fetch<AppCollection>().front().id, sketch.trackId, "us")
+                .value_or(false);
+        };
+        m_harness->context->collections.waitForWrites();
+        m_harness->context->storeWorker.waitForDone();
+        QVERIFY2(stored() == addedAfter, addedAfter ? "Return took the app out" : "Return added the app back");
     }
 };
 

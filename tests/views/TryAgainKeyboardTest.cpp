@@ -1,8 +1,10 @@
 // Where the keyboard lands, in the main window the application builds, when the control it is on hides,
 // goes out of use or is made anew as its work answers (Try Again, pressed from the keyboard, above
-// all): on what the control was for, or the page's first control, with its ring; never on a control
-// that removes, deletes or takes an app off a list, and never on nothing.
+// all): on what the control was for, or the page's first control (Back, for a page left with none),
+// with its ring; never on a control that removes, deletes or takes an app off a list, and never on
+// nothing. Keys that move through a list keep the keyboard there.
 #include "app/AppState.h"
+#include "app/CollectionsLibrary.h"
 #include "app/CompareEntry.h"
 #include "app/KorvaneApp.h"
 #include "app/PriceSeedService.h"
@@ -17,6 +19,7 @@
 #include "models/AppCollection.h"
 #include "models/AppFilters.h"
 #include "models/ChartSnapshot.h"
+#include "models/CollectionEntry.h"
 #include "models/DetailLayout.h"
 #include "models/DeveloperRef.h"
 #include "models/OwnedApp.h"
@@ -46,6 +49,7 @@
 #include "views/deals/DealsPage.h"
 #include "views/deals/DealsToolbar.h"
 #include "views/detail/AppDetailPage.h"
+#include "views/detail/sections/StorefrontComparisonSection.h"
 #include "views/developer/DeveloperPage.h"
 #include "views/myapps/MyAppsPage.h"
 #include "views/reviews/AllReviewsPage.h"
@@ -58,12 +62,14 @@
 #include "views/shell/NavigationStack.h"
 #include "views/shell/QuickSearchOverlay.h"
 #include "views/shell/RootView.h"
+#include "views/shell/SidebarList.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoroTask>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -86,6 +92,7 @@ enum class KeyPlace
     appPageBundles,
     appPageMoreBy,
     priceByStorefront,
+    priceByStorefrontCompare,
     watchlistPriceCheck,
     alertsPriceCheck,
     chartStoredEarlier,
@@ -266,6 +273,7 @@ void pressSpaceOn(QWidget& control)
 } // namespace
 
 Q_DECLARE_METATYPE(KeyPlace)
+Q_DECLARE_METATYPE(SidebarItem)
 
 class TryAgainKeyboardTest : public QObject
 {
@@ -294,7 +302,15 @@ class TryAgainKeyboardTest : public QObject
                 store.fetch<AlertRecord>().size(),
                 store.fetch<OwnedApp>().size(),
                 store.fetch<SavedSearch>().size(),
-                store.fetch<AppCollection>().size()};
+                store.fetch<AppCollection>().size(),
+                store.fetch<CollectionEntry>().size()};
+    }
+
+    /// Every change asked for so far is in the store.
+    void waitForWrites()
+    {
+        m_korvane->services().collections().waitForWrites();
+        m_korvane->services().storeWorker().waitForDone();
     }
 
     /// The application with its main window active, over the library as it is now.
@@ -394,6 +410,16 @@ class TryAgainKeyboardTest : public QObject
         const QPointer<QWidget> guarded = page;
         return [guarded](const QWidget*, const QWidget& focus) {
             return guarded != nullptr && guarded != &focus && guarded->isAncestorOf(&focus);
+        };
+    }
+
+    /// Lands inside the page's section of that kind.
+    template <class Section>
+    static std::function<bool(const QWidget*, const QWidget&)> inSection(QWidget* page)
+    {
+        const QPointer<QWidget> guarded = page;
+        return [guarded](const QWidget*, const QWidget& focus) {
+            return guarded != nullptr && within(guarded->findChild<Section*>(), focus);
         };
     }
 
@@ -541,6 +567,24 @@ class TryAgainKeyboardTest : public QObject
             opened.where = u"a control of the page"_s;
             return opened;
         }
+        case KeyPlace::priceByStorefrontCompare: {
+            // Every storefront answers; the link hides as the comparison starts.
+            m_korvane->defaults().set(SettingsKeys::detailSectionLayout.key,
+                                      DetailLayout({kAllDetailSections.begin(), kAllDetailSections.end()},
+                                                   {DetailSection::moreByDeveloper, DetailSection::bundles})
+                                          .encoded());
+            watch(101);
+            answerAppPage();
+            QWidget* page = openAppPage();
+            const QPointer<QWidget> guarded = page;
+            Opened opened{page,
+                          [guarded]() -> QAbstractButton* {
+                              return guarded != nullptr ? guarded->findChild<QAbstractButton*>(u"compareStorefronts"_s)
+                                                        : nullptr;
+                          },
+                          [] {}, inSection<StorefrontComparisonSection>(page), u"Price by Storefront"_s};
+            return opened;
+        }
         case KeyPlace::priceByStorefront: {
             // The comparison's lookups and the retries of one fill the lookup service's window: the
             // sections that look other apps up stay hidden.
@@ -551,7 +595,11 @@ class TryAgainKeyboardTest : public QObject
             watch(101);
             answerAppPage();
             QWidget* page = openAppPage();
-            Opened opened{page, pageTryAgain(page, u"Couldn't check"_s), {}, onPage(page), u"a control of the page"_s};
+            Opened opened{page,
+                          pageTryAgain(page, u"Couldn't check"_s),
+                          {},
+                          inSection<StorefrontComparisonSection>(page),
+                          u"Price by Storefront"_s};
             // The United Kingdom fails the first comparison.
             m_web->answerWith("/lookup", [failing](const test::RecordedRequest& request) {
                 return test::queryValue(request, "country") == "gb" ? failing
@@ -615,9 +663,13 @@ class TryAgainKeyboardTest : public QObject
         case KeyPlace::developerNoApps: {
             m_web->answerWith("/lookup", [failing](const test::RecordedRequest&) { return failing; });
             QWidget* page = push(DeveloperRef{9, "Foo Labs"});
-            Opened opened{page, pageTryAgain(page), {}, onPage(page), u"a control of the page"_s};
+            // Answered with no apps, the page keeps no control: Back, before it.
+            Opened opened{page, pageTryAgain(page), {}, {}, u"Back"_s};
             opened.answerAgain = [this] {
                 m_web->answer("/lookup", test::FakeReply::json(R"({"resultCount":0,"results":[]})"));
+            };
+            opened.landed = [](const QWidget*, const QWidget& focus) {
+                return focus.objectName() == u"backButton"_s;
             };
             return opened;
         }
@@ -838,6 +890,7 @@ private slots:
         QTest::newRow("app page, the bundles failing, then none") << KeyPlace::appPageBundles;
         QTest::newRow("app page, More by failing, then none") << KeyPlace::appPageMoreBy;
         QTest::newRow("app page, Price by Storefront failing in one") << KeyPlace::priceByStorefront;
+        QTest::newRow("app page, Compare Storefronts") << KeyPlace::priceByStorefrontCompare;
         QTest::newRow("Watchlist, the price check failing, a drop first") << KeyPlace::watchlistPriceCheck;
         QTest::newRow("Alerts, the price check failing, Today first") << KeyPlace::alertsPriceCheck;
         QTest::newRow("Charts, the chart stored earlier") << KeyPlace::chartStoredEarlier;
@@ -858,7 +911,8 @@ private slots:
     }
 
     // Tab to Try Again and Space with the store answering again: once it hides, the keyboard is on
-    // what it told about (or a control of the page), with its ring, and a second Space takes nothing away.
+    // what it told about (or a control of the page), with its ring, and a Space or a Delete there takes
+    // nothing away.
     void theKeyboardLandsOnTheContentNeverOnARemoval()
     {
         QFETCH(KeyPlace, place);
@@ -890,11 +944,16 @@ private slots:
         const QString ring = ringFault(*focus);
         QVERIFY2(ring.isEmpty(), qPrintable(ring));
 
+        const QString landedOn = keyboardName();
         pressSpaceOn(*focus);
+        if (QApplication::focusWidget() == focus) {
+            QTest::keyClick(focus, Qt::Key_Delete);
+        }
+        waitForWrites();
         const std::vector<std::size_t> after = held();
         for (std::size_t kind = 0; kind < before.size(); ++kind) {
             QVERIFY2(after[kind] >= before[kind],
-                     qPrintable(u"a Space on %1 took something away"_s.arg(keyboardName())));
+                     qPrintable(u"a Space or a Delete on %1 took something away"_s.arg(landedOn)));
         }
     }
 
@@ -978,6 +1037,134 @@ private slots:
         QVERIFY2(ring.isEmpty(), qPrintable(ring));
         pressSpaceOn(*focus);
         QCOMPARE(count(), before - 1);
+    }
+
+    // A collection of three apps, the keyboard Tabbed into its entries, on to the second and Delete:
+    // that entry goes, the next is current with its ring, and the list keeps the keyboard.
+    void aDeleteInACollectionLeavesTheNextEntryCurrent()
+    {
+        AppCollection collection("Work", "folder");
+        {
+            Store store = Store::open(AppPaths::storeFile());
+            ModelContext& writing = store.mainContext();
+            writing.insert(collection);
+            for (std::int64_t id : {1, 2, 3}) {
+                CollectionEntry entry(test::appRecord(id, "App " + std::to_string(id)), Platform::iphone, "us", "");
+                entry.collection = collection.id;
+                writing.insert(entry);
+            }
+            writing.save();
+        }
+        start();
+        QWidget* page = showDestination(SidebarItem::collections);
+        QVERIFY(page != nullptr);
+        auto* entries = page->findChild<QListView*>(u"collectionEntries"_s);
+        QVERIFY(entries != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(entries->isVisible() && entries->model()->rowCount() == 3, test::kUnhurriedWaitMs);
+        MainWindow& window = mainWindow();
+        for (int presses = 0; presses < 200 && QApplication::focusWidget() != entries; ++presses) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : &window, Qt::Key_Tab);
+        }
+        QVERIFY2(QApplication::focusWidget() == entries,
+                 qPrintable(u"Tab never reaches the entries; the keyboard is on "_s + keyboardName()));
+        for (int presses = 0; presses < 2 && entries->currentIndex().row() != 1; ++presses) {
+            QTest::keyClick(entries, Qt::Key_Down);
+        }
+        QCOMPARE(entries->currentIndex().row(), 1);
+        const QString next = entries->model()->index(2, 0).data().toString();
+
+        QTest::keyClick(entries, Qt::Key_Delete);
+
+        QTRY_COMPARE_WITH_TIMEOUT(entries->model()->rowCount(), 2, test::kUnhurriedWaitMs);
+        QVERIFY2(QApplication::focusWidget() == entries, qPrintable(u"the keyboard is on "_s + keyboardName()));
+        QVERIFY2(entries->currentIndex().isValid(), "no entry is current after the Delete");
+        QCOMPARE(entries->currentIndex().data().toString(), next);
+        const QString ring = ringFault(*entries);
+        QVERIFY2(ring.isEmpty(), qPrintable(ring));
+    }
+
+    void theSidebarKeepsTheKeyboardAsItsKeysMove_data()
+    {
+        QTest::addColumn<SidebarItem>("from");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<SidebarItem>("to");
+        QTest::newRow("Up from Deals, then Up again")
+            << SidebarItem::deals << QList<int>{Qt::Key_Up, Qt::Key_Up} << SidebarItem::charts;
+        QTest::newRow("Down from Charts, then Down again")
+            << SidebarItem::charts << QList<int>{Qt::Key_Down, Qt::Key_Down} << SidebarItem::deals;
+        QTest::newRow("Home") << SidebarItem::watchlist << QList<int>{Qt::Key_Home} << SidebarItem::charts;
+        QTest::newRow("End") << SidebarItem::watchlist << QList<int>{Qt::Key_End} << SidebarItem::alerts;
+        QTest::newRow("Page Up") << SidebarItem::watchlist << QList<int>{Qt::Key_PageUp} << SidebarItem::charts;
+        QTest::newRow("Page Down") << SidebarItem::watchlist << QList<int>{Qt::Key_PageDown} << SidebarItem::alerts;
+    }
+
+    // The keyboard Tabbed into the sidebar: each key moves the selection, the page shown follows, and the
+    // keyboard stays in the sidebar for the next key, with its ring.
+    void theSidebarKeepsTheKeyboardAsItsKeysMove()
+    {
+        QFETCH(SidebarItem, from);
+        QFETCH(QList<int>, keys);
+        QFETCH(SidebarItem, to);
+        start();
+        m_korvane->appState().setSidebarSelection(from);
+        MainWindow& window = mainWindow();
+        SidebarList& sidebar = window.rootView().sidebar();
+        QVERIFY(QTest::qWaitForWindowActive(&window, test::kUnhurriedWaitMs));
+        for (int presses = 0; presses < 200 && QApplication::focusWidget() != &sidebar; ++presses) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : &window, Qt::Key_Tab);
+        }
+        QVERIFY2(QApplication::focusWidget() == &sidebar,
+                 qPrintable(u"Tab never reaches the sidebar; the keyboard is on "_s + keyboardName()));
+        for (const int key : keys) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            // The page shown takes what it takes once the event loop runs.
+            QCoreApplication::processEvents();
+            QVERIFY2(QApplication::focusWidget() == &sidebar,
+                     qPrintable(u"after a key the keyboard is on "_s + keyboardName()));
+        }
+        QCOMPARE(m_korvane->appState().sidebarSelection(), to);
+        const QString ring = ringFault(sidebar);
+        QVERIFY2(ring.isEmpty(), qPrintable(ring));
+    }
+
+    // Compare with two apps: Tab reaches the second column's name, and Return there opens that app's
+    // page in the storefront it was staged in.
+    void aCompareColumnOpensFromTheKeyboard()
+    {
+        start();
+        std::vector<CompareEntry> entries;
+        for (std::int64_t id : {101, 102}) {
+            m_web->answer(keysCatalogApp(id), catalogAnswer(id));
+            entries.push_back({test::appRecord(id, "App " + std::to_string(id), 0.99), Platform::iphone, "us"});
+        }
+        m_korvane->appState().setCompareSelection(entries);
+        QWidget* page = showDestination(SidebarItem::compare);
+        QVERIFY(page != nullptr);
+        MainWindow& window = mainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, test::kUnhurriedWaitMs));
+        const auto secondTitle = [page]() -> QAbstractButton* {
+            const auto titles = page->findChildren<QAbstractButton*>(u"openCompareEntry"_s);
+            for (QAbstractButton* title : titles) {
+                if (title->text() == u"App 102"_s && title->isVisible()) {
+                    return title;
+                }
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(secondTitle() != nullptr, test::kUnhurriedWaitMs);
+        QVERIFY2(tabTo(window, secondTitle),
+                 qPrintable(u"Tab never reaches the second column's name; the keyboard is on "_s + keyboardName()));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QTRY_COMPARE(stack().path().size(), std::size_t(1));
+        const NavigationValue& opened = stack().path().back();
+        const auto* listed = std::get_if<ITunesApp>(&opened);
+        const auto* elsewhere = std::get_if<StorefrontApp>(&opened);
+        QVERIFY2(listed != nullptr || elsewhere != nullptr, "no app page was opened");
+        QCOMPARE(listed != nullptr ? listed->trackId : elsewhere->app.trackId, std::int64_t(102));
     }
 
     // The quick search palette's Try Again is a stop of Tab; once it brought the answer, the keyboard

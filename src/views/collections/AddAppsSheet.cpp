@@ -28,6 +28,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,7 +224,7 @@ void AddAppsSheet::buildResults(QBoxLayout& layout)
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("addAppsResults"));
     m_list->setAccessibleName(tr("Search results"));
-    // Space and Return on a row add the app or take it off again.
+    // Space on a row adds the app or takes it off again.
     KeyboardPlace::neverHandTo(*m_list);
     m_list->setModel(m_model);
     // An empty list, while a typed query waits for its search, shows nothing for the keyboard to stop on.
@@ -239,10 +240,13 @@ void AddAppsSheet::buildResults(QBoxLayout& layout)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSpacing(0);
     m_list->viewport()->setAutoFillBackground(false);
-    connect(delegate, &AddAppsRowDelegate::toggleRequested, this,
-            [this](const QModelIndex& index) { toggle(m_model->record(index.row())); });
-    // Return on a row presses its button, as Space does, rather than the sheet's Done.
-    new RowKeys(*m_list, [this](const QModelIndex& index) { toggle(m_model->record(index.row())); });
+    connect(delegate, &AddAppsRowDelegate::toggleRequested, this, [this](const QModelIndex& index) {
+        toggle(m_model->record(index.row()));
+        m_rowJustToggled = true;
+    });
+    // A click on a row makes it current before its button acts; an arrow key moves on from it.
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { m_rowJustToggled = false; });
+    new RowKeys(*m_list, [this](const QModelIndex& index) { returnOnRow(index); });
     auto* inset = new QWidget;
     auto* insetLayout = new QVBoxLayout(inset);
     insetLayout->setContentsMargins(12, 12, 12, 12);
@@ -392,6 +396,20 @@ void AddAppsSheet::toggle(const ITunesApp& app)
         return;
     }
     }
+}
+
+// Return never takes back what the user just did and never removes: after the row's button or Space,
+// and on a row already added, it is Done; on a row the keyboard came to it adds the app, as its button
+// would.
+void AddAppsSheet::returnOnRow(const QModelIndex& index)
+{
+    const ITunesApp& app = m_model->record(index.row());
+    if (m_rowJustToggled || isAdded(app)) {
+        m_done->click();
+        return;
+    }
+    toggle(app);
+    m_rowJustToggled = true;
 }
 
 bool AddAppsSheet::eventFilter(QObject* watched, QEvent* event)

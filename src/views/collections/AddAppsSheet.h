@@ -16,6 +16,7 @@
 class QBoxLayout;
 class QLabel;
 class QListView;
+class QModelIndex;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -117,6 +118,7 @@ private:
     void followDestination();
     void showSearch();
     void showCounts();
+    void returnOnRow(const QModelIndex& index);
 
     PageContext m_context;
     AddDestination m_destination;
@@ -138,6 +140,8 @@ private:
     QListView* m_list = nullptr;
     QPushButton* m_done = nullptr;
     bool m_started = false;
+    // A row's button or Space acted on the current row, and the keyboard has not moved since.
+    bool m_rowJustToggled = false;
 };
 
 } // namespace korvane

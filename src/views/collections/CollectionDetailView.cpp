@@ -9,6 +9,7 @@
 #include "components/ContentUnavailableView.h"
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
+#include "components/KeyboardPlace.h"
 #include "components/LibraryReadFailureView.h"
 #include "components/StoreFailureNote.h"
 #include "models/AppRef.h"
@@ -113,6 +114,8 @@ CollectionDetailView::CollectionDetailView(const PageContext& context, QWidget* 
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("collectionEntries"));
     m_list->setAccessibleName(tr("Apps in the collection"));
+    // Delete on a row deletes its entry at once.
+    KeyboardPlace::neverHandTo(*m_list);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new EntryRowDelegate(*m_list));
     m_list->setFrameShape(QFrame::NoFrame);
@@ -163,7 +166,9 @@ void CollectionDetailView::setCollection(const FiledCollection& filed)
 
 void CollectionDetailView::showEntries()
 {
+    const std::vector<RecordId> kept = currentAndNeighbours();
     m_model->setEntries(m_filed ? m_filed->sortedEntries() : std::vector<CollectionEntry>{});
+    keepCurrent(kept);
     const bool empty = m_model->rowCount() == 0;
     m_export->setEnabled(!empty);
     if (m_filed) {
@@ -172,6 +177,38 @@ void CollectionDetailView::showEntries()
                                     .arg(QString::fromStdString(m_filed->collection.name)));
     }
     m_content->setCurrentWidget(empty ? m_empty : m_list->parentWidget());
+}
+
+// The entry of the current row first, then those after it, then those before it, nearest first.
+std::vector<RecordId> CollectionDetailView::currentAndNeighbours() const
+{
+    std::vector<RecordId> order;
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid()) {
+        return order;
+    }
+    for (int row = current.row(); row < m_model->rowCount(); ++row) {
+        order.push_back(m_model->record(row).id);
+    }
+    for (int row = current.row() - 1; row >= 0; --row) {
+        order.push_back(m_model->record(row).id);
+    }
+    return order;
+}
+
+// Rows read anew forget the current one: it stays on its entry, or, once that entry went (a Delete),
+// moves to the next, so that the keyboard's ring stays in the list.
+void CollectionDetailView::keepCurrent(const std::vector<RecordId>& order)
+{
+    if (m_list->currentIndex().isValid()) {
+        return;
+    }
+    for (const RecordId& id : order) {
+        if (const auto row = m_model->rowOf(id)) {
+            m_list->setCurrentIndex(m_model->index(*row));
+            return;
+        }
+    }
 }
 
 bool CollectionDetailView::isShowingEmptyState() const

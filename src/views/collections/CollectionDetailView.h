@@ -73,6 +73,8 @@ protected:
 
 private:
     void showEntries();
+    std::vector<RecordId> currentAndNeighbours() const;
+    void keepCurrent(const std::vector<RecordId>& order);
     /// The shown collection's entries with their notes as typed; saves the notes still pending.
     std::vector<CollectionEntry> entriesAsTyped();
     bool handleClick(const QPoint& position);

@@ -18,6 +18,7 @@
 #include "platform/StoreError.h"
 #include "views/compare/ComparePrintView.h"
 #include "views/compare/CompareTable.h"
+#include "views/shell/PageNavigation.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -225,6 +226,10 @@ void ComparePage::showState()
         new CompareTable(CompareTable::Medium::screen, {entries, m_purchases, m_isLoadingPurchases, m_purchaseFailures},
                          m_context.images, holder);
     connect(m_table, &CompareTable::removeRequested, this, &ComparePage::removeEntry);
+    // In the storefront and platform the entry was staged in.
+    connect(m_table, &CompareTable::openRequested, this, [this](const CompareEntry& entry) {
+        openListedApp(*this, m_context.appState, entry.app, {entry.country, entry.platform});
+    });
     column->addWidget(m_table);
     column->addStretch(1);
     holder->adjustSize();

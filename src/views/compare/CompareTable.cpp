@@ -7,6 +7,7 @@
 #include "components/TabularDigits.h"
 #include "components/Theme.h"
 #include "components/ToolTipText.h"
+#include "views/compare/CompareColumnTitle.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -136,9 +137,17 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
     } else {
         stack->addWidget(new AppArtwork(url, 56, m_loader, cell), 0, Qt::AlignHCenter);
     }
-    QLabel* name = textLabel(QString::fromStdString(app.trackName), cell, Qt::AlignHCenter | Qt::AlignTop);
-    name->setFont(sized(12, QFont::DemiBold));
-    stack->addWidget(name);
+    if (onPaper()) {
+        QLabel* name = textLabel(QString::fromStdString(app.trackName), cell, Qt::AlignHCenter | Qt::AlignTop);
+        name->setFont(sized(12, QFont::DemiBold));
+        stack->addWidget(name);
+    } else {
+        // The column's way to its app's page, from the keyboard as from the mouse.
+        auto* name = new CompareColumnTitle(QString::fromStdString(app.trackName), sized(12, QFont::DemiBold), cell);
+        name->setObjectName(QStringLiteral("openCompareEntry"));
+        connect(name, &QAbstractButton::clicked, this, [this, entry] { emit openRequested(entry); });
+        stack->addWidget(name);
+    }
     if (onPaper() && (app.sellerName || app.artistName)) {
         QLabel* developer =
             textLabel(QString::fromStdString(app.sellerName.value_or(app.artistName.value_or(std::string()))), cell,

@@ -47,6 +47,8 @@ public:
 signals:
     /// The remove button of a column (screen only).
     void removeRequested(const CompareEntry& entry);
+    /// The name atop a column (screen only).
+    void openRequested(const CompareEntry& entry);
 
 private:
     void addHeader(QGridLayout& grid);

@@ -8,6 +8,7 @@
 #include "components/CountryPicker.h"
 #include "components/FilterBar.h"
 #include "components/IconTable.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/NoMatchesView.h"
 #include "components/PlatformPicker.h"
 #include "components/RecordListLayout.h"
@@ -23,6 +24,7 @@
 #include "views/search/SearchField.h"
 #include "views/shell/PageNavigation.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
@@ -332,7 +334,12 @@ void SearchPage::showEvent(QShowEvent* event)
     if (!m_pipeline->isStarted()) {
         m_pipeline->start();
     }
-    QTimer::singleShot(0, this, [this] { m_field->lineEdit()->setFocus(Qt::OtherFocusReason); });
+    // Typing goes to the field at once, unless the keyboard is on a control beside the page that it
+    // moved to itself: arrowing through the sidebar goes on there.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->isWindow() || isAncestorOf(focus) || !KeyboardFocusMark::isShownOn(*focus)) {
+        QTimer::singleShot(0, this, [this] { m_field->lineEdit()->setFocus(Qt::OtherFocusReason); });
+    }
 }
 
 void SearchPage::hideEvent(QHideEvent* event)

@@ -275,13 +275,20 @@ void SidebarList::mousePressEvent(QMouseEvent* event)
 
 QModelIndex SidebarList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    // The keys step over the section headers, in the direction they move.
+    // The keys step over the section headers, in the direction they move; Home and Page Up, landing
+    // on the first header, step down to the first row under it.
     const bool upwards = action == MoveUp || action == MovePrevious || action == MovePageUp || action == MoveHome;
-    QModelIndex next = QTreeWidget::moveCursor(action, modifiers);
-    while (next.isValid() && !itemOf(itemFromIndex(next))) {
-        next = upwards ? indexAbove(next) : indexBelow(next);
+    const QModelIndex landed = QTreeWidget::moveCursor(action, modifiers);
+    for (const bool up : {upwards, !upwards}) {
+        QModelIndex next = landed;
+        while (next.isValid() && !itemOf(itemFromIndex(next))) {
+            next = up ? indexAbove(next) : indexBelow(next);
+        }
+        if (next.isValid()) {
+            return next;
+        }
     }
-    return next.isValid() ? next : currentIndex();
+    return currentIndex();
 }
 
 // The selected row is filled with the selection colour whether the list has the keyboard or not: a

@@ -1,6 +1,8 @@
 #include "views/detail/sections/StorefrontPriceGrid.h"
 
 #include "components/Contrast.h"
+#include "components/FocusRing.h"
+#include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
 #include "components/ViewTints.h"
 
@@ -31,6 +33,8 @@ StorefrontPriceGrid::StorefrontPriceGrid(QWidget* parent)
     setObjectName(QStringLiteral("storefrontPriceGrid"));
     setAccessibleName(tr("Price by storefront"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A stop of Tab, where the keyboard comes back to the section once the comparison has answered.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 std::vector<StorefrontPriceGrid::Cell> StorefrontPriceGrid::cellsOf(const StorefrontComparison& comparison,
@@ -152,6 +156,22 @@ void StorefrontPriceGrid::paintEvent(QPaintEvent*)
         painter.drawText(QRect(nameLeft, inner.top(), nameWidth, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          fittedName(cell, cellWidth));
     }
+    if (KeyboardFocusMark::isShownOn(*this)) {
+        paintKeyboardRing(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), colours,
+                          Theme::secondaryBackground(colours));
+    }
+}
+
+void StorefrontPriceGrid::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void StorefrontPriceGrid::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 } // namespace korvane

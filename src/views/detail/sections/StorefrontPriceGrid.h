@@ -11,7 +11,7 @@ namespace korvane {
 /// The cells of a storefront comparison in adaptive columns at least 150 wide: flag, name and price,
 /// the cheapest of a shared currency in bold green, unsold and failed ones in the secondary text level,
 /// which reads 4.5:1 on its cell as drawn, the page's own storefront on a tinted cell. Painted as one
-/// widget.
+/// widget, a stop of Tab with the keyboard's ring.
 class StorefrontPriceGrid : public QWidget
 {
     Q_OBJECT
@@ -59,6 +59,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int rowHeight() const;
