@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 #include "app/Services.h"
 #include "app/SharedClients.h"
+#include "app/WatchlistActions.h"
 #include "components/AppResultsView.h"
 #include "models/CachedApp.h"
 #include "models/Environment.h"
@@ -24,6 +25,8 @@
 #include "views/history/HistoryPage.h"
 #include "views/reports/PrintReportAction.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -231,7 +234,17 @@ class AnsweredRecordTest : public QObject
         QVERIFY(list != nullptr);
         // A day's heading, then the app.
         QTRY_COMPARE(list->model()->rowCount(), 2);
-        watchOnce(*list, 1);
+        QTRY_VERIFY(page.findChild<WatchedKeys*>()->isLoaded());
+        // The row's menu pops up without an event loop of its own: it is found open, as a user sees it.
+        const QPoint position = list->visualRect(list->model()->index(1, 0)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, position, list->viewport()->mapToGlobal(position));
+        QApplication::sendEvent(list->viewport(), &click);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QAction* watch = test::actionNamed(*menu, u"Add to Watchlist"_s);
+        QVERIFY2(watch != nullptr && watch->isEnabled(), qPrintable(test::actionTexts(*menu).join(u'|')));
+        watch->trigger();
+        menu->close();
     }
 
     void watchOnDeveloperPage(Sold app)
@@ -387,8 +400,9 @@ private slots:
         AppDetailPage page(usRecord(Sold::iphone), std::nullopt, std::nullopt, *m_harness->context);
         page.resize(900, 2400);
         page.show();
-        auto* tiles = page.findChild<MoreByDeveloperSection*>();
-        QVERIFY(tiles != nullptr);
+        // More by is built once the developer's apps are answered.
+        MoreByDeveloperSection* tiles = nullptr;
+        QTRY_VERIFY((tiles = page.findChild<MoreByDeveloperSection*>()) != nullptr);
         QTRY_VERIFY(tiles->model().rowCount() == 1 && page.state().isRecordOfPage());
         const auto offered = [&]() -> bool {
             switch (offer) {
@@ -422,7 +436,8 @@ private slots:
         hold("fr", gate);
         m_harness->state->setCountry("fr");
         QTRY_VERIFY(!page.state().isRecordOfPage());
-        QVERIFY2(!offered(), "the US record is offered under France");
+        // France's answer is held, so the page stays as the user sees it once the switch has been laid out.
+        QTRY_VERIFY2(!offered(), "the US record is offered under France");
         gate->open();
         QTRY_VERIFY_WITH_TIMEOUT(page.state().isRecordOfPage(), 5000);
         QCOMPARE(page.state().app().currency, std::optional<std::string>("EUR"));
