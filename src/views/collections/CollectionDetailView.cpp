@@ -176,7 +176,13 @@ void CollectionDetailView::showEntries()
                                    "\u201CAdd to %1\u201D.")
                                     .arg(QString::fromStdString(m_filed->collection.name)));
     }
+    // The stack hands the keyboard on from the page it leaves to the next page's first control: from
+    // Add Apps… that is the entries, where Delete deletes at once.
+    const bool keyboardOnEmptyState = KeyboardPlace::isIn(*m_empty);
     m_content->setCurrentWidget(empty ? m_empty : m_list->parentWidget());
+    if (!empty && keyboardOnEmptyState) {
+        KeyboardPlace::handTo({this});
+    }
 }
 
 // The entry of the current row first, then those after it, then those before it, nearest first.
