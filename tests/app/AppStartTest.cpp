@@ -327,7 +327,8 @@ private slots:
         QVERIFY2(korvane.services().isStarted(), "the tray's menu starts the services");
 
         // The services' first price check (of an empty watchlist) ends before the menu is read; the
-        // menu follows the check on the next turn of the event loop.
+        // menu follows the check on the next turn of the event loop. A check with nothing to look up
+        // records no time, so no "Last checked" line.
         QTRY_VERIFY(test::launchPriceCheckEnded(korvane.services()));
         const auto trayTitles = [&korvane] {
             QStringList titles;
@@ -336,15 +337,13 @@ private slots:
             }
             return titles;
         };
-        QTRY_COMPARE(trayTitles().size(), 8);
-        const QStringList titles = trayTitles();
-        QCOMPARE(titles.mid(0, 3), (QStringList{"No apps watched", "", "Check Prices Now"}));
-        QVERIFY2(titles.at(3).startsWith("Last checked "), qPrintable(titles.at(3)));
-        QCOMPARE(titles.mid(4), (QStringList{"", "Settings…", "Open Korvane", "Quit Korvane"}));
-        korvane.trayIcon()->menu().actions()[5]->trigger();
+        QTRY_COMPARE(trayTitles().size(), 7);
+        QCOMPARE(trayTitles(), (QStringList{"No apps watched", "", "Check Prices Now", "", "Settings…", "Open Korvane",
+                                            "Quit Korvane"}));
+        korvane.trayIcon()->menu().actions()[4]->trigger();
         QVERIFY(korvane.settingsWindow() != nullptr && korvane.settingsWindow()->isVisible());
         QVERIFY2(WindowLocator::find() == nullptr, "the settings window is no main window");
-        korvane.trayIcon()->menu().actions()[6]->trigger();
+        korvane.trayIcon()->menu().actions()[5]->trigger();
         QVERIFY(qobject_cast<MainWindow*>(WindowLocator::find()) != nullptr);
     }
 

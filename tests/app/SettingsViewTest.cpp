@@ -26,6 +26,7 @@
 #include "platform/Store.h"
 #include "support/DesktopPalettes.h"
 #include "support/DrawnContrast.h"
+#include "support/FakeStore.h"
 #include "support/FullDisk.h"
 #include "support/HeldWriteLock.h"
 #include "support/MenuActions.h"
@@ -36,6 +37,7 @@
 #include "support/SaveThreads.h"
 #include "support/SheetLook.h"
 #include "support/SymbolMarks.h"
+#include "support/TempXdg.h"
 #include "support/UnhurriedTyping.h"
 #include "views/onboarding/WhatsNewView.h"
 #include "views/settings/AboutView.h"
@@ -187,6 +189,8 @@ class SettingsViewTest : public QObject
 
     test::RowFolders m_folders;
 
+    std::unique_ptr<test::FakeStore> m_web;
+    std::unique_ptr<test::ScopedEnv> m_search;
     std::unique_ptr<test::PageHarness> m_harness;
 
     const UserDefaults& stored() { return m_harness->defaults->defaults(); }
@@ -196,12 +200,16 @@ private slots:
     void init()
     {
         m_folders.begin();
+        m_web = std::make_unique<test::FakeStore>();
+        m_search = std::make_unique<test::ScopedEnv>("KORVANE_SEARCH_URL", m_web->baseUrl());
         m_harness = test::PageHarness::fresh("settings");
     }
 
     void cleanup()
     {
         m_harness.reset();
+        m_search.reset();
+        m_web.reset();
         SystemTray::setProbe({});
         const std::string leftOpen = m_folders.end();
         QVERIFY2(leftOpen.empty(), leftOpen.c_str());
@@ -449,6 +457,17 @@ private slots:
 
         auto* prices = view.findChild<QLabel*>("lastChecked");
         QCOMPARE(prices->text(), QString("Not yet"));
+        // A check with nothing to look up records no time: one app is watched.
+        m_web->answer("/lookup",
+                      test::FakeReply::json(R"({"resultCount":1,"results":[)"
+                                            R"({"trackId":7,"trackName":"Watched","price":0.99,"currency":"USD"}]})"));
+        WatchedApp watched;
+        watched.trackId = 7;
+        watched.country = "us";
+        watched.name = "Watched";
+        ModelContext& store = m_harness->store->mainContext();
+        store.insert(watched);
+        store.save();
         view.findChild<QPushButton*>("checkNowButton")->click();
         QTRY_VERIFY(m_harness->context->monitor.lastRefresh().has_value());
         QTRY_COMPARE(prices->text(), QString("now"));

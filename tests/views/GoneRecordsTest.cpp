@@ -253,6 +253,9 @@ private slots:
                 entry.collection = work.id;
                 library.insert(entry);
             });
+            CollectionsLibrary& collections = context().collections;
+            collections.reads().refresh();
+            QTRY_COMPARE(collections.collections().value_or(std::vector<FiledCollection>{}).size(), std::size_t(1));
             CollectionsPage page(context());
             page.resize(900, 600);
             page.show();

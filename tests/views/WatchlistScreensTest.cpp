@@ -427,7 +427,12 @@ private slots:
         QFETCH(QString, lang);
         QFETCH(QString, line);
         const test::LocaleGuard locale(lang.toStdString());
-        // A monitor whose clock says when its check of the empty watchlist ran.
+        m_web->answer("/lookup",
+                      test::FakeReply::json(R"({"resultCount":1,"results":[)"
+                                            R"({"trackId":1,"trackName":"One","price":0.99,"currency":"USD"}]})"));
+        watch(storeApp(1, "One", 0.99));
+        // A monitor whose clock says when its check of one watched app ran (a check with nothing to
+        // look up records no time).
         const Date checkedAt = Date::now().addingSeconds(-secondsAgo);
         Services& services = *m_harness->services;
         BootClockTimer timer;
