@@ -506,6 +506,13 @@ QCoro::Task<bool> MyAppsService::refreshInstalledVersions()
         return movedInstalledVersions(kept);
     }};
     auto bundles = co_await runOnWorker(this, *m_pool, readBundles);
+    if (bundles.error) {
+        // Without the installed versions the store's could be measured against stale ones.
+        setLastUpdateError(tr("Couldn't check for updates: the installed versions couldn't be read: %1")
+                               .arg(lookupFailureReason(bundles.error))
+                               .toStdString());
+        co_return false;
+    }
     if (bundles.value.empty()) {
         co_return true;
     }
