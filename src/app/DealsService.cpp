@@ -76,7 +76,9 @@ QCoro::Task<DealsService::StoredDeals> DealsService::scan(std::string code)
         const std::vector<std::int64_t> chunk(
             ids.begin() + static_cast<std::ptrdiff_t>(start),
             ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), start + kChunkSize)));
-        setScanProgress(tr("Checking %1 of %2 apps\u2026").arg(start + chunk.size()).arg(ids.size()).toStdString());
+        setScanProgress((ids.size() == 1 ? tr("Checking 1 app\u2026")
+                                         : tr("Checking %1 of %2 apps\u2026").arg(start + chunk.size()).arg(ids.size()))
+                            .toStdString());
         // The prices found, or the library's reason why they could not be recorded.
         const auto lookUp = [&store, &client, chunk, code, cancel = m_cancel]() -> std::optional<std::string> {
             const auto apps = client.lookup(chunk, code, cancel);
@@ -135,7 +137,7 @@ std::string DealsService::summary(std::size_t ids, int watched, int collected, s
         if (static_cast<std::int64_t>(ids) < known) {
             parts << tr("%1 least-recently-checked of %2 known").arg(others).arg(known);
         } else {
-            parts << tr("%1 others").arg(others);
+            parts << (others == 1 ? tr("1 other") : tr("%1 others").arg(others));
         }
     }
     return tr("Checked %1").arg(parts.join(QStringLiteral(" + "))).toStdString();

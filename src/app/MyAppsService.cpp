@@ -418,7 +418,9 @@ QCoro::Task<> MyAppsService::scan(std::string country)
         return InstalledAppScanner::measureSizes(distinct);
     }};
     auto sizes = co_await runOnWorker(this, *m_pool, measure);
-    setProgress(tr("Matching %1 apps to the App Store…").arg(input.scanned).toStdString());
+    setProgress((input.scanned == 1 ? tr("Matching 1 app to the App Store…")
+                                    : tr("Matching %1 apps to the App Store…").arg(input.scanned))
+                    .toStdString());
     ITunesClient* client = &m_client;
     const Caught match{[client, bundleIds, country, cancel = m_cancel] {
         return client->lookupBundleIds(bundleIds, country, cancel);
@@ -506,6 +508,13 @@ QCoro::Task<bool> MyAppsService::refreshInstalledVersions()
         return movedInstalledVersions(kept);
     }};
     auto bundles = co_await runOnWorker(this, *m_pool, readBundles);
+    if (bundles.error) {
+        // Without the installed versions the store's could be measured against stale ones.
+        setLastUpdateError(tr("Couldn't check for updates: the installed versions couldn't be read: %1")
+                               .arg(lookupFailureReason(bundles.error))
+                               .toStdString());
+        co_return false;
+    }
     if (bundles.value.empty()) {
         co_return true;
     }

@@ -192,11 +192,12 @@ QCoro::Task<> UpdaterService::runCheck(bool userInitiated)
         try {
             response = http->get(url);
         } catch (const std::exception& error) {
-            return {UpdateCheckOutcome::unreachableFeed, std::nullopt, QString::fromUtf8(error.what())};
+            return {UpdateCheckOutcome::unreachableFeed, std::nullopt,
+                    tr("Couldn't reach the update server: %1").arg(QString::fromUtf8(error.what()))};
         }
         if (!response.isSuccess()) {
             return {UpdateCheckOutcome::unreachableFeed, std::nullopt,
-                    tr("The update server returned an error (HTTP %1).").arg(response.status)};
+                    tr("The update server answered with an error (HTTP %1).").arg(response.status)};
         }
         const auto feed = StrictJson::parseOrDiscarded(response.body);
         if (!feed.is_object() || !feed.contains("version") || !feed["version"].is_string() || !feed.contains("url") ||
@@ -241,9 +242,9 @@ void UpdaterService::report(UpdateCheckOutcome outcome, const std::optional<Feed
         result = tr("The update information couldn't be read. Try again later.");
         break;
     case UpdateCheckOutcome::unreachableFeed:
-        // The failure's own words, so that a server that refused is not taken for a connection that is down.
+        // The failure's own words, so that a server that answered with an error is not taken for one out of reach.
         result = failure.isEmpty() ? tr("Couldn't reach the update server. Check your connection and try again.")
-                                   : tr("Couldn't reach the update server: %1 Try again later.").arg(failure);
+                                   : tr("%1 Try again later.").arg(failure);
         break;
     case UpdateCheckOutcome::noFeed:
         result = tr("No update address is set. Set %1 to the address of the update feed.")

@@ -178,8 +178,7 @@ private:
 /// The feed offering the version that runs.
 constexpr const char* kCurrentFeed = R"({"version":"1.2","url":"https://example.com/korvane"})";
 
-constexpr const char* kUnreachableFeed =
-    "Couldn't reach the update server: The update server returned an error (HTTP 503). Try again later.";
+constexpr const char* kUnreachableFeed = "The update server answered with an error (HTTP 503). Try again later.";
 
 } // namespace
 

@@ -401,8 +401,8 @@ private slots:
         QCOMPARE(found.deals.size(), std::size_t(1));
         QVERIFY(!deals.isScanning());
         QCOMPARE(deals.knownCount(), 1);
-        QCOMPARE(deals.lastScanSummary(), std::optional<std::string>("Checked 1 others"));
-        QCOMPARE(progress, (std::vector<std::optional<std::string>>{"Checking 1 of 1 apps\u2026", std::nullopt}));
+        QCOMPARE(deals.lastScanSummary(), std::optional<std::string>("Checked 1 other"));
+        QCOMPARE(progress, (std::vector<std::optional<std::string>>{"Checking 1 app\u2026", std::nullopt}));
         // The same scan at the same time again tells the views nothing new.
         QSignalSpy summaryChanges(&deals, &DealsService::lastScanSummaryChanged);
         QSignalSpy scanTimeChanges(&deals, &DealsService::lastScanChanged);

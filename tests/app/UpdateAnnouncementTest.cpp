@@ -94,17 +94,28 @@ private slots:
         QVERIFY(shownUpdateBoxes().isEmpty());
     }
 
+    // What the check found, in a box whose icon says whether it got an answer: a failure carries the
+    // warning icon, as every failure's box does.
     void aCheckTheUserStartsShowsWhatItFound_data()
     {
         QTest::addColumn<bool>("fromSettings");
         QTest::addColumn<QString>("offered");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QMessageBox::Icon>("icon");
         const QString upToDate = "You're up to date. Korvane 1.2 is the newest version.";
-        QTest::newRow("Check Now in Settings, up to date") << true << "1.2" << upToDate;
+        QTest::newRow("Check Now in Settings, up to date") << true << "1.2" << upToDate << QMessageBox::Information;
         QTest::newRow("Check Now in Settings, newer")
             << true << "2.0"
-            << "Korvane 2.0 is available — you have 1.2. Get it from https://example.com/korvane";
-        QTest::newRow("Help › Check for Updates…, up to date") << false << "1.1" << upToDate;
+            << "Korvane 2.0 is available — you have 1.2. Get it from https://example.com/korvane"
+            << QMessageBox::Information;
+        QTest::newRow("Help › Check for Updates…, up to date")
+            << false << "1.1" << upToDate << QMessageBox::Information;
+        QTest::newRow("Help › Check for Updates…, the feed answers 503")
+            << false << "HTTP 503"
+            << "The update server answered with an error (HTTP 503). Try again later." << QMessageBox::Warning;
+        QTest::newRow("Help › Check for Updates…, the feed answers garbage")
+            << false << "garbage"
+            << "The update information couldn't be read. Try again later." << QMessageBox::Warning;
     }
 
     void aCheckTheUserStartsShowsWhatItFound()
@@ -112,7 +123,10 @@ private slots:
         QFETCH(bool, fromSettings);
         QFETCH(QString, offered);
         QFETCH(QString, shown);
-        m_feed.answer(kFeed, feedOffering(offered.toUtf8().constData()));
+        QFETCH(QMessageBox::Icon, icon);
+        m_feed.answer(kFeed, offered == "HTTP 503"  ? FakeReply::withStatus(503)
+                             : offered == "garbage" ? FakeReply::json("<html>")
+                                                    : feedOffering(offered.toUtf8().constData()));
         // Checked a moment ago: the start checks nothing by itself.
         UserDefaults::standard().set(SettingsKeys::lastUpdateCheckDate.key, Date::now().referenceTime());
         KorvaneApp korvane;
@@ -137,6 +151,7 @@ private slots:
         }
         QTRY_COMPARE(shownUpdateBoxes().size(), qsizetype(1));
         QCOMPARE(shownUpdateBoxes().front()->text(), shown);
+        QCOMPARE(shownUpdateBoxes().front()->icon(), icon);
         QCOMPARE(m_feed.requestsFor(kFeed).size(), asked + 1);
     }
 };

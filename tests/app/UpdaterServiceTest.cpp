@@ -83,9 +83,11 @@ private slots:
             UpdateCheckOutcome::brokenFeed, broken);
         row("version that is no version", "{\"version\":\"latest\",\"url\":\"https://example.com/k\"}", 200,
             UpdateCheckOutcome::brokenFeed, broken);
+        // The server answered: it was reached, and its answer was an error.
         row("server error", "", 500, UpdateCheckOutcome::unreachableFeed,
-            QStringLiteral("Couldn't reach the update server: The update server returned an error (HTTP 500). Try "
-                           "again later."));
+            QStringLiteral("The update server answered with an error (HTTP 500). Try again later."));
+        row("server unavailable", "", 503, UpdateCheckOutcome::unreachableFeed,
+            QStringLiteral("The update server answered with an error (HTTP 503). Try again later."));
     }
 
     void theCheckTellsWhatTheFeedSays()

@@ -29,15 +29,19 @@ void UpdateAnnouncer::announce(bool userInitiated)
     if ((!userInitiated && !newer) || !m_updater.lastResult()) {
         return;
     }
+    // A check that got no readable answer is a failure, and its box says so as the other failure boxes do.
+    const std::optional<UpdateCheckOutcome> outcome = m_updater.lastOutcome();
+    const bool failed = outcome == UpdateCheckOutcome::unreachableFeed || outcome == UpdateCheckOutcome::brokenFeed;
+    const QMessageBox::Icon icon = failed ? QMessageBox::Warning : QMessageBox::Information;
     if (m_box) {
+        m_box->setIcon(icon);
         m_box->setText(*m_updater.lastResult());
         m_box->raise();
         return;
     }
     QWidget* window = QApplication::activeWindow() ? QApplication::activeWindow() : WindowLocator::find();
     // The address is shown as text to copy; nothing from the feed is interpreted as markup.
-    m_box = AlertBox::make(QMessageBox::Information, tr("Software Update"), *m_updater.lastResult(), QMessageBox::Ok,
-                           window);
+    m_box = AlertBox::make(icon, tr("Software Update"), *m_updater.lastResult(), QMessageBox::Ok, window);
     m_box->setObjectName(QStringLiteral("softwareUpdateBox"));
     m_box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_box->setAttribute(Qt::WA_DeleteOnClose);
