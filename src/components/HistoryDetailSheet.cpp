@@ -72,7 +72,7 @@ HistoryDetailSheet::HistoryDetailSheet(QString title, std::optional<QString> sub
     column->addWidget(makeDivider(this));
 
     m_table = new QTableView(this);
-    m_table->setModel(new HistoryRowsModel(sortedRows(m_rows), m_valueHeading, m_table));
+    m_table->setModel(new HistoryRowsModel(newestFirst(m_rows), m_valueHeading, m_table));
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setSortingEnabled(false);
@@ -85,17 +85,16 @@ HistoryDetailSheet::HistoryDetailSheet(QString title, std::optional<QString> sub
     column->addWidget(m_table, 1);
 }
 
-std::vector<HistoryRow> HistoryDetailSheet::sortedRows(std::vector<HistoryRow> rows)
+std::vector<HistoryRow> HistoryDetailSheet::newestFirst(std::vector<HistoryRow> rows)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const HistoryRow& a, const HistoryRow& b) { return a.date > b.date; });
+    std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
 QString HistoryDetailSheet::tsvText(const std::vector<HistoryRow>& rows, const QString& valueHeading)
 {
     QStringList lines = {QStringList{tr("Date"), valueHeading, tr("Change")}.join(u'\t')};
-    for (const HistoryRow& row : sortedRows(rows)) {
+    for (const HistoryRow& row : newestFirst(rows)) {
         lines.append(QStringList{abbreviatedDateTimeText(row.date), QString::fromStdString(row.value),
                                  row.change ? QString::fromStdString(*row.change) : QString()}
                          .join(u'\t'));

@@ -20,8 +20,9 @@ public:
     HistoryDetailSheet(QString title, std::optional<QString> subtitle, std::vector<HistoryRow> rows,
                        QString valueHeading, QWidget* parent = nullptr);
 
-    /// Newest first; rows of the same date keep their order.
-    static std::vector<HistoryRow> sortedRows(std::vector<HistoryRow> rows);
+    /// Newest recorded first: the rows come oldest first, in the order they were recorded, and a point
+    /// recorded later is newer whatever the dates say.
+    static std::vector<HistoryRow> newestFirst(std::vector<HistoryRow> rows);
 
     /// A header line and one line per row, fields joined by tabs and lines by line feeds, texts as they
     /// are; an absent change is an empty field.

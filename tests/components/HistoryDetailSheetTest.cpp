@@ -34,7 +34,7 @@ class HistoryDetailSheetTest : public QObject
     Q_OBJECT
 
 private slots:
-    void rowsAreNewestFirstAndStable();
+    void rowsAreNewestRecordedFirst();
     void copiedTextIsTabSeparated();
     void tableShowsTheRows();
     void returnClosesTheSheet();
@@ -42,16 +42,16 @@ private slots:
     void theOldestRowsDashReads();
 };
 
-void HistoryDetailSheetTest::rowsAreNewestFirstAndStable()
+void HistoryDetailSheetTest::rowsAreNewestRecordedFirst()
 {
     const std::vector<HistoryRow> rows = {{kMarch1, "$4.99", std::nullopt},
                                           {kMarch1.addingSeconds(kDay), "$2.99", "−$2.00"},
                                           {kMarch1.addingSeconds(kDay), "$1.99", "−$1.00"},
                                           {kMarch1.addingSeconds(3 * kDay), "$0.99", "−$1.00"}};
-    const auto sorted = HistoryDetailSheet::sortedRows(rows);
+    const auto sorted = HistoryDetailSheet::newestFirst(rows);
     QCOMPARE(sorted.at(0).value, std::string("$0.99"));
-    QCOMPARE(sorted.at(1).value, std::string("$2.99")); // same date: the caller's order
-    QCOMPARE(sorted.at(2).value, std::string("$1.99"));
+    QCOMPARE(sorted.at(1).value, std::string("$1.99")); // same date: the one recorded later first
+    QCOMPARE(sorted.at(2).value, std::string("$2.99"));
     QCOMPARE(sorted.at(3).value, std::string("$4.99"));
 }
 

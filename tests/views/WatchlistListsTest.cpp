@@ -248,22 +248,28 @@ private slots:
         QCOMPARE(titles, (QStringList{"Today", "1", "Yesterday", "2", "3", "Mar 5, 2024", "4"}));
     }
 
-    // An alert stored while the clock ran ahead, by months or by a day and some hours, groups
-    // with today and never above it.
+    // An alert stored while the clock ran ahead, by months or by a day and some hours, reads as now
+    // and groups with today, but never above an alert raised after it (the ids are the order of saving).
     void alertsStoredAheadOfTheClockGroupWithToday_data() { test::addClockJumpRows(); }
 
     void alertsStoredAheadOfTheClockGroupWithToday()
     {
         QFETCH(double, aheadSeconds);
         const test::LocaleGuard guard;
-        const std::vector<AlertRecord> records{alert(1, "priceDrop", kNow.addingSeconds(aheadSeconds)),
-                                               alert(2, "priceDrop", kNow.addingSeconds(-3600)),
-                                               alert(3, "priceDrop", kNow.addingSeconds(-86400))};
+        const std::vector<AlertRecord> records{
+            alert(1, "priceDrop", kNow.addingSeconds(-86400)), alert(2, "priceDrop", kNow.addingSeconds(aheadSeconds)),
+            alert(3, "priceDrop", kNow.addingSeconds(-3600)), alert(4, "priceDrop", kNow.addingSeconds(aheadSeconds))};
         QStringList titles;
+        std::vector<Date> shown;
         for (const AlertRow& row : AlertList(records, std::nullopt).rows(kNow)) {
             titles << (row.isHeader ? row.title : QString::number(row.record.id.value));
+            if (!row.isHeader) {
+                shown.push_back(row.record.date);
+            }
         }
-        QCOMPARE(titles, (QStringList{"Today", "1", "2", "Yesterday", "3"}));
+        QCOMPARE(titles, (QStringList{"Today", "4", "3", "2", "Yesterday", "1"}));
+        QCOMPARE(shown.front(), kNow);
+        QCOMPARE(shown.at(2), kNow.addingSeconds(-3600));
     }
 
     void theAlertSubtitleAndClearButtonCount()

@@ -2,6 +2,7 @@
 
 #include "components/DayGroups.h"
 #include "components/Formatters.h"
+#include "models/NewestFirst.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -58,18 +59,29 @@ std::vector<AlertRow> AlertList::rows(Date now) const
 {
     std::vector<AlertRow> result;
     result.reserve(m_filtered.size() + 16);
+    // Alerts are saved as they are raised: one saved before another was raised before it.
+    const auto read = newestFirst(
+        m_filtered, now, [](const AlertRecord* record) { return record->date; },
+        [](const AlertRecord* a, const AlertRecord* b) { return a->id.value < b->id.value; });
+    std::vector<const ReadAs<const AlertRecord*>*> ordered;
+    ordered.reserve(read.size());
+    for (const auto& alert : read) {
+        ordered.push_back(&alert);
+    }
     const auto days = groupByLocalDay(
-        m_filtered, [](const AlertRecord& record) { return record.date; }, now);
+        ordered, [](const ReadAs<const AlertRecord*>& alert) { return alert.date; }, now);
     for (const auto& [day, items] : days) {
         AlertRow heading;
         heading.isHeader = true;
         heading.day = day;
         heading.title = korvane::dayTitle(day, now);
         result.push_back(std::move(heading));
-        for (const AlertRecord* record : items) {
+        for (const auto* alert : items) {
             AlertRow row;
             row.day = day;
-            row.record = *record;
+            row.record = *alert->item;
+            // The time the row shows agrees with its place.
+            row.record.date = alert->date;
             result.push_back(std::move(row));
         }
     }

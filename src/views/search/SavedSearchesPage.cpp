@@ -12,6 +12,7 @@
 #include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
+#include "models/NewestFirst.h"
 #include "platform/ModelContext.h"
 #include "platform/RecordGone.h"
 #include "platform/SettingsKeys.h"
@@ -178,9 +179,15 @@ SavedSearchesPage::SavedSearchesPage(PageContext context, QWidget* parent)
     , m_searches(new LiveQuery<std::vector<SavedSearch>>(
           context.storeWorker, {QStringLiteral("SavedSearch")},
           [](ModelContext& store) {
-              FetchDescriptor newestFirst;
-              newestFirst.sortBy = {SortKey{"createdAt", false}};
-              return store.fetch<SavedSearch>(newestFirst);
+              // Saved in the order made: one saved before another was made before it.
+              std::vector<SavedSearch> shown;
+              for (auto& read : newestFirst(
+                       store.fetch<SavedSearch>({}), Date::now(),
+                       [](const SavedSearch&search) { return search.createdAt; },
+                       [](const SavedSearch&a, const SavedSearch&b) { return a.id.value < b.id.value; })) {
+                  shown.push_back(std::move(read.item));
+              }
+              return shown;
           },
           this))
     , m_list(new QListView(this))

@@ -19,6 +19,7 @@
 #include "components/StoreLoadingView.h"
 #include "components/Theme.h"
 #include "components/ToolTipText.h"
+#include "models/NewestFirst.h"
 #include "models/OwnedApp.h"
 #include "platform/ModelContext.h"
 #include "platform/RecordGone.h"
@@ -126,9 +127,14 @@ WatchlistPage::WatchlistPage(const PageContext& context, QWidget* parent)
     m_watched = new LiveQuery<std::vector<WatchedApp>>(
         m_context.storeWorker, modelNames<WatchedApp>(),
         [](ModelContext& store) {
-            FetchDescriptor newestFirst;
-            newestFirst.sortBy = {{"addedAt", false}};
-            return store.fetch<WatchedApp>(newestFirst);
+            // Saved in the order added: one saved before another was added before it.
+            std::vector<WatchedApp> shown;
+            for (auto& read : newestFirst(
+                     store.fetch<WatchedApp>({}), Date::now(), [](const WatchedApp&row) { return row.addedAt; },
+                     [](const WatchedApp&a, const WatchedApp&b) { return a.id.value < b.id.value; })) {
+                shown.push_back(std::move(read.item));
+            }
+            return shown;
         },
         this);
     m_readFailure = new LibraryReadFailureView(*m_watched, tr("Couldn't read the watchlist: %1"));
