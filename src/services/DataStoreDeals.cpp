@@ -80,8 +80,8 @@ std::unordered_map<std::int64_t, LastTwo> lastTwoPoints(ModelContext& context, c
             if (when && price) {
                 const bool published = RecordCoding::readBoolean(latest, 2).value_or(false);
                 // The published history gives days without a time.
-                saved.push_back({published ? when->asCalendarDay() : *when, *price, published,
-                                 RecordCoding::readText(latest, 3)});
+                saved.push_back(
+                    {published ? when->asCalendarDay() : *when, *price, published, RecordCoding::readText(latest, 3)});
             }
         }
         const auto read =
