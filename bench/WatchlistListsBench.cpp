@@ -65,7 +65,8 @@ void watchlistSectionsOnChange(benchmark::State& state)
     for (auto _ : state) {
         auto rows = WatchlistSections::rows(watched);
         const auto dropped = WatchlistDrops::dropped(watched).size();
-        auto subtitle = WatchlistSections::summary(watched.size(), dropped, kNow, kNow);
+        auto subtitle =
+            WatchlistSections::summary(watched.size(), dropped, WatchlistSections::lastChecks(watched, kNow), kNow);
         auto tray = WatchlistDrops::largest(watched, 8);
         benchmark::DoNotOptimize(rows);
         benchmark::DoNotOptimize(subtitle);
