@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <tuple>
 
 namespace korvane {
 
@@ -135,7 +136,9 @@ std::vector<Point> readPoints(const CLILocalStore& store, const std::vector<std:
         read.push_back({*point.date, std::move(point)});
     }
     std::vector<Point> points = std::move(undated);
-    for (Read& row : recordedHistory(std::move(read), Date::now())) {
+    for (Read& row : recordedHistories(std::move(read), Date::now(), [](const Read& row) {
+             return std::tuple(row.point.trackId, row.point.country, row.point.key);
+         })) {
         row.point.date = row.date;
         points.push_back(std::move(row.point));
     }

@@ -151,7 +151,8 @@ void fillObserved(CLIRankHistoryPayload& payload, const CLILocalStore& store)
         saved.push_back({*date, std::move(*chart), statement.text(1), *position});
     }
     std::map<std::string, CLIRankHistoryPayload::Observed> groups;
-    for (const NotedRank& rank : recordedHistory(std::move(saved), Date::now())) {
+    for (const NotedRank& rank : recordedHistories(
+             std::move(saved), Date::now(), [](const NotedRank& rank) { return std::pair(rank.chart, rank.genre); })) {
         auto& group = groups[rank.chart + "|" + rank.genre.value_or("")];
         if (group.points.empty()) {
             group.chart = rank.chart;

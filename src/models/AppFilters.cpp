@@ -191,8 +191,9 @@ std::size_t AppFilters::unjudgedCount(const std::vector<ITunesApp>& apps, Platfo
         if (!app.flagsFailure) {
             return false;
         }
-        const bool ratingUnknown =
-            ratings && ((minRating > 0 && !app.averageUserRating) || (minRatingCount >= 1 && !app.userRatingCount));
+        // A lookup on the Mac answers 0 from 0 ratings for every app: that is no rating.
+        const bool rated = app.averageUserRating && app.userRatingCount && *app.userRatingCount > 0;
+        const bool ratingUnknown = ratings && (minRating > 0 || minRatingCount >= 1) && !rated;
         return ratingUnknown || !purchaseFactsKnown(purchases, app) ||
                (architecture != ArchitectureFilter::any && !app.needsRosetta);
     }));

@@ -3,6 +3,8 @@
 #include "models/Date.h"
 
 #include <algorithm>
+#include <map>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,21 @@ template <class Point>
 std::vector<Point> recordedHistory(std::vector<Point> saved, Date now)
 {
     return recordedHistory(std::move(saved), now, [](const Point&) { return true; });
+}
+
+/// `recordedHistory` of points of several histories saved together (an app's charts, its purchases):
+/// a point is bounded only by the points saved after it in its own history, `keyOf`'s.
+template <class Point, class KeyOf>
+std::vector<Point> recordedHistories(std::vector<Point> saved, Date now, KeyOf keyOf)
+{
+    std::map<std::decay_t<std::invoke_result_t<KeyOf, const Point&>>, Date> bounds;
+    for (auto point = saved.rbegin(); point != saved.rend(); ++point) {
+        Date& bound = bounds.try_emplace(keyOf(*point), now).first->second;
+        point->date = noLaterThan(point->date, bound);
+        bound = point->date;
+    }
+    std::stable_sort(saved.begin(), saved.end(), [](const Point& a, const Point& b) { return a.date < b.date; });
+    return saved;
 }
 
 } // namespace korvane

@@ -268,7 +268,9 @@ std::vector<RankPointData> DataStore::rankHistory(std::int64_t trackId, const st
 {
     return serial([&] {
         std::vector<RankPointData> history;
-        for (const RankPoint& row : recordedHistory(fetchRows<RankPoint>(Queries::ofApp(trackId, country)), m_now())) {
+        for (const RankPoint& row :
+             recordedHistories(fetchRows<RankPoint>(Queries::ofApp(trackId, country)), m_now(),
+                               [](const RankPoint& row) { return std::pair(row.chart, row.genreName); })) {
             history.push_back({row.date, static_cast<int>(row.position), row.chart, row.genreName});
         }
         return history;

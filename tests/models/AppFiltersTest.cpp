@@ -325,6 +325,13 @@ TEST(AppFiltersTest, UnjudgedAppsAreThoseLeftWithoutAFactACriterionReads)
         {"rating on the Mac, no rating had", rated45, failed, Platform::mac, true},
         {"rating on the Mac, the lookup's rating stands", rated45, failedRated, Platform::mac, false},
         {"rating count on the Mac, the lookup's count stands", counted10, failedRated, Platform::mac, false},
+        {"rating on the Mac, the lookup's 0 from 0 ratings", rated45,
+         [](ITunesApp& a) {
+             a.flagsFailure = "HTTP 503";
+             a.averageUserRating = 0;
+             a.userRatingCount = 0;
+         },
+         Platform::mac, true},
         {"rating on the iPhone: the search reply rates it", rated45, failed, Platform::iphone, false},
         {"subscription, flag not had", subscription, failedRated, Platform::mac, true},
         {"subscription, flag carried", subscription,

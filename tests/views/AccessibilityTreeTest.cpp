@@ -54,6 +54,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -310,8 +311,18 @@ class AccessibilityTreeTest : public QObject
     /// Empty when the row named as shown starts with `start` and says each of `said`.
     static QString rowReads(QObject* root, const QString& start, const QStringList& said)
     {
-        const auto rows = waitForParts(
-            root, [&start](const Part& part) { return part.name.startsWith(start) && part.role != QAccessible::List; });
+        const auto isRow = [&start](const Part& part) {
+            return part.name.startsWith(start) && part.role != QAccessible::List;
+        };
+        // Parts of a row (the In My Apps mark) may come with a later read: wait for the whole reading.
+        const auto reads = [&](const Part& part) {
+            return isRow(part) &&
+                   std::all_of(said.begin(), said.end(), [&](const QString& text) { return part.name.contains(text); });
+        };
+        if (!waitForParts(root, reads).empty()) {
+            return {};
+        }
+        const auto rows = waitForParts(root, isRow);
         if (rows.empty()) {
             return u"no row reads %1"_s.arg(start);
         }

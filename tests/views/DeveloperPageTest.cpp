@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(page->subtitle(), QString("Developer \u00b7 ") + storefront);
     }
 
-    void anotherStorefrontKeepsTheListUntilItsOwnArrives()
+    void anotherStorefrontShowsNoOtherListUntilItsOwnArrives()
     {
         answerDeveloper(kThreeApps);
         auto page = openPage();
@@ -296,8 +296,8 @@ private slots:
         answerDeveloper({{21, "Delta Maps", "2024-02-01T08:00:00Z"}}, true);
         m_app->state->setCountry("fr");
         QTRY_VERIFY(page->loader().isLoading());
-        QCOMPARE(page->content(), DeveloperPage::Content::list);
-        QCOMPARE(shownIds(*page).size(), std::size_t(3));
+        // The other storefront's apps are not offered under this one's heading.
+        QCOMPARE(page->content(), DeveloperPage::Content::placeholder);
         m_gate->open();
         QTRY_COMPARE(shownIds(*page), (std::vector<std::int64_t>{21}));
         QCOMPARE(page->countLabel().text(), QString("1 app"));

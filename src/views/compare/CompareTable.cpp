@@ -93,8 +93,8 @@ CompareTable::CompareTable(Medium medium, Content content, ImageLoader& loader, 
         grid->setColumnMinimumWidth(static_cast<int>(column), static_cast<int>(kColumnWidth));
     }
     addHeader(*grid);
-    grid->addWidget(RecordListLayout::divider(this), 1, 0, 1, -1);
-    addRows(*grid, 2);
+    grid->addWidget(RecordListLayout::divider(this), 2, 0, 1, -1);
+    addRows(*grid, 3);
     setFixedWidth(static_cast<int>(kLabelWidth + kColumnWidth * static_cast<double>(m_content.entries.size())));
 }
 
@@ -114,6 +114,25 @@ void CompareTable::addHeader(QGridLayout& grid)
     for (const CompareEntry& entry : m_content.entries) {
         grid.addWidget(headerCell(entry), 0, column++, Qt::AlignTop | Qt::AlignHCenter);
     }
+    if (onPaper()) {
+        return;
+    }
+    // The remove buttons stand in a row of their own below the names, added after them, so that Tab
+    // (which follows the layout's order) reads the names first, then the buttons, as the eye does.
+    column = 1;
+    for (const CompareEntry& entry : m_content.entries) {
+        grid.addWidget(removeButton(entry), 1, column++, Qt::AlignTop | Qt::AlignHCenter);
+    }
+}
+
+QWidget* CompareTable::removeButton(const CompareEntry& entry)
+{
+    auto* remove = new ClearFieldButton(this);
+    remove->setObjectName(QStringLiteral("removeCompareEntry"));
+    remove->setAccessibleName(tr("Remove %1 from Compare").arg(QString::fromStdString(entry.app.trackName)));
+    remove->setToolTip(remove->accessibleName());
+    connect(remove, &QToolButton::clicked, this, [this, entry] { emit removeRequested(entry); });
+    return remove;
 }
 
 QWidget* CompareTable::headerCell(const CompareEntry& entry)
@@ -163,14 +182,6 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
         tint(*price, Theme::green(palette()));
     }
     stack->addWidget(price);
-    if (!onPaper()) {
-        auto* remove = new ClearFieldButton(cell);
-        remove->setObjectName(QStringLiteral("removeCompareEntry"));
-        remove->setAccessibleName(tr("Remove %1 from Compare").arg(QString::fromStdString(app.trackName)));
-        remove->setToolTip(remove->accessibleName());
-        connect(remove, &QToolButton::clicked, this, [this, entry] { emit removeRequested(entry); });
-        stack->addWidget(remove, 0, Qt::AlignHCenter);
-    }
     // The grid sizes its rows by size hints, which guess a wrapped name at another width: the cell
     // asks for the height its parts need at its own width, so a long name never runs over the price.
     cell->setMinimumHeight(cell->heightForWidth(cell->width()));

@@ -55,6 +55,7 @@ private:
     void addRows(QGridLayout& grid, int firstRow);
     void addPurchases(QGridLayout& grid, int row);
     QWidget* headerCell(const CompareEntry& entry);
+    QWidget* removeButton(const CompareEntry& entry);
     QWidget* purchaseColumn(const CompareEntry& entry);
     QFont sized(double paperPoints, QFont::Weight weight = QFont::Normal) const;
 
