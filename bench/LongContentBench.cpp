@@ -1,19 +1,27 @@
 // Store texts far longer than any real one, as a hostile or broken store may send them: the app report's
 // PDF of an app with one 100 KB review and of an app with a 100 KB name, a review text of 100 KB asked
 // for its height again and again as a layout does, and the comparison's PDF of an app whose name runs
-// over several pages. Each runs on the window's thread, so each should take well under a second (the
-// report's PDFs took a minute and seven before their paragraphs were cut at every page in one edit; the
-// label's heights seconds before it kept them).
+// over several pages, and the result list showing four apps of which one has a 1 MB name, in each of its
+// layouts. Each runs on the window's thread, so each should take well under a second (the report's PDFs
+// took a minute and seven before their paragraphs were cut at every page in one edit; the label's heights
+// seconds before it kept them; the list seconds before its rows measured a name only as far as it shows).
 
 #include "BenchApplication.h"
+#include "app/AppDefaults.h"
+#include "app/AppState.h"
+#include "app/ImageLoader.h"
+#include "components/AppResultsView.h"
 #include "components/LineLimitedLabel.h"
 #include "components/PaginatedPDF.h"
+#include "services/ArtworkFetcher.h"
 #include "views/reports/AppReportPdf.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+#include <filesystem>
 #include <string>
 
 namespace korvane {
@@ -98,6 +106,47 @@ void comparePdfWithANameOverSeveralPages(benchmark::State& state)
 }
 
 BENCHMARK(comparePdfWithANameOverSeveralPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// From a new list of four apps, one named with 1 MB of words and marks, to its first painted frame.
+void resultsWithAMegabyteName(benchmark::State& state)
+{
+    benchApplication();
+    QTemporaryDir folder;
+    ArtworkFetcher::Options options;
+    options.cacheDir = folder.path().toStdString();
+    ImageLoader loader(std::make_shared<ArtworkFetcher>(options));
+    AppDefaults defaults(std::filesystem::path(folder.path().toStdString()) / "defaults.json");
+    AppState appState(defaults);
+    std::vector<ITunesApp> apps;
+    for (int i = 0; i < 4; ++i) {
+        ITunesApp app;
+        app.trackId = 1 + i;
+        app.trackName = i == 1 ? "Caf\u00E9 " + longText(1024 * 1024) : "Skies " + std::to_string(i);
+        app.sellerName = app.trackName;
+        app.primaryGenreName = "Weather";
+        app.price = 0.99;
+        app.formattedPrice = "$0.99";
+        apps.push_back(std::move(app));
+    }
+    const auto layout = static_cast<ResultsLayout>(state.range(0));
+    for (auto _ : state) {
+        AppResultsView::Dependencies dependencies;
+        dependencies.loader = &loader;
+        AppResultsView view(appState, dependencies);
+        view.setResultsLayout(layout);
+        view.resize(1100, 800);
+        view.setApps(apps, {"us", Platform::iphone});
+        view.show();
+        benchmark::DoNotOptimize(view.grab());
+    }
+}
+
+BENCHMARK(resultsWithAMegabyteName)
+    ->Arg(static_cast<int>(ResultsLayout::grid))
+    ->Arg(static_cast<int>(ResultsLayout::list))
+    ->Arg(static_cast<int>(ResultsLayout::showcase))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 } // namespace korvane

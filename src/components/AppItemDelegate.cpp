@@ -112,9 +112,11 @@ bool AppItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
     return true;
 }
 
-double paintTwoLines(QPainter& painter, const QString& text, const QRectF& rect, const QFont& font, const QColor& color)
+double paintTwoLines(QPainter& painter, const QString& whole, const QRectF& rect, const QFont& font,
+                     const QColor& color)
 {
     const QFontMetricsF metrics(font);
+    const QString text = ItemPainting::shownStart(whole, rect.width(), 2);
     QTextLayout layout(text, font);
     layout.beginLayout();
     QTextLine first = layout.createLine();
@@ -131,10 +133,10 @@ double paintTwoLines(QPainter& painter, const QString& text, const QRectF& rect,
     painter.setPen(color);
     const double line = metrics.lineSpacing();
     painter.drawText(QRectF(rect.left(), rect.top(), rect.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(firstText.trimmed(), Qt::ElideRight, rect.width()));
+                     ItemPainting::elided(firstText.trimmed(), font, rect.width()));
     if (!rest.isEmpty()) {
         painter.drawText(QRectF(rect.left(), rect.top() + line, rect.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(rest.trimmed(), Qt::ElideRight, rect.width()));
+                         ItemPainting::elided(rest.trimmed(), font, rect.width()));
     }
     painter.restore();
     return 2 * line;

@@ -142,7 +142,7 @@ ListRowLayout listRowLayout(const QRectF& row, const AppItem& item, bool showsNe
     const bool editors = ItemPainting::hasEditorsChoice(app);
     const double marks = titleMarksWidth(item, showsNew);
     layout.titleText =
-        nameMetrics.elidedText(ShownText::from(app.trackName), Qt::ElideRight, std::max(0.0, textRight - x - marks));
+        ItemPainting::elided(ShownText::from(app.trackName), listNameFont(), std::max(0.0, textRight - x - marks));
     const double titleWidth = nameMetrics.horizontalAdvance(layout.titleText);
     layout.title = QRectF(x, top, titleWidth + 1, nameMetrics.height());
     double markX = x + titleWidth;
@@ -266,7 +266,7 @@ void AppListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setFont(caption);
     painter->setPen(Theme::secondary(palette));
     painter->drawText(layout.subtitle, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetricsF(caption).elidedText(subtitle(app), Qt::ElideRight, layout.subtitle.width()));
+                      ItemPainting::elided(subtitle(app), caption, layout.subtitle.width()));
     painter->restore();
     emit itemPainted(index.row());
 }

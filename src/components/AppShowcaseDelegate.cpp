@@ -243,17 +243,16 @@ void AppShowcaseDelegate::paintHeader(QPainter& painter, const QRectF& rect, con
         OwnedBadge::paint(painter, *layout.owned, palette);
     }
     const QFont name = showcaseNameFont();
-    const QFontMetricsF nameMetrics(name);
     painter.setFont(name);
     painter.setPen(Theme::primary(palette));
     painter.drawText(layout.name, Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(ShownText::from(app.trackName), Qt::ElideRight, layout.name.width()));
+                     ItemPainting::elided(ShownText::from(app.trackName), name, layout.name.width()));
     if (layout.secondLine) {
         const QFont font = lineFont();
         painter.setFont(font);
         painter.setPen(Theme::secondary(palette));
         painter.drawText(*layout.secondLine, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font).elidedText(*secondLine(app), Qt::ElideRight, layout.secondLine->width()));
+                         ItemPainting::elided(*secondLine(app), font, layout.secondLine->width()));
     }
     RatingStars::paint(painter, layout.starsOrigin, layout.stars.height(), app, palette);
 }

@@ -1,6 +1,7 @@
 #include "components/ElidedLabel.h"
 
 #include "app/ShownText.h"
+#include "components/ItemPainting.h"
 #include "components/ToolTipText.h"
 
 #include <QHelpEvent>
@@ -34,7 +35,8 @@ QSize ElidedLabel::minimumSizeHint() const
 
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(ShownText::cleaned(text()), Qt::ElideRight, contentsRect().width());
+    return fontMetrics().elidedText(ItemPainting::shownStart(ShownText::cleaned(text()), contentsRect().width()),
+                                    Qt::ElideRight, contentsRect().width());
 }
 
 bool ElidedLabel::event(QEvent* event)

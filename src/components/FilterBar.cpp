@@ -1,6 +1,7 @@
 #include "components/FilterBar.h"
 
 #include "app/AppState.h"
+#include "app/ShownText.h"
 #include "components/ClearFieldButton.h"
 #include "components/FilterForm.h"
 #include "components/Formatters.h"
@@ -382,7 +383,7 @@ std::vector<FilterBar::Chip> FilterBar::chips(const AppFilters& filters, Platfor
                           }});
     }
     if (filters.genre) {
-        result.push_back({QString::fromStdString(*filters.genre), [](AppFilters& f) {
+        result.push_back({ShownText::from(*filters.genre), [](AppFilters& f) {
                               f.genre.reset();
                           }});
     }

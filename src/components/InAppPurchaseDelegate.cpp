@@ -1,6 +1,7 @@
 #include "components/InAppPurchaseDelegate.h"
 
 #include "components/InAppPurchaseListModel.h"
+#include "components/ItemPainting.h"
 #include "components/ViewTints.h"
 
 #include <QPainter>
@@ -106,8 +107,8 @@ void InAppPurchaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QString tag = tr("Subscription");
     const int tagWidth = subscription ? tagMetrics.horizontalAdvance(tag) + 12 : 0;
     const int nameSpace = std::max(0, leftWidth - (subscription ? tagWidth + kTagGap : 0));
-    const QString name =
-        nameMetrics.elidedText(index.data(PurchaseRole::nameRole).toString(), Qt::ElideRight, nameSpace);
+    const QString name = nameMetrics.elidedText(
+        ItemPainting::shownStart(index.data(PurchaseRole::nameRole).toString(), nameSpace), Qt::ElideRight, nameSpace);
     painter->setFont(nameFont);
     painter->setPen(colours.color(QPalette::Text));
     painter->drawText(QRect(area.left(), area.top(), nameSpace, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -1,5 +1,6 @@
 #include "components/InAppPurchaseListModel.h"
 
+#include "app/ShownText.h"
 #include "models/UserLocale.h"
 
 #include <cmath>
@@ -10,7 +11,7 @@ namespace {
 
 QVariant optionalText(const std::optional<std::string>& text)
 {
-    return text ? QVariant(QString::fromStdString(*text)) : QVariant();
+    return text ? QVariant(ShownText::from(*text)) : QVariant();
 }
 
 QVariant optionalText(const std::optional<QString>& text)
@@ -55,7 +56,7 @@ std::optional<QString> InAppPurchaseListModel::previousPriceText(const InAppPurc
 std::optional<QString> InAppPurchaseListModel::periodText(const InAppPurchase& purchase)
 {
     const auto billing = purchase.billingText();
-    return billing ? std::optional<QString>(QString::fromStdString(*billing)) : std::nullopt;
+    return billing ? std::optional<QString>(ShownText::from(*billing)) : std::nullopt;
 }
 
 QVariant InAppPurchaseListModel::data(const QModelIndex& index, int role) const
@@ -68,7 +69,7 @@ QVariant InAppPurchaseListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
     case nameRole:
-        return QString::fromStdString(purchase.name);
+        return ShownText::from(purchase.name);
     case isSubscriptionRole:
         return purchase.isSubscription;
     case detailsRole:

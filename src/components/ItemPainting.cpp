@@ -14,6 +14,7 @@
 #include <QStringBuilder>
 #include <QStyleOptionViewItem>
 #include <QWidget>
+#include <algorithm>
 
 namespace korvane::ItemPainting {
 
@@ -36,7 +37,7 @@ QString editorsChoiceToolTip(const ITunesApp& app)
         return {};
     }
     return QCoreApplication::translate("ItemPainting", "%1 — selected by Apple's App Store editors")
-        .arg(QString::fromStdString(*app.editorialBadge));
+        .arg(ShownText::from(*app.editorialBadge));
 }
 
 double editorsChoiceSide()
@@ -143,7 +144,17 @@ QPalette rowPalette(const QStyleOptionViewItem& option)
 
 QString elided(const QString& text, const QFont& font, double width)
 {
-    return QFontMetricsF(font).elidedText(ShownText::cleaned(text), Qt::ElideRight, width);
+    return QFontMetricsF(font).elidedText(shownStart(ShownText::cleaned(text), width), Qt::ElideRight, width);
+}
+
+QString shownStart(const QString& text, double width, int lines)
+{
+    const qsizetype most = std::max(lines, 1) * (static_cast<qsizetype>(std::max(width, 0.0)) * 2 + 2);
+    if (text.size() <= most) {
+        return text;
+    }
+    const qsizetype kept = text.at(most - 1).isHighSurrogate() ? most - 1 : most;
+    return text.first(kept) + QChar(0x2026);
 }
 
 void paintSectionHeader(QPainter& painter, const QRectF& line, const QString& title, int count,

@@ -46,6 +46,11 @@ QPalette rowPalette(const QStyleOptionViewItem& option);
 /// Text elided to the width, as one line.
 QString elided(const QString& text, const QFont& font, double width);
 
+/// The text as far as `lines` lines of the width can show it: a longer one is cut there and ends in "…"
+/// (no character is narrower than half a point), so that a text far longer than its place is laid out and
+/// elided only as far as it shows, and still reads as cut.
+QString shownStart(const QString& text, double width, int lines = 1);
+
 /// A list's section header on one line: the title, semibold in its colour, then the count in the
 /// caption style, both left-aligned and centred vertically in `line`.
 void paintSectionHeader(QPainter& painter, const QRectF& line, const QString& title, int count,

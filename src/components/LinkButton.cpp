@@ -2,6 +2,7 @@
 
 #include "components/AccessibleParts.h"
 #include "components/FocusRing.h"
+#include "components/ItemPainting.h"
 #include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
 
@@ -51,7 +52,8 @@ QString LinkButton::shownText() const
     if (!m_elidable) {
         return text();
     }
-    return QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width() - 2 * kLinkPadding);
+    return QFontMetrics(font()).elidedText(ItemPainting::shownStart(text(), width()), Qt::ElideRight,
+                                           width() - 2 * kLinkPadding);
 }
 
 QSize LinkButton::sizeHint() const

@@ -1,10 +1,12 @@
 #include "components/MenuItemText.h"
 
+#include "app/ShownText.h"
+
 namespace korvane {
 
 QString menuItemText(const QString& plainText)
 {
-    QString text = plainText;
+    QString text = ShownText::cleaned(plainText);
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 

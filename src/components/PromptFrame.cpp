@@ -1,5 +1,6 @@
 #include "components/PromptFrame.h"
 
+#include "app/ShownText.h"
 #include "components/Theme.h"
 
 #include <QDialog>
@@ -29,7 +30,7 @@ QVBoxLayout* column(QDialog& prompt)
 
 QLabel* title(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(ShownText::cleaned(text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
     return label;
@@ -37,7 +38,7 @@ QLabel* title(const QString& text, QWidget* parent)
 
 QLabel* message(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(ShownText::cleaned(text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(Theme::font(Theme::TextStyle::callout));

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Handoff.h"
+#include "app/ShownText.h"
 #include "components/Divider.h"
 #include "components/ElidedLabel.h"
 #include "components/InAppPurchaseList.h"
@@ -200,7 +201,7 @@ void PurchaseDetailsPopover::rebuild()
     header->setSpacing(8);
     // A long name ends in "…" rather than widening the popover.
     auto* name = new ElidedLabel(this);
-    name->setText(QString::fromStdString(m_app.trackName));
+    name->setText(ShownText::from(m_app.trackName));
     name->setObjectName(QStringLiteral("appName"));
     QFont headline = name->font();
     headline.setBold(true);

@@ -1,5 +1,6 @@
 #include "components/RankHistoryChart.h"
 
+#include "app/ShownText.h"
 #include "components/DateTimeText.h"
 
 #include <QLabel>
@@ -83,7 +84,7 @@ QStringList RankHistoryChart::readoutFor() const
 {
     const QString date = abbreviatedDateTimeText(hovered()->date);
     const QString detail =
-        hovered()->genreName ? tr("%1 · %2").arg(QString::fromStdString(*hovered()->genreName), date) : date;
+        hovered()->genreName ? tr("%1 · %2").arg(ShownText::from(*hovered()->genreName), date) : date;
     return {tr("#%1").arg(hovered()->position), detail};
 }
 

@@ -1,5 +1,6 @@
 #include "components/ReviewCard.h"
 
+#include "app/ShownText.h"
 #include "components/Formatters.h"
 #include "components/LineLimitedLabel.h"
 #include "components/ReviewCardDelegate.h"
@@ -83,7 +84,7 @@ ReviewCard::ReviewCard(const AppReview& review, QWidget* parent)
     column->setContentsMargins(kReviewCardPadding, kReviewCardPadding, kReviewCardPadding, kReviewCardPadding);
     column->setSpacing(kReviewCardRowSpacing);
     column->addWidget(makeHeader(review));
-    m_body = selectableText(QString::fromStdString(review.body), Theme::font(Theme::TextStyle::callout),
+    m_body = selectableText(ShownText::from(review.body), Theme::font(Theme::TextStyle::callout),
                             Theme::secondary(palette()), this);
     m_body->setObjectName(QStringLiteral("reviewBody"));
     column->addWidget(m_body);
@@ -91,7 +92,7 @@ ReviewCard::ReviewCard(const AppReview& review, QWidget* parent)
                                  Theme::tertiary(palette()), this));
     if (review.developerResponse && !review.developerResponse->empty()) {
         column->addSpacing(2);
-        column->addWidget(makeResponse(QString::fromStdString(*review.developerResponse)));
+        column->addWidget(makeResponse(ShownText::from(*review.developerResponse)));
     }
 }
 
@@ -104,7 +105,7 @@ QWidget* ReviewCard::makeHeader(const AppReview& review)
     row->addWidget(new StarRow(review.rating, header), 0, Qt::AlignVCenter);
     if (!review.title.empty()) {
         QLabel* title =
-            plainLabel(QString::fromStdString(review.title), Theme::font(Theme::TextStyle::callout, QFont::DemiBold),
+            plainLabel(ShownText::from(review.title), Theme::font(Theme::TextStyle::callout, QFont::DemiBold),
                        Theme::primary(palette()), header);
         title->setWordWrap(true);
         row->addWidget(title, 1);

@@ -1,5 +1,6 @@
 #include "components/ReviewCardDelegate.h"
 
+#include "app/ShownText.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
 #include "components/ReviewListModel.h"
@@ -115,7 +116,7 @@ QString ReviewCardDelegate::starsText(int rating)
 
 QString ReviewCardDelegate::byline(const AppReview& review)
 {
-    const QString name = QString::fromStdString(review.userName);
+    const QString name = ShownText::from(review.userName);
     return review.isEdited ? QApplication::translate("ReviewsListView", "%1 · edited").arg(name) : name;
 }
 

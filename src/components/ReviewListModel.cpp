@@ -1,5 +1,6 @@
 #include "components/ReviewListModel.h"
 
+#include "app/ShownText.h"
 #include "components/ReviewCardDelegate.h"
 
 #include <QCoreApplication>
@@ -13,12 +14,12 @@ QVariant ReviewListModel::recordData(const AppReview& review, int, int role) con
     }
     QStringList parts;
     if (!review.title.empty()) {
-        parts << QString::fromStdString(review.title);
+        parts << ShownText::from(review.title);
     }
-    parts << ReviewCardDelegate::starsText(review.rating) << QString::fromStdString(review.body);
+    parts << ReviewCardDelegate::starsText(review.rating) << ShownText::from(review.body);
     if (review.developerResponse && !review.developerResponse->empty()) {
         parts << QCoreApplication::translate("ReviewsListView", "Developer Response: %1")
-                     .arg(QString::fromStdString(*review.developerResponse));
+                     .arg(ShownText::from(*review.developerResponse));
     }
     parts << ReviewCardDelegate::byline(review);
     return parts.join(u'\n');

@@ -1,5 +1,6 @@
 #include "components/VersionTimelineDelegate.h"
 
+#include "app/ShownText.h"
 #include "components/Contrast.h"
 #include "components/Formatters.h"
 #include "components/Theme.h"
@@ -125,7 +126,7 @@ void VersionTimelineDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->drawText(QPointF(x, centre - metrics.height() / 2 + metrics.ascent()), text);
         x += metrics.horizontalAdvance(text) + kTimelineHeaderGap;
     };
-    drawText(QString::fromStdString(release->version), versionFont(), Theme::primary(palette));
+    drawText(ShownText::from(release->version), versionFont(), Theme::primary(palette));
     drawText(Formatters::mediumDate(release->releaseDate), dateFont(), Theme::secondary(palette));
     if (first) {
         const QSizeF size = tagSize();

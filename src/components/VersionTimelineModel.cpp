@@ -1,5 +1,6 @@
 #include "components/VersionTimelineModel.h"
 
+#include "app/ShownText.h"
 #include "components/Formatters.h"
 
 namespace korvane {
@@ -9,9 +10,9 @@ QVariant VersionTimelineModel::recordData(const VersionEntry& entry, int, int ro
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) {
         return {};
     }
-    QString text = QString::fromStdString(entry.version) + u'\t' + Formatters::mediumDate(entry.releaseDate);
+    QString text = ShownText::from(entry.version) + u'\t' + Formatters::mediumDate(entry.releaseDate);
     if (entry.releaseNotes && !entry.releaseNotes->empty()) {
-        text += u'\n' + QString::fromStdString(*entry.releaseNotes);
+        text += u'\n' + ShownText::from(*entry.releaseNotes);
     }
     return text;
 }

@@ -594,6 +594,30 @@ private slots:
         QTRY_COMPARE(label->shownText(), whole);
     }
 
+    // A row shows as much of a name however long it is: what it measures stops where its line does,
+    // and a name cut before measuring still ends in "…".
+    void aNameFarLongerThanItsRowIsElidedAsAWholeOne()
+    {
+        QString words;
+        for (int i = 0; words.size() < 20000; ++i) {
+            words += u"word%1 "_s.arg(i);
+        }
+        const QString oneWord(20000, u'W');
+        for (const QString& name : {u"Skies Pro"_s, u"Skies Pro \u00B7 Weather Radar & Forecasts"_s, words, oneWord}) {
+            for (const double width : {0.0, 12.0, 180.0, 640.0}) {
+                for (const QFont& font :
+                     {Theme::font(Theme::TextStyle::caption), Theme::font(Theme::TextStyle::title3)}) {
+                    const QString whole = QFontMetricsF(font).elidedText(name, Qt::ElideRight, width);
+                    QCOMPARE(ItemPainting::elided(name, font, width), whole);
+                }
+            }
+        }
+        const QString cut = ItemPainting::shownStart(oneWord, 100);
+        QVERIFY(cut.size() < 300);
+        QVERIFY(cut.endsWith(QChar(0x2026)));
+        QCOMPARE(ItemPainting::shownStart(u"Skies"_s, 100), u"Skies"_s);
+    }
+
     // A divider draws one line across in the separator level, as tall as it is laid out (a page's is
     // held to one pixel), and in the palette it is shown in.
     void aDividerDrawsItsLineInThePaletteItIsShownIn_data()

@@ -1,3 +1,4 @@
+#include "components/AlertBox.h"
 #include "components/AppResultsView.h"
 #include "components/ExpandableText.h"
 #include "components/ReviewsListView.h"
@@ -8,10 +9,16 @@
 #include "support/FakeStore.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
+#include "views/compare/CompareColumnTitle.h"
+#include "views/compare/CompareTable.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/sections/DescriptionSection.h"
+#include "views/developer/BundleCard.h"
+#include "views/developer/DeveloperPage.h"
 #include "views/screenshots/ScreenshotViewer.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QListView>
 #include <functional>
 
@@ -56,6 +63,27 @@ QStringList cards(test::PageHarness& harness, const std::string& name, ResultsLa
         return {};
     }
     return drawn(*view.listView()->viewport());
+}
+
+QStringList labels(const QWidget& widget)
+{
+    QStringList texts;
+    for (const QLabel* label : widget.findChildren<QLabel*>()) {
+        texts << label->text() << label->accessibleName() << label->toolTip();
+    }
+    return texts;
+}
+
+std::unique_ptr<CompareTable> compareTable(test::PageHarness& harness, const std::string& name,
+                                           CompareTable::Medium medium)
+{
+    ITunesApp app = test::appRecord(1, name, 0.0);
+    app.sellerName = name;
+    app.primaryGenreName = name;
+    app.version = name;
+    CompareTable::Content content;
+    content.entries = {CompareEntry{app, Platform::iphone, "us"}};
+    return std::make_unique<CompareTable>(medium, content, harness.services->images());
 }
 
 std::unique_ptr<AppDetailPage> detailPage(test::PageHarness& harness, const std::string& name)
@@ -127,6 +155,43 @@ private slots:
             view.resize(600, 400);
             view.show();
             return QTest::qWaitForWindowExposed(&view) ? drawn(view) : QStringList();
+        });
+        QTest::newRow("a printed Compare cell") << ShownTexts([](test::PageHarness& harness, const std::string& name) {
+            return labels(*compareTable(harness, name, CompareTable::Medium::paper));
+        });
+        QTest::newRow("a Compare column's title and tooltip")
+            << ShownTexts([](test::PageHarness& harness, const std::string& name) {
+                   const auto table = compareTable(harness, name, CompareTable::Medium::screen);
+                   const auto* title = table->findChild<CompareColumnTitle*>();
+                   return title != nullptr ? QStringList{title->text(), title->toolTip()} : QStringList();
+               });
+        QTest::newRow("a Compare remove button's accessible name")
+            << ShownTexts([](test::PageHarness& harness, const std::string& name) {
+                   const auto table = compareTable(harness, name, CompareTable::Medium::screen);
+                   const auto* remove = table->findChild<QAbstractButton*>(u"removeCompareEntry"_s);
+                   return remove != nullptr ? QStringList{remove->accessibleName(), remove->toolTip()} : QStringList();
+               });
+        QTest::newRow("a bundle card") << ShownTexts([](test::PageHarness& harness, const std::string& name) {
+            AppBundleInfo bundle;
+            bundle.id = 7;
+            bundle.name = name;
+            bundle.sellerName = name;
+            bundle.formattedPrice = name;
+            BundleCard card(*harness.state, {}, bundle, harness.services->images());
+            return labels(card);
+        });
+        QTest::newRow("the developer page's header") << ShownTexts([](test::PageHarness& harness,
+                                                                      const std::string& name) {
+            DeveloperPage page(DeveloperRef{284417350, name}, *harness.context);
+            const auto* title = page.findChild<QLabel*>(u"pageTitle"_s);
+            return title != nullptr ? QStringList{title->text(), title->accessibleName(), page.title()} : QStringList();
+        });
+        QTest::newRow("a message box") << ShownTexts([](test::PageHarness&, const std::string& name) {
+            const QString raw = QString::fromStdString(name);
+            std::unique_ptr<QMessageBox> box(
+                AlertBox::make(QMessageBox::Warning, u"Export"_s, raw, QMessageBox::Ok, nullptr));
+            AlertBox::setInformativeText(*box, raw);
+            return QStringList{box->text(), box->informativeText()};
         });
     }
 

@@ -1,5 +1,7 @@
 #include "views/alerts/AlertListModel.h"
 
+#include "app/ShownText.h"
+
 namespace korvane {
 
 AlertListModel::AlertListModel(ImageLoader& loader, QObject* parent)
@@ -19,7 +21,7 @@ QVariant AlertListModel::recordData(const AlertRow& row, int, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row.isHeader ? row.title : QString::fromStdString(row.record.title());
+        return row.isHeader ? row.title : ShownText::from(row.record.title());
     case IsHeaderRole:
         return row.isHeader;
     case IsReadRole:

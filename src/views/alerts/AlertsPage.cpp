@@ -1,5 +1,6 @@
 #include "views/alerts/AlertsPage.h"
 
+#include "app/ShownText.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistMonitor.h"
 #include "components/AlertBox.h"
@@ -288,7 +289,7 @@ void AlertsPage::clearRecords(std::set<RecordId> ids)
 
 void AlertsPage::toggleRead(const AlertRecord& record)
 {
-    const QString app = QString::fromStdString(record.appName);
+    const QString app = ShownText::from(record.appName);
     change((record.isRead ? tr("Mark the alert for \u201C%1\u201D as unread")
                           : tr("Mark the alert for \u201C%1\u201D as read"))
                .arg(app),

@@ -1,5 +1,6 @@
 #include "views/collections/AddAppsModel.h"
 
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 
 #include <QStringList>
@@ -30,10 +31,10 @@ QString AddAppsModel::subtitle(const ITunesApp& app)
 {
     QStringList parts;
     if (const auto& developer = app.sellerName ? app.sellerName : app.artistName) {
-        parts << QString::fromStdString(*developer);
+        parts << ShownText::from(*developer);
     }
     if (app.primaryGenreName) {
-        parts << QString::fromStdString(*app.primaryGenreName);
+        parts << ShownText::from(*app.primaryGenreName);
     }
     return parts.join(QStringLiteral(" \u00B7 "));
 }
@@ -42,9 +43,9 @@ QVariant AddAppsModel::recordData(const ITunesApp& app, int, int role) const
 {
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(app.trackName);
+        return ShownText::from(app.trackName);
     case Qt::AccessibleTextRole:
-        return QString(QString::fromStdString(app.trackName) + (m_isAdded(app) ? tr(", added") : QString()));
+        return QString(ShownText::from(app.trackName) + (m_isAdded(app) ? tr(", added") : QString()));
     case ArtworkRole:
         return m_artwork.image(AppArtwork::artworkUrl(app));
     case IsAddedRole:

@@ -5,6 +5,7 @@
 #include "app/LiveQuery.h"
 #include "app/MyAppsActions.h"
 #include "app/SharedClients.h"
+#include "app/ShownText.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/ContentUnavailableView.h"
@@ -70,7 +71,7 @@ QString AddDestination::title() const
     switch (kind) {
     case Kind::collection:
         return AddAppsSheet::tr("Add to \u201C%1\u201D")
-            .arg(QString::fromStdString(collection ? collection->name : std::string()));
+            .arg(ShownText::from(collection ? collection->name : std::string()));
     case Kind::watchlist:
         return AddAppsSheet::tr("Add to Watchlist");
     case Kind::myApps:

@@ -1,5 +1,6 @@
 #include "views/collections/CollectionEntriesModel.h"
 
+#include "app/ShownText.h"
 #include "components/Formatters.h"
 #include "views/collections/EntryRowDelegate.h"
 
@@ -117,7 +118,7 @@ QVariant CollectionEntriesModel::recordData(const CollectionEntry& entry, int, i
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return QString::fromStdString(entry.name);
+        return ShownText::from(entry.name);
     case ArtworkRole:
         return m_artwork.image(entry.artworkURL() ? entry.artworkUrl : std::nullopt);
     case OwnedRole:

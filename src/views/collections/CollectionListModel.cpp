@@ -1,5 +1,6 @@
 #include "views/collections/CollectionListModel.h"
 
+#include "app/ShownText.h"
 #include "components/IconTable.h"
 
 namespace korvane {
@@ -21,10 +22,10 @@ QVariant CollectionListModel::recordData(const FiledCollection& filed, int, int 
 {
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(filed.collection.name);
+        return ShownText::from(filed.collection.name);
     case Qt::AccessibleTextRole:
         return tr("%1, %n apps", nullptr, static_cast<int>(filed.entries.size()))
-            .arg(QString::fromStdString(filed.collection.name));
+            .arg(ShownText::from(filed.collection.name));
     case Qt::DecorationRole:
         return iconForSymbol(filed.collection.symbolName);
     case CountRole:

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/CollectionsLibrary.h"
+#include "app/ShownText.h"
 #include "components/SheetPresenter.h"
 #include "models/UnicodeText.h"
 #include "views/collections/CollectionNameDialog.h"
@@ -40,7 +41,7 @@ void NewCollectionPrompt::follow()
         connect(m_dialog, &QDialog::finished, this, [this] { m_appState.setCollectionPromptApp(std::nullopt); });
         SheetPresenter::open(*m_dialog);
     }
-    m_dialog->setMessage(tr("\u201C%1\u201D will be added to it.").arg(QString::fromStdString(waiting->trackName)));
+    m_dialog->setMessage(tr("\u201C%1\u201D will be added to it.").arg(ShownText::from(waiting->trackName)));
 }
 
 void NewCollectionPrompt::create(const QString& name)

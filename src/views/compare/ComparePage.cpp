@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
+#include "app/ShownText.h"
 #include "components/AlertBox.h"
 #include "components/ContentUnavailableView.h"
 #include "components/FileExporter.h"
@@ -173,7 +174,7 @@ QString ComparePage::failureText(const std::vector<CompareEntry>& entries,
         }
     };
     for (const CompareEntry& entry : entries) {
-        const QString name = QString::fromStdString(entry.app.trackName);
+        const QString name = ShownText::from(entry.app.trackName);
         if (const auto refresh = refreshFailures.find(entry.country); refresh != refreshFailures.end()) {
             add(tr("Couldn't refresh %1 from the App Store; the details shown may not be current."), refresh->second,
                 name);

@@ -1,6 +1,7 @@
 #include "views/compare/CompareTable.h"
 
 #include "app/ImageLoader.h"
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 #include "components/ClearFieldButton.h"
 #include "components/RecordListLayout.h"
@@ -62,7 +63,8 @@ private:
 
 QLabel* textLabel(const QString& text, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
-    auto* label = new QLabel(text, parent);
+    // Cells hold store text: shown without the characters that would act in it.
+    auto* label = new QLabel(ShownText::cleaned(text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(alignment);
@@ -129,7 +131,7 @@ QWidget* CompareTable::removeButton(const CompareEntry& entry)
 {
     auto* remove = new ClearFieldButton(this);
     remove->setObjectName(QStringLiteral("removeCompareEntry"));
-    remove->setAccessibleName(tr("Remove %1 from Compare").arg(QString::fromStdString(entry.app.trackName)));
+    remove->setAccessibleName(tr("Remove %1 from Compare").arg(ShownText::from(entry.app.trackName)));
     remove->setToolTip(remove->accessibleName());
     connect(remove, &QToolButton::clicked, this, [this, entry] { emit removeRequested(entry); });
     return remove;
@@ -162,7 +164,7 @@ QWidget* CompareTable::headerCell(const CompareEntry& entry)
         stack->addWidget(name);
     } else {
         // The column's way to its app's page, from the keyboard as from the mouse.
-        auto* name = new CompareColumnTitle(QString::fromStdString(app.trackName), sized(12, QFont::DemiBold), cell);
+        auto* name = new CompareColumnTitle(ShownText::from(app.trackName), sized(12, QFont::DemiBold), cell);
         name->setObjectName(QStringLiteral("openCompareEntry"));
         connect(name, &QAbstractButton::clicked, this, [this, entry] { emit openRequested(entry); });
         stack->addWidget(name);

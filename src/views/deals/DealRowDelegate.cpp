@@ -1,5 +1,6 @@
 #include "views/deals/DealRowDelegate.h"
 
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
@@ -140,10 +141,10 @@ QString DealRowDelegate::bylineText(const Deal& deal)
 {
     QStringList parts;
     if (deal.app.sellerName) {
-        parts << QString::fromStdString(*deal.app.sellerName);
+        parts << ShownText::from(*deal.app.sellerName);
     }
     if (deal.app.primaryGenreName) {
-        parts << QString::fromStdString(*deal.app.primaryGenreName);
+        parts << ShownText::from(*deal.app.primaryGenreName);
     }
     return parts.join(QStringLiteral(" \u00B7 "));
 }

@@ -1,6 +1,7 @@
 #include "views/detail/AppDetailLoaderPage.h"
 
 #include "app/SharedClients.h"
+#include "app/ShownText.h"
 #include "components/ContentUnavailableView.h"
 #include "views/detail/AppDetailPage.h"
 #include "views/detail/loaders/AppDetailLoader.h"
@@ -53,7 +54,7 @@ QString AppDetailLoaderPage::title() const
     if (m_detail) {
         return m_detail->title();
     }
-    return QString::fromStdString(m_loader->ref().name);
+    return ShownText::from(m_loader->ref().name);
 }
 
 void AppDetailLoaderPage::setRef(AppRef ref)
@@ -80,7 +81,7 @@ void AppDetailLoaderPage::showStatus()
         // Only an answer that names no such app may say that it may be gone.
         m_failure->setDescription(m_loader->loadError()
                                       ? *m_loader->loadError()
-                                      : AppDetailLoader::failureDescription(QString::fromStdString(ref.name)));
+                                      : AppDetailLoader::failureDescription(ShownText::from(ref.name)));
         m_stack->setCurrentWidget(m_failure);
         break;
     case AppDetailLoader::Status::loaded:

@@ -1,6 +1,7 @@
 #include "views/developer/BundleCard.h"
 
 #include "app/ExternalLink.h"
+#include "app/ShownText.h"
 #include "components/CachedAsyncImage.h"
 #include "components/ItemPainting.h"
 #include "components/LinkButton.h"
@@ -135,7 +136,7 @@ QWidget* BundleCard::makeHeader(ImageLoader& loader)
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* name = textLabel(QString::fromStdString(m_bundle.name), Theme::TextStyle::body, QFont::DemiBold, header);
+    auto* name = textLabel(ShownText::from(m_bundle.name), Theme::TextStyle::body, QFont::DemiBold, header);
     name->setObjectName(QStringLiteral("bundleName"));
     name->setWordWrap(true);
     name->setMaximumHeight(2 * name->fontMetrics().lineSpacing() + 2);
@@ -150,8 +151,8 @@ QWidget* BundleCard::makeHeader(ImageLoader& loader)
 
     auto* prices = new QVBoxLayout;
     prices->setSpacing(2);
-    m_price = textLabel(QString::fromStdString(m_bundle.formattedPrice.value_or(std::string())),
-                        Theme::TextStyle::title3, QFont::DemiBold, header);
+    m_price = textLabel(ShownText::from(m_bundle.formattedPrice.value_or(std::string())), Theme::TextStyle::title3,
+                        QFont::DemiBold, header);
     m_price->setObjectName(QStringLiteral("bundlePrice"));
     m_price->setVisible(m_bundle.formattedPrice.has_value());
     m_separately = textLabel({}, Theme::TextStyle::caption, QFont::Normal, header);
@@ -186,7 +187,7 @@ QString BundleCard::subtitle(const AppBundleInfo& bundle)
     QStringList parts;
     for (const auto& part : {bundle.sellerName, bundle.genreName}) {
         if (part) {
-            parts << QString::fromStdString(*part);
+            parts << ShownText::from(*part);
         }
     }
     return parts.join(QStringLiteral(" \u00b7 "));
@@ -228,7 +229,7 @@ void BundleCard::showPrices()
         m_separately->setText(tr("%1 separately").arg(QString::fromStdString(savings->totalText)));
         m_saving->setText(tr("Save %1%").arg(savings->percent));
     } else if (m_bundle.regularFormattedPrice) {
-        m_perApple->setText(tr("%1 per Apple").arg(QString::fromStdString(*m_bundle.regularFormattedPrice)));
+        m_perApple->setText(tr("%1 per Apple").arg(ShownText::from(*m_bundle.regularFormattedPrice)));
     }
 }
 

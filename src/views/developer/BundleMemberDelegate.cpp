@@ -1,5 +1,6 @@
 #include "views/developer/BundleMemberDelegate.h"
 
+#include "app/ShownText.h"
 #include "components/ItemPainting.h"
 #include "components/KeyboardFocusMark.h"
 #include "components/Symbols.h"
@@ -135,8 +136,8 @@ void BundleMemberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     }
     const QFont name = memberNameFont(row->isCurrent);
     const QFontMetricsF nameMetrics(name);
-    const QString nameText = nameMetrics.elidedText(QString::fromStdString(row->member.name), Qt::ElideRight,
-                                                    std::max(0.0, right - x - thisAppWidth));
+    const QString nameText =
+        ItemPainting::elided(ShownText::from(row->member.name), name, std::max(0.0, right - x - thisAppWidth));
     painter->setFont(name);
     painter->setPen(Theme::primary(palette));
     const double nameWidth = nameMetrics.horizontalAdvance(nameText);

@@ -1,5 +1,6 @@
 #include "views/developer/BundleMemberModel.h"
 
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 #include "components/ToolTipText.h"
 
@@ -36,8 +37,7 @@ QString BundleMemberModel::toolTip(const BundleMemberRow& row)
     if (!row.isLink()) {
         return {};
     }
-    return toolTipText(
-        QCoreApplication::translate("BundleSection", "Open %1").arg(QString::fromStdString(row.member.name)));
+    return toolTipText(QCoreApplication::translate("BundleSection", "Open %1").arg(ShownText::from(row.member.name)));
 }
 
 QVariant BundleMemberModel::recordData(const BundleMemberRow& row, int, int role) const
@@ -45,7 +45,7 @@ QVariant BundleMemberModel::recordData(const BundleMemberRow& row, int, int role
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return QString::fromStdString(row.member.name);
+        return ShownText::from(row.member.name);
     case Qt::ToolTipRole: {
         const QString tip = toolTip(row);
         return tip.isEmpty() ? QVariant() : QVariant(tip);

@@ -1,5 +1,6 @@
 #include "views/developer/DeveloperAppTileDelegate.h"
 
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 #include "components/Formatters.h"
 #include "components/ItemPainting.h"
@@ -92,7 +93,7 @@ void DeveloperAppTileDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     }
 
     double y = artwork.bottom() + kSpacing;
-    y += paintTwoLines(*painter, QString::fromStdString(app.trackName), QRectF(content.left(), y, content.width(), 0),
+    y += paintTwoLines(*painter, ShownText::from(app.trackName), QRectF(content.left(), y, content.width(), 0),
                        tileNameFont(), Theme::primary(palette));
     y += kSpacing;
     if (const auto rating = ratingText(app)) {

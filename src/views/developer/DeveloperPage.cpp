@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/SharedClients.h"
+#include "app/ShownText.h"
 #include "app/WatchlistActions.h"
 #include "components/AppResultsView.h"
 #include "components/ContentUnavailableView.h"
@@ -46,7 +47,7 @@ DeveloperPage::DeveloperPage(DeveloperRef developer, const PageContext& context,
     , m_unavailable(new ContentUnavailableView(m_stack))
 {
     setObjectName(QStringLiteral("developerPage"));
-    setWindowTitle(QString::fromStdString(m_developer.name));
+    setWindowTitle(ShownText::from(m_developer.name));
     m_skeleton->setObjectName(QStringLiteral("developerSkeleton"));
     m_unavailable->setObjectName(QStringLiteral("developerUnavailable"));
     m_stack->addWidget(m_skeleton);
@@ -57,7 +58,7 @@ DeveloperPage::DeveloperPage(DeveloperRef developer, const PageContext& context,
     m_unavailable->addAction(m_retry);
     m_stack->addWidget(makeListArea());
 
-    QBoxLayout* titles = RecordListLayout::titleBlock(QString::fromStdString(m_developer.name), m_subtitle);
+    QBoxLayout* titles = RecordListLayout::titleBlock(ShownText::from(m_developer.name), m_subtitle);
     RecordListLayout::pageColumn(*this, RecordListLayout::headerBar(titles), m_stack);
 
     connect(&m_loader, &DeveloperAppsLoader::changed, this, &DeveloperPage::showState);
@@ -136,7 +137,7 @@ QWidget* DeveloperPage::makeListArea()
 
 QString DeveloperPage::title() const
 {
-    return QString::fromStdString(m_developer.name);
+    return ShownText::from(m_developer.name);
 }
 
 void DeveloperPage::refresh()
@@ -235,7 +236,7 @@ void DeveloperPage::showState()
         m_retry->setVisible(false);
         m_unavailable->setDescription(
             tr("No other apps by %1 on the %2 storefront.")
-                .arg(QString::fromStdString(m_developer.name), storefrontName(m_context.appState.country())));
+                .arg(ShownText::from(m_developer.name), storefrontName(m_context.appState.country())));
         m_stack->setCurrentWidget(m_unavailable);
     } else {
         m_content = Content::list;

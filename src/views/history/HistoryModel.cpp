@@ -1,5 +1,6 @@
 #include "views/history/HistoryModel.h"
 
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 
 namespace korvane {
@@ -22,7 +23,7 @@ QVariant HistoryModel::recordData(const ViewedRow& row, int, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row.isHeader ? row.title : QString::fromStdString(row.entry.app.trackName);
+        return row.isHeader ? row.title : ShownText::from(row.entry.app.trackName);
     case IsHeaderRole:
         return row.isHeader;
     case ArtworkRole:

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/MyAppsActions.h"
+#include "app/ShownText.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/AccessibleParts.h"
@@ -181,7 +182,7 @@ void HistoryPage::clearHistory()
 void HistoryPage::removeEntry(const HistoryEntry& entry)
 {
     clearViewed(std::pair{entry.app.trackId, entry.country},
-                tr("Remove \u201C%1\u201D from the history").arg(QString::fromStdString(entry.app.trackName)));
+                tr("Remove \u201C%1\u201D from the history").arg(ShownText::from(entry.app.trackName)));
 }
 
 void HistoryPage::clearViewed(std::optional<std::pair<std::int64_t, std::string>> only, const QString& description)

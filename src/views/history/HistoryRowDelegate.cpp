@@ -1,5 +1,6 @@
 #include "views/history/HistoryRowDelegate.h"
 
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 #include "components/FocusRing.h"
 #include "components/Formatters.h"
@@ -124,7 +125,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       ItemPainting::elided(QString::fromStdString(entry.app.trackName), nameFont, width));
     QStringList parts;
     if (entry.app.sellerName) {
-        parts << QString::fromStdString(*entry.app.sellerName);
+        parts << ShownText::from(*entry.app.sellerName);
     }
     parts << HistoryList::storefrontLabel(entry.country);
     const QFont captionFont = Theme::font(Theme::TextStyle::caption);

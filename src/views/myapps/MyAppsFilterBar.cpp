@@ -1,6 +1,7 @@
 #include "views/myapps/MyAppsFilterBar.h"
 
 #include "app/DesktopTexts.h"
+#include "app/ShownText.h"
 #include "components/IconTable.h"
 #include "components/KeyboardFocusMark.h"
 #include "components/MenuItemText.h"
@@ -350,7 +351,7 @@ void MyAppsFilterBar::showChips()
         addChip(MyAppsListing::title(f.size), [](OwnedFilters& x) { x.size = F::SizeFilter::any; });
     }
     if (f.developer) {
-        addChip(QString::fromStdString(*f.developer), [](OwnedFilters& x) { x.developer.reset(); });
+        addChip(ShownText::from(*f.developer), [](OwnedFilters& x) { x.developer.reset(); });
     }
     m_chipRow->setVisible(f.activeCount() > 0);
     followLayoutOrder(*this);

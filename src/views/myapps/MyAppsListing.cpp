@@ -1,6 +1,7 @@
 #include "views/myapps/MyAppsListing.h"
 
 #include "app/DesktopTexts.h"
+#include "app/ShownText.h"
 #include "components/Formatters.h"
 #include "models/UserLocale.h"
 
@@ -84,10 +85,8 @@ std::vector<MyAppsRow> MyAppsListing::rows(const std::vector<OwnedApp>& visible,
                      [](const auto* a, const auto* b) { return headingOrder(a->first, b->first); });
     rows.reserve(visible.size() + ordered.size());
     for (const auto* section : ordered) {
-        rows.push_back({MyAppsRow::Kind::header,
-                        QString::fromStdString(section->first),
-                        static_cast<int>(section->second.size()),
-                        {}});
+        rows.push_back(
+            {MyAppsRow::Kind::header, ShownText::from(section->first), static_cast<int>(section->second.size()), {}});
         for (const OwnedApp* app : section->second) {
             rows.push_back({MyAppsRow::Kind::app, {}, 0, *app});
         }
@@ -138,7 +137,7 @@ std::optional<QString> MyAppsListing::scanSummary(const std::optional<ScanSummar
     constexpr std::size_t kListed = 12;
     QStringList listed;
     for (std::size_t i = 0; i < std::min(kListed, names.size()); ++i) {
-        listed << QString::fromStdString(names[i]);
+        listed << ShownText::from(names[i]);
     }
     const QString joined = listed.join(QStringLiteral(", "));
     if (names.size() > kListed) {

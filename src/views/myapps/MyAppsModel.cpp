@@ -1,5 +1,6 @@
 #include "views/myapps/MyAppsModel.h"
 
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 #include "components/ToolTipText.h"
 
@@ -35,7 +36,7 @@ QVariant MyAppsModel::recordData(const MyAppsRow& row, int, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return isApp ? QString::fromStdString(row.app.name) : row.title;
+        return isApp ? ShownText::from(row.app.name) : row.title;
     case Qt::ToolTipRole:
         return isApp ? toolTipText(MyAppsListing::installedAtText(row.app, m_home)) : QVariant();
     case KindRole:

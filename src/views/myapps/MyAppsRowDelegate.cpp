@@ -1,5 +1,6 @@
 #include "views/myapps/MyAppsRowDelegate.h"
 
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 #include "components/Contrast.h"
 #include "components/IconTable.h"
@@ -160,7 +161,7 @@ void MyAppsRowDelegate::paintCard(QPainter& painter, const QRectF& rect, const Q
     const double trailing = menu.left() - 12;
     const QFont caption = Theme::font(Theme::TextStyle::caption);
     const QFontMetricsF captionMetrics(caption);
-    const QString version = QString::fromStdString(app.versionText());
+    const QString version = ShownText::from(app.versionText());
     const QString size = QString::fromStdString(app.sizeText().value_or(std::string()));
     const double versionWidth = captionMetrics.horizontalAdvance(version);
     const double sizeWidth = size.isEmpty() ? 0 : captionMetrics.horizontalAdvance(size) + 6;

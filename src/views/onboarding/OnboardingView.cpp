@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
+#include "app/ShownText.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "components/AppStyle.h"
@@ -69,7 +70,7 @@ QString watchDescription(const std::vector<ITunesApp>& apps)
 {
     QStringList names;
     for (const ITunesApp& app : apps) {
-        names << QStringLiteral("\u201C%1\u201D").arg(QString::fromStdString(app.trackName));
+        names << QStringLiteral("\u201C%1\u201D").arg(ShownText::from(app.trackName));
     }
     return OnboardingView::tr("Watch %1").arg(QLocale(QLocale::English).createSeparatedList(names));
 }

@@ -1,6 +1,7 @@
 #include "views/onboarding/SuggestionListModel.h"
 
 #include "app/ImageLoader.h"
+#include "app/ShownText.h"
 #include "platform/UrlPolicy.h"
 
 #include <QPointer>
@@ -74,7 +75,7 @@ QVariant SuggestionListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return QString::fromStdString(app.trackName);
+        return ShownText::from(app.trackName);
     case priceRole:
     case Qt::AccessibleDescriptionRole:
         return QString::fromStdString(app.priceText());

@@ -3,6 +3,7 @@
 #include "components/AppArtwork.h"
 #include "components/CheckToggle.h"
 #include "components/Contrast.h"
+#include "components/ItemPainting.h"
 #include "components/KeyboardFocusMark.h"
 #include "components/Symbols.h"
 #include "components/Theme.h"
@@ -61,8 +62,10 @@ void SuggestionTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const int top = text.center().y() - (nameMetrics.height() + priceMetrics.height() + 1) / 2;
     painter->setFont(name);
     painter->setPen(palette.color(QPalette::WindowText));
-    painter->drawText(QRect(text.left(), top, text.width(), nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
+    painter->drawText(
+        QRect(text.left(), top, text.width(), nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        nameMetrics.elidedText(ItemPainting::shownStart(index.data(Qt::DisplayRole).toString(), text.width()),
+                               Qt::ElideRight, text.width()));
     painter->setFont(price);
     painter->setPen(FormText::color(palette, FormText::Tone::secondary));
     painter->drawText(QRect(text.left(), top + nameMetrics.height() + 1, text.width(), priceMetrics.height()),

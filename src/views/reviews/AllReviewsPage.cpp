@@ -2,6 +2,7 @@
 
 #include "app/Handoff.h"
 #include "app/SharedClients.h"
+#include "app/ShownText.h"
 #include "components/ContentUnavailableView.h"
 #include "components/FileExporter.h"
 #include "components/IconTable.h"
@@ -185,7 +186,7 @@ void AllReviewsPage::setRatingFilter(std::optional<int> rating)
 
 QString AllReviewsPage::subtitle() const
 {
-    const QString name = QString::fromStdString(m_ref.appName);
+    const QString name = ShownText::from(m_ref.appName);
     const auto loaded = static_cast<qsizetype>(m_reviews.size());
     QString count;
     if (m_ratingFilter) {

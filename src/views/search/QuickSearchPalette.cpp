@@ -2,11 +2,13 @@
 
 #include "app/AppState.h"
 #include "app/Handoff.h"
+#include "app/ShownText.h"
 #include "components/AccessibleParts.h"
 #include "components/AppArtwork.h"
 #include "components/AppListModel.h"
 #include "components/Contrast.h"
 #include "components/Divider.h"
+#include "components/ItemPainting.h"
 #include "components/PlatformPicker.h"
 #include "components/StoreFailureNote.h"
 #include "components/Theme.h"
@@ -71,7 +73,7 @@ void QuickSearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->drawText(content, Qt::AlignRight | Qt::AlignVCenter, price);
     content.setRight(content.right() - priceWidth - 10);
     if (app->primaryGenreName) {
-        const QString genre = QString::fromStdString(*app->primaryGenreName);
+        const QString genre = ShownText::from(*app->primaryGenreName);
         painter->setFont(Theme::font(Theme::TextStyle::caption));
         painter->setPen(highlighted ? text : Theme::tertiary(palette));
         const int genreWidth = painter->fontMetrics().horizontalAdvance(genre);
@@ -82,7 +84,8 @@ void QuickSearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setPen(text);
     painter->drawText(
         content, Qt::AlignLeft | Qt::AlignVCenter,
-        painter->fontMetrics().elidedText(QString::fromStdString(app->trackName), Qt::ElideRight, content.width()));
+        painter->fontMetrics().elidedText(ItemPainting::shownStart(ShownText::from(app->trackName), content.width()),
+                                          Qt::ElideRight, content.width()));
     painter->restore();
 }
 

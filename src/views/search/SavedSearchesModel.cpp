@@ -1,5 +1,6 @@
 #include "views/search/SavedSearchesModel.h"
 
+#include "app/ShownText.h"
 #include "components/Formatters.h"
 
 #include <QStringList>
@@ -33,7 +34,7 @@ void SavedSearchesModel::setContent(const std::string& hiddenPresets, std::vecto
                                          "the Search toolbar to keep it.")});
     }
     for (std::size_t i = 0; i < m_searches.size(); ++i) {
-        m_rows.push_back({Kind::saved, QString::fromStdString(m_searches[i].name), i});
+        m_rows.push_back({Kind::saved, ShownText::from(m_searches[i].name), i});
     }
     endResetModel();
 }
@@ -77,7 +78,7 @@ QVariant SavedSearchesModel::data(const QModelIndex& index, int role) const
         }
         if (row.kind == Kind::saved) {
             const SavedSearch& search = m_searches[row.index];
-            return tr("“%1” · %2").arg(QString::fromStdString(search.query), QString::fromStdString(search.summary()));
+            return tr("“%1” · %2").arg(ShownText::from(search.query), QString::fromStdString(search.summary()));
         }
         return {};
     case SymbolRole:

@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/LiveQuery.h"
+#include "app/ShownText.h"
 #include "app/StoreWorker.h"
 #include "components/Contrast.h"
 #include "components/ItemPainting.h"
@@ -159,13 +160,15 @@ void SavedSearchCardDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->setFont(nameFont);
         painter->setPen(Theme::primary(palette));
         painter->drawText(QRect(content.left(), top, content.width(), nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                          painter->fontMetrics().elidedText(title, Qt::ElideRight, content.width()));
+                          painter->fontMetrics().elidedText(ItemPainting::shownStart(title, content.width()),
+                                                            Qt::ElideRight, content.width()));
         painter->setFont(detailFont);
         painter->setPen(Theme::secondary(palette));
         const QString detail = index.data(SavedSearchesModel::DetailRole).toString();
         painter->drawText(QRect(content.left(), top + nameHeight + 2, content.width(), block - nameHeight - 2),
                           Qt::AlignLeft | Qt::AlignVCenter,
-                          painter->fontMetrics().elidedText(detail, Qt::ElideRight, content.width()));
+                          painter->fontMetrics().elidedText(ItemPainting::shownStart(detail, content.width()),
+                                                            Qt::ElideRight, content.width()));
         break;
     }
     }
@@ -327,7 +330,7 @@ void SavedSearchesPage::run(const SavedSearch& search)
     // The stamp is saved with it at once: this page's store has no later save to wait for.
     // The stamp is a courtesy: the search runs whether it is saved or not, and a search deleted
     // meanwhile is told as gone rather than stamped as if it were kept.
-    const QString name = QString::fromStdString(search.name);
+    const QString name = ShownText::from(search.name);
     m_context.storeWorker.write(
         tr("Note when \u201C%1\u201D was last run").arg(name),
         [id = search.id, stamp = Date::now(),

@@ -1,5 +1,6 @@
 #include "views/shell/NavigationStack.h"
 
+#include "app/ShownText.h"
 #include "components/ElidedLabel.h"
 
 #include <QHBoxLayout>
@@ -13,16 +14,16 @@ namespace korvane {
 QString navigationTitle(const NavigationValue& value)
 {
     if (const auto* app = std::get_if<ITunesApp>(&value)) {
-        return QString::fromStdString(app->trackName);
+        return ShownText::from(app->trackName);
     }
     if (const auto* shown = std::get_if<StorefrontApp>(&value)) {
-        return QString::fromStdString(shown->app.trackName);
+        return ShownText::from(shown->app.trackName);
     }
     if (const auto* ref = std::get_if<AppRef>(&value)) {
-        return QString::fromStdString(ref->name);
+        return ShownText::from(ref->name);
     }
     if (const auto* developer = std::get_if<DeveloperRef>(&value)) {
-        return QString::fromStdString(developer->name);
+        return ShownText::from(developer->name);
     }
     return NavigationStack::tr("Reviews");
 }

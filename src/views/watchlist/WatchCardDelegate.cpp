@@ -1,5 +1,6 @@
 #include "views/watchlist/WatchCardDelegate.h"
 
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 #include "components/IconTable.h"
 #include "components/ItemPainting.h"
@@ -93,7 +94,7 @@ QString statusText(const WatchedApp& app)
     }
     QStringList parts;
     if (app.sellerName) {
-        parts << QString::fromStdString(*app.sellerName);
+        parts << ShownText::from(*app.sellerName);
     }
     parts << QString::fromStdString(app.alertSummary());
     return parts.join(QStringLiteral(" \u00B7 "));

@@ -1,5 +1,6 @@
 #include "views/watchlist/WatchedAppHeader.h"
 
+#include "app/ShownText.h"
 #include "components/AppArtwork.h"
 #include "components/SecondaryTextLevel.h"
 #include "components/Theme.h"
@@ -12,7 +13,7 @@ namespace korvane {
 
 QHBoxLayout* watchedAppHeader(const WatchedApp& app, int iconSize, const QString& caption, ImageLoader& images)
 {
-    auto* name = new QLabel(QString::fromStdString(app.name));
+    auto* name = new QLabel(ShownText::from(app.name));
     name->setTextFormat(Qt::PlainText);
     name->setFont(Theme::font(Theme::TextStyle::body, QFont::DemiBold));
     auto* below = new QLabel(caption);

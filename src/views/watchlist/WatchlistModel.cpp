@@ -1,5 +1,6 @@
 #include "views/watchlist/WatchlistModel.h"
 
+#include "app/ShownText.h"
 #include "components/OwnedBadge.h"
 #include "models/WatchlistDrops.h"
 
@@ -39,7 +40,7 @@ QVariant WatchlistModel::recordData(const WatchRow& row, int, int role) const
     const bool header = row.kind == WatchRow::Kind::header;
     switch (role) {
     case Qt::DisplayRole:
-        return header ? row.title : QString::fromStdString(row.app.name);
+        return header ? row.title : ShownText::from(row.app.name);
     case Qt::AccessibleTextRole:
         return header ? row.title : spokenText(row.app);
     case IsHeaderRole:
@@ -55,7 +56,7 @@ QVariant WatchlistModel::recordData(const WatchRow& row, int, int role) const
 
 QString WatchlistModel::spokenText(const WatchedApp& app) const
 {
-    QStringList parts{QString::fromStdString(app.name), QString::fromStdString(app.currentPriceText())};
+    QStringList parts{ShownText::from(app.name), QString::fromStdString(app.currentPriceText())};
     if (WatchlistDrops::isDropped(app)) {
         parts << tr("down from %1").arg(QString::fromStdString(app.formatPrice(app.priceWhenAdded)));
     }

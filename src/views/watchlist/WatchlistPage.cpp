@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/AppWindows.h"
 #include "app/MyAppsActions.h"
+#include "app/ShownText.h"
 #include "app/StoreWorker.h"
 #include "app/WatchlistActions.h"
 #include "app/WatchlistMonitor.h"
@@ -283,7 +284,7 @@ QMenu* WatchlistPage::makeRowMenu(const WatchedApp& app, QWidget* parent)
 
 QString WatchlistPage::goneText(const WatchedApp& app)
 {
-    return tr("\u201C%1\u201D is no longer on your watchlist").arg(QString::fromStdString(app.name));
+    return tr("\u201C%1\u201D is no longer on your watchlist").arg(ShownText::from(app.name));
 }
 
 void WatchlistPage::amend(const WatchedApp& app, std::function<void(WatchedApp&)> change)

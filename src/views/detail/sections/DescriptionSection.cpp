@@ -1,5 +1,6 @@
 #include "views/detail/sections/DescriptionSection.h"
 
+#include "app/ShownText.h"
 #include "components/ExpandableText.h"
 #include "views/detail/AppDetailState.h"
 #include "views/detail/DetailText.h"
@@ -56,9 +57,9 @@ void DescriptionSection::refresh()
     const auto& promotion = m_state.promotionalText();
     m_promotion->setVisible(promotion.has_value());
     if (promotion) {
-        m_promotion->setText(QString::fromStdString(*promotion));
+        m_promotion->setText(ShownText::from(*promotion));
     }
-    const QString text = QString::fromStdString(*description);
+    const QString text = ShownText::from(*description);
     if (text != m_description->text()) {
         m_description->setText(text);
     }

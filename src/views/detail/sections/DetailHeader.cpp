@@ -3,6 +3,7 @@
 #include "app/AppDefaults.h"
 #include "app/AppState.h"
 #include "app/PageContext.h"
+#include "app/ShownText.h"
 #include "components/AccessibleParts.h"
 #include "components/AppArtwork.h"
 #include "components/CapsuleBadge.h"
@@ -294,7 +295,7 @@ QBoxLayout* DetailHeader::titleRow(const Shown& shown, QWidget* identity)
 void DetailHeader::addDeveloper(QVBoxLayout& column, const ITunesApp& app, QWidget* identity)
 {
     if (const auto developer = developerName(app)) {
-        const QString developerText = QString::fromStdString(*developer);
+        const QString developerText = ShownText::from(*developer);
         if (app.artistId) {
             auto* line = row(4);
             auto* link = new LinkButton(developerText, identity);
@@ -365,7 +366,7 @@ QBoxLayout* DetailHeader::badgeRow(const Shown& shown, QWidget* identity)
     badges->addWidget(monetization);
     const auto badge = editorialBadge(app, shown.enrichment);
     auto* editors =
-        new EditorsChoiceBadge(badge ? std::optional(QString::fromStdString(*badge)) : std::nullopt, false, identity);
+        new EditorsChoiceBadge(badge ? std::optional(ShownText::from(*badge)) : std::nullopt, false, identity);
     editors->setObjectName(QStringLiteral("editorsChoiceBadge"));
     badges->addWidget(editors);
     auto* mismatch =

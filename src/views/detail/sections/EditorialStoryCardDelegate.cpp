@@ -1,5 +1,6 @@
 #include "views/detail/sections/EditorialStoryCardDelegate.h"
 
+#include "app/ShownText.h"
 #include "components/ItemPainting.h"
 #include "components/KeyboardFocusMark.h"
 #include "components/Theme.h"
@@ -69,11 +70,11 @@ std::vector<TextBlock> textBlocks(const EditorialStory& story)
 {
     std::vector<TextBlock> blocks;
     if (hasText(story.label)) {
-        blocks.push_back({wrapped(QString::fromStdString(*story.label), labelFont(), 1), labelFont()});
+        blocks.push_back({wrapped(ShownText::from(*story.label), labelFont(), 1), labelFont()});
     }
-    blocks.push_back({wrapped(QString::fromStdString(story.title), storyTitleFont(), 2), storyTitleFont(), true});
+    blocks.push_back({wrapped(ShownText::from(story.title), storyTitleFont(), 2), storyTitleFont(), true});
     if (story.tagline) {
-        blocks.push_back({wrapped(QString::fromStdString(*story.tagline), taglineFont(), 2), taglineFont()});
+        blocks.push_back({wrapped(ShownText::from(*story.tagline), taglineFont(), 2), taglineFont()});
     }
     return blocks;
 }

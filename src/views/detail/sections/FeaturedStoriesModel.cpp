@@ -1,5 +1,7 @@
 #include "views/detail/sections/FeaturedStoriesModel.h"
 
+#include "app/ShownText.h"
+
 #include <QTextDocument>
 #include <algorithm>
 #include <cctype>
@@ -70,12 +72,12 @@ QVariant FeaturedStoriesModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return QString::fromStdString(shown.title);
+        return ShownText::from(shown.title);
     case Qt::DecorationRole:
         return m_images.image(artworkURL(shown));
     case Qt::ToolTipRole:
         // The title is store text: the tip shows it as written, never as markup.
-        return Qt::convertFromPlainText(tr("Read “%1” in the App Store").arg(QString::fromStdString(shown.title)),
+        return Qt::convertFromPlainText(tr("Read “%1” in the App Store").arg(ShownText::from(shown.title)),
                                         Qt::WhiteSpaceNormal);
     default:
         return {};

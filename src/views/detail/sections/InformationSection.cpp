@@ -1,5 +1,6 @@
 #include "views/detail/sections/InformationSection.h"
 
+#include "app/ShownText.h"
 #include "components/AdaptiveGridLayout.h"
 #include "components/Divider.h"
 #include "components/Formatters.h"
@@ -32,7 +33,7 @@ QString joined(const std::vector<std::string>& parts)
 {
     QStringList list;
     for (const std::string& part : parts) {
-        list << QString::fromStdString(part);
+        list << ShownText::from(part);
     }
     return list.join(QStringLiteral(", "));
 }
@@ -88,7 +89,7 @@ std::vector<InformationSection::Fact> InformationSection::facts(const ITunesApp&
         }
     };
     const auto plain = [](const std::optional<std::string>& value) -> std::optional<QString> {
-        return value ? std::optional(QString::fromStdString(*value)) : std::nullopt;
+        return value ? std::optional(ShownText::from(*value)) : std::nullopt;
     };
     const auto date = [](const std::optional<Date>& value) -> std::optional<QString> {
         return value ? std::optional(Formatters::mediumDate(*value)) : std::nullopt;

@@ -1,5 +1,6 @@
 #include "views/detail/sections/PlatformInfoBlock.h"
 
+#include "app/ShownText.h"
 #include "components/CapsuleBadge.h"
 #include "components/Theme.h"
 #include "components/TintedSymbol.h"
@@ -125,14 +126,14 @@ PlatformInfoBlock::PlatformInfoBlock(const PlatformInfo& info, bool isMacApp, QW
         auto* requirements = new QLabel(this);
         requirements->setObjectName(QStringLiteral("platformRequirements"));
         requirements->setTextFormat(Qt::PlainText);
-        requirements->setText(QString::fromStdString(*info.requirements));
+        requirements->setText(ShownText::from(*info.requirements));
         requirements->setWordWrap(true);
         requirements->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         requirements->setFont(Theme::font(Theme::TextStyle::callout));
         column->addWidget(requirements);
     }
     if (const auto architecture = info.architectureText()) {
-        column->addWidget(symbolLine(QStringLiteral("cpu"), QString::fromStdString(*architecture), this));
+        column->addWidget(symbolLine(QStringLiteral("cpu"), ShownText::from(*architecture), this));
     }
     if (const auto compatibility = macCompatibilityText(info, isMacApp)) {
         column->addWidget(symbolLine(QStringLiteral("macbook"), *compatibility, this));
@@ -146,7 +147,7 @@ PlatformInfoBlock::PlatformInfoBlock(const PlatformInfo& info, bool isMacApp, QW
         look.padding = QMargins(6, 2, 6, 2);
         QHBoxLayout* row = chipRow(6);
         for (const std::string& feature : features) {
-            row->addWidget(chip(QString::fromStdString(feature), QString(), look, this));
+            row->addWidget(chip(ShownText::from(feature), QString(), look, this));
         }
         row->addStretch(1);
         column->addLayout(row);
@@ -169,8 +170,7 @@ std::optional<QString> PlatformInfoBlock::macCompatibilityText(const PlatformInf
     if (isMacApp || !info.minimumMacOSVersion) {
         return std::nullopt;
     }
-    return tr("Also runs on Apple silicon Macs (macOS %1 or later)")
-        .arg(QString::fromStdString(*info.minimumMacOSVersion));
+    return tr("Also runs on Apple silicon Macs (macOS %1 or later)").arg(ShownText::from(*info.minimumMacOSVersion));
 }
 
 } // namespace korvane

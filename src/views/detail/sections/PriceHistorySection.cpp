@@ -1,5 +1,6 @@
 #include "views/detail/sections/PriceHistorySection.h"
 
+#include "app/ShownText.h"
 #include "components/Formatters.h"
 #include "components/HistoryDetailSheet.h"
 #include "components/IconTable.h"
@@ -108,7 +109,7 @@ void PriceHistorySection::showDetails()
     if (m_sheet || !m_shown || m_shown->points.size() < 2) {
         return;
     }
-    m_sheet = new HistoryDetailSheet(tr("%1 — Price History").arg(QString::fromStdString(m_shown->name)),
+    m_sheet = new HistoryDetailSheet(tr("%1 — Price History").arg(ShownText::from(m_shown->name)),
                                      sheetSubtitle(m_shown->points.size(), m_shown->country),
                                      tableRows(m_shown->points, m_shown->currency), tr("Price"), this);
     m_sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,6 @@
 #include "views/detail/sections/WhatsNewSection.h"
 
+#include "app/ShownText.h"
 #include "components/ExpandableText.h"
 #include "components/Formatters.h"
 #include "views/detail/AppDetailState.h"
@@ -59,13 +60,13 @@ void WhatsNewSection::refresh()
     }
     m_version->setVisible(app.version.has_value());
     if (app.version) {
-        m_version->setText(tr("Version %1").arg(QString::fromStdString(*app.version)));
+        m_version->setText(tr("Version %1").arg(ShownText::from(*app.version)));
     }
     m_date->setVisible(app.currentVersionReleaseDate.has_value());
     if (app.currentVersionReleaseDate) {
         m_date->setText(Formatters::namedRelativeTime(*app.currentVersionReleaseDate, m_now()));
     }
-    const QString notes = QString::fromStdString(*app.releaseNotes);
+    const QString notes = ShownText::from(*app.releaseNotes);
     if (notes != m_notes->text()) {
         m_notes->setText(notes);
     }
