@@ -89,7 +89,7 @@ std::optional<std::string> minimumOSLine(const CLIAppDetail& detail)
 
 std::string purchaseLine(const InAppPurchase& purchase)
 {
-    std::string line = "  " + CLICommands::truncated(CLICommands::terminalLine(purchase.name), 40, 39);
+    std::string line = "  " + CLICommands::truncatedLine(purchase.name, 40, 39);
     if (purchase.priceFormatted) {
         line += "  " + CLICommands::terminalLine(*purchase.priceFormatted);
     }

@@ -82,7 +82,7 @@ nlohmann::json CLIAppSummary::toJson() const
 std::string CLIAppSummary::textLine(const ITunesApp& app)
 {
     using namespace CLICommands;
-    return padCell(std::to_string(app.trackId), 12) + padCell(truncated(terminalLine(app.trackName), 34, 33), 35) +
+    return padCell(std::to_string(app.trackId), 12) + padCell(truncatedLine(app.trackName, 34, 33), 35) +
            padCell(terminalLine(app.priceText()), 10) + ratingCell(app);
 }
 

@@ -49,7 +49,7 @@ std::string row(const CLIChartEntry& entry, const ITunesApp& app)
 {
     using namespace CLICommands;
     return padCell(std::to_string(entry.rank), 5) + padCell(CLIChartCommands::movementBadge(entry), 6) +
-           padCell(std::to_string(app.trackId), 12) + padCell(truncated(terminalLine(app.trackName), 32, 31), 33) +
+           padCell(std::to_string(app.trackId), 12) + padCell(truncatedLine(app.trackName, 32, 31), 33) +
            padCell(terminalLine(app.priceText()), 10) + ratingCell(app);
 }
 

@@ -103,7 +103,7 @@ std::vector<CLICollection> listed(std::vector<CollectionRow> rows, const std::ve
 std::string memberLine(const CLICollectionEntry& entry)
 {
     using namespace CLICommands;
-    std::string line = "  " + padCell(std::to_string(entry.trackId), 12) + truncated(terminalLine(entry.name), 34, 33);
+    std::string line = "  " + padCell(std::to_string(entry.trackId), 12) + truncatedLine(entry.name, 34, 33);
     // A note may hold several lines; each member keeps one.
     const std::string note = entry.note ? terminalLine(*entry.note) : std::string();
     if (!note.empty()) {

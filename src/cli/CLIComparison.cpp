@@ -74,8 +74,7 @@ std::string firstYearText(const CLIComparison::Entry& entry)
 void appendEntryLines(std::vector<std::string>& lines, const CLIComparison::Entry& entry)
 {
     const ITunesApp& app = entry.app;
-    lines.push_back(
-        CLICommands::truncated(CLICommands::terminalLine(app.trackName), kLongestName, kKeptNameCharacters));
+    lines.push_back(CLICommands::truncatedLine(app.trackName, kLongestName, kKeptNameCharacters));
     lines.push_back(comparisonLine("Price", CLICommands::terminalLine(app.priceText())));
     if (hasRating(app)) {
         lines.push_back(comparisonLine("Rating", CLICommands::oneDecimalText(*app.averageUserRating) + " (" +

@@ -21,7 +21,7 @@ nlohmann::json CLIDeal::toJson() const
 std::string CLIDeal::textLine() const
 {
     using namespace CLICommands;
-    const std::string shownName = name ? truncated(terminalLine(*name), 32, 31) : "\xE2\x80\x94";
+    const std::string shownName = name ? truncatedLine(*name, 32, 31) : "\xE2\x80\x94";
     return padCell(std::to_string(trackId), 12) + padCell(shownName, 33) +
            padCell("-" + wholePercentText(PriceChange::shownDrop(percentOff, 0, nowPrice <= 0)) + "%", 7) +
            formatPrice(wasPrice, currency) + " -> " + formatPrice(nowPrice, currency);

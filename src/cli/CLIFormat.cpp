@@ -75,6 +75,19 @@ std::string truncated(std::string_view text, std::size_t maxCharacters, std::siz
     return graphemePrefix(text, keep) + "\xE2\x80\xA6";
 }
 
+std::string truncatedLine(std::string_view text, std::size_t maxCharacters, std::size_t keep)
+{
+    // A start of the text that ends between two characters shows the whole text's first characters. It
+    // grows while it shows too few to be cut, as when most of it is controls or line breaks.
+    for (std::size_t room = (maxCharacters + 1) * 16; room < text.size(); room *= 2) {
+        std::string line = terminalLine(graphemePrefixWithin(text, room));
+        if (graphemeCount(line) > maxCharacters) {
+            return truncated(line, maxCharacters, keep);
+        }
+    }
+    return truncated(terminalLine(text), maxCharacters, keep);
+}
+
 std::string joined(const std::vector<std::string>& parts, std::string_view separator)
 {
     return RecordRules::joined(parts, separator);

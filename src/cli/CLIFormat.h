@@ -36,6 +36,10 @@ std::string padCell(std::string_view cell, std::size_t width);
 /// characters followed by "…".
 std::string truncated(std::string_view text, std::size_t maxCharacters, std::size_t keep);
 
+/// Store text of one line cut to at most `maxCharacters` characters: `truncated(terminalLine(text),
+/// maxCharacters, keep)`, reading only as much of a long text as those characters take.
+std::string truncatedLine(std::string_view text, std::size_t maxCharacters, std::size_t keep);
+
 /// The parts joined with the separator ("\n" for the lines of a text, which never ends with one).
 std::string joined(const std::vector<std::string>& parts, std::string_view separator = "\n");
 

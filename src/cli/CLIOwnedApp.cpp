@@ -118,7 +118,7 @@ nlohmann::json CLIOwnedApp::toJson() const
 std::string CLIOwnedApp::textLine() const
 {
     using namespace CLICommands;
-    std::string line = padCell(truncated(terminalLine(name), 34, 33), 35);
+    std::string line = padCell(truncatedLine(name, 34, 33), 35);
     line += padCell(installedVersion ? terminalLine(*installedVersion) : "\xE2\x80\x94", 12);
     if (updateAvailable().value_or(false)) {
         line += "update to " + terminalLine(*storeVersion);

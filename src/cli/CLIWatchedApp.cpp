@@ -116,7 +116,7 @@ std::string CLIWatchedApp::textLine() const
         return formatPrice(amount, currency);
     };
     std::string line = padCell(std::to_string(trackId), 12);
-    line += padCell(truncated(terminalLine(name), 30, 29), 31);
+    line += padCell(truncatedLine(name, 30, 29), 31);
     if (formattedPrice) {
         line += padCell(terminalLine(*formattedPrice), 11);
     } else {

@@ -73,6 +73,53 @@ TEST(CLIOutputTest, AlignsCellsByCharactersAsReadersSeeThem)
     EXPECT_EQ(truncated("\xC3\xA9\xC3\xA9\xC3\xA9", 2, 1), "\xC3\xA9\xE2\x80\xA6");
 }
 
+// A one-line cell reads only the start of a long name, and shows what the whole name would: the cases
+// are where a start could show something else (controls or line breaks before the name, a cut that
+// would split a character, a name just at the column's width).
+TEST(CLIOutputTest, ALongNameIsCutAsTheWholeNameWouldBe)
+{
+    const std::string megabyte(1 << 20, 'x');
+    const std::vector<std::pair<const char*, std::string>> rows = {
+        {"short", "Skies Pro"},
+        {"as wide as the column", std::string(34, 'a')},
+        {"one wider", std::string(35, 'a')},
+        {"a megabyte", "Skies " + megabyte},
+        {"a megabyte of accents", "Cafe" +
+                                      [] {
+                                          std::string accents;
+                                          for (int i = 0; i < 1 << 18; ++i) {
+                                              accents += "eÌ";
+                                          }
+                                          return accents;
+                                      }()},
+        {"controls first", std::string(4096, '\x1B') + "Skies " + megabyte},
+        {"line breaks first", std::string(4096, '\n') + "Skies\r\n\r\nPro " + megabyte},
+        {"breaks between words",
+         [] {
+             std::string words;
+             for (int i = 0; i < 40000; ++i) {
+                 words += "w\r\n\u2028";
+             }
+             return words;
+         }()},
+        {"flags and joined emoji",
+         [] {
+             std::string emoji;
+             for (int i = 0; i < 20000; ++i) {
+                 emoji += "\U0001F1EB\U0001F1F7\U0001F468\u200D\U0001F469\u202E";
+             }
+             return emoji;
+         }()},
+        {"damaged sequences", "A\xE2\x80" + std::string(2000, '\xC3') + megabyte},
+    };
+    for (const auto& [name, text] : rows) {
+        SCOPED_TRACE(name);
+        for (const auto& [most, keep] : {std::pair<std::size_t, std::size_t>{34, 33}, {40, 39}}) {
+            EXPECT_EQ(truncatedLine(text, most, keep), truncated(terminalLine(text), most, keep));
+        }
+    }
+}
+
 // A byte that does not continue its sequence ends it and is read on its own: no control a terminal acts
 // on hides inside a damaged sequence, and no override turns the text around.
 TEST(CLIOutputTest, StripsControlCharactersFromStoreText)
