@@ -1,13 +1,13 @@
 // `korvane search notes --min-rating 4 --json` from process start to exit, against the fake store:
-// 200 search results, then the catalog's flags in chunks of 50.
+// 200 search results, then the catalog's flags in chunks of 50. And `korvane search notes` as text when
+// one of four results has a 1 MB name, which its line cuts to 33 characters.
 #include "support/FakeStore.h"
+#include "support/ShellRun.h"
 #include "support/TempXdg.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -51,6 +51,32 @@ FakeReply flagsReply(const korvane::test::RecordedRequest& request)
     return FakeReply::json(nlohmann::json({{"data", data}}).dump());
 }
 
+std::string longNameReply()
+{
+    std::string name = "Caf\u00E9 Notes ";
+    while (name.size() < 1024 * 1024) {
+        name += "word\x1B[31m\u202E ";
+    }
+    nlohmann::json results = nlohmann::json::array();
+    for (int i = 0; i < 4; ++i) {
+        results.push_back({{"trackId", 1000 + i},
+                           {"trackName", i == 1 ? name : "Notes " + std::to_string(i)},
+                           {"kind", "software"},
+                           {"price", 0.99},
+                           {"formattedPrice", "$0.99"},
+                           {"currency", "USD"}});
+    }
+    return nlohmann::json({{"resultCount", 4}, {"results", results}}).dump();
+}
+
+// Runs the command to its end in the environment the bench set (the fake store's address, the
+// temporary folders): false when it failed or printed nothing.
+bool runs(const std::string& command)
+{
+    const korvane::test::ShellRun run = korvane::test::ShellRun::of(command);
+    return run.exitCode() == 0 && !run.out.empty();
+}
+
 void BM_SearchCommandProcess(benchmark::State& state)
 {
     korvane::test::TempXdg xdg;
@@ -61,14 +87,7 @@ void BM_SearchCommandProcess(benchmark::State& state)
     korvane::test::ScopedEnv web("KORVANE_WEB_URL", store.baseUrl());
     const std::string command = std::string(KORVANE_EXECUTABLE) + " search notes --min-rating 4 --json -c us";
     for (auto _ : state) {
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        std::size_t bytes = 0;
-        char buffer[65536];
-        while (const auto n = std::fread(buffer, 1, sizeof buffer, pipe)) {
-            bytes += n;
-        }
-        const int status = ::pclose(pipe);
-        if (status != 0 || bytes == 0) {
+        if (!runs(command)) {
             state.SkipWithError("the search command failed");
             break;
         }
@@ -76,5 +95,24 @@ void BM_SearchCommandProcess(benchmark::State& state)
 }
 
 BENCHMARK(BM_SearchCommandProcess)->Unit(benchmark::kMillisecond);
+
+void BM_SearchCommandWithAMegabyteName(benchmark::State& state)
+{
+    korvane::test::TempXdg xdg;
+    korvane::test::FakeStore store;
+    store.answer("/search", FakeReply::json(longNameReply()));
+    store.answerWith("/api/apps/v1/catalog/us/apps", flagsReply);
+    korvane::test::ScopedEnv search("KORVANE_SEARCH_URL", store.baseUrl());
+    korvane::test::ScopedEnv web("KORVANE_WEB_URL", store.baseUrl());
+    const std::string command = std::string(KORVANE_EXECUTABLE) + " search notes -c us";
+    for (auto _ : state) {
+        if (!runs(command)) {
+            state.SkipWithError("the search command failed");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_SearchCommandWithAMegabyteName)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
