@@ -43,7 +43,8 @@ std::vector<Point> boundedBySavedAfter(std::vector<Point> saved, Date now, KeyOf
 template <class Point, class ByCheck>
 std::vector<Point> recordedHistory(std::vector<Point> saved, Date now, ByCheck byCheck)
 {
-    return detail::boundedBySavedAfter(std::move(saved), now, [](const Point&) { return 0; }, byCheck);
+    return detail::boundedBySavedAfter(
+        std::move(saved), now, [](const Point&) { return 0; }, byCheck);
 }
 
 /// `recordedHistory` for points that checks recorded, every one.
