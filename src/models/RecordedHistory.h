@@ -10,6 +10,30 @@
 
 namespace korvane {
 
+namespace detail {
+
+/// The shared walk: from the last saved point back, a point `byCheck` tells recorded by a check reads
+/// no later than now nor than the point saved after it with the same `keyOf`; any other point (a
+/// published day) reads no later than now and bounds nothing. Oldest first; ties keep save order.
+template <class Point, class KeyOf, class ByCheck>
+std::vector<Point> boundedBySavedAfter(std::vector<Point> saved, Date now, KeyOf keyOf, ByCheck byCheck)
+{
+    std::map<std::decay_t<std::invoke_result_t<KeyOf, const Point&>>, Date> bounds;
+    for (auto point = saved.rbegin(); point != saved.rend(); ++point) {
+        if (!byCheck(*point)) {
+            point->date = noLaterThan(point->date, now);
+            continue;
+        }
+        Date& bound = bounds.try_emplace(keyOf(*point), now).first->second;
+        point->date = noLaterThan(point->date, bound);
+        bound = point->date;
+    }
+    std::stable_sort(saved.begin(), saved.end(), [](const Point& a, const Point& b) { return a.date < b.date; });
+    return saved;
+}
+
+} // namespace detail
+
 /// The points of one history as they read at `now`, oldest first, so that the last one is the point
 /// the checks recorded last. `saved` holds the points in the order they were saved; `byCheck` tells a
 /// point a check recorded from a day of the published history. A check's point keeps the time of its
@@ -19,17 +43,8 @@ namespace korvane {
 template <class Point, class ByCheck>
 std::vector<Point> recordedHistory(std::vector<Point> saved, Date now, ByCheck byCheck)
 {
-    Date bound = now;
-    for (auto point = saved.rbegin(); point != saved.rend(); ++point) {
-        if (byCheck(*point)) {
-            point->date = noLaterThan(point->date, bound);
-            bound = point->date;
-        } else {
-            point->date = noLaterThan(point->date, now);
-        }
-    }
-    std::stable_sort(saved.begin(), saved.end(), [](const Point& a, const Point& b) { return a.date < b.date; });
-    return saved;
+    return detail::boundedBySavedAfter(
+        std::move(saved), now, [](const Point&) { return 0; }, byCheck);
 }
 
 /// `recordedHistory` for points that checks recorded, every one.
@@ -44,14 +59,7 @@ std::vector<Point> recordedHistory(std::vector<Point> saved, Date now)
 template <class Point, class KeyOf>
 std::vector<Point> recordedHistories(std::vector<Point> saved, Date now, KeyOf keyOf)
 {
-    std::map<std::decay_t<std::invoke_result_t<KeyOf, const Point&>>, Date> bounds;
-    for (auto point = saved.rbegin(); point != saved.rend(); ++point) {
-        Date& bound = bounds.try_emplace(keyOf(*point), now).first->second;
-        point->date = noLaterThan(point->date, bound);
-        bound = point->date;
-    }
-    std::stable_sort(saved.begin(), saved.end(), [](const Point& a, const Point& b) { return a.date < b.date; });
-    return saved;
+    return detail::boundedBySavedAfter(std::move(saved), now, keyOf, [](const Point&) { return true; });
 }
 
 } // namespace korvane

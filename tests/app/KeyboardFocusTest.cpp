@@ -16,11 +16,11 @@
 #include "models/DetailLayout.h"
 #include "models/DeveloperRef.h"
 #include "models/ReviewsRef.h"
-#include "models/WhatsNew.h"
 #include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/DesktopPalettes.h"
 #include "support/FakeStore.h"
+#include "support/FirstRunSheets.h"
 #include "support/Fixtures.h"
 #include "support/ImageReplies.h"
 #include "support/PageHarness.h"
@@ -86,14 +86,6 @@ std::string appReply(const std::string& base)
            R"("userRatingCount":2310,"trackViewUrl":"https://apps.apple.com/us/app/id1900000001",)"
            R"("description":")" +
            description + R"(","screenshotUrls":[)" + shots + "]}]}";
-}
-
-// Neither the onboarding nor What's New comes between the user and the windows.
-void skipStartSheets()
-{
-    AppDefaults defaults(UserDefaults::standard().file());
-    defaults.setBoolean(SettingsKeys::hasOnboarded.key, true);
-    defaults.set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
 }
 
 // The control of that Settings tab whose object name, or else whose text, is `name`, with its tab shown.
@@ -252,7 +244,7 @@ private slots:
         // The catalog and the product page know nothing more of the app: its page tells no failure.
         test::answerNothingMoreOf(*m_web, kAppId);
         test::PageHarness::useStoreAt(m_web->baseUrl());
-        skipStartSheets();
+        test::skipFirstRunSheets();
         m_korvane = std::make_unique<KorvaneApp>();
         m_korvane->openMainWindow();
     }

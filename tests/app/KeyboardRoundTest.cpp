@@ -12,10 +12,10 @@
 #include "components/AppStyle.h"
 #include "components/FilterBar.h"
 #include "components/Popover.h"
-#include "models/WhatsNew.h"
 #include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/FakeStore.h"
+#include "support/FirstRunSheets.h"
 #include "support/ImageReplies.h"
 #include "support/PageHarness.h"
 #include "support/QtTestMain.h"
@@ -234,9 +234,7 @@ private slots:
         // The catalog and the product page know nothing more of the app: its page tells no failure.
         test::answerNothingMoreOf(*m_web, kRoundAppId);
         test::PageHarness::useStoreAt(m_web->baseUrl());
-        AppDefaults defaults(UserDefaults::standard().file());
-        defaults.setBoolean(SettingsKeys::hasOnboarded.key, true);
-        defaults.set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
+        test::skipFirstRunSheets();
         m_korvane = std::make_unique<KorvaneApp>();
     }
 

@@ -247,19 +247,13 @@ void PaginatedPDFTest::viewPagesKeepEachEntryWholeOnOnePage()
     }
     const auto pdf = PaginatedPDF::writeViewPages(view, kLetter, 0.7);
     QVERIFY(pdf);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(u"entries.pdf"_s);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*pdf) == pdf->size());
-    file.close();
-    const auto pages = test::readPdfPages(path);
+    const auto pages = test::readPdfPages(*pdf);
     QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
     QVERIFY(pages->size() >= 2);
     std::map<QString, std::vector<std::size_t>> pagesOf;
     for (std::size_t number = 0; number < pages->size(); ++number) {
         const test::PdfPage& page = (*pages)[number];
-        const QRectF printable(kLetter.margin - 1, kLetter.margin - 1, kLetter.printableWidth() + 2,
-                               kLetter.printableHeight() + 2);
+        const QRectF printable = page.printable(kLetter.margin);
         for (std::size_t index = 0; index + 1 < page.words.size(); index += 2) {
             const QRectF box = page.words[index].box.united(page.words[index + 1].box);
             QVERIFY2(printable.contains(box) && page.inked(box), qPrintable(page.words[index].text));
@@ -302,22 +296,15 @@ void PaginatedPDFTest::aLabelTallerThanAPageGoesOnOverThePages()
 
     const auto pdf = PaginatedPDF::writeViewPages(view, kLetter, 0.7);
     QVERIFY(pdf);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(u"tall.pdf"_s);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*pdf) == pdf->size());
-    file.close();
-    const auto pages = test::readPdfPages(path);
+    const auto pages = test::readPdfPages(*pdf);
     QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
     QVERIFY(pages->size() >= 3);
     QStringList read;
-    const QRectF printable(kLetter.margin - 1, kLetter.margin - 1, kLetter.printableWidth() + 2,
-                           kLetter.printableHeight() + 2);
     for (std::size_t number = 0; number < pages->size(); ++number) {
         const test::PdfPage& page = (*pages)[number];
         QVERIFY2(!page.words.empty(), qPrintable(u"page %1 is blank"_s.arg(number + 1)));
         for (const test::PdfWord& word : page.words) {
-            QVERIFY2(printable.contains(word.box) && page.inked(word.box), qPrintable(word.text));
+            QVERIFY2(page.printable(kLetter.margin).contains(word.box) && page.inked(word.box), qPrintable(word.text));
             read << word.text;
         }
     }

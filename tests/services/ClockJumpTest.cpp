@@ -4,6 +4,7 @@
 #include "services/ChartHistoryRecorder.h"
 #include "services/ChartPages.h"
 #include "services/DataStoreFixture.h"
+#include "support/AppRecord.h"
 #include "support/ClockJumps.h"
 #include "support/FakeStore.h"
 
@@ -51,16 +52,6 @@ protected:
         return row;
     }
 
-    static InAppPurchase proPack(double price)
-    {
-        InAppPurchase purchase;
-        purchase.name = "Pro Pack";
-        purchase.productId = "com.example.pro";
-        purchase.price = price;
-        purchase.currencyCode = "USD";
-        return purchase;
-    }
-
     std::vector<double> pricesOf(std::int64_t trackId)
     {
         std::vector<double> prices;
@@ -91,9 +82,11 @@ TEST_P(ClockJumpTest, PricesCompareWithTheLastPointRecorded)
 TEST_P(ClockJumpTest, APurchaseChangeAlertsOnce)
 {
     put(watchedWithPurchaseAlerts());
-    at(ahead(), [&] { database->savePurchaseCheck({{1, {proPack(9.99)}}}, "us"); });
+    at(ahead(), [&] { database->savePurchaseCheck({{1, {test::purchaseRecord("Pro Pack", 9.99)}}}, "us"); });
     for (double hours : {0.0, 2.0, 4.0}) {
-        at(kEvening.addingSeconds(hours * 3600), [&] { database->savePurchaseCheck({{1, {proPack(4.99)}}}, "us"); });
+        at(kEvening.addingSeconds(hours * 3600), [&] {
+            database->savePurchaseCheck({{1, {test::purchaseRecord("Pro Pack", 4.99)}}}, "us");
+        });
     }
 
     const auto alerts = saved<AlertRecord>();

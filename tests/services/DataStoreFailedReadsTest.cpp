@@ -8,6 +8,7 @@
 #include "models/RankPoint.h"
 #include "models/WatchedApp.h"
 #include "services/DataStoreFixture.h"
+#include "support/AppRecord.h"
 #include "support/DamagedLibrary.h"
 
 #include <filesystem>
@@ -50,16 +51,6 @@ template <PersistedModel M>
 std::string tableOf()
 {
     return M::schema().info().table;
-}
-
-InAppPurchase proUnlock(double price)
-{
-    InAppPurchase result;
-    result.name = "Pro";
-    result.productId = "com.example.pro";
-    result.price = price;
-    result.currencyCode = "USD";
-    return result;
 }
 
 AppFlags completeFlags()
@@ -258,15 +249,15 @@ const std::vector<FailedReadCase>& failedReadCases()
          }},
         {"applyPurchasePrices", tableOf<PurchasePricePoint>(),
          [](DataStore& d) {
-             d.applyPurchasePrices({{1, {proUnlock(2.99)}}}, "us");
+             d.applyPurchasePrices({{1, {test::purchaseRecord("Pro", 2.99)}}}, "us");
          }},
         {"savePurchaseCheck", tableOf<PurchasePricePoint>(),
          [](DataStore& d) {
-             d.savePurchaseCheck({{1, {proUnlock(2.99)}}}, "us");
+             d.savePurchaseCheck({{1, {test::purchaseRecord("Pro", 2.99)}}}, "us");
          }},
         {"savePurchaseCheckWatched", tableOf<WatchedApp>(),
          [](DataStore& d) {
-             d.savePurchaseCheck({{1, {proUnlock(2.99)}}}, "us");
+             d.savePurchaseCheck({{1, {test::purchaseRecord("Pro", 2.99)}}}, "us");
          }},
         {"recordAlerts", tableOf<WatchedApp>(),
          [](DataStore& d) {
@@ -313,7 +304,7 @@ protected:
         database->saveChartCache(kChart, {1});
         database->recordChartSnapshot(kChart, Platform::mac, ChartType::topFree, "us", 0, {1});
         database->recordRankPoints({"top-free", std::nullopt, 5, std::nullopt}, 1, "us", now);
-        database->savePurchaseCheck({{1, {proUnlock(4.99)}}}, "us");
+        database->savePurchaseCheck({{1, {test::purchaseRecord("Pro", 4.99)}}}, "us");
         database->saveImportRecord("seed-us", now);
     }
 

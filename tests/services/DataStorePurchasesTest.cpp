@@ -15,11 +15,7 @@ using Kind = PriceAlertEvent::Kind;
 InAppPurchase purchase(std::optional<double> price, std::optional<std::string> currency = "USD",
                        std::optional<std::string> period = std::nullopt, std::string name = "Pro")
 {
-    InAppPurchase result;
-    result.name = std::move(name);
-    result.productId = "com.example.pro";
-    result.price = price;
-    result.currencyCode = std::move(currency);
+    InAppPurchase result = test::purchaseRecord(std::move(name), price, std::move(currency));
     result.recurringPeriod = std::move(period);
     return result;
 }

@@ -24,16 +24,6 @@ std::vector<double> pricesOf(const std::vector<DataStore::DatedPrice>& history)
     return prices;
 }
 
-InAppPurchase proUnlock(double price, std::string currency)
-{
-    InAppPurchase purchase;
-    purchase.name = "Pro";
-    purchase.productId = "com.example.pro";
-    purchase.price = price;
-    purchase.currencyCode = std::move(currency);
-    return purchase;
-}
-
 } // namespace
 
 // A storefront whose currency changed (dollars, then euros) or a record seen in two: a price in another
@@ -88,11 +78,20 @@ TEST_F(DataStoreTest, APurchasesEarlierPriceIsOneOfItsCurrency)
         std::map<std::string, double> before;
     };
 
-    const std::string key = proUnlock(0, "USD").historyKey();
+    const std::string key = test::purchaseRecord("Pro", 0, "USD").historyKey();
     const std::vector<Row> rows = {
-        {"a drop in one currency", {proUnlock(4.99, "USD"), proUnlock(3.99, "USD")}, 2, {{key, 4.99}}},
-        {"dollars, then euros", {proUnlock(4.99, "USD"), proUnlock(3.99, "EUR")}, 2, {}},
-        {"the same figure in euros", {proUnlock(4.99, "USD"), proUnlock(4.99, "EUR")}, 2, {}},
+        {"a drop in one currency",
+         {test::purchaseRecord("Pro", 4.99, "USD"), test::purchaseRecord("Pro", 3.99, "USD")},
+         2,
+         {{key, 4.99}}},
+        {"dollars, then euros",
+         {test::purchaseRecord("Pro", 4.99, "USD"), test::purchaseRecord("Pro", 3.99, "EUR")},
+         2,
+         {}},
+        {"the same figure in euros",
+         {test::purchaseRecord("Pro", 4.99, "USD"), test::purchaseRecord("Pro", 4.99, "EUR")},
+         2,
+         {}},
     };
     std::int64_t trackId = 0;
     for (const Row& row : rows) {

@@ -42,16 +42,6 @@ protected:
         return (checks - 1 - check) % 2 == 0 ? 4.99 : 9.99;
     }
 
-    static InAppPurchase proPack(double price)
-    {
-        InAppPurchase purchase;
-        purchase.name = "Pro Pack";
-        purchase.productId = "com.example.pro";
-        purchase.price = price;
-        purchase.currencyCode = "USD";
-        return purchase;
-    }
-
     /// Runs the starts; returns the clock time of each check.
     std::vector<Date> runChecks()
     {
@@ -63,7 +53,7 @@ protected:
             now = right.addingSeconds(starts[i] * 3600);
             const double price = priceOfCheck(i, starts.size());
             database->recordApps({app(1, price)}, "us");
-            database->savePurchaseCheck({{1, {proPack(price)}}}, "us");
+            database->savePurchaseCheck({{1, {test::purchaseRecord("Pro Pack", price)}}}, "us");
             database->recordRankPoints(ChartPosition{"top-free", std::nullopt, static_cast<int>(10 + i), std::nullopt},
                                        1, "us", now);
             checks.push_back(now);
@@ -130,7 +120,7 @@ TEST_P(RecordedPointsClockTest, ACheckAtTheSamePriceAddsNoPointWhateverTheClock)
     for (const double hours : {-48.0, 2400.0, 1.0}) {
         now = now.addingSeconds(hours * 3600);
         database->recordApps({app(1, last)}, "us");
-        database->savePurchaseCheck({{1, {proPack(last)}}}, "us");
+        database->savePurchaseCheck({{1, {test::purchaseRecord("Pro Pack", last)}}}, "us");
         database->recordRankPoints(
             ChartPosition{"top-free", std::nullopt, static_cast<int>(10 + checks.size() - 1), std::nullopt}, 1, "us",
             now);

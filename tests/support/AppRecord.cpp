@@ -11,6 +11,16 @@ ITunesApp appRecord(std::int64_t trackId, std::string name, std::optional<double
     return app;
 }
 
+InAppPurchase purchaseRecord(std::string name, std::optional<double> price, std::optional<std::string> currency)
+{
+    InAppPurchase purchase;
+    purchase.name = std::move(name);
+    purchase.productId = "com.example.pro";
+    purchase.price = price;
+    purchase.currencyCode = std::move(currency);
+    return purchase;
+}
+
 WatchedApp watchedRecord(std::int64_t trackId)
 {
     WatchedApp row;

@@ -1,6 +1,7 @@
 #include "support/PdfPages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -60,6 +61,11 @@ std::vector<PdfPage> pagesOfBoxes(const QString& listing)
 }
 
 } // namespace
+
+QRectF PdfPage::printable(double margin) const
+{
+    return QRectF(QPointF(margin, margin), size - QSizeF(2 * margin, 2 * margin)).adjusted(-1, -1, 1, 1);
+}
 
 bool PdfPage::inked(const QRectF& box) const
 {
@@ -155,6 +161,17 @@ int huedPixels(const QImage& picture, const QRectF& box)
         }
     }
     return hued;
+}
+
+std::optional<std::vector<PdfPage>> readPdfPages(const QByteArray& pdf)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("read.pdf")));
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) {
+        return std::nullopt;
+    }
+    file.close();
+    return readPdfPages(file.fileName());
 }
 
 } // namespace korvane::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -25,6 +26,8 @@ struct PdfPage
     std::vector<PdfWord> words;
     QImage picture;
 
+    /// The page inside its margin (in points), a point wider on each side for a glyph's overhang.
+    QRectF printable(double margin) const;
     /// Whether something dark is drawn inside the box (not the white paper nor a faint band).
     bool inked(const QRectF& box) const;
     /// Each run of consecutive words of the text that reads `text`, in reading order.
@@ -34,6 +37,9 @@ struct PdfPage
 /// The pages of the PDF file, their text read by pdftotext and their pictures drawn by pdftoppm
 /// (poppler-utils); nothing when a tool is missing or fails.
 std::optional<std::vector<PdfPage>> readPdfPages(const QString& path);
+
+/// `readPdfPages` of a PDF held in memory (written to a temporary file for the tools).
+std::optional<std::vector<PdfPage>> readPdfPages(const QByteArray& pdf);
 
 /// Where a text is read in a PDF: the page's index and the words that read it.
 struct PdfReading

@@ -15,7 +15,6 @@
 #include "models/DeveloperRef.h"
 #include "models/OwnedApp.h"
 #include "models/WatchedApp.h"
-#include "models/WhatsNew.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
 #include "platform/UserDefaults.h"
@@ -23,6 +22,7 @@
 #include "services/DataStore.h"
 #include "support/AppRecord.h"
 #include "support/FakeStore.h"
+#include "support/FirstRunSheets.h"
 #include "support/PageHarness.h"
 #include "support/PriceDataHost.h"
 #include "support/QtTestMain.h"
@@ -773,9 +773,7 @@ private slots:
         test::PriceDataHost::serveManifest(*m_priceData, R"({"schema":1,"storefronts":[]})");
         m_web = std::make_unique<test::FakeStore>();
         test::PageHarness::useStoreAt(m_web->baseUrl());
-        AppDefaults defaults(UserDefaults::standard().file());
-        defaults.setBoolean(SettingsKeys::hasOnboarded.key, true);
-        defaults.set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
+        test::skipFirstRunSheets();
     }
 
     void cleanup()

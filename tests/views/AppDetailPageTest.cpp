@@ -355,7 +355,7 @@ private slots:
         QStringList missing{u"R&D <Pro>"_s,     u"Overview"_s,        u"Description"_s, u"In-App Purchases"_s,
                             u"Price History"_s, u"Version History"_s, u"Reviews"_s};
         for (const test::PdfPage& each : *pages) {
-            const QRectF printable(QPointF(margin - 1, margin - 1), each.size - QSizeF(2 * margin - 2, 2 * margin - 2));
+            const QRectF printable = each.printable(margin);
             for (const test::PdfWord& word : each.words) {
                 QVERIFY2(printable.contains(word.box) && each.inked(word.box), qPrintable(word.text));
             }

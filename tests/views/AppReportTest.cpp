@@ -807,9 +807,7 @@ private slots:
         std::map<QString, int> readWords;
         for (std::size_t number = 0; number < pages->size(); ++number) {
             const test::PdfPage& each = (*pages)[number];
-            const double margin = AppReportExporter::kFileMargin;
-            const QRectF printable(margin - 1, margin - 1, each.size.width() - 2 * margin + 2,
-                                   each.size.height() - 2 * margin + 2);
+            const QRectF printable = each.printable(AppReportExporter::kFileMargin);
             for (std::size_t index = 0; index < each.words.size(); ++index) {
                 const test::PdfWord& word = each.words[index];
                 QVERIFY2(printable.contains(word.box) && each.inked(word.box),
@@ -847,20 +845,13 @@ private slots:
         input.app.description = description;
         const auto pdf = AppReportExporter::pdf(input);
         QVERIFY(pdf);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(u"long.pdf"_s);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*pdf) == pdf->size());
-        file.close();
-        const auto pages = test::readPdfPages(path);
+        const auto pages = test::readPdfPages(*pdf);
         QVERIFY2(pages, "pdftotext and pdftoppm (poppler-utils) read the PDF");
         QVERIFY(pages->size() >= 3);
         QStringList read;
         for (std::size_t number = 0; number < pages->size(); ++number) {
             const test::PdfPage& each = (*pages)[number];
-            const double margin = AppReportExporter::kFileMargin;
-            const QRectF printable(margin - 1, margin - 1, each.size.width() - 2 * margin + 2,
-                                   each.size.height() - 2 * margin + 2);
+            const QRectF printable = each.printable(AppReportExporter::kFileMargin);
             for (const test::PdfWord& word : each.words) {
                 if (word.text.startsWith(u'p') && word.text.size() > 1 && word.text.at(1).isDigit()) {
                     QVERIFY2(printable.contains(word.box), qPrintable(u"page %1: %2"_s.arg(number + 1).arg(word.text)));
@@ -926,9 +917,7 @@ private slots:
         QStringList pdfWords;
         for (std::size_t number = 0; number < pages->size(); ++number) {
             const test::PdfPage& each = (*pages)[number];
-            const double margin = AppReportExporter::kFileMargin;
-            const QRectF printable(margin - 1, margin - 1, each.size.width() - 2 * margin + 2,
-                                   each.size.height() - 2 * margin + 2);
+            const QRectF printable = each.printable(AppReportExporter::kFileMargin);
             for (const test::PdfWord& word : each.words) {
                 QVERIFY2(printable.contains(word.box) && each.inked(word.box),
                          qPrintable(u"page %1: %2 at %3,%4"_s.arg(number + 1)

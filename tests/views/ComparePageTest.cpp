@@ -118,8 +118,7 @@ QStringList misdrawnWords(const std::vector<PdfPage>& pages, double margin)
     QStringList faults;
     for (std::size_t number = 0; number < pages.size(); ++number) {
         const PdfPage& page = pages[number];
-        const QRectF printable(margin - 1, margin - 1, page.size.width() - 2 * margin + 2,
-                               page.size.height() - 2 * margin + 2);
+        const QRectF printable = page.printable(margin);
         const QString where = u"page %1: "_s.arg(number + 1);
         for (std::size_t index = 0; index < page.words.size(); ++index) {
             const PdfWord& word = page.words[index];

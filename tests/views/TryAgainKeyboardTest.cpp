@@ -26,7 +26,6 @@
 #include "models/SavedSearch.h"
 #include "models/SeedManifest.h"
 #include "models/WatchedApp.h"
-#include "models/WhatsNew.h"
 #include "platform/AppPaths.h"
 #include "platform/ModelContext.h"
 #include "platform/SettingsKeys.h"
@@ -37,6 +36,7 @@
 #include "support/AppRecord.h"
 #include "support/BrokenLibrary.h"
 #include "support/FakeStore.h"
+#include "support/FirstRunSheets.h"
 #include "support/Fixtures.h"
 #include "support/PageHarness.h"
 #include "support/PriceDataHost.h"
@@ -867,9 +867,7 @@ private slots:
         test::PriceDataHost::serveManifest(*m_priceData, R"({"schema":1,"storefronts":[]})");
         m_web = std::make_unique<test::FakeStore>();
         test::PageHarness::useStoreAt(m_web->baseUrl());
-        AppDefaults defaults(UserDefaults::standard().file());
-        defaults.setBoolean(SettingsKeys::hasOnboarded.key, true);
-        defaults.set(SettingsKeys::lastSeenWhatsNewVersion.key, std::string(WhatsNew::kVersion));
+        test::skipFirstRunSheets();
     }
 
     void cleanup()
