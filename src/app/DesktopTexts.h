@@ -84,6 +84,9 @@ inline constexpr const char* kInstalledCount = QT_TRANSLATE_NOOP("DesktopTexts",
 inline constexpr const char* kOfflineScanFailure =
     QT_TRANSLATE_NOOP("DesktopTexts", "No internet connection. Korvane found %1 apps on this computer but needs the "
                                       "network to match them to the App Store.");
+inline constexpr const char* kOfflineScanFailureOfOne =
+    QT_TRANSLATE_NOOP("DesktopTexts", "No internet connection. Korvane found 1 app on this computer but needs the "
+                                      "network to match it to the App Store.");
 
 /// "9 on this computer", the installed part of My Apps' status line.
 inline QString installedCount(qsizetype count)
@@ -94,7 +97,7 @@ inline QString installedCount(qsizetype count)
 /// The scan's failure without a network.
 inline QString offlineScanFailure(int scanned)
 {
-    return text(kOfflineScanFailure).arg(scanned);
+    return scanned == 1 ? text(kOfflineScanFailureOfOne) : text(kOfflineScanFailure).arg(scanned);
 }
 
 /// The command-line pane: the file manager and a terminal stand in for the platform's own. The word

@@ -3,6 +3,7 @@
 #include "app/StoreObserver.h"
 
 #include <QtGlobal>
+#include <algorithm>
 
 namespace korvane {
 
@@ -19,6 +20,14 @@ LiveQueryBase::LiveQueryBase(StoreWorker& worker, QStringList models, QObject* p
     // A failed read already being tried again needs no second one.
     connect(&worker, &StoreWorker::lookedForOutsideWrites, this, [this](bool written) {
         if (written || (failed() && !m_reading)) {
+            refresh();
+        }
+    });
+    // A read of the same records that succeeded again ends this query's failure too, wherever it is shown.
+    connect(&worker, &StoreWorker::readRecovered, this, [this](const QStringList& recovered) {
+        if (failed() && !m_reading && std::any_of(recovered.begin(), recovered.end(), [this](const QString& model) {
+                return m_models.contains(model);
+            })) {
             refresh();
         }
     });
@@ -53,12 +62,16 @@ void LiveQueryBase::refresh()
 void LiveQueryBase::finishRead(std::string error)
 {
     m_reading = false;
+    const bool recovered = failed() && error.empty();
     m_loaded = error.empty();
     if (!error.empty()) {
         qWarning("Korvane: a store read failed: %s", error.c_str());
     }
     m_lastError = std::move(error);
     emit changed();
+    if (recovered) {
+        m_worker.noteReadRecovered(m_models);
+    }
     if (m_stale) {
         m_stale = false;
         refresh();

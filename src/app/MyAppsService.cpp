@@ -20,9 +20,15 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <system_error>
 #include <type_traits>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace korvane {
@@ -338,11 +344,38 @@ ScanSummary merge(ModelContext& context, const MergeInput& input)
     return summary;
 }
 
+// Throws when the bundle's Info.plist is there but cannot be read: its installed version is then not
+// known, which is not the same as a bundle gone or one without a version.
+void requireReadableInfo(const std::filesystem::path& bundle)
+{
+    for (const char* infoFolder : {"Contents", "WrappedBundle"}) {
+        const std::filesystem::path file = bundle / infoFolder / "Info.plist";
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(file, error);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            continue;
+        }
+        if (!error && status.type() == std::filesystem::file_type::regular) {
+            const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (descriptor >= 0) {
+                ::close(descriptor);
+                return;
+            }
+            error.assign(errno, std::generic_category());
+        }
+        if (error) {
+            throw std::runtime_error(bundle.filename().string() + "/" + infoFolder + "/Info.plist: " + error.message());
+        }
+        return;
+    }
+}
+
 // The installed versions read from the kept apps' bundles, by record, for those whose version moved.
 std::map<RecordId, std::string> movedInstalledVersions(const std::vector<OwnedApp>& kept)
 {
     std::map<RecordId, std::string> moved;
     for (const auto& owned : kept) {
+        requireReadableInfo(*owned.installedPath);
         const auto info = InstalledAppScanner::readInfoDictionary(*owned.installedPath);
         const auto version = info ? InstalledAppScanner::bundleVersion(*info) : std::nullopt;
         if (version && version != owned.installedVersion) {

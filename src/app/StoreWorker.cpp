@@ -22,8 +22,9 @@ StoreWorker::StoreWorker(const Store& store)
     // One thread: the context's connection is used by one job at a time.
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(-1);
-    // The count to tell later writes by.
+    // The counts to tell later writes by.
     lookForOutsideWrites();
+    lookOnWriter();
 }
 
 StoreWorker::~StoreWorker()
@@ -127,26 +128,60 @@ void StoreWorker::tellInOwnBox(const QString& description, const QString& reason
     }
 }
 
+namespace {
+
+std::optional<std::int64_t> otherWritesSeenBy(ModelContext& context)
+{
+    try {
+        return context.outsideWriteCount();
+    } catch (const StoreError& failure) {
+        qWarning("Korvane: the store's writes could not be looked at: %s", failure.what());
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 void StoreWorker::lookForOutsideWrites()
 {
     m_reader.run([self = m_self](ModelContext& context) {
-        std::optional<std::int64_t> count;
-        try {
-            count = context.outsideWriteCount();
-        } catch (const StoreError& failure) {
-            qWarning("Korvane: the store's writes could not be looked at: %s", failure.what());
-        }
-        postToMain(self, [self, count] { self->noteOutsideWriteCount(count); });
+        const std::optional<std::int64_t> count = otherWritesSeenBy(context);
+        postToMain(self, [self, count] { self->noteReaderWriteCount(count); });
     });
 }
 
-void StoreWorker::noteOutsideWriteCount(std::optional<std::int64_t> count)
+void StoreWorker::noteReaderWriteCount(std::optional<std::int64_t> count)
 {
-    const bool written = count && m_outsideWrites && *count != *m_outsideWrites;
+    const bool written = count && m_readerWrites && *count != *m_readerWrites;
     if (count) {
-        m_outsideWrites = count;
+        m_readerWrites = count;
     }
-    emit lookedForOutsideWrites(written);
+    emit lookedForOutsideWrites(false);
+    // The reader counts this worker's saves as well; the writer's own connection tells whether
+    // anyone else wrote.
+    if (written) {
+        lookOnWriter();
+    }
+}
+
+void StoreWorker::lookOnWriter()
+{
+    // Not counted among the jobs given: it changes nothing.
+    m_pool.start([this, self = m_self] {
+        const std::optional<std::int64_t> count = otherWritesSeenBy(*m_context);
+        postToMain(self, [self, count] { self->noteWriterWriteCount(count); });
+    });
+}
+
+void StoreWorker::noteWriterWriteCount(std::optional<std::int64_t> count)
+{
+    const bool written = count && m_writerWrites && *count != *m_writerWrites;
+    if (count) {
+        m_writerWrites = count;
+    }
+    if (written) {
+        emit lookedForOutsideWrites(true);
+    }
 }
 
 void StoreWorker::abandon()

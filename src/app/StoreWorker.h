@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <atomic>
 #include <cstdint>
@@ -101,6 +102,10 @@ public:
     /// read failed read again in any case. Main thread.
     void lookForOutsideWrites();
 
+    /// A live query over `models` read them again after a failed read: the others whose read of
+    /// them failed read again, so that no mark of the failure stays. Main thread.
+    void noteReadRecovered(const QStringList& models) { emit readRecovered(models); }
+
     /// Drops the jobs not yet begun, and the job that waits for another program's write lock gives
     /// up at once: for the application that ends although changes still wait.
     void abandon();
@@ -149,16 +154,21 @@ signals:
     void changesArrived();
     /// The user asked for a change: queued, or set out on its way to the queue. Main thread.
     void changeGiven(const QString& description);
-    /// A look for outside writes came back: `written` when the store changed since the last look.
-    /// Main thread.
+    /// A look for outside writes came back: first unwritten, so that failed reads are tried again at
+    /// once, then once more `written` when another connection than this worker's changed the store
+    /// since the last look. Main thread.
     void lookedForOutsideWrites(bool written);
+    /// See noteReadRecovered(). Main thread.
+    void readRecovered(const QStringList& models);
 
 private:
     friend class PendingChange;
 
     void changeSetOut(const QString& description);
     void changeArrived();
-    void noteOutsideWriteCount(std::optional<std::int64_t> count);
+    void noteReaderWriteCount(std::optional<std::int64_t> count);
+    void lookOnWriter();
+    void noteWriterWriteCount(std::optional<std::int64_t> count);
 
     const Store& m_store;
     StoreReader m_reader;
@@ -169,8 +179,10 @@ private:
     int m_changesOnTheirWay = 0;
     std::atomic<std::uint64_t> m_jobsGiven = 0;
     OwnBoxTeller m_ownBoxTeller;
-    /// The store's count of outside writes at the last look that could read it. Main thread.
-    std::optional<std::int64_t> m_outsideWrites;
+    /// The counts of other connections' writes at the last look that could read them, as the reader
+    /// and as the writer see them: the reader's counts this worker's own saves too. Main thread.
+    std::optional<std::int64_t> m_readerWrites;
+    std::optional<std::int64_t> m_writerWrites;
 };
 
 } // namespace korvane

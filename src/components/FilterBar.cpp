@@ -419,7 +419,8 @@ std::vector<FilterBar::Chip> FilterBar::chips(const AppFilters& filters, Platfor
 
 QString FilterBar::countText(std::int64_t shown, std::int64_t total, std::int64_t unjudged)
 {
-    const QString count = shown == total ? tr("%1 apps").arg(total) : tr("%1 of %2").arg(shown).arg(total);
+    const QString all = total == 1 ? tr("1 app") : tr("%1 apps").arg(total);
+    const QString count = shown == total ? all : tr("%1 of %2").arg(shown).arg(total);
     if (unjudged <= 0) {
         return count;
     }

@@ -60,6 +60,9 @@ QString NoMatchesView::kindsText(const AppFilters& filters, Platform platform)
 
 QString NoMatchesView::checkingDescription(const AppFilters& filters, Platform platform, int totalCount)
 {
+    if (totalCount == 1) {
+        return tr("Korvane is looking up %1 for this app. It appears if it matches.").arg(kindsText(filters, platform));
+    }
     return tr("Korvane is looking up %1 for these %2 apps. Matches appear as they load.")
         .arg(kindsText(filters, platform))
         .arg(totalCount);

@@ -49,9 +49,10 @@ void RatingStars::describe()
 {
     if (showsStars(m_rating, m_count)) {
         setToolTip(QString());
-        setAccessibleName(
-            tr("%1 out of 5 stars, %2 ratings")
-                .arg(Formatters::decimal(std::round(*m_rating * 10) / 10), Formatters::decimal(*m_count)));
+        const QString stars = Formatters::decimal(std::round(*m_rating * 10) / 10);
+        setAccessibleName(*m_count == 1
+                              ? tr("%1 out of 5 stars, 1 rating").arg(stars)
+                              : tr("%1 out of 5 stars, %2 ratings").arg(stars, Formatters::decimal(*m_count)));
         return;
     }
     const QString why = m_failure.isEmpty() ? dashToolTip(m_count) : tr("Rating couldn't be loaded: %1").arg(m_failure);

@@ -173,6 +173,39 @@ private slots:
         QVERIFY(!query.failed());
     }
 
+    // The worker's own saves send their notices: a look after one finds no outside write, so that
+    // entering a page after the user's save does not read every query again.
+    void aLookAfterTheWorkersOwnSaveReadsNothingAgain()
+    {
+        std::atomic<int> reads = 0;
+        LiveQuery<std::int64_t> query(*m_worker, modelNames<AlertRecord>(), [&](ModelContext& context) {
+            ++reads;
+            return context.fetchCount<AlertRecord>();
+        });
+        QTRY_COMPARE(query.rows(), std::optional<std::int64_t>(0));
+        const auto settled = [this] {
+            for (int round = 0; round < 3; ++round) {
+                m_worker->waitForDone();
+                m_worker->reader().waitForDone();
+                QCoreApplication::processEvents();
+            }
+        };
+        settled();
+        // Another model's save: its notice is no reason for this query to read.
+        m_worker->write(QStringLiteral("Watch \u201CApp 3\u201D"), [](ModelContext& context) {
+            WatchedApp watched = test::watchedRecord(3);
+            context.insert(watched);
+        });
+        settled();
+        const int before = reads;
+        QSignalSpy looked(&*m_worker, &StoreWorker::lookedForOutsideWrites);
+        m_worker->lookForOutsideWrites();
+        QTRY_COMPARE(looked.count(), 1);
+        settled();
+        QCOMPARE(reads.load(), before);
+        QCOMPARE(looked.count(), 1);
+    }
+
     void aFirstReadThatFailedLoadsNothing()
     {
         LiveQuery<std::int64_t> query(*m_worker, modelNames<WatchedApp>(),

@@ -299,6 +299,42 @@ private slots:
         QVERIFY(!s.service->lastError());
     }
 
+    // An installed version that cannot be read is not known, which is not the same as none: the check is
+    // not made and says why, the store is not asked and no time is recorded; once it reads, the check runs.
+    void anUpdateCheckThatCannotReadAnInstalledVersionIsNoCheck()
+    {
+        Setup s;
+        const auto bundle = test::makeBundle(
+            s.folder, "Alpha.app", {{"CFBundleIdentifier", "com.a.alpha"}, {"CFBundleShortVersionString", "1.0"}});
+        s.store.answer("/lookup", reply({appJson(1, "Alpha", "com.a.alpha", "1.0")}));
+        await(s.service->scan("us"));
+        QCOMPARE(s.context().fetch<OwnedApp>().size(), std::size_t(1));
+
+        // The Info.plist is there but does not read: a link that leads to itself (permissions do not bind
+        // the superuser the tests may run as).
+        const std::filesystem::path info = bundle / "Contents" / "Info.plist";
+        std::filesystem::rename(info, bundle / "Info.plist.kept");
+        std::filesystem::create_symlink("Info.plist", info);
+        s.store.answer("/lookup", reply({appJson(1, "Alpha", "com.a.alpha", "2.0")}));
+        s.store.clearRequests();
+        await(s.service->checkForUpdates());
+        const QString told = QString::fromStdString(s.service->lastUpdateError().value_or(""));
+        const QString opening =
+            QStringLiteral("Couldn't check for updates: the installed versions couldn't be read: Alpha.app/Contents/"
+                           "Info.plist: ");
+        QVERIFY2(told.startsWith(opening), qPrintable(told));
+        QVERIFY(!s.service->lastUpdateCheck());
+        QVERIFY(s.store.requestsFor("/lookup").empty());
+        QCOMPARE(s.context().fetch<OwnedApp>().front().storeVersion.value_or(""), std::string("1.0"));
+
+        std::filesystem::remove(info);
+        std::filesystem::rename(bundle / "Info.plist.kept", info);
+        await(s.service->checkForUpdates());
+        QVERIFY2(!s.service->lastUpdateError(), s.service->lastUpdateError().value_or("").c_str());
+        QVERIFY(s.service->lastUpdateCheck());
+        QCOMPARE(s.context().fetch<OwnedApp>().front().storeVersion.value_or(""), std::string("2.0"));
+    }
+
     void anUpdateCheckWhoseFindingsCouldNotBeSavedIsNoCheck_data()
     {
         QTest::addColumn<UnsavedUpdates>("failure");

@@ -59,8 +59,7 @@ void NoMatchesViewTest::states_data()
         << Platform::mac;
     QTest::newRow("checking purchases")
         << PurchaseFilter::hasSubscription << anyA << 1 << true << u"Checking Apps…"_s
-        << u"Korvane is looking up in-app purchases for these 1 apps. Matches appear as they load."_s << 0.0
-        << Platform::mac;
+        << u"Korvane is looking up in-app purchases for this app. It appears if it matches."_s << 0.0 << Platform::mac;
     QTest::newRow("checking architectures")
         << anyP << ArchitectureFilter::needsRosetta << 12 << true << u"Checking Apps…"_s
         << u"Korvane is looking up Mac architectures for these 12 apps. Matches appear as they load."_s << 0.0

@@ -450,8 +450,8 @@ private slots:
         QCOMPARE(blocksOfKind(blocks, Kind::review).size(), std::size_t{5});
         const auto notes = blocksOfKind(blocks, Kind::footnote);
         QCOMPARE(notes.size(), std::size_t{2});
-        QCOMPARE(notes[0].texts.at(0), u"\u2026 1 older versions not shown."_s);
-        QCOMPARE(notes[1].texts.at(0), u"\u2026 1 more reviews on the App Store."_s);
+        QCOMPARE(notes[0].texts.at(0), u"\u2026 1 older version not shown."_s);
+        QCOMPARE(notes[1].texts.at(0), u"\u2026 1 more review on the App Store."_s);
         QCOMPARE(blocksOfKind(blocks, Kind::review)[0].texts.at(0), u"\u2606\u2606\u2606\u2606\u2606"_s);
         QCOMPARE(blocksOfKind(blocks, Kind::review)[3].texts.at(0), u"\u2605\u2605\u2605\u2606\u2606"_s);
         QCOMPARE(blocksOfKind(blocks, Kind::tableRow)[0].texts.at(1), u"12.50"_s);

@@ -580,8 +580,10 @@ private slots:
         page.resize(900, 600);
         page.show();
         QTRY_COMPARE(page.listModel().rowCount(), 2);
-        // Nothing selected: the oldest is shown, and it is empty.
+        // Nothing chosen: the oldest is shown, its row selected, and it is empty.
         QCOMPARE(page.shownCollection()->collection.name, std::string("Older"));
+        QCOMPARE(page.list().currentIndex().row(), 0);
+        QVERIFY(page.list().selectionModel()->isSelected(page.list().currentIndex()));
         QVERIFY(page.detail().isShowingEmptyState());
         QVERIFY(page.detail().emptyState().description().contains(QStringLiteral("\u201CAdd to Older\u201D")));
         QVERIFY(!page.detail().exportButton().isEnabled());
@@ -601,7 +603,8 @@ private slots:
         page.deleteCollection(newer.id);
         QTRY_COMPARE(page.listModel().rowCount(), 1);
         QCOMPARE(page.shownCollection()->collection.name, std::string("Older"));
-        QVERIFY(!page.list().currentIndex().isValid());
+        QCOMPARE(page.list().currentIndex().row(), 0);
+        QVERIFY(page.list().selectionModel()->isSelected(page.list().currentIndex()));
         QCOMPARE(m_harness->store->newContext()->fetchCount<CollectionEntry>(), 0);
         page.deleteCollection(older.id);
         QTRY_VERIFY(page.isShowingEmptyState());
@@ -722,17 +725,24 @@ private slots:
 
         const QString notLibrary = folder.filePath(QStringLiteral("other.json"));
         std::ofstream(notLibrary.toStdString()) << R"({"hello": "world"})";
+        const QString notUtf8 = folder.filePath(QStringLiteral("latin1.json"));
+        std::ofstream(notUtf8.toStdString()) << "{\"watchlist\": [\n{\"name\": \"B\xE9\"}]}";
 
+        // A failure carries the warning icon, as every failure's box does; what was done, none.
         const struct
         {
             QString path;
             QString startsWith;
+            QMessageBox::Icon icon;
         } imports[] = {
-            {notLibrary, QStringLiteral("Import failed: ")},
+            {notLibrary, QStringLiteral("Import failed: "), QMessageBox::Warning},
             {folder.filePath(QStringLiteral("missing.json")),
-             QStringLiteral("Import failed: The file could not be opened")},
+             QStringLiteral("Import failed: The file could not be opened"), QMessageBox::Warning},
+            {notUtf8,
+             QStringLiteral("Import failed: The file is not UTF-8 text: line 2 holds bytes that are not UTF-8."),
+             QMessageBox::Warning},
             {QString::fromStdString((test::ownFixturesDir() / "library" / "library.json").string()),
-             QStringLiteral("Imported ")},
+             QStringLiteral("Imported "), QMessageBox::NoIcon},
         };
 
         for (const auto& row : imports) {
@@ -740,6 +750,7 @@ private slots:
             QTRY_VERIFY(commands.alert() != nullptr);
             QCOMPARE(commands.alert()->windowTitle(), QStringLiteral("Import Library"));
             QVERIFY2(commands.alert()->text().startsWith(row.startsWith), qPrintable(commands.alert()->text()));
+            QCOMPARE(commands.alert()->icon(), row.icon);
             commands.alert()->button(QMessageBox::Ok)->click();
             QTRY_VERIFY(commands.alert() == nullptr);
         }
@@ -752,6 +763,7 @@ private slots:
         // The dialog itself refuses a missing folder; the path stands for any file the system will not write.
         emit commands.fileDialog()->fileSelected(folder.filePath(QStringLiteral("no/such/folder/library.csv")));
         QTRY_VERIFY(window.findChild<QMessageBox*>(QStringLiteral("exportFailedAlert")) != nullptr);
+        QCOMPARE(window.findChild<QMessageBox*>(QStringLiteral("exportFailedAlert"))->icon(), QMessageBox::Warning);
         delete window.findChild<QMessageBox*>(QStringLiteral("exportFailedAlert"));
         commands.fileDialog()->reject();
         QTRY_VERIFY(commands.fileDialog() == nullptr);
@@ -763,6 +775,7 @@ private slots:
         QTRY_COMPARE(settled.size(), 1);
         QVERIFY2(commands.alert() != nullptr, commands.fileDialog() ? "a file was offered" : "nothing shown");
         QCOMPARE(commands.alert()->windowTitle(), QStringLiteral("Export Failed"));
+        QCOMPARE(commands.alert()->icon(), QMessageBox::Warning);
         QVERIFY(commands.alert()->text().startsWith(QStringLiteral("The library could not be exported: ")));
         QVERIFY(commands.fileDialog() == nullptr);
     }

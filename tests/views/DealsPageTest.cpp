@@ -367,7 +367,7 @@ private slots:
         auto page = openPage();
         QTRY_COMPARE(page->state(), DealsState::checkFailed);
         QVERIFY(m_fake->requestsFor(PriceDataHost::changesPath("us")).empty());
-        QCOMPARE(page->unavailableView().title(), QString("Couldn't Check for Deals"));
+        QCOMPARE(page->unavailableView().title(), QString("Couldn't Check the Published Prices"));
         QCOMPARE(page->unavailableView().description(),
                  QString("Couldn't check the published prices: Price data server returned 503."));
         QCOMPARE(texts(page->stateActions()), QStringList{"Try Again"});
@@ -388,6 +388,35 @@ private slots:
         page->failureNote().retryButton().click();
         QTRY_VERIFY(page->failureNote().text().isEmpty());
         QCOMPARE(page->state(), DealsState::list);
+    }
+
+    // A scan made while the published prices fail: the header tells the scan, the title the check that
+    // failed, so that the page never reads as both done and failed.
+    void aScanMadeWhileThePublishedPricesFailIsToldApart()
+    {
+        holdManifest(R"({"schema":1,"storefronts":[{"country":"us"}]})")->open();
+        PriceDataHost::failChanges(*m_fake, "us", 404);
+        ITunesApp steady = dealApp(6, "Steady");
+        steady.price = 0.99;
+        dataStore().recordApps({steady}, "us");
+        auto page = openPage();
+        QTRY_COMPARE(page->state(), DealsState::checkFailed);
+        button(*page, "Try Again")->click();
+        QTRY_VERIFY(!m_app->context->deals.isScanning() && m_app->context->deals.lastScan().has_value());
+        QTRY_COMPARE(page->state(), DealsState::checkFailed);
+        QVERIFY2(page->subtitle().startsWith("Checked "), qPrintable(page->subtitle()));
+        QCOMPARE(page->unavailableView().title(), QString("Couldn't Check the Published Prices"));
+        QCOMPARE(page->unavailableView().description(),
+                 QString("Couldn't check the published prices: Price data server returned 404."));
+
+        // A scan that fails is the check the title names.
+        {
+            std::lock_guard lock(m_replies->mutex);
+            m_replies->lookupFailure = StoreFailure::serverError;
+        }
+        button(*page, "Try Again")->click();
+        QTRY_VERIFY(m_app->context->deals.lastScanError().has_value());
+        QTRY_COMPARE(page->unavailableView().title(), QString("Couldn't Check for Deals"));
     }
 
     void theListNarrowsAndSaysWhyItIsEmpty()

@@ -291,7 +291,7 @@ private slots:
             << RankPoints{{rank("2026-06-01", 12, "Games"), rank("2026-06-02", 12)}, false} << u"2 changes"_s
             << u"US storefront"_s << lead + u"ranks Korvane has recorded on this storefront."_s;
         QTest::newRow("one catalog point")
-            << RankPoints{{rank("2026-06-01", 12, "Games")}, false} << u"Games · 1 changes"_s
+            << RankPoints{{rank("2026-06-01", 12, "Games")}, false} << u"Games · 1 change"_s
             << u"Games · US storefront"_s << lead + u"ranks Korvane has recorded on this storefront."_s;
     }
 

@@ -219,7 +219,7 @@ private slots:
         bundle.storeURL = "https://apps.example.com/us/app-bundle/id9000";
         BundleCard card(*m_app->state, {}, bundle, m_app->services->images());
         QVERIFY(card.isExpanded());
-        QCOMPARE(card.disclosure()->text(), QString("1 apps in this bundle"));
+        QCOMPARE(card.disclosure()->text(), QString("1 app in this bundle"));
         QVERIFY(card.storeButton() != nullptr);
         QCOMPARE(card.storeButton()->text(), QString("View in App Store"));
         card.disclosure()->click();

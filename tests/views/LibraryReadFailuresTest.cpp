@@ -124,6 +124,9 @@ enum class LibraryPlace
     // The marks and controls that stand on a read of the library beside what a page lists.
     sidebarWatchlistBadge,
     sidebarAlertsDot,
+    // The sidebar's mark once the page of the same records read them again through its own Try Again.
+    sidebarBadgeAfterThePagesTryAgain,
+    sidebarDotAfterThePagesTryAgain,
     searchOwnedMarks,
     chartsHidingOwned,
     dealsHidingOwned,
@@ -218,6 +221,18 @@ const std::vector<PlaceCase>& placeCases()
          {}},
         {"sidebar, the unread alerts' dot",
          LibraryPlace::sidebarAlertsDot,
+         "ZALERTRECORD",
+         u"Couldn't read the alerts: "_s,
+         u"unread dot"_s,
+         {}},
+        {"sidebar, the watchlist's badge, after the watchlist's Try Again",
+         LibraryPlace::sidebarBadgeAfterThePagesTryAgain,
+         "ZWATCHEDAPP",
+         u"Couldn't read the watchlist: "_s,
+         u"badge 1"_s,
+         {}},
+        {"sidebar, the unread alerts' dot, after the alerts' Try Again",
+         LibraryPlace::sidebarDotAfterThePagesTryAgain,
          "ZALERTRECORD",
          u"Couldn't read the alerts: "_s,
          u"unread dot"_s,
@@ -441,6 +456,33 @@ OpenPlace openPlace(LibraryPlace place, PageHarness& harness)
         // Choosing a page of the sidebar enters it.
         open.tryAgain = [view = root.get()] {
             view->selectItem(SidebarItem::search);
+        };
+        open.owner = std::move(root);
+        return open;
+    }
+    case LibraryPlace::sidebarBadgeAfterThePagesTryAgain:
+    case LibraryPlace::sidebarDotAfterThePagesTryAgain: {
+        OpenPlace open;
+        auto root = std::make_unique<RootView>(context, Destinations::standard());
+        const bool watchlist = place == LibraryPlace::sidebarBadgeAfterThePagesTryAgain;
+        const SidebarItem item = watchlist ? SidebarItem::watchlist : SidebarItem::alerts;
+        // The page is entered while the library cannot be read: only its Try Again reads again.
+        root->selectItem(item);
+        open.texts = [view = root.get(), item, watchlist] {
+            SidebarList& sidebar = view->sidebar();
+            const QString mark =
+                watchlist ? u"badge "_s + (sidebar.badgeText(item).isEmpty() ? u"0"_s : sidebar.badgeText(item))
+                          : (sidebar.showsAlertsDot() ? u"unread dot"_s : u"no dot"_s);
+            return QStringList{mark, sidebar.row(item)->toolTip(1)};
+        };
+        open.tryAgain = [view = root.get()] {
+            LibraryReadFailureView* failure = nullptr;
+            static_cast<void>(QTest::qWaitFor([&] {
+                failure = view->findChild<LibraryReadFailureView*>();
+                return failure != nullptr && failure->note().retryButton().isVisibleTo(view);
+            }));
+            QVERIFY2(failure != nullptr, "the page shows no failure to try again");
+            failure->note().retryButton().click();
         };
         open.owner = std::move(root);
         return open;

@@ -283,6 +283,7 @@ private slots:
         page.scanApplicationsFolder();
         QTRY_VERIFY(page.alert() != nullptr);
         QCOMPARE(page.alert()->text(), QString("Couldn't Complete the Scan"));
+        QCOMPARE(page.alert()->icon(), QMessageBox::Warning);
         QCOMPARE(page.alert()->informativeText(), QString::fromStdString(*m_harness->context->myApps.lastError()));
         QVERIFY(page.alert()->informativeText().startsWith("Couldn't reach the App Store. "));
     }
@@ -311,13 +312,13 @@ private slots:
         QVERIFY(page.filterBar().isVisible());
         // The check the showing started may still be running: the button waits for its end.
         QTRY_VERIFY(page.checkButton().isEnabled());
-        QCOMPARE(page.filterBar().countLabel()->text(), QString("1 apps"));
+        QCOMPARE(page.filterBar().countLabel()->text(), QString("1 app"));
 
         OwnedFilters manual;
         manual.source = OwnedFilters::SourceFilter::manual;
         page.setFilters(manual);
         QCOMPARE(page.shownContent(), QString("noMatches"));
-        QCOMPARE(page.noMatchesView().description(), QString("None of your 1 apps match these filters."));
+        QCOMPARE(page.noMatchesView().description(), QString("Your 1 app doesn't match these filters."));
         QCOMPARE(page.filterBar().countLabel()->text(), QString("0 of 1"));
         QCOMPARE(page.filterBar().filtersButton()->text(), QString("Filters (1)"));
         QCOMPARE(page.filterBar().chips().size(), 1);

@@ -1384,6 +1384,8 @@ private slots:
         auto* gone = page->window()->findChild<QMessageBox*>("moveEntryGone");
         QVERIFY(gone != nullptr);
         QCOMPARE(gone->text(), QString("Notes is no longer on your watchlist."));
+        // Nothing was moved: a failure, with the warning icon.
+        QCOMPARE(gone->icon(), QMessageBox::Warning);
         QCOMPARE(moved.count(), 0);
         QCOMPARE(mainContext().fetchCount<WatchedApp>(), std::int64_t{0});
     }

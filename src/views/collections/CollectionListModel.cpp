@@ -23,9 +23,10 @@ QVariant CollectionListModel::recordData(const FiledCollection& filed, int, int 
     switch (role) {
     case Qt::DisplayRole:
         return ShownText::from(filed.collection.name);
-    case Qt::AccessibleTextRole:
-        return tr("%1, %n apps", nullptr, static_cast<int>(filed.entries.size()))
-            .arg(ShownText::from(filed.collection.name));
+    case Qt::AccessibleTextRole: {
+        const QString count = filed.entries.size() == 1 ? tr("1 app") : tr("%1 apps").arg(filed.entries.size());
+        return tr("%1, %2").arg(ShownText::from(filed.collection.name), count);
+    }
     case Qt::DecorationRole:
         return iconForSymbol(filed.collection.symbolName);
     case CountRole:

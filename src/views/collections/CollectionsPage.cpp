@@ -185,7 +185,9 @@ void CollectionsPage::showCollections()
     const auto& read = m_context.collections.collections();
     const std::vector<FiledCollection>& all = read ? *read : none;
     m_listModel->setRecords(all);
-    const std::optional<int> row = m_selected ? m_listModel->rowOf(*m_selected) : std::nullopt;
+    // The row selected is the collection whose entries are shown, the first one when none was chosen.
+    const FiledCollection* shown = shownCollection();
+    const std::optional<int> row = shown ? m_listModel->rowOf(shown->collection.id) : std::nullopt;
     const QModelIndex current = row ? m_listModel->index(*row) : QModelIndex();
     if (m_list->currentIndex() != current) {
         QSignalBlocker quiet(m_list->selectionModel());
@@ -197,7 +199,7 @@ void CollectionsPage::showCollections()
                                 : all.empty()                          ? static_cast<QWidget*>(m_empty)
                                                                        : m_list->parentWidget());
     m_addApp->setEnabled(!all.empty());
-    if (const FiledCollection* shown = shownCollection()) {
+    if (shown) {
         m_detail->setCollection(*shown);
     }
 }

@@ -184,10 +184,11 @@ QString DealsListing::notCollectedTitle(const QString& current)
 
 QString DealsListing::notCollectedDescription(std::size_t published, const QString& current, const QString& suggested)
 {
-    return tr("Korvane tracks prices on %1 storefronts, and %2 isn't one of them yet. You can look at %3 deals "
-              "instead, or scan this storefront yourself \u2014 that builds history from today onward.")
-        .arg(published)
-        .arg(current, suggested);
+    const QString tracked = published == 1 ? tr("Korvane tracks prices on 1 storefront")
+                                           : tr("Korvane tracks prices on %1 storefronts").arg(published);
+    return tr("%1, and %2 isn't one of them yet. You can look at %3 deals instead, or scan this storefront yourself "
+              "\u2014 that builds history from today onward.")
+        .arg(tracked, current, suggested);
 }
 
 QString DealsListing::emptyExplanation(std::int64_t knownCount, std::optional<Date> baseline)
@@ -197,10 +198,13 @@ QString DealsListing::emptyExplanation(std::int64_t knownCount, std::optional<Da
     if (knownCount < 1) {
         return text + QStringLiteral("\n\n") + tr("Browse some charts first so there are prices to compare.");
     }
-    text += QStringLiteral("\n\n") +
-            tr("A scan always re-checks your watchlist and collections, then works through the least recently "
-               "checked of the %1 apps it knows on this storefront.")
-                .arg(Formatters::plainInteger(knownCount));
+    text +=
+        QStringLiteral("\n\n") +
+        (knownCount == 1 ? tr("A scan always re-checks your watchlist and collections, then the 1 app it knows on "
+                              "this storefront.")
+                         : tr("A scan always re-checks your watchlist and collections, then works through the least "
+                              "recently checked of the %1 apps it knows on this storefront.")
+                               .arg(Formatters::plainInteger(knownCount)));
     if (baseline) {
         text += QStringLiteral("\n\n") +
                 tr("It starts from a price baseline recorded %1, so the first scan can already find drops.")

@@ -428,6 +428,11 @@ QStringList DealsLoader::failures() const
     return sentences;
 }
 
+bool DealsLoader::onlyPublishedCheckFailed() const
+{
+    return m_publishedFailure && !m_readFailure && !m_scanFailure && !m_detailsFailure;
+}
+
 void DealsLoader::notePublishedCheck(const PublishedPriceCheck& check)
 {
     m_publishedFailure = check.failure;

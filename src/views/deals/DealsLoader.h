@@ -104,6 +104,9 @@ public:
     /// sentence each; empty when they got every answer.
     QStringList failures() const;
 
+    /// The published prices could not be checked, and every other check of the list got its answers.
+    bool onlyPublishedCheckFailed() const;
+
 signals:
     /// Any of the list, the borrowed storefront, the Mac builds or the busy flags changed.
     void changed();

@@ -363,12 +363,17 @@ void DealsPage::showUnavailable()
         addStateAction(tr("Scan %1").arg(current), false, [this] { scanDeals(); })->setEnabled(!scanning);
         break;
     }
-    case DealsState::checkFailed:
+    case DealsState::checkFailed: {
+        // A scan the header reports as made is not the check that failed: the title names the one that did.
+        const bool macBuildsUnknown = dealPlatform() == DealPlatform::mac && m_loader.macBuildFailure();
         view.setSymbol(QStringLiteral("wifi.exclamationmark"));
-        view.setTitle(tr("Couldn't Check for Deals"));
+        view.setTitle(m_loader.onlyPublishedCheckFailed() && !macBuildsUnknown
+                          ? tr("Couldn't Check the Published Prices")
+                          : tr("Couldn't Check for Deals"));
         view.setDescription(m_loader.failures().join(QLatin1Char('\n')));
         addStateAction(tr("Try Again"), true, [this] { scanDeals(); })->setEnabled(!scanning);
         break;
+    }
     case DealsState::noDealsYet: {
         const auto& seed = m_context.priceSeed.lastImport();
         view.setSymbol(QStringLiteral("tag"));

@@ -179,7 +179,7 @@ QWidget* BundleCard::makeHeader(ImageLoader& loader)
 
 QString BundleCard::memberCountText(std::size_t count)
 {
-    return tr("%1 apps in this bundle").arg(count);
+    return count == 1 ? tr("1 app in this bundle") : tr("%1 apps in this bundle").arg(count);
 }
 
 QString BundleCard::subtitle(const AppBundleInfo& bundle)

@@ -87,7 +87,7 @@ void LibraryCommands::exportAs(Format format)
         postToMain(self, [self, format, done = std::move(outcome)] {
             if (!done.error.empty()) {
                 // An empty file would look like an empty library: nothing is offered.
-                self->showAlert(tr("Export Failed"),
+                self->showAlert(QMessageBox::Warning, tr("Export Failed"),
                                 tr("The library could not be exported: %1").arg(QString::fromStdString(done.error)),
                                 QStringLiteral("exportFailedAlert"));
             } else {
@@ -144,8 +144,8 @@ void LibraryCommands::importFile(const QString& path)
                            }
                            postToMain(self, [self, description, done = std::move(outcome)] {
                                if (done.error.empty()) {
-                                   self->showAlert(tr("Import Library"), QString::fromStdString(done.bytes),
-                                                   QStringLiteral("importAlert"));
+                                   self->showAlert(QMessageBox::NoIcon, tr("Import Library"),
+                                                   QString::fromStdString(done.bytes), QStringLiteral("importAlert"));
                                } else {
                                    self->tellImportFailure(description, QString::fromStdString(done.error));
                                }
@@ -158,19 +158,21 @@ void LibraryCommands::tellImportFailure(const QString& description, const QStrin
 {
     // Through the window's teller of failures: held back while Quit lists it, and counted by Quit
     // while it is shown.
-    m_saveFailures.tellInOwnBox(
-        {description, reason, {}}, [self = QPointer<LibraryCommands>(this), reason]() -> QWidget* {
-            if (!self) {
-                return nullptr;
-            }
-            return self->showAlert(tr("Import Library"), tr("Import failed: %1.").arg(UnsavedReason::text(reason)),
-                                   QStringLiteral("importAlert"));
-        });
+    m_saveFailures.tellInOwnBox({description, reason, {}},
+                                [self = QPointer<LibraryCommands>(this), reason]() -> QWidget* {
+                                    if (!self) {
+                                        return nullptr;
+                                    }
+                                    return self->showAlert(QMessageBox::Warning, tr("Import Library"),
+                                                           tr("Import failed: %1.").arg(UnsavedReason::text(reason)),
+                                                           QStringLiteral("importAlert"));
+                                });
 }
 
-QMessageBox* LibraryCommands::showAlert(const QString& title, const QString& message, const QString& name)
+QMessageBox* LibraryCommands::showAlert(QMessageBox::Icon icon, const QString& title, const QString& message,
+                                        const QString& name)
 {
-    auto* alert = AlertBox::make(QMessageBox::NoIcon, title, message, QMessageBox::Ok, m_window);
+    auto* alert = AlertBox::make(icon, title, message, QMessageBox::Ok, m_window);
     alert->setObjectName(name);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     m_alert = alert;

@@ -54,7 +54,8 @@ private:
 
     void exportAs(Format format);
     void offer(Format format, const std::string& bytes);
-    QMessageBox* showAlert(const QString& title, const QString& message, const QString& name);
+    /// A failure's box carries the warning icon; a report of what was done carries none.
+    QMessageBox* showAlert(QMessageBox::Icon icon, const QString& title, const QString& message, const QString& name);
     void tellImportFailure(const QString& description, const QString& reason);
 
     StoreWorker& m_worker;

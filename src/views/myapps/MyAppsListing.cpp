@@ -162,7 +162,8 @@ QString MyAppsListing::noMatchesText(const QString& search, std::size_t ownedCou
     if (!search.isEmpty()) {
         return tr("No app matches \u201C%1\u201D.").arg(search);
     }
-    return tr("None of your %1 apps match these filters.").arg(ownedCount);
+    return ownedCount == 1 ? tr("Your 1 app doesn't match these filters.")
+                           : tr("None of your %1 apps match these filters.").arg(ownedCount);
 }
 
 QString MyAppsListing::installedAtText(const OwnedApp& app, const std::string& home)
@@ -194,7 +195,7 @@ std::string MyAppsListing::homeFolder()
 QString MyAppsListing::countText(std::size_t visible, std::size_t owned)
 {
     if (visible == owned) {
-        return tr("%1 apps").arg(owned);
+        return owned == 1 ? tr("1 app") : tr("%1 apps").arg(owned);
     }
     return tr("%1 of %2").arg(visible).arg(owned);
 }

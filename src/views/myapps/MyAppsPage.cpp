@@ -286,7 +286,8 @@ void MyAppsPage::showScanOutcome()
 {
     const MyAppsService& service = m_context.myApps;
     if (service.lastSummary()) {
-        openScanAlert(tr("Scan Complete"), MyAppsListing::scanSummary(service.lastSummary()).value_or(QString()));
+        openScanAlert(QMessageBox::NoIcon, tr("Scan Complete"),
+                      MyAppsListing::scanSummary(service.lastSummary()).value_or(QString()));
         return;
     }
     if (!service.lastError()) {
@@ -295,21 +296,21 @@ void MyAppsPage::showScanOutcome()
     // A failure the store's worker counted: told in this box once, through the window's teller of
     // failures, which holds it back while Quit lists it.
     const QString failure = QString::fromStdString(*service.lastError());
-    m_context.storeWorker.tellInOwnBox(MyAppsService::scanDescription(), failure,
-                                       [self = QPointer<MyAppsPage>(this), failure]() -> QWidget* {
-                                           if (!self) {
-                                               return nullptr;
-                                           }
-                                           return self->openScanAlert(tr("Couldn't Complete the Scan"), failure);
-                                       });
+    m_context.storeWorker.tellInOwnBox(
+        MyAppsService::scanDescription(), failure, [self = QPointer<MyAppsPage>(this), failure]() -> QWidget* {
+            if (!self) {
+                return nullptr;
+            }
+            return self->openScanAlert(QMessageBox::Warning, tr("Couldn't Complete the Scan"), failure);
+        });
 }
 
-QMessageBox* MyAppsPage::openScanAlert(const QString& title, const QString& message)
+QMessageBox* MyAppsPage::openScanAlert(QMessageBox::Icon icon, const QString& title, const QString& message)
 {
     if (m_alert) {
         m_alert->close();
     }
-    m_alert = AlertBox::make(QMessageBox::NoIcon, title, title, QMessageBox::Ok, this);
+    m_alert = AlertBox::make(icon, title, title, QMessageBox::Ok, this);
     m_alert->setObjectName(QStringLiteral("myAppsAlert"));
     AlertBox::setInformativeText(*m_alert, message);
     // The title stands out from the message, as an alert's does.

@@ -110,7 +110,7 @@ protected:
 
 private:
     void buildToolbar(QLayout& bar);
-    QMessageBox* openScanAlert(const QString& title, const QString& message);
+    QMessageBox* openScanAlert(QMessageBox::Icon icon, const QString& title, const QString& message);
     void buildEmptyState();
     void buildListPage();
     void showOwned();

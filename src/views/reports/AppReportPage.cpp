@@ -45,9 +45,12 @@ void addTable(std::vector<ReportPageBlock>& blocks, const std::vector<double>& c
 }
 
 // `note` holds %1 for the number of entries left out.
-void addFootnote(std::vector<ReportPageBlock>& blocks, std::size_t beyond, const char* note)
+// `one` when a single item is beyond the printed ones, else `many` with the number for its %1.
+void addFootnote(std::vector<ReportPageBlock>& blocks, std::size_t beyond, const char* one, const char* many)
 {
-    blocks.push_back(block(Kind::footnote, {QCoreApplication::translate("AppReportExporter", note).arg(beyond)}));
+    const QString note = beyond == 1 ? QCoreApplication::translate("AppReportExporter", one)
+                                     : QCoreApplication::translate("AppReportExporter", many).arg(beyond);
+    blocks.push_back(block(Kind::footnote, {note}));
 }
 
 void addDescription(std::vector<ReportPageBlock>& blocks, const std::string& description)
@@ -99,6 +102,7 @@ void addVersions(std::vector<ReportPageBlock>& blocks, const std::vector<Version
     }
     if (versions.size() > kPrintedVersions) {
         addFootnote(blocks, versions.size() - kPrintedVersions,
+                    QT_TRANSLATE_NOOP("AppReportExporter", "\u2026 1 older version not shown."),
                     QT_TRANSLATE_NOOP("AppReportExporter", "\u2026 %1 older versions not shown."));
     }
 }
@@ -113,6 +117,7 @@ void addReviews(std::vector<ReportPageBlock>& blocks, const std::vector<AppRevie
     }
     if (reviews.size() > kPrintedReviews) {
         addFootnote(blocks, reviews.size() - kPrintedReviews,
+                    QT_TRANSLATE_NOOP("AppReportExporter", "\u2026 1 more review on the App Store."),
                     QT_TRANSLATE_NOOP("AppReportExporter", "\u2026 %1 more reviews on the App Store."));
     }
 }

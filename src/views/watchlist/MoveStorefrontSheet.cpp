@@ -369,8 +369,8 @@ QCoro::Task<> MoveStorefrontSheet::move()
         break;
     case MoveResult::Ending::gone: {
         // Nothing is left to move: the sheet closes and the window says why.
-        auto* gone = AlertBox::make(QMessageBox::Information, tr("Move to Storefront"), result.why, QMessageBox::Ok,
-                                    parentWidget());
+        auto* gone =
+            AlertBox::make(QMessageBox::Warning, tr("Move to Storefront"), result.why, QMessageBox::Ok, parentWidget());
         gone->setObjectName(QStringLiteral("moveEntryGone"));
         gone->setAttribute(Qt::WA_DeleteOnClose);
         endMove();

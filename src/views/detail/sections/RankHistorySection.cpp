@@ -61,7 +61,7 @@ QString RankHistorySection::caption(const RankPoints& ranks)
     if (ranks.fromDailyRecords) {
         return (count == 1 ? tr("Overall · %1 day recorded") : tr("Overall · %1 days recorded")).arg(numbered(count));
     }
-    const QString changes = tr("%1 changes").arg(numbered(count));
+    const QString changes = (count == 1 ? tr("%1 change") : tr("%1 changes")).arg(numbered(count));
     const auto genre = newestGenre(ranks.points);
     return genre ? tr("%1 · %2").arg(*genre, changes) : changes;
 }
